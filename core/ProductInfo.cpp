@@ -1,0 +1,55 @@
+#include "core/ProductInfo.h"
+
+#include <mutex>
+
+#ifndef TOLVANE_VERSION
+#define TOLVANE_VERSION "0.0.0"
+#endif
+
+namespace qel {
+namespace {
+
+std::mutex gLock;
+TProductInfoData& Data() {
+  static TProductInfoData data = [] {
+    TProductInfoData initial;
+    initial.Version = TOLVANE_VERSION;
+    return initial;
+  }();
+  return data;
+}
+
+std::string TrimBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+std::string TProductInfo::ProductName(unsigned flags) {
+  std::lock_guard lock(gLock);
+  const auto& data = Data();
+  std::string name = data.Name.empty() ? data.Title : data.Name;
+  if (flags & pnWithSuffix) name = TrimBlanks(name + " " + data.NameSuffix);
+  if (flags & pnWithVersion) name += " V" + data.Version;
+  return name;
+}
+
+std::string TProductInfo::Version() {
+  std::lock_guard lock(gLock);
+  return Data().Version;
+}
+
+std::string TProductInfo::Title() {
+  std::lock_guard lock(gLock);
+  return Data().Title;
+}
+
+void TProductInfo::Set(TProductInfoData data) {
+  std::lock_guard lock(gLock);
+  if (data.Version.empty()) data.Version = TOLVANE_VERSION;
+  Data() = std::move(data);
+}
+
+}  // namespace qel
