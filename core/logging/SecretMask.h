@@ -1,0 +1,29 @@
+#pragma once
+// Keeps passwords and other secrets out of every log: values registered as
+// secret, and the values of password-like switches ("/Password x",
+// "--token=x") are replaced by a mask before a message reaches any handler.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel {
+
+inline constexpr std::string_view kSecretMask = "********";
+
+// Remembers a value that must never be written; values shorter than 3
+// characters are ignored, since masking them would garble ordinary text.
+void RegisterSecret(std::string_view secret);
+void UnregisterSecret(std::string_view secret);
+
+// True for switch names that carry a secret (password, pwd, secret, token, ...).
+bool IsSecretSwitchName(std::string_view name);
+
+// The text with every registered secret and every value of a password-like
+// switch replaced by kSecretMask.
+std::string MaskSecrets(std::string_view text);
+
+// The arguments with the value of every password-like switch masked.
+std::vector<std::string> MaskSecretArguments(const std::vector<std::string>& arguments);
+
+}  // namespace qel
