@@ -16,7 +16,7 @@ namespace {
   throw EConvertError("Format '" + std::string(format) + "' invalid or incompatible with argument");
 }
 
-struct Spec {
+struct Specifier {
   bool leftJustify = false;
   int width = -1;
   int precision = -1;
@@ -60,13 +60,13 @@ const T* As(const TFormatArg& arg) {
   return std::get_if<T>(&arg.Get());
 }
 
-std::string Convert(const Spec& spec, const TFormatArg& arg, std::string_view format) {
+std::string Convert(const Specifier& specifier, const TFormatArg& arg, std::string_view format) {
   const auto settings = TFormatSettings::Current();
   const auto* signedValue = As<std::int64_t>(arg);
   const auto* unsignedValue = As<std::uint64_t>(arg);
   const auto* floatValue = As<double>(arg);
   const bool isInteger = signedValue || unsignedValue;
-  switch (spec.type) {
+  switch (specifier.type) {
     case 'd':
     case 'u': {
       if (!isInteger) RaiseFormatError(format);
@@ -75,8 +75,8 @@ std::string Convert(const Spec& spec, const TFormatArg& arg, std::string_view fo
                                 : negative    ? 0 - static_cast<std::uint64_t>(*signedValue)
                                               : static_cast<std::uint64_t>(*signedValue);
       std::string digits = std::to_string(magnitude);
-      if (spec.precision > static_cast<int>(digits.size()))
-        digits.insert(0, spec.precision - digits.size(), '0');
+      if (specifier.precision > static_cast<int>(digits.size()))
+        digits.insert(0, specifier.precision - digits.size(), '0');
       return negative ? "-" + digits : digits;
     }
     case 'x': {
@@ -85,8 +85,8 @@ std::string Convert(const Spec& spec, const TFormatArg& arg, std::string_view fo
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(bits));
       std::string digits(buffer);
-      if (spec.precision > static_cast<int>(digits.size()))
-        digits.insert(0, spec.precision - digits.size(), '0');
+      if (specifier.precision > static_cast<int>(digits.size()))
+        digits.insert(0, specifier.precision - digits.size(), '0');
       return digits;
     }
     case 'e':
@@ -103,10 +103,10 @@ std::string Convert(const Spec& spec, const TFormatArg& arg, std::string_view fo
         value = static_cast<double>(*unsignedValue);
       else
         RaiseFormatError(format);
-      if (spec.type == 'e') return FormatFloat(value, 'E', spec.precision < 0 ? 15 : spec.precision, settings);
-      if (spec.type == 'f') return FormatFloat(value, 'f', spec.precision < 0 ? 2 : spec.precision, settings);
-      if (spec.type == 'g') return FormatFloat(value, 'G', spec.precision < 0 ? 15 : spec.precision, settings);
-      return FormatNumberWithGroups(value, spec.precision < 0 ? 2 : spec.precision, settings);
+      if (specifier.type == 'e') return FormatFloat(value, 'E', specifier.precision < 0 ? 15 : specifier.precision, settings);
+      if (specifier.type == 'f') return FormatFloat(value, 'f', specifier.precision < 0 ? 2 : specifier.precision, settings);
+      if (specifier.type == 'g') return FormatFloat(value, 'G', specifier.precision < 0 ? 15 : specifier.precision, settings);
+      return FormatNumberWithGroups(value, specifier.precision < 0 ? 2 : specifier.precision, settings);
     }
     case 'p': {
       const auto* pointer = As<const void*>(arg);
@@ -119,8 +119,8 @@ std::string Convert(const Spec& spec, const TFormatArg& arg, std::string_view fo
     case 's': {
       const auto* text = As<std::string>(arg);
       if (!text) RaiseFormatError(format);
-      if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < text->size())
-        return text->substr(0, spec.precision);
+      if (specifier.precision >= 0 && static_cast<std::size_t>(specifier.precision) < text->size())
+        return text->substr(0, specifier.precision);
       return *text;
     }
     default:
@@ -163,7 +163,7 @@ std::string Format(std::string_view format, const TFormatArgs& args) {
       ++i;
       continue;
     }
-    Spec spec;
+    Specifier specifier;
     // An index ("%1:s") selects the argument; later unindexed ones follow it.
     const std::size_t indexStart = i;
     int number = -1;
@@ -177,22 +177,22 @@ std::string Format(std::string_view format, const TFormatArgs& args) {
       i = indexStart;
     }
     if (i < format.size() && format[i] == '-') {
-      spec.leftJustify = true;
+      specifier.leftJustify = true;
       ++i;
     }
-    takeNumber(spec.width);
+    takeNumber(specifier.width);
     if (i < format.size() && format[i] == '.') {
       ++i;
-      spec.precision = 0;
-      takeNumber(spec.precision);
+      specifier.precision = 0;
+      takeNumber(specifier.precision);
     }
     if (i >= format.size()) RaiseFormatError(format);
-    spec.type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i++])));
+    specifier.type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i++])));
     if (nextArg >= args.size()) RaiseFormatError(format);
-    std::string text = Convert(spec, args[nextArg++], format);
-    if (spec.width > static_cast<int>(text.size())) {
-      const std::string padding(spec.width - text.size(), ' ');
-      text = spec.leftJustify ? text + padding : padding + text;
+    std::string text = Convert(specifier, args[nextArg++], format);
+    if (specifier.width > static_cast<int>(text.size())) {
+      const std::string padding(specifier.width - text.size(), ' ');
+      text = specifier.leftJustify ? text + padding : padding + text;
     }
     result += text;
   }
