@@ -6,6 +6,11 @@
 
 function(tolvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports overlapping copies inside std::string at -O2 and above
+  # where there are none (GCC bug 105651).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # tolvane_library(<name> DIR <folder> [FLAT] LABEL <area> [DEPS <targets>...] [TEST_DEPS ...])

@@ -2,16 +2,10 @@
 
 #include "core/Exceptions.h"
 #include "core/logging/ExceptionLogUtils.h"
+#include "core/text/StringUtils.h"
 
 namespace qel {
 namespace {
-
-std::string Trim(std::string text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 bool Active() { return TMessageManager::GetInstance()->HasHandlers(); }
 
@@ -48,11 +42,11 @@ std::string TCommonMessageManager::GetExceptionText(const std::exception* except
   std::string text;
   if (exception) {
     const auto* object = dynamic_cast<const TObject*>(exception);
-    text = (object ? object->ClassName() : ShortTypeName(typeid(*exception))) + ": " +
-           exception->what() + " ";
+    text = object ? object->ClassName() : ShortTypeName(typeid(*exception));
+    text.append(": ").append(exception->what()).append(" ");
   }
-  text += "\r\n" + Trim(TExceptionLogUtils::GetExceptionStackTrace(exception, 1, 1));
-  if (exception) text += " " + TExceptionLogUtils::GetThreadStackTrace();
+  text.append("\r\n").append(Trim(TExceptionLogUtils::GetExceptionStackTrace(exception, 1, 1)));
+  if (exception) text.append(" ").append(TExceptionLogUtils::GetThreadStackTrace());
   return text;
 }
 

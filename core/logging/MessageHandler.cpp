@@ -1,25 +1,17 @@
 #include "core/logging/MessageHandler.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
 #include "core/text/Format.h"
 #include "core/text/FormatSettings.h"
+#include "core/text/StringUtils.h"
 
 namespace qel {
 namespace {
 
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
-  for (auto at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at + value.size()))
-    text.replace(at, placeholder.size(), value);
+  text = StringReplace(text, placeholder, value, {TReplaceFlag::rfReplaceAll});
 }
 
 }  // namespace
@@ -50,7 +42,7 @@ void TAbstractMessageHandler::Write(std::string_view message, std::string_view e
     std::lock_guard lock(fSettingsLock);
     if (fMessageLevel == TMessageLevel::mlSilent || level > fMessageLevel) return;
     if (!fCategories.empty() &&
-        std::ranges::none_of(fCategories, [&](const std::string& c) { return SameAsciiText(c, category); }))
+        std::ranges::none_of(fCategories, [&](const std::string& c) { return SameTextLocale(c, category); }))
       return;
   }
   WriteMessage(message, exceptionText, level, category);

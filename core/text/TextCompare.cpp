@@ -1,0 +1,262 @@
+#include "core/text/TextCompare.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/text/Utf8.h"
+
+namespace qel {
+namespace {
+
+constexpr unsigned char AsciiUpper(unsigned char c) noexcept {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+constexpr unsigned char AsciiLower(unsigned char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
+constexpr std::array<char32_t, 256> MakeFoldTable() {
+  std::array<char32_t, 256> table{};
+  for (char32_t c = 0; c < 256; ++c) table[c] = c;
+  for (char32_t c = 'A'; c <= 'Z'; ++c) table[c] = c + 32;
+  for (char32_t c = 0xC0; c <= 0xDE; ++c)
+    if (c != 0xD7) table[c] = c + 32;
+  table[0x8A] = 0x9A;
+  table[0x8C] = 0x9C;
+  table[0x8E] = 0x9E;
+  table[0x9F] = 0xFF;
+  return table;
+}
+constexpr std::array<char32_t, 256> kFoldTable = MakeFoldTable();
+
+int Sign(long long value) noexcept { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+// ICU's case-insensitive comparison (full case folding, code-point order).
+int IcuCaseCompare(std::string_view a, std::string_view b) {
+  const std::u16string wa = Utf8ToUtf16(a);
+  const std::u16string wb = Utf8ToUtf16(b);
+  UErrorCode error = U_ZERO_ERROR;
+  const int result = u_strCaseCompare(wa.data(), static_cast<int32_t>(wa.size()), wb.data(),
+                                      static_cast<int32_t>(wb.size()),
+                                      U_FOLD_CASE_DEFAULT | U_COMPARE_CODE_POINT_ORDER, &error);
+  if (U_FAILURE(error)) return Sign(static_cast<long long>(a.compare(b)));
+  return Sign(result);
+}
+
+int AsciiLowerCompare(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = AsciiLower(static_cast<unsigned char>(a[i]));
+    const unsigned char y = AsciiLower(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace
+
+// --- locale, ignoring case -------------------------------------------------
+
+int CompareTextLocale(std::string_view a, std::string_view b) {
+  // Full case folding maps an ASCII letter to its lower case and nothing
+  // else onto ASCII, so two ASCII texts compare by their lower-case bytes.
+  if (IsAscii(a) && IsAscii(b)) return AsciiLowerCompare(a, b);
+  return IcuCaseCompare(a, b);
+}
+
+bool SameTextLocale(std::string_view a, std::string_view b) {
+  const bool asciiA = IsAscii(a), asciiB = IsAscii(b);
+  if (asciiA && asciiB) return a.size() == b.size() && AsciiLowerCompare(a, b) == 0;
+  return IcuCaseCompare(a, b) == 0;
+}
+
+bool StartsTextLocale(std::string_view text, std::string_view prefix) {
+  if (IsAscii(prefix)) {
+    // As many code points as bytes; a text with fewer code points is shorter.
+    if (text.size() < prefix.size()) return false;
+    const std::string_view head = text.substr(0, prefix.size());
+    if (IsAscii(head)) return AsciiLowerCompare(head, prefix) == 0;
+  }
+  const std::size_t count = Utf8Length(prefix);
+  const std::size_t end = Utf8Advance(text, 0, count);
+  if (Utf8Length(text.substr(0, end)) < count) return false;
+  return SameTextLocale(text.substr(0, end), prefix);
+}
+
+bool EndsTextLocale(std::string_view text, std::string_view suffix) {
+  if (IsAscii(suffix)) {
+    if (text.size() < suffix.size()) return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    if (IsAscii(tail)) return AsciiLowerCompare(tail, suffix) == 0;
+  }
+  const std::size_t count = Utf8Length(suffix);
+  const std::size_t start = Utf8Retreat(text, text.size(), count);
+  if (Utf8Length(text.substr(start)) < count) return false;
+  return SameTextLocale(text.substr(start), suffix);
+}
+
+// --- folded ------------------------------------------------------------------
+
+char32_t FoldChar(char32_t c) noexcept { return c < 256 ? kFoldTable[c] : c; }
+
+int CompareTextFolded(std::string_view a, std::string_view b) noexcept {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[j]);
+    char32_t x, y;
+    if (ca < 0x80) {
+      x = kFoldTable[ca];
+      ++i;
+    } else {
+      x = FoldChar(Utf8Next(a, i));
+    }
+    if (cb < 0x80) {
+      y = kFoldTable[cb];
+      ++j;
+    } else {
+      y = FoldChar(Utf8Next(b, j));
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+bool SameTextFolded(std::string_view a, std::string_view b) noexcept {
+  // The table maps every code point onto one of the same UTF-8 length.
+  if (a.size() != b.size()) return false;
+  return CompareTextFolded(a, b) == 0;
+}
+
+std::size_t HashTextFolded(std::string_view text) noexcept {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the folded code points
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char32_t x;
+    if (c < 0x80) {
+      x = kFoldTable[c];
+      ++i;
+    } else {
+      x = FoldChar(Utf8Next(text, i));
+    }
+    hash ^= x;
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+// --- ASCII-folded -------------------------------------------------------------
+
+int CompareTextAscii(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = AsciiUpper(static_cast<unsigned char>(a[i]));
+    const unsigned char y = AsciiUpper(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) noexcept {
+  return a.size() == b.size() && CompareTextAscii(a, b) == 0;
+}
+
+bool StartsTextAscii(std::string_view text, std::string_view prefix) noexcept {
+  return text.size() >= prefix.size() && SameTextAscii(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsTextAscii(std::string_view text, std::string_view suffix) noexcept {
+  return text.size() >= suffix.size() && SameTextAscii(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string AsciiUpperCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+std::string AsciiLowerCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+// --- upper-case forms and searches ----------------------------------------
+
+char32_t UpperCaseChar(char32_t c) noexcept {
+  if (c < 0x80) return AsciiUpper(static_cast<unsigned char>(c));
+  if (IsUtf8Escape(c) || c > 0x10FFFF) return c;
+  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
+}
+
+char32_t LowerCaseChar(char32_t c) noexcept {
+  if (c < 0x80) return AsciiLower(static_cast<unsigned char>(c));
+  if (IsUtf8Escape(c) || c > 0x10FFFF) return c;
+  return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+}
+
+std::string UpperCaseText(std::string_view text) {
+  if (IsAscii(text)) return AsciiUpperCase(text);
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) Utf8Append(result, UpperCaseChar(Utf8Next(text, pos)));
+  return result;
+}
+
+std::string LowerCaseText(std::string_view text) {
+  if (IsAscii(text)) return AsciiLowerCase(text);
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) Utf8Append(result, LowerCaseChar(Utf8Next(text, pos)));
+  return result;
+}
+
+std::size_t FindTextUpper(std::string_view text, std::string_view sub, std::size_t from,
+                          std::size_t* matchLength) {
+  if (sub.empty() || from > text.size() || text.size() - from < 1) return std::string_view::npos;
+  const std::string_view rest = text.substr(from);
+  if (IsAscii(rest) && IsAscii(sub)) {
+    const std::size_t found = FindTextAsciiUpper(text, sub, from);
+    if (found != std::string_view::npos && matchLength) *matchLength = sub.size();
+    return found;
+  }
+  // Upper-case both sides code point by code point, keeping the byte offset
+  // of every code point of the text so that a hit maps back to it.
+  std::vector<char32_t> haystack;
+  std::vector<std::size_t> offsets;
+  haystack.reserve(rest.size());
+  offsets.reserve(rest.size() + 1);
+  for (std::size_t pos = from; pos < text.size();) {
+    offsets.push_back(pos);
+    haystack.push_back(UpperCaseChar(Utf8Next(text, pos)));
+  }
+  offsets.push_back(text.size());
+  std::vector<char32_t> needle;
+  needle.reserve(sub.size());
+  for (std::size_t pos = 0; pos < sub.size();) needle.push_back(UpperCaseChar(Utf8Next(sub, pos)));
+  const auto hit = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end());
+  if (hit == haystack.end()) return std::string_view::npos;
+  const auto index = static_cast<std::size_t>(hit - haystack.begin());
+  if (matchLength) *matchLength = offsets[index + needle.size()] - offsets[index];
+  return offsets[index];
+}
+
+std::size_t FindTextAsciiUpper(std::string_view text, std::string_view sub, std::size_t from) noexcept {
+  if (sub.empty() || from > text.size()) return std::string_view::npos;
+  const auto hit = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), sub.begin(),
+                               sub.end(), [](char x, char y) {
+                                 return AsciiUpper(static_cast<unsigned char>(x)) ==
+                                        AsciiUpper(static_cast<unsigned char>(y));
+                               });
+  if (hit == text.end()) return std::string_view::npos;
+  return static_cast<std::size_t>(hit - text.begin());
+}
+
+}  // namespace qel

@@ -1,0 +1,148 @@
+#include "core/text/TextCompare.h"
+
+#include <gtest/gtest.h>
+
+namespace qel {
+namespace {
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+// --- locale, ignoring case ---
+
+TEST(CompareTextLocale, AsciiIgnoresCase) {
+  EXPECT_EQ(CompareTextLocale("Readme.TXT", "readme.txt"), 0);
+  EXPECT_LT(CompareTextLocale("abc", "ABD"), 0);
+  EXPECT_GT(CompareTextLocale("b", "A"), 0);
+  EXPECT_LT(CompareTextLocale("ab", "AB1"), 0);
+}
+
+TEST(CompareTextLocale, FoldsUnicodeCase) {
+  EXPECT_EQ(CompareTextLocale("\xC3\x84rger", "\xC3\xA4RGER"), 0);      // Ärger / äRGER
+  EXPECT_EQ(CompareTextLocale("\xCE\xA3\xCE\xA9", "\xCF\x83\xCF\x89"), 0);  // ΣΩ / σω
+  EXPECT_EQ(CompareTextLocale("Stra\xC3\x9F" "e", "STRASSE"), 0);        // full folding: ß = ss
+  EXPECT_TRUE(SameTextLocale("\xD0\x96\xD0\xA3\xD0\x9A", "\xD0\xB6\xD1\x83\xD0\xBA"));  // ЖУК / жук
+  EXPECT_FALSE(SameTextLocale("\xC3\xA4", "a"));
+}
+
+TEST(CompareTextLocale, IsAnOrder) {
+  EXPECT_EQ(Sign(CompareTextLocale("\xC3\xA4" "a", "\xC3\x84" "b")), -1);
+  EXPECT_EQ(Sign(CompareTextLocale("\xC3\x84" "b", "\xC3\xA4" "a")), 1);
+}
+
+TEST(StartsTextLocale, ComparesTheLengthOfTheAffix) {
+  EXPECT_TRUE(StartsTextLocale("\xC3\x84pfel.txt", "\xC3\xA4PF"));
+  EXPECT_TRUE(StartsTextLocale("abc", ""));
+  EXPECT_FALSE(StartsTextLocale("ab", "abc"));
+  EXPECT_TRUE(EndsTextLocale("Bild.JPG", ".jpg"));
+  EXPECT_TRUE(EndsTextLocale("gro\xC3\x9F.\xC3\x84", ".\xC3\xA4"));
+  EXPECT_FALSE(EndsTextLocale("g", ".jpg"));
+}
+
+// --- folded ---
+
+TEST(FoldChar, FollowsTheFixedTable) {
+  EXPECT_EQ(FoldChar(U'A'), U'a');
+  EXPECT_EQ(FoldChar(U'Z'), U'z');
+  EXPECT_EQ(FoldChar(U'a'), U'a');
+  EXPECT_EQ(FoldChar(U'@'), U'@');
+  EXPECT_EQ(FoldChar(0xC0), 0xE0u);
+  EXPECT_EQ(FoldChar(0xDE), 0xFEu);
+  EXPECT_EQ(FoldChar(0xD7), 0xD7u);  // multiplication sign stays
+  EXPECT_EQ(FoldChar(0xDF), 0xDFu);  // ß stays
+  EXPECT_EQ(FoldChar(0x8A), 0x9Au);
+  EXPECT_EQ(FoldChar(0x8C), 0x9Cu);
+  EXPECT_EQ(FoldChar(0x8E), 0x9Eu);
+  EXPECT_EQ(FoldChar(0x9F), 0xFFu);
+  EXPECT_EQ(FoldChar(0x100), 0x100u);  // Ā is not folded
+  EXPECT_EQ(FoldChar(0x416), 0x416u);
+}
+
+TEST(CompareTextFolded, Latin1Only) {
+  EXPECT_TRUE(SameTextFolded("\xC3\x84PFEL", "\xC3\xA4pfel"));  // ÄPFEL / äpfel
+  EXPECT_FALSE(SameTextFolded("\xD0\x96", "\xD0\xB6"));          // Ж / ж differ
+  EXPECT_FALSE(SameTextFolded("\xC4\x80", "\xC4\x81"));          // Ā / ā differ
+  EXPECT_FALSE(SameTextFolded("Stra\xC3\x9F" "e", "STRASSE"));
+}
+
+TEST(CompareTextFolded, ShorterFirstOnCommonPrefix) {
+  EXPECT_LT(CompareTextFolded("abc", "ABCD"), 0);
+  EXPECT_GT(CompareTextFolded("ABCD", "abc"), 0);
+  EXPECT_EQ(CompareTextFolded("", ""), 0);
+  EXPECT_LT(CompareTextFolded("", "a"), 0);
+}
+
+TEST(CompareTextFolded, OrdersFoldedCodePoints) {
+  // "_" (0x5F) sorts before "a" (0x61) because "A" folds to "a".
+  EXPECT_LT(CompareTextFolded("_", "A"), 0);
+  EXPECT_LT(CompareTextFolded("z", "\xC3\x84"), 0);           // z < ä
+  EXPECT_LT(CompareTextFolded("\xC3\xBF", "\xC4\x80"), 0);    // ÿ < Ā
+}
+
+TEST(HashTextFolded, EqualForFoldedEqualTexts) {
+  EXPECT_EQ(HashTextFolded("\xC3\x84PFEL.TXT"), HashTextFolded("\xC3\xA4pfel.txt"));
+  EXPECT_EQ(HashTextFolded("\xC2\x8A"), HashTextFolded("\xC2\x9A"));
+  EXPECT_NE(HashTextFolded("a"), HashTextFolded("b"));
+}
+
+// --- ASCII-folded ---
+
+TEST(CompareTextAscii, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(SameTextAscii("Server Core", "SERVER CORE"));
+  EXPECT_FALSE(SameTextAscii("\xC3\x84", "\xC3\xA4"));
+  EXPECT_LT(CompareTextAscii("abc", "ABCD"), 0);
+  // Ordered as upper case: "a" (as "A", 0x41) before "_" (0x5F).
+  EXPECT_LT(CompareTextAscii("a", "_"), 0);
+  EXPECT_TRUE(StartsTextAscii("VMware Virtual Platform", "vmware"));
+  EXPECT_TRUE(EndsTextAscii("file.TXT", ".txt"));
+  EXPECT_EQ(AsciiUpperCase("a\xC3\xA4z"), "A\xC3\xA4Z");
+  EXPECT_EQ(AsciiLowerCase("A\xC3\x84Z"), "a\xC3\x84z");
+}
+
+TEST(TheThreeModes, AreDistinct) {
+  const std::string upper = "\xC3\x84RGER";  // ÄRGER
+  const std::string lower = "\xC3\xA4rger";  // ärger
+  EXPECT_TRUE(SameTextLocale(upper, lower));
+  EXPECT_TRUE(SameTextFolded(upper, lower));
+  EXPECT_FALSE(SameTextAscii(upper, lower));
+
+  const std::string cyrUpper = "\xD0\x96";  // Ж
+  const std::string cyrLower = "\xD0\xB6";  // ж
+  EXPECT_TRUE(SameTextLocale(cyrUpper, cyrLower));
+  EXPECT_FALSE(SameTextFolded(cyrUpper, cyrLower));
+  EXPECT_FALSE(SameTextAscii(cyrUpper, cyrLower));
+}
+
+// --- upper case ---
+
+TEST(UpperCaseText, KeepsTheCodePointCount) {
+  EXPECT_EQ(UpperCaseText("stra\xC3\x9F" "e"), "STRA\xC3\x9F" "E");  // ß has no simple upper case
+  EXPECT_EQ(UpperCaseText("\xC3\xA4\xD0\xB6"), "\xC3\x84\xD0\x96");
+  EXPECT_EQ(LowerCaseText("\xC3\x84\xD0\x96X"), "\xC3\xA4\xD0\xB6x");
+  EXPECT_EQ(UpperCaseText("a\xFF"), "A\xFF");  // ill-formed byte kept
+}
+
+TEST(FindTextUpper, FindsIgnoringCaseAndGivesByteOffsets) {
+  std::size_t length = 0;
+  EXPECT_EQ(FindTextUpper("Hello World", "WORLD", 0, &length), 6u);
+  EXPECT_EQ(length, 5u);
+  EXPECT_EQ(FindTextUpper("\xC3\xA4pfel \xC3\x84PFEL", "\xC3\xA4PFEL", 1, &length), 7u);
+  EXPECT_EQ(length, 6u);
+  EXPECT_EQ(FindTextUpper("abc", ""), std::string_view::npos);
+  EXPECT_EQ(FindTextUpper("abc", "d"), std::string_view::npos);
+  EXPECT_EQ(FindTextUpper("abc", "c", 3), std::string_view::npos);
+}
+
+TEST(FindTextUpper, MatchMayDifferInByteLength) {
+  // Dotless ı (2 bytes) upper-cases to I (1 byte).
+  std::size_t length = 0;
+  EXPECT_EQ(FindTextUpper("f\xC4\xB1le", "FILE", 0, &length), 0u);
+  EXPECT_EQ(length, 5u);
+}
+
+TEST(FindTextAsciiUpper, OnlyAsciiLetters) {
+  EXPECT_EQ(FindTextAsciiUpper("abcABC", "Bc", 2), 4u);
+  EXPECT_EQ(FindTextAsciiUpper("\xC3\xA4", "\xC3\x84"), std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace qel
