@@ -102,6 +102,13 @@ QEL_EXCEPTION_CLASS(EAccessViolation, Exception);
 QEL_EXCEPTION_CLASS(ERegistryException, Exception);
 QEL_EXCEPTION_CLASS(EZipException, Exception);
 
+// A position or size outside what a container holds.
+class EArgumentOutOfRangeException : public EArgumentException {
+ public:
+  EArgumentOutOfRangeException() : EArgumentException("Argument out of range") {}
+  explicit EArgumentOutOfRangeException(std::string message) : EArgumentException(std::move(message)) {}
+};
+
 class EInvalidArgumentValue : public EInvalidOperation {
  public:
   explicit EInvalidArgumentValue(std::string message) : EInvalidOperation(std::move(message)) {}
