@@ -45,9 +45,10 @@ function(tolvane_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} tolvane_testsupport
                           ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
     tolvane_warnings(${name}_tests)
-    gtest_discover_tests(${name}_tests
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120)
+    # One CTest entry per test program: starting a sanitized program costs a
+    # quarter of a second, too much to pay once per test case.
+    add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900)
   endif()
 endfunction()
 
