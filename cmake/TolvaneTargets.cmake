@@ -40,7 +40,7 @@ function(tolvane_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 
-  if(tests)
+  if(tests AND NOT TOLVANE_FUZZ)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} tolvane_testsupport
                           ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
