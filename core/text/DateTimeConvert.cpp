@@ -1,5 +1,6 @@
 #include "core/text/DateTimeConvert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -316,6 +317,47 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
   if (error != std::errc() || end != number.data() + number.size()) return false;
   value = result;
   return true;
+}
+
+bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
+                       TDateTime& value) noexcept {
+  TDateTime date, time;
+  if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, min, sec, msec, time)) return false;
+  value = Combine(date, time);
+  return true;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec) {
+  return Combine(EncodeDate(year, month, day), EncodeTime(hour, min, sec, msec));
+}
+
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) noexcept { return Combine(date, time); }
+
+TDateTime TimeOfDay(TDateTime value) noexcept { return std::fabs(value - std::trunc(value)); }
+
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec,
+                    int& msec) noexcept {
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, min, sec, msec);
+}
+
+int DayOfWeek(TDateTime value) noexcept {
+  if (!(value > -693594.0 && value < 2958466.0)) return 0;
+  // Day 1 (1899-12-31) was a Sunday.
+  const long long days = static_cast<long long>(std::trunc(value));
+  return static_cast<int>(((days - 1) % 7 + 7) % 7) + 1;
+}
+
+TDateTime IncMonth(TDateTime value, int months) {
+  int year, month, day;
+  DecodeDate(value, year, month, day);
+  if (year == 0) throw EConvertError("Invalid argument to date encode");
+  const long long monthIndex = static_cast<long long>(year) * 12 + (month - 1) + months;
+  const long long newYear = monthIndex >= 0 ? monthIndex / 12 : (monthIndex - 11) / 12;
+  const int newMonth = static_cast<int>(monthIndex - newYear * 12) + 1;
+  if (newYear < 1 || newYear > 9999) throw EConvertError("Invalid argument to date encode");
+  const int newDay = std::min(day, DaysInAMonth(static_cast<int>(newYear), newMonth));
+  return Combine(EncodeDate(static_cast<int>(newYear), newMonth, newDay), TimeOfDay(value));
 }
 
 }  // namespace qel

@@ -67,4 +67,28 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) noexc
 // No thousands separators.
 [[nodiscard]] bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& settings);
 
+// Date and time in one value; false where TryEncodeDate or TryEncodeTime is.
+// Before 1899-12-30 the time is subtracted from the (negative) date.
+[[nodiscard]] bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
+                                     TDateTime& value) noexcept;
+// Raises EConvertError as EncodeDate and EncodeTime do.
+[[nodiscard]] TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
+// A whole-day date and a time of day (0 to 1) as one value: added from
+// 1899-12-30 on, subtracted before it.
+[[nodiscard]] TDateTime ComposeDateTime(TDateTime date, TDateTime time) noexcept;
+// The time of day of a value (0 to 1), whatever its sign.
+[[nodiscard]] TDateTime TimeOfDay(TDateTime value) noexcept;
+// DecodeDate and DecodeTime in one call.
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec,
+                    int& msec) noexcept;
+
+// The day of the week, 1 (Sunday) to 7 (Saturday); 0 for a value outside the
+// years 1 to 9999 or not a number.
+[[nodiscard]] int DayOfWeek(TDateTime value) noexcept;
+
+// The same day and time of day `months` months later (earlier when negative);
+// a day that the target month lacks becomes its last day (31 March less one
+// month is 28 or 29 February). Raises EConvertError beyond the years 1 to 9999.
+[[nodiscard]] TDateTime IncMonth(TDateTime value, int months);
+
 }  // namespace qel

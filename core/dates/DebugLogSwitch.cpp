@@ -1,0 +1,15 @@
+#include "core/dates/DebugLogSwitch.h"
+
+#include "core/logging/MessageManager.h"
+
+namespace qel {
+
+bool IsDebugLogOn() noexcept {
+  try {
+    return TMessageManager::GetInstance()->HasHandlers();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,47 @@
+#include "core/system/SysUtils.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/OsError.h"
+#include "platform/SystemInfo.h"
+
+namespace qel {
+namespace {
+
+using namespace platform::winerror;
+
+constexpr std::uint32_t kErrorCantAccessFile = 1920;
+
+constexpr std::array<std::uint32_t, 6> kAccessDeniedErrors = {
+    ERROR_ACCESS_DENIED, ERROR_BAD_NETPATH,  ERROR_NETNAME_DELETED, ERROR_NETWORK_ACCESS_DENIED,
+    ERROR_LOGON_FAILURE, kErrorCantAccessFile};
+
+const TComputerNameCache& ComputerNames() {
+  static const TComputerNameCache cache(&QueryComputerName);
+  return cache;
+}
+
+}  // namespace
+
+std::string TSystem::GetExecutingFile() { return platform::ExecutableFilePath(); }
+
+std::string TSystem::GetExecutingDir() {
+  const std::string file = GetExecutingFile();
+  const auto slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+bool TSystem::IsAccessDeniedError(std::uint32_t errorCode) noexcept {
+  return std::find(kAccessDeniedErrors.begin(), kAccessDeniedErrors.end(), errorCode) != kAccessDeniedErrors.end();
+}
+
+std::string TSystem::GetComputerName(COMPUTER_NAME_FORMAT format) { return ComputerNames().Get(format); }
+
+std::uint64_t TSystem::TickCount() noexcept { return platform::MonotonicMilliseconds(); }
+
+bool TSystem::IsTimeElapsed(std::uint64_t startTickCount, std::uint64_t timeSpan) noexcept {
+  return TickCount() - startTickCount >= timeSpan;
+}
+
+}  // namespace qel
