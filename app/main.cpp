@@ -8,6 +8,7 @@
 #include "core/logging/CommonMessageManager.h"
 #include "core/logging/ExceptionHandler.h"
 #include "core/logging/SecretMask.h"
+#include "core/threading/ThreadUtils.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
   } catch (...) {
     ReportUnhandled(std::current_exception());
   }
+  qel::SetApplicationTerminating(true);
   qel::TMessageManager::Finalize();
   return exitCode;
 }

@@ -41,7 +41,7 @@ class TPumpedMainThreadQueue final : public IMainThreadQueue {
     finished.get();
   }
 
-  std::size_t Pump(std::chrono::milliseconds wait) {
+  std::size_t Pump(std::chrono::milliseconds wait) override {
     std::deque<TMainThreadCall> calls;
     {
       std::unique_lock lock(fLock);
@@ -95,7 +95,7 @@ void SynchronizeWithMainThread(TMainThreadCall call) {
   MainThreadQueue()->PostAndWait(std::move(call));
 }
 
-std::size_t PumpMainThreadQueue(std::chrono::milliseconds wait) { return PumpedQueue()->Pump(wait); }
+std::size_t PumpMainThreadQueue(std::chrono::milliseconds wait) { return MainThreadQueue()->Pump(wait); }
 
 void SetUnhandledErrorHandler(TUnhandledErrorHandler handler) {
   std::lock_guard lock(gHandlerLock);

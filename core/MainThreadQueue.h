@@ -20,6 +20,10 @@ class IMainThreadQueue {
   // Runs the call on the main thread and waits until it has run; an exception
   // it raises reaches the caller. Runs the call at once on the main thread.
   virtual void PostAndWait(TMainThreadCall call) = 0;
+  // Runs the calls waiting so far, on the calling (main) thread; waits up to
+  // `wait` for the first one. Returns how many ran. Code that waits on the main
+  // thread for a worker uses it so that the worker's own posted calls can run.
+  virtual std::size_t Pump(std::chrono::milliseconds wait) = 0;
 };
 
 // The queue that calls go to; the pumped queue below unless one was installed.
@@ -31,9 +35,8 @@ void SetMainThreadQueue(std::shared_ptr<IMainThreadQueue> queue);
 void QueueToMainThread(TMainThreadCall call);
 void SynchronizeWithMainThread(TMainThreadCall call);
 
-// Runs the calls waiting in the pumped queue, on the calling thread (the main
-// thread); waits up to `wait` for the first one. Returns how many ran. An
-// exception of a posted call goes to the handler of unhandled errors.
+// Pump of the current queue. An exception of a posted call goes to the handler
+// of unhandled errors.
 std::size_t PumpMainThreadQueue(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
 // Receives errors that escaped a call posted to the main thread; by default

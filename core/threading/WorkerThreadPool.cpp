@@ -1,0 +1,324 @@
+#include "core/threading/WorkerThreadPool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+#include "core/Exceptions.h"
+#include "core/MainThreadQueue.h"
+#include "core/logging/CommonMessageManager.h"
+#include "core/threading/CpuUsageSampler.h"
+#include "core/threading/Processors.h"
+#include "core/threading/WorkerPool.h"
+#include "core/threading/WorkerThread.h"
+
+namespace qel {
+namespace {
+
+constexpr std::int64_t kThreadCheckIntervalMs = 400;
+constexpr auto kIdleWaitSlice = std::chrono::milliseconds(500);
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+TGlobalPoolThreadLimits GlobalPoolThreadLimits(int processorCount, bool runsAsLibrary) {
+  const int n = std::max(processorCount, 4);
+  return {runsAsLibrary ? n : n * 2, n * 4};
+}
+
+TWorkerThreadPool::TWorkerThreadPool()
+    : fLastCheckAddNewWorkerThread(std::numeric_limits<std::int64_t>::min() / 2) {}
+
+TWorkerThreadPool::~TWorkerThreadPool() { ShutDown(); }
+
+std::shared_ptr<IWorkerThreadPool> TWorkerThreadPool::Instance() {
+  static const std::shared_ptr<TWorkerThreadPool> pool = [] {
+    // The pool ends its threads when the program ends; what they may still
+    // use then must be made first, so that it is destroyed after the pool.
+    MainThreadQueue();
+    const auto limits = GlobalPoolThreadLimits(GetNumberOfProcessors());
+    TCommonMessageManager::WriteDebug("Global worker pool: %d to %d threads.",
+                                      {limits.MinWorkerThreads, limits.MaxRunningThreads}, "Threading");
+    auto global = NewThreadPool<TWorkerThreadPool>();
+    global->fIsGlobal.store(true);
+    global->SetMinWorkerThreads(limits.MinWorkerThreads);
+    global->SetMaxRunningThreads(limits.MaxRunningThreads);
+    return global;
+  }();
+  return pool;
+}
+
+void TWorkerThreadPool::AddWorkItem(std::shared_ptr<IWorkItem> workItem) {
+  AddWorkItem(std::move(workItem), UseLIFO() ? TPriority::Highest : TPriority::Normal);
+}
+
+void TWorkerThreadPool::AddWorkItem(std::shared_ptr<IWorkItem> workItem, TPriority priority) {
+  if (!workItem) throw EArgumentNilException("pWorkItem");
+  if (IsDestroying()) throw EInvalidOperation("New workitems cannot be added to a threadpool that is destroying.");
+  if (fIsTerminatingAllWorkitems.load()) {
+    DropWorkItems({workItem});
+    return;
+  }
+  fWorkItemsCount.fetch_add(1);
+  fWorkerItemsQueue.Add(std::move(workItem), priority == TPriority::Highest);
+  fNewWorkItemEvent.Set();
+  EnsureWorkerThreads();
+}
+
+void TWorkerThreadPool::AddWorkItems(const std::vector<std::shared_ptr<IWorkItem>>& workItems, TPriority priority) {
+  if (std::any_of(workItems.begin(), workItems.end(), [](const auto& item) { return !item; }))
+    throw EArgumentNilException("pWorkItems");
+  {
+    std::lock_guard lock(Lock());
+    if (IsDestroying()) throw EInvalidOperation("New workitems cannot be added to a threadpool that is destroying.");
+    fWorkItemsCount.fetch_add(static_cast<int>(workItems.size()));
+    fWorkerItemsQueue.Add(workItems, priority == TPriority::Highest);
+  }
+  fNewWorkItemEvent.Set();
+  EnsureWorkerThreads();
+}
+
+bool TWorkerThreadPool::ContainsWorkItem(std::int64_t tag) {
+  return ContainsWorkItem(
+      [tag](const std::shared_ptr<IWorkItem>& item) { return tag == 0 || item->GetTag() == tag; });
+}
+
+bool TWorkerThreadPool::ContainsWorkItem(const TWorkItemPredicate& matches) {
+  if (fWorkerItemsQueue.ContainsWorkItem(matches)) return true;
+  std::lock_guard lock(Lock());
+  for (const auto& thread : Threads()) {
+    const auto* worker = dynamic_cast<const TWorkerThread*>(thread.get());
+    if (!worker) continue;
+    if (auto item = worker->WorkItem(); item && matches(item)) return true;
+  }
+  return false;
+}
+
+bool TWorkerThreadPool::WorkItemsActive() const {
+  if (WorkItemsCount() <= 0) return false;
+  if (ThreadCount() == 0)
+    throw EInvalidOperation(ClassName() + " should have worker threads in case it has worker items.");
+  return true;
+}
+
+int TWorkerThreadPool::ActiveThreadCount() const {
+  std::lock_guard lock(Lock());
+  int active = 0;
+  for (const auto& thread : Threads()) {
+    const auto* worker = dynamic_cast<const TWorkerThread*>(thread.get());
+    if (worker && worker->WorkItem()) ++active;
+  }
+  return active;
+}
+
+void TWorkerThreadPool::SetMinWorkerThreads(int value) {
+  fMinWorkerThreads.store(value);
+  if (value > MaxRunningThreads()) SetMaxRunningThreads(value);
+  EnsureWorkerThreads();
+}
+
+void TWorkerThreadPool::SetMaxRunningThreads(int value) {
+  if (MinWorkerThreads() > value) fMinWorkerThreads.store(std::max(value - 1, 1));
+  TCustomThreadPool::SetMaxRunningThreads(value);
+}
+
+void TWorkerThreadPool::SetMaxCpuUsage(int value) noexcept { fMaxCpuUsage.store(std::clamp(value, 0, 100)); }
+
+void TWorkerThreadPool::SetOnNewThread(TNewThreadEvent handler) {
+  std::lock_guard lock(fHandlerLock);
+  fOnNewThread = std::move(handler);
+}
+
+void TWorkerThreadPool::SetOnAllWorkItemsDone(TAllWorkItemsFinished handler) {
+  std::lock_guard lock(fHandlerLock);
+  fOnAllWorkItemsDone = std::move(handler);
+}
+
+void TWorkerThreadPool::Dispose() { TerminateAllThreads(false); }
+
+int TWorkerThreadPool::GetCPUUsage() { return SampleCpuUsage(); }
+
+void TWorkerThreadPool::ThreadStarted(TQelThread& thread) {
+  TNewThreadEvent handler;
+  {
+    std::lock_guard lock(fHandlerLock);
+    handler = fOnNewThread;
+  }
+  if (handler) handler(*this, thread);
+}
+
+void TWorkerThreadPool::EnsureWorkerThreads(bool unthrottled) {
+  const auto now = NowMs();
+  if (!unthrottled && now - fLastCheckAddNewWorkerThread.load() < kThreadCheckIntervalMs &&
+      ThreadCount() > MinWorkerThreads())
+    return;
+  {
+    std::lock_guard lock(Lock());
+    const int threads = ThreadCount();
+    if (threads < MaxRunningThreads() && QueueLength() > 0 && !Terminated() && !IsDestroying()) {
+      const bool belowMinimum = threads < MinWorkerThreads();
+      if (belowMinimum || CurrentCpuUsage() < MaxCpuUsage()) {
+        try {
+          Add(New<TWorkerThread>(*this));
+        } catch (const std::system_error&) {
+          // With a thread left the work waits for it; with none it cannot run at all.
+          if (threads == 0) throw;
+        }
+      }
+    }
+  }
+  fLastCheckAddNewWorkerThread.store(now);
+}
+
+std::shared_ptr<IWorkItem> TWorkerThreadPool::GetNextWorkItem(TWorkerThread& thread) {
+  using namespace std::chrono_literals;
+  if (thread.CheckCanceled()) return nullptr;
+  if (fAllWorkItemsDoneEventCount.load() > 0) {
+    // No new work starts before the all-done handler returns.
+    std::this_thread::sleep_for(1ms);
+    return nullptr;
+  }
+  auto item = fWorkerItemsQueue.Extract();
+  const auto idleSince = std::chrono::steady_clock::now();
+  while (!item) {
+    if (std::chrono::steady_clock::now() - idleSince > std::chrono::milliseconds(MaxIdleTime())) {
+      thread.Terminate();
+      return nullptr;
+    }
+    fNewWorkItemEvent.WaitFor(kIdleWaitSlice);
+    if (thread.CheckCanceled()) return nullptr;
+    item = fWorkerItemsQueue.Extract();
+  }
+  EnsureWorkerThreads();
+  return item;
+}
+
+int TWorkerThreadPool::SubtractWorkItems(int count) {
+  // Never below 0: a forced termination may have set the count to 0 while
+  // the calling worker still ran its item.
+  int current = fWorkItemsCount.load();
+  int next = 0;
+  do {
+    next = std::max(current - count, 0);
+  } while (!fWorkItemsCount.compare_exchange_weak(current, next));
+  return next;
+}
+
+bool TWorkerThreadPool::WorkItemDone() {
+  if (SubtractWorkItems(1) == 0) return DoAllWorkItemsDone();
+  return true;
+}
+
+TWorkerThread* TWorkerThreadPool::CurrentWorker() const noexcept {
+  return dynamic_cast<TWorkerThread*>(CurrentPoolThread());
+}
+
+bool TWorkerThreadPool::DoAllWorkItemsDone() {
+  TAllWorkItemsFinished handler;
+  {
+    std::lock_guard lock(fHandlerLock);
+    handler = fOnAllWorkItemsDone;
+  }
+  if (!handler) return true;
+  if (fAllWorkItemsDoneEventCount.fetch_add(1) == 0) {
+    auto* worker = CurrentWorker();
+    const bool entered = worker && EnterForeignCode(*worker);
+    if (worker) worker->fInAllWorkItemsDoneHandler.store(true);
+    try {
+      handler(Terminated());
+    } catch (...) {
+      HandleUnhandledError(std::current_exception());
+    }
+    // Given up on meanwhile: the pool has undone this thread's count.
+    if (entered && !LeaveForeignCode(*worker)) return false;
+    if (worker) worker->fInAllWorkItemsDoneHandler.store(false);
+  }
+  fAllWorkItemsDoneEventCount.fetch_sub(1);
+  return true;
+}
+
+void TWorkerThreadPool::ThreadAbandoned(TQelThread& thread) {
+  auto* worker = dynamic_cast<TWorkerThread*>(&thread);
+  if (worker && worker->fInAllWorkItemsDoneHandler.load()) fAllWorkItemsDoneEventCount.fetch_sub(1);
+}
+
+void TWorkerThreadPool::ThreadRemoved() {
+  // The thread has left the list, so the count is right: items still waiting
+  // get a thread without the 400-ms pause.
+  if (QueueLength() > 0) EnsureWorkerThreads(true);
+}
+
+void TWorkerThreadPool::DropWorkItems(const std::vector<std::shared_ptr<IWorkItem>>& items) {
+  for (const auto& item : items) {
+    try {
+      item->SetStatus(TTaskStatus::Canceled);
+    } catch (...) {
+      HandleUnhandledError(std::current_exception());
+    }
+  }
+}
+
+int TWorkerThreadPool::CancelAllWorkItems() {
+  if (WorkItemsCount() == 0) return 0;
+  fIsTerminatingAllWorkitems.store(true);
+  struct TResetFlag {
+    std::atomic<bool>& flag;
+    ~TResetFlag() { flag.store(false); }
+  } resetFlag{fIsTerminatingAllWorkitems};
+
+  const auto removed = fWorkerItemsQueue.Clear();
+  DropWorkItems(removed);
+  int result = static_cast<int>(removed.size());
+  if (result > 0 && SubtractWorkItems(result) == 0) {
+    DoAllWorkItemsDone();
+    return result;
+  }
+  std::lock_guard lock(Lock());
+  for (const auto& thread : Threads()) {
+    auto* worker = dynamic_cast<TWorkerThread*>(thread.get());
+    if (worker && worker->TerminateWorkItem()) ++result;
+  }
+  return result;
+}
+
+void TWorkerThreadPool::TerminateAllThreads(bool force) {
+  StopThreads(false);
+  CancelAllWorkItems();
+  // Idle workers wake and see that they are to end.
+  fNewWorkItemEvent.WakeAll();
+  StopThreads(force);
+  if (force) {
+    DropWorkItems(fWorkerItemsQueue.Clear());
+    if (fWorkItemsCount.exchange(0) != 0) DoAllWorkItemsDone();
+  }
+  EndTerminationWhenEmpty();
+  ProcessSynchronize();
+}
+
+TWorkerThreadPoolRefCounted::TWorkerThreadPoolRefCounted(const TWorkerPoolConfig& config) {
+  SetMaxRunningThreads(config.MaxRunningThreads);
+  SetMinWorkerThreads(config.MinRunningThreads);
+  SetMaxCpuUsage(config.MaxCpuUsage);
+  SetPriority(config.ThreadPriority);
+  SetOnAllWorkItemsDone(config.OnAllWorkItemsFinished);
+}
+
+std::shared_ptr<IWorkerThreadPool> TWorkerPool::GlobalInstance() { return TWorkerThreadPool::Instance(); }
+
+std::shared_ptr<IWorkerThreadPool> TWorkerPool::CreateInstance(const TWorkerPoolConfig& config) {
+  return NewThreadPool<TWorkerThreadPoolRefCounted>(config);
+}
+
+std::shared_ptr<IWorkerThreadPool> TWorkerPool::CreateInstance(TAllWorkItemsFinished allWorkItemsFinished) {
+  auto config = TWorkerPoolConfig::Create();
+  config.OnAllWorkItemsFinished = std::move(allWorkItemsFinished);
+  return CreateInstance(config);
+}
+
+}  // namespace qel

@@ -1,0 +1,438 @@
+#include "core/threading/WorkerThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "core/Exceptions.h"
+#include "core/threading/Processors.h"
+#include "core/threading/ThreadingTestSupport.h"
+#include "core/threading/WorkerPool.h"
+#include "core/threading/WorkerThread.h"
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TCapturedErrors;
+using testing::TClosureWorkItem;
+using testing::TGate;
+using testing::WaitUntil;
+
+// A pool whose CPU reading the test sets, and that tells when it is destroyed.
+class TTestWorkerPool : public TWorkerThreadPool {
+ public:
+  explicit TTestWorkerPool(std::atomic<bool>* destroyed = nullptr) : fDestroyed(destroyed) {}
+  ~TTestWorkerPool() override {
+    if (fDestroyed) fDestroyed->store(true);
+  }
+  std::atomic<int> CpuUsage{0};
+
+ protected:
+  int CurrentCpuUsage() const override { return CpuUsage.load(); }
+
+ private:
+  std::atomic<bool>* fDestroyed;
+};
+
+class IMarkedWork : public virtual IInterface {};
+class TMarkedWorkItem : public TClosureWorkItem, public virtual IMarkedWork {
+ public:
+  using TClosureWorkItem::TClosureWorkItem;
+};
+
+std::shared_ptr<TClosureWorkItem> Item(std::function<void(TClosureWorkItem&)> work, std::int64_t tag = 0,
+                                       TWorkDoneEvent onWorkDone = nullptr) {
+  return New<TClosureWorkItem>(std::move(work), nullptr, std::move(onWorkDone), tag);
+}
+
+// An item that runs until it is cancelled.
+std::shared_ptr<TClosureWorkItem> UntilCancelled(TGate* started = nullptr) {
+  return Item([started](TClosureWorkItem& self) {
+    if (started) started->Open();
+    while (!self.IsCancellationRequested()) std::this_thread::sleep_for(1ms);
+  });
+}
+
+TEST(WorkerThreadPoolTest, TheGlobalPoolIsSizedFromTheProcessorCount) {
+  struct Case {
+    int processors;
+    bool asLibrary;
+    int minimum;
+    int maximum;
+  };
+  const Case cases[] = {
+      {8, false, 16, 32}, {2, false, 8, 16}, {1, false, 8, 16}, {4, false, 8, 16}, {8, true, 8, 32},
+  };
+  for (const auto& [processors, asLibrary, minimum, maximum] : cases) {
+    const auto limits = GlobalPoolThreadLimits(processors, asLibrary);
+    EXPECT_EQ(limits.MinWorkerThreads, minimum) << processors;
+    EXPECT_EQ(limits.MaxRunningThreads, maximum) << processors;
+  }
+
+  const auto global = std::dynamic_pointer_cast<TWorkerThreadPool>(TWorkerThreadPool::Instance());
+  ASSERT_TRUE(global);
+  EXPECT_EQ(TWorkerPool::GlobalInstance(), TWorkerThreadPool::Instance());
+  const auto expected = GlobalPoolThreadLimits(GetNumberOfProcessors());
+  EXPECT_EQ(global->MinWorkerThreads(), expected.MinWorkerThreads);
+  EXPECT_EQ(global->MaxRunningThreads(), expected.MaxRunningThreads);
+  EXPECT_TRUE(global->IsGlobalPool());
+}
+
+TEST(WorkerThreadPoolTest, MinimumAndMaximumKeepEachOtherConsistent) {
+  struct Case {
+    int maximum, minimum;  // set in this order
+    int newMaximum;        // 0: unchanged
+    int expectedMinimum, expectedMaximum;
+  };
+  const Case cases[] = {
+      {14, 20, 0, 20, 20},
+      {14, 8, 3, 2, 3},
+      {14, 8, 1, 1, 1},
+      {14, 4, 10, 4, 10},
+  };
+  for (const auto& c : cases) {
+    auto pool = NewThreadPool<TTestWorkerPool>();
+    pool->SetMaxRunningThreads(c.maximum);
+    pool->SetMinWorkerThreads(c.minimum);
+    if (c.newMaximum) pool->SetMaxRunningThreads(c.newMaximum);
+    EXPECT_EQ(pool->MinWorkerThreads(), c.expectedMinimum) << c.minimum << "/" << c.newMaximum;
+    EXPECT_EQ(pool->MaxRunningThreads(), c.expectedMaximum) << c.minimum << "/" << c.newMaximum;
+  }
+}
+
+TEST(WorkerThreadPoolTest, MaxCpuUsageIsAPercentage) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  for (const auto& [given, kept] : {std::pair{150, 100}, {-5, 0}, {55, 55}}) {
+    pool->SetMaxCpuUsage(given);
+    EXPECT_EQ(pool->MaxCpuUsage(), kept) << given;
+  }
+  const int usage = TWorkerThreadPool::GetCPUUsage();
+  EXPECT_GE(usage, 0);
+  EXPECT_LE(usage, 100);
+}
+
+TEST(WorkerThreadPoolTest, ItemsRunByPriority) {
+  struct Step {
+    char name;
+    bool highest;  // else Normal, or by UseLIFO when `plain` is set
+  };
+  struct Case {
+    bool useLIFO;
+    bool plain;  // AddWorkItem without priority
+    std::vector<Step> added;
+    std::string order;
+  };
+  const Case cases[] = {
+      {false, true, {{'A', false}, {'B', false}, {'C', false}}, "ABC"},
+      {true, true, {{'A', false}, {'B', false}, {'C', false}}, "CBA"},
+      {false, false, {{'A', false}, {'B', false}, {'X', true}, {'Y', true}}, "YXAB"},
+      {false, false, {{'A', false}, {'X', true}, {'B', false}}, "XAB"},
+  };
+  for (const auto& c : cases) {
+    auto pool = NewThreadPool<TTestWorkerPool>();
+    pool->SetMaxRunningThreads(1);
+    pool->SetUseLIFO(c.useLIFO);
+    TGate blockerStarted;
+    TGate releaseBlocker;
+    pool->AddWorkItem(Item([&](TClosureWorkItem&) {
+                        blockerStarted.Open();
+                        releaseBlocker.Wait();
+                      }),
+                      TPriority::Normal);
+    ASSERT_TRUE(blockerStarted.Wait());
+
+    std::mutex orderLock;
+    std::string order;
+    for (const auto& step : c.added) {
+      auto item = Item([&, name = step.name](TClosureWorkItem&) {
+        std::lock_guard lock(orderLock);
+        order += name;
+      });
+      if (c.plain)
+        pool->AddWorkItem(item);
+      else
+        pool->AddWorkItem(item, step.highest ? TPriority::Highest : TPriority::Normal);
+    }
+    releaseBlocker.Open();
+    ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+    EXPECT_EQ(order, c.order);
+  }
+}
+
+TEST(WorkerThreadPoolTest, AFailingItemEndsCanceledWithoutNotificationAndThePoolGoesOn) {
+  TCapturedErrors errors;
+  std::atomic<int> allDone{0};
+  std::atomic<bool> allDoneWhileTerminating{false};
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(1);
+  pool->SetOnAllWorkItemsDone([&](bool terminating) {
+    allDoneWhileTerminating = terminating;
+    allDone.fetch_add(1);
+  });
+  std::atomic<int> notifications{0};
+  auto failing = Item([](TClosureWorkItem&) { throw std::runtime_error("bad sector"); }, 0,
+                      [&](const std::shared_ptr<IWorkItem>&) { notifications.fetch_add(1); });
+  auto next = Item([](TClosureWorkItem&) {}, 0, [&](const std::shared_ptr<IWorkItem>&) { notifications.fetch_add(1); });
+  pool->AddWorkItems({failing, next}, TPriority::Normal);
+
+  ASSERT_TRUE(WaitUntil([&] { return allDone.load() == 1 && notifications.load() == 1; }));
+  EXPECT_EQ(failing->GetStatus(), TTaskStatus::Canceled);
+  EXPECT_EQ(next->GetStatus(), TTaskStatus::Completed);
+  EXPECT_EQ(pool->WorkItemsCount(), 0);
+  EXPECT_FALSE(allDoneWhileTerminating);
+  EXPECT_EQ(errors.Messages(), std::vector<std::string>{"bad sector"});
+}
+
+// Adds a further item to its pool when it is terminated.
+class TAddingOnTerminateItem : public TClosureWorkItem {
+ public:
+  TAddingOnTerminateItem(TWorkerThreadPool& pool, std::shared_ptr<IWorkItem> extra, TGate& started)
+      : TClosureWorkItem([&started](TClosureWorkItem& self) {
+          started.Open();
+          while (!self.IsCancellationRequested()) std::this_thread::sleep_for(1ms);
+        }),
+        fPool(pool),
+        fExtra(std::move(extra)) {}
+  void Terminate() override {
+    if (fExtra) fPool.AddWorkItem(std::exchange(fExtra, nullptr), TPriority::Normal);
+    TClosureWorkItem::Terminate();
+  }
+
+ private:
+  TWorkerThreadPool& fPool;
+  std::shared_ptr<IWorkItem> fExtra;
+};
+
+TEST(WorkerThreadPoolTest, CancelAllWorkItemsDropsQueuedItemsTerminatesRunningOnesAndRefusesAdditions) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(1);
+  std::atomic<int> notifications{0};
+  const TWorkDoneEvent count = [&](const std::shared_ptr<IWorkItem>&) { notifications.fetch_add(1); };
+  TGate started;
+  auto extra = Item([](TClosureWorkItem&) {});
+  auto running = New<TAddingOnTerminateItem>(*pool, extra, started);
+  pool->AddWorkItem(running, TPriority::Normal);
+  ASSERT_TRUE(started.Wait());
+  auto queued1 = Item([](TClosureWorkItem&) {}, 0, count);
+  auto queued2 = Item([](TClosureWorkItem&) {}, 0, count);
+  pool->AddWorkItem(queued1, TPriority::Normal);
+  pool->AddWorkItem(queued2, TPriority::Highest);
+  EXPECT_EQ(pool->WorkItemsCount(), 3);
+
+  EXPECT_EQ(pool->CancelAllWorkItems(), 3);
+  ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+  for (const auto& item : {queued1, queued2, extra}) {
+    EXPECT_FALSE(item->Started());
+    EXPECT_EQ(item->GetStatus(), TTaskStatus::Canceled);
+  }
+  EXPECT_EQ(running->GetStatus(), TTaskStatus::Canceled);
+  PumpMainThreadQueue(50ms);
+  EXPECT_EQ(notifications.load(), 0);
+  EXPECT_EQ(pool->CancelAllWorkItems(), 0);
+}
+
+TEST(WorkerThreadPoolTest, FindsQueuedAndRunningItemsByTagAndInterface) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(1);
+  EXPECT_FALSE(pool->ContainsWorkItem(0));
+  TGate started;
+  TGate release;
+  pool->AddWorkItem(Item(
+                        [&](TClosureWorkItem&) {
+                          started.Open();
+                          release.Wait();
+                        },
+                        11),
+                    TPriority::Normal);
+  ASSERT_TRUE(started.Wait());
+  EXPECT_TRUE(pool->ContainsWorkItem(11));  // running
+  EXPECT_FALSE(pool->ContainsWorkItem(12));
+  EXPECT_FALSE(pool->ContainsWorkItemSupporting<IMarkedWork>());
+  pool->AddWorkItem(New<TMarkedWorkItem>([](TClosureWorkItem&) {}, nullptr, nullptr, 12), TPriority::Normal);
+  EXPECT_TRUE(pool->ContainsWorkItem(12));  // queued
+  EXPECT_TRUE(pool->ContainsWorkItemSupporting<IMarkedWork>());
+  EXPECT_EQ(pool->QueueLength(), 1u);
+  EXPECT_EQ(pool->ActiveThreadCount(), 1);
+  release.Open();
+  ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+  EXPECT_FALSE(pool->ContainsWorkItem(0));
+}
+
+TEST(WorkerThreadPoolTest, ABusyMachineGetsThreadsOnlyUpToTheMinimum) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(6);
+  pool->SetMinWorkerThreads(2);
+  pool->CpuUsage = 100;
+  TGate release;
+  for (int i = 0; i < 6; ++i) pool->AddWorkItem(Item([&](TClosureWorkItem&) { release.Wait(); }), TPriority::Normal);
+  ASSERT_TRUE(WaitUntil([&] { return pool->ActiveThreadCount() == 2; }));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(pool->ThreadCount(), 2);
+
+  // Once the machine is idle, the next check adds a thread above the minimum.
+  pool->CpuUsage = 0;
+  std::this_thread::sleep_for(450ms);
+  pool->AddWorkItem(Item([&](TClosureWorkItem&) { release.Wait(); }), TPriority::Normal);
+  EXPECT_TRUE(WaitUntil([&] { return pool->ThreadCount() >= 3; }));
+  release.Open();
+  EXPECT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+  EXPECT_LE(pool->ThreadCount(), 6);
+}
+
+TEST(WorkerThreadPoolTest, APoolThatMayRunNoThreadSaysSoWhenAskedForActiveItems) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  EXPECT_FALSE(pool->WorkItemsActive());
+  pool->SetMaxRunningThreads(0);
+  pool->AddWorkItem(Item([](TClosureWorkItem&) {}), TPriority::Normal);
+  try {
+    (void)pool->WorkItemsActive();
+    FAIL() << "no error";
+  } catch (const EInvalidOperation& error) {
+    EXPECT_EQ(error.Message(), "TTestWorkerPool should have worker threads in case it has worker items.");
+  }
+}
+
+TEST(WorkerThreadPoolTest, PausingHoldsQueuedItemsAndPausesTheRunningOne) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(1);
+  TGate started;
+  TGate release;
+  auto running = Item([&](TClosureWorkItem&) {
+    started.Open();
+    release.Wait();
+  });
+  pool->AddWorkItem(running, TPriority::Normal);
+  ASSERT_TRUE(started.Wait());
+
+  pool->SetPaused(true);
+  EXPECT_EQ(running->GetStatus(), TTaskStatus::Paused);
+  pool->SetPaused(false);
+  EXPECT_EQ(running->GetStatus(), TTaskStatus::Running);
+
+  pool->SetPaused(true);
+  auto next = Item([](TClosureWorkItem&) {});
+  pool->AddWorkItem(next, TPriority::Normal);
+  release.Open();
+  ASSERT_TRUE(WaitUntil([&] { return running->GetStatus() == TTaskStatus::Completed; }));
+  std::this_thread::sleep_for(250ms);
+  EXPECT_FALSE(next->Started());
+  pool->SetPaused(false);
+  EXPECT_TRUE(WaitUntil([&] { return next->GetStatus() == TTaskStatus::Completed; }));
+}
+
+TEST(WorkerThreadPoolTest, ReleasingAPrivatePoolEndsItsWorkAndItsThreadsBeforeTheReleaseReturns) {
+  auto config = TWorkerPoolConfig::Create();
+  config.MaxRunningThreads = 1;
+  auto pool = TWorkerPool::CreateInstance(config);
+  auto* workerPool = dynamic_cast<TWorkerThreadPool*>(pool.get());
+  ASSERT_TRUE(workerPool);
+  std::mutex threadsLock;
+  std::vector<std::weak_ptr<TThread>> threads;
+  workerPool->SetOnNewThread([&](TWorkerThreadPool& sender, TQelThread& thread) {
+    EXPECT_EQ(&sender, workerPool);
+    std::lock_guard lock(threadsLock);
+    threads.push_back(thread.weak_from_this());
+  });
+  TGate started;
+  auto running = UntilCancelled(&started);
+  auto queued = Item([](TClosureWorkItem&) {});
+  pool->AddWorkItem(running, TPriority::Normal);
+  pool->AddWorkItem(queued, TPriority::Normal);
+  ASSERT_TRUE(started.Wait());
+
+  pool.reset();
+  EXPECT_EQ(running->GetStatus(), TTaskStatus::Canceled);
+  EXPECT_EQ(queued->GetStatus(), TTaskStatus::Canceled);
+  EXPECT_FALSE(queued->Started());
+  std::lock_guard lock(threadsLock);
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_TRUE(threads.front().expired());
+}
+
+TEST(WorkerThreadPoolTest, AnItemThatDoesNotEndIsAbandonedAndEndsLaterWithoutThePool) {
+  TGate started;
+  TGate release;
+  std::weak_ptr<TThread> worker;
+  std::atomic<int> allDone{0};
+  std::atomic<bool> allDoneWhileTerminating{false};
+  auto stuck = Item([&](TClosureWorkItem&) {
+    started.Open();
+    release.Wait();  // deaf to cancellation
+  });
+  {
+    auto pool = NewThreadPool<TTestWorkerPool>();
+    pool->SetMaxTimeUntilHardTerminate(100);
+    pool->SetOnAllWorkItemsDone([&](bool terminating) {
+      allDoneWhileTerminating = terminating;
+      allDone.fetch_add(1);
+    });
+    pool->SetOnNewThread([&](TWorkerThreadPool&, TQelThread& thread) { worker = thread.weak_from_this(); });
+    pool->AddWorkItem(stuck, TPriority::Normal);
+    ASSERT_TRUE(started.Wait());
+
+    pool->TerminateThreads(true);
+    EXPECT_EQ(pool->ThreadCount(), 0);
+    EXPECT_EQ(pool->WorkItemsCount(), 0);
+    EXPECT_EQ(allDone.load(), 1);
+    EXPECT_TRUE(allDoneWhileTerminating);
+  }
+  EXPECT_EQ(stuck->GetStatus(), TTaskStatus::Canceled);
+  release.Open();
+  EXPECT_TRUE(WaitUntil([&] { return worker.expired(); }));
+}
+
+TEST(WorkerThreadPoolTest, APoolReleasedByItsOwnWorkIsShutDownElsewhere) {
+  std::atomic<bool> destroyed{false};
+  TGate release;
+  {
+    auto pool = NewThreadPool<TTestWorkerPool>(&destroyed);
+    auto lastReference = std::make_shared<std::shared_ptr<TWorkerThreadPool>>(pool);
+    pool->AddWorkItem(Item([&release, lastReference](TClosureWorkItem&) {
+                        release.Wait();
+                        lastReference->reset();
+                      }),
+                      TPriority::Normal);
+  }
+  EXPECT_FALSE(destroyed.load());
+  release.Open();
+  EXPECT_TRUE(WaitUntil([&] { return destroyed.load(); }));
+}
+
+TEST(WorkerThreadPoolTest, WorkAddedWhileThePoolIsBeingDestroyedIsRefused) {
+  TCapturedErrors errors;
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  TGate started;
+  TWorkerThreadPool* rawPool = pool.get();
+  pool->AddWorkItem(Item([&](TClosureWorkItem& self) {
+                      started.Open();
+                      while (!self.IsCancellationRequested()) std::this_thread::sleep_for(1ms);
+                      rawPool->AddWorkItem(Item([](TClosureWorkItem&) {}), TPriority::Normal);
+                    }),
+                    TPriority::Normal);
+  ASSERT_TRUE(started.Wait());
+  pool.reset();
+  EXPECT_EQ(errors.Messages(),
+            std::vector<std::string>{"New workitems cannot be added to a threadpool that is destroying."});
+}
+
+TEST(WorkerThreadPoolTest, AnIdleWorkerEndsAndNewWorkStartsAnotherOne) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxIdleTime(100);
+  std::atomic<int> ran{0};
+  pool->AddWorkItem(Item([&](TClosureWorkItem&) { ran.fetch_add(1); }), TPriority::Normal);
+  ASSERT_TRUE(WaitUntil([&] { return ran.load() == 1 && pool->ThreadCount() == 0; }));
+  pool->AddWorkItem(Item([&](TClosureWorkItem&) { ran.fetch_add(1); }), TPriority::Normal);
+  EXPECT_TRUE(WaitUntil([&] { return ran.load() == 2; }));
+}
+
+TEST(WorkerThreadPoolTest, AMissingItemIsRefused) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  EXPECT_THROW(pool->AddWorkItem(nullptr, TPriority::Normal), EArgumentNilException);
+  EXPECT_THROW(pool->AddWorkItems({nullptr}, TPriority::Normal), EArgumentNilException);
+  EXPECT_EQ(pool->WorkItemsCount(), 0);
+}
+
+}  // namespace
+}  // namespace qel
