@@ -1,0 +1,25 @@
+#pragma once
+// The special folders of the user's desktop environment. Their names form
+// the placeholders ("%SF_APPDATA%") that stored settings use instead of the
+// folders' paths; the ordinals are part of stored data and never change.
+
+#include <cstdint>
+
+#include "core/EnumTexts.h"
+
+namespace qel {
+
+QEL_ENUM_TYPED(TQelShellFolder, std::uint8_t, SF_FILESYSTEMFOLDER, SF_BITBUCKET, SF_CONTROLS, SF_DESKTOP,
+               SF_DESKTOPDIRECTORY, SF_DRIVES, SF_FONTS, SF_NETHOOD, SF_NETWORK, SF_PERSONAL, SF_PRINTERS, SF_PROGRAMS,
+               SF_RECENT, SF_SENDTO, SF_STARTMENU, SF_STARTUP, SF_TEMPLATES, SF_FAVORITES, SF_COMMON_STARTMENU,
+               SF_COMMON_STARTUP, SF_COMMON_DESKTOPDIRECTORY, SF_APPDATA, SF_PRINTHOOD, SF_COMMON_FAVORITES,
+               SF_INTERNET_CACHE, SF_COOKIES, SF_HISTORY, SF_COMMON_PROGRAMS, SF_ALTSTARTUP, SF_COMMON_APPDATA,
+               SF_COMMON_DOCUMENTS, SF_INTERNET, SF_LOCAL_APPDATA, SF_MYPICTURES, SF_PROGRAM_FILES, SF_SYSTEM,
+               SF_PROGRAM_FILES_COMMON, SF_WINDOWS, SF_PROGRAM_FILESX86, SF_PROGRAM_FILES_COMMONX86, SF_SYSTEMX86,
+               SF_MY_MUSIC, SF_MY_VIDEOS, SF_LIBRARIES, SF_LIBRARY_DOCUMENTS, SF_LIBRARY_PICTURES, SF_LIBRARY_MUSIC,
+               SF_LIBRARY_VIDEOS, SF_LIBRARY_PUBLIC, SF_PROFILE, SF_HOME_GROUP, SF_LINKS, SF_QUICKACCESS, SF_DOWNLOADS,
+               SF_ONEDRIVE, SF_QUICKLAUNCH, SF_UNKNOWN, SF_INVALID);
+
+inline constexpr int kQelShellFolderCount = 58;
+
+}  // namespace qel

@@ -1,0 +1,28 @@
+#pragma once
+// The facts of the process and user that path helpers build on: environment,
+// home folder, current folder and the local time.
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qel::platform {
+
+// The value of an environment variable; nullopt when it is not set.
+[[nodiscard]] std::optional<std::string> GetEnvironmentValue(std::string_view name);
+
+// $HOME when it is set and not empty, else the home folder of the user's
+// account entry; empty when neither is known.
+[[nodiscard]] std::string GetHomeFolder();
+
+
+// The process's current folder; empty when it cannot be read (removed, or
+// longer than the system allows).
+[[nodiscard]] std::string GetCurrentFolder();
+
+
+// The current date and time in the local time zone.
+[[nodiscard]] std::tm LocalTimeNow();
+
+}  // namespace qel::platform
