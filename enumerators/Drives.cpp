@@ -1,0 +1,64 @@
+#include "enumerators/Drives.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <string>
+
+#include "core/Exceptions.h"
+#include "core/logging/CommonMessageManager.h"
+#include "core/text/TextCompare.h"
+#include "enumerators/VolumeInformation.h"
+#include "core/paths/URL.h"
+#include "platform/OsError.h"
+#include "platform/VolumeNtfs.h"
+#include "platform/VolumeSource.h"
+
+namespace qel {
+
+platform::TVolumeHandle OpenVolume(std::string_view pPath, platform::TVolumeAccess pAccess) {
+  const auto location = platform::LocateVolume(pPath);
+  if (!location) return platform::TVolumeHandle::Invalid(platform::winerror::ERROR_INVALID_DRIVE);
+  return platform::TVolumeHandle::Open(location->Source, pAccess);
+}
+
+bool IsNtfsDrive(std::string_view pPath) {
+  if (TURL::IsURL(pPath)) return false;
+  return SameTextAscii(TVolumeInformationCache::GetDriveInformation(pPath)->FileSystem(), "NTFS");
+}
+
+bool IsMftAccessible(std::string_view pDriveName, bool pCheckRetrievalPointers) {
+  if (pDriveName.empty())
+    throw EInvalidArgumentValue("$mft cannot be accessed. Parameter pDriveName must not be empty.");
+  const auto location = platform::LocateVolume(pDriveName);
+  // Only a volume's root reaches its table.
+  if (!location || location->Root != platform::NormalizeVolumePath(pDriveName)) return false;
+  auto handle = platform::TVolumeHandle::Open(location->Source);
+  if (!handle.IsValid()) return false;
+  platform::TNtfsVolume volume(std::move(handle));
+  if (!pCheckRetrievalPointers) {
+    platform::TNtfsVolumeData data;
+    return volume.GetVolumeData(data) == platform::winerror::ERROR_SUCCESS;
+  }
+  platform::TRetrievalPointers pointers;
+  return volume.GetMftRetrievalPointers(pointers) == platform::winerror::ERROR_SUCCESS;
+}
+
+bool IsDriveRootPath(std::string_view pPath, bool pExcludeNetworkDrives) {
+  if (pPath.empty()) return false;
+  const auto location = platform::LocateVolume(pPath);
+  if (!location || location->Root != platform::NormalizeVolumePath(pPath)) return false;
+  return !pExcludeNetworkDrives || GetCachedDriveType(pPath) != TDriveType::dtRemote;
+}
+
+std::uint32_t TDrive::IsReady(std::string_view pPath, bool /*pInteractive*/) {
+  if (pPath.empty()) throw EInvalidArgumentValue("The parameter pPath of TDrive.IsReady() must not be empty.");
+  const std::string path(pPath);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) return platform::winerror::ERROR_SUCCESS;
+  const std::uint32_t error = platform::LastOSError();
+  TCommonMessageManager::WriteDebug("TDrive.IsReady for " + path + " returns error: " + SysErrorMessage(error));
+  return error;
+}
+
+}  // namespace qel

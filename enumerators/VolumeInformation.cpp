@@ -1,0 +1,210 @@
+#include "enumerators/VolumeInformation.h"
+
+#include <sys/statvfs.h>
+#include <limits>
+#include <unistd.h>
+
+#include "core/Exceptions.h"
+#include "core/containers/ConcurrentCache.h"
+#include "core/text/TextCompare.h"
+#include "enumerators/VolumeFacts.h"
+#include "platform/VolumeSource.h"
+
+namespace qel {
+namespace {
+
+constexpr std::int64_t kMaxClusterSize = 32 * 1024 * 1024;
+
+using TVolumeInformationMap = TConcurrentCache<std::string, std::shared_ptr<IVolumeInformation>>;
+
+TVolumeInformationMap& Cache() {
+  static const auto cache = New<TVolumeInformationMap>();
+  return *cache;
+}
+
+std::string WithTrailingDelimiter(std::string_view path) {
+  std::string text(path);
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+}  // namespace
+
+TVolumeInformationBase::TVolumeInformationBase(std::int64_t pTotalSize, std::int64_t pFreeSpace,
+                                               std::string pFileSystem, std::string pVolumeName,
+                                               std::int64_t pClusterSize) {
+  if (pTotalSize != 0) fTotalSize = pTotalSize;
+  if (pFreeSpace != 0) fFreeSpace = pFreeSpace;
+  if (!pFileSystem.empty()) fFileSystem = std::move(pFileSystem);
+  if (!pVolumeName.empty()) fVolumeName = std::move(pVolumeName);
+  if (pClusterSize != 0 && pClusterSize != kDefaultClusterSize) fClusterSize = pClusterSize;
+}
+
+void TVolumeInformationBase::ReadInformation() {
+  if (!fVolumeName) fVolumeName.emplace();
+  if (!fVolumeSerialNumber) fVolumeSerialNumber = 0;
+  if (!fFileSystem) fFileSystem.emplace();
+  if (!fFlags) fFlags = 0;
+  if (!fDriveType) fDriveType = TDriveType::dtUnknown;
+  if (!fFoldersOccupySpace) fFoldersOccupySpace = false;
+}
+
+std::string TVolumeInformationBase::VolumeName() {
+  std::lock_guard lock(fLock);
+  if (!fVolumeName) ReadInformation();
+  return *fVolumeName;
+}
+
+std::int64_t TVolumeInformationBase::ClusterSize() {
+  std::lock_guard lock(fLock);
+  if (!fClusterSize || *fClusterSize == std::numeric_limits<std::int64_t>::min()) return kDefaultClusterSize;
+  return *fClusterSize;
+}
+
+std::uint32_t TVolumeInformationBase::VolumeSerialNumber() {
+  std::lock_guard lock(fLock);
+  if (!fVolumeSerialNumber) ReadInformation();
+  return *fVolumeSerialNumber;
+}
+
+TDriveType TVolumeInformationBase::DriveType() {
+  std::lock_guard lock(fLock);
+  if (!fDriveType) ReadInformation();
+  return fDriveType.value_or(TDriveType::dtUnknown);
+}
+
+std::string TVolumeInformationBase::FileSystem() {
+  std::lock_guard lock(fLock);
+  if (!fFileSystem) ReadInformation();
+  return *fFileSystem;
+}
+
+bool TVolumeInformationBase::FoldersOccupySpace() {
+  std::lock_guard lock(fLock);
+  if (!fFoldersOccupySpace) ReadInformation();
+  return *fFoldersOccupySpace;
+}
+
+std::uint32_t TVolumeInformationBase::FileSystemFlags() {
+  std::lock_guard lock(fLock);
+  if (!fFlags) ReadInformation();
+  return *fFlags;
+}
+
+std::int64_t TVolumeInformationBase::TotalSize() {
+  std::lock_guard lock(fLock);
+  return fTotalSize.value_or(0);
+}
+
+std::int64_t TVolumeInformationBase::FreeSpace() {
+  std::lock_guard lock(fLock);
+  return fFreeSpace.value_or(0);
+}
+
+TVolumeInformation::TVolumeInformation(std::string pDrive) {
+  if (pDrive.empty() || pDrive.front() != '/')
+    throw EInvalidArgumentValue("The parameter pDrive of TVolumeInformation.Create must be an absolute path, but was: " +
+                                pDrive);
+  fDrive = std::move(pDrive);
+}
+
+void TVolumeInformation::ReadInformation() {
+  TVolumeInformationBase::ReadInformation();
+  // The drive type is a question of its own.
+  const bool driveTypeKnown = fDriveType.has_value() && *fDriveType != TDriveType::dtUnknown;
+  if (!driveTypeKnown) fDriveType.reset();
+
+  const auto location = platform::LocateVolume(fDrive);
+  if (!location) return;
+  fFileSystem = FileSystemOfVolume(*location);
+  const bool ntfs = *fFileSystem == kNtfsFileSystemName;
+  fVolumeName = VolumeLabelOf(*location, *fFileSystem);
+  if (ntfs) {
+    if (const auto geometry = NtfsGeometryOf(location->Source))
+      fVolumeSerialNumber = static_cast<std::uint32_t>(geometry->VolumeSerialNumber);
+  } else if (struct statvfs status {}; ::statvfs(location->Root.c_str(), &status) == 0) {
+    fVolumeSerialNumber = static_cast<std::uint32_t>(status.f_fsid);
+  }
+  const bool readOnly = location->ReadOnly || location->Kind == platform::TVolumeSourceKind::MappedImage;
+  fFlags = (ntfs ? kNtfsFileSystemFlags : kPosixFileSystemFlags) | (readOnly ? kReadOnlyVolumeFlag : 0);
+  fFoldersOccupySpace = *fFileSystem == "CDFS" || FindTextAsciiUpper(*fFileSystem, "FAT") != std::string::npos;
+}
+
+std::int64_t TVolumeInformation::ClusterSize() {
+  std::lock_guard lock(fLock);
+  if (!fClusterSize) {
+    std::int64_t size = 0;
+    if (const auto location = platform::LocateVolume(fDrive)) {
+      if (const auto geometry = NtfsGeometryOf(location->Source)) {
+        size = geometry->BytesPerCluster;
+      } else if (struct statvfs status {}; ::statvfs(location->Root.c_str(), &status) == 0) {
+        size = static_cast<std::int64_t>(status.f_frsize);
+      }
+    }
+    fClusterSize = size < 1 || size > kMaxClusterSize ? kDefaultClusterSize : size;
+  }
+  return *fClusterSize;
+}
+
+TDriveType TVolumeInformation::DriveType() {
+  std::lock_guard lock(fLock);
+  if (!fDriveType) {
+    const auto location = platform::LocateVolume(fDrive);
+    fDriveType = location ? DriveTypeOfVolume(*location) : TDriveType::dtNoRootDir;
+  }
+  return *fDriveType;
+}
+
+void TVolumeInformation::QueryFreeSpace() {
+  fTotalSize = -1;
+  fFreeSpace = -1;
+  const auto location = platform::LocateVolume(fDrive);
+  if (!location) return;
+  if (location->Kind == platform::TVolumeSourceKind::MountedVolume) {
+    struct statvfs status {};
+    if (::statvfs(fDrive.c_str(), &status) != 0) return;
+    fTotalSize = static_cast<std::int64_t>(status.f_blocks * status.f_frsize);
+    fFreeSpace = static_cast<std::int64_t>(status.f_bavail * status.f_frsize);
+  } else if (const auto geometry = NtfsGeometryOf(location->Source)) {
+    fTotalSize = geometry->TotalBytes;
+  }
+}
+
+std::int64_t TVolumeInformation::TotalSize() {
+  std::lock_guard lock(fLock);
+  if (!fTotalSize) QueryFreeSpace();
+  return *fTotalSize;
+}
+
+std::int64_t TVolumeInformation::FreeSpace() {
+  std::lock_guard lock(fLock);
+  QueryFreeSpace();
+  return *fFreeSpace;
+}
+
+bool TVolumeInformation::IsReady() { return ::access(fDrive.c_str(), F_OK) == 0; }
+
+std::shared_ptr<IVolumeInformation> TVolumeInformationCache::GetDriveInformation(std::string_view pPath) {
+  if (pPath.empty())
+    throw EInvalidArgumentValue("pPath", "",
+                                "The path given to TVolumeInformationCache.GetDriveInformation() must not be empty");
+  auto& cache = Cache();
+  std::shared_ptr<IVolumeInformation> information;
+  const std::string asGiven(pPath);
+  if (cache.TryGetValue(asGiven, information)) return information;
+  const std::string key = WithTrailingDelimiter(pPath);
+  if (cache.TryGetValue(key, information)) return information;
+  information = New<TVolumeInformation>(key);
+  cache.Add(key, information, 0);
+  return information;
+}
+
+void TVolumeInformationCache::RemoveDriveInformation(std::string_view pPath) {
+  if (const auto location = platform::LocateVolume(pPath)) Cache().Remove(WithTrailingDelimiter(location->Root));
+}
+
+TDriveType GetCachedDriveType(std::string_view pPath) {
+  return TVolumeInformationCache::GetDriveInformation(pPath)->DriveType();
+}
+
+}  // namespace qel

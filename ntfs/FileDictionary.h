@@ -1,0 +1,45 @@
+#pragma once
+// The files of every folder of an index root: for each folder record number,
+// the entries of the names in it that are not folders, in the order added.
+// Entries live packed in blocks, names in an arena; a folder's list holds
+// the positions of its entries.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "ntfs/IndexDictionaries.h"
+
+namespace qel {
+
+class TFileDictionary : public TDisposableObject, public virtual IFileDictionary {
+ public:
+  // pCapacity: the number of folders to make room for.
+  explicit TFileDictionary(int pCapacity = 0);
+
+  void Add(const TMftItemData& pEntry) override;
+  bool Remove(std::int64_t pParent, std::string_view pName, TMftItemData& pEntry) override;
+  bool Move(std::int64_t pOldParent, std::int64_t pNewParent, std::string_view pOldName,
+            std::string_view pNewName) override;
+  bool Rename(std::int64_t pParent, std::string_view pOldName, std::string_view pNewName) override;
+  bool Update(const TMftItemData& pReplacement, std::int64_t pParent) override;
+  [[nodiscard]] std::shared_ptr<IMftFileList> GetFiles(std::int64_t pParent) override;
+  [[nodiscard]] std::uint64_t GetFileCount() const override { return fFileCount.load(std::memory_order_relaxed); }
+  [[nodiscard]] TMftFileSnapshot GetSnapshot(const std::shared_ptr<IMftItemDataObserver>& pObserver,
+                                             const std::shared_ptr<ICancellationIndicator>& pCancellation) override;
+  [[nodiscard]] std::shared_ptr<IEnumerator<std::shared_ptr<IMftFileList>>> GetEnumerator() override;
+
+  // Drops every subscription.
+  void Dispose() override;
+
+  [[nodiscard]] const std::shared_ptr<IMftItemDataObservable>& Observers() const noexcept { return fItemDataObservers; }
+
+  class TStore;
+
+ private:
+  const std::shared_ptr<TStore> fStore;
+  const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
+  std::atomic<std::uint64_t> fFileCount{0};
+};
+
+}  // namespace qel

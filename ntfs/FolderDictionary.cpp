@@ -1,0 +1,106 @@
+#include "ntfs/FolderDictionary.h"
+
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "core/containers/DeletionSafeEnumerator.h"
+
+namespace qel {
+
+TFolderDictionary::TFolderDictionary(int pCapacity) : fItemDataObservers(New<TMftItemDataObservable>()) {
+  if (pCapacity > 0) fFolders.reserve(static_cast<std::size_t>(pCapacity));
+}
+
+void TFolderDictionary::Store(std::int64_t record, const TMftHardlinkData& value) {
+  const auto& unique = value.MftUniqueHardlinkData;
+  fFolders.insert_or_assign(record, PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName)));
+}
+
+bool TFolderDictionary::TryGetValue(const std::int64_t& key, TMftHardlinkData& value) const {
+  TReadLock lock(fLock);
+  const auto found = fFolders.find(key);
+  if (found == fFolders.end()) {
+    value = TMftHardlinkData{};
+    return false;
+  }
+  value = UnpackFolderEntry(found->second, key, fNames);
+  return true;
+}
+
+bool TFolderDictionary::ContainsKey(const std::int64_t& key) const {
+  TReadLock lock(fLock);
+  return fFolders.contains(key);
+}
+
+std::shared_ptr<IEnumerator<std::int64_t>> TFolderDictionary::GetKeys() const {
+  std::vector<std::int64_t> keys;
+  {
+    TReadLock lock(fLock);
+    keys.reserve(fFolders.size());
+    for (const auto& entry : fFolders) keys.push_back(entry.first);
+  }
+  return New<TDeletionSafeEnumerator<std::int64_t>>(std::move(keys));
+}
+
+int TFolderDictionary::GetCount() const {
+  TReadLock lock(fLock);
+  return static_cast<int>(fFolders.size());
+}
+
+std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> TFolderDictionary::GetEnumerator() {
+  std::vector<TPair<std::int64_t, TMftHardlinkData>> pairs;
+  {
+    TReadLock lock(fLock);
+    pairs.reserve(fFolders.size());
+    for (const auto& [record, packed] : fFolders) pairs.emplace_back(record, UnpackFolderEntry(packed, record, fNames));
+  }
+  return New<TDeletionSafeEnumerator<TPair<std::int64_t, TMftHardlinkData>>>(std::move(pairs));
+}
+
+std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> TFolderDictionary::GetEnumerator(
+    const std::shared_ptr<IMftItemDataObserver>& pObserver) {
+  if (pObserver) fItemDataObservers->Subscribe(pObserver);
+  return GetEnumerator();
+}
+
+void TFolderDictionary::Add(std::int64_t key, TMftHardlinkData value) {
+  TWriteLock lock(fLock);
+  if (fFolders.contains(key)) throw EArgumentException("Duplicates not allowed");
+  Store(key, value);
+}
+
+void TFolderDictionary::AddOrSetValue(std::int64_t key, TMftHardlinkData value) {
+  TWriteLock lock(fLock);
+  Store(key, value);
+}
+
+void TFolderDictionary::Remove(const std::int64_t& key) {
+  TWriteLock lock(fLock);
+  fFolders.erase(key);
+}
+
+void TFolderDictionary::Clear() {
+  TWriteLock lock(fLock);
+  fFolders.clear();
+}
+
+void TFolderDictionary::Add(const TMftItemData& pEntry) {
+  {
+    TWriteLock lock(fLock);
+    Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, pEntry.MftHardlinkData);
+  }
+  fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
+}
+
+void TFolderDictionary::Dispose() { fItemDataObservers->Dispose(); }
+
+void TSubFolderDictionary::Add(std::int64_t pParent, std::int64_t pChild) {
+  Exclusively([&](TInnerMap& map) { map[pParent].push_back(pChild); });
+}
+
+std::shared_ptr<IEnumerable<std::int64_t>> TSubFolderDictionary::GetSubFolders(std::int64_t pParent) {
+  auto children = Exclusively([&](TInnerMap& map) { return map[pParent]; });
+  return New<TDeletionSafeEnumerator<std::int64_t>>(std::move(children));
+}
+
+}  // namespace qel

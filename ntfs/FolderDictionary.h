@@ -1,0 +1,75 @@
+#pragma once
+// The folders of an index root by their own record number: dates,
+// attributes, parent and name of each (sizes are not kept). Entries are kept
+// packed, names in an arena; reading hands out whole copies.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "core/containers/ConcurrentDictionary.h"
+#include "core/threading/SlimReaderWriterLock.h"
+#include "ntfs/IndexDictionaries.h"
+#include "ntfs/MftNameArena.h"
+
+namespace qel {
+
+class TFolderDictionary : public TDisposableObject, public virtual IFolderDictionary {
+ public:
+  explicit TFolderDictionary(int pCapacity = 0);
+
+  bool TryGetValue(const std::int64_t& key, TMftHardlinkData& value) const override;
+  [[nodiscard]] bool ContainsKey(const std::int64_t& key) const override;
+  [[nodiscard]] std::shared_ptr<IEnumerator<std::int64_t>> GetKeys() const override;
+  [[nodiscard]] int GetCount() const override;
+  [[nodiscard]] std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator() override;
+  // Raises EArgumentException when the record is present.
+  void Add(std::int64_t key, TMftHardlinkData value) override;
+  void AddOrSetValue(std::int64_t key, TMftHardlinkData value) override;
+  void Remove(const std::int64_t& key) override;
+  void Clear() override;
+
+  void Add(const TMftItemData& pEntry) override;
+  [[nodiscard]] std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator(
+      const std::shared_ptr<IMftItemDataObserver>& pObserver) override;
+
+  // Drops every subscription.
+  void Dispose() override;
+
+  [[nodiscard]] const std::shared_ptr<IMftItemDataObservable>& Observers() const noexcept { return fItemDataObservers; }
+
+ private:
+  // Under the exclusive lock.
+  void Store(std::int64_t record, const TMftHardlinkData& value);
+
+  mutable TSlimReaderWriterLock fLock;
+  TMftNameArena fNames;
+  std::unordered_map<std::int64_t, TPackedFolderEntry> fFolders;
+  const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
+};
+
+// The sub-folders of each folder, by record number, in the order added.
+class TSubFolderDictionary : public TConcurrentDictionary<std::int64_t, std::vector<std::int64_t>>,
+                             public virtual ISubFolderDictionary {
+ public:
+  using TConcurrentDictionary::TConcurrentDictionary;
+  using TConcurrentDictionary::Add;
+
+  void Add(std::int64_t pParent, std::int64_t pChild) override;
+  [[nodiscard]] std::shared_ptr<IEnumerable<std::int64_t>> GetSubFolders(std::int64_t pParent) override;
+
+ private:
+  // Runs work on the map under the exclusive lock.
+  template <class F>
+  auto Exclusively(F work) {
+    struct TGuard {
+      TSubFolderDictionary& Owner;
+      ~TGuard() { Owner.ReleaseExclusive(); }
+    };
+    AcquireExclusive();
+    const TGuard guard{*this};
+    return work(fDictionary);
+  }
+};
+
+}  // namespace qel

@@ -1,0 +1,124 @@
+#pragma once
+// The three dictionaries of an index root, keyed by MFT record number: the
+// files of each folder, the folders themselves, and the sub-folders of each
+// folder. Every operation takes the dictionary's reader/writer lock (shared
+// to read, exclusive to change); observers of index entries are told about
+// additions after the lock has been released.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/Core.h"
+#include "core/containers/DictionaryInterfaces.h"
+#include "core/containers/Enumerable.h"
+#include "core/containers/Observable.h"
+#include "core/threading/ThreadingTypes.h"
+#include "ntfs/MftItemData.h"
+#include "ntfs/PackedMftEntries.h"
+
+namespace qel {
+
+using IMftItemDataObserver = IObserver<PMftItemData>;
+using IMftItemDataObservable = IObservable<PMftItemData>;
+using TMftItemDataObservable = TObservable<PMftItemData>;
+
+// The files of one folder as they are now (the live list, not a copy): each
+// call sees the changes made until then, whole entries only.
+class IMftFileList : public virtual IInterface {
+ public:
+  [[nodiscard]] virtual std::int64_t GetParent() const = 0;
+  [[nodiscard]] virtual int GetCount() const = 0;
+  // The entry at the index, in the order added; raises
+  // EArgumentOutOfRangeException for an index outside the list.
+  [[nodiscard]] virtual TMftItemData GetItem(int pIndex) const = 0;
+  [[nodiscard]] virtual std::vector<TMftItemData> ToArray() const = 0;
+  // Each entry without copying its name, under the dictionary's shared lock:
+  // the visitor must not change the dictionary.
+  virtual void ForEach(const std::function<void(const TMftItemView&)>& pVisitor) const = 0;
+};
+
+// Copies of the file lists at one moment, independent of later changes. The
+// names stay where the dictionary keeps them, which the snapshot keeps alive.
+class TMftFileSnapshot {
+ public:
+  struct TEntry {
+    TPackedFileEntry Packed;
+    std::int64_t SeparateStreamsSize = 0;
+    const char* Name = nullptr;
+  };
+  struct TList {
+    std::int64_t Parent = -1;
+    std::vector<TEntry> Entries;
+  };
+
+  TMftFileSnapshot() = default;
+  TMftFileSnapshot(std::shared_ptr<const void> names, std::vector<TList> lists)
+      : fNames(std::move(names)), fLists(std::move(lists)) {}
+
+  [[nodiscard]] const std::vector<TList>& Lists() const noexcept { return fLists; }
+  [[nodiscard]] static TMftItemView View(const TList& list, const TEntry& entry) noexcept {
+    return ViewFileEntry(entry.Packed, list.Parent, entry.Name, entry.SeparateStreamsSize);
+  }
+  [[nodiscard]] std::size_t EntryCount() const noexcept;
+
+ private:
+  std::shared_ptr<const void> fNames;
+  std::vector<TList> fLists;
+};
+
+class IFileDictionary : public virtual IDisposable {
+ public:
+  // Appends the entry to the list of its ParentFRN; observers get tvoAdd.
+  virtual void Add(const TMftItemData& pEntry) = 0;
+  // Removes the latest entry of that name (compared as NTFS does, without
+  // regard to case) from the parent's list; pEntry gets it, or an empty
+  // entry when there is none.
+  virtual bool Remove(std::int64_t pParent, std::string_view pName, TMftItemData& pEntry) = 0;
+  // Moves the entry of the old name to the new parent under the new name (the
+  // old one when the new name is empty); observers get tvoAdd for it. True
+  // also when there was no such entry.
+  virtual bool Move(std::int64_t pOldParent, std::int64_t pNewParent, std::string_view pOldName,
+                    std::string_view pNewName) = 0;
+  virtual bool Rename(std::int64_t pParent, std::string_view pOldName, std::string_view pNewName) = 0;
+  // Replaces the first entry whose name equals pReplacement's exactly (case
+  // counts) by pReplacement, keeping the old record number and putting it
+  // under pParent; no observer is told. False when there is none.
+  virtual bool Update(const TMftItemData& pReplacement, std::int64_t pParent) = 0;
+  // The parent's live list, created empty when missing.
+  [[nodiscard]] virtual std::shared_ptr<IMftFileList> GetFiles(std::int64_t pParent) = 0;
+  // Entries in all lists; read without the lock.
+  [[nodiscard]] virtual std::uint64_t GetFileCount() const = 0;
+  // Subscribes the observer first (when given), then copies every list;
+  // stops early when the indicator says so.
+  [[nodiscard]] virtual TMftFileSnapshot GetSnapshot(const std::shared_ptr<IMftItemDataObserver>& pObserver,
+                                                     const std::shared_ptr<ICancellationIndicator>& pCancellation) = 0;
+  // The lists present now (the lists themselves stay live).
+  [[nodiscard]] virtual std::shared_ptr<IEnumerator<std::shared_ptr<IMftFileList>>> GetEnumerator() = 0;
+};
+
+class IFolderDictionary : public virtual ISimpleDictionary<std::int64_t, TMftHardlinkData>, public virtual IDisposable {
+ public:
+  using ISimpleDictionary<std::int64_t, TMftHardlinkData>::Add;
+  using ISimpleDictionary<std::int64_t, TMftHardlinkData>::GetEnumerator;
+
+  // Adds or replaces the folder under its record number (one name per
+  // folder: a later name replaces the earlier); observers get tvoAdd.
+  virtual void Add(const TMftItemData& pEntry) = 0;
+  // Subscribes the observer (when given), then enumerates the folders.
+  [[nodiscard]] virtual std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator(
+      const std::shared_ptr<IMftItemDataObserver>& pObserver) = 0;
+};
+
+class ISubFolderDictionary : public virtual IInterface {
+ public:
+  // Appends the child to the parent's list (created when missing).
+  virtual void Add(std::int64_t pParent, std::int64_t pChild) = 0;
+  // A copy of the parent's children, in the order added; leaves an empty
+  // list behind for a parent without one.
+  [[nodiscard]] virtual std::shared_ptr<IEnumerable<std::int64_t>> GetSubFolders(std::int64_t pParent) = 0;
+};
+
+}  // namespace qel

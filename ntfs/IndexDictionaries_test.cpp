@@ -1,0 +1,241 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "core/Exceptions.h"
+#include "core/containers/ArgumentOutOfRange.h"
+#include "ntfs/FileDictionary.h"
+#include "ntfs/FolderDictionary.h"
+#include "ntfs/NtfsNames.h"
+
+namespace qel {
+namespace {
+
+TMftItemData Entry(std::int64_t record, std::int64_t parent, std::string name, std::int64_t size = 100) {
+  TMftItemData entry;
+  entry.MftFileSizeData = {size, 4096, 0};
+  entry.NumberOfHardlinks = 1;
+  entry.MftHardlinkData.MftCommonHardlinkData = {1, 2, 3, record, 0x20};
+  entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = parent;
+  entry.MftHardlinkData.MftUniqueHardlinkData.Name = std::move(name);
+  return entry;
+}
+
+std::vector<std::pair<std::int64_t, std::string>> Contents(IFileDictionary& files, std::int64_t parent) {
+  std::vector<std::pair<std::int64_t, std::string>> contents;
+  for (const auto& entry : files.GetFiles(parent)->ToArray())
+    contents.emplace_back(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber,
+                          entry.MftHardlinkData.MftUniqueHardlinkData.Name);
+  return contents;
+}
+
+// Keeps what it is told.
+class TRecordingObserver : public TInterfacedObject, public virtual IMftItemDataObserver {
+ public:
+  void Update(const PMftItemData& value, TElementOperation operation) override {
+    std::lock_guard lock(fLock);
+    Seen.emplace_back(value->MftHardlinkData.MftUniqueHardlinkData.Name, operation);
+  }
+  std::vector<std::pair<std::string, TElementOperation>> Taken() {
+    std::lock_guard lock(fLock);
+    return Seen;
+  }
+  std::vector<std::pair<std::string, TElementOperation>> Seen;
+
+ private:
+  std::mutex fLock;
+};
+
+TEST(NtfsNames, CompareAsNtfsDoes) {
+  struct Case {
+    const char* A;
+    const char* B;
+    bool Same;
+  };
+  const Case cases[] = {
+      {"Report.TXT", "report.txt", true},
+      {"ÄRGER.txt", "ärger.txt", true},
+      {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+      {"Straße", "STRASSE", false},  // NTFS maps one unit to one unit
+      {"a", "ab", false},
+      {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", false},  // Deseret: outside the BMP, compared exactly
+      {"", "", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameNtfsName(c.A, c.B), c.Same) << c.A << " " << c.B;
+}
+
+TEST(FileDictionary, SameNamesRemoveAndUpdate) {
+  const auto files = New<TFileDictionary>(4);
+  files->Add(Entry(20, 5, "readme.txt"));
+  files->Add(Entry(21, 5, "readme.txt"));
+  files->Add(Entry(22, 5, "Other"));
+  EXPECT_EQ(files->GetFileCount(), 3u);
+
+  // Without regard to case, the later of two equal names first.
+  TMftItemData removed;
+  ASSERT_TRUE(files->Remove(5, "README.TXT", removed));
+  EXPECT_EQ(removed.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, 21);
+  EXPECT_EQ(removed.MftHardlinkData.MftUniqueHardlinkData.ParentFRN, 5);
+  EXPECT_EQ(files->GetFileCount(), 2u);
+  EXPECT_FALSE(files->Remove(5, "missing", removed));
+  EXPECT_TRUE(removed.MftHardlinkData.MftUniqueHardlinkData.Name.empty());
+  EXPECT_FALSE(files->Remove(99, "Other", removed));
+
+  // Case counts for Update, which keeps the record number.
+  EXPECT_FALSE(files->Update(Entry(77, 5, "OTHER", 5555), 5));
+  ASSERT_TRUE(files->Update(Entry(77, 5, "Other", 5555), 5));
+  EXPECT_EQ(Contents(*files, 5), (std::vector<std::pair<std::int64_t, std::string>>{{20, "readme.txt"}, {22, "Other"}}));
+  EXPECT_EQ(files->GetFiles(5)->GetItem(1).MftFileSizeData.Size, 5555);
+  EXPECT_EQ(files->GetFileCount(), 2u);
+}
+
+TEST(FileDictionary, MoveRenameAndWhatObserversHear) {
+  const auto files = New<TFileDictionary>();
+  const auto observer = New<TRecordingObserver>();
+  (void)files->GetSnapshot(observer, nullptr);
+  files->Add(Entry(30, 5, "draft.doc"));
+  files->Add(Entry(31, 5, "notes.txt"));
+
+  EXPECT_TRUE(files->Move(5, 64, "DRAFT.DOC", "final.doc"));
+  EXPECT_TRUE(files->Rename(5, "notes.txt", ""));
+  EXPECT_TRUE(files->Move(5, 64, "absent", "x"));
+  EXPECT_EQ(Contents(*files, 5), (std::vector<std::pair<std::int64_t, std::string>>{{31, "notes.txt"}}));
+  EXPECT_EQ(Contents(*files, 64), (std::vector<std::pair<std::int64_t, std::string>>{{30, "final.doc"}}));
+  EXPECT_EQ(files->GetFiles(64)->GetItem(0).MftHardlinkData.MftUniqueHardlinkData.ParentFRN, 64);
+  EXPECT_EQ(files->GetFileCount(), 2u);
+  using enum TElementOperation;
+  EXPECT_EQ(observer->Taken(), (std::vector<std::pair<std::string, TElementOperation>>{
+                                   {"draft.doc", tvoAdd}, {"notes.txt", tvoAdd}, {"final.doc", tvoAdd}, {"notes.txt", tvoAdd}}));
+
+  files->Dispose();
+  files->Add(Entry(32, 5, "after"));
+  EXPECT_EQ(observer->Taken().size(), 4u);
+}
+
+TEST(FileDictionary, LiveListsAndUnknownFolders) {
+  const auto files = New<TFileDictionary>();
+  const auto list = files->GetFiles(64);
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_EQ(files->GetFileCount(), 0u);
+  EXPECT_EQ(list->GetParent(), 64);
+  files->Add(Entry(40, 64, "later.txt"));
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetItem(0).MftHardlinkData.MftUniqueHardlinkData.Name, "later.txt");
+  EXPECT_THROW((void)list->GetItem(1), EArgumentOutOfRangeException);
+
+  std::set<std::int64_t> parents;
+  const auto lists = files->GetEnumerator();
+  for (const auto& each : *lists) parents.insert(each->GetParent());
+  EXPECT_EQ(parents, std::set<std::int64_t>{64});
+
+  // The list outlives its dictionary.
+  const auto kept = files->GetFiles(64);
+  files->Dispose();
+  EXPECT_EQ(kept->ToArray().front().MftHardlinkData.MftUniqueHardlinkData.Name, "later.txt");
+}
+
+TEST(FileDictionary, LongUnicodeAndDosNamesSurviveThePacking) {
+  const auto files = New<TFileDictionary>();
+  auto entry = Entry(0x7FFFFFFFFFFF, 0x123456789AB, std::string(300, 'n') + " – ünïcödé");
+  entry.MftHardlinkData.MftUniqueHardlinkData.DOSName = true;
+  entry.MftFileSizeData.ADSSizeOnDisk = TMftFileSizeData::kUnknownSize;
+  entry.NumberOfHardlinks = -1;
+  files->Add(entry);
+  auto virtualEntry = Entry(2147483648 + 7, -1, "virtual");
+  files->Add(virtualEntry);
+  EXPECT_EQ(files->GetFiles(0x123456789AB)->GetItem(0), entry);
+  EXPECT_EQ(files->GetFiles(-1)->GetItem(0), virtualEntry);
+
+  // A size of alternate streams is kept beside its entry, and goes with it.
+  auto streams = Entry(50, 64, "streams.bin");
+  streams.MftFileSizeData.ADSSizeOnDisk = 12288;
+  streams.NumberOfHardlinks = 1024;
+  files->Add(streams);
+  EXPECT_EQ(files->GetFiles(64)->GetItem(0), streams);
+  EXPECT_EQ(files->GetSnapshot(nullptr, nullptr).Lists().size(), 3u);
+  TMftItemData removed;
+  ASSERT_TRUE(files->Remove(64, "streams.bin", removed));
+  EXPECT_EQ(removed, streams);
+  const auto plain = Entry(51, 64, "plain.bin");
+  files->Add(plain);
+  EXPECT_EQ(files->GetFiles(64)->GetItem(0), plain);
+}
+
+// An entry added while a snapshot is taken is in the copy, or told to the
+// observer, or both; never lost. Readers of a live list see whole entries.
+TEST(FileDictionary, SnapshotsAndReadersWhileAFillRuns) {
+  const auto files = New<TFileDictionary>();
+  constexpr int kEntries = 20000;
+  std::atomic<bool> done{false};
+  std::thread fill([&] {
+    for (int i = 0; i < kEntries; ++i) files->Add(Entry(1000 + i, 100 + i % 50, "file-" + std::to_string(i)));
+    done = true;
+  });
+  std::thread reader([&] {
+    const auto list = files->GetFiles(100);
+    while (!done)
+      list->ForEach([](const TMftItemView& view) { ASSERT_TRUE(view.Name.starts_with("file-")); });
+  });
+  const auto observer = New<TRecordingObserver>();
+  const auto snapshot = files->GetSnapshot(observer, nullptr);
+  fill.join();
+  reader.join();
+
+  std::set<std::string> seen;
+  for (const auto& list : snapshot.Lists())
+    for (const auto& entry : list.Entries) seen.insert(std::string(TMftFileSnapshot::View(list, entry).Name));
+  for (const auto& [name, operation] : observer->Taken()) seen.insert(name);
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kEntries));
+  EXPECT_EQ(files->GetSnapshot(nullptr, nullptr).EntryCount(), static_cast<std::size_t>(kEntries));
+}
+
+TEST(FolderDictionary, OneNamePerFolder) {
+  const auto folders = New<TFolderDictionary>();
+  const auto observer = New<TRecordingObserver>();
+  (void)folders->GetEnumerator(observer);
+  auto folder = Entry(64, 5, "Documents");
+  folder.MftHardlinkData.MftCommonHardlinkData.Attributes = 0x10;
+  folders->Add(folder);
+  folder.MftHardlinkData.MftUniqueHardlinkData.Name = "Documents (renamed)";
+  folders->Add(folder);
+  EXPECT_EQ(folders->GetCount(), 1);
+  TMftHardlinkData found;
+  ASSERT_TRUE(folders->TryGetValue(64, found));
+  EXPECT_EQ(found, folder.MftHardlinkData);
+  EXPECT_EQ(observer->Taken().size(), 2u);
+
+  EXPECT_THROW(folders->Add(64, folder.MftHardlinkData), EArgumentException);
+  folders->AddOrSetValue(65, folder.MftHardlinkData);
+  EXPECT_TRUE(folders->ContainsKey(65));
+  folders->Remove(65);
+  folders->Remove(65);
+  EXPECT_FALSE(folders->TryGetValue(65, found));
+  EXPECT_EQ(found.MftCommonHardlinkData.MftRecordNumber, -1);
+  std::vector<std::int64_t> keys;
+  const auto enumerator = folders->GetKeys();
+  for (const auto key : *enumerator) keys.push_back(key);
+  EXPECT_EQ(keys, std::vector<std::int64_t>{64});
+}
+
+TEST(SubFolderDictionary, ChildrenInOrder) {
+  const auto subFolders = New<TSubFolderDictionary>(4);
+  subFolders->Add(5, 64);
+  subFolders->Add(5, 70);
+  subFolders->Add(5, 5);  // the root is among its own sub-folders
+  std::vector<std::int64_t> children;
+  const auto root = subFolders->GetSubFolders(5);
+  for (const auto child : *root) children.push_back(child);
+  EXPECT_EQ(children, (std::vector<std::int64_t>{64, 70, 5}));
+
+  EXPECT_FALSE(subFolders->ContainsKey(64));
+  const auto none = subFolders->GetSubFolders(64);
+  EXPECT_FALSE(none->GetEnumerator()->MoveNext());
+  EXPECT_TRUE(subFolders->ContainsKey(64));
+}
+
+}  // namespace
+}  // namespace qel

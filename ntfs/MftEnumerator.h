@@ -1,0 +1,145 @@
+#pragma once
+// Streams the whole master file table of one volume from the raw volume, in
+// table order, and yields one parsed file record at a time. Chunks of up to
+// 256 KiB are read in the background into a ring of two to four buffers
+// while earlier buffers are parsed in place; records that are free, torn or
+// carry nothing of interest are skipped.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Core.h"
+#include "core/threading/ThreadingTypes.h"
+#include "ntfs/MftItemData.h"
+#include "ntfs/MftRecord.h"
+#include "ntfs/MftVolumeInformation.h"
+#include "ntfs/OverlappedBufferList.h"
+#include "platform/VolumeAsyncReader.h"
+#include "platform/VolumeHandle.h"
+
+namespace qel {
+
+class IMftEnumerator : public virtual IInterface {
+ public:
+  // Moves to the next record that yielded data; false at the end.
+  virtual bool Next() = 0;
+  // The number under which the current record is filed: its base record's
+  // number for an extension record.
+  [[nodiscard]] virtual std::int64_t GetCurrentMftRecordNumber() const = 0;
+  [[nodiscard]] virtual std::int32_t GetNumberOfHardlinks() const = 0;
+  // A copy of the current parse (only its stored names).
+  virtual void GetMultiItemEntry(TMultiMftItemData& pMftItemData) const = 0;
+  virtual void GetItemEntry(int pPosition, TMftItemData& pMftItemData) const = 0;
+  [[nodiscard]] virtual TMftEntryAttributes GetMftEntryAttributes() const = 0;
+  // The mount point, with a trailing delimiter.
+  [[nodiscard]] virtual std::string GetDrive() const = 0;
+  // The current parse itself, valid until the next call of Next.
+  [[nodiscard]] virtual const TMultiMftItemData& GetCurrentMultiItemEntry() const = 0;
+};
+
+class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerator {
+ public:
+  // Memory budgeted per record in use, and the most any fill may take.
+  static constexpr std::int64_t kBytesPerMftEntry = 1000;
+  static constexpr std::int64_t kMaxFillMemory = 1'932'735'283;  // 1.8 GiB
+
+  TBaseMftEnumerator(std::string_view pMountpoint, std::int64_t pStartMftRecordNumber,
+                     std::int64_t pEndMftRecordNumber);
+
+  [[nodiscard]] std::int32_t GetNumberOfHardlinks() const override { return fCurrentMftItemData.NumberOfHardlinks; }
+  void GetMultiItemEntry(TMultiMftItemData& pMftItemData) const override;
+  void GetItemEntry(int pPosition, TMftItemData& pMftItemData) const override {
+    fCurrentMftItemData.GetItemEntry(pPosition, pMftItemData);
+  }
+  [[nodiscard]] TMftEntryAttributes GetMftEntryAttributes() const override {
+    return fCurrentMftItemData.MftEntryAttributes;
+  }
+  [[nodiscard]] std::string GetDrive() const override { return fMountpoint; }
+  [[nodiscard]] const TMultiMftItemData& GetCurrentMultiItemEntry() const override { return fCurrentMftItemData; }
+  [[nodiscard]] std::uint32_t GetAttributes() const noexcept {
+    return fCurrentMftItemData.MftCommonHardlinkData.Attributes;
+  }
+
+  // Whether the MFT scan may be used for the path: a volume root that is not
+  // on the network, of a fixed or removable drive, NTFS with a readable
+  // table, and enough memory for its index.
+  [[nodiscard]] static bool IsAllowed(std::string_view pPath);
+  // At most 1.8 GiB, and no more than is available, must hold 1000 bytes per
+  // record in use; writes a debug line when not.
+  [[nodiscard]] static bool HasSufficientMemory(std::string_view pDrive);
+  [[nodiscard]] static bool HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory);
+
+  void Dispose() override {}
+
+ protected:
+  // Fresh volume facts and the bounds of the walk.
+  virtual void Reset();
+
+  std::shared_ptr<IMftVolumeInformation> fVolumeInformation;
+  std::string fMountpoint;
+  std::int64_t fStartMftRecordNumber;
+  std::int64_t fEndMftRecordNumber;
+  TMultiMftItemData fCurrentMftItemData;
+  std::optional<FILE_RECORD_HEADER> fCurrentFileRecordHeader;
+};
+
+class TReadFileMftEnumerator : public TBaseMftEnumerator {
+ public:
+  // The whole table of the volume whose root pMountpoint is; the token (may
+  // be empty) is looked at after every skipped record.
+  TReadFileMftEnumerator(std::string_view pMountpoint, std::shared_ptr<ICancellationIndicator> pCancellationToken);
+
+  // Raises EOSError when the volume cannot be read.
+  bool Next() override;
+  [[nodiscard]] std::int64_t GetCurrentMftRecordNumber() const override;
+  // Records skipped because their update sequence did not match.
+  [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecordCount; }
+
+  // Cancels the reads not yet started, waits for the one in progress and
+  // closes the volume.
+  void Dispose() override;
+
+  // min(processors within 2..4, endByte div 256 KiB + 1).
+  [[nodiscard]] static int GetRingSize(int pProcessors, std::int64_t pEndByte) noexcept;
+
+ protected:
+  void Reset() override;
+
+ private:
+  void PositionAtStart();
+  // Takes the next extent as the current run; false after the last one.
+  bool TakeNextRun();
+  // The next chunk of the table: at most one buffer, a whole number of
+  // records, inside one extent unless a record continues in the next one.
+  std::int64_t TakeChunk(std::vector<platform::TReadSegment>& segments);
+  void IssueReads();
+  std::span<std::byte> NextFileRecord();
+  bool ReadNextRecord();
+  void ReportTornRecords();
+
+  std::unique_ptr<TOverlappedBufferList> fPendingOverlappedList;
+  std::int32_t fCurrentMftDataRunIndex = -1;
+  std::int64_t fCurrentMftDataRunLength = 0;
+  std::int64_t fCurrentMftStartLCN = 0;
+  std::int64_t fCurrentMftDataRunBytesRead = 0;
+  std::int64_t fTotalMftBytesRead = 0;
+  std::int64_t fTotalMftBytesProcessed = 0;
+  std::unique_ptr<platform::TVolumeHandle> fDriveHandleOverlapped;
+  std::unique_ptr<platform::TVolumeAsyncReader> fReader;
+  std::int64_t fCurrentMftRecordNumber = -1;
+  std::int64_t fCurrentOverlappedBufferProcessed = 0;
+  std::shared_ptr<ICancellationIndicator> fCancellationToken;
+
+  std::vector<TDataRuns::TDataRun> fExtents;
+  std::int64_t fRecordSize = 0;
+  std::int64_t fClusterSize = 0;
+  std::int64_t fEndByte = 0;
+  std::int64_t fTornRecordCount = 0;
+  bool fTornRecordsReported = false;
+};
+
+}  // namespace qel

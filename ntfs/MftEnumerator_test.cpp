@@ -1,0 +1,399 @@
+#include "ntfs/MftEnumerator.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "core/Exceptions.h"
+#include "ntfs/FileDictionary.h"
+#include "ntfs/FolderDictionary.h"
+#include "ntfs/MftRecordMerger.h"
+#include "core/logging/MessageManager.h"
+#include "tests/TestMessageHandler.h"
+#include "platform/VolumeSource.h"
+#include "tests/NtfsImageBuilder.h"
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+using tolvane::testing::SampleVolume;
+using tolvane::testing::TFileRecordBuilder;
+using tolvane::testing::TNameSpace;
+using tolvane::testing::TNonResidentLayout;
+using tolvane::testing::TSyntheticVolume;
+using tolvane::testing::TTemporaryFolder;
+
+constexpr std::uint32_t kDirectoryIndex = 0x10000000;
+
+class TFlag : public TInterfacedObject, public virtual ICancellationIndicator {
+ public:
+  [[nodiscard]] bool IsCancellationRequested() const override { return true; }
+};
+
+// The index of a root as the fill builds it: folders by record, files by folder.
+struct TIndex {
+  std::shared_ptr<TFolderDictionary> Folders = New<TFolderDictionary>();
+  std::shared_ptr<TFileDictionary> Files = New<TFileDictionary>();
+};
+
+TIndex ReadIndex(const std::string& root) {
+  TIndex index;
+  const auto enumerator = New<TReadFileMftEnumerator>(root, nullptr);
+  TMftRecordMerger merger;
+  const auto add = [&](const TMftItemData& entry) {
+    if (entry.Isfolder())
+      index.Folders->Add(entry);
+    else
+      index.Files->Add(entry);
+  };
+  while (enumerator->Next()) merger.Accept(*enumerator, add);
+  merger.Flush(add);
+  return index;
+}
+
+// A folder's path from the root ("" for the root); empty when its parents
+// do not lead there (a cycle, a missing folder).
+std::optional<std::string> FolderPath(const TFolderDictionary& folders, std::int64_t record) {
+  std::string path;
+  for (int depth = 0; depth < 64; ++depth) {
+    if (record == kRootFolderMftRecordNumber) return path;
+    TMftHardlinkData folder;
+    if (!folders.TryGetValue(record, folder)) return std::nullopt;
+    path = folder.MftUniqueHardlinkData.Name + (path.empty() ? "" : "/" + path);
+    record = folder.MftUniqueHardlinkData.ParentFRN;
+  }
+  return std::nullopt;
+}
+
+struct TListed {
+  std::int64_t Record;
+  std::uint64_t Size;
+  bool IsFolder;
+  friend bool operator==(const TListed&, const TListed&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const TListed& listed) {
+    return out << listed.Record << "/" << listed.Size << (listed.IsFolder ? "/folder" : "");
+  }
+};
+
+// Every name below the root, system files left out, as ntfsls lists them.
+std::map<std::string, TListed> ListIndex(const TIndex& index) {
+  std::map<std::string, TListed> listed;
+  const auto folders = index.Folders->GetEnumerator();
+  for (const auto& pair : *folders) {
+    const auto path = FolderPath(*index.Folders, pair.Key);
+    if (path && !path->empty()) listed[*path] = {pair.Key, 0, true};
+  }
+  const auto snapshot = index.Files->GetSnapshot(nullptr, nullptr);
+  for (const auto& list : snapshot.Lists()) {
+    const auto folder = FolderPath(*index.Folders, list.Parent);
+    if (!folder) continue;
+    for (const auto& entry : list.Entries) {
+      const auto view = TMftFileSnapshot::View(list, entry);
+      const std::string path = folder->empty() ? std::string(view.Name) : *folder + "/" + std::string(view.Name);
+      listed[path] = {view.MftCommonHardlinkData.MftRecordNumber, static_cast<std::uint64_t>(view.MftFileSizeData.Size),
+                      false};
+    }
+  }
+  std::erase_if(listed, [](const auto& entry) { return entry.first.starts_with('$'); });
+  return listed;
+}
+
+// The entries of one record in the index.
+std::vector<TMftItemData> EntriesOf(const TIndex& index, std::int64_t record) {
+  std::vector<TMftItemData> entries;
+  const auto snapshot = index.Files->GetSnapshot(nullptr, nullptr);
+  for (const auto& list : snapshot.Lists())
+    for (const auto& entry : list.Entries)
+      if (entry.Packed.MftRecordNumber() == record) entries.push_back(TMftFileSnapshot::View(list, entry).ToItemData());
+  return entries;
+}
+
+class SampleRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fRoot = (fFolder.Path() / "sample").string();
+    platform::MapVolumeImage(fRoot, SampleVolume().Image.string());
+  }
+  void TearDown() override {
+    TMftVolumeInformationCache::RemoveMftVolumeInformation(fRoot);
+    platform::UnmapVolumeImage(fRoot);
+  }
+
+  TTemporaryFolder fFolder;
+  std::string fRoot;
+};
+
+TEST_F(SampleRoot, YieldsExactlyWhatNtfslsLists) {
+  const auto index = ReadIndex(fRoot);
+  std::map<std::string, TListed> expected;
+  for (const auto& entry : tolvane::testing::ListWithNtfsls(SampleVolume().Image))
+    expected[entry.Path] = {entry.Record, entry.IsFolder ? 0 : entry.Size, entry.IsFolder};
+  EXPECT_EQ(ListIndex(index), expected);
+}
+
+TEST_F(SampleRoot, RecordsAgreeWithNtfsinfo) {
+  const auto& sample = SampleVolume();
+  const auto index = ReadIndex(fRoot);
+  // Bits that the index adds to the standard information's attributes.
+  constexpr std::uint32_t kOwnBits = file_attribute::kDirectory | file_attribute::kAlternateStreams |
+                                     file_attribute::kCompressed | file_attribute::kRecallOnDataAccess;
+  for (const std::int64_t record : {sample.Report, sample.Tiny, sample.Linked, sample.Streams, sample.Sparse,
+                                    sample.Packed, sample.WithDosName, sample.ManyLinks, sample.Wof,
+                                    sample.CloudPlaceholder}) {
+    SCOPED_TRACE(record);
+    const auto oracle = tolvane::testing::InfoWithNtfsinfo(sample.Image, record);
+    const auto entries = EntriesOf(index, record);
+    std::multiset<std::pair<std::int64_t, std::string>> longNames;
+    for (const auto& name : oracle.Names)
+      if (name.NameSpace != "DOS") longNames.insert({name.Parent, name.Name});
+    std::multiset<std::pair<std::int64_t, std::string>> indexed;
+    for (const auto& entry : entries) {
+      const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
+      indexed.insert({unique.ParentFRN, unique.Name});
+      EXPECT_EQ(entry.NumberOfHardlinks, static_cast<std::int32_t>(longNames.size()));
+      EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.Attributes & ~kOwnBits, oracle.Attributes & ~kOwnBits);
+      EXPECT_FALSE(unique.DOSName);
+    }
+    EXPECT_EQ(indexed, longNames);
+    ASSERT_FALSE(entries.empty());
+    const auto& sizes = entries.front().MftFileSizeData;
+    for (const auto& stream : oracle.Streams) {
+      if (stream.Name.empty()) {
+        EXPECT_EQ(sizes.Size, stream.DataSize);
+        if (!stream.Resident) {
+          EXPECT_EQ(sizes.SizeOnDisk, stream.CompressedSize.value_or(stream.AllocatedSize));
+        }
+      } else if (stream.Name == "WofCompressedData") {
+        EXPECT_EQ(sizes.SizeOnDisk, stream.AllocatedSize);
+      } else if (!stream.Resident) {
+        EXPECT_EQ(sizes.ADSSizeOnDisk, stream.CompressedSize.value_or(stream.AllocatedSize));
+      }
+    }
+  }
+
+  const auto report = EntriesOf(index, sample.Report).front().MftHardlinkData.MftCommonHardlinkData;
+  EXPECT_EQ(report.CreationDate, 130000000000000000ull);
+  EXPECT_EQ(report.LastChangeDate, 131000000000000000ull);
+  EXPECT_EQ(report.LastAccessDate, 132000000000000000ull);
+  const auto attributesOf = [&](std::int64_t record) {
+    return EntriesOf(index, record).front().MftHardlinkData.MftCommonHardlinkData.Attributes;
+  };
+  EXPECT_TRUE(attributesOf(sample.Streams) & file_attribute::kAlternateStreams);
+  EXPECT_TRUE(attributesOf(sample.Wof) & file_attribute::kCompressed);
+  EXPECT_TRUE(attributesOf(sample.Packed) & file_attribute::kCompressed);
+  EXPECT_TRUE(attributesOf(sample.Sparse) & file_attribute::kSparseFile);
+  EXPECT_TRUE(attributesOf(sample.CloudPlaceholder) & file_attribute::kRecallOnDataAccess);
+  EXPECT_TRUE(attributesOf(sample.CloudPlaceholder) & file_attribute::kReparsePoint);
+  EXPECT_EQ(static_cast<int>(EntriesOf(index, sample.ManyLinks).size()), sample.ManyLinksCount);
+}
+
+TEST_F(SampleRoot, ExtensionRecordsComeUnderTheirBaseRecord) {
+  const auto enumerator = New<TReadFileMftEnumerator>(fRoot, nullptr);
+  int parts = 0;
+  int names = 0;
+  while (enumerator->Next()) {
+    if (enumerator->GetCurrentMftRecordNumber() != SampleVolume().ManyLinks) continue;
+    ++parts;
+    names += enumerator->GetNumberOfHardlinks();
+    EXPECT_TRUE(enumerator->GetMftEntryAttributes().Contains(0x20));
+  }
+  EXPECT_GT(parts, 2);
+  EXPECT_EQ(names, SampleVolume().ManyLinksCount);
+  EXPECT_EQ(enumerator->GetDrive(), fRoot + "/");
+}
+
+TEST_F(SampleRoot, CancellationIsSeenAtTheNextSkippedRecord) {
+  int all = 0;
+  for (const auto enumerator = New<TReadFileMftEnumerator>(fRoot, nullptr); enumerator->Next();) ++all;
+  int cancelled = 0;
+  const auto enumerator = New<TReadFileMftEnumerator>(fRoot, New<TFlag>());
+  while (enumerator->Next()) ++cancelled;
+  EXPECT_GT(cancelled, 0);
+  EXPECT_LT(cancelled, all);
+  EXPECT_FALSE(enumerator->Next());
+}
+
+TEST_F(SampleRoot, ScanAllowedOnlyOnTheRootOfAReadableNtfsVolume) {
+  EXPECT_TRUE(TBaseMftEnumerator::IsAllowed(fRoot));
+  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed(fRoot + "/Documents"));
+  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed("/proc"));
+}
+
+TEST(MftEnumerator, RingSizeAndMemoryBudget) {
+  struct Case {
+    int Processors;
+    std::int64_t EndByte;
+    int Ring;
+  };
+  const Case cases[] = {{8, 300 * 1024, 2}, {8, 10 << 20, 4}, {1, 10 << 20, 2}, {3, 10 << 20, 3},
+                        {8, 0, 1},          {2, 0x40000, 2},  {4, 0x3FFFF, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TReadFileMftEnumerator::GetRingSize(c.Processors, c.EndByte), c.Ring) << c.Processors << " " << c.EndByte;
+
+  constexpr std::int64_t kFourGiB = std::int64_t{4} << 30;
+  EXPECT_FALSE(TBaseMftEnumerator::HasSufficientMemory(2'000'000, kFourGiB));
+  EXPECT_TRUE(TBaseMftEnumerator::HasSufficientMemory(1'000'000, kFourGiB));
+  EXPECT_TRUE(TBaseMftEnumerator::HasSufficientMemory(1'932'735, kFourGiB));
+  EXPECT_FALSE(TBaseMftEnumerator::HasSufficientMemory(1'932'736, kFourGiB));
+  EXPECT_FALSE(TBaseMftEnumerator::HasSufficientMemory(1000, 500'000));
+}
+
+std::vector<std::byte> FileRecord(std::uint64_t parent, std::u16string_view name, std::uint32_t flags = 0) {
+  return TFileRecordBuilder()
+      .StandardInformation(1, 2, 3, 0x20)
+      .FileName(parent, name, TNameSpace::Win32, flags)
+      .ResidentData(u"", 10)
+      .Build();
+}
+
+// 512-byte clusters and 1024-byte records in four extents of odd lengths, so
+// that record 2 starts in one extent and ends in the next; two folders that
+// are each other's parent; a free and a torn record; a file in three records,
+// one of them naming a base record above 32 bits.
+TSyntheticVolume FragmentedVolume(std::int64_t thirdExtentLcn = 50) {
+  TSyntheticVolume volume({{100, 5}, {300, 7}, {thirdExtentLcn, 4}, {200, 6}}, 400, 512, 1024);
+  volume.SetRecord(1, FileRecord(5, u"alpha"));
+  volume.SetRecord(2, FileRecord(3, u"Folder A", kDirectoryIndex));
+  volume.SetRecord(3, FileRecord(2, u"Folder B", kDirectoryIndex));
+  volume.SetRecord(4, TFileRecordBuilder().Flags(0).FileName(5, u"deleted").Build());
+  volume.SetRecord(5, FileRecord(5, u".", kDirectoryIndex));
+  // Written in part: the first stride's check word is not the record's.
+  auto torn = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).FileName(5, u"torn").ResidentData(u"", 600).Build();
+  torn[510] = std::byte{0x66};
+  volume.SetRecord(6, torn);
+  volume.SetRecord(7, TFileRecordBuilder().StandardInformation(4, 5, 6, 0x20).AttributeList().FileName(5, u"multi-1").Build());
+  TNonResidentLayout large;
+  large.AllocatedSize = 1 << 20;
+  large.DataSize = large.InitializedSize = 1000000;
+  large.Runs = {{150, 2048}};
+  volume.SetRecord(8, TFileRecordBuilder().BaseRecord(0x0002000000000007ull).FileName(5, u"multi-2").NonResidentData(u"", large).Build());
+  volume.SetRecord(9, TFileRecordBuilder().BaseRecord(0x0001000100000007ull).FileName(5, u"high").Build());
+  volume.SetRecord(10, FileRecord(5, u"last"));
+  return volume;
+}
+
+struct TYield {
+  std::int64_t Record;
+  std::vector<std::string> Names;
+  friend bool operator==(const TYield&, const TYield&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const TYield& yield) {
+    out << yield.Record << ":";
+    for (const auto& name : yield.Names) out << " " << name;
+    return out;
+  }
+};
+
+std::vector<TYield> Yields(const std::string& root, std::int64_t* torn = nullptr) {
+  std::vector<TYield> yields;
+  const auto enumerator = New<TReadFileMftEnumerator>(root, nullptr);
+  while (enumerator->Next()) {
+    TYield yield{enumerator->GetCurrentMftRecordNumber(), {}};
+    for (int i = 0; i < enumerator->GetNumberOfHardlinks(); ++i) {
+      TMftItemData entry;
+      enumerator->GetItemEntry(i, entry);
+      yield.Names.push_back(entry.MftHardlinkData.MftUniqueHardlinkData.Name);
+    }
+    yields.push_back(yield);
+  }
+  if (torn) *torn = enumerator->GetTornRecordCount();
+  return yields;
+}
+
+class SyntheticRoot : public ::testing::Test {
+ protected:
+  std::string Map(const TSyntheticVolume& volume, const std::string& name) {
+    const auto image = fFolder.Path() / (name + ".img");
+    volume.Write(image);
+    const std::string root = (fFolder.Path() / name).string();
+    platform::MapVolumeImage(root, image.string());
+    fRoots.push_back(root);
+    return root;
+  }
+  void TearDown() override {
+    for (const auto& root : fRoots) {
+      TMftVolumeInformationCache::RemoveMftVolumeInformation(root);
+      platform::UnmapVolumeImage(root);
+    }
+  }
+
+  TTemporaryFolder fFolder;
+  std::vector<std::string> fRoots;
+};
+
+TEST_F(SyntheticRoot, ReadsAFragmentedTableRecordByRecord) {
+  const std::string root = Map(FragmentedVolume(), "fragmented");
+  TMessageManager::Clear();
+  const auto log = New<testing::TTestMessageHandler>();
+  log->SetMessageLevel(TMessageLevel::mlDebug);
+  TMessageManager::Enregister(log);
+  std::int64_t torn = 0;
+  const std::vector<TYield> expected = {
+      {0, {"$MFT"}},  {1, {"alpha"}}, {2, {"Folder A"}},        {3, {"Folder B"}}, {5, {"."}},
+      {7, {"multi-1"}}, {7, {"multi-2"}}, {0x100000007, {"high"}}, {10, {"last"}},
+  };
+  EXPECT_EQ(Yields(root, &torn), expected);
+  EXPECT_EQ(torn, 1);
+  TMessageManager::Clear();
+  EXPECT_THAT(log->Messages(), ::testing::Contains(::testing::HasSubstr("1 torn file records skipped")));
+
+  // The file in three records: base 7 with one extension merged, the record
+  // above 32 bits on its own.
+  const auto index = ReadIndex(root);
+  const auto multi = EntriesOf(index, 7);
+  ASSERT_EQ(multi.size(), 2u);
+  for (const auto& entry : multi) {
+    EXPECT_EQ(entry.NumberOfHardlinks, 2);
+    EXPECT_EQ(entry.MftFileSizeData.Size, 1000000);
+    EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.CreationDate, 4u);
+  }
+  EXPECT_EQ(EntriesOf(index, 0x100000007).size(), 1u);
+  // Folders that are each other's parent are kept as they are.
+  EXPECT_EQ(index.Folders->GetCount(), 3);
+  EXPECT_FALSE(FolderPath(*index.Folders, 2));
+}
+
+TEST_F(SyntheticRoot, AnImageThatEndsEarlyReadsZerosThere) {
+  // The third extent is the last on disk; the image ends in its first cluster.
+  const std::string root = Map(FragmentedVolume(390), "short");
+  fs::resize_file(fFolder.Path() / "short.img", 390 * 512 + 512);
+  std::int64_t torn = 0;
+  const auto yields = Yields(root, &torn);
+  std::vector<std::int64_t> records;
+  for (const auto& yield : yields) records.push_back(yield.Record);
+  EXPECT_THAT(records, ::testing::ElementsAre(0, 1, 2, 3, 5, 7, 0x100000007, 10));
+  EXPECT_EQ(yields[5].Names, std::vector<std::string>{"multi-2"});
+  EXPECT_EQ(torn, 1);
+}
+
+TEST_F(SyntheticRoot, NothingIsReadWhenTheLastRecordInUseIsUnknown) {
+  // Record 0 without a bitmap, and the last record the valid length holds free.
+  TSyntheticVolume volume({{16, 8}}, 64, 512, 1024);
+  TNonResidentLayout table;
+  table.AllocatedSize = table.DataSize = table.InitializedSize = 4096;
+  table.Runs = {{16, 8}};
+  volume.SetRecord(0, TFileRecordBuilder().FileName(5, u"$MFT").NonResidentData(u"", table).Build());
+  volume.SetRecord(1, FileRecord(5, u"file"));
+  volume.SetRecord(3, TFileRecordBuilder().Flags(0).Build());
+  const std::string root = Map(volume, "nobitmap");
+  EXPECT_EQ(TMftVolumeInformationCache::GetMftVolumeInformation(root)->GetLastMftRecordNumberInUse(), -1);
+  EXPECT_TRUE(Yields(root).empty());
+}
+
+TEST_F(SyntheticRoot, AnUnreadableVolumeRaises) {
+  const std::string root = (fFolder.Path() / "folder").string();
+  platform::MapVolumeImage(root, fFolder.Path().string());
+  fRoots.push_back(root);
+  const auto enumerator = New<TReadFileMftEnumerator>(root, nullptr);
+  try {
+    (void)enumerator->Next();
+    FAIL();
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_DIRECTORY);
+  }
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,193 @@
+#include "ntfs/MftItemData.h"
+
+#include "core/files/FileReference.h"
+#include "ntfs/NtfsNames.h"
+
+namespace qel {
+namespace {
+
+namespace type = platform::attribute_type;
+using platform::ReadLittleEndian;
+
+constexpr std::size_t kFileNameFlags = 0x38;
+constexpr std::size_t kFileNameLength = 0x40;
+constexpr std::size_t kFileNameSpace = 0x41;
+constexpr std::size_t kFileNameText = 0x42;
+constexpr std::uint8_t kDosNameSpace = 2;
+constexpr std::uint32_t kFileNameIsDirectory = 0x10000000;
+constexpr std::size_t kNameGrowth = 32;
+
+// Sizes of a damaged record may be anything; they must not overflow.
+void AddSize(std::int64_t& total, std::int64_t value) noexcept {
+  if (__builtin_add_overflow(total, value, &total))
+    total = value > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+}  // namespace
+
+void TMultiMftItemData::Reset() noexcept {
+  MftCommonHardlinkData.Reset();
+  MftFileSizeData.Reset();
+  NumberOfHardlinks = 0;
+  MftEntryAttributes.Clear();
+}
+
+bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecordHeader,
+                                          std::int64_t pMftRecordNumber, bool pSkipDOSNames) {
+  MftCommonHardlinkData.MftRecordNumber = pMftRecordNumber;
+  bool handled = false;
+  platform::TNtfsAttributeWalker walker(pPFileRecordHeader.Bytes());
+  while (const auto attribute = walker.Next()) {
+    const std::uint32_t typeCode = attribute->TypeCode();
+    if (typeCode > type::kReparsePoint) break;
+    switch (typeCode) {
+      case type::kStandardInformation:
+        ProcessStandardInformation(*attribute);
+        break;
+      case type::kAttributeList:
+        MftEntryAttributes.Include(type::kAttributeList);
+        break;
+      case type::kFileName:
+        ProcessFileName(*attribute, pSkipDOSNames);
+        break;
+      case type::kData:
+        ProcessData(*attribute);
+        break;
+      case type::kReparsePoint:
+        ProcessReparsePoint(*attribute);
+        break;
+      default:
+        continue;
+    }
+    handled = true;
+  }
+  return handled;
+}
+
+void TMultiMftItemData::ProcessStandardInformation(const platform::TNtfsAttribute& attribute) {
+  MftEntryAttributes.Include(type::kStandardInformation);
+  const auto value = attribute.ResidentValue();
+  if (!value) return;
+  auto& common = MftCommonHardlinkData;
+  common.CreationDate = ReadLittleEndian<std::uint64_t>(*value, 0x00).value_or(common.CreationDate);
+  common.LastChangeDate = ReadLittleEndian<std::uint64_t>(*value, 0x08).value_or(common.LastChangeDate);
+  common.LastAccessDate = ReadLittleEndian<std::uint64_t>(*value, 0x18).value_or(common.LastAccessDate);
+  if (const auto attributes = ReadLittleEndian<std::uint32_t>(*value, 0x20))
+    common.Attributes = *attributes == 0xFFFFFFFF ? file_attribute::kUnknown : *attributes;
+}
+
+TMftUniqueHardlinkData& TMultiMftItemData::NextName(bool skipDOSNames) {
+  // A DOS name directly followed by its long name leaves only the long one.
+  if (!skipDOSNames && NumberOfHardlinks > 0 &&
+      MftUniqueHardlinkData[static_cast<std::size_t>(NumberOfHardlinks) - 1].DOSName)
+    return MftUniqueHardlinkData[static_cast<std::size_t>(NumberOfHardlinks) - 1];
+  if (static_cast<std::size_t>(NumberOfHardlinks) >= MftUniqueHardlinkData.size())
+    MftUniqueHardlinkData.resize(MftUniqueHardlinkData.size() + kNameGrowth);
+  return MftUniqueHardlinkData[static_cast<std::size_t>(NumberOfHardlinks++)];
+}
+
+void TMultiMftItemData::ProcessFileName(const platform::TNtfsAttribute& attribute, bool skipDOSNames) {
+  const auto value = attribute.ResidentValue();
+  if (!value || value->size() < kFileNameText) return;
+  const auto nameSpace = std::to_integer<std::uint8_t>((*value)[kFileNameSpace]);
+  if (skipDOSNames && nameSpace == kDosNameSpace) return;
+  const std::size_t nameBytes = 2 * std::size_t{std::to_integer<std::uint8_t>((*value)[kFileNameLength])};
+  if (value->size() - kFileNameText < nameBytes) return;
+
+  auto& entry = NextName(skipDOSNames);
+  entry.ParentFRN =
+      FileReferenceToRecordNumber(static_cast<std::int64_t>(ReadLittleEndian<std::uint64_t>(*value, 0).value_or(0)));
+  AssignNtfsName(value->subspan(kFileNameText, nameBytes), entry.Name);
+  entry.DOSName = nameSpace == kDosNameSpace;
+  if (ReadLittleEndian<std::uint32_t>(*value, kFileNameFlags).value_or(0) & kFileNameIsDirectory)
+    MftCommonHardlinkData.Attributes |= file_attribute::kDirectory;
+  MftEntryAttributes.Include(type::kFileName);
+}
+
+void TMultiMftItemData::ProcessData(const platform::TNtfsAttribute& attribute) {
+  MftEntryAttributes.Include(type::kData);
+  auto& attributes = MftCommonHardlinkData.Attributes;
+  auto& sizes = MftFileSizeData;
+  if ((attributes & file_attribute::kDirectory) || IsWin32AppStream(attribute) || IsSyncRootIdentityStream(attribute))
+    return;
+  const std::int64_t allocated = attribute.AllocatedSize().value_or(0);
+  const bool compressedForm = attribute.CompressionUnit() != 0;
+  const std::int64_t onDisk = compressedForm ? attribute.CompressedSize().value_or(0) : allocated;
+
+  if (attribute.NameLength() != 0) {
+    if (!attribute.IsNonResident()) {
+      attributes |= file_attribute::kAlternateStreams;
+    } else if (IsWofCompressedDataStream(attribute)) {
+      attributes |= file_attribute::kCompressed;
+      if (sizes.SizeOnDisk == 0)
+        sizes.SizeOnDisk = allocated;
+      else
+        AddSize(sizes.ADSSizeOnDisk, allocated);
+    } else {
+      attributes |= file_attribute::kAlternateStreams;
+      AddSize(sizes.ADSSizeOnDisk, onDisk);
+    }
+    return;
+  }
+  if (attribute.IsNonResident()) {
+    AddSize(sizes.Size, attribute.DataSize().value_or(0));
+    if (compressedForm || !(attributes & file_attribute::kCompressed)) AddSize(sizes.SizeOnDisk, onDisk);
+  } else {
+    if (const auto value = attribute.ResidentValue()) AddSize(sizes.Size, static_cast<std::int64_t>(value->size()));
+    sizes.SizeOnDisk = 0;
+  }
+}
+
+void TMultiMftItemData::ProcessReparsePoint(const platform::TNtfsAttribute& attribute) {
+  const auto value = attribute.ResidentValue();
+  if (!value) return;
+  if (const auto tag = ReadLittleEndian<std::uint32_t>(*value, 0); tag && IsCloudReparseTag(*tag))
+    MftCommonHardlinkData.Attributes |= file_attribute::kRecallOnDataAccess;
+}
+
+int TMultiMftItemData::GetFirstNonDOSNamePosition() const noexcept {
+  for (int i = 0; i < NumberOfHardlinks; ++i)
+    if (!MftUniqueHardlinkData[static_cast<std::size_t>(i)].DOSName) return i;
+  return 0;
+}
+
+void TMultiMftItemData::GetItemEntry(int pPosition, TMftItemData& pItemData) const {
+  if (pPosition < 0 || pPosition >= NumberOfHardlinks) return;
+  pItemData.MftHardlinkData.MftCommonHardlinkData = MftCommonHardlinkData;
+  pItemData.MftHardlinkData.MftUniqueHardlinkData = MftUniqueHardlinkData[static_cast<std::size_t>(pPosition)];
+  pItemData.MftFileSizeData = MftFileSizeData;
+  pItemData.NumberOfHardlinks = NumberOfHardlinks;
+}
+
+void TMultiMftItemData::AssignMftAttributeData(const TMultiMftItemData& pSource, std::uint32_t pAttributeType) {
+  auto& common = MftCommonHardlinkData;
+  const auto& source = pSource.MftCommonHardlinkData;
+  switch (pAttributeType) {
+    case type::kStandardInformation:
+      common.CreationDate = source.CreationDate;
+      common.LastChangeDate = source.LastChangeDate;
+      common.LastAccessDate = source.LastAccessDate;
+      break;
+    case type::kFileName: {
+      const auto first = static_cast<std::size_t>(NumberOfHardlinks);
+      const auto count = static_cast<std::size_t>(pSource.NumberOfHardlinks);
+      if (MftUniqueHardlinkData.size() < first + count) MftUniqueHardlinkData.resize(first + count);
+      for (std::size_t i = 0; i < count; ++i) MftUniqueHardlinkData[first + i] = pSource.MftUniqueHardlinkData[i];
+      common.MftRecordNumber = source.MftRecordNumber;
+      break;
+    }
+    case type::kData: {
+      const auto& sizes = pSource.MftFileSizeData;
+      if (sizes.Size > 0) MftFileSizeData.Size = sizes.Size;
+      if (sizes.SizeOnDisk > 0) MftFileSizeData.SizeOnDisk = sizes.SizeOnDisk;
+      if (sizes.ADSSizeOnDisk > 0) MftFileSizeData.ADSSizeOnDisk = sizes.ADSSizeOnDisk;
+      break;
+    }
+    default:
+      break;
+  }
+  common.Attributes = (common.Attributes | source.Attributes) & ~file_attribute::kUnknown;
+  MftEntryAttributes.Include(pAttributeType);
+}
+
+}  // namespace qel

@@ -1,0 +1,145 @@
+#pragma once
+// One entry of the in-memory index (one name of a file or folder with its
+// dates, attributes, sizes and parent record), and what the attribute parser
+// fills from one file record: the data that all names share once, and every
+// name in an array. Times are FILETIME ticks as NTFS stores them (0: none);
+// attributes are the Windows attribute bits, where 0x80000000 means "not
+// known" and 0x8000 "has alternate data streams".
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ntfs/MftRecord.h"
+
+namespace qel {
+
+namespace file_attribute {
+inline constexpr std::uint32_t kDirectory = 0x00000010;
+inline constexpr std::uint32_t kSparseFile = 0x00000200;
+inline constexpr std::uint32_t kReparsePoint = 0x00000400;
+inline constexpr std::uint32_t kCompressed = 0x00000800;
+inline constexpr std::uint32_t kAlternateStreams = 0x00008000;
+inline constexpr std::uint32_t kRecallOnDataAccess = 0x00400000;
+inline constexpr std::uint32_t kUnknown = 0x80000000;
+}  // namespace file_attribute
+
+// The record number of the root folder of every volume.
+inline constexpr std::int64_t kRootFolderMftRecordNumber = 5;
+
+struct TMftFileSizeData {
+  // Not known (ADSSizeOnDisk of entries made by enumeration).
+  static constexpr std::int64_t kUnknownSize = std::numeric_limits<std::int64_t>::min();
+
+  std::int64_t Size = 0;           // bytes of the unnamed data stream
+  std::int64_t SizeOnDisk = 0;     // allocated bytes of the unnamed data stream
+  std::int64_t ADSSizeOnDisk = 0;  // allocated bytes of all named data streams
+
+  void Reset() noexcept { *this = {}; }
+  friend bool operator==(const TMftFileSizeData&, const TMftFileSizeData&) = default;
+};
+
+struct TMftCommonHardlinkData {
+  std::uint64_t CreationDate = 0;
+  std::uint64_t LastChangeDate = 0;
+  std::uint64_t LastAccessDate = 0;
+  std::int64_t MftRecordNumber = -1;
+  std::uint32_t Attributes = file_attribute::kUnknown;
+
+  void Reset() noexcept { *this = {}; }
+  friend bool operator==(const TMftCommonHardlinkData&, const TMftCommonHardlinkData&) = default;
+};
+
+struct TMftUniqueHardlinkData {
+  std::int64_t ParentFRN = -1;
+  // The name is an 8.3 name of the DOS namespace only.
+  bool DOSName = false;
+  std::string Name;
+
+  // DOSName is left as it was.
+  void Reset() noexcept {
+    ParentFRN = -1;
+    Name.clear();
+  }
+  friend bool operator==(const TMftUniqueHardlinkData&, const TMftUniqueHardlinkData&) = default;
+};
+
+struct TMftHardlinkData {
+  TMftCommonHardlinkData MftCommonHardlinkData;
+  TMftUniqueHardlinkData MftUniqueHardlinkData;
+
+  void Reset() noexcept {
+    MftUniqueHardlinkData.Reset();
+    MftCommonHardlinkData.Reset();
+  }
+  friend bool operator==(const TMftHardlinkData&, const TMftHardlinkData&) = default;
+};
+
+struct TMftItemData {
+  TMftFileSizeData MftFileSizeData;
+  // Names the record has; -1 when not known.
+  std::int32_t NumberOfHardlinks = 0;
+  TMftHardlinkData MftHardlinkData;
+
+  void Reset() noexcept {
+    MftHardlinkData.Reset();
+    MftFileSizeData.Reset();
+    NumberOfHardlinks = 0;
+  }
+  void Assign(const TMftItemData& source) { *this = source; }
+  [[nodiscard]] bool Isfolder() const noexcept {
+    return (MftHardlinkData.MftCommonHardlinkData.Attributes & file_attribute::kDirectory) != 0;
+  }
+  friend bool operator==(const TMftItemData&, const TMftItemData&) = default;
+};
+
+using PMftItemData = const TMftItemData*;
+
+// What the attribute parser fills from one file record, or from a base
+// record merged with its extension records.
+struct TMultiMftItemData {
+  TMftCommonHardlinkData MftCommonHardlinkData;
+  TMftFileSizeData MftFileSizeData;
+  // Names stored in the array.
+  std::int32_t NumberOfHardlinks = 0;
+  TMftEntryAttributes MftEntryAttributes;
+  // The names; may be longer than NumberOfHardlinks (room kept for the next
+  // record, so that reading a table allocates little).
+  std::vector<TMftUniqueHardlinkData> MftUniqueHardlinkData;
+
+  void Reset() noexcept;
+
+  // Adds what the attributes of the record say to this item (reset it first
+  // for a record of its own). False when the record has none of the
+  // attributes looked at ($STANDARD_INFORMATION, $ATTRIBUTE_LIST,
+  // $FILE_NAME, $DATA, $REPARSE_POINT). Reads nothing outside the record's
+  // bytes in use, whatever they hold.
+  bool ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecordHeader, std::int64_t pMftRecordNumber,
+                         bool pSkipDOSNames);
+
+  // The first name (among the stored ones) that is not a DOS name; 0 when none.
+  [[nodiscard]] int GetFirstNonDOSNamePosition() const noexcept;
+  // The entry of the name at pPosition; pItemData stays as it was for a
+  // position outside the stored names.
+  void GetItemEntry(int pPosition, TMftItemData& pItemData) const;
+  // Merges one attribute kind of another item into this one: 0x10 takes the
+  // dates, 0x30 appends the names after the stored ones (the caller then adds
+  // their number to NumberOfHardlinks) and takes the record number, 0x80 takes
+  // each size above 0; every kind combines the attributes.
+  void AssignMftAttributeData(const TMultiMftItemData& pSource, std::uint32_t pAttributeType);
+
+ private:
+  void ProcessStandardInformation(const platform::TNtfsAttribute& attribute);
+  void ProcessFileName(const platform::TNtfsAttribute& attribute, bool skipDOSNames);
+  void ProcessData(const platform::TNtfsAttribute& attribute);
+  void ProcessReparsePoint(const platform::TNtfsAttribute& attribute);
+  TMftUniqueHardlinkData& NextName(bool skipDOSNames);
+};
+
+// A cloud-files reparse tag (0x9000001A and its variants in bits 12 to 15).
+[[nodiscard]] constexpr bool IsCloudReparseTag(std::uint32_t tag) noexcept {
+  return (tag & 0x9000001Au) == 0x9000001Au && (tag | 0x9000F01Au) == 0x9000F01Au;
+}
+
+}  // namespace qel

@@ -1,0 +1,57 @@
+#include "ntfs/MftNameArena.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Exceptions.h"
+
+namespace qel {
+namespace {
+
+// A name is stored as (length << 1 | dos) in one or two bytes of 7 bits,
+// the high bit of the first byte saying that a second follows, then its bytes.
+constexpr std::size_t kMaxEncodedLength = (std::size_t{1} << 14) - 1;
+
+std::size_t HeaderSize(std::size_t length) noexcept { return length < 64 ? 1 : 2; }
+
+}  // namespace
+
+TMftNameArena::TRef TMftNameArena::Add(std::string_view name, bool dosName) {
+  if (name.size() > kMaxEncodedLength) throw EArgumentException("A name of the index may not exceed 16383 bytes.");
+  const std::size_t needed = HeaderSize(name.size()) + name.size();
+  if (fBlocks.empty() || fLastBlockSize - fLastBlockUsed < needed) {
+    if (fBlocks.size() >= kMaxBlocks) throw EInvalidOperation("The names of the index exceed 4 GiB.");
+    const std::size_t size = std::min(kMaxBlockSize, std::max(kFirstBlockSize, fLastBlockSize * 2));
+    fBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    fLastBlockSize = size;
+    fLastBlockUsed = 0;
+    fAllocatedBytes += size;
+  }
+  char* at = fBlocks.back().get() + fLastBlockUsed;
+  const std::size_t code = name.size() << 1 | (dosName ? 1u : 0u);
+  if (name.size() < 64) {
+    *at++ = static_cast<char>(code);
+  } else {
+    *at++ = static_cast<char>(0x80 | (code & 0x7F));
+    *at++ = static_cast<char>(code >> 7);
+  }
+  if (!name.empty()) std::memcpy(at, name.data(), name.size());
+  const auto ref = static_cast<TRef>((fBlocks.size() - 1) << kOffsetBits | fLastBlockUsed);
+  fLastBlockUsed += needed;
+  return ref;
+}
+
+const char* TMftNameArena::Locate(TRef ref) const noexcept {
+  return fBlocks[ref >> kOffsetBits].get() + (ref & (kMaxBlockSize - 1));
+}
+
+std::string_view TMftNameArena::NameAt(const char* stored) noexcept {
+  const auto first = static_cast<unsigned char>(stored[0]);
+  if (!(first & 0x80)) return {stored + 1, static_cast<std::size_t>(first >> 1)};
+  const std::size_t code = (first & 0x7Fu) | std::size_t{static_cast<unsigned char>(stored[1])} << 7;
+  return {stored + 2, code >> 1};
+}
+
+bool TMftNameArena::IsDosNameAt(const char* stored) noexcept { return (static_cast<unsigned char>(stored[0]) & 1) != 0; }
+
+}  // namespace qel

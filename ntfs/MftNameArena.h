@@ -1,0 +1,47 @@
+#pragma once
+// The names of one index, packed one after another into blocks that never
+// move, so that an index of millions of entries holds no string object per
+// entry. A name is found by a 32-bit reference; names are never changed or
+// freed while the arena lives (a renamed entry gets a new name).
+// Not thread-safe: the owner's lock guards adding and reading alike.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace qel {
+
+class TMftNameArena {
+ public:
+  using TRef = std::uint32_t;
+
+  // Stores the name and whether it is a DOS name. Raises EArgumentException
+  // for a name longer than a block can hold.
+  [[nodiscard]] TRef Add(std::string_view name, bool dosName);
+
+  // Where the stored name starts; stays valid as long as the arena.
+  [[nodiscard]] const char* Locate(TRef ref) const noexcept;
+  [[nodiscard]] std::string_view Name(TRef ref) const noexcept { return NameAt(Locate(ref)); }
+  [[nodiscard]] bool IsDosName(TRef ref) const noexcept { return IsDosNameAt(Locate(ref)); }
+
+  [[nodiscard]] static std::string_view NameAt(const char* stored) noexcept;
+  [[nodiscard]] static bool IsDosNameAt(const char* stored) noexcept;
+
+  // Bytes taken from the system for the blocks.
+  [[nodiscard]] std::size_t AllocatedBytes() const noexcept { return fAllocatedBytes; }
+
+ private:
+  static constexpr unsigned kOffsetBits = 20;
+  static constexpr std::size_t kFirstBlockSize = 4096;
+  static constexpr std::size_t kMaxBlockSize = std::size_t{1} << kOffsetBits;
+  static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kOffsetBits);
+
+  std::vector<std::unique_ptr<char[]>> fBlocks;
+  std::size_t fLastBlockSize = 0;
+  std::size_t fLastBlockUsed = 0;
+  std::size_t fAllocatedBytes = 0;
+};
+
+}  // namespace qel

@@ -1,0 +1,83 @@
+#include "ntfs/PackedMftEntries.h"
+
+#include <algorithm>
+
+namespace qel {
+
+TMftItemData TMftItemView::ToItemData() const {
+  TMftItemData data;
+  data.MftFileSizeData = MftFileSizeData;
+  data.NumberOfHardlinks = NumberOfHardlinks;
+  data.MftHardlinkData.MftCommonHardlinkData = MftCommonHardlinkData;
+  data.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = ParentFRN;
+  data.MftHardlinkData.MftUniqueHardlinkData.DOSName = DOSName;
+  data.MftHardlinkData.MftUniqueHardlinkData.Name = std::string(Name);
+  return data;
+}
+
+TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef name) noexcept {
+  using TStreamsSize = TPackedFileEntry::TStreamsSize;
+  const auto& common = entry.MftHardlinkData.MftCommonHardlinkData;
+  const auto record = TPackedRecordNumber::From(common.MftRecordNumber);
+  const std::int64_t streams = entry.MftFileSizeData.ADSSizeOnDisk;
+  const TStreamsSize form = streams == 0                                ? TStreamsSize::Zero
+                            : streams == TMftFileSizeData::kUnknownSize ? TStreamsSize::Unknown
+                                                                        : TStreamsSize::Separate;
+  const auto links = static_cast<std::uint16_t>(std::clamp<std::int32_t>(entry.NumberOfHardlinks, -1, 0x3FFE) + 1);
+  TPackedFileEntry packed;
+  packed.Size = entry.MftFileSizeData.Size;
+  packed.SizeOnDisk = entry.MftFileSizeData.SizeOnDisk;
+  packed.CreationDate = common.CreationDate;
+  packed.LastChangeDate = common.LastChangeDate;
+  packed.LastAccessDate = common.LastAccessDate;
+  packed.Attributes = common.Attributes;
+  packed.Name = name;
+  packed.RecordLow = record.Low;
+  packed.RecordHigh = record.High;
+  packed.LinksAndStreams = static_cast<std::uint16_t>(links | static_cast<std::uint16_t>(form) << 14);
+  return packed;
+}
+
+TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, const char* storedName,
+                           std::int64_t separateStreamsSize) noexcept {
+  using TStreamsSize = TPackedFileEntry::TStreamsSize;
+  TMftItemView view;
+  const auto form = packed.StreamsSize();
+  const std::int64_t streams = form == TStreamsSize::Zero      ? 0
+                               : form == TStreamsSize::Unknown ? TMftFileSizeData::kUnknownSize
+                                                               : separateStreamsSize;
+  view.MftFileSizeData = {packed.Size, packed.SizeOnDisk, streams};
+  view.NumberOfHardlinks = packed.NumberOfHardlinks();
+  view.MftCommonHardlinkData = {packed.CreationDate, packed.LastChangeDate, packed.LastAccessDate,
+                                packed.MftRecordNumber(), packed.Attributes};
+  view.ParentFRN = parent;
+  view.DOSName = TMftNameArena::IsDosNameAt(storedName);
+  view.Name = TMftNameArena::NameAt(storedName);
+  return view;
+}
+
+TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept {
+  const auto& common = entry.MftCommonHardlinkData;
+  const auto parent = TPackedRecordNumber::From(entry.MftUniqueHardlinkData.ParentFRN);
+  TPackedFolderEntry packed;
+  packed.CreationDate = common.CreationDate;
+  packed.LastChangeDate = common.LastChangeDate;
+  packed.LastAccessDate = common.LastAccessDate;
+  packed.Attributes = common.Attributes;
+  packed.Name = name;
+  packed.ParentLow = parent.Low;
+  packed.ParentHigh = parent.High;
+  return packed;
+}
+
+TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record, const TMftNameArena& names) {
+  TMftHardlinkData data;
+  data.MftCommonHardlinkData = {packed.CreationDate, packed.LastChangeDate, packed.LastAccessDate, record,
+                                packed.Attributes};
+  data.MftUniqueHardlinkData.ParentFRN = packed.ParentFRN();
+  data.MftUniqueHardlinkData.DOSName = names.IsDosName(packed.Name);
+  data.MftUniqueHardlinkData.Name = std::string(names.Name(packed.Name));
+  return data;
+}
+
+}  // namespace qel

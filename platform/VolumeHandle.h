@@ -1,0 +1,52 @@
+#pragma once
+// A read-only handle on a volume source, a block device or an image file:
+// the counterpart of a Windows volume handle. Failures come back as the
+// program's error numbers (OsError.h), as the Windows calls would report them.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/OsError.h"
+
+namespace qel::platform {
+
+// How the caller will read, so that the system can read ahead.
+enum class TVolumeAccess { Random, Sequential };
+
+class TVolumeHandle {
+ public:
+  // An invalid handle; Error() is ERROR_INVALID_HANDLE.
+  TVolumeHandle() = default;
+  // Opens the source for reading; check IsValid and Error.
+  static TVolumeHandle Open(const std::string& source, TVolumeAccess access = TVolumeAccess::Random);
+  // An invalid handle that reports error.
+  static TVolumeHandle Invalid(std::uint32_t error);
+
+  TVolumeHandle(TVolumeHandle&& other) noexcept;
+  TVolumeHandle& operator=(TVolumeHandle&& other) noexcept;
+  TVolumeHandle(const TVolumeHandle&) = delete;
+  TVolumeHandle& operator=(const TVolumeHandle&) = delete;
+  ~TVolumeHandle();
+
+  [[nodiscard]] bool IsValid() const noexcept { return fDescriptor >= 0; }
+  // Why opening failed; ERROR_SUCCESS for a valid handle.
+  [[nodiscard]] std::uint32_t Error() const noexcept { return fError; }
+  [[nodiscard]] const std::string& Source() const noexcept { return fSource; }
+
+  // Fills the buffer from the byte offset on. Bytes beyond the end of the
+  // source read as zeros (an image may end before its last cluster). Answers
+  // ERROR_SUCCESS, or the error of the failed read (the buffer's content is
+  // then undefined).
+  [[nodiscard]] std::uint32_t ReadAt(std::int64_t offset, std::span<std::byte> buffer) const noexcept;
+
+ private:
+  void Close() noexcept;
+
+  int fDescriptor = -1;
+  std::uint32_t fError = winerror::ERROR_INVALID_HANDLE;
+  std::string fSource;
+};
+
+}  // namespace qel::platform

@@ -1,0 +1,193 @@
+#include "platform/VolumeLayout.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace qel::platform {
+namespace {
+
+constexpr std::string_view kNtfsOemId = "NTFS    ";
+constexpr std::uint32_t kMinSectorSize = 256;
+constexpr std::uint32_t kMaxSectorSize = 4096;
+constexpr std::uint32_t kMaxClusterSize = 2u * 1024 * 1024;
+constexpr std::uint32_t kMinRecordSize = 512;
+constexpr std::uint32_t kMaxRecordSize = 64u * 1024;
+
+constexpr bool IsPowerOfTwoIn(std::uint64_t value, std::uint64_t low, std::uint64_t high) noexcept {
+  return value >= low && value <= high && std::has_single_bit(value);
+}
+
+// A cluster of more than 128 sectors is written as a negative exponent.
+std::optional<std::uint32_t> SectorsPerCluster(std::uint8_t raw) noexcept {
+  if (raw <= 0x80) return raw;
+  const unsigned shift = 256u - raw;
+  if (shift > 31) return std::nullopt;
+  return std::uint32_t{1} << shift;
+}
+
+// Positive: clusters per record; negative: the record has 2^-v bytes.
+std::optional<std::uint64_t> RecordSize(std::int8_t raw, std::uint32_t bytesPerCluster) noexcept {
+  if (raw > 0) return std::uint64_t{static_cast<std::uint8_t>(raw)} * bytesPerCluster;
+  const int shift = -static_cast<int>(raw);
+  if (shift == 0 || shift > 31) return std::nullopt;
+  return std::uint64_t{1} << shift;
+}
+
+}  // namespace
+
+bool HasNtfsSignature(std::span<const std::byte> sector) noexcept {
+  if (sector.size() < 3 + kNtfsOemId.size()) return false;
+  return std::memcmp(sector.data() + 3, kNtfsOemId.data(), kNtfsOemId.size()) == 0;
+}
+
+std::optional<TNtfsBootSector> ParseNtfsBootSector(std::span<const std::byte> sector) noexcept {
+  if (sector.size() < kNtfsBootSectorSize || !HasNtfsSignature(sector)) return std::nullopt;
+  TNtfsBootSector boot;
+  boot.BytesPerSector = LoadLittleEndian<std::uint16_t>(sector.data() + 0x0B);
+  if (!IsPowerOfTwoIn(boot.BytesPerSector, kMinSectorSize, kMaxSectorSize)) return std::nullopt;
+
+  const auto sectorsPerCluster = SectorsPerCluster(LoadLittleEndian<std::uint8_t>(sector.data() + 0x0D));
+  if (!sectorsPerCluster || !std::has_single_bit(*sectorsPerCluster)) return std::nullopt;
+  const std::uint64_t clusterSize = std::uint64_t{*sectorsPerCluster} * boot.BytesPerSector;
+  if (!IsPowerOfTwoIn(clusterSize, boot.BytesPerSector, kMaxClusterSize)) return std::nullopt;
+  boot.BytesPerCluster = static_cast<std::uint32_t>(clusterSize);
+
+  const auto recordSize = RecordSize(LoadLittleEndian<std::int8_t>(sector.data() + 0x40), boot.BytesPerCluster);
+  if (!recordSize || !IsPowerOfTwoIn(*recordSize, kMinRecordSize, kMaxRecordSize)) return std::nullopt;
+  boot.BytesPerFileRecordSegment = static_cast<std::uint32_t>(*recordSize);
+
+  boot.TotalSectors = LoadLittleEndian<std::int64_t>(sector.data() + 0x28);
+  boot.MftStartLcn = LoadLittleEndian<std::int64_t>(sector.data() + 0x30);
+  boot.Mft2StartLcn = LoadLittleEndian<std::int64_t>(sector.data() + 0x38);
+  boot.VolumeSerialNumber = LoadLittleEndian<std::uint64_t>(sector.data() + 0x48);
+  if (boot.TotalSectors <= 0) return std::nullopt;
+  const std::int64_t totalClusters = boot.TotalClusters();
+  if (boot.MftStartLcn < 0 || boot.MftStartLcn >= totalClusters) return std::nullopt;
+  return boot;
+}
+
+bool IsFileRecordSignature(std::span<const std::byte> record) noexcept {
+  constexpr std::string_view kFile = "FILE";
+  return record.size() >= kFile.size() && std::memcmp(record.data(), kFile.data(), kFile.size()) == 0;
+}
+
+std::size_t BytesInUse(std::span<const std::byte> record) noexcept {
+  const auto inUse = ReadLittleEndian<std::uint32_t>(record, file_record::kBytesInUse).value_or(0);
+  return std::min<std::size_t>(inUse, record.size());
+}
+
+bool ApplyUpdateSequence(std::span<std::byte> record) noexcept {
+  const std::span<const std::byte> view(record);
+  const auto usaOffset = ReadLittleEndian<std::uint16_t>(view, file_record::kUsaOffset);
+  const auto usaCount = ReadLittleEndian<std::uint16_t>(view, file_record::kUsaCount);
+  if (!usaOffset || !usaCount || *usaCount == 0) return false;
+  const std::size_t arrayEnd = std::size_t{*usaOffset} + 2 * std::size_t{*usaCount};
+  if (arrayEnd > record.size()) return false;
+
+  const std::byte* usa = record.data() + *usaOffset;
+  const auto check = LoadLittleEndian<std::uint16_t>(usa);
+  const std::size_t inUse = BytesInUse(view);
+  bool matched = true;
+  for (std::size_t i = 1; i < *usaCount; ++i) {
+    const std::size_t position = i * file_record::kUpdateSequenceStride - 2;
+    if (position >= inUse || position + 2 > record.size()) break;
+    if (LoadLittleEndian<std::uint16_t>(record.data() + position) != check) matched = false;
+    std::memcpy(record.data() + position, usa + 2 * i, 2);
+  }
+  return matched;
+}
+
+std::span<const std::byte> TNtfsAttribute::NameBytes() const noexcept {
+  const std::size_t length = std::size_t{NameLength()} * 2;
+  const std::size_t offset = Field<std::uint16_t>(0x0A);
+  if (length == 0 || offset > fBytes.size() || fBytes.size() - offset < length) return {};
+  return fBytes.subspan(offset, length);
+}
+
+bool TNtfsAttribute::NameStartsWith(std::u16string_view text) const noexcept {
+  const auto name = NameBytes();
+  if (name.size() < text.size() * 2) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (LoadLittleEndian<std::uint16_t>(name.data() + 2 * i) != text[i]) return false;
+  return true;
+}
+
+bool TNtfsAttribute::NameEquals(std::u16string_view text) const noexcept {
+  return NameLength() == text.size() && NameStartsWith(text);
+}
+
+std::optional<std::span<const std::byte>> TNtfsAttribute::ResidentValue() const noexcept {
+  if (IsNonResident()) return std::nullopt;
+  const auto length = ReadLittleEndian<std::uint32_t>(fBytes, 0x10);
+  const auto offset = ReadLittleEndian<std::uint16_t>(fBytes, 0x14);
+  if (!length || !offset || *offset > fBytes.size() || fBytes.size() - *offset < *length) return std::nullopt;
+  return fBytes.subspan(*offset, *length);
+}
+
+std::span<const std::byte> TNtfsAttribute::MappingPairs() const noexcept {
+  const auto offset = NonResident<std::uint16_t>(0x20);
+  if (!offset || *offset < kNonResidentHeaderSize || *offset > fBytes.size()) return {};
+  return fBytes.subspan(*offset);
+}
+
+TNtfsAttributeWalker::TNtfsAttributeWalker(std::span<const std::byte> record) noexcept
+    : fRecord(record.first(platform::BytesInUse(record))),
+      fPosition(ReadLittleEndian<std::uint16_t>(record, file_record::kAttributeOffset).value_or(0)) {}
+
+std::optional<TNtfsAttribute> TNtfsAttributeWalker::Next() noexcept {
+  if (fPosition >= fRecord.size()) return std::nullopt;
+  const auto rest = fRecord.subspan(fPosition);
+  const auto type = ReadLittleEndian<std::uint32_t>(rest, 0);
+  const auto length = ReadLittleEndian<std::uint32_t>(rest, 4);
+  if (!type || *type == attribute_type::kEnd || !length || *length < TNtfsAttribute::kResidentHeaderSize ||
+      *length > rest.size()) {
+    fPosition = fRecord.size();
+    return std::nullopt;
+  }
+  fPosition += *length;
+  return TNtfsAttribute(rest.first(*length));
+}
+
+bool DecodeMappingPairs(std::span<const std::byte> pairs, std::int64_t lowestVcn, std::vector<TNtfsRun>& runs) {
+  const std::size_t firstNew = runs.size();
+  auto fail = [&] {
+    runs.resize(firstNew);
+    return false;
+  };
+  // Reads a little-endian number of width bytes, sign-extended.
+  auto readSigned = [&](std::size_t at, unsigned width) {
+    std::uint64_t value = 0;
+    for (unsigned i = 0; i < width; ++i)
+      value |= std::uint64_t{std::to_integer<std::uint8_t>(pairs[at + i])} << (8 * i);
+    if (width < 8 && (value >> (8 * width - 1)) & 1) value |= ~std::uint64_t{0} << (8 * width);
+    return static_cast<std::int64_t>(value);
+  };
+
+  if (lowestVcn < 0) return fail();
+  std::int64_t vcn = lowestVcn;
+  std::int64_t lcn = 0;
+  std::size_t position = 0;
+  while (position < pairs.size()) {
+    const auto header = std::to_integer<std::uint8_t>(pairs[position]);
+    if (header == 0) return true;
+    const unsigned lengthWidth = header & 0x0F;
+    const unsigned offsetWidth = header >> 4;
+    if (lengthWidth == 0 || lengthWidth > 8 || offsetWidth > 8) return fail();
+    if (pairs.size() - position - 1 < lengthWidth + offsetWidth) return fail();
+    const std::int64_t length = readSigned(position + 1, lengthWidth);
+    if (length <= 0 || vcn > std::numeric_limits<std::int64_t>::max() - length) return fail();
+    std::int64_t runLcn = TNtfsRun::kSparseLcn;
+    if (offsetWidth > 0) {
+      const std::int64_t delta = readSigned(position + 1 + lengthWidth, offsetWidth);
+      if (__builtin_add_overflow(lcn, delta, &lcn) || lcn < 0) return fail();
+      runLcn = lcn;
+    }
+    runs.push_back({vcn, runLcn, length});
+    vcn += length;
+    position += 1 + lengthWidth + offsetWidth;
+  }
+  // Pairs that fill the attribute to its last byte need no terminating zero.
+  return true;
+}
+
+}  // namespace qel::platform

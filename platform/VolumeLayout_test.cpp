@@ -1,0 +1,322 @@
+#include "platform/VolumeLayout.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "tests/NtfsImageBuilder.h"
+
+namespace qel::platform {
+namespace {
+
+using tolvane::testing::EncodeMappingPairs;
+using tolvane::testing::TFileRecordBuilder;
+
+template <class T>
+void Put(std::vector<std::byte>& bytes, std::size_t offset, T value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+template <class T>
+T Get(const std::vector<std::byte>& bytes, std::size_t offset) {
+  T value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+std::vector<std::byte> BootSector(std::uint16_t bytesPerSector, std::uint8_t sectorsPerCluster,
+                                  std::int8_t clustersPerRecord, std::int64_t mftLcn = 4,
+                                  std::int64_t totalSectors = 1 << 20) {
+  std::vector<std::byte> sector(512);
+  std::memcpy(sector.data() + 3, "NTFS    ", 8);
+  Put<std::uint16_t>(sector, 0x0B, bytesPerSector);
+  Put<std::uint8_t>(sector, 0x0D, sectorsPerCluster);
+  Put<std::int64_t>(sector, 0x28, totalSectors);
+  Put<std::int64_t>(sector, 0x30, mftLcn);
+  Put<std::int8_t>(sector, 0x40, clustersPerRecord);
+  Put<std::uint64_t>(sector, 0x48, 0x0123456789ABCDEFull);
+  return sector;
+}
+
+struct BootCase {
+  const char* Name;
+  std::uint16_t BytesPerSector;
+  std::uint8_t SectorsPerCluster;
+  std::int8_t ClustersPerRecord;
+  std::optional<std::uint32_t> Cluster;  // empty: not an NTFS boot sector
+  std::uint32_t Record;
+};
+
+TEST(NtfsBootSector, GeometryFromTheEncodedFields) {
+  const BootCase cases[] = {
+      {"usual", 512, 8, -10, 4096, 1024},
+      {"4K sectors, records of one cluster", 4096, 1, 1, 4096, 4096},
+      {"records of two clusters", 512, 1, 2, 512, 1024},
+      {"2 MiB clusters as negative exponent", 512, 0xF4, -10, 2u * 1024 * 1024, 1024},
+      {"4K records as negative exponent", 512, 8, -12, 4096, 4096},
+      {"sector size no power of two", 500, 8, -10, std::nullopt, 0},
+      {"sectors per cluster no power of two", 512, 3, -10, std::nullopt, 0},
+      {"record smaller than a stride", 512, 8, -7, std::nullopt, 0},
+      {"record above 64 KiB", 512, 8, -17, std::nullopt, 0},
+      {"clusters above 2 MiB", 512, 0xF3, -10, std::nullopt, 0},
+      {"no sectors per cluster", 512, 0, -10, std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto boot = ParseNtfsBootSector(BootSector(c.BytesPerSector, c.SectorsPerCluster, c.ClustersPerRecord));
+    ASSERT_EQ(boot.has_value(), c.Cluster.has_value());
+    if (!boot) continue;
+    EXPECT_EQ(boot->BytesPerSector, c.BytesPerSector);
+    EXPECT_EQ(boot->BytesPerCluster, *c.Cluster);
+    EXPECT_EQ(boot->BytesPerFileRecordSegment, c.Record);
+    EXPECT_EQ(boot->VolumeSerialNumber, 0x0123456789ABCDEFull);
+    EXPECT_EQ(boot->MftStartLcn, 4);
+  }
+}
+
+TEST(NtfsBootSector, RefusesOtherSectorsAndATableOutsideTheVolume) {
+  auto fat = BootSector(512, 8, -10);
+  std::memcpy(fat.data() + 3, "MSDOS5.0", 8);
+  EXPECT_FALSE(ParseNtfsBootSector(fat));
+  EXPECT_FALSE(ParseNtfsBootSector(std::vector<std::byte>(100)));
+  // 8 sectors per cluster, 800 sectors: clusters 0 to 99.
+  EXPECT_TRUE(ParseNtfsBootSector(BootSector(512, 8, -10, 99, 800)));
+  EXPECT_FALSE(ParseNtfsBootSector(BootSector(512, 8, -10, 100, 800)));
+  EXPECT_FALSE(ParseNtfsBootSector(BootSector(512, 8, -10, -1, 800)));
+  EXPECT_FALSE(ParseNtfsBootSector(BootSector(512, 8, -10, 4, 0)));
+}
+
+// A 1024-byte record with three update-sequence entries whose stride ends hold
+// the check word 0x0101 and whose saved words are 0xAAAA and 0xBBBB.
+std::vector<std::byte> ProtectedRecord(std::uint32_t bytesInUse, std::uint16_t wordAt1022 = 0x0101) {
+  std::vector<std::byte> record(1024);
+  std::memcpy(record.data(), "FILE", 4);
+  Put<std::uint16_t>(record, 4, 0x30);
+  Put<std::uint16_t>(record, 6, 3);
+  Put<std::uint32_t>(record, 0x18, bytesInUse);
+  Put<std::uint16_t>(record, 0x30, 0x0101);
+  Put<std::uint16_t>(record, 0x32, 0xAAAA);
+  Put<std::uint16_t>(record, 0x34, 0xBBBB);
+  Put<std::uint16_t>(record, 510, 0x0101);
+  Put<std::uint16_t>(record, 1022, wordAt1022);
+  return record;
+}
+
+TEST(UpdateSequence, RestoresTheStridesThatEndInsideTheBytesInUse) {
+  struct Case {
+    std::uint32_t BytesInUse;
+    std::uint16_t At510;
+    std::uint16_t At1022;
+  };
+  const Case cases[] = {
+      {0x1A8, 0x0101, 0x0101},    // 510 lies beyond the bytes in use
+      {0x3F8, 0xAAAA, 0x0101},    // only the first stride
+      {0x400, 0xAAAA, 0xBBBB},    // both strides
+      {0x10000, 0xAAAA, 0xBBBB},  // counts as the record size
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.BytesInUse);
+    auto record = ProtectedRecord(c.BytesInUse);
+    EXPECT_TRUE(ApplyUpdateSequence(record));
+    EXPECT_EQ(Get<std::uint16_t>(record, 510), c.At510);
+    EXPECT_EQ(Get<std::uint16_t>(record, 1022), c.At1022);
+  }
+}
+
+TEST(UpdateSequence, AMismatchStillRestoresEveryWord) {
+  auto record = ProtectedRecord(0x400, 0x0202);
+  EXPECT_FALSE(ApplyUpdateSequence(record));
+  EXPECT_EQ(Get<std::uint16_t>(record, 510), 0xAAAA);
+  EXPECT_EQ(Get<std::uint16_t>(record, 1022), 0xBBBB);
+}
+
+TEST(UpdateSequence, AnArrayOutsideTheRecordChangesNothing) {
+  struct Case {
+    const char* Name;
+    std::uint16_t UsaOffset;
+    std::uint16_t UsaCount;
+  };
+  const Case cases[] = {
+      {"offset past the end", 0x0400, 3},
+      {"count running past the end", 0x03FC, 3},
+      {"huge count", 0x30, 0xFFFF},
+      {"no check word", 0x30, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto record = ProtectedRecord(0x400);
+    Put<std::uint16_t>(record, 4, c.UsaOffset);
+    Put<std::uint16_t>(record, 6, c.UsaCount);
+    const auto before = record;
+    EXPECT_FALSE(ApplyUpdateSequence(record));
+    EXPECT_EQ(record, before);
+  }
+  std::vector<std::byte> tiny(4);
+  EXPECT_FALSE(ApplyUpdateSequence(tiny));
+}
+
+TEST(UpdateSequence, UndoesWhatAWriterDid) {
+  TFileRecordBuilder builder(4096);
+  builder.StandardInformation(1, 2, 3, 0x20).ResidentData(u"", 3000);
+  auto record = builder.Build(0x1234);
+  ASSERT_TRUE(ApplyUpdateSequence(record));
+  const auto fixedUp = builder.BuildFixedUp();
+  const auto attributes = static_cast<long>(Get<std::uint16_t>(fixedUp, 0x14));
+  const auto inUse = static_cast<long>(BytesInUse(fixedUp));
+  ASSERT_GT(inUse, 3 * 512);
+  EXPECT_TRUE(std::equal(record.begin() + attributes, record.begin() + inUse, fixedUp.begin() + attributes));
+}
+
+std::vector<std::byte> Attribute(std::uint32_t type, std::uint32_t length, bool nonResident = false) {
+  std::vector<std::byte> bytes(length);
+  Put<std::uint32_t>(bytes, 0, type);
+  Put<std::uint32_t>(bytes, 4, length);
+  Put<std::uint8_t>(bytes, 8, nonResident ? 1 : 0);
+  return bytes;
+}
+
+std::vector<std::uint32_t> WalkTypes(const std::vector<std::byte>& record) {
+  std::vector<std::uint32_t> types;
+  TNtfsAttributeWalker walker(record);
+  while (auto attribute = walker.Next()) types.push_back(attribute->TypeCode());
+  return types;
+}
+
+TEST(AttributeWalker, EndsAtEveryKindOfDamage) {
+  using ::testing::ElementsAre;
+  const auto good = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).ResidentData(u"", 10).BuildFixedUp();
+  EXPECT_THAT(WalkTypes(good), ElementsAre(0x10u, 0x80u));
+
+  auto zeroLength = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).RawAttribute(Attribute(0x30, 0x18)).BuildFixedUp();
+  auto second = Get<std::uint16_t>(zeroLength, 0x14) + Get<std::uint32_t>(zeroLength, Get<std::uint16_t>(zeroLength, 0x14) + 4);
+  Put<std::uint32_t>(zeroLength, second + 4, 0);
+  EXPECT_THAT(WalkTypes(zeroLength), ElementsAre(0x10u));
+
+  auto tooLong = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).RawAttribute(Attribute(0x30, 0x18)).BuildFixedUp();
+  Put<std::uint32_t>(tooLong, second + 4, 0x10000);
+  EXPECT_THAT(WalkTypes(tooLong), ElementsAre(0x10u));
+
+  auto shorterThanAHeader = tooLong;
+  Put<std::uint32_t>(shorterThanAHeader, second + 4, 0x10);
+  EXPECT_THAT(WalkTypes(shorterThanAHeader), ElementsAre(0x10u));
+
+  auto pastBytesInUse = good;
+  Put<std::uint32_t>(pastBytesInUse, 0x18, static_cast<std::uint32_t>(second));
+  EXPECT_THAT(WalkTypes(pastBytesInUse), ElementsAre(0x10u));
+
+  auto offsetOutside = good;
+  Put<std::uint16_t>(offsetOutside, 0x14, 0xFFF0);
+  EXPECT_TRUE(WalkTypes(offsetOutside).empty());
+}
+
+TEST(NtfsAttribute, FieldsOutsideTheAttributeAreAbsent) {
+  auto resident = Attribute(0x80, 0x20);
+  Put<std::uint32_t>(resident, 0x10, 8);     // value length
+  Put<std::uint16_t>(resident, 0x14, 0x18);  // value offset
+  ASSERT_TRUE(TNtfsAttribute(resident).ResidentValue());
+  EXPECT_EQ(TNtfsAttribute(resident).ResidentValue()->size(), 8u);
+  Put<std::uint32_t>(resident, 0x10, 9);
+  EXPECT_FALSE(TNtfsAttribute(resident).ResidentValue());
+  Put<std::uint16_t>(resident, 0x14, 0xFFFF);
+  EXPECT_FALSE(TNtfsAttribute(resident).ResidentValue());
+  EXPECT_FALSE(TNtfsAttribute(resident).AllocatedSize());
+
+  auto named = Attribute(0x80, 0x20);
+  Put<std::uint8_t>(named, 9, 4);
+  Put<std::uint16_t>(named, 0x0A, 0x18);
+  std::memcpy(named.data() + 0x18, u"Wof!", 8);
+  EXPECT_TRUE(TNtfsAttribute(named).NameEquals(u"Wof!"));
+  EXPECT_TRUE(TNtfsAttribute(named).NameStartsWith(u"Wo"));
+  Put<std::uint8_t>(named, 9, 5);  // one character past the end
+  EXPECT_TRUE(TNtfsAttribute(named).NameBytes().empty());
+  EXPECT_FALSE(TNtfsAttribute(named).NameStartsWith(u"Wo"));
+
+  auto nonResident = Attribute(0x80, 0x40, true);
+  Put<std::int64_t>(nonResident, 0x28, 8192);
+  Put<std::uint16_t>(nonResident, 0x20, 0x40);
+  EXPECT_EQ(TNtfsAttribute(nonResident).AllocatedSize(), 8192);
+  EXPECT_FALSE(TNtfsAttribute(nonResident).CompressedSize());
+  EXPECT_TRUE(TNtfsAttribute(nonResident).MappingPairs().empty());
+  Put<std::uint16_t>(nonResident, 0x20, 0x41);
+  EXPECT_TRUE(TNtfsAttribute(nonResident).MappingPairs().empty());
+  Put<std::uint16_t>(nonResident, 0x20, 0x10);  // inside the header
+  EXPECT_TRUE(TNtfsAttribute(nonResident).MappingPairs().empty());
+}
+
+std::vector<std::byte> Bytes(std::initializer_list<int> values) {
+  std::vector<std::byte> bytes;
+  for (int value : values) bytes.push_back(static_cast<std::byte>(value));
+  return bytes;
+}
+
+TEST(MappingPairs, DecodesRunsRelativeToThePreviousCluster) {
+  struct Case {
+    const char* Name;
+    std::vector<std::byte> Pairs;
+    std::int64_t LowestVcn;
+    std::vector<TNtfsRun> Runs;
+  };
+  const std::vector<Case> cases = {
+      {"one run", Bytes({0x11, 0x30, 0x20, 0x00}), 0, {{0, 0x20, 0x30}}},
+      {"backwards second run", Bytes({0x11, 0x10, 0x40, 0x11, 0x08, 0xF0, 0x00}), 0,
+       {{0, 0x40, 0x10}, {0x10, 0x30, 0x08}}},
+      {"hole between runs", Bytes({0x11, 0x04, 0x10, 0x01, 0x04, 0x11, 0x04, 0x10, 0x00}), 0,
+       {{0, 0x10, 4}, {4, -1, 4}, {8, 0x20, 4}}},
+      {"wide fields", Bytes({0x32, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00}), 0, {{0, 0x10000, 0x100}}},
+      {"starting later", Bytes({0x11, 0x05, 0x07, 0x00}), 100, {{100, 7, 5}}},
+      {"ends with the bytes", Bytes({0x11, 0x05, 0x07}), 0, {{0, 7, 5}}},
+      {"nothing", Bytes({0x00}), 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TNtfsRun> runs;
+    ASSERT_TRUE(DecodeMappingPairs(c.Pairs, c.LowestVcn, runs));
+    EXPECT_EQ(runs, c.Runs);
+  }
+}
+
+TEST(MappingPairs, RefusesDamagedPairsAndKeepsWhatWasThere) {
+  struct Case {
+    const char* Name;
+    std::vector<std::byte> Pairs;
+  };
+  const std::vector<Case> cases = {
+      {"field past the bytes", Bytes({0x21, 0x05, 0x07})},
+      {"length of 0", Bytes({0x11, 0x00, 0x07, 0x00})},
+      {"negative length", Bytes({0x11, 0xFF, 0x07, 0x00})},
+      {"no length field", Bytes({0x10, 0x07, 0x00})},
+      {"length wider than 8", Bytes({0x19, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0x00})},
+      {"offset wider than 8", Bytes({0x91, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0x00})},
+      {"cluster below 0", Bytes({0x11, 0x05, 0xF0, 0x00})},
+      {"cluster overflow", Bytes({0x81, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x81, 0x01, 0xFF, 0xFF,
+                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00})},
+      {"virtual cluster overflow",
+       Bytes({0x18, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x11, 0x01, 0x01, 0x00})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TNtfsRun> runs{{0, 1, 1}};
+    EXPECT_FALSE(DecodeMappingPairs(c.Pairs, 0, runs));
+    EXPECT_EQ(runs, (std::vector<TNtfsRun>{{0, 1, 1}}));
+  }
+  std::vector<TNtfsRun> runs;
+  EXPECT_FALSE(DecodeMappingPairs(Bytes({0x11, 0x01, 0x01, 0x00}), -1, runs));
+}
+
+TEST(MappingPairs, RoundTripsTheFixtureEncoder) {
+  const std::vector<tolvane::testing::TClusterRun> clusterRuns{{100, 5}, {-1, 3}, {40, 1000}, {1'000'000'000'000, 7}};
+  std::vector<TNtfsRun> runs;
+  ASSERT_TRUE(DecodeMappingPairs(EncodeMappingPairs(clusterRuns), 0, runs));
+  ASSERT_EQ(runs.size(), clusterRuns.size());
+  std::int64_t vcn = 0;
+  for (std::size_t i = 0; i < clusterRuns.size(); ++i) {
+    EXPECT_EQ(runs[i], (TNtfsRun{vcn, clusterRuns[i].Lcn, clusterRuns[i].Clusters}));
+    vcn += clusterRuns[i].Clusters;
+  }
+}
+
+}  // namespace
+}  // namespace qel::platform

@@ -1,0 +1,88 @@
+#include "platform/VolumeSource.h"
+
+#include <gtest/gtest.h>
+
+namespace qel::platform {
+namespace {
+
+constexpr std::string_view kMountInfo =
+    "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw,errors=remount-ro\n"
+    "45 22 0:40 / /media/usb\\040stick rw,relatime shared:7 master:2 - fuseblk /dev/sdb1 "
+    "rw,user_id=0,group_id=0,allow_other,blksize=4096\n"
+    "46 22 0:41 / /mnt/image rw,relatime - fuse /tmp/disk\\040images/a.img rw,user_id=0\n"
+    "47 22 8:33 / /mnt/win ro,relatime - ntfs3 /dev/sdc1 rw,uid=0\n"
+    "48 47 0:42 / /mnt/win/inner rw - tmpfs tmpfs rw\n"
+    "garbage line\n"
+    "49 22 8:49 / /mnt/win rw - ext4 /dev/sdd1 rw\n";
+
+TEST(MountInfo, ParsesFieldsEscapesAndOptionalFields) {
+  const auto mounts = ParseMountInfo(kMountInfo);
+  ASSERT_EQ(mounts.size(), 6u);
+  EXPECT_EQ(mounts[0].MountPoint, "/");
+  EXPECT_EQ(mounts[0].FileSystemType, "ext4");
+  EXPECT_EQ(mounts[0].Major, 8u);
+  EXPECT_EQ(mounts[0].Minor, 1u);
+  EXPECT_EQ(mounts[1].MountPoint, "/media/usb stick");
+  EXPECT_EQ(mounts[1].FileSystemType, "fuseblk");
+  EXPECT_EQ(mounts[1].Source, "/dev/sdb1");
+  EXPECT_EQ(mounts[2].Source, "/tmp/disk images/a.img");
+  EXPECT_TRUE(mounts[3].IsReadOnly());
+  EXPECT_FALSE(mounts[1].IsReadOnly());
+}
+
+TEST(VolumePaths, RootContainment) {
+  struct Case {
+    const char* Root;
+    const char* Path;
+    bool OnRoot;
+  };
+  const Case cases[] = {
+      {"/", "/anything/below", true}, {"/mnt/a", "/mnt/a", true},   {"/mnt/a/", "/mnt/a/b", true},
+      {"/mnt/a", "/mnt/ab", false},   {"/mnt/a", "/mnt", false},    {"/mnt/a", "", false},
+      {"/mnt/a", "mnt/a", false},     {"/mnt/A", "/mnt/a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Root) + " " + c.Path);
+    EXPECT_EQ(IsPathOnRoot(c.Root, c.Path), c.OnRoot);
+  }
+  EXPECT_EQ(NormalizeVolumePath("/mnt/a///"), "/mnt/a");
+  EXPECT_EQ(NormalizeVolumePath("/"), "/");
+}
+
+TEST(LocateVolume, InnermostMountAndMappedImagesFirst) {
+  const auto mounts = ParseMountInfo(kMountInfo);
+  auto image = LocateVolume("/mnt/image/folder/file", mounts);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Root, "/mnt/image");
+  EXPECT_EQ(image->Source, "/tmp/disk images/a.img");
+  EXPECT_EQ(image->Kind, TVolumeSourceKind::MountedVolume);
+
+  // The later of two mounts on one point lies on top.
+  auto stacked = LocateVolume("/mnt/win/x", mounts);
+  ASSERT_TRUE(stacked);
+  EXPECT_EQ(stacked->Source, "/dev/sdd1");
+  auto inner = LocateVolume("/mnt/win/inner/y", mounts);
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(inner->FileSystemType, "tmpfs");
+
+  MapVolumeImage("/mnt/win/mapped/", "/data/win.img");
+  auto mapped = LocateVolume("/mnt/win/mapped/sub", mounts);
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(mapped->Root, "/mnt/win/mapped");
+  EXPECT_EQ(mapped->Source, "/data/win.img");
+  EXPECT_EQ(mapped->Kind, TVolumeSourceKind::MappedImage);
+  UnmapVolumeImage("/mnt/win/mapped");
+  EXPECT_EQ(LocateVolume("/mnt/win/mapped/sub", mounts)->Source, "/dev/sdd1");
+
+  EXPECT_FALSE(LocateVolume("relative/path", mounts));
+  EXPECT_FALSE(LocateVolume("", mounts));
+}
+
+TEST(LocateVolume, TheRealMountTableHoldsTheRoot) {
+  const auto root = LocateVolume("/");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->Root, "/");
+}
+
+}  // namespace
+}  // namespace qel::platform
