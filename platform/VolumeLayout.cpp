@@ -83,6 +83,9 @@ bool ApplyUpdateSequence(std::span<std::byte> record) noexcept {
   if (!usaOffset || !usaCount || *usaCount == 0) return false;
   const std::size_t arrayEnd = std::size_t{*usaOffset} + 2 * std::size_t{*usaCount};
   if (arrayEnd > record.size()) return false;
+  // The array must lie before the first word it restores; one that overlaps
+  // the protected words only comes from a damaged or crafted record.
+  if (arrayEnd > file_record::kUpdateSequenceStride - 2) return false;
 
   const std::byte* usa = record.data() + *usaOffset;
   const auto check = LoadLittleEndian<std::uint16_t>(usa);

@@ -144,6 +144,8 @@ TEST(UpdateSequence, AnArrayOutsideTheRecordChangesNothing) {
       {"count running past the end", 0x03FC, 3},
       {"huge count", 0x30, 0xFFFF},
       {"no check word", 0x30, 0},
+      {"array over the first protected word", 0x01FD, 2},
+      {"array starting on a protected word", 0x01FE, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
