@@ -3,17 +3,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
 #include "core/Exceptions.h"
+#include "core/logging/MessageManager.h"
+#include "core/text/StringUtils.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
 #include "ntfs/MftRecordMerger.h"
-#include "core/logging/MessageManager.h"
-#include "tests/TestMessageHandler.h"
 #include "platform/VolumeSource.h"
 #include "tests/NtfsImageBuilder.h"
+#include "tests/TestMessageHandler.h"
 
 namespace qel {
 namespace {
@@ -393,6 +398,49 @@ TEST_F(SyntheticRoot, AnUnreadableVolumeRaises) {
   } catch (const EOSError& error) {
     EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_DIRECTORY);
   }
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// Attaches an image read-only to a loop device for the lifetime of the object.
+class TLoopDevice {
+ public:
+  explicit TLoopDevice(const fs::path& image) {
+    const std::string command = "losetup --find --show --read-only '" + image.string() + "' 2>/dev/null";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char line[256] = {};
+      if (std::fgets(line, sizeof line, pipe)) fDevice = Trim(line);
+      ::pclose(pipe);
+    }
+  }
+  ~TLoopDevice() {
+    if (!fDevice.empty()) std::system(("losetup -d " + fDevice + " 2>/dev/null").c_str());
+  }
+  TLoopDevice(const TLoopDevice&) = delete;
+  TLoopDevice& operator=(const TLoopDevice&) = delete;
+  [[nodiscard]] const std::string& Device() const { return fDevice; }
+
+ private:
+  std::string fDevice;
+};
+
+TEST_F(SampleRoot, ReadsTheSameFromABlockDevice) {
+  if (::geteuid() != 0) GTEST_SKIP() << "attaching a loop device needs root";
+  const TLoopDevice loop(SampleVolume().Image);
+  if (loop.Device().empty()) GTEST_SKIP() << "no loop device available";
+
+  const std::string deviceRoot = (fFolder.Path() / "device").string();
+  platform::MapVolumeImage(deviceRoot, loop.Device());
+  const auto fromDevice = ListIndex(ReadIndex(deviceRoot));
+  TMftVolumeInformationCache::RemoveMftVolumeInformation(deviceRoot);
+  platform::UnmapVolumeImage(deviceRoot);
+
+  EXPECT_EQ(fromDevice, ListIndex(ReadIndex(fRoot)));
+  EXPECT_FALSE(fromDevice.empty());
 }
 
 }  // namespace
