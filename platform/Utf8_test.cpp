@@ -1,4 +1,4 @@
-#include "core/text/Utf8.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
