@@ -4,7 +4,7 @@
 
 #include "core/paths/MountTable.h"
 #include "core/paths/Path.h"
-#include "core/paths/SpecialFolders.h"
+#include "core/paths/KnownFolders.h"
 #include "core/paths/URL.h"
 #include "core/text/StringUtils.h"
 #include "platform/PathsEnvironment.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/PathsTesting.h"
-#include "core/paths/SpecialFolders.h"
+#include "core/paths/KnownFolders.h"
 
 namespace qel {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/paths/SpecialFolders.h"
+#include "core/paths/KnownFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/paths/ShellPaths.h"
-#include "core/paths/SpecialFolders.h"
+#include "core/paths/KnownFolders.h"
 #include "core/text/StringUtils.h"
 #include "platform/OsError.h"
 #include "platform/PathsEnvironment.h"

@@ -1,4 +1,4 @@
-#include "core/paths/SpecialFolders.h"
+#include "core/paths/KnownFolders.h"
 
 #include "core/text/StringUtils.h"
 #include "platform/PathsEnvironment.h"
