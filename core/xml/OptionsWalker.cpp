@@ -1,0 +1,289 @@
+#include "core/xml/OptionsWalker.h"
+
+#include <fmt/format.h>
+
+#include "core/Exceptions.h"
+#include "core/paths/Path.h"
+#include "core/text/OptionScrambler.h"
+#include "core/xml/OptionKeys.h"
+
+namespace qel {
+
+namespace {
+// Enters the section name when given; leaves it again when the object ends.
+class TSectionScope {
+ public:
+  TSectionScope(IOptionsReaderWriter& store, std::string_view name, TCreationOption option) : fStore(store) {
+    fEntered = name.empty() || store.MoveToChildSection(name, option);
+    fMoved = !name.empty() && fEntered;
+  }
+  ~TSectionScope() {
+    if (fMoved) fStore.MoveToParentSection();
+  }
+  TSectionScope(const TSectionScope&) = delete;
+  TSectionScope& operator=(const TSectionScope&) = delete;
+  [[nodiscard]] bool Entered() const noexcept { return fEntered; }
+
+ private:
+  IOptionsReaderWriter& fStore;
+  bool fEntered;
+  bool fMoved;
+};
+
+void ReportConversion(IOptionsReaderWriter& reader, std::string_view name, const Exception& error) {
+  if (const auto handler = reader.GetOnConvertException())
+    handler(dynamic_cast<TObject*>(&reader), std::string(name), error);
+}
+
+void WriteCollection(TPersistentCollection& collection, IOptionsReaderWriter& writer) {
+  writer.EraseCurrentSection();
+  writer.WriteObjectType(collection.GetClassInfo().Name());
+  for (std::size_t i = 0; i < collection.Count(); ++i) {
+    const TSectionScope item(writer, "Item", TCreationOption::coAlways);
+    WriteObjectToWriter(collection.Item(i), writer, {});
+  }
+}
+
+void WriteProperties(const TPersistent& object, IOptionsReaderWriter& writer) {
+  const TClassInfo& info = object.GetClassInfo();
+  writer.WriteObjectType(info.Name());
+  const void* instance = static_cast<const TPersistent*>(&object);
+  for (const TPropertyInfo* property : info.Properties()) {
+    if (property->Markers().Deprecated || !property->IsStored(instance))
+      writer.DeleteOption(property->Name());
+    else
+      WriteRttiValue(writer, *property, instance, property->Name());
+  }
+}
+
+bool ReadCollection(TPersistentCollection& collection, IOptionsReaderWriter& reader) {
+  if (reader.GetClearCollectionsOnReading()) collection.Clear();
+  if (!reader.MoveToFirstChild()) return true;
+  std::size_t index = 0;
+  do {
+    std::shared_ptr<TPersistent> item;
+    if (index < collection.Count()) {
+      item = collection.Item(index);
+    } else {
+      const TClassInfo* itemClass = FindPersitentClass(reader.ReadObjectType());
+      try {
+        item = itemClass ? collection.Add(*itemClass) : collection.Add();
+      } catch (const EInvalidArgumentValue&) {
+        item = collection.Add();
+      }
+    }
+    ReadObjectFromReader(item, reader, {});
+    ++index;
+  } while (reader.MoveToNextSibling());
+  reader.MoveToParentSection();
+  return true;
+}
+
+bool ReadProperties(TPersistent& object, IOptionsReaderWriter& reader) {
+  bool read = false;
+  TInstancePtr instance = static_cast<TPersistent*>(&object);
+  for (const TPropertyInfo* property : object.GetClassInfo().Properties()) {
+    if (property->Markers().Deprecated || !property->IsWritable()) continue;
+    read = ReadRttiValue(reader, *property, instance, property->Name()) || read;
+  }
+  return read;
+}
+
+std::string StoredText(const std::string& text, const TPropertyMarkers& markers) {
+  std::string stored = markers.Path ? TPath::NormalizeSpecialFolder(text) : text;
+  if (markers.EncryptKey) stored = EncryptOptionString(stored, EffectiveOptionKey(*markers.EncryptKey));
+  return stored;
+}
+
+std::string ReadText(const std::string& stored, const TPropertyMarkers& markers) {
+  std::string text = markers.EncryptKey ? DecryptOptionString(stored, EffectiveOptionKey(*markers.EncryptKey)) : stored;
+  if (markers.Path || markers.PathReadOnly) text = TPath::ExpandSpecialFolder(text);
+  return text;
+}
+
+std::shared_ptr<IInterface> CreateStoredObject(IOptionsReaderWriter& reader, std::string_view name) {
+  std::string type;
+  {
+    const TSectionScope section(reader, name, TCreationOption::coNever);
+    if (!section.Entered()) return nullptr;
+    type = reader.ReadObjectType();
+  }
+  const TClassInfo* info = FindPersitentClass(type);
+  if (!info) return nullptr;
+  try {
+    return info->CreateInstance();
+  } catch (const EInvalidArgumentValue&) {
+    return nullptr;
+  }
+}
+}  // namespace
+
+void WriteObjectToWriter(const std::shared_ptr<IInterface>& object, IOptionsReaderWriter& writer,
+                         std::string_view name) {
+  if (!object) return;
+  if (auto serializable = std::dynamic_pointer_cast<IQELSerializable>(object)) {
+    serializable->WriteProperties(writer, name);
+    return;
+  }
+  const TSectionScope section(writer, name, TCreationOption::coIfNotExists);
+  if (auto collection = std::dynamic_pointer_cast<TPersistentCollection>(object))
+    WriteCollection(*collection, writer);
+  else if (auto persistent = std::dynamic_pointer_cast<TPersistent>(object))
+    WriteProperties(*persistent, writer);
+}
+
+bool ReadObjectFromReader(const std::shared_ptr<IInterface>& object, IOptionsReaderWriter& reader,
+                          std::string_view name) {
+  if (!object) return false;
+  if (auto serializable = std::dynamic_pointer_cast<IQELSerializable>(object))
+    return serializable->ReadProperties(reader, name);
+  const TSectionScope section(reader, name, TCreationOption::coNever);
+  if (!section.Entered()) return false;
+  if (auto collection = std::dynamic_pointer_cast<TPersistentCollection>(object))
+    return ReadCollection(*collection, reader);
+  if (auto persistent = std::dynamic_pointer_cast<TPersistent>(object)) return ReadProperties(*persistent, reader);
+  return false;
+}
+
+void WriteOptionValue(IOptionsReaderWriter& writer, const TValueType& type, const TOptionValue& value,
+                      const TPropertyMarkers& markers, std::string_view name) {
+  switch (type.Kind) {
+    case TPropertyKind::pkBoolean:
+      writer.WriteBool(name, std::get<bool>(value));
+      break;
+    case TPropertyKind::pkInteger:
+    case TPropertyKind::pkChar:
+    case TPropertyKind::pkEnumeration:
+      writer.WriteInteger(name, static_cast<std::int32_t>(std::get<std::int64_t>(value)));
+      break;
+    case TPropertyKind::pkSet:
+    case TPropertyKind::pkInt64:
+      writer.WriteInt64(name, std::get<std::int64_t>(value));
+      break;
+    case TPropertyKind::pkFloat:
+      writer.WriteFloat(name, std::get<double>(value));
+      break;
+    case TPropertyKind::pkString:
+      writer.WriteString(name, StoredText(std::get<std::string>(value), markers));
+      break;
+    case TPropertyKind::pkGuid:
+      writer.WriteString(name, GUIDToString(std::get<TGUID>(value)));
+      break;
+    case TPropertyKind::pkStringList: {
+      const TSectionScope section(writer, name, TCreationOption::coIfNotExists);
+      writer.WriteStrings(std::get<std::vector<std::string>>(value));
+      break;
+    }
+    case TPropertyKind::pkObject:
+    case TPropertyKind::pkCollection:
+    case TPropertyKind::pkSerializable:
+      WriteObjectToWriter(std::get<std::shared_ptr<IInterface>>(value), writer, name);
+      break;
+    case TPropertyKind::pkRecord:
+      throw EInvalidOperation("A record is written through its property.");
+  }
+}
+
+bool ReadOptionValue(IOptionsReaderWriter& reader, const TValueType& type, TOptionValue& value,
+                     const TPropertyMarkers& markers, std::string_view name) {
+  try {
+    switch (type.Kind) {
+      case TPropertyKind::pkBoolean: {
+        bool read = false;
+        if (!reader.ReadBool(name, read)) return false;
+        value = read;
+        return true;
+      }
+      case TPropertyKind::pkInteger:
+      case TPropertyKind::pkChar:
+      case TPropertyKind::pkEnumeration: {
+        std::int32_t read = 0;
+        if (!reader.ReadInteger(name, read)) return false;
+        if (type.Kind == TPropertyKind::pkEnumeration && type.EnumTable &&
+            (read < 0 || static_cast<std::size_t>(read) >= type.EnumTable->Count()))
+          throw EConvertError(fmt::format("{} is no value of {}", read, type.EnumTable->TypeName()));
+        value = static_cast<std::int64_t>(read);
+        return true;
+      }
+      case TPropertyKind::pkSet:
+      case TPropertyKind::pkInt64: {
+        std::int64_t read = 0;
+        if (!reader.ReadInt64(name, read)) return false;
+        value = read;
+        return true;
+      }
+      case TPropertyKind::pkFloat: {
+        double read = 0;
+        if (!reader.ReadFloat(name, read)) return false;
+        value = read;
+        return true;
+      }
+      case TPropertyKind::pkString: {
+        std::string read;
+        if (!reader.ReadString(name, read)) return false;
+        value = ReadText(read, markers);
+        return true;
+      }
+      case TPropertyKind::pkGuid: {
+        std::string read;
+        if (!reader.ReadString(name, read)) return false;
+        value = StringToGUID(read);
+        return true;
+      }
+      case TPropertyKind::pkStringList: {
+        const TSectionScope section(reader, name, TCreationOption::coNever);
+        if (!section.Entered()) return false;
+        std::vector<std::string> read;
+        reader.ReadStrings(read);
+        value = std::move(read);
+        return true;
+      }
+      case TPropertyKind::pkObject:
+      case TPropertyKind::pkCollection:
+      case TPropertyKind::pkSerializable: {
+        auto* current = std::get_if<std::shared_ptr<IInterface>>(&value);
+        std::shared_ptr<IInterface> object = current ? *current : nullptr;
+        if (!object) object = CreateStoredObject(reader, name);
+        if (!object || !ReadObjectFromReader(object, reader, name)) return false;
+        value = object;
+        return true;
+      }
+      case TPropertyKind::pkRecord:
+        throw EInvalidOperation("A record is read through its property.");
+    }
+  } catch (const EConvertError& error) {
+    ReportConversion(reader, name, error);
+  }
+  return false;
+}
+
+void WriteRttiValue(IOptionsReaderWriter& writer, const TPropertyInfo& property, const void* instance,
+                    std::string_view name) {
+  if (property.Kind() != TPropertyKind::pkRecord) {
+    WriteOptionValue(writer, property.Type(), property.GetValue(instance), property.Markers(), name);
+    return;
+  }
+  const TSectionScope section(writer, name, TCreationOption::coIfNotExists);
+  const void* record = property.FieldAddress(const_cast<TInstancePtr>(instance));
+  for (const TPropertyInfo* field : property.Type().RecordClass->Properties())
+    WriteRttiValue(writer, *field, record, field->Name());
+}
+
+bool ReadRttiValue(IOptionsReaderWriter& reader, const TPropertyInfo& property, TInstancePtr instance,
+                   std::string_view name) {
+  if (property.Kind() == TPropertyKind::pkRecord) {
+    const TSectionScope section(reader, name, TCreationOption::coNever);
+    if (!section.Entered()) return false;
+    TInstancePtr record = property.FieldAddress(instance);
+    bool read = false;
+    for (const TPropertyInfo* field : property.Type().RecordClass->Properties())
+      read = ReadRttiValue(reader, *field, record, field->Name()) || read;
+    return read;
+  }
+  TOptionValue value = property.GetValue(instance);
+  if (!ReadOptionValue(reader, property.Type(), value, property.Markers(), name)) return false;
+  if (property.IsWritable()) property.SetValue(instance, value);
+  return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,416 @@
+#include "core/xml/XMLOptionsReaderWriter.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <ctime>
+#include <sstream>
+
+#include "core/Exceptions.h"
+#include "core/Translate.h"
+#include "core/dates/DebugLogSwitch.h"
+#include "core/files/File.h"
+#include "core/logging/CommonMessageManager.h"
+#include "core/logging/ErrorDialog.h"
+#include "core/paths/FolderUtils.h"
+#include "core/paths/Path.h"
+#include "core/system/SysUtils.h"
+#include "core/text/StringUtils.h"
+#include "core/xml/XMLUtils.h"
+#include "core/xml/XmlValueText.h"
+#include "platform/FileSystem.h"
+#include "platform/OsError.h"
+
+namespace qel {
+
+namespace {
+constexpr std::string_view kAppVersion = "AppVersion";
+
+std::string ParentFolder(const std::string& fileName) {
+  return std::filesystem::path(fileName).parent_path().string();
+}
+
+std::filesystem::file_time_type LastWriteTimeOrNow(const std::string& fileName) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(fileName, error);
+  return error ? std::filesystem::file_time_type::clock::now() : time;
+}
+
+std::string TimeStampForFileName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return fmt::format("{:%Y%m%d-%H%M%S}", local);
+}
+}  // namespace
+
+TXMLOptionsReaderWriter::TXMLOptionsReaderWriter(std::string xmlFileName, std::string rootTagName,
+                                                 bool exclusiveUsage, bool raiseFileReadWriteError,
+                                                 int numberOfBackupFiles, bool xmlIndent)
+    : fXMLFileName(std::move(xmlFileName)),
+      fRootTagName(rootTagName.empty() ? std::string("TXMLOptionsReaderWriter") : std::move(rootTagName)),
+      fXMLIndent(xmlIndent),
+      fNumberOfBackupFiles(numberOfBackupFiles),
+      fUseCDATA(!xmlIndent),
+      fExclusiveUsage(exclusiveUsage),
+      fRaiseFileWriteError(raiseFileReadWriteError) {
+  Initialize();
+}
+
+TXMLOptionsReaderWriter::~TXMLOptionsReaderWriter() { Clear(); }
+
+void TXMLOptionsReaderWriter::Initialize() {
+  fClearCollectionsOnReading = false;
+  fOnConvertException = [this](TObject*, const std::string& name, const Exception& error) {
+    ReportConvertError(name, error);
+  };
+  Clear();
+  Load();
+}
+
+void TXMLOptionsReaderWriter::Clear() {
+  fXMLDOMDocument.reset();
+  fXMLFileLastChange = {};
+  fLastXMLParseError.clear();
+  if (fXMLStream >= 0) platform::CloseFile(fXMLStream);
+  fXMLStream = -1;
+}
+
+void TXMLOptionsReaderWriter::Load() {
+  Clear();
+  fCurrentXMLNode = {};
+  fFileUnreadable = false;
+  if (fXMLFileName.empty() || !FileExists(fXMLFileName)) return;
+  std::string content;
+  try {
+    if (fExclusiveUsage) {
+      // Other instances of the program honour the lock; it lasts until the save.
+      platform::TOpenOptions options;
+      options.Access = platform::TOpenAccess::ReadWrite;
+      std::uint32_t code = platform::OpenFile(fXMLFileName, options, fXMLStream);
+      if (code == 0) code = platform::LockRegion(fXMLStream, 0, 0, true);
+      if (code == 0) code = platform::ReadToEnd(fXMLStream, content);
+      if (code != 0) throw EOSError(code, fXMLFileName);
+    } else {
+      const TBytes bytes = TFile::ReadAllBytes(fXMLFileName);
+      content.assign(bytes.begin(), bytes.end());
+    }
+  } catch (const Exception& error) {
+    // What could not be read must not be overwritten unseen by the next save.
+    fFileUnreadable = true;
+    fLastXMLParseError = error.Message();
+    ShowErrorDialog(error, Format(Translate("An error occurred while opening file \"%s\"."), {fXMLFileName}),
+                    false);
+    return;
+  }
+  if (content.empty()) return;
+  const pugi::xml_parse_result result = fXMLDOMDocument.load_buffer(content.data(), content.size(), kXmlParseOptions);
+  if (!result || !fXMLDOMDocument.document_element()) {
+    fXMLDOMDocument.reset();
+    fFileUnreadable = true;
+    fLastXMLParseError = result ? std::string("No root element") : std::string(result.description());
+    TCommonMessageManager::WriteError(
+        fmt::format("The settings file \"{}\" could not be read ({} at offset {}); it is kept before the next save.",
+                    fXMLFileName, fLastXMLParseError, result.offset));
+  }
+}
+
+void TXMLOptionsReaderWriter::ReloadIfChanged() {
+  const auto time = LastWriteTimeOrNow(fXMLFileName);
+  if (time == fXMLFileLastChange) return;
+  Load();
+  fXMLFileLastChange = time;
+}
+
+void TXMLOptionsReaderWriter::SetXMLFileName(std::string_view value) {
+  if (SameTextAscii(value, fXMLFileName)) return;
+  const std::string folder = ParentFolder(std::string(value));
+  if (!folder.empty()) CreateFolderPath(folder);
+  fXMLFileName = value;
+  ReloadIfChanged();
+}
+
+void TXMLOptionsReaderWriter::SetXMLIndent(bool value) {
+  fXMLIndent = value;
+  if (value) fUseCDATA = false;
+}
+
+void TXMLOptionsReaderWriter::SetUseCDATA(bool value) {
+  fUseCDATA = value;
+  if (value) fXMLIndent = false;
+}
+
+void TXMLOptionsReaderWriter::Assign(std::string_view xmlString) {
+  Initialize();
+  fXMLDOMDocument.reset();
+  fCurrentXMLNode = {};
+  if (!fXMLDOMDocument.load_buffer(xmlString.data(), xmlString.size(), kXmlParseOptions, pugi::encoding_utf8))
+    fXMLDOMDocument.reset();
+}
+
+std::string TXMLOptionsReaderWriter::GetXMLString(bool lineBreak, std::string_view tagName) const {
+  pugi::xml_node node = fXMLDOMDocument.document_element().first_child();
+  if (!tagName.empty()) node = TQELXMLDomElement::GetSubNode(tagName, node, false);
+  if (!node || node.type() != pugi::node_element) return {};
+  return TQELXMLDomElement::GetNodeXML(node, lineBreak);
+}
+
+bool TXMLOptionsReaderWriter::GetRemoteConnected() const {
+  const std::string server = TPath::GetServerName(fXMLFileName);
+  return !server.empty() && !SameTextAscii(server, TSystem::GetComputerName(COMPUTER_NAME_FORMAT::ComputerNameDnsHostname));
+}
+
+pugi::xml_node TXMLOptionsReaderWriter::Root() {
+  pugi::xml_node root = fXMLDOMDocument.document_element();
+  if (!root) root = fXMLDOMDocument.append_child(fRootTagName.c_str());
+  return root;
+}
+
+pugi::xml_node TXMLOptionsReaderWriter::Current() {
+  if (!fCurrentXMLNode) fCurrentXMLNode = Root();
+  return fCurrentXMLNode;
+}
+
+bool TXMLOptionsReaderWriter::MoveToFirstChild() {
+  const pugi::xml_node child = Current().first_child();
+  if (!child || child.type() != pugi::node_element) return false;
+  fCurrentXMLNode = child;
+  return true;
+}
+
+bool TXMLOptionsReaderWriter::MoveToNextSibling() {
+  const pugi::xml_node sibling = Current().next_sibling();
+  if (!sibling || sibling.type() != pugi::node_element) return false;
+  fCurrentXMLNode = sibling;
+  return true;
+}
+
+bool TXMLOptionsReaderWriter::MoveToChildSection(std::string_view sectionName, TCreationOption creationOptions) {
+  if (const auto slash = sectionName.find('\\'); slash != std::string_view::npos)
+    return MoveToChildSection(sectionName.substr(0, slash), creationOptions) &&
+           MoveToChildSection(sectionName.substr(slash + 1), creationOptions);
+  if (!fCurrentXMLNode && creationOptions != TCreationOption::coAlways && SameTextAscii(sectionName, Root().name())) {
+    fCurrentXMLNode = Root();
+    return true;
+  }
+  pugi::xml_node child;
+  switch (creationOptions) {
+    case TCreationOption::coAlways:
+      child = TQELXMLDomElement::CreateChildElement(Current(), sectionName);
+      break;
+    case TCreationOption::coIfNotExists:
+      child = TQELXMLDomElement::GetSubNode(sectionName, Current(), true);
+      break;
+    case TCreationOption::coNever:
+      child = TQELXMLDomElement::GetSubNode(sectionName, Current(), false);
+      break;
+  }
+  if (!child) return false;
+  fCurrentXMLNode = child;
+  return true;
+}
+
+void TXMLOptionsReaderWriter::MoveToParentSection() {
+  if (!fCurrentXMLNode) return;
+  fCurrentXMLNode = fCurrentXMLNode.parent();
+  if (fCurrentXMLNode.type() == pugi::node_document) fCurrentXMLNode = {};
+}
+
+void TXMLOptionsReaderWriter::MoveToFirstLevelSection() { fCurrentXMLNode = Root(); }
+
+bool TXMLOptionsReaderWriter::SectionExists(std::string_view sectionName) {
+  return sectionName.empty() || TQELXMLDomElement::SubNodeExists(sectionName, Current());
+}
+
+void TXMLOptionsReaderWriter::EraseCurrentSection() { TQELXMLDomElement::RemoveAllChildren(Current()); }
+
+void TXMLOptionsReaderWriter::DeleteOption(std::string_view varName) {
+  TQELXMLDomElement::RemoveLastChildByName(Current(), varName);
+}
+
+template <class Read>
+bool TXMLOptionsReaderWriter::Convert(std::string_view varName, Read&& read) {
+  try {
+    return read();
+  } catch (const EConvertError& error) {
+    if (fOnConvertException) fOnConvertException(this, std::string(varName), error);
+    return false;
+  }
+}
+
+bool TXMLOptionsReaderWriter::ReadBool(std::string_view varName, bool& value) {
+  bool read = false;
+  const bool ok = Convert(varName, [&] { return TQELXMLDomElement::ReadBool(varName, Current(), read, false); });
+  value = ok && read;
+  return ok;
+}
+
+bool TXMLOptionsReaderWriter::ReadInteger(std::string_view varName, std::int32_t& value) {
+  std::int32_t read = 0;
+  const bool ok = Convert(varName, [&] { return TQELXMLDomElement::ReadInteger(varName, Current(), read, 0); });
+  value = ok ? read : 0;
+  return ok;
+}
+
+bool TXMLOptionsReaderWriter::ReadInt64(std::string_view varName, std::int64_t& value) {
+  std::int64_t read = 0;
+  const bool ok = Convert(varName, [&] { return TQELXMLDomElement::ReadInt64(varName, Current(), read, 0); });
+  value = ok ? read : 0;
+  return ok;
+}
+
+bool TXMLOptionsReaderWriter::ReadFloat(std::string_view varName, double& value, bool readFromMetaData) {
+  double read = 0;
+  bool converted = true;
+  const bool ok = Convert(varName, [&] {
+    try {
+      return readFromMetaData ? TQELXMLDomElement::GetAttributeFloat(Current(), varName, read)
+                              : TQELXMLDomElement::ReadFloat(varName, Current(), read, 0);
+    } catch (const EConvertError&) {
+      converted = false;
+      throw;
+    }
+  });
+  value = ok ? read : 0;
+  if (converted && SameTextAscii(varName, kAppVersion)) fLastReadAppVersion = value;
+  return ok;
+}
+
+bool TXMLOptionsReaderWriter::ReadString(std::string_view varName, std::string& value) {
+  return TQELXMLDomElement::ReadString(varName, Current(), value);
+}
+
+bool TXMLOptionsReaderWriter::ReadStrings(std::vector<std::string>& strings) {
+  return TQELXMLDomElement::ReadStrings(strings, Current());
+}
+
+void TXMLOptionsReaderWriter::WriteBool(std::string_view varName, bool value) {
+  TQELXMLDomElement::WriteBool(varName, Current(), value);
+}
+
+void TXMLOptionsReaderWriter::WriteInteger(std::string_view varName, std::int32_t value) {
+  TQELXMLDomElement::WriteInteger(varName, Current(), value);
+}
+
+void TXMLOptionsReaderWriter::WriteInt64(std::string_view varName, std::int64_t value) {
+  TQELXMLDomElement::WriteInt64(varName, Current(), value);
+}
+
+void TXMLOptionsReaderWriter::WriteFloat(std::string_view varName, double value, bool writeToMetaData) {
+  if (writeToMetaData)
+    TQELXMLDomElement::SetAttributeFloat(Current(), varName, value);
+  else
+    TQELXMLDomElement::WriteFloat(varName, Current(), value);
+}
+
+void TXMLOptionsReaderWriter::WriteString(std::string_view varName, std::string_view value) {
+  TQELXMLDomElement::WriteString(varName, Current(), ReplaceInvisibleChars(value, "?"), fUseCDATA);
+}
+
+void TXMLOptionsReaderWriter::WriteStrings(const std::vector<std::string>& strings) {
+  EraseCurrentSection();
+  WriteObjectType("TStringList");
+  for (const std::string& line : strings) {
+    MoveToChildSection("Item", TCreationOption::coAlways);
+    try {
+      WriteString({}, line);
+    } catch (...) {
+      MoveToParentSection();
+      throw;
+    }
+    MoveToParentSection();
+  }
+}
+
+void TXMLOptionsReaderWriter::WriteObjectType(std::string_view type) {
+  TQELXMLDomElement::SetAttributeValue(Current(), "Type", type);
+}
+
+std::string TXMLOptionsReaderWriter::ReadObjectType() {
+  std::string type;
+  if (!TQELXMLDomElement::GetAttributeValue(Current(), "Type", type)) return std::string(kNoClassName);
+  return type;
+}
+
+std::string TXMLOptionsReaderWriter::ReadCurrentName() { return Current().name(); }
+
+void TXMLOptionsReaderWriter::EnsureWriteSettings(bool backUpIfNeeded) {
+  if (fXMLFileName.empty()) return;
+  Save(backUpIfNeeded);
+}
+
+bool TXMLOptionsReaderWriter::SetCorruptFileAside() {
+  if (!fFileUnreadable || !FileExists(fXMLFileName)) return true;
+  std::string copyName = fXMLFileName + ".corrupt-" + TimeStampForFileName();
+  for (int number = 2; FileExists(copyName); ++number)
+    copyName = fmt::format("{}.corrupt-{}-{}", fXMLFileName, TimeStampForFileName(), number);
+  std::error_code error;
+  std::filesystem::rename(fXMLFileName, copyName, error);
+  if (error) {
+    ReportWriteError(fmt::format("The unreadable settings file \"{}\" could not be kept as \"{}\" ({}); it was not "
+                                 "overwritten.",
+                                 fXMLFileName, copyName, error.message()),
+                     nullptr);
+    return false;
+  }
+  fFileUnreadable = false;
+  fCorruptFileCopyName = copyName;
+  TCommonMessageManager::WriteError(
+      fmt::format("The unreadable settings file \"{}\" was kept as \"{}\".", fXMLFileName, copyName));
+  return true;
+}
+
+void TXMLOptionsReaderWriter::ReportWriteError(const std::string& text, const std::exception* inner) {
+  if (fRaiseFileWriteError) {
+    EOleException error(text, 0);
+    if (inner) error.SetInnerException(std::current_exception());
+    throw error;
+  }
+  TCommonMessageManager::WriteWarning(text);
+}
+
+void TXMLOptionsReaderWriter::ReportConvertError(std::string_view varName, const Exception& error) {
+  TCommonMessageManager::WriteError(
+      fmt::format("{}\n{}\nProperty name: {}",
+                  Format(Translate("Error while reading settings from configuration file \"%s\"."), {fXMLFileName}),
+                  error.Message(), varName));
+}
+
+void TXMLOptionsReaderWriter::Save(bool backUp) {
+  if (fXMLStream >= 0) platform::CloseFile(fXMLStream);
+  fXMLStream = -1;
+  if (!SetCorruptFileAside()) return;
+  if (backUp && fNumberOfBackupFiles > 0 && FileExists(fXMLFileName)) {
+    try {
+      (void)TFile::CreateBackup(fXMLFileName, fNumberOfBackupFiles, nullptr);
+    } catch (const EOSError& error) {
+      if (IsDebugLogOn())
+        TCommonMessageManager::WriteDebug(FormatPlaceholders("Failed to backup xml file \"{0}\". Error message: {1}",
+                                                             fXMLFileName, error.Message()));
+    }
+  }
+  const std::string folder = ParentFolder(fXMLFileName);
+  try {
+    if (!folder.empty()) CreateFolderPath(folder);
+  } catch (const EOSError& error) {
+    ReportWriteError(
+        FormatPlaceholders(Translate("Error during directory creation: \"{0}\"."), folder) + " " + error.Message() +
+            " " + FormatPlaceholders(Translate("XML file path: \"{0}\""), fXMLFileName),
+        &error);
+    return;
+  }
+  if (fXMLDOMDocument.first_child().type() != pugi::node_declaration) {
+    pugi::xml_node declaration = fXMLDOMDocument.prepend_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+  }
+  const unsigned flags = fXMLIndent ? pugi::format_indent : pugi::format_raw;
+  if (!fXMLDOMDocument.save_file(fXMLFileName.c_str(), "  ", flags, pugi::encoding_utf8)) {
+    const EOSError error(platform::winerror::ERROR_WRITE_FAULT, fXMLFileName);
+    ReportWriteError(Format(Translate("An error occurred while saving file \"%s\"."), {fXMLFileName}) +
+                         error.Message(),
+                     nullptr);
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,114 @@
+#pragma once
+// The options store over one XML document, optionally bound to a file
+// ("Settings.xml"). Sections are elements, values are child elements (or, for
+// metadata floats, attributes) of the current section.
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "core/Core.h"
+#include <filesystem>
+#include "core/xml/OptionsReaderWriter.h"
+
+namespace qel {
+
+class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOptionsReaderWriter {
+ public:
+  // An empty file name gives an in-memory document; an empty root name the
+  // class's own name. Loads the file when it exists.
+  explicit TXMLOptionsReaderWriter(std::string xmlFileName = {}, std::string rootTagName = {},
+                                   bool exclusiveUsage = false, bool raiseFileReadWriteError = false,
+                                   int numberOfBackupFiles = 1, bool xmlIndent = true);
+  ~TXMLOptionsReaderWriter() override;
+
+  // Replaces the document by the XML text.
+  void Assign(std::string_view xmlString);
+  // The XML of the root's first child element (or of its child tagName).
+  [[nodiscard]] std::string GetXMLString(bool lineBreak, std::string_view tagName) const;
+
+  [[nodiscard]] const std::string& GetXMLFileName() const noexcept { return fXMLFileName; }
+  void SetXMLFileName(std::string_view value);
+  [[nodiscard]] bool GetXMLIndent() const noexcept { return fXMLIndent; }
+  // Indentation and CDATA strings exclude each other.
+  void SetXMLIndent(bool value);
+  [[nodiscard]] bool GetUseCDATA() const noexcept { return fUseCDATA; }
+  void SetUseCDATA(bool value);
+  [[nodiscard]] int GetNumberOfBackupFiles() const noexcept { return fNumberOfBackupFiles; }
+  // The parser's reason when the last load failed; empty otherwise.
+  [[nodiscard]] const std::string& GetLastXMLParseError() const noexcept { return fLastXMLParseError; }
+  // Where an unreadable file was kept before it was overwritten; empty when
+  // none was set aside.
+  [[nodiscard]] const std::string& GetCorruptFileCopyName() const noexcept { return fCorruptFileCopyName; }
+  [[nodiscard]] pugi::xml_document& Document() noexcept { return fXMLDOMDocument; }
+
+  // IOptionsReaderWriter
+  [[nodiscard]] bool GetClearCollectionsOnReading() const override { return fClearCollectionsOnReading; }
+  void SetClearCollectionsOnReading(bool value) override { fClearCollectionsOnReading = value; }
+  [[nodiscard]] bool GetRemoteConnected() const override;
+  [[nodiscard]] double GetLastReadAppVersion() const override { return fLastReadAppVersion; }
+  [[nodiscard]] TConvertExceptionEvent GetOnConvertException() const override { return fOnConvertException; }
+  void SetOnConvertException(TConvertExceptionEvent handler) override { fOnConvertException = std::move(handler); }
+  void SetNumberOfBackups(int value) override { fNumberOfBackupFiles = value; }
+  void EnsureWriteSettings(bool backUpIfNeeded) override;
+  bool MoveToFirstChild() override;
+  bool MoveToNextSibling() override;
+  bool MoveToChildSection(std::string_view sectionName, TCreationOption creationOptions) override;
+  void MoveToParentSection() override;
+  void MoveToFirstLevelSection() override;
+  [[nodiscard]] bool SectionExists(std::string_view sectionName) override;
+  void EraseCurrentSection() override;
+  void DeleteOption(std::string_view varName) override;
+  bool ReadBool(std::string_view varName, bool& value) override;
+  bool ReadInteger(std::string_view varName, std::int32_t& value) override;
+  bool ReadInt64(std::string_view varName, std::int64_t& value) override;
+  bool ReadFloat(std::string_view varName, double& value, bool readFromMetaData = false) override;
+  bool ReadString(std::string_view varName, std::string& value) override;
+  bool ReadStrings(std::vector<std::string>& strings) override;
+  void WriteBool(std::string_view varName, bool value) override;
+  void WriteInteger(std::string_view varName, std::int32_t value) override;
+  void WriteInt64(std::string_view varName, std::int64_t value) override;
+  void WriteFloat(std::string_view varName, double value, bool writeToMetaData = false) override;
+  void WriteString(std::string_view varName, std::string_view value) override;
+  void WriteStrings(const std::vector<std::string>& strings) override;
+  void WriteObjectType(std::string_view type) override;
+  [[nodiscard]] std::string ReadObjectType() override;
+  [[nodiscard]] std::string ReadCurrentName() override;
+
+ private:
+  void Initialize();
+  void Clear();
+  void Load();
+  void ReloadIfChanged();
+  void Save(bool backUp);
+  bool SetCorruptFileAside();
+  void ReportWriteError(const std::string& text, const std::exception* inner);
+  void ReportConvertError(std::string_view varName, const Exception& error);
+  pugi::xml_node Root();
+  pugi::xml_node Current();
+  // Runs a conversion; a failure goes to the conversion handler and answers false.
+  template <class Read>
+  bool Convert(std::string_view varName, Read&& read);
+
+  bool fClearCollectionsOnReading = false;
+  std::string fXMLFileName;
+  pugi::xml_document fXMLDOMDocument;
+  pugi::xml_node fCurrentXMLNode;
+  std::filesystem::file_time_type fXMLFileLastChange{};
+  std::string fLastXMLParseError;
+  std::string fRootTagName;
+  bool fXMLIndent;
+  int fNumberOfBackupFiles;
+  TConvertExceptionEvent fOnConvertException;
+  bool fUseCDATA;
+  bool fExclusiveUsage;
+  int fXMLStream = -1;
+  bool fRaiseFileWriteError;
+  double fLastReadAppVersion = 0;
+  // The bound file exists but did not parse; it is set aside before a save.
+  bool fFileUnreadable = false;
+  std::string fCorruptFileCopyName;
+};
+
+}  // namespace qel

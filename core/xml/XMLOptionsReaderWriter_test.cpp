@@ -1,0 +1,285 @@
+#include "core/xml/XMLOptionsReaderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/files/File.h"
+#include "core/paths/FolderUtils.h"
+#include "core/text/OptionScrambler.h"
+#include "core/xml/OptionKeys.h"
+#include "core/xml/OptionsWalker.h"
+#include "core/xml/PersistentCollection.h"
+#include "tests/PathsTesting.h"
+#include "tests/TestSupport.h"
+
+namespace qel {
+namespace {
+
+QEL_ENUM(TSampleKind, skNone, skFast, skThorough);
+
+constexpr std::uint32_t kSamplePasswordKey = 4711;
+
+class TSampleItem : public TPersistent {
+  QEL_PERSISTENT_CLASS(TSampleItem, TPersistent)
+ public:
+  static void DeclareProperties(TPropertyTable<TSampleItem>& table) { table.Add("Name", &TSampleItem::Name); }
+  std::string Name;
+};
+QEL_REGISTER_PERSISTENT_CLASS(TSampleItem);
+
+class TSampleItems : public TPersistentCollectionOf<TSampleItem> {
+  QEL_PERSISTENT_CLASS(TSampleItems, TPersistentCollection)
+ public:
+  static void DeclareProperties(TPropertyTable<TSampleItems>&) {}
+};
+
+class TSampleOptions : public TPersistent {
+  QEL_PERSISTENT_CLASS(TSampleOptions, TPersistent)
+ public:
+  static void DeclareProperties(TPropertyTable<TSampleOptions>& table) {
+    table.Add("MaximumThreads", &TSampleOptions::MaximumThreads);
+    table.Add("AlwaysStartAsAdministrator", &TSampleOptions::AlwaysStartAsAdministrator);
+    table.Add("Ratio", &TSampleOptions::Ratio);
+    table.Add("Kind", &TSampleOptions::Kind);
+    table.Add("Lines", &TSampleOptions::Lines);
+    table.Add("Password", &TSampleOptions::Password).Encrypted(kSamplePasswordKey);
+    table.Add("Items", &TSampleOptions::Items);
+    table.Add("Retired", &TSampleOptions::Retired).Deprecated();
+  }
+  std::int32_t MaximumThreads = 8;
+  bool AlwaysStartAsAdministrator = false;
+  double Ratio = 0.25;
+  TSampleKind Kind = TSampleKind::skFast;
+  std::vector<std::string> Lines{"first line", "second line"};
+  std::string Password = "secret";
+  std::shared_ptr<TSampleItems> Items = New<TSampleItems>();
+  bool Retired = true;
+};
+
+std::shared_ptr<TSampleOptions> SampleWithItems(int count) {
+  auto options = New<TSampleOptions>();
+  for (int i = 0; i < count; ++i) {
+    auto item = New<TSampleItem>();
+    item->Name = "n" + std::to_string(i);
+    options->Items->Add(item);
+  }
+  return options;
+}
+
+std::string ReadFile(const std::string& path) {
+  const TBytes bytes = TFile::ReadAllBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+bool XmlLintAccepts(const std::string& path) {
+  return std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()) == 0;
+}
+
+void WriteSettings(const std::string& path, const std::shared_ptr<IInterface>& object, bool indent = true) {
+  auto writer = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, true, 1, indent);
+  writer->MoveToChildSection("GlobalOptions", TCreationOption::coIfNotExists);
+  writer->WriteFloat("Version", 4, true);
+  WriteObjectToWriter(object, *writer, {});
+  writer->EnsureWriteSettings(false);
+}
+
+bool ReadSettings(const std::string& path, const std::shared_ptr<IInterface>& object) {
+  auto reader = New<TXMLOptionsReaderWriter>(path, "GlobalOptions");
+  return ReadObjectFromReader(object, *reader, "GlobalOptions");
+}
+
+TEST(XMLOptionsReaderWriterTest, WritesTheGoldenLayoutThatXmlLintAccepts) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  WriteSettings(path, SampleWithItems(1));
+  const std::string expected = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<GlobalOptions Version="4" Type="TSampleOptions">
+  <MaximumThreads>8</MaximumThreads>
+  <AlwaysStartAsAdministrator>False</AlwaysStartAsAdministrator>
+  <Ratio>0.25</Ratio>
+  <Kind>1</Kind>
+  <Lines Type="TStringList">
+    <Item>first line</Item>
+    <Item>second line</Item>
+  </Lines>
+  <Password>)") + EncryptOptionString("secret", kSamplePasswordKey) + R"(</Password>
+  <Items Type="TSampleItems">
+    <Item Type="TSampleItem">
+      <Name>n0</Name>
+    </Item>
+  </Items>
+</GlobalOptions>
+)";
+  EXPECT_EQ(ReadFile(path), expected);
+  EXPECT_TRUE(XmlLintAccepts(path));
+}
+
+TEST(XMLOptionsReaderWriterTest, ReadsBackEqualAndKeepsUnknownElements) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  for (const bool indent : {true, false}) {
+    auto written = SampleWithItems(2);
+    written->MaximumThreads = 3;
+    written->AlwaysStartAsAdministrator = true;
+    written->Ratio = 1234.5678;
+    written->Kind = TSampleKind::skThorough;
+    written->Lines = {" ", "a;b", ""};
+    written->Password = std::string(300, 'p');
+    WriteSettings(path, written, indent);
+    {  // A later version of the program wrote an element this one does not know.
+      auto writer = New<TXMLOptionsReaderWriter>(path, "GlobalOptions");
+      writer->WriteString("FutureOption", "keep me");
+      writer->EnsureWriteSettings(false);
+    }
+    WriteSettings(path, written, indent);
+    EXPECT_NE(ReadFile(path).find("keep me"), std::string::npos);
+
+    auto read = New<TSampleOptions>();
+    read->Items->Clear();
+    ASSERT_TRUE(ReadSettings(path, read));
+    EXPECT_EQ(read->MaximumThreads, 3);
+    EXPECT_TRUE(read->AlwaysStartAsAdministrator);
+    EXPECT_EQ(read->Ratio, 1234.5678);
+    EXPECT_EQ(read->Kind, TSampleKind::skThorough);
+    EXPECT_EQ(read->Lines, written->Lines);
+    EXPECT_EQ(read->Password, written->Password);
+    ASSERT_EQ(read->Items->Count(), 2U);
+    EXPECT_EQ(read->Items->At(1)->Name, "n1");
+    EXPECT_TRUE(XmlLintAccepts(path));
+  }
+}
+
+TEST(XMLOptionsReaderWriterTest, CollectionOverwriteAndBooleanPosition) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  WriteSettings(path, SampleWithItems(5));
+  auto options = SampleWithItems(3);
+  options->AlwaysStartAsAdministrator = true;
+  WriteSettings(path, options);
+  auto reader = New<TXMLOptionsReaderWriter>(path, "GlobalOptions");
+  const pugi::xml_node root = reader->Document().document_element();
+  EXPECT_EQ(std::distance(root.child("Items").children("Item").begin(), root.child("Items").children("Item").end()), 3);
+  EXPECT_STREQ(root.first_child().next_sibling().name(), "AlwaysStartAsAdministrator");
+  EXPECT_STREQ(root.child_value("AlwaysStartAsAdministrator"), "True");
+  EXPECT_FALSE(root.child("Retired"));
+}
+
+TEST(XMLOptionsReaderWriterTest, SectionNavigation) {
+  auto store = New<TXMLOptionsReaderWriter>("", "Root");
+  store->MoveToChildSection("A", TCreationOption::coIfNotExists);
+  store->MoveToFirstLevelSection();
+  EXPECT_FALSE(store->MoveToChildSection("A\\B", TCreationOption::coNever));
+  EXPECT_EQ(store->ReadCurrentName(), "A");
+  store->MoveToFirstLevelSection();
+  store->MoveToParentSection();  // from the root: no current section, so the root again
+  store->WriteInteger("V", 1);
+  EXPECT_STREQ(store->Document().document_element().child_value("V"), "1");
+  EXPECT_EQ(store->ReadObjectType(), kNoClassName);
+  EXPECT_FALSE(store->MoveToChildSection("Other", TCreationOption::coNever));
+}
+
+TEST(XMLOptionsReaderWriterTest, UnconvertibleTextCallsTheHandlerOnceAndKeepsTheValue) {
+  auto store = New<TXMLOptionsReaderWriter>("", "GlobalOptions");
+  store->Assign("<GlobalOptions><MaximumThreads>abc</MaximumThreads><Kind>7</Kind></GlobalOptions>");
+  std::vector<std::string> reported;
+  store->SetOnConvertException(
+      [&](TObject*, const std::string& name, const Exception&) { reported.push_back(name); });
+  auto options = New<TSampleOptions>();
+  options->MaximumThreads = 5;
+  ReadObjectFromReader(options, *store, "GlobalOptions");
+  EXPECT_EQ(options->MaximumThreads, 5);
+  EXPECT_EQ(options->Kind, TSampleKind::skFast);
+  EXPECT_EQ(reported, (std::vector<std::string>{"MaximumThreads", "Kind"}));
+}
+
+TEST(XMLOptionsReaderWriterTest, AppVersionMetadataAndCDataIndentExclusion) {
+  auto store = New<TXMLOptionsReaderWriter>("", "GlobalOptions");
+  store->Assign(R"(<GlobalOptions AppVersion="3.5"/>)");
+  double value = 0;
+  EXPECT_TRUE(store->ReadFloat("appversion", value, true));
+  EXPECT_EQ(store->GetLastReadAppVersion(), 3.5);
+  store->Assign("<GlobalOptions/>");
+  EXPECT_FALSE(store->ReadFloat("AppVersion", value, true));
+  EXPECT_EQ(store->GetLastReadAppVersion(), 0);
+  store->SetUseCDATA(true);
+  EXPECT_FALSE(store->GetXMLIndent());
+}
+
+TEST(XMLOptionsReaderWriterTest, FloatWrittenUnderCommaLocaleReadsUnderPointLocale) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  auto options = New<TSampleOptions>();
+  options->Ratio = 1234.5;
+  {
+    const tolvane::testing::ScopedFormatSettings german(tolvane::testing::GermanFormatSettings());
+    WriteSettings(path, options);
+  }
+  const tolvane::testing::ScopedFormatSettings invariant(TFormatSettings::Invariant());
+  auto read = New<TSampleOptions>();
+  ASSERT_TRUE(ReadSettings(path, read));
+  EXPECT_EQ(read->Ratio, 1234.5);
+}
+
+TEST(XMLOptionsReaderWriterTest, ControlCharactersNeverMakeAnUnreadableFile) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  std::string value;
+  for (char c = 1; c < 0x20; ++c) value += c;
+  value += "\xEF\xBF\xBE\xEF\xBF\xBF\xFF";  // U+FFFE, U+FFFF, a byte that is no UTF-8
+  for (const bool indent : {true, false}) {
+    auto options = New<TSampleOptions>();
+    options->Lines = {value};
+    WriteSettings(path, options, indent);
+    EXPECT_TRUE(XmlLintAccepts(path));
+    auto read = New<TSampleOptions>();
+    ASSERT_TRUE(ReadSettings(path, read));
+    ASSERT_EQ(read->Lines.size(), 1U);
+    EXPECT_NE(read->Lines[0].find('\t'), std::string::npos);
+    EXPECT_EQ(read->Lines[0].find('\x01'), std::string::npos);
+  }
+}
+
+TEST(XMLOptionsReaderWriterTest, UnreadableFileIsKeptBeforeTheNextSave) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder.WriteFile("Settings.xml", "<GlobalOptions><Unclosed>");
+  auto store = New<TXMLOptionsReaderWriter>(path, "GlobalOptions");
+  EXPECT_FALSE(store->GetLastXMLParseError().empty());
+  store->WriteInteger("MaximumThreads", 2);
+  store->EnsureWriteSettings(true);
+  ASSERT_FALSE(store->GetCorruptFileCopyName().empty());
+  EXPECT_EQ(ReadFile(store->GetCorruptFileCopyName()), "<GlobalOptions><Unclosed>");
+  EXPECT_TRUE(XmlLintAccepts(path));
+  // Later saves of the same store overwrite normally.
+  store->EnsureWriteSettings(false);
+  int corruptCopies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    corruptCopies += entry.path().filename().string().find(".corrupt-") != std::string::npos;
+  EXPECT_EQ(corruptCopies, 1);
+}
+
+TEST(XMLOptionsReaderWriterTest, BackupsOnlyWhenAskedAndAllowed) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  WriteSettings(path, New<TSampleOptions>());
+  auto store = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, true, 0);
+  store->EnsureWriteSettings(true);
+  EXPECT_FALSE(FileExists(TFile::GetBackupFileName(path, 0)));
+  store->SetNumberOfBackups(2);
+  store->EnsureWriteSettings(true);
+  EXPECT_TRUE(FileExists(TFile::GetBackupFileName(path, 0)));
+}
+
+TEST(XMLOptionsReaderWriterTest, OverriddenKeyChangesTheStoredText) {
+  auto store = New<TXMLOptionsReaderWriter>("", "GlobalOptions");
+  auto options = New<TSampleOptions>();
+  SetOptionKeyOverride(kSamplePasswordKey, 1234);
+  WriteObjectToWriter(options, *store, "GlobalOptions");
+  SetOptionKeyOverride(kSamplePasswordKey, std::nullopt);
+  EXPECT_EQ(std::string(store->Document().document_element().child_value("Password")),
+            EncryptOptionString("secret", 1234));
+}
+
+}  // namespace
+}  // namespace qel

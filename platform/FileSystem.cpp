@@ -1,0 +1,642 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/ioctl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/OsError.h"
+
+namespace qel::platform {
+namespace {
+
+using namespace winerror;
+
+std::string ToC(std::string_view text) { return std::string(text); }
+
+std::uint32_t LastError() noexcept { return WinErrorFromErrno(errno); }
+
+TFileTimestamp FromStatx(const struct statx_timestamp& time) noexcept {
+  return TFileTimestamp{time.tv_sec, time.tv_nsec, true};
+}
+
+void FillStatus(const struct statx& data, TFileStatus& status) noexcept {
+  status = TFileStatus{};
+  status.Mode = data.stx_mode;
+  status.LinkCount = data.stx_nlink;
+  status.OwnerId = data.stx_uid;
+  status.GroupId = data.stx_gid;
+  status.Size = data.stx_size;
+  status.AllocatedSize = data.stx_blocks * 512;
+  status.Inode = data.stx_ino;
+  status.Device = (std::uint64_t{data.stx_dev_major} << 32) | data.stx_dev_minor;
+  status.AccessTime = FromStatx(data.stx_atime);
+  status.ModifyTime = FromStatx(data.stx_mtime);
+  status.ChangeTime = FromStatx(data.stx_ctime);
+  if (data.stx_mask & STATX_BTIME) status.BirthTime = FromStatx(data.stx_btime);
+  status.Compressed = (data.stx_attributes_mask & STATX_ATTR_COMPRESSED) != 0 &&
+                      (data.stx_attributes & STATX_ATTR_COMPRESSED) != 0;
+  status.Immutable = (data.stx_attributes_mask & STATX_ATTR_IMMUTABLE) != 0 &&
+                     (data.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
+#ifdef STATX_ATTR_MOUNT_ROOT
+  status.MountRoot = (data.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                     (data.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#endif
+}
+
+constexpr unsigned kStatxMask = STATX_BASIC_STATS | STATX_BTIME;
+
+struct timespec ToTimespec(const TFileTimestamp& time) noexcept {
+  struct timespec result {};
+  if (!time.Present) {
+    result.tv_nsec = UTIME_OMIT;
+  } else {
+    result.tv_sec = static_cast<time_t>(time.Seconds);
+    result.tv_nsec = static_cast<long>(time.Nanoseconds);
+  }
+  return result;
+}
+
+thread_local bool tLastOpenHadNoAccessTime = false;
+
+int OpenFlags(const TOpenOptions& options) noexcept {
+  int flags = O_CLOEXEC;
+  switch (options.Access) {
+    case TOpenAccess::PathOnly: flags |= O_PATH; break;
+    case TOpenAccess::Read: flags |= O_RDONLY; break;
+    case TOpenAccess::Write: flags |= O_WRONLY; break;
+    case TOpenAccess::ReadWrite: flags |= O_RDWR; break;
+  }
+  switch (options.Disposition) {
+    case TOpenDisposition::OpenExisting: break;
+    case TOpenDisposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case TOpenDisposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
+    case TOpenDisposition::OpenAlways: flags |= O_CREAT; break;
+  }
+  if (!options.FollowLinks) flags |= O_NOFOLLOW;
+  if (options.NonBlocking && options.Access != TOpenAccess::PathOnly) flags |= O_NONBLOCK | O_NOCTTY;
+  return flags;
+}
+
+int RetryOpen(const char* path, int flags, mode_t mode) noexcept {
+  int handle;
+  do {
+    handle = ::open(path, flags, mode);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+std::uint32_t WriteAll(int handle, const char* data, std::size_t count) noexcept {
+  while (count > 0) {
+    const ssize_t written = ::write(handle, data, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    data += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return ERROR_SUCCESS;
+}
+
+// Copies the rest of in to out: copy_file_range where the kernel can, else
+// read and write.
+std::uint32_t CopyData(int in, int out) noexcept {
+  bool plain = false;
+  while (!plain) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    if (copied == 0) return ERROR_SUCCESS;
+    if (copied > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF ||
+        errno == ETXTBSY) {
+      plain = true;
+    } else {
+      return LastError();
+    }
+  }
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got == 0) return ERROR_SUCCESS;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (const auto error = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return error;
+  }
+}
+
+// Deletes everything inside the open folder, never following links.
+std::uint32_t DeleteContents(int folder) noexcept {
+  const int listing = ::dup(folder);
+  if (listing < 0) return LastError();
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    const auto error = LastError();
+    ::close(listing);
+    return error;
+  }
+  std::uint32_t result = ERROR_SUCCESS;
+  std::vector<std::string> names;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const auto& name : names) {
+    if (::unlinkat(folder, name.c_str(), 0) == 0) continue;
+    if (errno != EISDIR && errno != EPERM) {
+      if (errno != ENOENT && result == ERROR_SUCCESS) result = LastError();
+      continue;
+    }
+    const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child < 0) {
+      if (result == ERROR_SUCCESS) result = LastError();
+      continue;
+    }
+    const auto error = DeleteContents(child);
+    ::close(child);
+    if (error != ERROR_SUCCESS && result == ERROR_SUCCESS) result = error;
+    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && result == ERROR_SUCCESS) result = LastError();
+  }
+  return result;
+}
+
+}  // namespace
+
+bool TFileStatus::IsFolder() const noexcept { return S_ISDIR(Mode); }
+bool TFileStatus::IsSymbolicLink() const noexcept { return S_ISLNK(Mode); }
+bool TFileStatus::IsRegular() const noexcept { return S_ISREG(Mode); }
+bool TFileStatus::OwnerCanWrite() const noexcept { return (Mode & S_IWUSR) != 0; }
+
+std::uint32_t QueryFileStatus(std::string_view path, bool followLinks, TFileStatus& status) {
+  status = TFileStatus{};
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  struct statx data {};
+  const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+  if (::statx(AT_FDCWD, ToC(path).c_str(), flags, kStatxMask, &data) != 0) return LastError();
+  FillStatus(data, status);
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t QueryFileStatus(int handle, TFileStatus& status) {
+  status = TFileStatus{};
+  if (handle < 0) return ERROR_INVALID_HANDLE;
+  struct statx data {};
+  if (::statx(handle, "", AT_EMPTY_PATH, kStatxMask, &data) != 0) return LastError();
+  FillStatus(data, status);
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t OpenFile(std::string_view path, const TOpenOptions& options, int& handle) {
+  handle = -1;
+  tLastOpenHadNoAccessTime = false;
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string name = ToC(path);
+  int flags = OpenFlags(options);
+  const mode_t mode = static_cast<mode_t>(options.CreateMode & 07777);
+  if (options.NoAccessTime && options.Access != TOpenAccess::PathOnly) {
+    handle = RetryOpen(name.c_str(), flags | O_NOATIME, mode);
+    if (handle >= 0) {
+      tLastOpenHadNoAccessTime = true;
+      return ERROR_SUCCESS;
+    }
+    // Only the owner (or CAP_FOWNER) may keep the access time frozen.
+    if (errno != EPERM) return LastError();
+  }
+  handle = RetryOpen(name.c_str(), flags, mode);
+  if (handle < 0) return LastError();
+  return ERROR_SUCCESS;
+}
+
+bool LastOpenHadNoAccessTime() noexcept { return tLastOpenHadNoAccessTime; }
+
+void CloseFile(int handle) noexcept {
+  if (handle >= 0) ::close(handle);
+}
+
+std::uint32_t ReadToEnd(int handle, std::string& data) {
+  data.clear();
+  struct stat status {};
+  if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    data.reserve(static_cast<std::size_t>(status.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(handle, buffer, sizeof buffer);
+    if (got == 0) return ERROR_SUCCESS;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    data.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::uint32_t ReadBytes(int handle, void* buffer, std::size_t count, std::size_t& read) {
+  read = 0;
+  auto* target = static_cast<char*>(buffer);
+  while (read < count) {
+    const ssize_t got = ::read(handle, target + read, count - read);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    read += static_cast<std::size_t>(got);
+  }
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t WriteBytes(int handle, const void* buffer, std::size_t count) {
+  return WriteAll(handle, static_cast<const char*>(buffer), count);
+}
+
+std::uint32_t SeekFile(int handle, std::int64_t offset, int origin, std::uint64_t& newPosition) {
+  newPosition = 0;
+  const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+  if (whence < 0) return ERROR_INVALID_PARAMETER;
+  const off_t position = ::lseek(handle, static_cast<off_t>(offset), whence);
+  if (position < 0) return LastError();
+  newPosition = static_cast<std::uint64_t>(position);
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t TruncateFile(int handle, std::uint64_t size) {
+  if (::ftruncate(handle, static_cast<off_t>(size)) != 0) return LastError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t SyncFile(int handle) {
+  if (::fsync(handle) != 0) return LastError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t LockRegion(int handle, std::uint64_t offset, std::uint64_t count, bool exclusive) {
+  struct flock lock {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(count);
+  if (::fcntl(handle, F_OFD_SETLK, &lock) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return ERROR_LOCK_VIOLATION;
+    return LastError();
+  }
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t UnlockRegion(int handle, std::uint64_t offset, std::uint64_t count) {
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(count);
+  if (::fcntl(handle, F_OFD_SETLK, &lock) != 0) return LastError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t SetFileTimes(std::string_view path, const TFileTimestamp& access, const TFileTimestamp& modification,
+                           bool followLinks) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const struct timespec times[2] = {ToTimespec(access), ToTimespec(modification)};
+  if (::utimensat(AT_FDCWD, ToC(path).c_str(), times, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    return LastError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t SetFileTimes(int handle, const TFileTimestamp& access, const TFileTimestamp& modification) {
+  const struct timespec times[2] = {ToTimespec(access), ToTimespec(modification)};
+  if (::futimens(handle, times) != 0) return LastError();
+  return ERROR_SUCCESS;
+}
+
+TFileTimestamp CurrentTimestamp() noexcept {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return TFileTimestamp{now.tv_sec, static_cast<std::uint32_t>(now.tv_nsec), true};
+}
+
+std::uint32_t DeleteFile(std::string_view path) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  if (::unlink(ToC(path).c_str()) == 0) return ERROR_SUCCESS;
+  // DeleteFileW refuses folders with access denied.
+  if (errno == EISDIR) return ERROR_ACCESS_DENIED;
+  return LastError();
+}
+
+std::uint32_t RemoveFolder(std::string_view path) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  if (::rmdir(ToC(path).c_str()) == 0) return ERROR_SUCCESS;
+  if (errno == EEXIST) return ERROR_DIR_NOT_EMPTY;
+  return LastError();
+}
+
+std::uint32_t DeleteTree(std::string_view path) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string name = ToC(path);
+  const int folder = RetryOpen(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (folder < 0) {
+    // A link or a file is removed as what it is, not followed.
+    if (errno == ENOTDIR || errno == ELOOP) return DeleteFile(path);
+    return LastError();
+  }
+  const auto error = DeleteContents(folder);
+  ::close(folder);
+  if (error != ERROR_SUCCESS) return error;
+  return RemoveFolder(path);
+}
+
+std::uint32_t CreateFolder(std::string_view path, std::uint32_t mode) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  if (::mkdir(ToC(path).c_str(), static_cast<mode_t>(mode & 07777)) == 0) return ERROR_SUCCESS;
+  if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
+  return LastError();
+}
+
+std::uint32_t RenamePath(std::string_view source, std::string_view target, bool replaceExisting) {
+  if (source.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string from = ToC(source);
+  const std::string to = ToC(target);
+  if (replaceExisting) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return ERROR_SUCCESS;
+    return LastError();
+  }
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return ERROR_SUCCESS;
+  if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+  // A file system without RENAME_NOREPLACE: test, then rename.
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0) return ERROR_ALREADY_EXISTS;
+  if (::rename(from.c_str(), to.c_str()) == 0) return ERROR_SUCCESS;
+  return LastError();
+}
+
+std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists) {
+  if (source.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
+  const int in = RetryOpen(ToC(source).c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (in < 0) return LastError();
+  struct stat sourceStatus {};
+  if (::fstat(in, &sourceStatus) != 0) {
+    const auto error = LastError();
+    ::close(in);
+    return error;
+  }
+  if (S_ISDIR(sourceStatus.st_mode)) {
+    ::close(in);
+    return ERROR_DIRECTORY;
+  }
+  const std::string to = ToC(target);
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  if (failIfExists) flags |= O_EXCL;
+  const int out = RetryOpen(to.c_str(), flags, 0600);
+  if (out < 0) {
+    std::uint32_t error = LastError();
+    if (errno == EISDIR) error = ERROR_DIRECTORY;
+    if (errno == EEXIST) error = ERROR_FILE_EXISTS;
+    ::close(in);
+    return error;
+  }
+  struct stat targetStatus {};
+  std::uint32_t error = ERROR_SUCCESS;
+  if (::fstat(out, &targetStatus) != 0) {
+    error = LastError();
+  } else if (targetStatus.st_dev == sourceStatus.st_dev && targetStatus.st_ino == sourceStatus.st_ino) {
+    // CopyFileW of a file onto itself fails; truncating would destroy it.
+    ::close(in);
+    ::close(out);
+    return ERROR_SHARING_VIOLATION;
+  } else if (!S_ISREG(targetStatus.st_mode)) {
+    error = S_ISDIR(targetStatus.st_mode) ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED;
+  } else if (::ftruncate(out, 0) != 0) {
+    error = LastError();
+  }
+  if (error == ERROR_SUCCESS) error = CopyData(in, out);
+  if (error == ERROR_SUCCESS) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStatus.st_mtim};
+    ::futimens(out, times);
+    if (::fchmod(out, sourceStatus.st_mode & 07777) != 0) error = LastError();
+  }
+  ::close(in);
+  if (::close(out) != 0 && error == ERROR_SUCCESS) error = LastError();
+  if (error != ERROR_SUCCESS && S_ISREG(targetStatus.st_mode)) ::unlink(to.c_str());
+  return error;
+}
+
+std::uint32_t CreateHardLink(std::string_view linkPath, std::string_view existingTarget) {
+  if (linkPath.empty() || existingTarget.empty()) return ERROR_PATH_NOT_FOUND;
+  if (::link(ToC(existingTarget).c_str(), ToC(linkPath).c_str()) == 0) return ERROR_SUCCESS;
+  if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
+  return LastError();
+}
+
+std::uint32_t CreateSymbolicLink(std::string_view linkPath, std::string_view target) {
+  if (linkPath.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
+  if (::symlink(ToC(target).c_str(), ToC(linkPath).c_str()) == 0) return ERROR_SUCCESS;
+  if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
+  return LastError();
+}
+
+std::uint32_t ReadSymbolicLink(std::string_view path, std::string& target) {
+  target.clear();
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string name = ToC(path);
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t got = ::readlink(name.c_str(), buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINVAL) return ERROR_NOT_A_REPARSE_POINT;
+      return LastError();
+    }
+    if (static_cast<std::size_t>(got) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(got));
+      target = std::move(buffer);
+      return ERROR_SUCCESS;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::uint32_t ChangeOwner(std::string_view path, std::int64_t ownerId, std::int64_t groupId, bool followLinks) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const auto owner = ownerId < 0 ? static_cast<uid_t>(-1) : static_cast<uid_t>(ownerId);
+  const auto group = groupId < 0 ? static_cast<gid_t>(-1) : static_cast<gid_t>(groupId);
+  const int result = followLinks ? ::chown(ToC(path).c_str(), owner, group) : ::lchown(ToC(path).c_str(), owner, group);
+  if (result != 0) return LastError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t ChangeMode(std::string_view path, std::uint32_t mode) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  if (::chmod(ToC(path).c_str(), static_cast<mode_t>(mode & 07777)) != 0) return LastError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t CheckAccess(std::string_view path, bool read, bool write, bool execute) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  int mode = F_OK;
+  if (read) mode |= R_OK;
+  if (write) mode |= W_OK;
+  if (execute) mode |= X_OK;
+  if (::faccessat(AT_FDCWD, ToC(path).c_str(), mode, AT_EACCESS) != 0) return LastError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t SetCompressionFlag(std::string_view path, bool compress) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const int handle = RetryOpen(ToC(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
+  if (handle < 0) return LastError();
+  std::uint32_t error = ERROR_SUCCESS;
+  int flags = 0;
+  if (::ioctl(handle, FS_IOC_GETFLAGS, &flags) != 0) {
+    error = (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL) ? ERROR_INVALID_FUNCTION : LastError();
+  } else {
+    const int wanted = compress ? (flags | FS_COMPR_FL) : (flags & ~FS_COMPR_FL);
+    if (wanted != flags && ::ioctl(handle, FS_IOC_SETFLAGS, &wanted) != 0)
+      error = (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL) ? ERROR_INVALID_FUNCTION : LastError();
+  }
+  ::close(handle);
+  return error;
+}
+
+std::uint32_t ReadNtfsReparseData(std::string_view path, std::string& data) {
+  data.clear();
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string name = ToC(path);
+  constexpr const char* kAttribute = "system.ntfs_reparse_data";
+  // 16 KiB is the largest reparse buffer NTFS stores.
+  std::string buffer(16 * 1024, '\0');
+  const ssize_t got = ::lgetxattr(name.c_str(), kAttribute, buffer.data(), buffer.size());
+  if (got < 0) {
+    if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ERANGE)
+      return ERROR_NOT_A_REPARSE_POINT;
+    return LastError();
+  }
+  buffer.resize(static_cast<std::size_t>(got));
+  data = std::move(buffer);
+  return ERROR_SUCCESS;
+}
+
+bool EnableCapability(TCapability capability) noexcept {
+  int number = CAP_DAC_READ_SEARCH;
+  switch (capability) {
+    case TCapability::DacReadSearch: number = CAP_DAC_READ_SEARCH; break;
+    case TCapability::DacOverride: number = CAP_DAC_OVERRIDE; break;
+    case TCapability::FileOwner: number = CAP_FOWNER; break;
+    case TCapability::Chown: number = CAP_CHOWN; break;
+  }
+  __user_cap_header_struct header{};
+  header.version = _LINUX_CAPABILITY_VERSION_3;
+  header.pid = 0;
+  __user_cap_data_struct data[2]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const int index = number / 32;
+  const std::uint32_t bit = 1u << (number % 32);
+  if (data[index].effective & bit) return true;
+  if (!(data[index].permitted & bit)) return false;
+  data[index].effective |= bit;
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+std::uint32_t CurrentUserId() noexcept { return ::getuid(); }
+std::uint32_t EffectiveUserId() noexcept { return ::geteuid(); }
+
+std::optional<std::string> UserNameOf(std::uint32_t userId) {
+  std::vector<char> buffer(4096);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  for (;;) {
+    const int error = ::getpwuid_r(userId, &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (1u << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || found == nullptr) return std::nullopt;
+    return std::string(found->pw_name);
+  }
+}
+
+std::optional<std::uint32_t> UserIdOf(std::string_view userName) {
+  if (userName.empty()) return std::nullopt;
+  std::vector<char> buffer(4096);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  const std::string name = ToC(userName);
+  for (;;) {
+    const int error = ::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (1u << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || found == nullptr) return std::nullopt;
+    return static_cast<std::uint32_t>(found->pw_uid);
+  }
+}
+
+std::string TemporaryFolder() {
+  if (const char* value = std::getenv("TMPDIR"); value != nullptr && value[0] == '/') {
+    struct stat status {};
+    if (::stat(value, &status) == 0 && S_ISDIR(status.st_mode)) {
+      std::string folder = value;
+      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+      return folder;
+    }
+  }
+  return "/tmp";
+}
+
+std::string RuntimeFolder() {
+  const char* value = std::getenv("XDG_RUNTIME_DIR");
+  if (value == nullptr || value[0] != '/') return {};
+  struct stat status {};
+  if (::lstat(value, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+      (status.st_mode & 077) != 0)
+    return {};
+  std::string folder = value;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::uint32_t CreatePrivateFolder(std::string_view path) {
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string name = ToC(path);
+  if (::mkdir(name.c_str(), 0700) == 0) return ERROR_SUCCESS;
+  if (errno != EEXIST) return LastError();
+  // Someone may have put something of that name there first: only a real
+  // folder of ours will do.
+  const int folder = RetryOpen(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (folder < 0) return ERROR_ACCESS_DENIED;
+  struct stat status {};
+  std::uint32_t error = ERROR_SUCCESS;
+  if (::fstat(folder, &status) != 0 || status.st_uid != ::geteuid())
+    error = ERROR_ACCESS_DENIED;
+  else if ((status.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0)
+    error = ERROR_ACCESS_DENIED;
+  ::close(folder);
+  return error;
+}
+
+void SleepMilliseconds(unsigned milliseconds) noexcept {
+  struct timespec wait {};
+  wait.tv_sec = milliseconds / 1000;
+  wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000;
+  while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace qel::platform

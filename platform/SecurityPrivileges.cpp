@@ -1,0 +1,34 @@
+#include "platform/SecurityPrivileges.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "platform/FileSystem.h"
+#include "platform/SecurityText.h"
+
+namespace qel::platform {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, TCapability>, 4> kCapabilities{{
+    {"SeBackupPrivilege", TCapability::DacReadSearch},
+    {"SeRestorePrivilege", TCapability::DacOverride},
+    {"SeTakeOwnershipPrivilege", TCapability::Chown},
+    {"SeSecurityPrivilege", TCapability::FileOwner},
+}};
+
+std::optional<TCapability> CapabilityOf(std::string_view privilegeName) {
+  for (const auto& [name, capability] : kCapabilities)
+    if (SameSecurityName(name, privilegeName)) return capability;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TPrivilegeState EnablePrivilege(std::string_view privilegeName) {
+  const auto capability = CapabilityOf(privilegeName);
+  if (!capability) return TPrivilegeState::Unknown;
+  return EnableCapability(*capability) ? TPrivilegeState::Enabled : TPrivilegeState::NotHeld;
+}
+
+}  // namespace qel::platform

@@ -1,0 +1,176 @@
+#include "platform/SecurityUnixDacl.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "platform/OsError.h"
+
+namespace qel::platform {
+namespace {
+
+using namespace winerror;
+
+constexpr std::uint8_t kAllPerms = kPosixRead | kPosixWrite | kPosixExecute;
+constexpr std::uint8_t kInheritable = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+
+std::uint8_t MaskOf(const std::vector<TPosixAclEntry>& entries) {
+  for (const auto& entry : entries)
+    if (entry.Tag == TPosixAclTag::Mask) return entry.Perms;
+  return kAllPerms;
+}
+
+// Appends the entries of one ACL in the order owner, named users, group,
+// named groups, other.
+void AppendAces(const std::vector<TPosixAclEntry>& entries, const TUnixFileFacts& facts, bool inheritOnly,
+                std::vector<TAce>& aces) {
+  const std::uint8_t mask = MaskOf(entries);
+  const auto add = [&](TPosixAclTag tag) {
+    for (const auto& entry : entries) {
+      if (entry.Tag != tag) continue;
+      const bool masked = tag == TPosixAclTag::User || tag == TPosixAclTag::GroupObj || tag == TPosixAclTag::Group;
+      const auto perms = static_cast<std::uint8_t>(masked ? entry.Perms & mask : entry.Perms);
+      if (perms == 0) continue;
+      TSid sid;
+      switch (tag) {
+        case TPosixAclTag::UserObj: sid = inheritOnly ? CreatorOwnerSid() : TSid::UnixUser(facts.Uid); break;
+        case TPosixAclTag::User: sid = TSid::UnixUser(entry.Id); break;
+        case TPosixAclTag::GroupObj: sid = inheritOnly ? CreatorGroupSid() : TSid::UnixGroup(facts.Gid); break;
+        case TPosixAclTag::Group: sid = TSid::UnixGroup(entry.Id); break;
+        case TPosixAclTag::Other: sid = TSid::Everyone(); break;
+        case TPosixAclTag::Mask: continue;
+      }
+      const std::uint8_t flags = inheritOnly ? static_cast<std::uint8_t>(kInheritable | INHERIT_ONLY_ACE) : 0;
+      aces.push_back({ACCESS_ALLOWED_ACE_TYPE, flags, RightsOfPosixPerms(perms, facts.IsFolder), std::move(sid)});
+    }
+  };
+  for (const auto tag : {TPosixAclTag::UserObj, TPosixAclTag::User, TPosixAclTag::GroupObj, TPosixAclTag::Group,
+                         TPosixAclTag::Other})
+    add(tag);
+}
+
+// The permission bits of one ACL being assembled: the three base entries and
+// the named ones by id.
+struct TAclDraft {
+  std::uint8_t Owner = 0;
+  std::uint8_t Group = 0;
+  std::uint8_t Other = 0;
+  std::map<std::uint32_t, std::uint8_t> Users;
+  std::map<std::uint32_t, std::uint8_t> Groups;
+  bool Used = false;
+
+  [[nodiscard]] bool HasNamed() const { return !Users.empty() || !Groups.empty(); }
+
+  [[nodiscard]] std::uint8_t Mask() const {
+    std::uint8_t mask = Group;
+    for (const auto& [id, perms] : Users) mask |= perms;
+    for (const auto& [id, perms] : Groups) mask |= perms;
+    return mask;
+  }
+
+  [[nodiscard]] std::vector<TPosixAclEntry> Entries() const {
+    std::vector<TPosixAclEntry> entries{{TPosixAclTag::UserObj, 0, Owner}};
+    for (const auto& [id, perms] : Users) entries.push_back({TPosixAclTag::User, id, perms});
+    entries.push_back({TPosixAclTag::GroupObj, 0, Group});
+    for (const auto& [id, perms] : Groups) entries.push_back({TPosixAclTag::Group, id, perms});
+    if (HasNamed()) entries.push_back({TPosixAclTag::Mask, 0, Mask()});
+    entries.push_back({TPosixAclTag::Other, 0, Other});
+    return entries;
+  }
+};
+
+// Adds an allowed entry's bits to the draft; false when its trustee has no
+// place in that ACL.
+bool AddToDraft(TAclDraft& draft, const TSid& sid, std::uint8_t perms, const TUnixFileFacts& facts,
+                bool forChildren) {
+  draft.Used = true;
+  if (sid == TSid::Everyone()) {
+    draft.Other |= perms;
+  } else if (forChildren && sid == CreatorOwnerSid()) {
+    draft.Owner |= perms;
+  } else if (forChildren && sid == CreatorGroupSid()) {
+    draft.Group |= perms;
+  } else if (const auto uid = sid.UnixUserId()) {
+    if (!forChildren && *uid == facts.Uid)
+      draft.Owner |= perms;
+    else
+      draft.Users[*uid] |= perms;
+  } else if (const auto gid = sid.UnixGroupId()) {
+    if (!forChildren && *gid == facts.Gid)
+      draft.Group |= perms;
+    else
+      draft.Groups[*gid] |= perms;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+TUnixPermissionsChange Refusal(std::string message) {
+  TUnixPermissionsChange change;
+  change.Error = ERROR_NOT_SUPPORTED;
+  change.Message = std::move(message);
+  return change;
+}
+
+}  // namespace
+
+TSid CreatorOwnerSid() { return TSid::FromParts(kCreatorAuthority, {0}); }
+TSid CreatorGroupSid() { return TSid::FromParts(kCreatorAuthority, {1}); }
+
+std::uint32_t RightsOfPosixPerms(std::uint8_t perms, bool isFolder) noexcept {
+  if ((perms & kAllPerms) == kAllPerms) return FILE_ALL_ACCESS;
+  std::uint32_t rights = 0;
+  if (perms & kPosixRead) rights |= FILE_GENERIC_READ;
+  if (perms & kPosixWrite) rights |= FILE_GENERIC_WRITE | (isFolder ? FILE_DELETE_CHILD : 0);
+  if (perms & kPosixExecute) rights |= FILE_GENERIC_EXECUTE;
+  return rights;
+}
+
+std::uint8_t PosixPermsOfRights(std::uint32_t rights) noexcept {
+  const std::uint32_t mapped = MapGenericFileRights(rights);
+  return static_cast<std::uint8_t>(((mapped & FILE_READ_DATA) ? kPosixRead : 0) |
+                                   ((mapped & FILE_WRITE_DATA) ? kPosixWrite : 0) |
+                                   ((mapped & FILE_EXECUTE) ? kPosixExecute : 0));
+}
+
+std::vector<TAce> DaclOfUnixPermissions(const TUnixPermissions& permissions) {
+  std::vector<TAce> aces;
+  AppendAces(permissions.Access, permissions.Facts, false, aces);
+  if (permissions.Facts.IsFolder) AppendAces(permissions.Default, permissions.Facts, true, aces);
+  return aces;
+}
+
+TUnixPermissionsChange UnixPermissionsOfDacl(const std::optional<std::vector<TAce>>& dacl,
+                                             const TUnixFileFacts& facts) {
+  TAclDraft access;
+  TAclDraft inherited;
+  if (!dacl) {
+    access.Owner = access.Group = access.Other = kAllPerms;
+  } else {
+    for (const TAce& ace : *dacl) {
+      const std::uint8_t perms = PosixPermsOfRights(ace.Mask);
+      if (perms == 0) continue;
+      if (ace.Type == ACCESS_DENIED_ACE_TYPE)
+        return Refusal("Denied rights (for " + ace.Sid.ToString() + ") cannot be expressed as Unix permissions");
+      if (ace.Type != ACCESS_ALLOWED_ACE_TYPE) continue;
+      const bool forObject = (ace.Flags & INHERIT_ONLY_ACE) == 0;
+      const bool forChildren = facts.IsFolder && (ace.Flags & kInheritable) != 0;
+      // CREATOR OWNER and CREATOR GROUP mean nothing for the object itself.
+      const bool creator = ace.Sid == CreatorOwnerSid() || ace.Sid == CreatorGroupSid();
+      if ((forObject && !creator && !AddToDraft(access, ace.Sid, perms, facts, false)) ||
+          (forChildren && !AddToDraft(inherited, ace.Sid, perms, facts, true)))
+        return Refusal("Rights of " + ace.Sid.ToString() + " cannot be expressed as Unix permissions");
+    }
+  }
+  TUnixPermissionsChange change;
+  change.HasNamedEntries = access.HasNamed();
+  change.Access = access.Entries();
+  const std::uint8_t groupBits = access.HasNamed() ? access.Mask() : access.Group;
+  change.Mode = (facts.Mode & 07000) | (std::uint32_t{access.Owner} << 6) | (std::uint32_t{groupBits} << 3) |
+                access.Other;
+  if (facts.IsFolder && inherited.Used) change.Default = inherited.Entries();
+  return change;
+}
+
+}  // namespace qel::platform
