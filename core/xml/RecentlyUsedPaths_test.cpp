@@ -1,0 +1,122 @@
+#include "core/xml/RecentlyUsedPaths.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/dates/DateTestSupport.h"
+#include "core/xml/XMLOptionsReaderWriter.h"
+#include "tests/PathsTesting.h"
+
+namespace qel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const TDateTime kNow = EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0, 0);
+
+std::vector<std::string> Entries(IRecentlyUsedStrings& list) {
+  std::vector<std::string> entries;
+  const auto enumerator = list.GetEnumerator();
+  while (enumerator->MoveNext()) entries.push_back(enumerator->GetCurrent());
+  return entries;
+}
+
+class RecentlyUsedPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(fFolder / "Dir");
+    fFolder.WriteFile("file.txt", "x");
+  }
+  void TearDown() override { TRecentlyUsedPaths::SetRecentDocumentHandler({}); }
+
+  testing::TTemporaryFolder fFolder;
+  testing::TScopedNow fNow = testing::TScopedNow::AtLocal(kNow);
+};
+
+TEST_F(RecentlyUsedPathsTest, FreshMissingLocalPathsAreRefused) {
+  struct TCase {
+    std::string Added;
+    std::string Stored;  // empty: refused
+  };
+  const TCase cases[] = {
+      {fFolder / "Dir", fFolder / "Dir"},
+      {fFolder / "Dir/", fFolder / "Dir/"},
+      {fFolder / "Dir/../file.txt", fFolder / "file.txt"},
+      {fFolder / "missing.txt", ""},
+      {fFolder / "dir", ""},  // names differ in case only: another, missing path
+      {fFolder / "missing/*.txt", fFolder / "missing/*.txt"},
+      {fFolder / "missing/a?.txt", fFolder / "missing/a?.txt"},
+      {"smb://nohost.invalid/share/missing", "smb://nohost.invalid/share/missing"},
+      {"", ""},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Added);
+    const auto list = std::make_shared<TRecentlyUsedPaths>(5);
+    list->Add(test.Added);
+    if (test.Stored.empty())
+      EXPECT_THAT(Entries(*list), IsEmpty());
+    else
+      EXPECT_THAT(Entries(*list), ElementsAre(test.Stored));
+  }
+}
+
+TEST_F(RecentlyUsedPathsTest, PathsCompareInCanonicalFormAndWithCase) {
+  std::filesystem::create_directory(fFolder / "DIR");
+  const auto list = std::make_shared<TRecentlyUsedPaths>(5);
+  list->Add(fFolder / "Dir");
+  list->Add(fFolder / "DIR");
+  list->Add(fFolder / "./Dir");
+  EXPECT_EQ(list->Count(), 2);
+  list->Delete(fFolder / "Dir/../DIR");
+  EXPECT_THAT(Entries(*list), ElementsAre(fFolder / "Dir"));
+}
+
+TEST_F(RecentlyUsedPathsTest, EntriesReadBackKeepMissingPaths) {
+  const auto store = std::make_shared<TXMLOptionsReaderWriter>();
+  ASSERT_TRUE(store->MoveToChildSection("Paths", TCreationOption::coAlways));
+  const auto writeItem = [&](const std::string& path, TDateTime stamp) {
+    ASSERT_TRUE(store->MoveToChildSection("Item", TCreationOption::coAlways));
+    store->WriteString("Path", path);
+    store->WriteFloat("TimeStamp", stamp);
+    store->MoveToParentSection();
+  };
+  writeItem(fFolder / "gone-long-ago", kNow - 1);
+  writeItem(fFolder / "gone-just-now", kNow - 1.0 / 86400);
+  writeItem(fFolder / "file.txt", kNow);
+  store->MoveToFirstLevelSection();
+
+  const auto list = std::make_shared<TRecentlyUsedPaths>(5);
+  ASSERT_TRUE(list->ReadProperties(*store, "Paths"));
+  EXPECT_THAT(Entries(*list), ElementsAre(fFolder / "file.txt", fFolder / "gone-long-ago"));
+
+  const auto copy = std::make_shared<TXMLOptionsReaderWriter>();
+  list->WriteProperties(*copy, "Paths");
+  ASSERT_TRUE(copy->MoveToChildSection("Paths", TCreationOption::coNever));
+  EXPECT_EQ(copy->ReadObjectType(), "TRecentlyUsedPaths");
+}
+
+TEST_F(RecentlyUsedPathsTest, ExistingFilesAreAnnounced) {
+  std::vector<std::string> announced;
+  TRecentlyUsedPaths::SetRecentDocumentHandler([&](const std::string& path) { announced.push_back(path); });
+  const auto list = std::make_shared<TRecentlyUsedPaths>(5);
+  list->Add(fFolder / "./file.txt");
+  list->Add(fFolder / "Dir");
+  list->Add(fFolder / "missing.txt");
+  EXPECT_THAT(announced, ElementsAre(fFolder / "file.txt"));
+}
+
+TEST_F(RecentlyUsedPathsTest, ClonesAreListsOfPaths) {
+  const auto list = std::make_shared<TRecentlyUsedPaths>(4);
+  list->Add(fFolder / "Dir");
+  const auto clone = list->Clone();
+  ASSERT_TRUE(std::dynamic_pointer_cast<TRecentlyUsedPaths>(clone));
+  EXPECT_EQ(clone->GetMaxEntries(), 4);
+  clone->Add(fFolder / "missing");
+  EXPECT_THAT(Entries(*clone), ElementsAre(fFolder / "Dir"));
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,198 @@
+#include "core/xml/RegistryOptionsReader.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "core/Exceptions.h"
+#include "core/ProductInfo.h"
+#include "core/Translate.h"
+#include "core/logging/CommonMessageManager.h"
+#include "core/registry/RegistryNumbers.h"
+#include "core/text/TextCompare.h"
+
+namespace qel {
+
+namespace {
+constexpr std::string_view kAppVersion = "AppVersion";
+constexpr std::string_view kClassName = "ClassName";
+constexpr std::string_view kSoftware = "Software\\";
+constexpr std::string_view kWow6432Node = "Wow6432Node\\";
+
+// The path with its first "Software\" (ignoring case) followed by
+// "Wow6432Node\"; empty when it holds no "Software\".
+std::string WowRedirectedPath(std::string_view path) {
+  const std::string upper = AsciiUpperCase(path);
+  const auto at = upper.find(AsciiUpperCase(kSoftware));
+  if (at == std::string::npos) return {};
+  std::string result(path);
+  result.insert(at + kSoftware.size(), kWow6432Node);
+  return result;
+}
+
+std::optional<std::int64_t> DecimalToInt64(std::string_view text) {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
+  }
+  std::int64_t value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+}  // namespace
+
+TSimpleRegistryOptionsReader::TSimpleRegistryOptionsReader(std::string pParentName, HKEY pRegRootKey,
+                                                           std::string pRegPath, std::string pRemoteHost)
+    : fRegRootKey(pRegRootKey),
+      fRegPath(pRegPath.empty() ? DefaultRegPath() : std::move(pRegPath)),
+      fRemoteHost(std::move(pRemoteHost)),
+      fParentName(std::move(pParentName)),
+      fOnConvertException([this](TObject*, const std::string& name, const Exception& error) {
+        ReportConvertError(name, error);
+      }) {}
+
+TSimpleRegistryOptionsReader::~TSimpleRegistryOptionsReader() {
+  if (fReginiFile) fReginiFile->CloseKey();
+}
+
+std::string TSimpleRegistryOptionsReader::DefaultRegPath() {
+  return "Software\\QEL Software\\" + TProductInfo::Title();
+}
+
+TQelRegIniFile* TSimpleRegistryOptionsReader::Registry() {
+  if (!fReginiFile) {
+    fReginiFile = std::make_unique<TQelRegIniFile>(KEY_READ);
+    fReginiFile->SetRootKey(fRegRootKey);
+    if (!fRemoteHost.empty()) fRemoteConnected = fReginiFile->RegistryConnect(fRemoteHost);
+    fKeyOpened = OpenOptionsKey();
+  }
+  return fKeyOpened ? fReginiFile.get() : nullptr;
+}
+
+// A read-only store never creates its key: when no view holds it, every read
+// answers "not read".
+bool TSimpleRegistryOptionsReader::OpenOptionsKey() {
+  auto& registry = *fReginiFile;
+  registry.SetAccess(KEY_READ | KEY_WOW64_64KEY);
+  if (registry.OpenKey(fRegPath, false)) return true;
+  registry.SetAccess(KEY_READ | KEY_WOW64_32KEY);
+  if (registry.OpenKey(fRegPath, false)) return true;
+  registry.SetAccess(KEY_READ | KEY_WOW64_64KEY);
+  const std::string redirected = WowRedirectedPath(fRegPath);
+  if (redirected.empty() || !registry.OpenKey(redirected, false)) return false;
+  fRegPath = redirected;
+  return true;
+}
+
+std::string TSimpleRegistryOptionsReader::SectionPath(std::string_view sectionName) const {
+  if (fCurrentPrefix.empty()) return std::string(sectionName);
+  if (sectionName.empty()) return fCurrentPrefix;
+  return fCurrentPrefix + "\\" + std::string(sectionName);
+}
+
+bool TSimpleRegistryOptionsReader::MoveToChildSection(std::string_view sectionName, TCreationOption) {
+  if (sectionName.find('\\') != std::string_view::npos)
+    throw EInvalidArgumentValue("pSectionName", sectionName, "The vlaue may not include a back slash \"\\\".");
+  if (!SectionExists(sectionName)) return false;
+  fCurrentPrefix = SectionPath(sectionName);
+  return true;
+}
+
+void TSimpleRegistryOptionsReader::MoveToParentSection() {
+  const auto at = fCurrentPrefix.rfind('\\');
+  fCurrentPrefix.resize(at == std::string::npos ? 0 : at);
+}
+
+bool TSimpleRegistryOptionsReader::SectionExists(std::string_view sectionName) {
+  const auto* registry = Registry();
+  if (registry == nullptr) return false;
+  try {
+    return registry->KeyExists(SectionPath(sectionName));
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// The value is looked up in the current section, where it is read from.
+template <class Read>
+bool TSimpleRegistryOptionsReader::ReadValue(std::string_view varName, Read&& read) {
+  const auto* registry = Registry();
+  if (registry == nullptr) return false;
+  try {
+    std::vector<std::string> names;
+    if (!registry->ReadSection(fCurrentPrefix, names)) return false;
+    bool found = false;
+    for (const auto& name : names) found = found || SameTextAscii(name, varName);
+    return found && read(*registry);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TSimpleRegistryOptionsReader::ReadString(std::string_view varName, std::string& value) {
+  return ReadValue(varName, [&](const TQelRegIniFile& registry) {
+    value = registry.ReadString(fCurrentPrefix, varName, {});
+    return true;
+  });
+}
+
+bool TSimpleRegistryOptionsReader::ReadBool(std::string_view varName, bool& value) {
+  std::int32_t number = 0;
+  if (!ReadInteger(varName, number)) return false;
+  value = number != 0;
+  return true;
+}
+
+bool TSimpleRegistryOptionsReader::ReadInteger(std::string_view varName, std::int32_t& value) {
+  std::string text;
+  if (!ReadString(varName, text)) return false;
+  const auto number = DecimalToInt32(text);
+  if (number) value = *number;
+  return number.has_value();
+}
+
+bool TSimpleRegistryOptionsReader::ReadInt64(std::string_view varName, std::int64_t& value) {
+  std::string text;
+  if (!ReadString(varName, text)) return false;
+  const auto number = DecimalToInt64(text);
+  if (number) value = *number;
+  return number.has_value();
+}
+
+bool TSimpleRegistryOptionsReader::ReadFloat(std::string_view varName, double& value, bool) {
+  const bool read = ReadValue(varName, [&](const TQelRegIniFile& registry) {
+    value = registry.ReadFloat(fCurrentPrefix, varName, 0);
+    return true;
+  });
+  if (read && SameTextAscii(varName, kAppVersion)) fLastReadAppVersion = TVersion::FromFloat(value);
+  return read;
+}
+
+bool TSimpleRegistryOptionsReader::ReadStrings(std::vector<std::string>& strings) {
+  const auto* registry = Registry();
+  if (registry == nullptr) return false;
+  try {
+    return registry->ReadSection(fCurrentPrefix, strings);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+std::string TSimpleRegistryOptionsReader::ReadObjectType() {
+  std::string type;
+  return ReadString(kClassName, type) ? type : std::string(kNoClassName);
+}
+
+std::string TSimpleRegistryOptionsReader::ReadCurrentName() {
+  return fCurrentPrefix.empty() ? fParentName : fCurrentPrefix;
+}
+
+void TSimpleRegistryOptionsReader::ReportConvertError(std::string_view varName, const Exception& error) const {
+  TCommonMessageManager::WriteError(fmt::format("{}\n{}\nProperty name: {}",
+                                                Translate("Error while reading settings from registry."),
+                                                error.Message(), varName));
+}
+
+}  // namespace qel
