@@ -153,10 +153,10 @@ namespace {
 TEST(ReparseDataTest, DamagedBuffersAreReadSafely) {
   const std::string good = LinkBuffer(IO_REPARSE_TAG_SYMLINK, "\\??\\C:\\Data", "C:\\Data");
   const std::string mount = LinkBuffer(IO_REPARSE_TAG_MOUNT_POINT, "\\??\\C:\\Data", "C:\\Data");
-  std::uint32_t seed = 777;
+  std::uint32_t randomState = 777;
   const auto next = [&] {
-    seed = seed * 1103515245 + 12345;
-    return seed >> 8;
+    randomState = randomState * 1103515245 + 12345;
+    return randomState >> 8;
   };
   for (int round = 0; round < 20000; ++round) {
     std::string bytes = round % 2 ? good : mount;

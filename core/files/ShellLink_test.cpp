@@ -201,10 +201,10 @@ namespace {
 // (the sanitizers watch) and never throws.
 TEST(ShellLinkTest, DamagedLinksAreReadSafely) {
   const std::string good = SampleLink();
-  std::uint32_t seed = 12345;
+  std::uint32_t randomState = 12345;
   const auto next = [&] {
-    seed = seed * 1103515245 + 12345;
-    return seed >> 8;
+    randomState = randomState * 1103515245 + 12345;
+    return randomState >> 8;
   };
   for (int round = 0; round < 20000; ++round) {
     std::string bytes = good;
