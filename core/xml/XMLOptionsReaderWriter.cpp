@@ -1,3 +1,4 @@
+#include "core/xml/UnreadableFile.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
 
 #include <fmt/chrono.h>
@@ -34,13 +35,6 @@ std::filesystem::file_time_type LastWriteTimeOrNow(const std::string& fileName) 
   std::error_code error;
   const auto time = std::filesystem::last_write_time(fileName, error);
   return error ? std::filesystem::file_time_type::clock::now() : time;
-}
-
-std::string TimeStampForFileName() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return fmt::format("{:%Y%m%d-%H%M%S}", local);
 }
 }  // namespace
 
@@ -341,15 +335,12 @@ void TXMLOptionsReaderWriter::EnsureWriteSettings(bool backUpIfNeeded) {
 
 bool TXMLOptionsReaderWriter::SetCorruptFileAside() {
   if (!fFileUnreadable || !FileExists(fXMLFileName)) return true;
-  std::string copyName = fXMLFileName + ".corrupt-" + TimeStampForFileName();
-  for (int number = 2; FileExists(copyName); ++number)
-    copyName = fmt::format("{}.corrupt-{}-{}", fXMLFileName, TimeStampForFileName(), number);
-  std::error_code error;
-  std::filesystem::rename(fXMLFileName, copyName, error);
-  if (error) {
+  const TKeptAsideFile kept = KeepUnreadableFileAside(fXMLFileName);
+  const std::string& copyName = kept.CopyName;
+  if (!kept.Kept) {
     ReportWriteError(fmt::format("The unreadable settings file \"{}\" could not be kept as \"{}\" ({}); it was not "
                                  "overwritten.",
-                                 fXMLFileName, copyName, error.message()),
+                                 fXMLFileName, copyName, kept.ErrorText),
                      nullptr);
     return false;
   }

@@ -12,6 +12,8 @@
 
 namespace qel {
 
+class IInterface;
+
 // Static helpers that work under one element. Names are compared ignoring
 // (ASCII) case. Read operations return false and give the default when the
 // element is missing; a text that does not convert raises EConvertError.
@@ -68,6 +70,14 @@ class TXMLUtils {
   [[nodiscard]] static bool IsValidXMLFile(std::string_view xmlFile);
   // The parsed text; an empty document when it does not parse.
   [[nodiscard]] static std::unique_ptr<pugi::xml_document> GetXMLDocumentByXMLString(std::string_view xmlRaw);
+  // The object written by the options walker as the element objectName,
+  // indented when lineBreak is set; strings as CDATA when useCDATA is set
+  // and lineBreak is not.
+  [[nodiscard]] static std::string GetXMLStringByObject(const std::shared_ptr<IInterface>& object,
+                                                        std::string_view objectName, bool lineBreak, bool useCDATA);
+  // Reads the object back from such a text (its element is the document
+  // element); what the text does not hold is left as it was.
+  static void GetObjectByXMLString(const std::shared_ptr<IInterface>& object, std::string_view xmlString);
 };
 
 // Parse options of every document the program reads: a value made only of

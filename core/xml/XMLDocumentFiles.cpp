@@ -1,0 +1,111 @@
+#include "core/xml/UnreadableFile.h"
+#include "core/xml/XMLDocumentFiles.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "core/dates/DebugLogSwitch.h"
+#include "core/files/File.h"
+#include "core/logging/CommonMessageManager.h"
+#include "core/paths/FolderUtils.h"
+#include "core/text/StringUtils.h"
+#include "core/xml/XMLUtils.h"
+#include "platform/OsError.h"
+
+namespace qel {
+
+namespace {
+
+// Everything a file holds, kept as it is when the file is written back.
+constexpr unsigned kKeepAllParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+
+std::string ParentFolderOf(std::string_view fileName) {
+  return std::filesystem::path(std::string(fileName)).parent_path().string();
+}
+
+// A file that exists, holds something and does not parse is kept under a new
+// name so that the save cannot destroy it. False when it could not be kept.
+bool SetUnreadableFileAside(const std::string& fileName) {
+  if (!TFile::Exists(fileName) || TFile::IsEmpty(fileName, true)) return true;
+  pugi::xml_document probe;
+  if (probe.load_file(fileName.c_str(), kXmlParseOptions) && probe.document_element()) return true;
+  const TKeptAsideFile kept = KeepUnreadableFileAside(fileName);
+  if (!kept.Kept) {
+    TCommonMessageManager::WriteError(fmt::format(
+        "The unreadable XML file \"{}\" could not be kept as \"{}\" ({}); it was not overwritten.", fileName,
+        kept.CopyName, kept.ErrorText));
+    return false;
+  }
+  TCommonMessageManager::WriteError(
+      fmt::format("The unreadable XML file \"{}\" was kept as \"{}\".", fileName, kept.CopyName));
+  return true;
+}
+
+pugi::xml_node FindChild(pugi::xml_node parent, std::string_view name) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element && name == child.name()) return child;
+  return {};
+}
+
+}  // namespace
+
+bool WriteXMLDocumentToFile(const pugi::xml_document* document, std::string_view fileName) {
+  if (document == nullptr || fileName.empty()) return false;
+  const std::string file(fileName);
+  const std::string folder = ParentFolderOf(file);
+  try {
+    if (!folder.empty()) CreateFolderPath(folder);
+  } catch (const EOSError& error) {
+    TCommonMessageManager::WriteDebug(
+        fmt::format("EOSError when trying to force directory \"{}\" to save XML document to. Error: {}", folder,
+                    error.Message()));
+    if (IsDebugLogOn()) throw EOSError(fmt::format("{} (Directory: \"{}\")", error.Message(), folder), error.ErrorCode());
+    return false;
+  }
+  if (!SetUnreadableFileAside(file)) return false;
+  if (document->save_file(file.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) return true;
+  const EOSError error(platform::winerror::ERROR_WRITE_FAULT, file);
+  TCommonMessageManager::WriteDebug(
+      fmt::format("Error when saving XML document \"{}\". Error: {}", file, error.Message()));
+  if (IsDebugLogOn()) throw EOSError(fmt::format("{} (File: \"{}\")", error.Message(), file), error.ErrorCode());
+  return false;
+}
+
+std::unique_ptr<pugi::xml_document> ReadXMLDocumentFromFile(std::string_view fileName, bool checkExist) {
+  if (checkExist && !TFile::Exists(fileName)) return nullptr;
+  auto document = std::make_unique<pugi::xml_document>();
+  if (TFile::IsEmpty(fileName, true)) {
+    pugi::xml_node declaration = document->append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    declaration.append_attribute("standalone") = "no";
+    return document;
+  }
+  const std::string file(fileName);
+  if (!document->load_file(file.c_str(), kXmlParseOptions | pugi::parse_declaration)) return nullptr;
+  return document;
+}
+
+bool ReplaceTagContent(std::string_view xmlFile, std::string_view tagName, std::string_view newTagContent) {
+  const std::string file(xmlFile);
+  pugi::xml_document document;
+  if (!document.load_file(file.c_str(), kKeepAllParseOptions) || !document.document_element()) return false;
+  const std::vector<std::string> parts = SplitQuoted(tagName, '.', '"');
+  if (parts.empty()) return false;
+  pugi::xml_node node = document;
+  for (const std::string& part : parts) {
+    node = FindChild(node, part);
+    if (!node) return false;
+  }
+  TQELXMLDomElement::SetNodeText(node, newTagContent);
+  return document.save_file(file.c_str(), "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+}
+
+}  // namespace qel

@@ -1,0 +1,33 @@
+#pragma once
+// Whole XML documents read from and written to files, and the replacement of
+// one element's text in a file.
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string_view>
+
+namespace qel {
+
+// Saves the document, creating the file's folder with all missing parents.
+// False when either argument is missing or nothing could be saved; with debug
+// logging on a failure raises EOSError instead. An existing file that does
+// not parse is renamed aside (".corrupt-<time stamp>") first, never
+// overwritten; when that rename fails nothing is saved.
+bool WriteXMLDocumentToFile(const pugi::xml_document* document, std::string_view fileName);
+
+// The parsed file; null when checkExist is set and the file is missing, or
+// when the file does not parse. An empty or missing file gives an empty
+// document carrying only the declaration (1.0, UTF-8, standalone "no").
+[[nodiscard]] std::unique_ptr<pugi::xml_document> ReadXMLDocumentFromFile(std::string_view fileName,
+                                                                          bool checkExist);
+
+// tagName is a path of element names separated by "." ('"' quotes a name
+// holding a "."), looked up level by level from the document's top-level
+// nodes, names compared exactly. When every part is found the last
+// element's content becomes newTagContent and the file is saved with the
+// rest of its text unchanged; otherwise, or when the file does not parse,
+// false and the file is left alone.
+bool ReplaceTagContent(std::string_view xmlFile, std::string_view tagName, std::string_view newTagContent);
+
+}  // namespace qel
