@@ -10,24 +10,36 @@
 namespace qel {
 
 namespace {
-// Enters the section name when given; leaves it again when the object ends.
+// Enters the section name when given ("a\\b" is two levels, entered one at a
+// time) and leaves exactly the levels it entered when the object ends, also
+// when only some of them could be entered.
 class TSectionScope {
  public:
   TSectionScope(IOptionsReaderWriter& store, std::string_view name, TCreationOption option) : fStore(store) {
-    fEntered = name.empty() || store.MoveToChildSection(name, option);
-    fMoved = !name.empty() && fEntered;
+    fEntered = true;
+    while (!name.empty() && fEntered) {
+      const auto delimiter = name.find('\\');
+      const auto part = name.substr(0, delimiter);
+      name = delimiter == std::string_view::npos ? std::string_view() : name.substr(delimiter + 1);
+      if (part.empty()) continue;
+      fEntered = store.MoveToChildSection(part, option);
+      if (fEntered) ++fLevels;
+    }
+    if (!fEntered) Leave();
   }
-  ~TSectionScope() {
-    if (fMoved) fStore.MoveToParentSection();
-  }
+  ~TSectionScope() { Leave(); }
   TSectionScope(const TSectionScope&) = delete;
   TSectionScope& operator=(const TSectionScope&) = delete;
   [[nodiscard]] bool Entered() const noexcept { return fEntered; }
 
  private:
+  void Leave() {
+    for (; fLevels > 0; --fLevels) fStore.MoveToParentSection();
+  }
+
   IOptionsReaderWriter& fStore;
-  bool fEntered;
-  bool fMoved;
+  bool fEntered = false;
+  int fLevels = 0;
 };
 
 void ReportConversion(IOptionsReaderWriter& reader, std::string_view name, const Exception& error) {

@@ -180,6 +180,23 @@ TEST(XMLOptionsReaderWriterTest, SectionNavigation) {
   EXPECT_FALSE(store->MoveToChildSection("Other", TCreationOption::coNever));
 }
 
+TEST(XMLOptionsReaderWriterTest, AnObjectUnderANestedSectionLeavesEveryLevelItEntered) {
+  auto store = New<TXMLOptionsReaderWriter>("", "Root");
+  auto item = New<TSampleItem>();
+  item->Name = "nested";
+  WriteObjectToWriter(item, *store, "Settings\\Sample");
+  store->WriteInteger("After", 1);
+  const auto root = store->Document().document_element();
+  EXPECT_STREQ(root.child_value("After"), "1");
+  EXPECT_STREQ(root.child("Settings").child("Sample").child_value("Name"), "nested");
+
+  // A read whose second level is missing leaves the store where it was.
+  auto read = New<TSampleItem>();
+  EXPECT_FALSE(ReadObjectFromReader(read, *store, "Settings\\Missing"));
+  store->WriteInteger("Again", 2);
+  EXPECT_STREQ(root.child_value("Again"), "2");
+}
+
 TEST(XMLOptionsReaderWriterTest, UnconvertibleTextCallsTheHandlerOnceAndKeepsTheValue) {
   auto store = New<TXMLOptionsReaderWriter>("", "GlobalOptions");
   store->Assign("<GlobalOptions><MaximumThreads>abc</MaximumThreads><Kind>7</Kind></GlobalOptions>");
