@@ -2,6 +2,7 @@
 
 #include "core/files/File.h"
 #include "core/text/Utf8.h"
+#include "core/text/TextCompare.h"
 
 namespace qel {
 namespace {
@@ -23,18 +24,6 @@ std::optional<std::string> ReadName(std::string_view buffer, std::size_t offset,
   text.reserve(length / 2);
   for (std::size_t i = 0; i < length; i += 2) text += static_cast<char16_t>(Read16(buffer, offset + i));
   return Utf16ToUtf8(text);
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -87,7 +76,7 @@ std::string CleanReparseTarget(std::string_view rawTarget) {
   constexpr std::string_view kGlobal = "\\??\\Global\\";
   constexpr std::string_view kPrefix = "\\??\\";
   std::string_view rest = rawTarget;
-  if (rest.size() >= kGlobal.size() && EqualsIgnoringAsciiCase(rest.substr(0, kGlobal.size()), kGlobal))
+  if (rest.size() >= kGlobal.size() && SameTextAscii(rest.substr(0, kGlobal.size()), kGlobal))
     rest.remove_prefix(kGlobal.size());
   std::string result;
   result.reserve(rest.size());

@@ -7,6 +7,7 @@
 #include "core/paths/Path.h"
 #include "core/text/Format.h"
 #include "core/text/Placeholders.h"
+#include "core/text/TextCompare.h"
 
 namespace qel {
 namespace {
@@ -25,18 +26,6 @@ std::string WithTrailingDelimiter(std::string_view path) {
   return result;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::shared_ptr<IShadowCopy>> TCustomShadowCopyProvider::GetShadowCopies(std::string_view path) {
@@ -46,7 +35,7 @@ std::vector<std::shared_ptr<IShadowCopy>> TCustomShadowCopyProvider::GetShadowCo
   for (const auto& copy : GetAllShadowCopies()) {
     TCommonMessageManager::WriteDebug(FormatPlaceholders("GetShadowCopies(pPath): Checking shadow copy: {0} (Drive: {1})",
                                                          copy->GetPath(), copy->GetDriveLetter()));
-    if (EqualsIgnoringCase(copy->GetDriveLetter(), drive))
+    if (SameTextAscii(copy->GetDriveLetter(), drive))
       result.push_back(New<TShadowCopy>(copy->GetDriveLetter(), copy->GetDateTime(),
                                         rest.empty() ? copy->GetPath() : TPath::Combine(copy->GetPath(), rest)));
   }
@@ -61,7 +50,7 @@ bool TCustomShadowCopyProvider::ContainsShadowCopy(std::string_view shadowCopyRo
   const std::string root = WithTrailingDelimiter(shadowCopyRoot);
   for (const auto& copy : provider->GetShadowCopies(path)) {
     if (copy->GetDriveLetter() != drive) continue;
-    if (EqualsIgnoringCase(WithTrailingDelimiter(copy->GetPath()), root)) return true;
+    if (SameTextAscii(WithTrailingDelimiter(copy->GetPath()), root)) return true;
   }
   return false;
 }
