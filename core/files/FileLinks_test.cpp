@@ -17,19 +17,12 @@ namespace {
 
 using namespace platform::winerror;
 using testing::ModeOf;
+using testing::OSErrorOf;
 using testing::PathExists;
 using testing::ReadFileBytes;
 using testing::TTemporaryFolder;
 using testing::WriteFileBytes;
 
-std::uint32_t OSErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EOSError& error) {
-    return error.ErrorCode();
-  }
-  return 0;
-}
 
 std::string LinkTargetOf(const std::string& path) {
   char buffer[4096] = {};

@@ -15,20 +15,13 @@ namespace {
 
 using namespace platform::winerror;
 using testing::ModeOf;
+using testing::OSErrorOf;
 using testing::PathExists;
 using testing::ReadFileBytes;
 using testing::RunUnprivileged;
 using testing::TTemporaryFolder;
 using testing::WriteFileBytes;
 
-std::uint32_t OSErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EOSError& error) {
-    return error.ErrorCode();
-  }
-  return 0;
-}
 
 class TRecordingLog : public TInterfacedObject, public virtual IQelFileOperationLogFile {
  public:

@@ -17,19 +17,12 @@ namespace {
 
 using namespace platform::winerror;
 using namespace fileattr;
+using testing::OSErrorOf;
 using testing::PathExists;
 using testing::ReadFileBytes;
 using testing::TTemporaryFolder;
 using testing::WriteFileBytes;
 
-std::uint32_t OSErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EOSError& error) {
-    return error.ErrorCode();
-  }
-  return 0;
-}
 
 // --- Data model ----------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/Exceptions.h"
 #include "core/files/File.h"
 #include "tests/PathsTesting.h"
 
@@ -27,6 +28,27 @@ inline std::string ReadFileBytes(const std::string& path) {
 
 inline void WriteFileBytes(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The error number of the EOSError the action raises; 0 when it raises none.
+inline std::uint32_t OSErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EOSError& error) {
+    return error.ErrorCode();
+  }
+  return 0;
+}
+
+// Little-endian fields of hand-made binary records.
+inline void Put16(std::string& bytes, std::uint16_t value) {
+  bytes += static_cast<char>(value & 0xFF);
+  bytes += static_cast<char>(value >> 8);
+}
+
+inline void Put32(std::string& bytes, std::uint32_t value) {
+  Put16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
+  Put16(bytes, static_cast<std::uint16_t>(value >> 16));
 }
 
 inline bool PathExists(const std::string& path) {

@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/files/File.h"
+#include "core/files/FilesTesting.h"
 #include "core/text/Utf8.h"
 
 namespace qel {
 namespace {
 
-void Put16(std::string& bytes, std::uint16_t value) {
-  bytes += static_cast<char>(value & 0xFF);
-  bytes += static_cast<char>(value >> 8);
-}
-
-void Put32(std::string& bytes, std::uint32_t value) {
-  Put16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
-  Put16(bytes, static_cast<std::uint16_t>(value >> 16));
-}
+using testing::Put16;
+using testing::Put32;
 
 std::string Utf16(std::string_view text) {
   std::string bytes;

@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/files/FilesTesting.h"
 #include "core/text/Utf8.h"
 
 namespace qel {
 namespace {
 
-void Put16(std::string& bytes, std::uint16_t value) {
-  bytes += static_cast<char>(value & 0xFF);
-  bytes += static_cast<char>(value >> 8);
-}
-
-void Put32(std::string& bytes, std::uint32_t value) {
-  Put16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
-  Put16(bytes, static_cast<std::uint16_t>(value >> 16));
-}
+using testing::Put16;
+using testing::Put32;
 
 void PutUtf16(std::string& bytes, std::string_view text, bool terminate) {
   for (const char16_t unit : Utf8ToUtf16(text)) Put16(bytes, unit);

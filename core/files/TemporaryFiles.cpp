@@ -86,19 +86,26 @@ std::string FolderFor(TTemporaryFilesOptions options) {
   return TTemporaryFiles::GetUserTempPath();
 }
 
+// Creates the file empty, only when no file of that name exists, readable by
+// its owner alone; the error number of the attempt.
+std::uint32_t CreatePrivateFile(const std::string& path) {
+  platform::TOpenOptions options;
+  options.Access = platform::TOpenAccess::Write;
+  options.Disposition = platform::TOpenDisposition::CreateNew;
+  options.FollowLinks = false;
+  options.CreateMode = 0600;
+  int handle = -1;
+  const auto error = platform::OpenFile(path, options, handle);
+  platform::CloseFile(handle);
+  return error;
+}
+
 // Creates a new empty file of a fresh name in the folder (0600, exclusive).
 std::string CreateNewFile(const std::string& folder, std::string_view extension) {
   std::uint32_t error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string path = TPath::Combine(folder, MakeNameText(extension));
-    platform::TOpenOptions options;
-    options.Access = platform::TOpenAccess::Write;
-    options.Disposition = platform::TOpenDisposition::CreateNew;
-    options.FollowLinks = false;
-    options.CreateMode = 0600;
-    int handle = -1;
-    error = platform::OpenFile(path, options, handle);
-    platform::CloseFile(handle);
+    error = CreatePrivateFile(path);
     if (error == ERROR_SUCCESS) return path;
     if (error != ERROR_FILE_EXISTS) throw EOSError(error, path);
   }
@@ -164,14 +171,7 @@ std::string TTemporaryFiles::Get(std::string_view fileExtension, std::string_vie
   const std::string candidate = folder + std::string(fileNamePrefix) + "." + std::string(fileExtension);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = TPath::GetUniqueFileName(candidate);
-    platform::TOpenOptions options;
-    options.Access = platform::TOpenAccess::Write;
-    options.Disposition = platform::TOpenDisposition::CreateNew;
-    options.FollowLinks = false;
-    options.CreateMode = 0600;
-    int handle = -1;
-    const auto error = platform::OpenFile(name, options, handle);
-    platform::CloseFile(handle);
+    const auto error = CreatePrivateFile(name);
     if (error == ERROR_SUCCESS) {
       Cleanup().Add(name);
       return name;
