@@ -13,6 +13,7 @@
 #include "core/dates/DateNames.h"
 #include "core/dates/XmlDateTime.h"
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 
 namespace qel {
 namespace {
@@ -22,16 +23,12 @@ constexpr std::string_view kDefaultLongTimeFormat = "hh:nn:ss";
 constexpr std::string_view kIsoDate = "yyyy-MM-dd";
 constexpr std::string_view kIsoTime = "hh:mm:ss";
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-    text.replace(pos, from.size(), to);
-  return text;
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  return StringReplace(text, from, to, {TReplaceFlag::rfReplaceAll});
 }
 
-std::string ReplaceFirst(std::string text, std::string_view from, std::string_view to) {
-  const auto pos = text.find(from);
-  if (pos != std::string::npos) text.replace(pos, from.size(), to);
-  return text;
+std::string ReplaceFirst(std::string_view text, std::string_view from, std::string_view to) {
+  return StringReplace(text, from, to, {});
 }
 
 std::string ReplaceChar(std::string text, char from, char to) {
