@@ -4,8 +4,8 @@
 
 namespace qel {
 
-// True while a message handler is registered: the debug log is the only
-// handler the program ever registers.
+// True while the debug log is on, or while any other message handler is
+// registered (tests that stand in for the debug log).
 [[nodiscard]] bool IsDebugLogOn() noexcept;
 
 }  // namespace qel

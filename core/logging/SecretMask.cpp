@@ -12,6 +12,7 @@ namespace {
 
 std::shared_mutex gLock;
 std::vector<std::string> gSecrets;
+std::vector<std::string> gSecretSwitches;  // lower case
 
 constexpr std::array<std::string_view, 7> kSecretWords{"password", "passwd", "pwd", "secret",
                                                        "token", "apikey", "passphrase"};
@@ -28,11 +29,16 @@ bool IsSwitchStart(std::string_view text, std::size_t at) {
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Masks "<switch><separator><value>" where the switch name is password-like.
+bool MentionsSecretSwitch(const std::string& lowerText) {
+  const auto found = [&](std::string_view word) { return lowerText.find(word) != std::string::npos; };
+  if (std::ranges::any_of(kSecretWords, found)) return true;
+  std::shared_lock lock(gLock);
+  return std::ranges::any_of(gSecretSwitches, found);
+}
+
+// Masks "<switch><separator><value>" where the switch name is a secret one.
 std::string MaskSecretSwitches(std::string text) {
-  const std::string lower = Lower(text);
-  if (std::ranges::none_of(kSecretWords, [&](auto word) { return lower.find(word) != std::string::npos; }))
-    return text;
+  if (!MentionsSecretSwitch(Lower(text))) return text;
   std::string result;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -84,9 +90,23 @@ void UnregisterSecret(std::string_view secret) {
   std::erase(gSecrets, std::string(secret));
 }
 
+void RegisterSecretSwitch(std::string_view name) {
+  if (name.empty()) return;
+  std::unique_lock lock(gLock);
+  if (std::ranges::find(gSecretSwitches, Lower(name)) == gSecretSwitches.end()) gSecretSwitches.push_back(Lower(name));
+}
+
+void UnregisterSecretSwitch(std::string_view name) {
+  std::unique_lock lock(gLock);
+  std::erase(gSecretSwitches, Lower(name));
+}
+
 bool IsSecretSwitchName(std::string_view name) {
   const std::string lower = Lower(name);
-  return std::ranges::any_of(kSecretWords, [&](auto word) { return lower.find(word) != std::string::npos; });
+  if (std::ranges::any_of(kSecretWords, [&](auto word) { return lower.find(word) != std::string::npos; }))
+    return true;
+  std::shared_lock lock(gLock);
+  return std::ranges::find(gSecretSwitches, lower) != gSecretSwitches.end();
 }
 
 std::string MaskSecrets(std::string_view text) {

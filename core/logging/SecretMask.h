@@ -16,7 +16,13 @@ inline constexpr std::string_view kSecretMask = "********";
 void RegisterSecret(std::string_view secret);
 void UnregisterSecret(std::string_view secret);
 
-// True for switch names that carry a secret (password, pwd, secret, token, ...).
+// Adds a switch name whose value is secret although its name does not say
+// so (options stored enciphered); compared without regard to letter case.
+void RegisterSecretSwitch(std::string_view name);
+void UnregisterSecretSwitch(std::string_view name);
+
+// True for switch names that carry a secret: password-like names (password,
+// pwd, secret, token, ...) and the names registered above.
 bool IsSecretSwitchName(std::string_view name);
 
 // The text with every registered secret and every value of a password-like

@@ -34,5 +34,16 @@ TEST(SecretMask, MasksSecretArgumentsOfACommandLine) {
             (std::vector<std::string>{"/User", "bob", "/Password", "********", "/Secret=********", "/tmp"}));
 }
 
+TEST(SecretMask, MasksValuesOfRegisteredSecretSwitchesInAnyLetterCase) {
+  RegisterSecretSwitch("ProxyCredential");
+  EXPECT_TRUE(IsSecretSwitchName("PROXYCREDENTIAL"));
+  EXPECT_FALSE(IsSecretSwitchName("ProxyCredentials"));  // the whole name, not a part
+  EXPECT_EQ(MaskSecrets("/proxycredential=abc /ProxyHost h"), "/proxycredential=******** /ProxyHost h");
+  EXPECT_EQ(MaskSecretArguments({"/PROXYCREDENTIAL", "abc", "/ProxyHost", "h"}),
+            (std::vector<std::string>{"/PROXYCREDENTIAL", "********", "/ProxyHost", "h"}));
+  UnregisterSecretSwitch("proxyCredential");
+  EXPECT_EQ(MaskSecrets("/ProxyCredential abc"), "/ProxyCredential abc");
+}
+
 }  // namespace
 }  // namespace qel

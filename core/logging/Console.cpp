@@ -1,0 +1,103 @@
+#include "core/logging/Console.h"
+
+#include <mutex>
+#include <string>
+
+#include "core/CommandLine.h"
+#include "core/Core.h"
+#include "core/Exceptions.h"
+#include "core/MainThreadQueue.h"
+#include "core/Translate.h"
+#include "core/logging/Debug.h"
+#include "platform/OsError.h"
+
+namespace qel {
+namespace {
+
+using platform::TStandardStream;
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBrightRed = "\x1B[91m";
+constexpr std::string_view kResetColour = "\x1B[0m";
+
+struct TConsoleState {
+  std::shared_ptr<platform::IStandardStreams> Streams;
+  bool Prepared = false;
+  bool OutputRedirected = false;
+  bool ErrorRedirected = false;
+};
+
+std::recursive_mutex gLock;
+TConsoleState gState;
+
+platform::IStandardStreams& Streams() {
+  if (!gState.Streams) gState.Streams = platform::ProcessStandardStreams();
+  return *gState.Streams;
+}
+
+bool IsRedirected(TStandardStream stream) {
+  return Streams().IsOpen(stream) && !Streams().IsTerminal(stream);
+}
+
+// A failed write to a redirected stream costs nothing, unless the debug log
+// is on: then the failure is raised so that it shows where it came from.
+void RaiseWhileDebugging(std::uint32_t error) {
+  if (error && TDebug::IsDebugLogActive()) throw EOSError(error);
+}
+
+// The attached terminal needs no preparation here; redirected streams get the
+// byte-order mark, so that readers take them as UTF-8.
+void Prepare() {
+  if (gState.Prepared) return;
+  gState.Prepared = true;
+  gState.OutputRedirected = IsRedirected(TStandardStream::Output);
+  gState.ErrorRedirected = IsRedirected(TStandardStream::Error);
+  const bool writeMark = !HasSwitch("NOUTF8BOM");
+  if (gState.OutputRedirected && writeMark) {
+    if (const auto error = Streams().Write(TStandardStream::Output, kUtf8ByteOrderMark))
+      (void)Streams().Write(TStandardStream::Error, SysErrorMessage(error) + "\r\n");
+  }
+  if (gState.ErrorRedirected && writeMark) RaiseWhileDebugging(Streams().Write(TStandardStream::Error, kUtf8ByteOrderMark));
+}
+
+}  // namespace
+
+bool TConsole::IsOutputRedirected() {
+  std::lock_guard lock(gLock);
+  Prepare();
+  return gState.OutputRedirected || gState.ErrorRedirected;
+}
+
+void TConsole::Write(std::string_view message) { WriteConsole(TStandardStream::Output, message); }
+
+void TConsole::WriteError(std::string_view message) {
+  WriteConsole(TStandardStream::Error, std::string(message) + "\r\n");
+}
+
+void TConsole::WriteError(std::uint32_t errorCode, std::string_view path) {
+  WriteError(SysErrorMessage(errorCode) + ". " + Translate("Path") + ": \"" + std::string(path) + "\"  (Error Code " +
+             std::to_string(errorCode) + ")");
+}
+
+void TConsole::SetStandardStreams(std::shared_ptr<platform::IStandardStreams> streams) {
+  std::lock_guard lock(gLock);
+  gState = TConsoleState{};
+  gState.Streams = std::move(streams);
+}
+
+void TConsole::WriteConsole(TStandardStream stream, std::string_view message) {
+  if (!IsMainThread()) {
+    QueueToMainThread([stream, text = std::string(message)] { WriteConsole(stream, text); });
+    return;
+  }
+  std::lock_guard lock(gLock);
+  Prepare();
+  std::string text(message);
+  if (stream == TStandardStream::Error && gState.OutputRedirected && !gState.ErrorRedirected)
+    text = std::string(kBrightRed) + text + std::string(kResetColour);
+  const bool redirected = stream == TStandardStream::Output ? gState.OutputRedirected : gState.ErrorRedirected;
+  const auto error = Streams().Write(stream, text);
+  if (redirected) RaiseWhileDebugging(error);
+}
+
+}  // namespace qel

@@ -1,0 +1,144 @@
+#pragma once
+// Stand-ins for the tests of the log files and the console: a private
+// folder, captured standard streams and the command line of one test.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CommandLine.h"
+#include "core/logging/Console.h"
+#include "core/logging/LogFileServices.h"
+#include "platform/OsError.h"
+#include "platform/StandardStreams.h"
+
+namespace qel::testing {
+
+class TScopedFolder {
+ public:
+  TScopedFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-logging-XXXXXX").string();
+    fPath = mkdtemp(pattern.data());
+  }
+  ~TScopedFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(fPath, ignored);
+  }
+  TScopedFolder(const TScopedFolder&) = delete;
+  TScopedFolder& operator=(const TScopedFolder&) = delete;
+
+  [[nodiscard]] std::string operator/(std::string_view name) const { return fPath + "/" + std::string(name); }
+  [[nodiscard]] const std::string& Path() const { return fPath; }
+
+ private:
+  std::string fPath;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The lines of a log file without its byte-order mark and line ends.
+inline std::vector<std::string> ReadLines(const std::string& path) {
+  std::string text = ReadFile(path);
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  return lines;
+}
+
+// A file of the given size that takes no disk space.
+inline void MakeSparseFile(const std::string& path, std::uintmax_t size) {
+  std::ofstream(path, std::ios::binary) << "x";
+  std::filesystem::resize_file(path, size);
+}
+
+// Standard output and error as byte strings, each a terminal or not.
+class TFakeStandardStreams : public platform::IStandardStreams {
+ public:
+  TFakeStandardStreams(bool outputIsTerminal, bool errorIsTerminal)
+      : fTerminal{{platform::TStandardStream::Output, outputIsTerminal},
+                  {platform::TStandardStream::Error, errorIsTerminal}} {}
+
+  bool IsOpen(platform::TStandardStream) const override { return true; }
+  bool IsTerminal(platform::TStandardStream stream) const override { return fTerminal.at(stream); }
+  std::uint32_t Write(platform::TStandardStream stream, std::string_view bytes) override {
+    std::lock_guard lock(fLock);
+    if (fFailWrites) return platform::winerror::ERROR_DISK_FULL;
+    fWritten[stream] += bytes;
+    return 0;
+  }
+
+  std::string Output() const { return Written(platform::TStandardStream::Output); }
+  std::string Error() const { return Written(platform::TStandardStream::Error); }
+  void FailWrites() { fFailWrites = true; }
+
+ private:
+  std::string Written(platform::TStandardStream stream) const {
+    std::lock_guard lock(fLock);
+    const auto found = fWritten.find(stream);
+    return found == fWritten.end() ? std::string() : found->second;
+  }
+
+  std::map<platform::TStandardStream, bool> fTerminal;
+  mutable std::mutex fLock;
+  std::map<platform::TStandardStream, std::string> fWritten;
+  bool fFailWrites = false;
+};
+
+// Captured console streams for one scope.
+class TScopedConsole {
+ public:
+  explicit TScopedConsole(bool outputIsTerminal = true, bool errorIsTerminal = true)
+      : fStreams(std::make_shared<TFakeStandardStreams>(outputIsTerminal, errorIsTerminal)) {
+    TConsole::SetStandardStreams(fStreams);
+  }
+  ~TScopedConsole() { TConsole::SetStandardStreams(nullptr); }
+  TScopedConsole(const TScopedConsole&) = delete;
+  TScopedConsole& operator=(const TScopedConsole&) = delete;
+
+  TFakeStandardStreams& Streams() { return *fStreams; }
+
+ private:
+  std::shared_ptr<TFakeStandardStreams> fStreams;
+};
+
+// The process's arguments for one scope.
+class TScopedArguments {
+ public:
+  explicit TScopedArguments(std::vector<std::string> arguments) : fPrevious(ProcessArguments()) {
+    SetProcessArguments(std::move(arguments));
+  }
+  ~TScopedArguments() { SetProcessArguments(fPrevious); }
+  TScopedArguments(const TScopedArguments&) = delete;
+  TScopedArguments& operator=(const TScopedArguments&) = delete;
+
+ private:
+  std::vector<std::string> fPrevious;
+};
+
+// Log-file services for one scope; the defaults come back afterwards.
+class TScopedLogFileServices {
+ public:
+  explicit TScopedLogFileServices(TLogFileServices services) { SetLogFileServices(std::move(services)); }
+  ~TScopedLogFileServices() { SetLogFileServices({}); }
+  TScopedLogFileServices(const TScopedLogFileServices&) = delete;
+  TScopedLogFileServices& operator=(const TScopedLogFileServices&) = delete;
+};
+
+}  // namespace qel::testing
