@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cfenv>
+#include <climits>
+#include <cstdlib>
 
+#include "platform/FileSystem.h"
+#include "platform/OperatingSystem.h"
 #include "platform/OsError.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemMemory.h"
 
 namespace qel {
 namespace {
@@ -43,5 +49,32 @@ std::uint64_t TSystem::TickCount() noexcept { return platform::MonotonicMillisec
 bool TSystem::IsTimeElapsed(std::uint64_t startTickCount, std::uint64_t timeSpan) noexcept {
   return TickCount() - startTickCount >= timeSpan;
 }
+
+bool TSystem::IsAdministrator() noexcept { return platform::EffectiveUserId() == 0; }
+
+bool TSystem::SetEnvironmentVariable(std::string_view name, std::string_view value) {
+  const std::string nameText(name);
+  if (nameText.empty() || nameText.find('=') != std::string::npos) return false;
+  return ::setenv(nameText.c_str(), std::string(value).c_str(), 1) == 0;
+}
+
+std::string TSystem::GetLastErrorMessage() {
+  const std::uint32_t code = platform::LastOSError();
+  return code == 0 ? std::string() : platform::SystemErrorText(code);
+}
+
+std::int64_t TSystem::GetFreeAvailableMemory() noexcept { return platform::GetFreeAvailableMemory(); }
+
+std::int64_t TSystem::GetWorkingSetSize() noexcept {
+  try {
+    return platform::ResidentSetSize().value_or(INT64_MIN);
+  } catch (...) {
+    return INT64_MIN;
+  }
+}
+
+std::uint32_t TSystem::GetMemoryAllocationGranularity() noexcept { return platform::MappingGranularity(); }
+
+void TSystem::MaskFloatingPointExceptions() noexcept { fedisableexcept(FE_ALL_EXCEPT); }
 
 }  // namespace qel

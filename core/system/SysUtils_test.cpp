@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 
 namespace qel {
@@ -78,6 +80,25 @@ TEST(TSystemTest, ComputerNameHasAHostAndNoAnswerForTheEndMarker) {
   const std::string qualified = TSystem::GetComputerName(COMPUTER_NAME_FORMAT::ComputerNameDnsFullyQualified);
   EXPECT_EQ(qualified.substr(0, host.size()), host);
   EXPECT_EQ(TSystem::GetComputerName(COMPUTER_NAME_FORMAT::ComputerNameMax), "");
+}
+
+TEST(TSystemTest, EnvironmentErrorTextAndMemoryOfTheProcess) {
+  constexpr const char* kName = "TOLVANE_SYSUTILS_TEST";
+  EXPECT_TRUE(TSystem::SetEnvironmentVariable(kName, "a=b"));
+  EXPECT_STREQ(std::getenv(kName), "a=b");
+  ::unsetenv(kName);
+  EXPECT_FALSE(TSystem::SetEnvironmentVariable("A=B", "1")) << "a name with \"=\" would set another variable";
+  EXPECT_FALSE(TSystem::SetEnvironmentVariable("", "1"));
+
+  errno = 0;
+  EXPECT_EQ(TSystem::GetLastErrorMessage(), "");
+  errno = ENOENT;
+  EXPECT_FALSE(TSystem::GetLastErrorMessage().empty());
+
+  EXPECT_GT(TSystem::GetWorkingSetSize(), 0);
+  EXPECT_GT(TSystem::GetFreeAvailableMemory(), 0);
+  EXPECT_GE(TSystem::GetMemoryAllocationGranularity(), 4096u);
+  EXPECT_EQ(TSystem::SystemRootDrive(), "/");
 }
 
 }  // namespace
