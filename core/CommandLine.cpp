@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
+
+#include "platform/FileSystem.h"
+#include "platform/SystemInfo.h"
 
 namespace qel {
 namespace {
 
 std::mutex gLock;
 std::optional<std::vector<std::string>> gArguments;
+TKnownSwitchTest gKnownSwitchTest;
 
 std::vector<std::string> ReadOwnCommandLine() {
   std::ifstream file("/proc/self/cmdline", std::ios::binary);
@@ -35,15 +40,14 @@ bool EqualIgnoreAsciiCase(std::string_view a, std::string_view b) {
   });
 }
 
-// The switch part of an argument ("/NAME=value" gives "NAME"), empty for no switch.
-std::string_view SwitchName(std::string_view argument) {
-  if (argument.starts_with("--"))
-    argument.remove_prefix(2);
-  else if (argument.starts_with('/') || argument.starts_with('-'))
-    argument.remove_prefix(1);
-  else
-    return {};
-  return argument.substr(0, argument.find_first_of("=:"));
+bool NamesExistingEntry(std::string_view path) {
+  platform::TFileStatus status;
+  return platform::QueryFileStatus(path, false, status) == 0;
+}
+
+// The entry is "/NAME" or "-NAME" for the given name (without indicator).
+bool IsEntryOfSwitch(std::string_view entry, std::string_view name) {
+  return StartsWithSwitchIndicator(entry) && EqualIgnoreAsciiCase(entry.substr(1), name);
 }
 
 std::atomic<int> gExitCode{0};
@@ -64,26 +68,28 @@ void SetProcessArguments(std::vector<std::string> arguments) {
   gArguments = std::move(arguments);
 }
 
+std::vector<std::string> ProcessParameters() {
+  std::vector<std::string> parameters{platform::ExecutableFilePath()};
+  auto arguments = ProcessArguments();
+  parameters.insert(parameters.end(), std::make_move_iterator(arguments.begin()),
+                    std::make_move_iterator(arguments.end()));
+  return parameters;
+}
+
 bool IsSwitch(std::string_view argument, std::string_view name) {
-  const auto found = SwitchName(argument);
-  return !found.empty() && EqualIgnoreAsciiCase(found, name);
+  const std::string entry(argument);
+  return FindSwitch(name, std::span<const std::string>(&entry, 1));
 }
 
 bool HasSwitch(std::string_view name, const std::vector<std::string>& arguments) {
-  const auto& list = arguments.empty() ? ProcessArguments() : arguments;
-  return std::ranges::any_of(list, [&](const std::string& a) { return IsSwitch(a, name); });
+  if (!arguments.empty()) return FindSwitch(name, arguments);
+  return FindSwitch(name, ProcessArguments());
 }
 
 std::string FindPathAfterSwitch(std::string_view name, const std::vector<std::string>& arguments,
                                 std::size_t startPosition) {
-  const auto list = arguments.empty() ? ProcessArguments() : arguments;
-  for (std::size_t i = startPosition; i < list.size(); ++i) {
-    if (!IsSwitch(list[i], name)) continue;
-    const auto valueAt = list[i].find_first_of("=:");
-    if (valueAt != std::string::npos) return list[i].substr(valueAt + 1);
-    return i + 1 < list.size() ? list[i + 1] : std::string();
-  }
-  return {};
+  if (!arguments.empty()) return FindParameterAfterSwitch(name, arguments, startPosition, true);
+  return FindParameterAfterSwitch(name, ProcessArguments(), startPosition, true);
 }
 
 bool IsNoGui() noexcept { return gNoGui.load(); }
@@ -91,5 +97,120 @@ void SetNoGui(bool noGui) noexcept { gNoGui.store(noGui); }
 
 int ProcessExitCode() noexcept { return gExitCode.load(); }
 void SetProcessExitCode(int code) noexcept { gExitCode.store(code); }
+
+bool StartsWithSwitchIndicator(std::string_view text) noexcept {
+  return !text.empty() && (text.front() == '-' || text.front() == '/');
+}
+
+std::string RemoveSwitchIndicator(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  if (text.starts_with('/')) text.remove_prefix(1);
+  return std::string(text);
+}
+
+void SetKnownSwitchTest(TKnownSwitchTest test) {
+  std::lock_guard lock(gLock);
+  gKnownSwitchTest = std::move(test);
+}
+
+bool IsKnownSwitchName(std::string_view name) {
+  TKnownSwitchTest test;
+  {
+    std::lock_guard lock(gLock);
+    test = gKnownSwitchTest;
+  }
+  return test && test(name);
+}
+
+bool IsSwitchEntry(std::string_view entry, std::span<const std::string> knownNames) {
+  if (!StartsWithSwitchIndicator(entry)) return false;
+  if (entry.front() == '-') return true;
+  const auto name = entry.substr(1);
+  if (name.empty()) return false;
+  if (std::ranges::any_of(knownNames, [&](const std::string& known) { return EqualIgnoreAsciiCase(known, name); }))
+    return true;
+  if (IsKnownSwitchName(name)) return true;
+  if (name.find('/') != std::string_view::npos) return false;
+  return !NamesExistingEntry(entry);
+}
+
+bool TryParseSwitchInteger(std::string_view text, int& value) noexcept {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return false;
+  int parsed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  value = parsed;
+  return true;
+}
+
+bool IsSwitchNumber(std::string_view text) noexcept {
+  std::string number(text);
+  std::ranges::replace(number, ',', '.');
+  std::string_view digits(number);
+  if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+  // from_chars also reads "inf" and "nan", which are switch names here.
+  if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
+    return false;
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() && end == digits.data() + digits.size();
+}
+
+bool IsSwitchValue(std::string_view text) {
+  if (text.empty()) return false;
+  if (!IsSwitchEntry(text)) return true;
+  int ignored = 0;
+  return TryParseSwitchInteger(text, ignored);
+}
+
+std::string UnquoteSwitchValue(std::string_view entry) {
+  if (entry.size() >= 3 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
+  return std::string(entry);
+}
+
+bool FindSwitch(std::string_view name, std::span<const std::string> entries) {
+  const bool withIndicator = StartsWithSwitchIndicator(name);
+  return std::ranges::any_of(entries, [&](const std::string& entry) {
+    if (!StartsWithSwitchIndicator(entry)) return false;
+    return withIndicator ? EqualIgnoreAsciiCase(entry, name) : EqualIgnoreAsciiCase(RemoveSwitchIndicator(entry), name);
+  });
+}
+
+std::string FindParameterAfterSwitch(std::string_view name, std::span<const std::string> entries,
+                                     std::size_t startPosition, bool skipSwitches) {
+  for (std::size_t i = startPosition; i < entries.size(); ++i) {
+    if (!IsEntryOfSwitch(entries[i], name)) continue;
+    if (i + 1 >= entries.size()) return {};
+    const std::string& next = entries[i + 1];
+    if (skipSwitches && IsSwitchEntry(next) && !IsSwitchNumber(next)) return {};
+    return UnquoteSwitchValue(next);
+  }
+  return {};
+}
+
+std::vector<std::string> FindPathsAfterSwitch(std::string_view name, std::span<const std::string> entries,
+                                              std::size_t startPosition) {
+  std::vector<std::string> paths;
+  for (std::size_t i = startPosition; i < entries.size(); ++i) {
+    if (!IsEntryOfSwitch(entries[i], name)) continue;
+    for (std::size_t j = i + 1; j < entries.size() && !IsSwitchEntry(entries[j]); ++j)
+      if (!entries[j].empty()) paths.push_back(UnquoteSwitchValue(entries[j]));
+    break;
+  }
+  return paths;
+}
+
+std::string QuoteArgumentForShell(std::string_view argument) {
+  std::string quoted = "'";
+  for (char c : argument) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  quoted += '\'';
+  return quoted;
+}
 
 }  // namespace qel

@@ -56,21 +56,11 @@ void WriteCollection(TPersistentCollection& collection, IOptionsReaderWriter& wr
   }
 }
 
-void WriteProperties(const TPersistent& object, IOptionsReaderWriter& writer) {
-  const TClassInfo& info = object.GetClassInfo();
-  writer.WriteObjectType(info.Name());
-  const void* instance = static_cast<const TPersistent*>(&object);
-  for (const TPropertyInfo* property : info.Properties()) {
-    if (property->Markers().Deprecated || !property->IsStored(instance))
-      writer.DeleteOption(property->Name());
-    else
-      WriteRttiValue(writer, *property, instance, property->Name());
-  }
-}
 
 bool ReadCollection(TPersistentCollection& collection, IOptionsReaderWriter& reader) {
   if (reader.GetClearCollectionsOnReading()) collection.Clear();
-  if (!reader.MoveToFirstChild()) return true;
+  if (!reader.MoveToFirstChild()) return false;
+  bool read = false;
   std::size_t index = 0;
   do {
     std::shared_ptr<TPersistent> item;
@@ -84,21 +74,40 @@ bool ReadCollection(TPersistentCollection& collection, IOptionsReaderWriter& rea
         item = collection.Add();
       }
     }
-    ReadObjectFromReader(item, reader, {});
+    read = ReadObjectFromReader(item, reader, {}) || read;
     ++index;
   } while (reader.MoveToNextSibling());
   reader.MoveToParentSection();
+  return read;
+}
+
+void WriteArray(IOptionsReaderWriter& writer, const TPropertyInfo& property, const void* instance) {
+  writer.EraseCurrentSection();
+  const TValueType element = property.ElementType();
+  for (const TOptionValue& item : property.GetItems(instance)) {
+    const TSectionScope section(writer, "Item", TCreationOption::coAlways);
+    WriteOptionValue(writer, element, item, {}, {});
+  }
+}
+
+// The children in document order, whatever their names.
+bool ReadArray(IOptionsReaderWriter& reader, const TPropertyInfo& property, TInstancePtr instance) {
+  TOptionArray items;
+  if (reader.MoveToFirstChild()) {
+    const TValueType element = property.ElementType();
+    do {
+      TOptionValue item;
+      if (ReadOptionValue(reader, element, item, {}, {})) items.push_back(std::move(item));
+    } while (reader.MoveToNextSibling());
+    reader.MoveToParentSection();
+  }
+  property.SetItems(instance, items);
   return true;
 }
 
-bool ReadProperties(TPersistent& object, IOptionsReaderWriter& reader) {
-  bool read = false;
-  TInstancePtr instance = static_cast<TPersistent*>(&object);
-  for (const TPropertyInfo* property : object.GetClassInfo().Properties()) {
-    if (property->Markers().Deprecated || !property->IsWritable()) continue;
-    read = ReadRttiValue(reader, *property, instance, property->Name()) || read;
-  }
-  return read;
+bool IsObjectKind(TPropertyKind kind) {
+  return kind == TPropertyKind::pkObject || kind == TPropertyKind::pkCollection ||
+         kind == TPropertyKind::pkSerializable;
 }
 
 std::string StoredText(const std::string& text, const TPropertyMarkers& markers) {
@@ -133,28 +142,118 @@ std::shared_ptr<IInterface> CreateStoredObject(IOptionsReaderWriter& reader, std
 void WriteObjectToWriter(const std::shared_ptr<IInterface>& object, IOptionsReaderWriter& writer,
                          std::string_view name) {
   if (!object) return;
-  if (auto serializable = std::dynamic_pointer_cast<IQELSerializable>(object)) {
-    serializable->WriteProperties(writer, name);
-    return;
-  }
-  const TSectionScope section(writer, name, TCreationOption::coIfNotExists);
-  if (auto collection = std::dynamic_pointer_cast<TPersistentCollection>(object))
+  if (auto collection = std::dynamic_pointer_cast<TPersistentCollection>(object)) {
+    const TSectionScope section(writer, name, TCreationOption::coIfNotExists);
     WriteCollection(*collection, writer);
-  else if (auto persistent = std::dynamic_pointer_cast<TPersistent>(object))
-    WriteProperties(*persistent, writer);
+  } else if (auto serializable = std::dynamic_pointer_cast<IQELSerializable>(object)) {
+    serializable->WriteProperties(writer, name);
+  } else if (auto persistent = std::dynamic_pointer_cast<TPersistent>(object)) {
+    WritePublishedProperties(*persistent, writer, name);
+  }
 }
 
 bool ReadObjectFromReader(const std::shared_ptr<IInterface>& object, IOptionsReaderWriter& reader,
                           std::string_view name) {
   if (!object) return false;
+  if (auto collection = std::dynamic_pointer_cast<TPersistentCollection>(object)) {
+    const TSectionScope section(reader, name, TCreationOption::coNever);
+    return section.Entered() && ReadCollection(*collection, reader);
+  }
   if (auto serializable = std::dynamic_pointer_cast<IQELSerializable>(object))
     return serializable->ReadProperties(reader, name);
-  const TSectionScope section(reader, name, TCreationOption::coNever);
-  if (!section.Entered()) return false;
-  if (auto collection = std::dynamic_pointer_cast<TPersistentCollection>(object))
-    return ReadCollection(*collection, reader);
-  if (auto persistent = std::dynamic_pointer_cast<TPersistent>(object)) return ReadProperties(*persistent, reader);
+  if (auto persistent = std::dynamic_pointer_cast<TPersistent>(object))
+    return ReadPublishedProperties(*persistent, reader, name);
   return false;
+}
+
+void WritePublishedProperties(const TPersistent& object, IOptionsReaderWriter& writer, std::string_view section) {
+  const TSectionScope scope(writer, section, TCreationOption::coIfNotExists);
+  const TClassInfo& info = object.GetClassInfo();
+  writer.WriteObjectType(info.Name());
+  const void* instance = static_cast<const TPersistent*>(&object);
+  for (const TPropertyInfo* property : info.Properties()) {
+    if (property->Markers().Deprecated || !property->IsStored(instance))
+      writer.DeleteOption(property->Name());
+    else
+      WriteRttiValue(writer, *property, instance, property->Name());
+  }
+}
+
+bool ReadPublishedProperties(TPersistent& object, IOptionsReaderWriter& reader, std::string_view section) {
+  const TSectionScope scope(reader, section, TCreationOption::coNever);
+  if (!scope.Entered()) return false;
+  bool read = false;
+  TInstancePtr instance = static_cast<TPersistent*>(&object);
+  for (const TPropertyInfo* property : object.GetClassInfo().Properties())
+    read = ReadRttiValue(reader, *property, instance, property->Name()) || read;
+  return read;
+}
+
+bool ReadObjectPropertyFromReader(TPersistent& object, IOptionsReaderWriter& reader, std::string_view propertyName) {
+  const TPropertyInfo* property = object.GetClassInfo().FindProperty(propertyName);
+  if (!property) return false;
+  return ReadRttiValue(reader, *property, static_cast<TPersistent*>(&object), property->Name());
+}
+
+bool IsPropertyDeprecated(const TPersistent& object, std::string_view propertyName) {
+  const TPropertyInfo* property = object.GetClassInfo().FindProperty(propertyName);
+  return property && property->Markers().Deprecated;
+}
+
+std::string GetObjectNamePath(const IInterface& object) {
+  if (const auto* component = dynamic_cast<const TComponent*>(&object); component && !component->GetName().empty())
+    return component->GetName();
+  if (const TClassInfo* info = ClassInfoOf(&object)) return info->Name();
+  if (const auto* plain = dynamic_cast<const TObject*>(&object)) return plain->ClassName();
+  return "IInterface";
+}
+
+void AssignPublishedProperties(TPersistent& destination, const TPersistent& source, bool raiseIfNoPropertyMatched) {
+  bool matched = false;
+  TInstancePtr target = static_cast<TPersistent*>(&destination);
+  const void* origin = static_cast<const TPersistent*>(&source);
+  const TClassInfo& sourceInfo = source.GetClassInfo();
+  for (const TPropertyInfo* property : destination.GetClassInfo().Properties()) {
+    if (property->Markers().Deprecated) continue;
+    const TPropertyInfo* from = sourceInfo.FindProperty(property->Name());
+    if (!from) continue;
+    matched = true;
+    if (from->Kind() != property->Kind()) continue;
+    switch (property->Kind()) {
+      case TPropertyKind::pkRecord: {
+        if (from->Type().RecordClass != property->Type().RecordClass) break;
+        // Records copy field by field through their own table.
+        TInstancePtr to = property->FieldAddress(target);
+        const void* fromRecord = from->FieldAddress(const_cast<TInstancePtr>(origin));
+        for (const TPropertyInfo* field : property->Type().RecordClass->Properties())
+          if (field->IsWritable() && field->Kind() != TPropertyKind::pkRecord)
+            field->SetValue(to, field->GetValue(fromRecord));
+        break;
+      }
+      case TPropertyKind::pkArray:
+        property->SetItems(target, from->GetItems(origin));
+        break;
+      case TPropertyKind::pkObject:
+      case TPropertyKind::pkCollection:
+      case TPropertyKind::pkSerializable: {
+        const TOptionValue toValue = property->GetValue(target);
+        const TOptionValue fromValue = from->GetValue(origin);
+        const auto* toObject = std::get_if<std::shared_ptr<IInterface>>(&toValue);
+        const auto* fromObject = std::get_if<std::shared_ptr<IInterface>>(&fromValue);
+        if (!toObject || !fromObject || !*toObject || !*fromObject) break;
+        const auto toPersistent = std::dynamic_pointer_cast<TPersistent>(*toObject);
+        const auto fromPersistent = std::dynamic_pointer_cast<TPersistent>(*fromObject);
+        if (toPersistent && fromPersistent && toPersistent != fromPersistent)
+          AssignPublishedProperties(*toPersistent, *fromPersistent, false);
+        break;
+      }
+      default:
+        if (property->IsWritable()) property->SetValue(target, from->GetValue(origin));
+        break;
+    }
+  }
+  if (!matched && raiseIfNoPropertyMatched)
+    throw EInvalidArgumentValue("pSource", sourceInfo.Name(), "Passed source did not match any properties of this object.");
 }
 
 void WriteOptionValue(IOptionsReaderWriter& writer, const TValueType& type, const TOptionValue& value,
@@ -188,11 +287,19 @@ void WriteOptionValue(IOptionsReaderWriter& writer, const TValueType& type, cons
     }
     case TPropertyKind::pkObject:
     case TPropertyKind::pkCollection:
-    case TPropertyKind::pkSerializable:
-      WriteObjectToWriter(std::get<std::shared_ptr<IInterface>>(value), writer, name);
+    case TPropertyKind::pkSerializable: {
+      const auto& object = std::get<std::shared_ptr<IInterface>>(value);
+      if (object) {
+        WriteObjectToWriter(object, writer, name);
+      } else {
+        // A nil object leaves an empty element.
+        const TSectionScope section(writer, name, TCreationOption::coIfNotExists);
+      }
       break;
+    }
     case TPropertyKind::pkRecord:
-      throw EInvalidOperation("A record is written through its property.");
+    case TPropertyKind::pkArray:
+      throw EInvalidOperation("A record or an array is written through its property.");
   }
 }
 
@@ -261,7 +368,8 @@ bool ReadOptionValue(IOptionsReaderWriter& reader, const TValueType& type, TOpti
         return true;
       }
       case TPropertyKind::pkRecord:
-        throw EInvalidOperation("A record is read through its property.");
+      case TPropertyKind::pkArray:
+        throw EInvalidOperation("A record or an array is read through its property.");
     }
   } catch (const EConvertError& error) {
     ReportConversion(reader, name, error);
@@ -271,6 +379,11 @@ bool ReadOptionValue(IOptionsReaderWriter& reader, const TValueType& type, TOpti
 
 void WriteRttiValue(IOptionsReaderWriter& writer, const TPropertyInfo& property, const void* instance,
                     std::string_view name) {
+  if (property.Kind() == TPropertyKind::pkArray) {
+    const TSectionScope section(writer, name, TCreationOption::coIfNotExists);
+    WriteArray(writer, property, instance);
+    return;
+  }
   if (property.Kind() != TPropertyKind::pkRecord) {
     WriteOptionValue(writer, property.Type(), property.GetValue(instance), property.Markers(), name);
     return;
@@ -283,6 +396,10 @@ void WriteRttiValue(IOptionsReaderWriter& writer, const TPropertyInfo& property,
 
 bool ReadRttiValue(IOptionsReaderWriter& reader, const TPropertyInfo& property, TInstancePtr instance,
                    std::string_view name) {
+  if (property.Kind() == TPropertyKind::pkArray) {
+    const TSectionScope section(reader, name, TCreationOption::coNever);
+    return section.Entered() && ReadArray(reader, property, instance);
+  }
   if (property.Kind() == TPropertyKind::pkRecord) {
     const TSectionScope section(reader, name, TCreationOption::coNever);
     if (!section.Entered()) return false;
@@ -293,8 +410,11 @@ bool ReadRttiValue(IOptionsReaderWriter& reader, const TPropertyInfo& property, 
     return read;
   }
   TOptionValue value = property.GetValue(instance);
+  const bool hadObject = IsObjectKind(property.Kind()) && std::get_if<std::shared_ptr<IInterface>>(&value) &&
+                         std::get<std::shared_ptr<IInterface>>(value);
   if (!ReadOptionValue(reader, property.Type(), value, property.Markers(), name)) return false;
-  if (property.IsWritable()) property.SetValue(instance, value);
+  // An object read in place needs no assignment (its property may be read-only).
+  if (property.IsWritable() && !hadObject) property.SetValue(instance, value);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -18,6 +19,11 @@ void TPropertyInfo::SetValue(TInstancePtr instance, const TOptionValue& value) c
   fSet(instance, value);
 }
 
+void TPropertyInfo::SetItems(TInstancePtr instance, const TOptionArray& items) const {
+  if (!fSetItems) throw EInvalidOperation(fmt::format("Property \"{}\" is no array.", fName));
+  fSetItems(instance, items);
+}
+
 const TClassInfo& TPersistent::StaticClassInfo() {
   static const TClassInfo info("TPersistent", nullptr, {}, {});
   return info;
@@ -26,15 +32,14 @@ const TClassInfo& TPersistent::StaticClassInfo() {
 TClassInfo::TClassInfo(std::string name, const TClassInfo* parent, TFactory factory,
                        std::vector<TPropertyInfo> ownProperties)
     : fName(std::move(name)), fParent(parent), fFactory(std::move(factory)), fOwnProperties(std::move(ownProperties)) {
-  if (fParent) fProperties = fParent->Properties();
-  for (const TPropertyInfo& property : fOwnProperties) {
-    // A redeclared property replaces the ancestor's in its place.
-    auto same = std::find_if(fProperties.begin(), fProperties.end(),
-                             [&](const TPropertyInfo* known) { return SameTextAscii(known->Name(), property.Name()); });
-    if (same != fProperties.end())
-      *same = &property;
-    else
-      fProperties.push_back(&property);
+  for (const TPropertyInfo& property : fOwnProperties) fProperties.push_back(&property);
+  if (!fParent) return;
+  // A redeclared property is the class's own; the ancestor's goes.
+  for (const TPropertyInfo* inherited : fParent->Properties()) {
+    const bool redeclared = std::any_of(fOwnProperties.begin(), fOwnProperties.end(), [&](const TPropertyInfo& own) {
+      return SameTextAscii(own.Name(), inherited->Name());
+    });
+    if (!redeclared) fProperties.push_back(inherited);
   }
 }
 

@@ -16,7 +16,9 @@
 //   QEL_REGISTER_PERSISTENT_CLASS(TMailSettings);   // in the .cpp: creatable by its stored "Type"
 //
 // Records (plain structs stored as a section with one element per field)
-// declare the same function and QEL_PERSISTENT_RECORD(TRecord).
+// declare the same function and QEL_PERSISTENT_RECORD(TRecord). A
+// std::vector of simple values is a dynamic array (one "Item" per element);
+// a std::vector<std::string> is a string list.
 
 #include <concepts>
 #include <cstdint>
@@ -38,7 +40,7 @@
 namespace qel {
 
 QEL_ENUM(TPropertyKind, pkInteger, pkInt64, pkChar, pkBoolean, pkEnumeration, pkSet, pkFloat, pkString, pkGuid,
-         pkRecord, pkObject, pkCollection, pkStringList, pkSerializable);
+         pkRecord, pkObject, pkCollection, pkStringList, pkSerializable, pkArray);
 
 class TClassInfo;
 template <class T>
@@ -52,9 +54,13 @@ using TOptionValue = std::variant<std::monostate, bool, std::int64_t, double, st
 
 struct TValueType {
   TPropertyKind Kind = TPropertyKind::pkInteger;
-  const TEnumNameTable* EnumTable = nullptr;  // enumerations and sets
+  const TEnumNameTable* EnumTable = nullptr;  // enumerations and sets (of array elements, too)
   const TClassInfo* RecordClass = nullptr;    // records
+  TPropertyKind ElementKind = TPropertyKind::pkInteger;  // arrays
 };
+
+// The elements of a dynamic array, each as the value of its element kind.
+using TOptionArray = std::vector<TOptionValue>;
 
 // The markers of a persisted property.
 struct TPropertyMarkers {
@@ -87,6 +93,11 @@ class TPropertyInfo {
   void SetValue(TInstancePtr instance, const TOptionValue& value) const;
   // The field of a record property.
   [[nodiscard]] TInstancePtr FieldAddress(TInstancePtr instance) const { return fField(instance); }
+  // The elements of an array property.
+  [[nodiscard]] TOptionArray GetItems(const void* instance) const { return fGetItems(instance); }
+  void SetItems(TInstancePtr instance, const TOptionArray& items) const;
+  // The type of one element of an array property.
+  [[nodiscard]] TValueType ElementType() const noexcept { return {fType.ElementKind, fType.EnumTable}; }
 
   // Markers, chained behind TPropertyTable::Add.
   TPropertyInfo& Encrypted(std::uint32_t key) {
@@ -122,6 +133,8 @@ class TPropertyInfo {
   std::function<TOptionValue(const void*)> fGet;
   std::function<void(TInstancePtr, const TOptionValue&)> fSet;
   std::function<TInstancePtr(TInstancePtr)> fField;
+  std::function<TOptionArray(const void*)> fGetItems;
+  std::function<void(TInstancePtr, const TOptionArray&)> fSetItems;
   std::function<bool(const void*)> fStored;
 };
 
@@ -153,7 +166,9 @@ class TClassInfo {
 
   [[nodiscard]] const std::string& Name() const noexcept { return fName; }
   [[nodiscard]] const TClassInfo* Parent() const noexcept { return fParent; }
-  // The ancestors' properties first, then the class's own, each in declaration order.
+  // The class's own properties first, then those of each ancestor in turn,
+  // each group in declaration order; a redeclared property counts as the
+  // class's own.
   [[nodiscard]] const std::vector<const TPropertyInfo*>& Properties() const noexcept { return fProperties; }
   [[nodiscard]] const TPropertyInfo* FindProperty(std::string_view name) const;
   [[nodiscard]] bool InheritsFrom(const TClassInfo& ancestor) const noexcept;
@@ -260,25 +275,51 @@ struct TValueTraits<std::shared_ptr<X>> {
 };
 
 template <class M>
+concept OptionValueType = requires { TValueTraits<M>::Type(); };
+
+template <class M>
+struct TIsArrayValue : std::false_type {};
+template <class E>
+  requires(!std::is_same_v<E, std::string> && !std::is_same_v<E, bool> && OptionValueType<E> &&
+           !std::is_convertible_v<E, std::shared_ptr<IInterface>>)
+struct TIsArrayValue<std::vector<E>> : std::true_type {};
+
+template <class M>
 concept PersistentRecord = requires {
   { M::StaticClassInfo() } -> std::same_as<const TClassInfo&>;
 } && !std::derived_from<M, TPersistent>;
-
-template <class M>
-concept OptionValueType = requires { TValueTraits<M>::Type(); };
 
 // --- The property table of one class -----------------------------------------
 
 template <class T>
 class TPropertyTable {
  public:
-  // A field: read and written directly.
-  template <class M>
-  TPropertyInfo& Add(std::string name, M T::*field) {
+  // A field (of the class or, to redeclare it, of an ancestor): read and
+  // written directly.
+  template <class M, class Owner>
+    requires std::derived_from<T, Owner>
+  TPropertyInfo& Add(std::string name, M Owner::*field) {
     if constexpr (PersistentRecord<M>) {
       TPropertyInfo& property = Append(std::move(name), {TPropertyKind::pkRecord, nullptr, &M::StaticClassInfo()});
       property.fGet = [](const void*) { return TOptionValue{}; };
       property.fField = [field](TInstancePtr instance) -> TInstancePtr { return &(Self(instance).*field); };
+      return property;
+    } else if constexpr (TIsArrayValue<M>::value) {
+      using E = typename M::value_type;
+      const TValueType element = TValueTraits<E>::Type();
+      TPropertyInfo& property =
+          Append(std::move(name), {TPropertyKind::pkArray, element.EnumTable, nullptr, element.Kind});
+      property.fGet = [](const void*) { return TOptionValue{}; };
+      property.fGetItems = [field](const void* instance) {
+        TOptionArray items;
+        for (const E& item : Self(instance).*field) items.push_back(TValueTraits<E>::To(item));
+        return items;
+      };
+      property.fSetItems = [field](TInstancePtr instance, const TOptionArray& items) {
+        M values;
+        for (const TOptionValue& item : items) values.push_back(TValueTraits<E>::From(item));
+        Self(instance).*field = std::move(values);
+      };
       return property;
     } else {
       static_assert(OptionValueType<M>, "This member type cannot be persisted");
@@ -304,7 +345,7 @@ class TPropertyTable {
     return property;
   }
 
-  // Written, never read back.
+  // Written, never assigned when read; an object it returns is read in place.
   template <class Getter>
     requires std::is_member_function_pointer_v<Getter>
   TPropertyInfo& AddReadOnly(std::string name, Getter getter) {

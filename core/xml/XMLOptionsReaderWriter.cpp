@@ -328,6 +328,14 @@ std::string TXMLOptionsReaderWriter::ReadObjectType() {
 
 std::string TXMLOptionsReaderWriter::ReadCurrentName() { return Current().name(); }
 
+bool TXMLOptionsReaderWriter::ReadAttributeText(std::string_view name, std::string& value) {
+  return TQELXMLDomElement::GetAttributeValue(Current(), name, value);
+}
+
+void TXMLOptionsReaderWriter::WriteAttributeText(std::string_view name, std::string_view value) {
+  TQELXMLDomElement::SetAttributeValue(Current(), name, value);
+}
+
 void TXMLOptionsReaderWriter::EnsureWriteSettings(bool backUpIfNeeded) {
   if (fXMLFileName.empty()) return;
   Save(backUpIfNeeded);
@@ -346,8 +354,13 @@ bool TXMLOptionsReaderWriter::SetCorruptFileAside() {
   }
   fFileUnreadable = false;
   fCorruptFileCopyName = copyName;
-  TCommonMessageManager::WriteError(
-      fmt::format("The unreadable settings file \"{}\" was kept as \"{}\".", fXMLFileName, copyName));
+  // The user lost the settings of that file for this run; say where they are.
+  const std::string text =
+      FormatPlaceholders(Translate("The settings file \"{0}\" could not be read. It was kept as \"{1}\"; the "
+                                   "settings are saved anew."),
+                         fXMLFileName, copyName);
+  TCommonMessageManager::WriteError(text);
+  ShowErrorDialog(EStreamError(fLastXMLParseError.empty() ? text : fLastXMLParseError), text, false);
   return true;
 }
 
@@ -374,9 +387,8 @@ void TXMLOptionsReaderWriter::Save(bool backUp) {
   if (backUp && fNumberOfBackupFiles > 0 && FileExists(fXMLFileName)) {
     try {
       (void)TFile::CreateBackup(fXMLFileName, fNumberOfBackupFiles, nullptr);
-    } catch (const EOSError& error) {
-      if (IsDebugLogOn())
-        TCommonMessageManager::WriteDebug(FormatPlaceholders("Failed to backup xml file \"{0}\". Error message: {1}",
+    } catch (const Exception& error) {
+      TCommonMessageManager::WriteWarning(FormatPlaceholders("Failed to backup xml file \"{0}\". Error message: {1}",
                                                              fXMLFileName, error.Message()));
     }
   }

@@ -42,6 +42,10 @@ class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOption
   // none was set aside.
   [[nodiscard]] const std::string& GetCorruptFileCopyName() const noexcept { return fCorruptFileCopyName; }
   [[nodiscard]] pugi::xml_document& Document() noexcept { return fXMLDOMDocument; }
+  // An attribute of the current element as text (version numbers such as
+  // "2.10" must not pass through a float); false when it is missing.
+  bool ReadAttributeText(std::string_view name, std::string& value);
+  void WriteAttributeText(std::string_view name, std::string_view value);
 
   // IOptionsReaderWriter
   [[nodiscard]] bool GetClearCollectionsOnReading() const override { return fClearCollectionsOnReading; }

@@ -6,12 +6,15 @@
 #include <filesystem>
 
 #include "core/files/File.h"
+#include "core/logging/ErrorDialog.h"
+#include "core/logging/MessageManager.h"
 #include "core/paths/FolderUtils.h"
 #include "core/text/OptionScrambler.h"
 #include "core/xml/OptionKeys.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/PersistentCollection.h"
 #include "tests/PathsTesting.h"
+#include "tests/TestMessageHandler.h"
 #include "tests/TestSupport.h"
 
 namespace qel {
@@ -263,9 +266,15 @@ TEST(XMLOptionsReaderWriterTest, UnreadableFileIsKeptBeforeTheNextSave) {
   const std::string path = folder.WriteFile("Settings.xml", "<GlobalOptions><Unclosed>");
   auto store = New<TXMLOptionsReaderWriter>(path, "GlobalOptions");
   EXPECT_FALSE(store->GetLastXMLParseError().empty());
+  std::vector<std::string> dialogs;
+  SetErrorDialogHandler([&](const std::exception&, std::string_view message, bool) { dialogs.emplace_back(message); });
   store->WriteInteger("MaximumThreads", 2);
   store->EnsureWriteSettings(true);
+  SetErrorDialogHandler({});
   ASSERT_FALSE(store->GetCorruptFileCopyName().empty());
+  // The user is told where the unreadable settings went.
+  ASSERT_EQ(dialogs.size(), 1U);
+  EXPECT_NE(dialogs[0].find(store->GetCorruptFileCopyName()), std::string::npos);
   EXPECT_EQ(ReadFile(store->GetCorruptFileCopyName()), "<GlobalOptions><Unclosed>");
   EXPECT_TRUE(XmlLintAccepts(path));
   // Later saves of the same store overwrite normally.
@@ -286,6 +295,26 @@ TEST(XMLOptionsReaderWriterTest, BackupsOnlyWhenAskedAndAllowed) {
   store->SetNumberOfBackups(2);
   store->EnsureWriteSettings(true);
   EXPECT_TRUE(FileExists(TFile::GetBackupFileName(path, 0)));
+}
+
+TEST(XMLOptionsReaderWriterTest, FailedBackupIsAWarningAndTheSaveGoesOn) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  WriteSettings(path, New<TSampleOptions>());
+  // A folder where the newest backup belongs cannot be replaced by a copy.
+  std::filesystem::create_directories(TFile::GetBackupFileName(path, 0) + "/blocked");
+  TMessageManager::Clear();
+  auto log = New<testing::TTestMessageHandler>();
+  log->SetMessageLevel(TMessageLevel::mlWarning);
+  TMessageManager::Enregister(log);
+  auto store = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, false, 1);
+  store->WriteInteger("MaximumThreads", 3);
+  store->EnsureWriteSettings(true);
+  TMessageManager::Clear();
+  ASSERT_EQ(log->Levels().size(), 1U);
+  EXPECT_EQ(log->Levels()[0], TMessageLevel::mlWarning);
+  EXPECT_NE(log->Messages()[0].find("Failed to backup xml file"), std::string::npos);
+  EXPECT_NE(ReadFile(path).find("<MaximumThreads>3</MaximumThreads>"), std::string::npos);
 }
 
 TEST(XMLOptionsReaderWriterTest, OverriddenKeyChangesTheStoredText) {

@@ -1,0 +1,60 @@
+#include "options/common/Telemetry.h"
+
+#include <atomic>
+#include <mutex>
+#include <random>
+
+#include "core/xml/Guid.h"
+
+namespace qel {
+namespace {
+
+std::atomic<bool> gOptIn{true};
+std::atomic<TUserIDState> gUserIDState{TUserIDState::Unassigned};
+std::mutex gTextLock;
+std::string gUserID;
+std::string gExtendedContext;
+
+// A random (version 4) GUID.
+TGUID NewRandomGUID() {
+  std::random_device source;
+  TGUID guid;
+  guid.D1 = static_cast<std::uint32_t>(source());
+  guid.D2 = static_cast<std::uint16_t>(source());
+  guid.D3 = static_cast<std::uint16_t>((source() & 0x0FFFu) | 0x4000u);
+  for (auto& part : guid.D4) part = static_cast<std::uint8_t>(source());
+  guid.D4[0] = static_cast<std::uint8_t>((guid.D4[0] & 0x3Fu) | 0x80u);
+  return guid;
+}
+
+}  // namespace
+
+bool TTelemetry::GetOptIn() noexcept { return gOptIn.load(); }
+void TTelemetry::SetOptIn(bool value) noexcept { gOptIn.store(value); }
+
+std::string TTelemetry::GetUserID() {
+  const std::lock_guard lock(gTextLock);
+  if (gUserID.empty()) gUserID = GUIDToString(NewRandomGUID());
+  return gUserID;
+}
+
+void TTelemetry::SetUserID(std::string_view pText) {
+  const auto guid = TryStringToGUID(pText);
+  const std::lock_guard lock(gTextLock);
+  gUserID = guid ? GUIDToString(*guid) : std::string();
+}
+
+TUserIDState TTelemetry::GetUserIDState() noexcept { return gUserIDState.load(); }
+void TTelemetry::SetUserIDState(TUserIDState pState) noexcept { gUserIDState.store(pState); }
+
+std::string TTelemetry::GetExtendedContext() {
+  const std::lock_guard lock(gTextLock);
+  return gExtendedContext;
+}
+
+void TTelemetry::SetExtendedContext(std::string_view pText) {
+  const std::lock_guard lock(gTextLock);
+  gExtendedContext = pText;
+}
+
+}  // namespace qel
