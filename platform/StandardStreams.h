@@ -22,7 +22,13 @@ class IStandardStreams {
   [[nodiscard]] virtual std::uint32_t Write(TStandardStream stream, std::string_view bytes) = 0;
 };
 
-// The process's own descriptors 1 and 2.
+// The process's own descriptors 1 and 2. A pipe whose reader has gone
+// answers ERROR_BROKEN_PIPE instead of ending the process with SIGPIPE.
 std::shared_ptr<IStandardStreams> ProcessStandardStreams();
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed.
+// Called first thing at start-up: otherwise the next file the program opens
+// takes the free number, and console output would land in that file.
+void EnsureStandardDescriptorsOpen() noexcept;
 
 }  // namespace qel::platform

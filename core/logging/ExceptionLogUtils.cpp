@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/ProductInfo.h"
 #include "platform/StackTrace.h"
+#include "platform/SystemInfo.h"
 
 namespace qel {
 namespace {
@@ -56,6 +57,12 @@ std::string TExceptionLogUtils::GetThreadStackTrace(int lineCount) {
   return JoinLines(platform::SymbolizeStackTrace(platform::CaptureStackTrace(1)), 0, lineCount);
 }
 
-std::string TExceptionLogUtils::GetProductName() { return TProductInfo::ProductName(); }
+std::string TExceptionLogUtils::GetProductName() {
+  if (std::string title = TProductInfo::Title(); !title.empty()) return title;
+  if (std::string name = TProductInfo::ProductName(); !name.empty()) return name.substr(0, name.find('/'));
+  const std::string file = platform::ExecutableFilePath();
+  const std::string name = file.substr(file.rfind('/') + 1);
+  return name.substr(0, name.rfind('.'));
+}
 
 }  // namespace qel

@@ -16,7 +16,9 @@ class TExceptionLogUtils {
                                             int lineCount);
   // The calling thread's stack, all lines when lineCount is below 1.
   static std::string GetThreadStackTrace(int lineCount = 0);
-  // The product name for reports and event sources.
+  // The product name for reports and event sources: the program's title,
+  // else the product name up to any "/", else the program file's name
+  // without its extension.
   static std::string GetProductName();
 };
 

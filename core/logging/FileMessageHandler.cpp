@@ -162,7 +162,12 @@ void TFileMessageHandler::WriteMessage(std::string_view message, std::string_vie
     if (fFileClosed) Open();
     AppendText(fFilePath, FormatMessage(message, exceptionText, level, category) + "\r\n");
   } catch (const EOSError& error) {
-    TConsole::WriteError(error.ErrorCode(), fFilePath);
+    // The console raises its own failures while the debug log is on; a log
+    // line must still never raise into the code that logs.
+    try {
+      TConsole::WriteError(error.ErrorCode(), fFilePath);
+    } catch (const EOSError&) {
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "core/Exceptions.h"
+#include "core/logging/Debug.h"
 #include "core/logging/LoggingTesting.h"
 #include "platform/PathsEnvironment.h"
 
@@ -128,6 +129,17 @@ TEST_F(TFileMessageHandlerTest, AnUnwritableFileCostsTheLineAndReportsOnStandard
   const std::string folder = fFolder / "plain";
   EXPECT_THAT(errors, HasSubstr("Path: \"" + folder));
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+}
+
+TEST(TFileMessageHandler, AFailingConsoleDoesNotRaiseEitherWhileTheDebugLogIsOn) {
+  const testing::TScopedFolder folder;
+  std::ofstream(folder / "plain") << "a file, not a folder";
+  testing::TScopedConsole console(false, false);
+  console.Streams().FailWrites();
+  TDebug::SetDebugLogActive(true);
+  const auto handler = MakeHandler(folder / "plain/run.log", TFileMessageHandlerModes::fmhmAppend, false);
+  EXPECT_NO_THROW(handler->Write("lost", {}, TMessageLevel::mlDebug, {}));
+  TDebug::Restart();
 }
 
 TEST_F(TFileMessageHandlerTest, SettersKeepValuesInRange) {

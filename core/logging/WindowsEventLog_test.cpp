@@ -74,6 +74,19 @@ TEST_F(TWindowsEventLogTest, LogErrorWritesTheTrimmedTextAndTheVersionUnderThePr
   EXPECT_EQ(entry.Message, "Options file unreadable" + fVersionLine);
 }
 
+TEST_F(TWindowsEventLogTest, TheDefaultSourceIsTheProgramsTitle) {
+  TProductInfoData info;
+  info.Name = "Tolvane/Pro";
+  info.Title = "Tolvane Desktop";
+  TProductInfo::Set(info);
+  TWindowsEventLog::LogError("titled");
+  info.Title.clear();
+  TProductInfo::Set(info);
+  TWindowsEventLog::LogError("named");
+  TProductInfo::Set({});
+  EXPECT_EQ(fSink->Registered, (std::vector<std::string>{"Tolvane Desktop", "Tolvane"}));
+}
+
 TEST_F(TWindowsEventLogTest, LogErrorSwitchesSourceAndReusesOneIgnoringCase) {
   TWindowsEventLog::LogError("a", TEventType::Error, 0, "Tolvane Indexer");
   TWindowsEventLog::LogError("b", TEventType::Error, 0, "TOLVANE INDEXER");
