@@ -328,6 +328,9 @@ bool ReadOptionValue(IOptionsReaderWriter& reader, const TValueType& type, TOpti
       case TPropertyKind::pkInt64: {
         std::int64_t read = 0;
         if (!reader.ReadInt64(name, read)) return false;
+        // Members this program does not know (a newer version wrote them) are dropped.
+        if (type.Kind == TPropertyKind::pkSet && type.EnumTable && type.EnumTable->Count() < 64)
+          read &= static_cast<std::int64_t>((std::uint64_t{1} << type.EnumTable->Count()) - 1);
         value = read;
         return true;
       }

@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstdint>
 
 #include "core/Exceptions.h"
 #include "core/ProductInfo.h"
 #include "core/Translate.h"
 #include "core/logging/CommonMessageManager.h"
+#include "core/logging/WindowsEventLog.h"
 #include "core/registry/RegistryNumbers.h"
 #include "core/text/TextCompare.h"
 
@@ -115,7 +117,9 @@ bool TSimpleRegistryOptionsReader::SectionExists(std::string_view sectionName) {
   }
 }
 
-// The value is looked up in the current section, where it is read from.
+// The value is looked up in the current section, where it is read from. A
+// value that is there but does not convert (or cannot be read) is reported and
+// counts as not read.
 template <class Read>
 bool TSimpleRegistryOptionsReader::ReadValue(std::string_view varName, Read&& read) {
   const auto* registry = Registry();
@@ -126,7 +130,8 @@ bool TSimpleRegistryOptionsReader::ReadValue(std::string_view varName, Read&& re
     bool found = false;
     for (const auto& name : names) found = found || SameTextAscii(name, varName);
     return found && read(*registry);
-  } catch (const Exception&) {
+  } catch (const Exception& error) {
+    if (fOnConvertException) fOnConvertException(this, std::string(varName), error);
     return false;
   }
 }
@@ -139,26 +144,41 @@ bool TSimpleRegistryOptionsReader::ReadString(std::string_view varName, std::str
 }
 
 bool TSimpleRegistryOptionsReader::ReadBool(std::string_view varName, bool& value) {
-  std::int32_t number = 0;
-  if (!ReadInteger(varName, number)) return false;
+  std::int64_t number = 0;
+  if (!ReadNumber(varName, number, INT32_MIN, INT32_MAX)) return false;
   value = number != 0;
   return true;
 }
 
 bool TSimpleRegistryOptionsReader::ReadInteger(std::string_view varName, std::int32_t& value) {
-  std::string text;
-  if (!ReadString(varName, text)) return false;
-  const auto number = DecimalToInt32(text);
-  if (number) value = *number;
-  return number.has_value();
+  std::int64_t number = 0;
+  if (!ReadNumber(varName, number, INT32_MIN, INT32_MAX)) return false;
+  value = static_cast<std::int32_t>(number);
+  return true;
 }
 
 bool TSimpleRegistryOptionsReader::ReadInt64(std::string_view varName, std::int64_t& value) {
-  std::string text;
-  if (!ReadString(varName, text)) return false;
-  const auto number = DecimalToInt64(text);
-  if (number) value = *number;
-  return number.has_value();
+  return ReadNumber(varName, value, INT64_MIN, INT64_MAX);
+}
+
+// Decimal text, as the options write numbers; a REG_DWORD value as an
+// administrator may set it.
+bool TSimpleRegistryOptionsReader::ReadNumber(std::string_view varName, std::int64_t& value, std::int64_t minimum,
+                                              std::int64_t maximum) {
+  return ReadValue(varName, [&](const TQelRegIniFile& registry) {
+    std::string text;
+    try {
+      text = registry.ReadString(fCurrentPrefix, varName, {});
+    } catch (const ERegistryException&) {
+      value = registry.ReadInteger(fCurrentPrefix, varName, 0);
+      return true;
+    }
+    const auto number = DecimalToInt64(text);
+    if (!number || *number < minimum || *number > maximum)
+      throw EConvertError(fmt::format("'{}' is not a valid integer value", text));
+    value = *number;
+    return true;
+  });
 }
 
 bool TSimpleRegistryOptionsReader::ReadFloat(std::string_view varName, double& value, bool) {
@@ -190,9 +210,10 @@ std::string TSimpleRegistryOptionsReader::ReadCurrentName() {
 }
 
 void TSimpleRegistryOptionsReader::ReportConvertError(std::string_view varName, const Exception& error) const {
-  TCommonMessageManager::WriteError(fmt::format("{}\n{}\nProperty name: {}",
-                                                Translate("Error while reading settings from registry."),
-                                                error.Message(), varName));
+  const std::string text = fmt::format("{}\n{}\nProperty name: {}", Translate("Error while reading settings from registry."),
+                                       error.Message(), varName);
+  TCommonMessageManager::WriteError(text);
+  (void)TWindowsEventLog::LogError(text);
 }
 
 }  // namespace qel

@@ -60,8 +60,10 @@ class TSimpleRegistryOptionsReader : public TInterfacedObject, public virtual IO
   void EraseCurrentSection() override {}
   void DeleteOption(std::string_view /*varName*/) override {}
 
-  // A missing value, a value of another type, a text that does not convert
-  // and any registry error count as not read; the conversion handler is not called.
+  // Numbers and Booleans are decimal text or REG_DWORD values. A missing value
+  // counts as not read; a value of another type, a text that does not convert
+  // and a registry error count as not read and go to the conversion handler
+  // (by default the event log).
   bool ReadBool(std::string_view varName, bool& value) override;
   bool ReadInteger(std::string_view varName, std::int32_t& value) override;
   bool ReadInt64(std::string_view varName, std::int64_t& value) override;
@@ -89,6 +91,7 @@ class TSimpleRegistryOptionsReader : public TInterfacedObject, public virtual IO
   // The value in the current section; false when it is missing or reading raises.
   template <class Read>
   bool ReadValue(std::string_view varName, Read&& read);
+  bool ReadNumber(std::string_view varName, std::int64_t& value, std::int64_t minimum, std::int64_t maximum);
   void ReportConvertError(std::string_view varName, const Exception& error) const;
 
   HKEY fRegRootKey;

@@ -73,26 +73,41 @@ TEST_F(RegistryOptionsReaderTest, ReadsEachValueFormat) {
   EXPECT_EQ(ratio, 2.5);
 }
 
-TEST_F(RegistryOptionsReaderTest, ValuesOfOtherFormatsCountAsNotRead) {
+TEST_F(RegistryOptionsReaderTest, DwordNumbersAreReadAndValuesThatDoNotConvertAreReported) {
   Store(kKey, "Dword", TRegValue::FromDWord(1));
   Store(kKey, "Word", TRegValue::FromString("yes"));
   Store(kKey, "Huge", TRegValue::FromString("9000000000"));
   Store(kKey, "Short", TRegValue::FromBinary(std::array<std::uint8_t, 4>{1, 2, 3, 4}));
   const auto reader = MakeReader();
+  std::vector<std::string> reported;
+  reader->SetOnConvertException(
+      [&](TObject*, const std::string& name, const Exception&) { reported.push_back(name); });
 
   bool flag = false;
   std::int32_t number = 0;
   std::int64_t big = 0;
   double real = 0;
   std::string text;
-  EXPECT_FALSE(reader->ReadBool("Dword", flag));  // Booleans are kept as text
+  EXPECT_TRUE(reader->ReadBool("Dword", flag));
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(reader->ReadInt64("Dword", big));
+  EXPECT_EQ(big, 1);
+  EXPECT_TRUE(reader->ReadInt64("Huge", big));
+  EXPECT_EQ(big, 9000000000);
+  EXPECT_TRUE(reported.empty());
+
   EXPECT_FALSE(reader->ReadString("Dword", text));
   EXPECT_FALSE(reader->ReadInteger("Word", number));
   EXPECT_FALSE(reader->ReadInt64("Word", big));
   EXPECT_FALSE(reader->ReadInteger("Huge", number));
   EXPECT_FALSE(reader->ReadFloat("Short", real));
   EXPECT_FALSE(reader->ReadFloat("Word", real));
+  EXPECT_THAT(reported, ::testing::ElementsAre("Dword", "Word", "Word", "Huge", "Short", "Word"));
+  EXPECT_EQ(number, 0);
+  EXPECT_EQ(big, 9000000000);
+
   EXPECT_FALSE(reader->ReadString("Missing", text));
+  EXPECT_EQ(reported.size(), 6U) << "a missing value is no error";
 }
 
 TEST_F(RegistryOptionsReaderTest, FindsDefaultsInEitherView) {

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -56,6 +57,49 @@ pugi::xml_node FindChild(pugi::xml_node parent, std::string_view name) {
 
 }  // namespace
 
+std::uint32_t ReplaceFileContent(const std::string& fileName, std::string_view content) {
+  std::error_code error;
+  std::filesystem::path target(fileName);
+  if (std::filesystem::symlink_status(target, error).type() == std::filesystem::file_type::symlink) {
+    target = std::filesystem::weakly_canonical(target, error);
+    if (error) return platform::WinErrorFromErrno(error.value());
+  }
+  const std::filesystem::path temporary = target.string() + ".saving";
+  // Only a file this save wrote is cleaned up, never what else has that name.
+  const auto removeTemporary = [&temporary] {
+    std::error_code ignored;
+    if (std::filesystem::symlink_status(temporary, ignored).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(temporary, ignored);
+  };
+  try {
+    TFile::WriteAllBytes(temporary.string(), content);
+  } catch (const EOSError& failure) {
+    removeTemporary();
+    // A folder that takes no new file (a portable copy in a read-only program
+    // folder) may still hold a writable file: write it in place then.
+    if (failure.ErrorCode() != platform::winerror::ERROR_ACCESS_DENIED) return failure.ErrorCode();
+    try {
+      TFile::WriteAllBytes(target.string(), content);
+      return platform::winerror::ERROR_SUCCESS;
+    } catch (const EOSError& failure) {
+      return failure.ErrorCode();
+    }
+  }
+  const std::filesystem::file_status existing = std::filesystem::status(target, error);
+  if (!error && std::filesystem::exists(existing))
+    std::filesystem::permissions(temporary, existing.permissions(), error);
+  std::filesystem::rename(temporary, target, error);
+  if (!error) return platform::winerror::ERROR_SUCCESS;
+  const std::uint32_t code = platform::WinErrorFromErrno(error.value());
+  removeTemporary();
+  return code;
+}
+std::string XMLDocumentText(const pugi::xml_document& document, std::string_view indent, unsigned flags) {
+  std::ostringstream text;
+  document.save(text, std::string(indent).c_str(), flags, pugi::encoding_utf8);
+  return text.str();
+}
+
 bool WriteXMLDocumentToFile(const pugi::xml_document* document, std::string_view fileName) {
   if (document == nullptr || fileName.empty()) return false;
   const std::string file(fileName);
@@ -70,8 +114,9 @@ bool WriteXMLDocumentToFile(const pugi::xml_document* document, std::string_view
     return false;
   }
   if (!SetUnreadableFileAside(file)) return false;
-  if (document->save_file(file.c_str(), "  ", pugi::format_default, pugi::encoding_utf8)) return true;
-  const EOSError error(platform::winerror::ERROR_WRITE_FAULT, file);
+  const std::uint32_t code = ReplaceFileContent(file, XMLDocumentText(*document, "  ", pugi::format_default));
+  if (code == platform::winerror::ERROR_SUCCESS) return true;
+  const EOSError error(code, file);
   TCommonMessageManager::WriteDebug(
       fmt::format("Error when saving XML document \"{}\". Error: {}", file, error.Message()));
   if (IsDebugLogOn()) throw EOSError(fmt::format("{} (File: \"{}\")", error.Message(), file), error.ErrorCode());
@@ -105,7 +150,8 @@ bool ReplaceTagContent(std::string_view xmlFile, std::string_view tagName, std::
     if (!node) return false;
   }
   TQELXMLDomElement::SetNodeText(node, newTagContent);
-  return document.save_file(file.c_str(), "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return ReplaceFileContent(file, XMLDocumentText(document, "", pugi::format_raw | pugi::format_no_declaration)) ==
+         platform::winerror::ERROR_SUCCESS;
 }
 
 }  // namespace qel

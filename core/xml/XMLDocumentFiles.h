@@ -4,10 +4,22 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace qel {
+
+// Writes the content to a file beside the target and renames it over the
+// target, so that a save that fails half-way (a full disk, a crash) leaves the
+// old file whole; the file keeps its permissions, and a symbolic link stays a
+// link to the file it names. Where no file can be made beside it, the file
+// is written in place. 0 or the error number of the failure.
+[[nodiscard]] std::uint32_t ReplaceFileContent(const std::string& fileName, std::string_view content);
+
+// The document as UTF-8 text.
+[[nodiscard]] std::string XMLDocumentText(const pugi::xml_document& document, std::string_view indent, unsigned flags);
 
 // Saves the document, creating the file's folder with all missing parents.
 // False when either argument is missing or nothing could be saved; with debug

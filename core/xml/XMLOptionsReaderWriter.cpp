@@ -13,10 +13,12 @@
 #include "core/files/File.h"
 #include "core/logging/CommonMessageManager.h"
 #include "core/logging/ErrorDialog.h"
+#include "core/logging/WindowsEventLog.h"
 #include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/xml/XMLDocumentFiles.h"
 #include "core/xml/XMLUtils.h"
 #include "core/xml/XmlValueText.h"
 #include "platform/FileSystem.h"
@@ -36,6 +38,14 @@ std::filesystem::file_time_type LastWriteTimeOrNow(const std::string& fileName) 
   const auto time = std::filesystem::last_write_time(fileName, error);
   return error ? std::filesystem::file_time_type::clock::now() : time;
 }
+
+// Errors that administrators must see go to the event log as well as to the
+// program's own log.
+void LogErrorForAdministrators(const std::string& text) {
+  TCommonMessageManager::WriteError(text);
+  (void)TWindowsEventLog::LogError(text);
+}
+
 }  // namespace
 
 TXMLOptionsReaderWriter::TXMLOptionsReaderWriter(std::string xmlFileName, std::string rootTagName,
@@ -90,6 +100,11 @@ void TXMLOptionsReaderWriter::Load() {
       content.assign(bytes.begin(), bytes.end());
     }
   } catch (const Exception& error) {
+    // Held by another instance: the caller decides; the file is not unreadable.
+    if (fExclusiveUsage) {
+      Clear();
+      throw;
+    }
     // What could not be read must not be overwritten unseen by the next save.
     fFileUnreadable = true;
     fLastXMLParseError = error.Message();
@@ -165,16 +180,18 @@ pugi::xml_node TXMLOptionsReaderWriter::Current() {
   return fCurrentXMLNode;
 }
 
+// Text between child elements (a hand-edited file) is no child to step to.
 bool TXMLOptionsReaderWriter::MoveToFirstChild() {
-  const pugi::xml_node child = Current().first_child();
-  if (!child || child.type() != pugi::node_element) return false;
+  const pugi::xml_node child = Current().find_child([](pugi::xml_node node) { return node.type() == pugi::node_element; });
+  if (!child) return false;
   fCurrentXMLNode = child;
   return true;
 }
 
 bool TXMLOptionsReaderWriter::MoveToNextSibling() {
-  const pugi::xml_node sibling = Current().next_sibling();
-  if (!sibling || sibling.type() != pugi::node_element) return false;
+  pugi::xml_node sibling = Current().next_sibling();
+  while (sibling && sibling.type() != pugi::node_element) sibling = sibling.next_sibling();
+  if (!sibling) return false;
   fCurrentXMLNode = sibling;
   return true;
 }
@@ -346,10 +363,10 @@ bool TXMLOptionsReaderWriter::SetCorruptFileAside() {
   const TKeptAsideFile kept = KeepUnreadableFileAside(fXMLFileName);
   const std::string& copyName = kept.CopyName;
   if (!kept.Kept) {
-    ReportWriteError(fmt::format("The unreadable settings file \"{}\" could not be kept as \"{}\" ({}); it was not "
-                                 "overwritten.",
-                                 fXMLFileName, copyName, kept.ErrorText),
-                     nullptr);
+    const std::string text = fmt::format(
+        "The unreadable settings file \"{}\" could not be kept as \"{}\" ({}); it was not overwritten.", fXMLFileName,
+        copyName, kept.ErrorText);
+    ReportWriteError(text, text, nullptr);
     return false;
   }
   fFileUnreadable = false;
@@ -364,17 +381,18 @@ bool TXMLOptionsReaderWriter::SetCorruptFileAside() {
   return true;
 }
 
-void TXMLOptionsReaderWriter::ReportWriteError(const std::string& text, const std::exception* inner) {
+void TXMLOptionsReaderWriter::ReportWriteError(const std::string& raisedText, const std::string& loggedText,
+                                               const std::exception* inner) {
   if (fRaiseFileWriteError) {
-    EOleException error(text, 0);
+    EOleException error(raisedText, 0);
     if (inner) error.SetInnerException(std::current_exception());
     throw error;
   }
-  TCommonMessageManager::WriteWarning(text);
+  LogErrorForAdministrators(loggedText);
 }
 
 void TXMLOptionsReaderWriter::ReportConvertError(std::string_view varName, const Exception& error) {
-  TCommonMessageManager::WriteError(
+  LogErrorForAdministrators(
       fmt::format("{}\n{}\nProperty name: {}",
                   Format(Translate("Error while reading settings from configuration file \"%s\"."), {fXMLFileName}),
                   error.Message(), varName));
@@ -396,10 +414,10 @@ void TXMLOptionsReaderWriter::Save(bool backUp) {
   try {
     if (!folder.empty()) CreateFolderPath(folder);
   } catch (const EOSError& error) {
-    ReportWriteError(
-        FormatPlaceholders(Translate("Error during directory creation: \"{0}\"."), folder) + " " + error.Message() +
-            " " + FormatPlaceholders(Translate("XML file path: \"{0}\""), fXMLFileName),
-        &error);
+    const std::string parts[] = {FormatPlaceholders(Translate("Error during directory creation: \"{0}\"."), folder),
+                                 error.Message(),
+                                 FormatPlaceholders(Translate("XML file path: \"{0}\""), fXMLFileName)};
+    ReportWriteError(parts[0] + " " + parts[1] + " " + parts[2], parts[0] + "\n" + parts[1] + "\n" + parts[2], &error);
     return;
   }
   if (fXMLDOMDocument.first_child().type() != pugi::node_declaration) {
@@ -408,11 +426,11 @@ void TXMLOptionsReaderWriter::Save(bool backUp) {
     declaration.append_attribute("encoding") = "UTF-8";
   }
   const unsigned flags = fXMLIndent ? pugi::format_indent : pugi::format_raw;
-  if (!fXMLDOMDocument.save_file(fXMLFileName.c_str(), "  ", flags, pugi::encoding_utf8)) {
-    const EOSError error(platform::winerror::ERROR_WRITE_FAULT, fXMLFileName);
-    ReportWriteError(Format(Translate("An error occurred while saving file \"%s\"."), {fXMLFileName}) +
-                         error.Message(),
-                     nullptr);
+  if (const std::uint32_t error = ReplaceFileContent(fXMLFileName, XMLDocumentText(fXMLDOMDocument, "  ", flags));
+      error != platform::winerror::ERROR_SUCCESS) {
+    const std::string message = Format(Translate("An error occurred while saving file \"%s\"."), {fXMLFileName}) +
+                                " " + platform::SystemErrorText(error);
+    ReportWriteError(message, message, nullptr);
   }
 }
 

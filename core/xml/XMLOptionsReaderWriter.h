@@ -17,7 +17,9 @@ namespace qel {
 class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOptionsReaderWriter {
  public:
   // An empty file name gives an in-memory document; an empty root name the
-  // class's own name. Loads the file when it exists.
+  // class's own name. Loads the file when it exists; with exclusiveUsage the
+  // file stays locked until the next save, and a file that cannot be opened
+  // so (another store holds it) raises EOSError.
   explicit TXMLOptionsReaderWriter(std::string xmlFileName = {}, std::string rootTagName = {},
                                    bool exclusiveUsage = false, bool raiseFileReadWriteError = false,
                                    int numberOfBackupFiles = 1, bool xmlIndent = true);
@@ -87,7 +89,8 @@ class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOption
   void ReloadIfChanged();
   void Save(bool backUp);
   bool SetCorruptFileAside();
-  void ReportWriteError(const std::string& text, const std::exception* inner);
+  // Raises the first text with RaiseFileWriteError, else logs the second as an error.
+  void ReportWriteError(const std::string& raisedText, const std::string& loggedText, const std::exception* inner);
   void ReportConvertError(std::string_view varName, const Exception& error);
   pugi::xml_node Root();
   pugi::xml_node Current();

@@ -8,6 +8,7 @@
 #include "core/files/File.h"
 #include "core/logging/ErrorDialog.h"
 #include "core/logging/MessageManager.h"
+#include "core/logging/WindowsEventLog.h"
 #include "core/paths/FolderUtils.h"
 #include "core/text/OptionScrambler.h"
 #include "core/xml/OptionKeys.h"
@@ -70,6 +71,30 @@ std::shared_ptr<TSampleOptions> SampleWithItems(int count) {
   }
   return options;
 }
+
+// Keeps what reaches the event log.
+class TEventLogRecorder : public platform::IEventLogSink {
+ public:
+  std::unique_ptr<platform::IEventSource> RegisterSource(std::string_view, std::string_view name) override {
+    return std::make_unique<TSource>(*this, std::string(name));
+  }
+  std::vector<std::string> Messages;
+
+ private:
+  class TSource : public platform::IEventSource {
+   public:
+    TSource(TEventLogRecorder& log, std::string name) : fLog(log), fName(std::move(name)) {}
+    [[nodiscard]] std::string Name() const override { return fName; }
+    bool Report(platform::TEventType, std::uint16_t, std::uint32_t, std::string_view message) override {
+      fLog.Messages.emplace_back(message);
+      return true;
+    }
+
+   private:
+    TEventLogRecorder& fLog;
+    std::string fName;
+  };
+};
 
 std::string ReadFile(const std::string& path) {
   const TBytes bytes = TFile::ReadAllBytes(path);
@@ -285,6 +310,21 @@ TEST(XMLOptionsReaderWriterTest, UnreadableFileIsKeptBeforeTheNextSave) {
   EXPECT_EQ(corruptCopies, 1);
 }
 
+TEST(XMLOptionsReaderWriterTest, AFileHeldByAnotherExclusiveStoreRaisesAndIsNotKeptAside) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  WriteSettings(path, New<TSampleOptions>());
+  auto holder = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", true);
+  EXPECT_THROW((void)New<TXMLOptionsReaderWriter>(path, "GlobalOptions", true), EOSError);
+  holder->WriteInteger("MaximumThreads", 4);
+  holder->EnsureWriteSettings(false);
+  EXPECT_NE(ReadFile(path).find("<MaximumThreads>4</MaximumThreads>"), std::string::npos);
+  auto next = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", true);
+  EXPECT_TRUE(next->GetLastXMLParseError().empty()) << "the save released the file";
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos);
+}
+
 TEST(XMLOptionsReaderWriterTest, BackupsOnlyWhenAskedAndAllowed) {
   const testing::TTemporaryFolder folder;
   const std::string path = folder / "Settings.xml";
@@ -315,6 +355,55 @@ TEST(XMLOptionsReaderWriterTest, FailedBackupIsAWarningAndTheSaveGoesOn) {
   EXPECT_EQ(log->Levels()[0], TMessageLevel::mlWarning);
   EXPECT_NE(log->Messages()[0].find("Failed to backup xml file"), std::string::npos);
   EXPECT_NE(ReadFile(path).find("<MaximumThreads>3</MaximumThreads>"), std::string::npos);
+}
+
+TEST(XMLOptionsReaderWriterTest, AFailedSaveKeepsTheOldFileWholeAndSaysWhy) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  WriteSettings(path, New<TSampleOptions>());
+  const std::string before = ReadFile(path);
+  // Where the new content is written first stands a folder.
+  std::filesystem::create_directories(path + ".saving/blocked");
+  const std::string reason = "An error occurred while saving file \"" + path + "\". ";
+
+  auto raising = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, true, 0);
+  raising->WriteInteger("MaximumThreads", 1);
+  try {
+    raising->EnsureWriteSettings(false);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().starts_with(reason)) << error.Message();
+    EXPECT_GT(error.Message().size(), reason.size()) << "the system's reason follows";
+  }
+  EXPECT_EQ(ReadFile(path), before);
+
+  const auto eventLog = std::make_shared<TEventLogRecorder>();
+  TWindowsEventLog::SetEventLogSink(eventLog);
+  auto logging = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, false, 0);
+  logging->WriteInteger("MaximumThreads", 2);
+  logging->EnsureWriteSettings(false);
+  TWindowsEventLog::SetEventLogSink(nullptr);
+  ASSERT_EQ(eventLog->Messages.size(), 1U);
+  EXPECT_NE(eventLog->Messages[0].find(reason), std::string::npos);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_TRUE(std::filesystem::exists(path + ".saving/blocked")) << "what the save did not write stays";
+}
+
+TEST(XMLOptionsReaderWriterTest, ASavedLinkStaysALinkAndTheFileKeepsItsPermissions) {
+  const testing::TTemporaryFolder folder;
+  const std::string real = folder / "real.xml";
+  const std::string path = folder / "Settings.xml";
+  WriteSettings(real, New<TSampleOptions>());
+  std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink(real, path);
+  auto store = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, true, 0);
+  store->WriteInteger("MaximumThreads", 9);
+  store->EnsureWriteSettings(false);
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_NE(ReadFile(real).find("<MaximumThreads>9</MaximumThreads>"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(real).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_FALSE(std::filesystem::exists(real + ".saving"));
 }
 
 TEST(XMLOptionsReaderWriterTest, OverriddenKeyChangesTheStoredText) {
