@@ -11,6 +11,7 @@
 #include "core/paths/FolderUtils.h"
 #include "core/threading/ThreadUtils.h"
 #include "options/commandline/ShellItemParsing.h"
+#include "options/commandline/TypographicQuotes.h"
 
 namespace qel {
 namespace {
@@ -26,8 +27,6 @@ std::shared_ptr<TQelCommandLineParser>& SharedParser() {
 std::string WithSlash(std::string_view name) {
   return name.starts_with('/') ? std::string(name) : "/" + std::string(name);
 }
-
-bool IsTypographicQuote(char32_t c) { return c == U'\u201E' || c == U'\u201C' || c == U'\u201D'; }
 
 // Puts a switch back to idle after its occurrence was evaluated.
 void ResetItem(const std::shared_ptr<ICommandLineItem>& item) {
@@ -75,10 +74,18 @@ std::shared_ptr<IQelCommandLineParser> TQelCommandLineParser::Construct() {
 void TQelCommandLineParser::FinalizeSharedInstance() {
   auto& shared = SharedParser();
   if (!shared) return;
-  const auto parser = shared;
-  shared.reset();
-  SetKnownSwitchTest({});
-  if (parser->IsTimeMomentUsed(TTimeMoment::tmFinalize)) parser->FireMoment(TTimeMoment::tmFinalize);
+  const auto release = [&shared] {
+    shared.reset();
+    SetKnownSwitchTest({});
+  };
+  // The actions of tmFinalize still see the shared parser and its names.
+  try {
+    if (shared->IsTimeMomentUsed(TTimeMoment::tmFinalize)) shared->FireMoment(TTimeMoment::tmFinalize);
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
 }
 
 bool TQelCommandLineParser::KnowsSwitch(std::string_view name) const {
@@ -94,6 +101,11 @@ std::shared_ptr<ICommandLineItem> TQelCommandLineParser::FindRegisteredSwitch(st
   const auto found =
       std::ranges::find_if(fList, [&](const auto& item) { return SameString(item->Parameter(), name, true); });
   return found == fList.end() ? nullptr : *found;
+}
+
+bool TQelCommandLineParser::NamesSwitch(std::string_view entry, std::string_view name) const {
+  return !entry.empty() && fSwitchIndicators.Contains(static_cast<unsigned char>(entry.front())) &&
+         SameString(entry.substr(1), name, true);
 }
 
 bool TQelCommandLineParser::IsIgnorable(std::string_view entry) const {
@@ -181,20 +193,23 @@ bool TQelCommandLineParser::ExpectsValue(const std::shared_ptr<ICommandLineItem>
 std::string TQelCommandLineParser::ReadSwitchValue(std::size_t index) const {
   if (index >= fParams.size()) return {};
   const std::string& entry = fParams[index];
-  if (!entry.empty()) {
-    std::size_t front = 0;
-    std::size_t back = entry.size();
-    if (IsTypographicQuote(Utf8Next(entry, front)) && IsTypographicQuote(Utf8Prev(entry, back))) {
-      // Such values are typically passwords pasted from a document: keep
-      // them out of the log that every parser error is written to.
-      if (back > front) {
-        RegisterSecret(entry);
-        RegisterSecret(std::string_view(entry).substr(front, back - front));
-      }
-      throw ECommandLineParserCriticalException("Unsupported quotation marks: " + entry, kExitCodeBadArguments);
-    }
+  if (const auto inner = TextInTypographicQuotes(entry)) {
+    // Kept out of the log that every parser error is written to.
+    RegisterSecret(entry);
+    RegisterSecret(*inner);
+    throw ECommandLineParserCriticalException("Unsupported quotation marks: " + entry, kExitCodeBadArguments);
   }
   return UnquoteSwitchValue(entry);
+}
+
+std::string TQelCommandLineParser::ValueOfSwitch(std::string_view name) const {
+  for (std::size_t i = 1; i < fParams.size(); ++i) {
+    if (!NamesSwitch(fParams[i], name)) continue;
+    const std::size_t next = i + 1;
+    if (next >= fParams.size() || FindRegisteredSwitch(fParams[next]) || IsIgnorable(fParams[next])) return {};
+    return ReadSwitchValue(next);
+  }
+  return {};
 }
 
 void TQelCommandLineParser::ReadValueOf(const std::shared_ptr<ICommandLineItem>& item, std::size_t& index) const {
@@ -236,9 +251,11 @@ void TQelCommandLineParser::CollectChildSwitches(std::size_t& index, const std::
     if (child->Position() != -1) child = CopyItem(*child);
     child->SetPosition(static_cast<int>(index));
     ++index;
-    ReadValueOf(child, index);
+    // Appended before its value is read, so that a missing value still
+    // leaves the child to be reset with its parent.
     children.push_back(child);
     parent->SetChildren(children);
+    ReadValueOf(child, index);
   }
 }
 
@@ -325,9 +342,7 @@ int TQelCommandLineParser::FireMoment(TTimeMoment pTimeMoment) {
 void TQelCommandLineParser::EvaluateLate(const std::shared_ptr<ICommandLineItem>& item) {
   std::size_t i = 1;
   while (i < fParams.size()) {
-    const std::string& entry = fParams[i];
-    if (entry.empty() || !fSwitchIndicators.Contains(static_cast<unsigned char>(entry.front())) ||
-        !SameString(std::string_view(entry).substr(1), item->Parameter(), true)) {
+    if (!NamesSwitch(fParams[i], item->Parameter())) {
       ++i;
       continue;
     }

@@ -180,8 +180,14 @@ class TQelCommandLineParser final : public TInterfacedObject, public virtual IQe
  private:
   [[nodiscard]] std::shared_ptr<ICommandLineItem> FindRegisteredSwitch(std::string_view entry) const;
   [[nodiscard]] bool IsQelSwitch(std::string_view entry) const;
+  // The entry is the switch `name` after one of the parser's indicators.
+  [[nodiscard]] bool NamesSwitch(std::string_view entry, std::string_view name) const;
   [[nodiscard]] bool ExpectsValue(const std::shared_ptr<ICommandLineItem>& item, std::size_t index) const;
   [[nodiscard]] std::string ReadSwitchValue(std::size_t index) const;
+  // The value the evaluation gives the first occurrence of the switch in the
+  // parameter list: the next entry unless that is a registered or ignorable
+  // switch, so that a password may begin with "-" or "/".
+  [[nodiscard]] std::string ValueOfSwitch(std::string_view name) const;
   void ReadValueOf(const std::shared_ptr<ICommandLineItem>& item, std::size_t& index) const;
   void HandleOtherParameter(const std::string& text, std::size_t index);
   void CollectChildSwitches(std::size_t& index, const std::shared_ptr<ICommandLineItem>& parent);

@@ -20,9 +20,12 @@ void SetOptionFromSwitch(const std::weak_ptr<ICommandLineOptionsTarget>& target,
   if (!options) return;
   try {
     options->SetPropertyValue(item->Parameter(), item->Value());
-  } catch (const EUnknownValueException& error) {
-    // A typo on the command line ends the evaluation with a clear message
-    // and exit code, not with an error nobody expects from FireMoment.
+  } catch (const ECommandLineParserException&) {
+    throw;
+  } catch (const Exception& error) {
+    // A typo on the command line (an unknown value, or one the option's
+    // setter refuses) ends the evaluation with a clear message and exit
+    // code, not with an error nobody expects from FireMoment.
     throw ECommandLineParserCriticalException(error.Message(), kExitCodeBadArguments);
   }
 }

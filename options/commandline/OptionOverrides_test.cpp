@@ -17,11 +17,14 @@ using enum TTimeMoment;
 class TFakeOptions final : public TInterfacedObject, public virtual ICommandLineOptionsTarget {
  public:
   std::vector<std::string> GetCommandLineSettableProperties() const override {
-    return {"ShowGrid", "Language", "DEBUGLOG"};
+    return {"ShowGrid", "Language", "DEBUGLOG", "Threads"};
   }
   void SetPropertyValue(std::string_view path, std::string_view valueText) override {
     const std::string name(path);
-    if (name != "ShowGrid" && name != "Language")
+    // A setter that checks its value itself.
+    if (name == "Threads" && valueText.starts_with('-'))
+      throw EArgumentOutOfRangeException("Threads must not be negative");
+    if (name != "ShowGrid" && name != "Language" && name != "Threads")
       throw EUnknownValueException("The given property \"" + name + "\" does not exist");
     if (name == "ShowGrid" && valueText != "True" && valueText != "False" && valueText != "true" &&
         valueText != "false")
@@ -82,13 +85,22 @@ TEST_F(OptionOverridesTest, AnExplicitSwitchOfTheSameNameWins) {
 
 TEST_F(OptionOverridesTest, AnUnknownValueIsACriticalErrorWithExitCode) {
   const auto parser = TQelCommandLineParser::GetInstance();
-  parser->SetParams(ParamsOf({"/ShowGrid", "maybe"}));
-  try {
-    parser->FireMoment(tmCreate);
-    ADD_FAILURE() << "no error";
-  } catch (const ECommandLineParserCriticalException& error) {
-    EXPECT_EQ(error.Message(), "Unable to convert \"maybe\" to a valid value of for \"ShowGrid\".");
-    EXPECT_EQ(error.ExitCode(), kExitCodeBadArguments);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } const cases[] = {
+      {{"/ShowGrid", "maybe"}, "Unable to convert \"maybe\" to a valid value of for \"ShowGrid\"."},
+      {{"/Threads", "-2"}, "Threads must not be negative"},
+  };
+  for (const auto& c : cases) {
+    parser->SetParams(ParamsOf(c.arguments));
+    try {
+      parser->FireMoment(tmCreate);
+      ADD_FAILURE() << "no error";
+    } catch (const ECommandLineParserCriticalException& error) {
+      EXPECT_EQ(error.Message(), c.message);
+      EXPECT_EQ(error.ExitCode(), kExitCodeBadArguments);
+    }
   }
   int seenCode = 0;
   parser->SetOnCriticalException([&](const auto&, std::string_view, int exitCode, bool& handled) {

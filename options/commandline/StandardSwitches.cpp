@@ -19,13 +19,18 @@ namespace {
 
 constexpr TTimeMoments kAtInitialize{TTimeMoment::tmInitialize};
 
+// The account switches stop the run when they are wrong: the process must not
+// then end as if it had succeeded.
+[[noreturn]] void RefuseAccountSwitches(std::string message) {
+  throw ECommandLineParserCriticalException(std::move(message), kExitCodeBadArguments);
+}
+
 std::string DecryptPassword(const std::string& encrypted) {
   std::shared_ptr<ICryptProvider> provider;
   try {
     provider = TQelGlobalContainer::Resolve<ICryptProvider>();
   } catch (const EResolveException&) {
-    throw ECommandLineParserCriticalException(
-        "Command line parameter /ENCRYPTEDPASSWORD was given but no Crypt Provider registered.");
+    RefuseAccountSwitches("Command line parameter /ENCRYPTEDPASSWORD was given but no Crypt Provider registered.");
   }
   return provider->Decrypt(encrypted, GetEncryptedPasswordKey());
 }
@@ -64,12 +69,11 @@ void TQelCommandLineParser::RegisterStandardOptions() {
       [this](const auto& item) {
         const std::string& userName = item->Value();
         if (userName.empty())
-          throw ECommandLineParserCriticalException(
-              "You must not pass an empty string as value of /USERNAME parameter.");
-        std::string password = FindPathAfterSwitch("PASSWORD", fParams, 0);
-        if (const auto encrypted = FindPathAfterSwitch("ENCRYPTEDPASSWORD", fParams, 0); !encrypted.empty()) {
+          RefuseAccountSwitches("You must not pass an empty string as value of /USERNAME parameter.");
+        std::string password = ValueOfSwitch("PASSWORD");
+        if (const auto encrypted = ValueOfSwitch("ENCRYPTEDPASSWORD"); !encrypted.empty()) {
           if (FindSwitch("PASSWORD", fParams))
-            throw ECommandLineParserCriticalException(
+            RefuseAccountSwitches(
                 "You must not call command line parameter /ENCRYPTEDPASSWORD in combination with /PASSWORD");
           RegisterSecret(encrypted);
           password = DecryptPassword(encrypted);
@@ -81,9 +85,9 @@ void TQelCommandLineParser::RegisterStandardOptions() {
   RegisterCmdLineSwitch(
       {"PASSWORD", "ENCRYPTEDPASSWORD"},
       [this](const auto& item) {
-        if (FindPathAfterSwitch("USERNAME", fParams, 0).empty())
-          throw ECommandLineParserCriticalException("You must not call command line parameter /" + item->Parameter() +
-                                                    " without defining a user name via /USERNAME parameter before");
+        if (ValueOfSwitch("USERNAME").empty())
+          RefuseAccountSwitches("You must not call command line parameter /" + item->Parameter() +
+                                " without defining a user name via /USERNAME parameter before");
       },
       kAtInitialize, TValueExpected::veYes, true);
   RegisterParametersToIgnore({"/INSTALLCERTIFICATE", "/NOUTF8BOM", "/DEBUGMODE", "/DEBUGLOG"}, false);

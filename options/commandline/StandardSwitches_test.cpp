@@ -55,15 +55,15 @@ TEST_F(StandardSwitchesTest, UserSwitchesCheckTheWholeCommandLine) {
     std::string expected;
   } const cases[] = {
       {{"/USERNAME"}, "Mandatory value missing (160)"},
-      {{"/USERNAME", ""}, "You must not pass an empty string as value of /USERNAME parameter. (0)"},
+      {{"/USERNAME", ""}, "You must not pass an empty string as value of /USERNAME parameter. (160)"},
       {{"/PASSWORD", "pw-long"},
        "You must not call command line parameter /PASSWORD without defining a user name via /USERNAME parameter "
-       "before (0)"},
+       "before (160)"},
       {{"/ENCRYPTEDPASSWORD", "c1pher"},
        "You must not call command line parameter /ENCRYPTEDPASSWORD without defining a user name via /USERNAME "
-       "parameter before (0)"},
+       "parameter before (160)"},
       {{"/ENCRYPTEDPASSWORD", "c1pher", "/PASSWORD", "pw-long", "/USERNAME", "me"},
-       "You must not call command line parameter /ENCRYPTEDPASSWORD in combination with /PASSWORD (0)"},
+       "You must not call command line parameter /ENCRYPTEDPASSWORD in combination with /PASSWORD (160)"},
       {{"/PASSWORD", "pw-long", "/USERNAME", "me"}, "none"},
   };
   for (const auto& c : cases) EXPECT_EQ(CriticalError(c.arguments), c.expected) << c.arguments.front();
@@ -79,15 +79,16 @@ TEST_F(StandardSwitchesTest, EncryptedPasswordIsDecipheredWithTheKeySetting) {
   TRegUtils::SetKeyString(TSimpleRegistryOptionsReader::DefaultRegPath(), kEncryptedPasswordKeyValueName,
                           "configured-key", HKEY_LOCAL_MACHINE);
   EXPECT_EQ(CriticalError({"/USERNAME", "me", "/ENCRYPTEDPASSWORD", "c1pher"}),
-            "Command line parameter /ENCRYPTEDPASSWORD was given but no Crypt Provider registered. (0)");
+            "Command line parameter /ENCRYPTEDPASSWORD was given but no Crypt Provider registered. (160)");
   TQelGlobalContainer::RegisterType<ICryptProvider, TFakeCryptProvider>();
   TQelGlobalContainer::Build();
 
-  EXPECT_EQ(CriticalError({"/USERNAME", "me", "/ENCRYPTEDPASSWORD", "c1pher"}), "none");
+  // Cipher text may begin with "/" (base64): it is still the switch's value.
+  EXPECT_EQ(CriticalError({"/ENCRYPTEDPASSWORD", "/c1pher+x=", "/USERNAME", "me"}), "none");
   EXPECT_EQ(TFakeCryptProvider::LastKey, "configured-key");
-  EXPECT_EQ(MaskSecrets("plain-c1pher"), kSecretMask);
-  UnregisterSecret("plain-c1pher");
-  UnregisterSecret("c1pher");
+  EXPECT_EQ(MaskSecrets("plain-/c1pher+x="), kSecretMask);
+  UnregisterSecret("plain-/c1pher+x=");
+  UnregisterSecret("/c1pher+x=");
 }
 
 TEST_F(StandardSwitchesTest, ShortDateFormatSetsPatternAndSeparator) {

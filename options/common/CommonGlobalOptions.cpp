@@ -94,9 +94,16 @@ void TQELCommonGlobalOptions::SetNOGUI(bool value) {
 }
 
 bool TQELCommonGlobalOptions::IsPrinterNameStored() const {
-  if (!IsPrinterReady()) return false;
-  const std::string defaultPrinter = GetDefaultPrinterName();
-  return !defaultPrinter.empty() && GetPrinterName() != defaultPrinter;
+  // Asked while the options are written: a printer error must not stop the
+  // other options from being saved.
+  bool stored = false;
+  RunPrinterProcedure([this, &stored] {
+    if (!IsPrinterReady()) return;
+    const std::string defaultPrinter = GetDefaultPrinterName();
+    const std::string current = GetPrinterName();  // empty when it cannot be read
+    stored = !defaultPrinter.empty() && !current.empty() && current != defaultPrinter;
+  });
+  return stored;
 }
 
 void TQELCommonGlobalOptions::SetAlwaysStartAsAdministrator(bool value) { fAlwaysStartAsAdministrator = value; }
@@ -126,7 +133,9 @@ void TQELCommonGlobalOptions::SetPrinterOrientation(TPrinterOrientation value) {
 }
 
 TPrinterOrientation TQELCommonGlobalOptions::GetPrinterOrientation() const {
-  return GetPrinterPlatform()->Orientation();
+  auto orientation = TPrinterOrientation::poPortrait;
+  RunPrinterProcedure([&orientation] { orientation = GetPrinterPlatform()->Orientation(); });
+  return orientation;
 }
 
 void TQELCommonGlobalOptions::SetPrinterName(const std::string& value) {

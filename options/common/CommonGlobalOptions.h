@@ -41,7 +41,8 @@ class TQELCommonGlobalOptions : public TQelGlobalOptions {
   void SetNOGUI(bool value) override;
 
   // For subclasses that store PrinterName: only a printer other than the
-  // system's default is stored, otherwise the element is removed.
+  // system's default is stored, otherwise (also when the printers cannot be
+  // asked) the element is removed.
   template <class T>
   static TPropertyInfo& DeclarePrinterName(TPropertyTable<T>& table) {
     return table.Add("PrinterName", &T::GetPrinterName, &T::SetPrinterName).Stored([](const void* instance) {
@@ -68,6 +69,7 @@ class TQELCommonGlobalOptions : public TQelGlobalOptions {
   virtual void SetPrinterName(const std::string& value);
   [[nodiscard]] virtual std::int32_t GetMaximumThreads() const;
   [[nodiscard]] virtual TThreadPriority GetThreadPriority() const;
+  // Portrait when the printer cannot be asked (logged at debug level).
   [[nodiscard]] virtual TPrinterOrientation GetPrinterOrientation() const;
   // The current printer's name; empty when there is none or it cannot be read.
   [[nodiscard]] virtual std::string GetPrinterName() const;

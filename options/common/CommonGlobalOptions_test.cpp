@@ -56,6 +56,7 @@ class TFakePrinters : public IPrinterPlatform {
   [[nodiscard]] std::string DefaultPrinterName() const override { return fDefault; }
   [[nodiscard]] TPrinterOrientation Orientation() const override {
     const std::lock_guard lock(fLock);
+    if (fFailing) throw EPrinter("printer offline");
     return fOrientation;
   }
   void SetOrientation(TPrinterOrientation orientation) override {
@@ -263,10 +264,11 @@ TEST_F(CommonGlobalOptionsTest, PrinterFailuresAreLoggedNotRaised) {
   fPrinters->SetFailing(true);
 
   EXPECT_EQ(options->GetPrinterName(), "");
+  EXPECT_EQ(options->GetPrinterOrientation(), TPrinterOrientation::poPortrait);
   // Off the main thread the orientation is set at once.
   std::thread([&] { options->SetPrinterOrientation(TPrinterOrientation::poLandscape); }).join();
   EXPECT_EQ(fPrinters->OrientationCalls(), 1);
-  ASSERT_EQ(PrinterErrorLines().size(), 2U);
+  ASSERT_EQ(PrinterErrorLines().size(), 3U);
   for (const auto& line : PrinterErrorLines()) EXPECT_THAT(line, HasSubstr("printer offline"));
   const auto lines = fLog->Lines();
   const auto levels = fLog->Levels();
@@ -278,9 +280,9 @@ TEST_F(CommonGlobalOptionsTest, PrinterFailuresAreLoggedNotRaised) {
 
   options->SetPrinterName("Beta");
   // The worker logs right after its failed look-up.
-  for (int round = 0; round < 3000 && PrinterErrorLines().size() < 3; ++round)
+  for (int round = 0; round < 3000 && PrinterErrorLines().size() < 4; ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(PrinterErrorLines().size(), 3U);
+  EXPECT_EQ(PrinterErrorLines().size(), 4U);
   EXPECT_EQ(fPrinters->Selections(), 0);
 }
 
@@ -298,13 +300,15 @@ TEST_F(CommonGlobalOptionsTest, PrinterNameIsStoredOnlyWhenItIsNotTheDefaultPrin
     int current;
     bool printing;
     std::string defaultPrinter;
+    bool failing;
     bool stored;
   };
   const Case cases[] = {
-      {0, false, "Alpha", false},  // the default printer
-      {1, false, "Alpha", true},   // another printer
-      {1, true, "Alpha", false},   // busy: not ready
-      {1, false, "", false},       // no default printer
+      {0, false, "Alpha", false, false},  // the default printer
+      {1, false, "Alpha", false, true},   // another printer
+      {1, true, "Alpha", false, false},   // busy: not ready
+      {1, false, "", false, false},       // no default printer
+      {1, false, "Alpha", true, false},   // the printers cannot be asked
   };
   for (const Case& c : cases) {
     auto printers =
@@ -312,10 +316,13 @@ TEST_F(CommonGlobalOptionsTest, PrinterNameIsStoredOnlyWhenItIsNotTheDefaultPrin
     printers->SetPrinting(c.printing);
     SetPrinterPlatform(printers);
     const auto options = New<TPrinterStoringOptions>(Config());
+    printers->SetFailing(c.failing);
     options->WriteOptions();
     const std::string xml = ReadText(fFolder / "Settings.xml");
     EXPECT_EQ(xml.find("<PrinterName>Beta<") != std::string::npos, c.stored) << c.current << c.printing << xml;
     EXPECT_EQ(xml.find("PrinterName") != std::string::npos, c.stored) << xml;
+    // A printer error does not keep the other options from being written.
+    EXPECT_THAT(xml, HasSubstr("<ThreadPriority>")) << xml;
   }
 }
 

@@ -127,10 +127,14 @@ bool LiesInsideFolder(const std::string& file, const std::string& folder) {
   return inner.size() > outer.size() && inner.starts_with(outer);
 }
 
+// Where the update download puts setup programs: "Temporary Setups" in the
+// program's application-data folder, or the private temporary folder when that
+// folder cannot be made. Not the application-data folder as a whole: it holds
+// the settings themselves.
 std::vector<std::string> DefaultDownloadFolders() {
   std::vector<std::string> folders;
   try {
-    folders.push_back(TPath::GetAppDataPath());
+    folders.push_back(TPath::Combine(TPath::GetAppDataPath(), std::string(kInstallerDownloadFolderName)));
   } catch (const Exception&) {
   }
   try {

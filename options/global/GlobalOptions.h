@@ -40,6 +40,11 @@ namespace qel {
 
 using TOptionsChangeEvent = TMulticastEvent<TObject* /*sender*/, TUpdateLevel>;
 
+// The folder in the program's application-data folder that downloaded setup
+// programs go to; only there (and in the private temporary folder) is a
+// downloaded installer deleted at exit.
+inline constexpr std::string_view kInstallerDownloadFolderName = "Temporary Setups";
+
 class TQelGlobalOptions : public TComponent,
                           public virtual IQELSerializable,
                           public virtual IValidate,
@@ -180,8 +185,9 @@ class TQelGlobalOptions : public TComponent,
     return fLastDownloadedInstallerFullPath;
   }
   void SetLastDownloadedInstallerFullPath(const std::string& value) { fLastDownloadedInstallerFullPath = value; }
-  // Only a file inside this folder is deleted at exit (the program's own
-  // download folder unless changed).
+  // Only a file inside this folder is deleted at exit; when empty, inside
+  // "Temporary Setups" of the application-data folder or the private
+  // temporary folder.
   [[nodiscard]] const std::string& GetInstallerDownloadFolder() const noexcept { return fInstallerDownloadFolder; }
   void SetInstallerDownloadFolder(std::string value) { fInstallerDownloadFolder = std::move(value); }
   [[nodiscard]] const std::string& GetAutoInstallerFullPath() const noexcept { return fAutoInstallerFullPath; }

@@ -187,8 +187,8 @@ TEST_F(GlobalOptionsTest, StoredShapesOfOlderFilesAreRead) {
                       for (int i = 0; i < 25; ++i) items += "<N>" + std::to_string(i) + "</N>";
                       return items;
                     }() + "</Numbers>"
-                    "<Enabled>true</Enabled><COUNT>1</COUNT>"
-                    "<Items><Item><Name>x</Name></Item><Item><Name>y</Name></Item><Item><Name>z</Name></Item>"
+                    "<Enabled>true</Enabled><COUNT>1</COUNT><Kinds>13</Kinds>"
+                    "<Items>edited by hand<Item><Name>x</Name></Item><Item><Name>y</Name></Item>,<Item><Name>z</Name></Item>"
                     "<Item Type=\"TSampleItem\"><Name>w</Name></Item></Items>"
                     "</GlobalOptions>");
   auto options = MakeOptions();
@@ -200,6 +200,8 @@ TEST_F(GlobalOptionsTest, StoredShapesOfOlderFilesAreRead) {
   EXPECT_EQ(options->Numbers[24], 24);
   EXPECT_TRUE(options->Enabled);
   EXPECT_EQ(options->Count, 1) << "element names match without regard to case";
+  EXPECT_EQ(options->Kinds, (EnumSet<TSampleKind>{TSampleKind::skNone, TSampleKind::skThorough}))
+      << "a member this program does not know is dropped";
   // Two items read in place, two added.
   EXPECT_THAT(options->Items->Names(), ElementsAre("x", "y", "z", "w"));
 }
@@ -226,17 +228,23 @@ TEST_F(GlobalOptionsTest, DeprecatedElementIsRemovedOnTheNextSave) {
 }
 
 TEST_F(GlobalOptionsTest, BackupsRotateNewestFirst) {
-  auto options = MakeOptions(false, 3);
-  for (int save = 1; save <= 5; ++save) {
-    options->Count = save;
-    options->WriteOptions();
-  }
   const auto backup = [&](int number) { return fFolder / ("Settings.bak" + std::to_string(number) + ".xml"); };
-  EXPECT_THAT(ReadText(SettingsPath()), HasSubstr("<Count>5</Count>"));
-  EXPECT_THAT(ReadText(backup(0)), HasSubstr("<Count>4</Count>"));
-  EXPECT_THAT(ReadText(backup(1)), HasSubstr("<Count>3</Count>"));
-  EXPECT_THAT(ReadText(backup(2)), HasSubstr("<Count>2</Count>"));
-  EXPECT_FALSE(FileExists(backup(3)));
+  for (const std::uint32_t kept : {0U, 1U, 3U}) {
+    SCOPED_TRACE(kept);
+    auto options = MakeOptions(false, kept);
+    for (int save = 1; save <= 5; ++save) {
+      options->Count = save;
+      options->WriteOptions();
+    }
+    EXPECT_THAT(ReadText(SettingsPath()), HasSubstr("<Count>5</Count>"));
+    for (std::uint32_t number = 0; number < kept; ++number)
+      EXPECT_THAT(ReadText(backup(static_cast<int>(number))),
+                  HasSubstr("<Count>" + std::to_string(4 - number) + "</Count>"));
+    EXPECT_FALSE(FileExists(backup(static_cast<int>(kept))));
+    options.reset();
+    std::filesystem::remove(SettingsPath());
+    for (int number = 0; number < 4; ++number) std::filesystem::remove(backup(number));
+  }
 }
 
 TEST_F(GlobalOptionsTest, AppVersionChangedSeesTheStoredProgramVersion) {

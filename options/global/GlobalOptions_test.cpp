@@ -210,6 +210,23 @@ TEST_F(GlobalOptionsTest, DownloadedInstallerIsDeletedOnlyInsideTheDownloadFolde
   }
 }
 
+TEST_F(GlobalOptionsTest, WithoutAGivenFolderOnlyTheSetupFolderIsCleanedUp) {
+  const TScopedEnvironment config("XDG_CONFIG_HOME", fFolder / "config");
+  TPath::InvalidateCommonAppDataPath();
+  const std::string appData = TPath::GetAppDataPath();
+  std::filesystem::create_directories(appData + "Temporary Setups");
+  const std::string setup = fFolder.WriteFile("config/QEL Software/Tolvane/Temporary Setups/Tolvane-Setup.run", "x");
+  const std::string settings = fFolder.WriteFile("config/QEL Software/Tolvane/Settings.xml", "<GlobalOptions/>");
+  ASSERT_TRUE(setup.starts_with(appData) && FileExists(setup) && FileExists(settings));
+  for (const std::string& path : {settings, setup}) {
+    auto options = MakeOptions();
+    options->SetLastDownloadedInstallerFullPath(path);
+  }
+  EXPECT_TRUE(FileExists(settings)) << "the application-data folder as a whole is no download folder";
+  EXPECT_FALSE(FileExists(setup));
+  TPath::InvalidateCommonAppDataPath();
+}
+
 TEST_F(GlobalOptionsTest, DeletedInstallerPathIsNotSavedAgain) {
   const std::string downloads = fFolder / "downloads";
   std::filesystem::create_directories(downloads);

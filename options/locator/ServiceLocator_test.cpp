@@ -185,6 +185,32 @@ TEST(ServiceLocatorTest, SingletonIsSharedUntilReleased) {
   EXPECT_EQ(TQelGlobalContainer::Resolve<ICounterService>(), second);
 }
 
+class ISelfDependent : public virtual IInterface {};
+class TSelfDependent : public TInterfacedObject, public ISelfDependent {};
+
+TEST(ServiceLocatorTest, SingletonThatResolvesItselfWhileMadeRaisesInsteadOfHanging) {
+  bool resolveItself = true;
+  TQelGlobalContainer::RegisterType<ISelfDependent, TSelfDependent>()
+      .AsSingleton()
+      .DelegateTo([&resolveItself]() -> std::shared_ptr<ISelfDependent> {
+        if (resolveItself) (void)TQelGlobalContainer::Resolve<ISelfDependent>();
+        return New<TSelfDependent>();
+      });
+  TQelGlobalContainer::Build();
+
+  try {
+    TQelGlobalContainer::Resolve<ISelfDependent>();
+    FAIL() << "no exception";
+  } catch (const EResolveException& error) {
+    EXPECT_THAT(error.Message(), HasSubstr("\"ISelfDependent\" depends on itself"));
+  }
+  // The failed making leaves nothing behind.
+  resolveItself = false;
+  const auto made = TQelGlobalContainer::Resolve<ISelfDependent>();
+  EXPECT_NE(made, nullptr);
+  EXPECT_EQ(TQelGlobalContainer::Resolve<ISelfDependent>(), made);
+}
+
 }  // namespace
 
 // Same short name as the interface above, another namespace.

@@ -4,10 +4,12 @@
 // argument types) and whether the container keeps one shared instance.
 
 #include <any>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -19,8 +21,8 @@
 namespace qel {
 
 // Raised when a service cannot be resolved: nothing registered under the
-// name, the container not built yet, or no way to make the service from the
-// arguments given.
+// name, the container not built yet, no way to make the service from the
+// arguments given, or a singleton asked for while it is being made.
 QEL_EXCEPTION_CLASS(EResolveException, Exception);
 
 namespace detail {
@@ -96,8 +98,14 @@ class TRegistration final : public detail::TServiceRegistrationBase {
     const auto& make = std::any_cast<const std::function<TWanted>&>(activator->second);
     if (!fSingleton) return make(std::forward<TArgs>(args)...);
 
+    // A singleton whose making resolves itself would wait for its own lock.
+    if (fMakingThread.load() == std::this_thread::get_id())
+      throw EResolveException("The singleton service \"" + ServiceName() + "\" depends on itself");
     const std::lock_guard lock(fInstanceLock);
-    if (!fInstance) fInstance = make(std::forward<TArgs>(args)...);
+    if (!fInstance) {
+      const TMakingScope making(fMakingThread);
+      fInstance = make(std::forward<TArgs>(args)...);
+    }
     return fInstance;
   }
 
@@ -125,9 +133,24 @@ class TRegistration final : public detail::TServiceRegistrationBase {
         });
   }
 
+  // Clears the thread that makes the singleton, also when making it fails.
+  class TMakingScope {
+   public:
+    explicit TMakingScope(std::atomic<std::thread::id>& thread) : fThread(thread) {
+      fThread.store(std::this_thread::get_id());
+    }
+    TMakingScope(const TMakingScope&) = delete;
+    TMakingScope& operator=(const TMakingScope&) = delete;
+    ~TMakingScope() { fThread.store(std::thread::id()); }
+
+   private:
+    std::atomic<std::thread::id>& fThread;
+  };
+
   bool fSingleton = false;
   std::unordered_map<std::type_index, std::any> fActivators;
   std::mutex fInstanceLock;
+  std::atomic<std::thread::id> fMakingThread;
   TServicePtr fInstance;
 };
 
