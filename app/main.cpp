@@ -15,9 +15,19 @@
 #include "core/logging/WindowsEventLog.h"
 #include "core/paths/KnownFolders.h"
 #include "core/paths/Path.h"
+#include "core/localization/Localization.h"
+#include "core/system/SysUtils.h"
 #include "core/threading/ThreadUtils.h"
+#include "options/commandline/CommandLineParser.h"
+#include "options/commandline/CommandLineStartup.h"
+#include "options/common/ProgramOptions.h"
+#include "options/global/EncipheredProperties.h"
+#include "options/locator/ServiceLocator.h"
+#include "platform/StandardStreams.h"
 
 namespace {
+
+constexpr std::string_view kHomepage = "https://www.tolvane.com";
 
 void ReportUnhandled(std::exception_ptr error) {
   try {
@@ -41,6 +51,14 @@ void InstallLogFileServices() {
   qel::SetLogFileServices(std::move(services));
 }
 
+// Values of options stored enciphered are secrets wherever a command line is
+// logged, whatever their names.
+void ProtectSecrets() {
+  qel::ProtectCommandLineSecrets(qel::ProcessArguments());
+  for (const auto& name : qel::EncipheredPropertyNames(qel::TQELCommonGlobalOptions::StaticClassInfo()))
+    qel::RegisterSecretSwitch(name);
+}
+
 int Run() {
   qel::TCommonMessageManager::WriteInformation(
       "Starting %s with arguments: %s",
@@ -51,6 +69,16 @@ int Run() {
            joined += (joined.empty() ? "" : " ") + argument;
          return joined;
        }()});
+  if (!qel::TSystem::EnsureMinOSSupport(kHomepage)) return qel::ProcessExitCode();
+  qel::TQelGlobalContainer::Build();
+  qel::InstallCommandLineErrorHandler(
+      [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(message); });
+  // Creating the options fires the command line's initialize moment.
+  const auto options = qel::CreateProgramOptions();
+  if (qel::ApplicationTerminating()) return qel::ProcessExitCode();
+  qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(options);
+  if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return qel::ProcessExitCode();
+
   qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
   qel::PumpMainThreadQueue();
   return qel::ProcessExitCode();
@@ -59,11 +87,15 @@ int Run() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything opens a file, so that console text cannot land in one.
+  qel::platform::EnsureStandardDescriptorsOpen();
   qel::SetMainThread();
   qel::SetProcessArguments({argv + 1, argv + argc});
   qel::SetUnhandledErrorHandler(ReportUnhandled);
   InstallLogFileServices();
+  ProtectSecrets();
   if (qel::TDebug::IsDebugLogActive()) qel::TDebug::EnsureInitialized();
+  qel::TLocalization::Initialize();
   int exitCode = 1;
   try {
     exitCode = Run();
@@ -71,6 +103,7 @@ int main(int argc, char* argv[]) {
     ReportUnhandled(std::current_exception());
   }
   qel::SetApplicationTerminating(true);
+  qel::TQelCommandLineParser::FinalizeSharedInstance();
   qel::TDebug::Finalize();
   qel::TWindowsEventLog::Finalize();
   qel::TMessageManager::Finalize();

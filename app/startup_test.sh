@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the program as a user would and checks what start-up promises: the
+# debug log's frame, exit codes of refused command lines, secrets kept out of
+# the log and option overrides reaching the options file.
+set -uo pipefail
+program="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config"
+failures=0
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# expect <exit code> <text in stderr or ""> -- arguments...
+expect() {
+  local code="$1" message="$2"
+  shift 3
+  "$program" "$@" >"$work/out" 2>"$work/err"
+  local actual=$?
+  [[ $actual == "$code" ]] || fail "$* ended with $actual, not $code"
+  [[ -z $message ]] || grep -qF "$message" "$work/err" || fail "$* did not say \"$message\": $(cat "$work/err")"
+}
+
+expect 0 "" -- /DEBUGLOG "$work/debug.txt"
+grep -q "Command line: .*/DEBUGLOG" "$work/debug.txt" || fail "debug log lacks its command line"
+[[ "$(tail -n 1 "$work/debug.txt" | tr -d '\r')" == *"Debug Log Terminated" ]] || fail "debug log not terminated"
+
+expect 160 "Mandatory value missing" -- /USERNAME
+expect 160 "Unable to convert \"bogus\"" -- /ThreadPriority bogus
+
+expect 160 "" -- /PASSWORD s3cr3t /DEBUGLOG "$work/secret.txt"
+grep -q "s3cr3t" "$work/secret.txt" && fail "password written to the debug log in clear"
+
+expect 0 "" -- /ThreadPriority tpLowest /SaveSettings
+grep -q "<ThreadPriority>1</ThreadPriority>" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
+  fail "option override did not reach the options file"
+
+exit $((failures > 0))
