@@ -87,6 +87,11 @@ std::map<std::string, std::string> ParseOsRelease(std::string_view text) {
   return values;
 }
 
+std::map<std::string, std::string> ReadAssignmentFile(const std::string& path) {
+  const auto text = ReadTextFile(path);
+  return text ? ParseOsRelease(*text) : std::map<std::string, std::string>{};
+}
+
 std::map<std::string, std::string> ReadOsRelease(const std::string& root) {
   for (const char* path : {"/etc/os-release", "/usr/lib/os-release"})
     if (const auto text = ReadTextFile(root + path)) return ParseOsRelease(*text);

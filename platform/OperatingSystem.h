@@ -30,6 +30,9 @@ struct TKernelVersion {
 // The assignments of an os-release file (quotes and backslash escapes
 // removed; comments and malformed lines skipped).
 [[nodiscard]] std::map<std::string, std::string> ParseOsRelease(std::string_view text);
+// The assignments of a file in the os-release form (also locale.conf and
+// /etc/default/locale); empty when it cannot be read.
+[[nodiscard]] std::map<std::string, std::string> ReadAssignmentFile(const std::string& path);
 // <root>/etc/os-release, else <root>/usr/lib/os-release; empty when neither
 // can be read.
 [[nodiscard]] std::map<std::string, std::string> ReadOsRelease(const std::string& root = {});

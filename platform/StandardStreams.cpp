@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
 
 namespace qel::platform {
@@ -61,18 +62,10 @@ class TProcessStandardStreams final : public IStandardStreams {
   bool IsTerminal(TStandardStream stream) const override { return isatty(DescriptorOf(stream)) == 1; }
 
   std::uint32_t Write(TStandardStream stream, std::string_view bytes) override {
-    const int descriptor = DescriptorOf(stream);
     TSigPipeHold hold;
-    while (!bytes.empty()) {
-      const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EPIPE) hold.BrokenPipe();
-        return LastOSError();
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return winerror::ERROR_SUCCESS;
+    const auto error = WriteBytes(DescriptorOf(stream), bytes.data(), bytes.size());
+    if (error == winerror::ERROR_BROKEN_PIPE) hold.BrokenPipe();
+    return error;
   }
 };
 

@@ -4,9 +4,9 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
+#include "platform/OperatingSystem.h"
 #include "platform/PathsEnvironment.h"
 
 namespace qel::platform {
@@ -21,24 +21,11 @@ std::optional<std::string> NonEmpty(std::optional<std::string> value) {
   return value && !value->empty() ? value : std::nullopt;
 }
 
-std::string Unquoted(std::string value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    return value.substr(1, value.size() - 2);
-  return value;
-}
-
 // The LANG assignment of a shell-style file of variable assignments.
 std::string LangOfFile(const std::string& path) {
-  std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line)) {
-    const auto start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line.compare(start, 5, "LANG=") != 0) continue;
-    std::string value = line.substr(start + 5);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
-    return Unquoted(std::move(value));
-  }
-  return {};
+  const auto values = ReadAssignmentFile(path);
+  const auto found = values.find("LANG");
+  return found == values.end() ? std::string() : found->second;
 }
 
 }  // namespace

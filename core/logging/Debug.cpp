@@ -119,6 +119,9 @@ void TDebug::SetDebugLogActive(bool active) {
   TChangeCallback callback;
   {
     std::lock_guard lock(gLock);
+    // Asked again under the lock: two threads switching on at once would
+    // otherwise register the handler twice and write every line twice.
+    if ((gActive.load() == 1) == active) return;
     gActive = active ? 1 : 0;
     if (gHandler) {
       if (active) {
@@ -140,6 +143,8 @@ void TDebug::SetChangeCallback(TChangeCallback callback) {
 }
 
 void TDebug::EnsureInitialized() {
+  // Every debug line passes here; a plain load spares it the exchange.
+  if (gInitializing.load()) return;
   bool expected = false;
   if (!gInitializing.compare_exchange_strong(expected, true)) return;
   auto handler = New<TFileMessageHandler>();

@@ -35,7 +35,7 @@ class TDebugTest : public ::testing::Test {
   TDebugTest() { TDebug::Restart(); }
   ~TDebugTest() override { TDebug::Restart(); }
 
-  testing::TScopedFolder fFolder;
+  testing::TTemporaryFolder fFolder;
   testing::TScopedConsole fConsole;
   // The desktop is the private folder; invalid names get "_" for ":".
   testing::TScopedLogFileServices fServices{[this] {

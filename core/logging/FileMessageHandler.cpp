@@ -49,14 +49,20 @@ void CreateParentFolders(const std::string& path) {
 }
 
 // Appends UTF-8 text; a new (or empty) file starts with the byte-order mark.
+// Missing folders are made only when the opening misses them, so that a line
+// costs no look at its folder.
 void AppendText(const std::string& path, std::string_view text) {
-  CreateParentFolders(path);
   platform::TOpenOptions options;
   options.Access = platform::TOpenAccess::Write;
   options.Disposition = platform::TOpenDisposition::OpenAlways;
   options.NonBlocking = true;
   int handle = -1;
-  if (const auto error = platform::OpenFile(path, options, handle)) throw EOSError(error, path);
+  auto opened = platform::OpenFile(path, options, handle);
+  if (opened == ERROR_FILE_NOT_FOUND) {
+    CreateParentFolders(path);
+    opened = platform::OpenFile(path, options, handle);
+  }
+  if (opened) throw EOSError(opened, path);
   std::uint64_t end = 0;
   auto error = platform::SeekFile(handle, 0, 2, end);
   if (!error && end == 0) error = platform::WriteBytes(handle, kUtf8ByteOrderMark.data(), kUtf8ByteOrderMark.size());

@@ -34,7 +34,7 @@ std::shared_ptr<TFileMessageHandler> MakeHandler(const std::string& path, TFileM
 
 class TFileMessageHandlerTest : public ::testing::Test {
  protected:
-  testing::TScopedFolder fFolder;
+  testing::TTemporaryFolder fFolder;
   testing::TScopedConsole fConsole;
   const std::string fLog = fFolder / "run.log";
 };
@@ -132,7 +132,7 @@ TEST_F(TFileMessageHandlerTest, AnUnwritableFileCostsTheLineAndReportsOnStandard
 }
 
 TEST(TFileMessageHandler, AFailingConsoleDoesNotRaiseEitherWhileTheDebugLogIsOn) {
-  const testing::TScopedFolder folder;
+  const testing::TTemporaryFolder folder;
   std::ofstream(folder / "plain") << "a file, not a folder";
   testing::TScopedConsole console(false, false);
   console.Streams().FailWrites();

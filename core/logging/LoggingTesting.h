@@ -1,8 +1,8 @@
 #pragma once
-// Stand-ins for the tests of the log files and the console: a private
-// folder, captured standard streams and the command line of one test.
+// Stand-ins for the tests of the log files and the console: captured
+// standard streams and the command line of one test (a private folder is
+// tests/PathsTesting.h's TTemporaryFolder).
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,28 +17,9 @@
 #include "core/logging/LogFileServices.h"
 #include "platform/OsError.h"
 #include "platform/StandardStreams.h"
+#include "tests/PathsTesting.h"
 
 namespace qel::testing {
-
-class TScopedFolder {
- public:
-  TScopedFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-logging-XXXXXX").string();
-    fPath = mkdtemp(pattern.data());
-  }
-  ~TScopedFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(fPath, ignored);
-  }
-  TScopedFolder(const TScopedFolder&) = delete;
-  TScopedFolder& operator=(const TScopedFolder&) = delete;
-
-  [[nodiscard]] std::string operator/(std::string_view name) const { return fPath + "/" + std::string(name); }
-  [[nodiscard]] const std::string& Path() const { return fPath; }
-
- private:
-  std::string fPath;
-};
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -64,7 +64,7 @@ void TMessageManager::WriteToHandlers(std::string_view message, std::string_view
   for (const auto& handler : fHandlers) handler->Write(maskedMessage, maskedException, level, category);
 }
 
-std::shared_ptr<TMessageManager> TMessageManager::GetInstance() {
+const std::shared_ptr<TMessageManager>& TMessageManager::GetInstance() {
   // Never destroyed, so that code running during shutdown can still log.
   static const auto* instance = new std::shared_ptr<TMessageManager>(New<TMessageManager>());
   return *instance;
@@ -96,14 +96,14 @@ void TMessageManager::Write(std::string_view message, TMessageLevel level, std::
 
 void TMessageManager::Write(std::string_view message, std::initializer_list<TFormatArg> parameters,
                             TMessageLevel level, std::string_view category) {
-  const auto instance = GetInstance();
+  const auto& instance = GetInstance();
   if (!instance->HasHandlers()) return;
   instance->WriteToHandlers(Format(message, parameters), {}, level, category);
 }
 
 void TMessageManager::Write(std::string_view message, const std::exception& exception,
                             std::string_view category) {
-  const auto instance = GetInstance();
+  const auto& instance = GetInstance();
   if (!instance->HasHandlers()) return;
   const std::string text = message.empty() ? std::string(exception.what()) : std::string(message);
   instance->WriteToHandlers(text, GetExceptionText(&exception), TMessageLevel::mlDebug, category);
@@ -111,7 +111,7 @@ void TMessageManager::Write(std::string_view message, const std::exception& exce
 
 void TMessageManager::Write(std::string_view message, std::initializer_list<TFormatArg> parameters,
                             const std::exception& exception, std::string_view category) {
-  const auto instance = GetInstance();
+  const auto& instance = GetInstance();
   if (!instance->HasHandlers()) return;
   instance->WriteToHandlers(Format(message, parameters), GetExceptionText(&exception),
                             TMessageLevel::mlDebug, category);

@@ -40,8 +40,9 @@ class TMessageManager : public TInterfacedObject, public virtual IMessageManager
                        TMessageLevel level, std::string_view category) override;
   [[nodiscard]] bool HasHandlers() const noexcept { return fHandlerCount.load() > 0; }
 
-  // The one instance.
-  static std::shared_ptr<TMessageManager> GetInstance();
+  // The one instance. Never released, so a reference serves: every logged
+  // message asks for it, and a copy would touch the shared count each time.
+  static const std::shared_ptr<TMessageManager>& GetInstance();
   // Releases every handler; the program's last step before it ends.
   static void Finalize();
 
