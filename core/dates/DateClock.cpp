@@ -6,9 +6,6 @@
 namespace qel {
 namespace {
 
-// 100-ns ticks from 1601-01-01 to 1970-01-01.
-constexpr std::uint64_t kUnixEpochTicks = 116444736000000000ULL;
-
 std::atomic<TFileTimeClock> gClock{&SystemFileTimeTicks};
 
 }  // namespace
@@ -16,7 +13,7 @@ std::atomic<TFileTimeClock> gClock{&SystemFileTimeTicks};
 std::uint64_t SystemFileTimeTicks() noexcept {
   const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
   const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
-  return kUnixEpochTicks + static_cast<std::uint64_t>(milliseconds) * 10000u;
+  return kUnixEpochFileTimeTicks + static_cast<std::uint64_t>(milliseconds) * 10000u;
 }
 
 std::uint64_t CurrentFileTimeTicks() noexcept { return gClock.load(std::memory_order_acquire)(); }

@@ -7,6 +7,9 @@
 
 namespace qel {
 
+// File-time ticks (100 ns since 1601-01-01 UTC) at 1970-01-01 UTC.
+inline constexpr std::uint64_t kUnixEpochFileTimeTicks = 116444736000000000ULL;
+
 // Gives the current moment as file-time ticks: 100 ns since 1601-01-01 UTC.
 using TFileTimeClock = std::uint64_t (*)() noexcept;
 

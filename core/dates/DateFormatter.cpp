@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/dates/DateNames.h"
 #include "core/text/Format.h"
+#include "core/text/TextCompare.h"
 
 namespace qel {
 namespace {
@@ -18,17 +19,10 @@ constexpr int kMaxNesting = 2;
 
 char Upper(char c) noexcept { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) noexcept {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (Upper(text[i]) != Upper(prefix[i])) return false;
-  return true;
-}
-
 // The length of the morning/afternoon marker at the start of text; 0 for none.
 std::size_t MarkerLength(std::string_view text) noexcept {
   for (const std::string_view marker : {"am/pm", "ampm", "a/p", "ap"})
-    if (StartsWithNoCase(text, marker)) return marker.size();
+    if (StartsTextAscii(text, marker)) return marker.size();
   return 0;
 }
 

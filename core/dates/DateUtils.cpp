@@ -104,11 +104,7 @@ std::string TDateUtils::NativeFormatToIso(std::string_view pattern) {
   const TFormatSettings settings = TFormatSettings::Current();
   const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
   // A 12-hour clock is written h, a 24-hour clock H.
-  const std::string upperPattern = [&] {
-    std::string text(pattern);
-    for (char& c : text) c = upper(c);
-    return text;
-  }();
+  const std::string upperPattern = AsciiUpperCase(pattern);
   const bool twelveHours = upperPattern.find("AMPM") != std::string::npos ||
                            upperPattern.find("AM/PM") != std::string::npos ||
                            upperPattern.find("A/P") != std::string::npos;

@@ -18,7 +18,7 @@ namespace {
 constexpr std::int64_t kTicksPerMillisecond = 10'000;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 // Seconds from 1601-01-01 to 1970-01-01.
-constexpr std::int64_t kUnixEpochSeconds = 11'644'473'600;
+constexpr std::int64_t kUnixEpochSeconds = static_cast<std::int64_t>(kUnixEpochFileTimeTicks) / kTicksPerSecond;
 constexpr std::int64_t kSecondsPerDay = 86'400;
 
 // A moment split into whole seconds since 1970 UTC and the milliseconds after.

@@ -27,6 +27,13 @@ std::string WithoutTrailingSlashes(std::string text) {
   return text;
 }
 
+// The length of platform::NormalizeVolumePath(path), without making it.
+std::size_t NormalizedLength(std::string_view path) noexcept {
+  std::size_t length = path.size();
+  while (length > 1 && path[length - 1] == '/') --length;
+  return length;
+}
+
 // "host:/path" of nfs and sshfs; a bracketed IPv6 host keeps its brackets.
 bool SplitHostAndPath(std::string_view source, std::string_view& host, std::string_view& path) {
   std::size_t searchFrom = 0;
@@ -67,11 +74,15 @@ TScopedMountTable::~TScopedMountTable() {
 const platform::TMountEntry* FindMountOf(std::string_view path, const TMountEntries& mounts) {
   if (!path.starts_with('/')) return nullptr;
   const platform::TMountEntry* best = nullptr;
-  for (const auto& mount : mounts)
-    if (platform::IsPathOnRoot(mount.MountPoint, path) &&
-        (!best || platform::NormalizeVolumePath(mount.MountPoint).size() >=
-                      platform::NormalizeVolumePath(best->MountPoint).size()))
+  std::size_t bestLength = 0;
+  for (const auto& mount : mounts) {
+    if (!platform::IsPathOnRoot(mount.MountPoint, path)) continue;
+    const std::size_t length = NormalizedLength(mount.MountPoint);
+    if (!best || length >= bestLength) {
       best = &mount;
+      bestLength = length;
+    }
+  }
   return best;
 }
 

@@ -14,6 +14,15 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 
 }  // namespace
 
+bool LooksLikeURL(std::string_view text, bool blankAfterScheme) {
+  if (text.size() <= 3 || text[1] == ':' || text[1] == '\\') return false;
+  // Most texts here are local paths: they fail before the pattern runs.
+  if (text.front() == '/' || text.find(':') == std::string_view::npos) return false;
+  const std::string_view pattern = blankAfterScheme ? "^[a-z0-9]{2,}:[^\\\\{}|^~\\[\\]`<>#%\"]"
+                                                    : "^[a-z0-9]{2,}:[^\\\\{}|^~\\[\\]`<>#%\" ]";
+  return IsRegExMatch(pattern, text) || StartsTextAscii(text, "file:\\");
+}
+
 bool IsSmbServerURL(std::string_view path) {
   if (!StartsTextAscii(path, kSmbPrefix)) return false;
   std::string_view host = path.substr(kSmbPrefix.size());

@@ -7,6 +7,10 @@
 
 namespace qel::paths_detail {
 
+// A scheme of two or more letters or digits, ":" and a character that may
+// follow it (a blank only with blankAfterScheme), or "file:\"; never a drive
+// letter ("C:") or a text with "\" second.
+[[nodiscard]] bool LooksLikeURL(std::string_view text, bool blankAfterScheme);
 // smb://host with no share (one trailing "/" allowed), without wildcards.
 [[nodiscard]] bool IsSmbServerURL(std::string_view path);
 // The share root of an smb URL (smb://host/share), smb://host/ when the

@@ -6,6 +6,7 @@
 #include "core/paths/HostNames.h"
 #include "core/paths/MountTable.h"
 #include "core/paths/Path.h"
+#include "core/paths/PathForms.h"
 #include "core/paths/URL.h"
 #include "core/text/StringUtils.h"
 #include "platform/PathsEnvironment.h"
@@ -71,10 +72,7 @@ std::string TPathUtils::GetCurrentDrive() {
 
 bool TPathUtils::IsRooted(std::string_view path) { return path.starts_with('/') || IsURL(path); }
 
-bool TPathUtils::IsURL(std::string_view url) {
-  if (url.size() <= 3 || url[1] == ':' || url[1] == '\\') return false;
-  return IsRegExMatch("^[a-z0-9]{2,}:[^\\\\{}|^~\\[\\]`<>#%\"]", url) || StartsTextAscii(url, "file:\\");
-}
+bool TPathUtils::IsURL(std::string_view url) { return paths_detail::LooksLikeURL(url, true); }
 
 bool TPathUtils::StartsWithDriveLetter(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return false;
@@ -104,7 +102,8 @@ std::string TPathUtils::MakeCanonic(std::string_view path) {
 std::string TPathUtils::RemoveRelativeParts(std::string_view path) { return RemoveRelativeParts(path, '/'); }
 
 std::string TPathUtils::RemoveRelativeParts(std::string_view path, char pathDelimiter) {
-  std::vector<std::string> pieces;
+  // Views into path: the pieces are only reordered and joined again.
+  std::vector<std::string_view> pieces;
   std::size_t start = 0;
   while (true) {
     const auto end = path.find(pathDelimiter, start);
@@ -112,7 +111,7 @@ std::string TPathUtils::RemoveRelativeParts(std::string_view path, char pathDeli
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  const auto isDrive = [](const std::string& piece) { return piece.size() == 2 && piece[1] == ':'; };
+  const auto isDrive = [](std::string_view piece) { return piece.size() == 2 && piece[1] == ':'; };
   // The root of an absolute path stays, as a drive does: ".." cannot climb above it.
   const bool absolute = path.starts_with(pathDelimiter);
   const auto isRootPiece = [&](std::size_t index) { return index == 0 && (absolute || isDrive(pieces[0])); };
@@ -135,6 +134,7 @@ std::string TPathUtils::RemoveRelativeParts(std::string_view path, char pathDeli
     }
   }
   std::string joined;
+  joined.reserve(path.size() + 1);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0) joined += pathDelimiter;
     joined += pieces[i];

@@ -15,13 +15,6 @@ void AppendEscaped(std::string& out, unsigned char byte) {
   out += kHexDigits[byte & 0x0F];
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool IsOutsidePrintableAscii(unsigned char byte) { return byte < '!' || byte > '~'; }
 
 // Escapes every byte outside "!".."~", every "%" and every byte of `unsafe`.
@@ -60,8 +53,8 @@ std::string PercentDecode(std::string_view text) {
       out += text[i];
       continue;
     }
-    const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-    const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+    const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+    const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
     if (high < 0 || low < 0) throw EEncodingError("Invalid percent-encoding at position " + std::to_string(i + 1));
     out += static_cast<char>(high * 16 + low);
     i += 2;
@@ -69,10 +62,7 @@ std::string PercentDecode(std::string_view text) {
   return out;
 }
 
-bool TURL::IsURL(std::string_view url) {
-  if (url.size() <= 3 || url[1] == ':' || url[1] == '\\') return false;
-  return IsRegExMatch("^[a-z0-9]{2,}:[^\\\\{}|^~\\[\\]`<>#%\" ]", url) || StartsTextAscii(url, "file:\\");
-}
+bool TURL::IsURL(std::string_view url) { return paths_detail::LooksLikeURL(url, false); }
 
 std::string TURL::StripProtocol(std::string_view url) {
   if (url.starts_with("file://") || url.starts_with("file:\\\\")) {

@@ -1,6 +1,7 @@
 #include "core/text/OptionScrambler.h"
 
 #include "core/Exceptions.h"
+#include "core/text/StringUtils.h"
 
 namespace qel {
 namespace {
@@ -11,13 +12,6 @@ constexpr std::uint16_t NextKey(std::uint16_t key, unsigned char enciphered) noe
   // In unsigned 32-bit arithmetic (int would overflow), cut to 16 bits.
   const std::uint32_t sum = std::uint32_t{key} + enciphered;
   return static_cast<std::uint16_t>(sum * kOptionScramblerMultiplier + kOptionScramblerAddend);
-}
-
-int HexValue(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -41,8 +35,8 @@ std::string DecryptOptionString(std::string_view hex, std::uint16_t key) {
   std::string result;
   result.reserve(hex.size() / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexValue(hex[i]);
-    const int low = HexValue(hex[i + 1]);
+    const int high = HexDigitValue(hex[i]);
+    const int low = HexDigitValue(hex[i + 1]);
     if (high < 0 || low < 0)
       throw EConvertError("Enciphered option value holds a character that is no hex digit");
     const auto enciphered = static_cast<unsigned char>(high << 4 | low);

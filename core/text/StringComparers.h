@@ -18,7 +18,6 @@
 //     std::string NormalizeValue(std::string_view value) const override;
 //   };
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -46,8 +45,8 @@ class IStringEqualityComparer : public virtual IInterface {
 // alike. Stateless; any number of threads may use one object at once.
 class TConcurrentIStringComparer : public TInterfacedObject, public virtual IStringEqualityComparer {
  public:
-  // The shared comparer of this class, created on first use and published
-  // by one atomic compare-and-exchange; every caller gets the same object.
+  // The shared comparer of this class, created on first use; every caller
+  // gets the same object.
   [[nodiscard]] static std::shared_ptr<IStringEqualityComparer> Instance() {
     return SharedInstance<TConcurrentIStringComparer>();
   }
@@ -63,10 +62,9 @@ class TConcurrentIStringComparer : public TInterfacedObject, public virtual IStr
   [[nodiscard]] std::size_t GetHashCode(std::string_view value) const override;
 
  protected:
-  // The shared comparer of class T (T::CreateInstance() makes it), one slot
-  // per class: the base class and each derived class keep their own. A
-  // thread that loses the race to publish releases its own comparer and
-  // returns the published one. The slot is released at program exit.
+  // The shared comparer of class T (T::CreateInstance() makes it), one per
+  // class: the base class and each derived class keep their own. It is
+  // released at program exit.
   template <class T>
   [[nodiscard]] static std::shared_ptr<IStringEqualityComparer> SharedInstance();
 };
@@ -85,36 +83,11 @@ struct TComparerEqual {
   bool operator()(std::string_view a, std::string_view b) const { return Comparer->Equals(a, b); }
 };
 
-namespace detail {
-// One published comparer; the slot owns it until program exit.
-class TComparerSlot {
- public:
-  TComparerSlot() = default;
-  TComparerSlot(const TComparerSlot&) = delete;
-  TComparerSlot& operator=(const TComparerSlot&) = delete;
-  ~TComparerSlot() { delete fPublished.exchange(nullptr, std::memory_order_acq_rel); }
-
-  template <class Create>
-  std::shared_ptr<IStringEqualityComparer> Get(Create create) {
-    if (auto* published = fPublished.load(std::memory_order_acquire)) return *published;
-    auto* mine = new std::shared_ptr<IStringEqualityComparer>(create());
-    std::shared_ptr<IStringEqualityComparer>* expected = nullptr;
-    if (fPublished.compare_exchange_strong(expected, mine, std::memory_order_acq_rel,
-                                           std::memory_order_acquire))
-      return *mine;
-    delete mine;  // lost the race: release ours, use the published one
-    return *expected;
-  }
-
- private:
-  std::atomic<std::shared_ptr<IStringEqualityComparer>*> fPublished{nullptr};
-};
-}  // namespace detail
-
 template <class T>
 std::shared_ptr<IStringEqualityComparer> TConcurrentIStringComparer::SharedInstance() {
-  static detail::TComparerSlot slot;
-  return slot.Get([] { return T::CreateInstance(); });
+  // A function-local static is made exactly once, however many threads ask first.
+  static const std::shared_ptr<IStringEqualityComparer> instance = T::CreateInstance();
+  return instance;
 }
 
 }  // namespace qel

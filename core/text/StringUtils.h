@@ -305,6 +305,14 @@ enum TEqualStringsOption : unsigned {
 [[nodiscard]] bool TryStrToFloatWithUnit(std::string_view text, double& value, std::string& unitText,
                                          const TFormatSettings& settings);
 
+// The value of a hex digit (either case); -1 for any other character.
+[[nodiscard]] constexpr int HexDigitValue(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // NUL, TAB, LF, CR and blank; withPunctuation adds every ASCII punctuation
 // character except "+" and "="; false above 255.
 [[nodiscard]] bool IsWordDelimiter(char32_t ch, bool withPunctuation);

@@ -158,6 +158,12 @@ void TWorkerThreadPool::EnsureWorkerThreads(bool unthrottled) {
   if (!unthrottled && now - fLastCheckAddNewWorkerThread.load() < kThreadCheckIntervalMs &&
       ThreadCount() > MinWorkerThreads())
     return;
+  // Workers come here after every item they take; with an empty queue or a
+  // full pool they need not take the pool's lock.
+  if (QueueLength() == 0 || ThreadCount() >= MaxRunningThreads()) {
+    fLastCheckAddNewWorkerThread.store(now);
+    return;
+  }
   {
     std::lock_guard lock(Lock());
     const int threads = ThreadCount();
