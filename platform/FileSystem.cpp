@@ -108,6 +108,7 @@ std::uint32_t WriteAll(int handle, const char* data, std::size_t count) noexcept
       if (errno == EINTR) continue;
       return LastError();
     }
+    if (written == 0) return ERROR_WRITE_FAULT;
     data += written;
     count -= static_cast<std::size_t>(written);
   }
@@ -253,15 +254,24 @@ std::uint32_t ReadBytes(int handle, void* buffer, std::size_t count, std::size_t
   read = 0;
   auto* target = static_cast<char*>(buffer);
   while (read < count) {
-    const ssize_t got = ::read(handle, target + read, count - read);
+    std::size_t got = 0;
+    if (const auto error = ReadSome(handle, target + read, count - read, got)) return error;
     if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
-    }
-    read += static_cast<std::size_t>(got);
+    read += got;
   }
   return ERROR_SUCCESS;
+}
+
+std::uint32_t ReadSome(int handle, void* buffer, std::size_t count, std::size_t& read) {
+  read = 0;
+  for (;;) {
+    const ssize_t got = ::read(handle, buffer, count);
+    if (got >= 0) {
+      read = static_cast<std::size_t>(got);
+      return ERROR_SUCCESS;
+    }
+    if (errno != EINTR) return LastError();
+  }
 }
 
 std::uint32_t WriteBytes(int handle, const void* buffer, std::size_t count) {
@@ -273,7 +283,8 @@ std::uint32_t SeekFile(int handle, std::int64_t offset, int origin, std::uint64_
   const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
   if (whence < 0) return ERROR_INVALID_PARAMETER;
   const off_t position = ::lseek(handle, static_cast<off_t>(offset), whence);
-  if (position < 0) return LastError();
+  // With a valid origin, EINVAL means a target before the start.
+  if (position < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : LastError();
   newPosition = static_cast<std::uint64_t>(position);
   return ERROR_SUCCESS;
 }

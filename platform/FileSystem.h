@@ -78,9 +78,13 @@ void CloseFile(int handle) noexcept;
 [[nodiscard]] std::uint32_t ReadToEnd(int handle, std::string& data);
 // Up to count bytes at the current position; read is 0 at the end.
 [[nodiscard]] std::uint32_t ReadBytes(int handle, void* buffer, std::size_t count, std::size_t& read);
+// One read: what is there now, up to count bytes, so a pipe or terminal may
+// give fewer before its end; read is 0 at the end.
+[[nodiscard]] std::uint32_t ReadSome(int handle, void* buffer, std::size_t count, std::size_t& read);
 // All bytes at the current position.
 [[nodiscard]] std::uint32_t WriteBytes(int handle, const void* buffer, std::size_t count);
-// origin 0 start, 1 current, 2 end.
+// origin 0 start, 1 current, 2 end; a target before the start gives
+// ERROR_NEGATIVE_SEEK.
 [[nodiscard]] std::uint32_t SeekFile(int handle, std::int64_t offset, int origin, std::uint64_t& newPosition);
 [[nodiscard]] std::uint32_t TruncateFile(int handle, std::uint64_t size);
 [[nodiscard]] std::uint32_t SyncFile(int handle);

@@ -218,13 +218,9 @@ TFileInformation InformationOf(std::string_view path, const platform::TFileStatu
 }  // namespace
 
 TFileInformation TFile::GetFileInformation(std::string_view path) {
-  std::uint32_t error = 0;
-  const int handle = OpenForAttributes(path, &error);
-  if (handle < 0) throw EOSError(error, path);
+  // The entry itself (a link not followed), as OpenForAttributes would open it.
   platform::TFileStatus status;
-  error = platform::QueryFileStatus(handle, status);
-  platform::CloseFile(handle);
-  if (error != ERROR_SUCCESS) throw EOSError(error, path);
+  if (const auto error = platform::QueryFileStatus(path, false, status)) throw EOSError(error, path);
   return InformationOf(path, status);
 }
 
@@ -241,9 +237,10 @@ bool TFile::Exists(std::string_view path) {
   return platform::QueryFileStatus(path, true, status) == ERROR_SUCCESS && !status.IsFolder();
 }
 
-std::uint32_t TFile::GetAttributes(std::string_view path) {
-  platform::TFileStatus status;
-  if (platform::QueryFileStatus(path, false, status) != ERROR_SUCCESS) return INVALID_FILE_ATTRIBUTES;
+namespace {
+
+// The attributes of the entry whose own status (a link not followed) is given.
+std::uint32_t EntryAttributes(std::string_view path, const platform::TFileStatus& status) {
   std::uint32_t attributes = AttributesOf(path, status);
   if (status.IsSymbolicLink()) {
     // A link to a folder is a folder that is a reparse point.
@@ -254,6 +251,14 @@ std::uint32_t TFile::GetAttributes(std::string_view path) {
     }
   }
   return attributes;
+}
+
+}  // namespace
+
+std::uint32_t TFile::GetAttributes(std::string_view path) {
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(path, false, status) != ERROR_SUCCESS) return INVALID_FILE_ATTRIBUTES;
+  return EntryAttributes(path, status);
 }
 
 namespace {
@@ -275,7 +280,7 @@ void WriteAttributes(std::string_view path, std::uint32_t current, std::uint32_t
 std::uint32_t ReadAttributesOrRaise(std::string_view path) {
   platform::TFileStatus status;
   if (const auto error = platform::QueryFileStatus(path, false, status)) throw EOSError(error, path);
-  return TFile::GetAttributes(path);
+  return EntryAttributes(path, status);
 }
 
 }  // namespace
@@ -473,18 +478,23 @@ std::int64_t TFile::GetSizeOnDisk(std::string_view path, std::uint32_t attribute
 }
 
 std::int64_t TFile::GetSizeOnDisk(std::string_view path, bool fallBackToNtApi) {
-  const std::int64_t size = GetSizeOnDisk(path, GetAttributes(path));
+  // The status read there tells folders apart by itself; asking for the
+  // attributes first would only read it once more.
+  const std::int64_t size = GetSizeOnDisk(path, INVALID_FILE_ATTRIBUTES);
   if (size == kUnknownSize && fallBackToNtApi) return GetSizeByNtApi(path, false);
   return size;
 }
 
 bool TFile::IsEmpty(std::string_view path, bool defaultValue) {
-  if (!Exists(path)) return defaultValue;
-  if (GetAttributes(path) & FILE_ATTRIBUTE_SPARSE_FILE) return GetSizeOnDisk(path, true) == 0;
-  // The file behind a link, as Exists saw it.
-  platform::TFileStatus status;
-  if (platform::QueryFileStatus(path, true, status) != ERROR_SUCCESS) return defaultValue;
-  return status.Size == 0;
+  platform::TFileStatus entry;
+  if (platform::QueryFileStatus(path, false, entry) != ERROR_SUCCESS) return defaultValue;
+  // The file behind a link, as Exists sees it.
+  platform::TFileStatus file = entry;
+  if (entry.IsSymbolicLink() && platform::QueryFileStatus(path, true, file) != ERROR_SUCCESS) return defaultValue;
+  if (file.IsFolder()) return defaultValue;
+  // Only a file that is no link is sparse: what it holds on disk decides.
+  if (AttributesOf(path, entry) & FILE_ATTRIBUTE_SPARSE_FILE) return entry.AllocatedSize == 0;
+  return file.Size == 0;
 }
 
 std::int64_t TFile::GetFileReferenceNumber(std::string_view path) {
@@ -520,13 +530,11 @@ bool TFile::TryRequestBackupPrivilege() {
 // --- Hard links and streams ------------------------------------------------------------------
 
 std::uint32_t TFile::GetHardLinkCount(std::string_view path, std::uint32_t defaultValue) {
-  const int handle = OpenForAttributes(path);
-  if (handle < 0) return defaultValue;
   // The registry switch FileInfoCacheLifetime of the SMB client has no
-  // counterpart; the count is read directly.
-  const std::uint32_t count = GetHardLinkCountFromHandle(handle, defaultValue);
-  platform::CloseFile(handle);
-  return count;
+  // counterpart; the count is read directly, from the entry itself.
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(path, false, status) != ERROR_SUCCESS) return defaultValue;
+  return status.LinkCount;
 }
 
 std::uint32_t TFile::GetHardLinkCountFromHandle(int handle, std::uint32_t defaultValue) {

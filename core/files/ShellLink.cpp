@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/files/TextEncoding.h"
+#include "core/text/StringUtils.h"
 #include "core/text/Utf8.h"
 
 namespace qel {
@@ -359,12 +360,6 @@ void ForEachMainEntry(std::string_view text, F&& action) {
   }
 }
 
-int HexValue(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -402,8 +397,8 @@ std::string FileUrlToPath(std::string_view url) {
   rest.remove_prefix(slash);
   std::string path;
   for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-      path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+    if (rest[i] == '%' && i + 2 < rest.size() && HexDigitValue(rest[i + 1]) >= 0 && HexDigitValue(rest[i + 2]) >= 0) {
+      path += static_cast<char>(HexDigitValue(rest[i + 1]) * 16 + HexDigitValue(rest[i + 2]));
       i += 2;
     } else {
       path += rest[i];

@@ -44,14 +44,14 @@ std::size_t TBufferedFileStream::Read(void* buffer, std::size_t count) {
       const std::size_t wanted = count - done;
       if (wanted >= fBuffer.size()) {
         // Large reads go straight into the caller's buffer.
-        const std::size_t got = THandleStream::Read(out + done, wanted);
+        const std::size_t got = ReadSome(out + done, wanted);
         done += got;
         fPosition += static_cast<std::int64_t>(got);
         if (got == 0) break;
         continue;
       }
       fReadIndex = 0;
-      fReadEnd = THandleStream::Read(fBuffer.data(), fBuffer.size());
+      fReadEnd = ReadSome(fBuffer.data(), fBuffer.size());
       if (fReadEnd == 0) break;
     }
     const std::size_t step = std::min(count - done, fReadEnd - fReadIndex);

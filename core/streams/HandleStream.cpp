@@ -1,25 +1,40 @@
 #include "core/streams/HandleStream.h"
 
-#include <algorithm>
-
 #include "core/text/Format.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
-#include "platform/StreamIo.h"
 
 namespace qel {
-
-using platform::TStreamIo;
 
 namespace {
 void Check(std::uint32_t error) {
   if (error != platform::winerror::ERROR_SUCCESS) throw EOSError(error);
+}
+
+// A new descriptor for the stream, or -1 with error set. A folder opens for
+// reading on Linux; a file stream cannot use it.
+int OpenStreamFile(const std::string& path, platform::TOpenAccess access, bool create, std::uint32_t& error) {
+  platform::TOpenOptions options;
+  options.Access = access;
+  options.Disposition =
+      create ? platform::TOpenDisposition::CreateAlways : platform::TOpenDisposition::OpenExisting;
+  int handle = -1;
+  error = platform::OpenFile(path, options, handle);
+  if (error != platform::winerror::ERROR_SUCCESS) return -1;
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(handle, status) == platform::winerror::ERROR_SUCCESS && status.IsFolder()) {
+    platform::CloseFile(handle);
+    error = platform::winerror::ERROR_ACCESS_DENIED;
+    return -1;
+  }
+  return handle;
 }
 }  // namespace
 
 THandleStream::THandleStream(int handle, bool ownsHandle) { TakeHandle(handle, ownsHandle); }
 
 THandleStream::~THandleStream() {
-  if (fOwnsHandle) TStreamIo::Close(fHandle);
+  if (fOwnsHandle) platform::CloseFile(fHandle);
 }
 
 void THandleStream::TakeHandle(int handle, bool ownsHandle) noexcept {
@@ -28,35 +43,40 @@ void THandleStream::TakeHandle(int handle, bool ownsHandle) noexcept {
 }
 
 std::size_t THandleStream::Read(void* buffer, std::size_t count) {
+  // ReadBytes goes on after a short read, so fewer bytes mean the end.
   std::size_t done = 0;
-  Check(TStreamIo::Read(fHandle, buffer, count, done));
+  Check(platform::ReadBytes(fHandle, buffer, count, done));
+  return done;
+}
+
+std::size_t THandleStream::ReadSome(void* buffer, std::size_t count) {
+  std::size_t done = 0;
+  Check(platform::ReadSome(fHandle, buffer, count, done));
   return done;
 }
 
 std::size_t THandleStream::Write(const void* buffer, std::size_t count) {
-  std::size_t done = 0;
-  Check(TStreamIo::Write(fHandle, buffer, count, done));
-  return done;
+  Check(platform::WriteBytes(fHandle, buffer, count));
+  return count;
 }
 
 std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  const auto platformOrigin = origin == TSeekOrigin::soBeginning ? platform::TStreamOrigin::Begin
-                              : origin == TSeekOrigin::soCurrent ? platform::TStreamOrigin::Current
-                                                                 : platform::TStreamOrigin::End;
-  std::int64_t position = 0;
-  Check(TStreamIo::Seek(fHandle, offset, platformOrigin, position));
-  return position;
+  const int platformOrigin = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? 1 : 2;
+  std::uint64_t position = 0;
+  Check(platform::SeekFile(fHandle, offset, platformOrigin, position));
+  return static_cast<std::int64_t>(position);
 }
 
 std::int64_t THandleStream::GetSize() {
-  std::int64_t size = 0;
-  Check(TStreamIo::Size(fHandle, size));
-  return size;
+  platform::TFileStatus status;
+  Check(platform::QueryFileStatus(fHandle, status));
+  return static_cast<std::int64_t>(status.Size);
 }
 
 void THandleStream::SetSize(std::int64_t size) {
+  if (size < 0) throw EOSError(platform::winerror::ERROR_INVALID_PARAMETER);
   const std::int64_t position = THandleStream::Seek(0, TSeekOrigin::soCurrent);
-  Check(TStreamIo::Resize(fHandle, size));
+  Check(platform::TruncateFile(fHandle, static_cast<std::uint64_t>(size)));
   if (position > size) THandleStream::Seek(size, TSeekOrigin::soBeginning);
 }
 
@@ -65,15 +85,13 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) { Open(fil
 void TFileStream::Open(const std::string& fileName, TFileMode mode) {
   fFileName = fileName;
   const bool create = mode.Creates();
-  platform::TStreamAccess access = platform::TStreamAccess::Read;
+  platform::TOpenAccess access = platform::TOpenAccess::Read;
   if (mode.Access() == fmOpenWrite.Value)
-    access = platform::TStreamAccess::Write;
+    access = platform::TOpenAccess::Write;
   else if (mode.Access() == fmOpenReadWrite.Value || create)
-    access = platform::TStreamAccess::ReadWrite;
+    access = platform::TOpenAccess::ReadWrite;
   std::uint32_t error = 0;
-  const int handle = TStreamIo::Open(
-      fileName, access,
-      create ? platform::TStreamDisposition::CreateAlways : platform::TStreamDisposition::OpenExisting, error);
+  const int handle = OpenStreamFile(fileName, access, create, error);
   if (handle < 0) {
     const std::string text = SysErrorMessage(error);
     if (create) throw EFCreateError(Format("Cannot create file \"%s\". %s", {fileName, text}), error);

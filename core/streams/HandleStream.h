@@ -43,6 +43,9 @@ class THandleStream : public TStream {
   // For subclasses that open the descriptor themselves.
   THandleStream() = default;
   void TakeHandle(int handle, bool ownsHandle) noexcept;
+  // One read of what is there now: a pipe may give fewer than count bytes
+  // before its end, so that a buffer can be filled without waiting for more.
+  std::size_t ReadSome(void* buffer, std::size_t count);
 
  private:
   int fHandle = -1;

@@ -5,7 +5,9 @@
 
 #include "core/Exceptions.h"
 #include "core/files/File.h"
+#include "core/text/StringUtils.h"
 #include "core/text/Utf8.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
 
 namespace qel {
@@ -44,12 +46,6 @@ void ForEachUtf16Unit(std::string_view text, Step step) {
   }
 }
 
-int HexValue(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -102,15 +98,16 @@ void THashUtils::Calculate(const std::string& filePath, THashType hashType, bool
   // needs nothing further.
   const std::shared_ptr<IHandle> handle = TFileHandle::Construct(filePath);
   handle->CheckValid();
-  std::shared_ptr<IReadOnlyMemoryMappedFile> mmFile;
-  try {
-    mmFile = New<TReadOnlyMemoryMappedFile>(handle, kFileWindowSize);
-  } catch (const EOSError&) {
-    // An empty file cannot be mapped.
-    if (TFile::GetSizeByNtApi(filePath, false) != 0) throw;
+  // Only a regular file with bytes can be mapped; anything else (an empty
+  // file, a pipe, a device, a folder) hashes as empty input. Asked up front,
+  // as empty files are common and a failed mapping costs an exception.
+  platform::TFileStatus status;
+  if (const auto error = platform::QueryFileStatus(handle->GetHandle(), status)) throw EOSError(error, filePath);
+  if (!status.IsRegular() || status.Size == 0) {
     GetEmptyHash(hashType, hash);
     return;
   }
+  const std::shared_ptr<IReadOnlyMemoryMappedFile> mmFile = New<TReadOnlyMemoryMappedFile>(handle, kFileWindowSize);
   if (mmFile->GetEOF()) {
     GetEmptyHash(hashType, hash);
     return;
@@ -179,8 +176,8 @@ bool THashUtils::InvalidHash(std::span<const std::uint8_t> hash) noexcept {
 
 void THashUtils::StrToHash(std::string_view text, std::span<std::uint8_t> hash) {
   for (std::size_t i = 0; i < hash.size() && 2 * i + 1 < text.size(); ++i) {
-    const int high = HexValue(text[2 * i]);
-    const int low = HexValue(text[2 * i + 1]);
+    const int high = HexDigitValue(text[2 * i]);
+    const int low = HexDigitValue(text[2 * i + 1]);
     if (high < 0 || low < 0)
       throw EConvertError("\"" + std::string(text.substr(2 * i, 2)) + "\" is not a valid hexadecimal value");
     hash[i] = static_cast<std::uint8_t>(high * 16 + low);

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/streams/HandleStream.h"
 #include "core/streams/HashValues.h"
 #include "core/streams/StreamsTesting.h"
 #include "core/streams/TypedHashes.h"
@@ -54,6 +57,26 @@ TEST_F(HashUtilsTest, StreamDigestsInAnyBlockSize) {
   }
   TBytesStream fileStream(bytes);
   EXPECT_EQ(TSHA256::Calculate(fileStream, 0).ToString(), DigestByTool("sha256sum", path));
+}
+
+// A pipe hands its bytes over in the pieces they were written in: a short
+// read is not the end of the stream, and the digest covers everything.
+TEST_F(HashUtilsTest, AStreamThatArrivesInPiecesIsHashedWhole) {
+  const std::string bytes = PatternBytes(10000);
+  const std::string path = fFolder.WriteFile("piped", bytes);
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], bytes.data(), 100), 100);
+  std::thread writer([&bytes, &ends] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(ends[1], bytes.data() + 100, bytes.size() - 100), static_cast<ssize_t>(bytes.size() - 100));
+    ::close(ends[1]);
+  });
+  THandleStream stream(ends[0], true);
+  std::array<std::uint8_t, 16> hash{};
+  THashUtils::Calculate(stream, THashType::ht_md5, 0, hash, 65536);
+  writer.join();
+  EXPECT_EQ(THashUtils::ToString(hash), DigestByTool("md5sum", path));
 }
 
 TEST_F(HashUtilsTest, ALimitedReadHashesExactlyThatManyBytes) {
@@ -115,6 +138,17 @@ TEST_F(HashUtilsTest, EmptyDigestsAndWrongArguments) {
     ADD_FAILURE();
   } catch (const EOSError& error) {
     EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_FILE_NOT_FOUND);
+  }
+}
+
+// What cannot be mapped has no bytes to hash: a pipe and a folder digest as
+// empty input, like an empty file.
+TEST_F(HashUtilsTest, WhatIsNoRegularFileHashesAsEmpty) {
+  const std::string pipe = fFolder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {pipe, fFolder.Path()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(TMD5::Calculate(path, false), kEmptyMD5);
   }
 }
 

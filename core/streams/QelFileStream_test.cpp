@@ -2,8 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -260,6 +265,40 @@ TEST_F(QelFileStreamTest, BufferedStreamBehavesLikeAPlainOne) {
 }
 
 // Hops from inside a read-ahead of 7 bytes to every place near it.
+// Filling the read-ahead from a pipe takes what is there: a reader gets its
+// line while the writer still holds the pipe open.
+TEST_F(QelFileStreamTest, APipeIsReadWithoutWaitingForAFullBuffer) {
+  const std::string fifo = fFolder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::mutex lock;
+  std::condition_variable changed;
+  bool readDone = false;
+  bool closedFirst = false;
+  std::thread writer([&] {
+    const int handle = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_EQ(::write(handle, "line\n", 5), 5);
+    std::unique_lock guard(lock);
+    closedFirst = !changed.wait_for(guard, std::chrono::seconds(10), [&] { return readDone; });
+    ::close(handle);
+  });
+  std::string line;
+  try {
+    TBufferedFileStream stream(fifo, fmOpenRead);
+    line.resize(5);
+    line.resize(stream.Read(line.data(), line.size()));
+  } catch (...) {
+    ADD_FAILURE() << "reading the pipe raised";
+  }
+  {
+    const std::lock_guard guard(lock);
+    readDone = true;
+  }
+  changed.notify_one();
+  writer.join();
+  EXPECT_FALSE(closedFirst);
+  EXPECT_EQ(line, "line\n");
+}
+
 TEST_F(QelFileStreamTest, HopsAroundTheReadAheadReadTheRightBytes) {
   const std::string content = testing::PatternBytes(40);
   const std::string path = fFolder.WriteFile("hops", content);
