@@ -40,7 +40,7 @@ class TConcurrentSerializableDictionary : public TConcurrentDictionary<K, V, Has
     writer.WriteObjectType(this->ClassName());
     for (const auto& [key, value] : this->fDictionary) {
       writer.MoveToChildSection("Item", TCreationOption::coAlways);
-      const TBackToParent item(writer);
+      const detail::TBackToParent item(writer);
       WriteKey("Key", key, writer);
       WriteValue("Value", value, writer);
     }
@@ -55,7 +55,7 @@ class TConcurrentSerializableDictionary : public TConcurrentDictionary<K, V, Has
     if (!section.Entered()) return false;
     if (fClearBeforeReading) removed.swap(this->fDictionary);
     if (!reader.MoveToFirstChild()) return false;
-    const TBackToParent items(reader);
+    const detail::TBackToParent items(reader);
     bool read = false;
     do {
       K key{};
@@ -93,18 +93,6 @@ class TConcurrentSerializableDictionary : public TConcurrentDictionary<K, V, Has
 
    private:
     TConcurrentSerializableDictionary& fOwner;
-  };
-
-  // Returns the store to the parent section, also when reading or writing fails.
-  class TBackToParent {
-   public:
-    explicit TBackToParent(IOptionsReaderWriter& store) : fStore(store) {}
-    ~TBackToParent() { fStore.MoveToParentSection(); }
-    TBackToParent(const TBackToParent&) = delete;
-    TBackToParent& operator=(const TBackToParent&) = delete;
-
-   private:
-    IOptionsReaderWriter& fStore;
   };
 
   const bool fClearBeforeReading;

@@ -67,4 +67,35 @@ class IQELSerializable : public virtual IInterface {
 
 inline constexpr std::string_view kNoClassName = "noClassname";
 
+// Enters the section name when given ("a\\b" is two levels, entered one at a
+// time) and leaves exactly the levels it entered when the object ends, also
+// when only some of them could be entered (Entered() is then false).
+class TSectionScope {
+ public:
+  TSectionScope(IOptionsReaderWriter& store, std::string_view name, TCreationOption option) : fStore(store) {
+    while (!name.empty() && fEntered) {
+      const auto delimiter = name.find('\\');
+      const auto part = name.substr(0, delimiter);
+      name = delimiter == std::string_view::npos ? std::string_view() : name.substr(delimiter + 1);
+      if (part.empty()) continue;
+      fEntered = store.MoveToChildSection(part, option);
+      if (fEntered) ++fLevels;
+    }
+    if (!fEntered) Leave();
+  }
+  ~TSectionScope() { Leave(); }
+  TSectionScope(const TSectionScope&) = delete;
+  TSectionScope& operator=(const TSectionScope&) = delete;
+  [[nodiscard]] bool Entered() const noexcept { return fEntered; }
+
+ private:
+  void Leave() {
+    for (; fLevels > 0; --fLevels) fStore.MoveToParentSection();
+  }
+
+  IOptionsReaderWriter& fStore;
+  bool fEntered = true;
+  int fLevels = 0;
+};
+
 }  // namespace qel

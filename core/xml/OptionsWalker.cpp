@@ -10,38 +10,6 @@
 namespace qel {
 
 namespace {
-// Enters the section name when given ("a\\b" is two levels, entered one at a
-// time) and leaves exactly the levels it entered when the object ends, also
-// when only some of them could be entered.
-class TSectionScope {
- public:
-  TSectionScope(IOptionsReaderWriter& store, std::string_view name, TCreationOption option) : fStore(store) {
-    fEntered = true;
-    while (!name.empty() && fEntered) {
-      const auto delimiter = name.find('\\');
-      const auto part = name.substr(0, delimiter);
-      name = delimiter == std::string_view::npos ? std::string_view() : name.substr(delimiter + 1);
-      if (part.empty()) continue;
-      fEntered = store.MoveToChildSection(part, option);
-      if (fEntered) ++fLevels;
-    }
-    if (!fEntered) Leave();
-  }
-  ~TSectionScope() { Leave(); }
-  TSectionScope(const TSectionScope&) = delete;
-  TSectionScope& operator=(const TSectionScope&) = delete;
-  [[nodiscard]] bool Entered() const noexcept { return fEntered; }
-
- private:
-  void Leave() {
-    for (; fLevels > 0; --fLevels) fStore.MoveToParentSection();
-  }
-
-  IOptionsReaderWriter& fStore;
-  bool fEntered = false;
-  int fLevels = 0;
-};
-
 void ReportConversion(IOptionsReaderWriter& reader, std::string_view name, const Exception& error) {
   if (const auto handler = reader.GetOnConvertException())
     handler(dynamic_cast<TObject*>(&reader), std::string(name), error);
@@ -103,11 +71,6 @@ bool ReadArray(IOptionsReaderWriter& reader, const TPropertyInfo& property, TIns
   }
   property.SetItems(instance, items);
   return true;
-}
-
-bool IsObjectKind(TPropertyKind kind) {
-  return kind == TPropertyKind::pkObject || kind == TPropertyKind::pkCollection ||
-         kind == TPropertyKind::pkSerializable;
 }
 
 std::string StoredText(const std::string& text, const TPropertyMarkers& markers) {

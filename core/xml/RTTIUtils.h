@@ -42,6 +42,13 @@ namespace qel {
 QEL_ENUM(TPropertyKind, pkInteger, pkInt64, pkChar, pkBoolean, pkEnumeration, pkSet, pkFloat, pkString, pkGuid,
          pkRecord, pkObject, pkCollection, pkStringList, pkSerializable, pkArray);
 
+// Objects, collections and serializable objects: the kinds whose values are
+// held as interface references.
+[[nodiscard]] constexpr bool IsObjectKind(TPropertyKind kind) noexcept {
+  return kind == TPropertyKind::pkObject || kind == TPropertyKind::pkCollection ||
+         kind == TPropertyKind::pkSerializable;
+}
+
 class TClassInfo;
 template <class T>
 class TPropertyTable;

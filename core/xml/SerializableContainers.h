@@ -38,6 +38,18 @@ class TPrefixScope {
   bool fEntered;
   bool fMoved;
 };
+
+// Returns the store to the parent section, also when reading or writing fails.
+class TBackToParent {
+ public:
+  explicit TBackToParent(IOptionsReaderWriter& store) : fStore(store) {}
+  ~TBackToParent() { fStore.MoveToParentSection(); }
+  TBackToParent(const TBackToParent&) = delete;
+  TBackToParent& operator=(const TBackToParent&) = delete;
+
+ private:
+  IOptionsReaderWriter& fStore;
+};
 }  // namespace detail
 
 template <class K, class V, class Compare = std::less<K>>
@@ -63,14 +75,9 @@ class TSerializableDictionary : public TInterfacedObject, public virtual IQELSer
     writer.WriteObjectType(ClassName());
     for (const auto& [key, value] : fItems) {
       writer.MoveToChildSection("Item", TCreationOption::coAlways);
-      try {
-        WriteKey("Key", key, writer);
-        WriteValue("Value", value, writer);
-      } catch (...) {
-        writer.MoveToParentSection();
-        throw;
-      }
-      writer.MoveToParentSection();
+      const detail::TBackToParent item(writer);
+      WriteKey("Key", key, writer);
+      WriteValue("Value", value, writer);
     }
   }
 
@@ -79,6 +86,7 @@ class TSerializableDictionary : public TInterfacedObject, public virtual IQELSer
     if (!section.Entered()) return false;
     if (fClearBeforeReading) fItems.clear();
     if (!reader.MoveToFirstChild()) return false;
+    const detail::TBackToParent items(reader);
     bool read = false;
     do {
       K key{};
@@ -88,7 +96,6 @@ class TSerializableDictionary : public TInterfacedObject, public virtual IQELSer
         read = true;
       }
     } while (reader.MoveToNextSibling());
-    reader.MoveToParentSection();
     return read;
   }
 
@@ -148,13 +155,8 @@ class TSerializableList : public TInterfacedObject, public virtual IQELSerializa
     writer.WriteObjectType(ClassName());
     for (const T& item : fItems) {
       writer.MoveToChildSection("Item", TCreationOption::coAlways);
-      try {
-        WriteOptionValue(writer, TValueTraits<T>::Type(), TValueTraits<T>::To(item), {}, {});
-      } catch (...) {
-        writer.MoveToParentSection();
-        throw;
-      }
-      writer.MoveToParentSection();
+      const detail::TBackToParent itemSection(writer);
+      WriteOptionValue(writer, TValueTraits<T>::Type(), TValueTraits<T>::To(item), {}, {});
     }
   }
 
@@ -165,13 +167,13 @@ class TSerializableList : public TInterfacedObject, public virtual IQELSerializa
     if (!section.Entered()) return false;
     fItems.clear();
     if (!reader.MoveToFirstChild()) return true;
+    const detail::TBackToParent items(reader);
     do {
       T item = CreateItem();
       TOptionValue value = TValueTraits<T>::To(item);
       if (ReadOptionValue(reader, TValueTraits<T>::Type(), value, {}, {})) item = TValueTraits<T>::From(value);
       fItems.push_back(std::move(item));
     } while (reader.MoveToNextSibling());
-    reader.MoveToParentSection();
     return true;
   }
 

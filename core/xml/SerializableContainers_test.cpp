@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Exceptions.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
 
 namespace qel {
@@ -51,6 +52,32 @@ TEST(SerializableContainersTest, ListReadsFromEmptySectionAndKeepsItselfWhenMiss
   store->Assign("<Root><L/></Root>");
   EXPECT_TRUE(read->ReadProperties(*store, "L"));
   EXPECT_TRUE(read->Items().empty());
+}
+
+class TFailingDictionary : public TSerializableStringIntDictionary {
+ protected:
+  bool ReadKey(std::string_view, std::string&, IOptionsReaderWriter&) override {
+    throw EConvertError("unreadable key");
+  }
+};
+
+class TFailingList : public TSerializableList<std::string> {
+ protected:
+  std::string CreateItem() override { throw EConvertError("unreadable item"); }
+};
+
+// A failure inside an item leaves the store in the section the caller was
+// in, so that the caller's next reads do not land in the wrong place.
+TEST(SerializableContainersTest, AFailedReadLeavesTheStoreWhereItWas) {
+  auto store = New<TXMLOptionsReaderWriter>("", "Root");
+  store->Assign("<Root><Outer><D><Item><Key>a</Key><Value>1</Value></Item></D></Outer></Root>");
+  const std::vector<std::shared_ptr<IQELSerializable>> failing = {New<TFailingDictionary>(), New<TFailingList>()};
+  for (const auto& container : failing) {
+    store->MoveToFirstLevelSection();
+    ASSERT_TRUE(store->MoveToChildSection("Outer", TCreationOption::coNever));
+    EXPECT_THROW(container->ReadProperties(*store, "D"), EConvertError);
+    EXPECT_EQ(store->ReadCurrentName(), "Outer");
+  }
 }
 
 }  // namespace

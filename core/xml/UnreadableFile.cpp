@@ -3,11 +3,11 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
-#include "core/files/File.h"
+#include "platform/FileSystem.h"
+#include "platform/OsError.h"
 
 namespace qel {
 namespace {
@@ -22,17 +22,20 @@ std::string TimeStampForFileName() {
 }  // namespace
 
 TKeptAsideFile KeepUnreadableFileAside(const std::string& fileName) {
+  using namespace platform::winerror;
   TKeptAsideFile result;
   const std::string stamp = TimeStampForFileName();
   result.CopyName = fileName + ".corrupt-" + stamp;
-  for (int number = 2; TFile::Exists(result.CopyName); ++number)
+  // Never over an earlier copy, also not one that another instance makes in the same second.
+  std::uint32_t error = platform::RenamePath(fileName, result.CopyName, false);
+  for (int number = 2; error == ERROR_ALREADY_EXISTS; ++number) {
     result.CopyName = fmt::format("{}.corrupt-{}-{}", fileName, stamp, number);
-  std::error_code error;
-  std::filesystem::rename(fileName, result.CopyName, error);
-  if (error)
-    result.ErrorText = error.message();
-  else
+    error = platform::RenamePath(fileName, result.CopyName, false);
+  }
+  if (error == ERROR_SUCCESS)
     result.Kept = true;
+  else
+    result.ErrorText = platform::SystemErrorText(error);
   return result;
 }
 

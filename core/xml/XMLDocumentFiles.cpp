@@ -1,10 +1,7 @@
-#include "core/xml/UnreadableFile.h"
 #include "core/xml/XMLDocumentFiles.h"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
-#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -17,6 +14,7 @@
 #include "core/logging/CommonMessageManager.h"
 #include "core/paths/FolderUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/xml/UnreadableFile.h"
 #include "core/xml/XMLUtils.h"
 #include "platform/OsError.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/files/File.h"
@@ -49,6 +50,15 @@ TEST(XMLDocumentFilesTest, WriteKeepsAnUnreadableFileAside) {
   // A readable file is simply replaced.
   ASSERT_TRUE(WriteXMLDocumentToFile(&document, file));
   EXPECT_EQ(CountCorruptCopies(folder), 1);
+  // A second unreadable file (within the same second, as a rule) gets a copy of its own.
+  folder.WriteFile("doc.xml", "<broken again>");
+  ASSERT_TRUE(WriteXMLDocumentToFile(&document, file));
+  EXPECT_EQ(CountCorruptCopies(folder), 2);
+  std::set<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+      kept.insert(ReadText(entry.path().string()));
+  EXPECT_EQ(kept, (std::set<std::string>{"<broken>", "<broken again>"}));
 }
 
 TEST(XMLDocumentFilesTest, ReadCases) {

@@ -1,11 +1,6 @@
-#include "core/xml/UnreadableFile.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
-
-#include <ctime>
-#include <sstream>
 
 #include "core/Exceptions.h"
 #include "core/Translate.h"
@@ -18,6 +13,7 @@
 #include "core/paths/Path.h"
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/xml/UnreadableFile.h"
 #include "core/xml/XMLDocumentFiles.h"
 #include "core/xml/XMLUtils.h"
 #include "core/xml/XmlValueText.h"
@@ -322,14 +318,8 @@ void TXMLOptionsReaderWriter::WriteStrings(const std::vector<std::string>& strin
   EraseCurrentSection();
   WriteObjectType("TStringList");
   for (const std::string& line : strings) {
-    MoveToChildSection("Item", TCreationOption::coAlways);
-    try {
-      WriteString({}, line);
-    } catch (...) {
-      MoveToParentSection();
-      throw;
-    }
-    MoveToParentSection();
+    const TSectionScope item(*this, "Item", TCreationOption::coAlways);
+    WriteString({}, line);
   }
 }
 

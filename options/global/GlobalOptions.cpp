@@ -54,11 +54,6 @@ class TUpdateScope {
   TQelGlobalOptions& fOptions;
 };
 
-bool IsObjectKind(TPropertyKind kind) {
-  return kind == TPropertyKind::pkObject || kind == TPropertyKind::pkCollection ||
-         kind == TPropertyKind::pkSerializable;
-}
-
 bool IsTextSettableKind(TPropertyKind kind) {
   switch (kind) {
     case TPropertyKind::pkInteger:
@@ -95,22 +90,9 @@ bool SameProgramVersion(const TVersion& a, const TVersion& b) {
 // Deletes a path ("a\b" enters a, deletes b) below the current section.
 void DeleteElementPath(IOptionsReaderWriter& store, std::string_view path) {
   const auto last = path.rfind('\\');
-  if (last == std::string_view::npos) {
-    store.DeleteOption(path);
-    return;
-  }
-  int entered = 0;
-  std::string_view parents = path.substr(0, last);
-  bool found = true;
-  while (found && !parents.empty()) {
-    const auto delimiter = parents.find('\\');
-    const std::string_view part = parents.substr(0, delimiter);
-    parents = delimiter == std::string_view::npos ? std::string_view() : parents.substr(delimiter + 1);
-    found = store.MoveToChildSection(part, TCreationOption::coNever);
-    if (found) ++entered;
-  }
-  if (found) store.DeleteOption(path.substr(last + 1));
-  for (; entered > 0; --entered) store.MoveToParentSection();
+  const bool nested = last != std::string_view::npos;
+  const TSectionScope parents(store, nested ? path.substr(0, last) : std::string_view(), TCreationOption::coNever);
+  if (parents.Entered()) store.DeleteOption(nested ? path.substr(last + 1) : path);
 }
 
 // True when the file lies inside the folder, with links and ".." resolved.
@@ -344,25 +326,20 @@ void TQelGlobalOptions::EndUpdate() {
 
 bool TQelGlobalOptions::ReadOptions(bool pReadRegisteredObjects) {
   const std::shared_ptr<IOptionsReaderWriter> store = GetReaderForReading();
-  bool enteredChild = false;
-  if (!SameTextAscii(store->ReadCurrentName(), GetName())) {
-    if (!store->MoveToChildSection(GetName(), TCreationOption::coNever)) return false;
-    enteredChild = true;
-  }
-  bool read = false;
-  {
-    const TUpdateScope batch(*this);
-    const std::string version = ReadRootVersionText(*store, kVersion);
-    fLastReadVersion = version.empty() ? fCurrentVersion : TVersion(version);
-    const std::string appVersion = ReadRootVersionText(*store, kAppVersion);
-    fLastReadAppVersion = appVersion.empty() ? TVersion::Invalid() : TVersion(appVersion);
-    if (fLastReadAppVersion.IsValid() && !SameProgramVersion(fLastReadAppVersion, GetCurrentAppVersion()))
-      AppVersionChanged(fLastReadAppVersion);
-    if (fCheckForUpdateOptions) ReadObjectFromReader(fCheckForUpdateOptions, *store, kCheckForUpdateOptions);
-    read = DoReadProperties(*store, {}, pReadRegisteredObjects);
-    fLastReadTime = TQelFileTime::Now().ToLocal();
-  }
-  if (enteredChild) store->MoveToParentSection();
+  const bool atOptions = SameTextAscii(store->ReadCurrentName(), GetName());
+  const TSectionScope section(*store, atOptions ? std::string_view() : std::string_view(GetName()),
+                              TCreationOption::coNever);
+  if (!section.Entered()) return false;
+  const TUpdateScope batch(*this);
+  const std::string version = ReadRootVersionText(*store, kVersion);
+  fLastReadVersion = version.empty() ? fCurrentVersion : TVersion(version);
+  const std::string appVersion = ReadRootVersionText(*store, kAppVersion);
+  fLastReadAppVersion = appVersion.empty() ? TVersion::Invalid() : TVersion(appVersion);
+  if (fLastReadAppVersion.IsValid() && !SameProgramVersion(fLastReadAppVersion, GetCurrentAppVersion()))
+    AppVersionChanged(fLastReadAppVersion);
+  if (fCheckForUpdateOptions) ReadObjectFromReader(fCheckForUpdateOptions, *store, kCheckForUpdateOptions);
+  const bool read = DoReadProperties(*store, {}, pReadRegisteredObjects);
+  fLastReadTime = TQelFileTime::Now().ToLocal();
   return read;
 }
 
@@ -581,45 +558,47 @@ void TQelGlobalOptions::WriteString(std::string_view pIdentifier, std::string_vi
 
 TPoint TQelGlobalOptions::ReadPoint(std::string_view pIdentifier, const TPoint& pDefaultValue) {
   const auto store = GetReaderForReading();
-  if (!pIdentifier.empty() && !store->MoveToChildSection(pIdentifier, TCreationOption::coNever)) return pDefaultValue;
+  const TSectionScope section(*store, pIdentifier, TCreationOption::coNever);
+  if (!section.Entered()) return pDefaultValue;
   TPoint point = pDefaultValue;
   std::int32_t value = 0;
   if (store->ReadInteger("X", value)) point.X = value;
   if (store->ReadInteger("Y", value)) point.Y = value;
-  if (!pIdentifier.empty()) store->MoveToParentSection();
   return point;
 }
 
 void TQelGlobalOptions::WritePoint(std::string_view pIdentifier, const TPoint& pValue) {
   IOptionsReaderWriter& store = GetWriter();
-  if (!pIdentifier.empty()) store.MoveToChildSection(pIdentifier, TCreationOption::coIfNotExists);
-  store.WriteInteger("X", pValue.X);
-  store.WriteInteger("Y", pValue.Y);
-  if (!pIdentifier.empty()) store.MoveToParentSection();
+  {
+    const TSectionScope section(store, pIdentifier, TCreationOption::coIfNotExists);
+    store.WriteInteger("X", pValue.X);
+    store.WriteInteger("Y", pValue.Y);
+  }
   MarkDirty();
 }
 
 TRect TQelGlobalOptions::ReadRect(std::string_view pIdentifier, const TRect& pDefaultValue) {
   const auto store = GetReaderForReading();
-  if (!pIdentifier.empty() && !store->MoveToChildSection(pIdentifier, TCreationOption::coNever)) return pDefaultValue;
+  const TSectionScope section(*store, pIdentifier, TCreationOption::coNever);
+  if (!section.Entered()) return pDefaultValue;
   TRect rect = pDefaultValue;
   std::int32_t value = 0;
   if (store->ReadInteger("Left", value)) rect.Left = value;
   if (store->ReadInteger("Top", value)) rect.Top = value;
   if (store->ReadInteger("Right", value)) rect.Right = value;
   if (store->ReadInteger("Bottom", value)) rect.Bottom = value;
-  if (!pIdentifier.empty()) store->MoveToParentSection();
   return rect;
 }
 
 void TQelGlobalOptions::WriteRect(std::string_view pIdentifier, const TRect& pValue) {
   IOptionsReaderWriter& store = GetWriter();
-  if (!pIdentifier.empty()) store.MoveToChildSection(pIdentifier, TCreationOption::coIfNotExists);
-  store.WriteInteger("Left", pValue.Left);
-  store.WriteInteger("Top", pValue.Top);
-  store.WriteInteger("Right", pValue.Right);
-  store.WriteInteger("Bottom", pValue.Bottom);
-  if (!pIdentifier.empty()) store.MoveToParentSection();
+  {
+    const TSectionScope section(store, pIdentifier, TCreationOption::coIfNotExists);
+    store.WriteInteger("Left", pValue.Left);
+    store.WriteInteger("Top", pValue.Top);
+    store.WriteInteger("Right", pValue.Right);
+    store.WriteInteger("Bottom", pValue.Bottom);
+  }
   MarkDirty();
 }
 

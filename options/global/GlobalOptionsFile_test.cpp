@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
 
@@ -375,6 +376,26 @@ TEST_F(GlobalOptionsTest, PointsAndRectanglesFallBackPerCoordinate) {
   EXPECT_TRUE(options->GetXMLIsDirty());
   EXPECT_EQ(options->ReadPoint("Pos", {}), (TPoint{10, 11}));
   EXPECT_EQ(options->ReadRect("", {}), (TRect{5, 6, 7, 8}));
+}
+
+TEST_F(GlobalOptionsTest, NestedPointIdentifiersLeaveTheStoreWhereItWas) {
+  fFolder.WriteFile("Settings.xml",
+                    "<GlobalOptions><Form><Pos><X>4</X><Y>5</Y></Pos></Form>"
+                    "<Box><Left>1</Left><Top>2</Top><Right>3</Right><Bottom>4</Bottom></Box></GlobalOptions>");
+  auto options = MakeOptions();
+  EXPECT_EQ(options->ReadPoint("Form\\Pos", {}), (TPoint{4, 5}));
+  EXPECT_EQ(options->ReadRect("Box", {}), (TRect{1, 2, 3, 4})) << "after a found nested point";
+  EXPECT_EQ(options->ReadPoint("Form\\Missing", {7, 8}), (TPoint{7, 8}));
+  EXPECT_EQ(options->ReadRect("Box", {}), (TRect{1, 2, 3, 4})) << "after a half-found nested point";
+
+  options->WritePoint("Form\\Max", {9, 10});
+  options->WriteInteger("After", 1);
+  options->ExportToXML();
+  pugi::xml_document written;
+  ASSERT_TRUE(written.load_file(SettingsPath().c_str()));
+  const pugi::xml_node root = written.document_element();
+  EXPECT_STREQ(root.child("Form").child("Max").child_value("Y"), "10");
+  EXPECT_STREQ(root.child_value("After"), "1") << "written where the options stand, not inside Form";
 }
 
 TEST_F(GlobalOptionsTest, SingleObjectsGoToFilesAndTexts) {

@@ -12,35 +12,6 @@
 namespace qel {
 
 namespace {
-// Enters a "\" path one step at a time and leaves what it entered.
-class TPathScope {
- public:
-  TPathScope(IOptionsReaderWriter& store, std::string_view path, TCreationOption option) : fStore(store) {
-    while (!path.empty()) {
-      const auto delimiter = path.find('\\');
-      const std::string_view part = path.substr(0, delimiter);
-      path = delimiter == std::string_view::npos ? std::string_view() : path.substr(delimiter + 1);
-      if (part.empty()) continue;
-      if (!store.MoveToChildSection(part, option)) {
-        fEntered = false;
-        return;
-      }
-      ++fLevels;
-    }
-  }
-  ~TPathScope() {
-    for (; fLevels > 0; --fLevels) fStore.MoveToParentSection();
-  }
-  TPathScope(const TPathScope&) = delete;
-  TPathScope& operator=(const TPathScope&) = delete;
-  [[nodiscard]] bool Entered() const noexcept { return fEntered; }
-
- private:
-  IOptionsReaderWriter& fStore;
-  bool fEntered = true;
-  int fLevels = 0;
-};
-
 struct TObjectPlace {
   std::string Section;
   std::string Element;
@@ -72,7 +43,7 @@ void WriteObjectToStore(const std::shared_ptr<IInterface>& object, IOptionsReade
   const bool atRoot = place.Section.empty() && SameTextAscii(place.Element, rootName);
   if (atRoot) store.MoveToFirstLevelSection();
   {
-    const TPathScope section(store, place.Section, TCreationOption::coIfNotExists);
+    const TSectionScope section(store, place.Section, TCreationOption::coIfNotExists);
     WriteObjectToWriter(object, store, place.Element);
   }
   if (atRoot) store.MoveToFirstLevelSection();
@@ -82,7 +53,7 @@ bool ReadObjectFromStore(const std::shared_ptr<IInterface>& object, IOptionsRead
                          std::string_view prefix, std::string_view objectName) {
   if (!object) return false;
   const TObjectPlace place = PlaceOf(*object, prefix, objectName);
-  const TPathScope section(store, place.Section, TCreationOption::coNever);
+  const TSectionScope section(store, place.Section, TCreationOption::coNever);
   return section.Entered() && ReadObjectFromReader(object, store, place.Element);
 }
 

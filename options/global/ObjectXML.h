@@ -24,9 +24,6 @@ void WriteObjectToStore(const std::shared_ptr<IInterface>& object, IOptionsReade
 bool ReadObjectFromStore(const std::shared_ptr<IInterface>& object, IOptionsReaderWriter& store,
                          std::string_view prefix, std::string_view objectName);
 
-// One property of a persistable object, from the current section.
-bool ReadObjectPropertyFromReader(TPersistent& object, IOptionsReaderWriter& reader, std::string_view propertyName);
-
 // Writes the object into the file (created or updated) and saves it.
 void WriteObjectToXML(const std::shared_ptr<IInterface>& object, const std::string& fullPath);
 // A missing file raises EFileNotFoundException "File not found: %s".
