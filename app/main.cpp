@@ -17,6 +17,7 @@
 #include "core/paths/Path.h"
 #include "core/localization/Localization.h"
 #include "core/system/SysUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
@@ -52,23 +53,18 @@ void InstallLogFileServices() {
 }
 
 // Values of options stored enciphered are secrets wherever a command line is
-// logged, whatever their names.
+// logged, whatever their names. The names come first, so that the values
+// after them are registered as secrets too.
 void ProtectSecrets() {
-  qel::ProtectCommandLineSecrets(qel::ProcessArguments());
   for (const auto& name : qel::EncipheredPropertyNames(qel::TQELCommonGlobalOptions::StaticClassInfo()))
     qel::RegisterSecretSwitch(name);
+  qel::ProtectCommandLineSecrets(qel::ProcessArguments());
 }
 
 int Run() {
+  const std::string arguments = qel::JoinStrings(qel::MaskSecretArguments(qel::ProcessArguments()), " ");
   qel::TCommonMessageManager::WriteInformation(
-      "Starting %s with arguments: %s",
-      {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion),
-       [] {
-         std::string joined;
-         for (const auto& argument : qel::MaskSecretArguments(qel::ProcessArguments()))
-           joined += (joined.empty() ? "" : " ") + argument;
-         return joined;
-       }()});
+      "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
   if (!qel::TSystem::EnsureMinOSSupport(kHomepage)) return qel::ProcessExitCode();
   qel::TQelGlobalContainer::Build();
   qel::InstallCommandLineErrorHandler(

@@ -50,6 +50,13 @@ bool IsEntryOfSwitch(std::string_view entry, std::string_view name) {
   return StartsWithSwitchIndicator(entry) && EqualIgnoreAsciiCase(entry.substr(1), name);
 }
 
+// The entry is the switch asked for by FindSwitch's rules.
+bool MatchesSwitch(std::string_view entry, std::string_view name) {
+  if (!StartsWithSwitchIndicator(entry)) return false;
+  return StartsWithSwitchIndicator(name) ? EqualIgnoreAsciiCase(entry, name)
+                                         : EqualIgnoreAsciiCase(RemoveSwitchIndicator(entry), name);
+}
+
 std::atomic<int> gExitCode{0};
 
 bool NoGuiFromCommandLine() { return HasSwitch("NOGUI") || HasSwitch("EMBEDDING"); }
@@ -76,10 +83,7 @@ std::vector<std::string> ProcessParameters() {
   return parameters;
 }
 
-bool IsSwitch(std::string_view argument, std::string_view name) {
-  const std::string entry(argument);
-  return FindSwitch(name, std::span<const std::string>(&entry, 1));
-}
+bool IsSwitch(std::string_view argument, std::string_view name) { return MatchesSwitch(argument, name); }
 
 bool HasSwitch(std::string_view name, const std::vector<std::string>& arguments) {
   if (!arguments.empty()) return FindSwitch(name, arguments);
@@ -170,11 +174,7 @@ std::string UnquoteSwitchValue(std::string_view entry) {
 }
 
 bool FindSwitch(std::string_view name, std::span<const std::string> entries) {
-  const bool withIndicator = StartsWithSwitchIndicator(name);
-  return std::ranges::any_of(entries, [&](const std::string& entry) {
-    if (!StartsWithSwitchIndicator(entry)) return false;
-    return withIndicator ? EqualIgnoreAsciiCase(entry, name) : EqualIgnoreAsciiCase(RemoveSwitchIndicator(entry), name);
-  });
+  return std::ranges::any_of(entries, [&](const std::string& entry) { return MatchesSwitch(entry, name); });
 }
 
 std::string FindParameterAfterSwitch(std::string_view name, std::span<const std::string> entries,

@@ -95,8 +95,12 @@ bool TQelCommandLineParser::KnowsSwitch(std::string_view name) const {
 
 // --- Registry ------------------------------------------------------------------
 
+bool TQelCommandLineParser::StartsWithIndicator(std::string_view entry) const {
+  return !entry.empty() && fSwitchIndicators.Contains(static_cast<unsigned char>(entry.front()));
+}
+
 std::shared_ptr<ICommandLineItem> TQelCommandLineParser::FindRegisteredSwitch(std::string_view entry) const {
-  if (entry.empty() || !fSwitchIndicators.Contains(static_cast<unsigned char>(entry.front()))) return nullptr;
+  if (!StartsWithIndicator(entry)) return nullptr;
   const auto name = entry.substr(1);
   const auto found =
       std::ranges::find_if(fList, [&](const auto& item) { return SameString(item->Parameter(), name, true); });
@@ -104,20 +108,18 @@ std::shared_ptr<ICommandLineItem> TQelCommandLineParser::FindRegisteredSwitch(st
 }
 
 bool TQelCommandLineParser::NamesSwitch(std::string_view entry, std::string_view name) const {
-  return !entry.empty() && fSwitchIndicators.Contains(static_cast<unsigned char>(entry.front())) &&
-         SameString(entry.substr(1), name, true);
+  return StartsWithIndicator(entry) && SameString(entry.substr(1), name, true);
 }
 
 bool TQelCommandLineParser::IsIgnorable(std::string_view entry) const {
   // Only a switch can be ignorable: a value that happens to spell an
   // ignorable name after its first letter is still a value.
-  if (entry.empty() || !fSwitchIndicators.Contains(static_cast<unsigned char>(entry.front()))) return false;
+  if (!StartsWithIndicator(entry)) return false;
   return std::ranges::find(fParametersToIgnore, AsciiLowerCase(entry.substr(1))) != fParametersToIgnore.end();
 }
 
 bool TQelCommandLineParser::IsQelSwitch(std::string_view entry) const {
-  return !entry.empty() && fSwitchIndicators.Contains(static_cast<unsigned char>(entry.front())) &&
-         entry.substr(1).starts_with("QEL_");
+  return StartsWithIndicator(entry) && entry.substr(1).starts_with("QEL_");
 }
 
 bool TQelCommandLineParser::IsTimeMomentUsed(TTimeMoment pTimeMoment) const {

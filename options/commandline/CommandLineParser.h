@@ -178,6 +178,8 @@ class TQelCommandLineParser final : public TInterfacedObject, public virtual IQe
   [[nodiscard]] const std::vector<std::string>& Params() const noexcept { return fParams; }
 
  private:
+  // The entry begins with one of the parser's indicators.
+  [[nodiscard]] bool StartsWithIndicator(std::string_view entry) const;
   [[nodiscard]] std::shared_ptr<ICommandLineItem> FindRegisteredSwitch(std::string_view entry) const;
   [[nodiscard]] bool IsQelSwitch(std::string_view entry) const;
   // The entry is the switch `name` after one of the parser's indicators.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CommandLine.h"
+#include "core/logging/LoggingTesting.h"
 #include "options/commandline/CommandLineParser.h"
 
 namespace qel {
@@ -23,16 +24,7 @@ Entries ShellWords(const std::string& text) {
   return result;
 }
 
-class ScopedProcessArguments {
- public:
-  explicit ScopedProcessArguments(Entries arguments) : fPrevious(ProcessArguments()) {
-    SetProcessArguments(std::move(arguments));
-  }
-  ~ScopedProcessArguments() { SetProcessArguments(fPrevious); }
-
- private:
-  Entries fPrevious;
-};
+using testing::TScopedArguments;
 
 TEST(CommandLineQueries, TextsAreSplitAtBlanksOutsideQuotes) {
   EXPECT_EQ(Parser::SplitCommandLine("/A  \"b c\"d /E", true), (Entries{"/A", "", "\"b c\"", "d", "/E"}));
@@ -45,7 +37,7 @@ TEST(CommandLineQueries, TextsAreSplitAtBlanksOutsideQuotes) {
 }
 
 TEST(CommandLineQueries, AnExplicitEmptyTextHoldsNoSwitch) {
-  ScopedProcessArguments arguments({"/INSTALL"});
+  TScopedArguments arguments({"/INSTALL"});
   EXPECT_TRUE(Parser::FindSwitch("INSTALL"));
   EXPECT_FALSE(Parser::FindSwitch("INSTALL", std::string_view()));
   EXPECT_TRUE(Parser::FindSwitch("install", "x -Install"));
@@ -55,7 +47,7 @@ TEST(CommandLineQueries, AnExplicitEmptyTextHoldsNoSwitch) {
 }
 
 TEST(CommandLineQueries, EmptyTextMeansTheProcessCommandLine) {
-  ScopedProcessArguments arguments({"/LANGUAGE", "fr", "/home/me", "/N", "12"});
+  TScopedArguments arguments({"/LANGUAGE", "fr", "/home/me", "/N", "12"});
   EXPECT_EQ(Parser::FindPathAfterSwitch("LANGUAGE"), "fr");
   int number = 0;
   EXPECT_TRUE(Parser::FindIntegerValueAfterSwitch("N", number));

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/CommandLine.h"
+#include "core/logging/LoggingTesting.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineTesting.h"
 
@@ -137,11 +138,11 @@ TEST_F(OptionOverridesTest, TryApplyTellsHowManyParametersItUsed) {
 }
 
 TEST_F(OptionOverridesTest, TryApplyByIndexReadsTheProcessArguments) {
-  const auto previous = ProcessArguments();
-  SetProcessArguments({"/ShowGrid", "true"});
-  EXPECT_EQ(TQelCommandLineParser::TryApplyCommandLineOptionToGlobalOptions(1), 2);
-  EXPECT_EQ(TQelCommandLineParser::TryApplyCommandLineOptionToGlobalOptions(2), 0);
-  SetProcessArguments(previous);
+  {
+    const testing::TScopedArguments arguments({"/ShowGrid", "true"});
+    EXPECT_EQ(TQelCommandLineParser::TryApplyCommandLineOptionToGlobalOptions(1), 2);
+    EXPECT_EQ(TQelCommandLineParser::TryApplyCommandLineOptionToGlobalOptions(2), 0);
+  }
   EXPECT_EQ(fOptions->Values["ShowGrid"], "true");
 }
 
