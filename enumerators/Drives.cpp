@@ -8,8 +8,9 @@
 #include "core/Exceptions.h"
 #include "core/logging/CommonMessageManager.h"
 #include "core/text/TextCompare.h"
-#include "enumerators/VolumeInformation.h"
 #include "core/paths/URL.h"
+#include "enumerators/VolumeFacts.h"
+#include "enumerators/VolumeInformation.h"
 #include "platform/OsError.h"
 #include "platform/VolumeNtfs.h"
 #include "platform/VolumeSource.h"
@@ -17,7 +18,7 @@
 namespace qel {
 
 platform::TVolumeHandle OpenVolume(std::string_view pPath, platform::TVolumeAccess pAccess) {
-  const auto location = platform::LocateVolume(pPath);
+  const auto location = LocateVolumeOf(pPath);
   if (!location) return platform::TVolumeHandle::Invalid(platform::winerror::ERROR_INVALID_DRIVE);
   return platform::TVolumeHandle::Open(location->Source, pAccess);
 }
@@ -30,7 +31,7 @@ bool IsNtfsDrive(std::string_view pPath) {
 bool IsMftAccessible(std::string_view pDriveName, bool pCheckRetrievalPointers) {
   if (pDriveName.empty())
     throw EInvalidArgumentValue("$mft cannot be accessed. Parameter pDriveName must not be empty.");
-  const auto location = platform::LocateVolume(pDriveName);
+  const auto location = LocateVolumeOf(pDriveName);
   // Only a volume's root reaches its table.
   if (!location || location->Root != platform::NormalizeVolumePath(pDriveName)) return false;
   auto handle = platform::TVolumeHandle::Open(location->Source);
@@ -46,7 +47,7 @@ bool IsMftAccessible(std::string_view pDriveName, bool pCheckRetrievalPointers) 
 
 bool IsDriveRootPath(std::string_view pPath, bool pExcludeNetworkDrives) {
   if (pPath.empty()) return false;
-  const auto location = platform::LocateVolume(pPath);
+  const auto location = LocateVolumeOf(pPath);
   if (!location || location->Root != platform::NormalizeVolumePath(pPath)) return false;
   return !pExcludeNetworkDrives || GetCachedDriveType(pPath) != TDriveType::dtRemote;
 }

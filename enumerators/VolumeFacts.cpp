@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "core/paths/MountTable.h"
 #include "core/text/Utf8.h"
 #include "platform/VolumeHandle.h"
 #include "platform/VolumeLayout.h"
@@ -98,6 +99,10 @@ TDriveType DriveTypeOfBlockDevice(std::string_view sysfsRoot, unsigned major, un
 
 }  // namespace
 
+std::optional<platform::TVolumeLocation> LocateVolumeOf(std::string_view path) {
+  return platform::LocateVolume(path, *CurrentMountTable());
+}
+
 std::string FileSystemOfVolume(const platform::TVolumeLocation& location) {
   using platform::TVolumeSourceKind;
   const bool ntfsBoot = location.Kind != TVolumeSourceKind::MountedVolume || IsFuse(location.FileSystemType)
@@ -162,7 +167,7 @@ std::optional<TNtfsGeometry> NtfsGeometryOf(const std::string& source) {
 std::vector<TNtfsVolumeEntry> EnumerateNtfsVolumes() {
   std::vector<TNtfsVolumeEntry> volumes;
   std::set<std::string> mountedSources;
-  for (const auto& mount : platform::ReadMountInfo()) {
+  for (const auto& mount : *CurrentMountTable()) {
     const auto location = platform::LocationOfMount(mount);
     const bool candidate = mount.FileSystemType == "ntfs" || mount.FileSystemType == "ntfs3" ||
                            IsFuse(mount.FileSystemType);

@@ -18,6 +18,11 @@ namespace qel {
 
 inline constexpr std::string_view kNtfsFileSystemName = "NTFS";
 
+// The volume that holds the path (see platform::LocateVolume), looked up in
+// the mount table that the path helpers keep, which is read again only after
+// the system reports a change.
+[[nodiscard]] std::optional<platform::TVolumeLocation> LocateVolumeOf(std::string_view path);
+
 // The file system of the volume, by the names Windows gives: "NTFS" for
 // ntfs3, ntfs and ntfs-3g mounts (found by the source's boot sector or by
 // libblkid), mapped images and devices with an NTFS boot sector; "FAT",

@@ -6,6 +6,7 @@
 
 #include "core/Exceptions.h"
 #include "core/containers/ConcurrentCache.h"
+#include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
 #include "enumerators/VolumeFacts.h"
 #include "platform/VolumeSource.h"
@@ -20,12 +21,6 @@ using TVolumeInformationMap = TConcurrentCache<std::string, std::shared_ptr<IVol
 TVolumeInformationMap& Cache() {
   static const auto cache = New<TVolumeInformationMap>();
   return *cache;
-}
-
-std::string WithTrailingDelimiter(std::string_view path) {
-  std::string text(path);
-  if (text.empty() || text.back() != '/') text += '/';
-  return text;
 }
 
 }  // namespace
@@ -114,7 +109,7 @@ void TVolumeInformation::ReadInformation() {
   const bool driveTypeKnown = fDriveType.has_value() && *fDriveType != TDriveType::dtUnknown;
   if (!driveTypeKnown) fDriveType.reset();
 
-  const auto location = platform::LocateVolume(fDrive);
+  const auto location = LocateVolumeOf(fDrive);
   if (!location) return;
   fFileSystem = FileSystemOfVolume(*location);
   const bool ntfs = *fFileSystem == kNtfsFileSystemName;
@@ -134,7 +129,7 @@ std::int64_t TVolumeInformation::ClusterSize() {
   std::lock_guard lock(fLock);
   if (!fClusterSize) {
     std::int64_t size = 0;
-    if (const auto location = platform::LocateVolume(fDrive)) {
+    if (const auto location = LocateVolumeOf(fDrive)) {
       if (const auto geometry = NtfsGeometryOf(location->Source)) {
         size = geometry->BytesPerCluster;
       } else if (struct statvfs status {}; ::statvfs(location->Root.c_str(), &status) == 0) {
@@ -149,7 +144,7 @@ std::int64_t TVolumeInformation::ClusterSize() {
 TDriveType TVolumeInformation::DriveType() {
   std::lock_guard lock(fLock);
   if (!fDriveType) {
-    const auto location = platform::LocateVolume(fDrive);
+    const auto location = LocateVolumeOf(fDrive);
     fDriveType = location ? DriveTypeOfVolume(*location) : TDriveType::dtNoRootDir;
   }
   return *fDriveType;
@@ -158,7 +153,7 @@ TDriveType TVolumeInformation::DriveType() {
 void TVolumeInformation::QueryFreeSpace() {
   fTotalSize = -1;
   fFreeSpace = -1;
-  const auto location = platform::LocateVolume(fDrive);
+  const auto location = LocateVolumeOf(fDrive);
   if (!location) return;
   if (location->Kind == platform::TVolumeSourceKind::MountedVolume) {
     struct statvfs status {};
@@ -192,7 +187,7 @@ std::shared_ptr<IVolumeInformation> TVolumeInformationCache::GetDriveInformation
   std::shared_ptr<IVolumeInformation> information;
   const std::string asGiven(pPath);
   if (cache.TryGetValue(asGiven, information)) return information;
-  const std::string key = WithTrailingDelimiter(pPath);
+  const std::string key = EnsureTrailingChar(pPath, U'/');
   if (cache.TryGetValue(key, information)) return information;
   information = New<TVolumeInformation>(key);
   cache.Add(key, information, 0);
@@ -200,7 +195,7 @@ std::shared_ptr<IVolumeInformation> TVolumeInformationCache::GetDriveInformation
 }
 
 void TVolumeInformationCache::RemoveDriveInformation(std::string_view pPath) {
-  if (const auto location = platform::LocateVolume(pPath)) Cache().Remove(WithTrailingDelimiter(location->Root));
+  if (const auto location = LocateVolumeOf(pPath)) Cache().Remove(EnsureTrailingChar(location->Root, U'/'));
 }
 
 TDriveType GetCachedDriveType(std::string_view pPath) {

@@ -31,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qel::TMftItemData entry;
     for (int i = 0; i <= item.NumberOfHardlinks; ++i) item.GetItemEntry(i, entry);
     (void)item.GetFirstNonDOSNamePosition();
-    for (const std::uint32_t type : {0x10u, 0x30u, 0x80u})
-      if (item.MftEntryAttributes.Contains(type)) merged.AssignMftAttributeData(item, type);
-    merged.NumberOfHardlinks += item.NumberOfHardlinks;
+    merged.MergeRecord(item);
   }
   return 0;
 }

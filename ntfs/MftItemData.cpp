@@ -190,4 +190,10 @@ void TMultiMftItemData::AssignMftAttributeData(const TMultiMftItemData& pSource,
   MftEntryAttributes.Include(pAttributeType);
 }
 
+void TMultiMftItemData::MergeRecord(const TMultiMftItemData& pRecord) {
+  for (const std::uint32_t typeCode : {type::kStandardInformation, type::kFileName, type::kData})
+    if (pRecord.MftEntryAttributes.Contains(typeCode)) AssignMftAttributeData(pRecord, typeCode);
+  NumberOfHardlinks += pRecord.NumberOfHardlinks;
+}
+
 }  // namespace qel

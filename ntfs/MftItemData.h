@@ -11,15 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "core/files/FileAttributes.h"
 #include "ntfs/MftRecord.h"
 
 namespace qel {
 
 namespace file_attribute {
-inline constexpr std::uint32_t kDirectory = 0x00000010;
-inline constexpr std::uint32_t kSparseFile = 0x00000200;
-inline constexpr std::uint32_t kReparsePoint = 0x00000400;
-inline constexpr std::uint32_t kCompressed = 0x00000800;
+inline constexpr std::uint32_t kDirectory = fileattr::FILE_ATTRIBUTE_DIRECTORY;
+inline constexpr std::uint32_t kSparseFile = fileattr::FILE_ATTRIBUTE_SPARSE_FILE;
+inline constexpr std::uint32_t kReparsePoint = fileattr::FILE_ATTRIBUTE_REPARSE_POINT;
+inline constexpr std::uint32_t kCompressed = fileattr::FILE_ATTRIBUTE_COMPRESSED;
+// Bits that the program's attribute word does not name.
 inline constexpr std::uint32_t kAlternateStreams = 0x00008000;
 inline constexpr std::uint32_t kRecallOnDataAccess = 0x00400000;
 inline constexpr std::uint32_t kUnknown = 0x80000000;
@@ -128,6 +130,9 @@ struct TMultiMftItemData {
   // their number to NumberOfHardlinks) and takes the record number, 0x80 takes
   // each size above 0; every kind combines the attributes.
   void AssignMftAttributeData(const TMultiMftItemData& pSource, std::uint32_t pAttributeType);
+  // Merges another record of the same file into this one: its dates, names
+  // and sizes, each when that record has them, and the number of its names.
+  void MergeRecord(const TMultiMftItemData& pRecord);
 
  private:
   void ProcessStandardInformation(const platform::TNtfsAttribute& attribute);

@@ -307,11 +307,7 @@ TEST(MultiMftItemData, MergesTheRecordsOfOneFile) {
                              .BuildFixedUp(),
                          true, 300);
   TMultiMftItemData merged;
-  for (const auto* part : {&base.Item, &extension.Item}) {
-    for (const std::uint32_t typeCode : {0x10u, 0x30u, 0x80u})
-      if (part->MftEntryAttributes.Contains(typeCode)) merged.AssignMftAttributeData(*part, typeCode);
-    merged.NumberOfHardlinks += part->NumberOfHardlinks;
-  }
+  for (const auto* part : {&base.Item, &extension.Item}) merged.MergeRecord(*part);
   EXPECT_EQ(Names(merged), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(merged.MftCommonHardlinkData.MftRecordNumber, 300);
   EXPECT_EQ(merged.MftCommonHardlinkData.CreationDate, kSampleFileTime);

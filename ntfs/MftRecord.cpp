@@ -1,5 +1,7 @@
 #include "ntfs/MftRecord.h"
 
+#include "core/files/FileReference.h"
+
 namespace qel {
 
 using platform::ReadLittleEndian;
@@ -34,7 +36,7 @@ std::uint32_t FILE_RECORD_HEADER::BytesInUse() const noexcept {
 
 std::int64_t FILE_RECORD_HEADER::BaseFileRecord() const noexcept {
   const auto reference = ReadLittleEndian<std::uint64_t>(fRecord, record::kBaseFileRecord).value_or(0);
-  return static_cast<std::int64_t>(reference & platform::kFileReferenceRecordMask);
+  return FileReferenceToRecordNumber(static_cast<std::int64_t>(reference));
 }
 
 bool FILE_RECORD_HEADER::Exists() const noexcept {

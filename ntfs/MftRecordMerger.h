@@ -27,6 +27,9 @@ class TMftRecordMerger {
   [[nodiscard]] std::size_t PendingCount() const noexcept { return fPending.size(); }
 
  private:
+  // One entry per stored name.
+  void GiveEntries(const TMultiMftItemData& pItem, const TEntrySink& pSink);
+
   std::unordered_map<std::int64_t, TMultiMftItemData> fPending;
   TMftItemData fEntry;
 };

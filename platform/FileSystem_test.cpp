@@ -76,6 +76,7 @@ TEST_F(FileSystemTest, OpenReadWriteAndSeek) {
   EXPECT_EQ(rest, "ello");
   EXPECT_EQ(TruncateFile(handle, 2), 0u);
   EXPECT_EQ(SeekFile(handle, 0, 3, position), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(SeekFile(handle, -1, 0, position), ERROR_NEGATIVE_SEEK);
   CloseFile(handle);
   EXPECT_EQ(Read(Path("n")), "he");
   EXPECT_EQ(OpenFile(Path("n"), options, handle), ERROR_FILE_EXISTS);

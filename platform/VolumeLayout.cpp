@@ -60,7 +60,9 @@ std::optional<TNtfsBootSector> ParseNtfsBootSector(std::span<const std::byte> se
   boot.MftStartLcn = LoadLittleEndian<std::int64_t>(sector.data() + 0x30);
   boot.Mft2StartLcn = LoadLittleEndian<std::int64_t>(sector.data() + 0x38);
   boot.VolumeSerialNumber = LoadLittleEndian<std::uint64_t>(sector.data() + 0x48);
-  if (boot.TotalSectors <= 0) return std::nullopt;
+  // The volume's byte size must fit, so that every offset inside it does.
+  if (boot.TotalSectors <= 0 || boot.TotalSectors > std::numeric_limits<std::int64_t>::max() / boot.BytesPerSector)
+    return std::nullopt;
   const std::int64_t totalClusters = boot.TotalClusters();
   if (boot.MftStartLcn < 0 || boot.MftStartLcn >= totalClusters) return std::nullopt;
   return boot;

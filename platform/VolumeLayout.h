@@ -59,7 +59,8 @@ struct TNtfsBootSector {
 
 // The geometry of an NTFS boot sector; empty for any other sector and for
 // geometry that no NTFS volume can have (sizes that are no power of two or out
-// of range, a master file table outside the volume).
+// of range, more bytes than 64 bits count, a master file table outside the
+// volume).
 [[nodiscard]] std::optional<TNtfsBootSector> ParseNtfsBootSector(std::span<const std::byte> sector) noexcept;
 
 // --- file records -------------------------------------------------------------

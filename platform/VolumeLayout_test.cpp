@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,8 @@ TEST(NtfsBootSector, RefusesOtherSectorsAndATableOutsideTheVolume) {
   EXPECT_FALSE(ParseNtfsBootSector(BootSector(512, 8, -10, 100, 800)));
   EXPECT_FALSE(ParseNtfsBootSector(BootSector(512, 8, -10, -1, 800)));
   EXPECT_FALSE(ParseNtfsBootSector(BootSector(512, 8, -10, 4, 0)));
+  EXPECT_TRUE(ParseNtfsBootSector(BootSector(512, 8, -10, 4, std::numeric_limits<std::int64_t>::max() / 512)));
+  EXPECT_FALSE(ParseNtfsBootSector(BootSector(512, 8, -10, 4, std::numeric_limits<std::int64_t>::max() / 512 + 1)));
 }
 
 // A 1024-byte record with three update-sequence entries whose stride ends hold

@@ -41,6 +41,17 @@ std::vector<TListEntry> ParseAttributeList(std::span<const std::byte> list) {
   return entries;
 }
 
+// Every run lies inside the volume (holes excepted) and ends at a byte offset
+// that 64 bits hold; damaged or crafted mapping pairs give runs that do not.
+bool RunsFitVolume(const std::vector<TNtfsRun>& runs, const TNtfsBootSector& boot) noexcept {
+  const std::int64_t totalClusters = boot.TotalClusters();
+  const std::int64_t countableClusters = std::numeric_limits<std::int64_t>::max() / boot.BytesPerCluster;
+  return std::all_of(runs.begin(), runs.end(), [&](const TNtfsRun& run) {
+    return run.Vcn <= countableClusters - run.Length &&
+           (run.Lcn == TNtfsRun::kSparseLcn || run.Lcn <= totalClusters - run.Length);
+  });
+}
+
 }  // namespace
 
 // The parts of one unnamed attribute, from the base record and its extension
@@ -86,6 +97,23 @@ std::uint32_t TNtfsVolume::ReadRecord(std::int64_t number, std::vector<std::byte
   return ERROR_SUCCESS;
 }
 
+std::uint32_t TNtfsVolume::ReadRuns(const std::vector<TNtfsRun>& runs, std::span<std::byte> value,
+                                    std::size_t& covered) const {
+  const std::size_t clusterSize = fBoot.BytesPerCluster;
+  covered = 0;
+  for (const auto& run : runs) {
+    if (covered == value.size()) break;
+    const std::size_t chunk = std::min(static_cast<std::size_t>(run.Length) * clusterSize, value.size() - covered);
+    if (run.Lcn != TNtfsRun::kSparseLcn) {
+      const std::uint32_t error =
+          fHandle.ReadAt(run.Lcn * static_cast<std::int64_t>(clusterSize), value.subspan(covered, chunk));
+      if (error != ERROR_SUCCESS) return error;
+    }
+    covered += chunk;
+  }
+  return ERROR_SUCCESS;
+}
+
 std::uint32_t TNtfsVolume::ReadAttributeValue(const TNtfsAttribute& attribute, std::vector<std::byte>& value) const {
   if (!attribute.IsNonResident()) {
     const auto resident = attribute.ResidentValue();
@@ -96,22 +124,13 @@ std::uint32_t TNtfsVolume::ReadAttributeValue(const TNtfsAttribute& attribute, s
   std::vector<TNtfsRun> runs;
   const auto dataSize = attribute.DataSize();
   if (!dataSize || *dataSize < 0 || *dataSize > kMaxAttributeListSize ||
-      !DecodeMappingPairs(attribute.MappingPairs(), attribute.LowestVcn().value_or(0), runs))
+      !DecodeMappingPairs(attribute.MappingPairs(), attribute.LowestVcn().value_or(0), runs) ||
+      !RunsFitVolume(runs, fBoot))
     return ERROR_INVALID_DATA;
   value.assign(static_cast<std::size_t>(*dataSize), std::byte{0});
-  const std::int64_t clusterSize = fBoot.BytesPerCluster;
-  std::int64_t done = 0;
-  for (const auto& run : runs) {
-    if (done >= *dataSize) break;
-    const std::int64_t chunk = std::min(run.Length * clusterSize, *dataSize - done);
-    if (run.Lcn != TNtfsRun::kSparseLcn) {
-      const std::uint32_t error = fHandle.ReadAt(
-          run.Lcn * clusterSize, std::span(value).subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(chunk)));
-      if (error != ERROR_SUCCESS) return error;
-    }
-    done += chunk;
-  }
-  return done >= *dataSize ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+  std::size_t covered = 0;
+  if (const auto error = ReadRuns(runs, value, covered); error != ERROR_SUCCESS) return error;
+  return covered == value.size() ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
 std::uint32_t TNtfsVolume::CollectAttribute(std::uint32_t type, const std::vector<std::byte>& baseRecord,
@@ -139,7 +158,9 @@ std::uint32_t TNtfsVolume::CollectAttribute(std::uint32_t type, const std::vecto
                       [&](const TSegment& segment) { return segment.LowestVcn == *lowestVcn; }))
         continue;
       TSegment segment{*lowestVcn, {}};
-      if (!DecodeMappingPairs(attribute->MappingPairs(), *lowestVcn, segment.Runs)) return ERROR_INVALID_DATA;
+      if (!DecodeMappingPairs(attribute->MappingPairs(), *lowestVcn, segment.Runs) ||
+          !RunsFitVolume(segment.Runs, fBoot))
+        return ERROR_INVALID_DATA;
       if (*lowestVcn == 0) {
         parts.AllocatedSize = attribute->AllocatedSize().value_or(0);
         parts.DataSize = attribute->DataSize().value_or(0);
@@ -214,9 +235,9 @@ std::uint32_t TNtfsVolume::LoadMft(bool reload) {
   if (const auto error = CollectAttribute(attribute_type::kData, fMftRecord, fAttributeList, data);
       error != ERROR_SUCCESS)
     return result(error);
-  for (const auto& run : data.Runs)
-    if (run.Lcn == TNtfsRun::kSparseLcn || run.Lcn > fBoot.TotalClusters() - run.Length)
-      return result(ERROR_INVALID_DATA);
+  if (std::any_of(data.Runs.begin(), data.Runs.end(),
+                  [](const TNtfsRun& run) { return run.Lcn == TNtfsRun::kSparseLcn; }))
+    return result(ERROR_INVALID_DATA);
   // The extents must hold every byte of the valid length.
   std::int64_t mappedClusters = 0;
   for (const auto& run : data.Runs) mappedClusters += run.Length;
@@ -249,20 +270,9 @@ std::uint32_t TNtfsVolume::LoadMftBitmap() {
   const std::int64_t size = std::min(bitmap.DataSize, (records + 7) / 8);
   if (size < 0) return result(ERROR_INVALID_DATA);
   fMftBitmap.assign(static_cast<std::size_t>(size), std::byte{0});
-  const std::int64_t clusterSize = fBoot.BytesPerCluster;
-  std::int64_t done = 0;
-  for (const auto& run : bitmap.Runs) {
-    if (done >= size) break;
-    const std::int64_t chunk = std::min(run.Length * clusterSize, size - done);
-    if (run.Lcn != TNtfsRun::kSparseLcn) {
-      const std::uint32_t error =
-          fHandle.ReadAt(run.Lcn * clusterSize, std::span(fMftBitmap).subspan(static_cast<std::size_t>(done),
-                                                                             static_cast<std::size_t>(chunk)));
-      if (error != ERROR_SUCCESS) return result(error);
-    }
-    done += chunk;
-  }
-  return result(ERROR_SUCCESS);
+  // Records beyond the bitmap's runs count as not in use.
+  std::size_t covered = 0;
+  return result(ReadRuns(bitmap.Runs, fMftBitmap, covered));
 }
 
 bool TNtfsVolume::IsRecordInUse(std::int64_t number) const noexcept {

@@ -75,6 +75,10 @@ class TNtfsVolume {
   [[nodiscard]] std::uint32_t LoadMftBitmap();
   [[nodiscard]] std::uint32_t ReadMftBytes(std::int64_t offset, std::span<std::byte> buffer) const;
   [[nodiscard]] std::uint32_t ReadRecord(std::int64_t number, std::vector<std::byte>& record) const;
+  // Fills value from the runs' clusters in their order, holes as zeros,
+  // until it is full or the runs end; covered: the bytes they reached.
+  [[nodiscard]] std::uint32_t ReadRuns(const std::vector<TNtfsRun>& runs, std::span<std::byte> value,
+                                       std::size_t& covered) const;
   [[nodiscard]] std::uint32_t ReadAttributeValue(const TNtfsAttribute& attribute, std::vector<std::byte>& value) const;
   [[nodiscard]] std::uint32_t CollectAttribute(std::uint32_t type, const std::vector<std::byte>& baseRecord,
                                                const std::vector<std::byte>& attributeList,

@@ -152,6 +152,32 @@ TEST(NtfsVolume, DamagedOrForeignVolumesAreInvalidData) {
   tornVolume.Write(tornImage);
   expectInvalid(tornImage);
 
+  // Runs far beyond the volume, whose byte offsets do not fit 64 bits: of an
+  // attribute list of $MFT, and of $MFT's own data.
+  tolvane::testing::TNonResidentLayout table;
+  table.AllocatedSize = table.DataSize = table.InitializedSize = 4096;
+  table.Runs = {{16, 8}};
+  tolvane::testing::TNonResidentLayout list;
+  list.AllocatedSize = list.DataSize = list.InitializedSize = 64;
+  list.Runs = {{20, std::int64_t{1} << 54}};
+  auto huge = table;
+  huge.Runs.push_back({20, std::int64_t{1} << 54});
+  const std::pair<const char*, std::vector<std::byte>> beyond[] = {
+      {"list.img", TFileRecordBuilder()
+                       .FileName(5, u"$MFT")
+                       .NonResident(attribute_type::kAttributeList, u"", list)
+                       .NonResidentData(u"", table)
+                       .Build()},
+      {"huge.img", TFileRecordBuilder().FileName(5, u"$MFT").NonResidentData(u"", huge).Build()},
+  };
+  for (const auto& [name, record] : beyond) {
+    SCOPED_TRACE(name);
+    TSyntheticVolume volume({{16, 8}}, 64, 512, 1024);
+    volume.SetRecord(0, record);
+    volume.Write(folder.Path() / name);
+    expectInvalid(folder.Path() / name);
+  }
+
   auto missing = OpenVolume((folder.Path() / "missing.img").string());
   TNtfsVolumeData data;
   EXPECT_EQ(missing.GetVolumeData(data), ERROR_FILE_NOT_FOUND);
