@@ -41,8 +41,7 @@ TEST(COMThreadTest, ACallerMayGiveUpOnAHangingCall) {
   EXPECT_FALSE(thread->WaitFor(50ms));
   std::weak_ptr<TThread> watched = thread;
   thread.reset();  // the call runs on and the thread frees itself at its end
-  release.Open();
-  EXPECT_TRUE(WaitUntil([&] { return watched.expired(); }));
+  EXPECT_TRUE(EndsAndFreesItself(watched, release));
 }
 
 }  // namespace

@@ -103,8 +103,7 @@ TEST(GivenThreadPoolTest, AForcedTerminationAbandonsAThreadThatDoesNotEndAndItLa
     EXPECT_FALSE(stuck->Finished());
   }
   // The pool is gone; the thread must end without reaching back into it.
-  release.Open();
-  EXPECT_TRUE(WaitUntil([&] { return watched.expired(); }));
+  EXPECT_TRUE(EndsAndFreesItself(watched, release));
 }
 
 TEST(GivenThreadPoolTest, APoolReleasedOnItsOwnThreadIsShutDownElsewhere) {

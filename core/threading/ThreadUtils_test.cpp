@@ -120,8 +120,7 @@ TEST(ThreadUtilsTest, TerminateSecureAbandonsAThreadThatDoesNotEnd) {
     ASSERT_TRUE(stillRunning);
     EXPECT_TRUE(stillRunning->Abandoned());
   }
-  release.Open();
-  EXPECT_TRUE(WaitUntil([&] { return watched.expired(); }));
+  EXPECT_TRUE(EndsAndFreesItself(watched, release));
 }
 
 }  // namespace

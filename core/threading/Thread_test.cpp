@@ -58,8 +58,7 @@ TEST(ThreadTest, AThreadDroppedByItsOwnerFreesItselfWhenItEnds) {
     thread->Start();
   }
   EXPECT_FALSE(watched.expired());
-  release.Open();
-  EXPECT_TRUE(WaitUntil([&] { return watched.expired(); }));
+  EXPECT_TRUE(EndsAndFreesItself(watched, release));
 }
 
 TEST(ThreadTest, AnAbandonedThreadRunsOnAndFreesItselfWhenItEnds) {
@@ -71,8 +70,7 @@ TEST(ThreadTest, AnAbandonedThreadRunsOnAndFreesItselfWhenItEnds) {
   EXPECT_TRUE(thread->Abandoned());
   std::weak_ptr<TThread> watched = thread;
   thread.reset();
-  release.Open();
-  EXPECT_TRUE(WaitUntil([&] { return watched.expired(); }));
+  EXPECT_TRUE(EndsAndFreesItself(watched, release));
 }
 
 TEST(ThreadTest, WaitingIsRefusedOnAThreadNeverStarted) {

@@ -64,6 +64,19 @@ class TGate {
   bool fOpen = false;
 };
 
+// Opens the gate a watched thread waits at, then waits until the thread has
+// ended and freed itself. The end is awaited through Finished(), which orders
+// the thread's last touch of the caller's objects (the gate among them) before
+// the caller goes on and they leave scope; expiry alone gives no such order.
+inline bool EndsAndFreesItself(const std::weak_ptr<TThread>& watched, TGate& release) {
+  auto thread = watched.lock();
+  if (!thread) return false;
+  release.Open();
+  const bool finished = WaitUntil([&] { return thread->Finished(); });
+  thread.reset();
+  return finished && WaitUntil([&] { return watched.expired(); });
+}
+
 // Collects the messages of errors that reach the handler of unhandled errors
 // while it exists.
 class TCapturedErrors {
