@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -77,7 +78,9 @@ class TFakePrinters : public IPrinterPlatform {
     fPrinting = printing;
   }
   // Waits (at most a generous while, so that a fault fails instead of hanging);
-  // the condition runs under the lock and reads the counters only.
+  // the condition runs under the lock and reads the counters only. The
+  // counters are atomic because tests also read them while a worker may still
+  // be at the platform.
   bool WaitUntil(const std::function<bool()>& condition) const {
     std::unique_lock lock(fLock);
     return fChanged.wait_for(lock, std::chrono::seconds(30), condition);
@@ -85,7 +88,10 @@ class TFakePrinters : public IPrinterPlatform {
   int Lookups() const { return fLookups; }
   int Selections() const { return fSelections; }
   int OrientationCalls() const { return fOrientationCalls; }
-  std::thread::id OrientationThread() const { return fOrientationThread; }
+  std::thread::id OrientationThread() const {
+    const std::lock_guard lock(fLock);
+    return fOrientationThread;
+  }
 
  private:
   mutable std::mutex fLock;
@@ -96,9 +102,9 @@ class TFakePrinters : public IPrinterPlatform {
   bool fPrinting = false;
   bool fFailing = false;
   TPrinterOrientation fOrientation = TPrinterOrientation::poPortrait;
-  mutable int fLookups = 0;
-  int fSelections = 0;
-  int fOrientationCalls = 0;
+  mutable std::atomic<int> fLookups{0};
+  std::atomic<int> fSelections{0};
+  std::atomic<int> fOrientationCalls{0};
   std::thread::id fOrientationThread;
 };
 
@@ -249,8 +255,11 @@ TEST_F(CommonGlobalOptionsTest, PrinterNameSelectsAnExistingPrinterOnAWorker) {
   EXPECT_EQ(options->GetPrinterName(), "Alpha");
 
   options->SetPrinterName("");
+  // The look-up above already counts: wait for the worker's own, so that no
+  // job of this test is left to run against the next test's printers.
+  const int lookupsBefore = fPrinters->Lookups();
   options->SetPrinterName("No Such Printer");
-  ASSERT_TRUE(fPrinters->WaitUntil([&] { return fPrinters->Lookups() >= 1; }));
+  ASSERT_TRUE(fPrinters->WaitUntil([&] { return fPrinters->Lookups() > lookupsBefore; }));
   options->SetPrinterName("gamma");
   ASSERT_TRUE(fPrinters->WaitUntil([&] { return fPrinters->Selections() == 1; }));
   EXPECT_EQ(options->GetPrinterName(), "Gamma");
