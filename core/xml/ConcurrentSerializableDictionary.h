@@ -35,7 +35,7 @@ class TConcurrentSerializableDictionary : public TConcurrentDictionary<K, V, Has
 
   void WriteProperties(IOptionsReaderWriter& writer, std::string_view prefix) override {
     const TExclusive exclusive(*this);
-    const detail::TPrefixScope section(writer, prefix, TCreationOption::coIfNotExists);
+    const TSectionScope section(writer, prefix, TCreationOption::coIfNotExists);
     writer.EraseCurrentSection();
     writer.WriteObjectType(this->ClassName());
     for (const auto& [key, value] : this->fDictionary) {
@@ -51,7 +51,7 @@ class TConcurrentSerializableDictionary : public TConcurrentDictionary<K, V, Has
     typename TBase::TInnerMap removed(0, this->fDictionary.hash_function(), this->fDictionary.key_eq());
     std::vector<V> replaced;
     const TExclusive exclusive(*this);
-    const detail::TPrefixScope section(reader, prefix, TCreationOption::coNever);
+    const TSectionScope section(reader, prefix, TCreationOption::coNever);
     if (!section.Entered()) return false;
     if (fClearBeforeReading) removed.swap(this->fDictionary);
     if (!reader.MoveToFirstChild()) return false;

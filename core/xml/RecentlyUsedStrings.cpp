@@ -95,7 +95,7 @@ std::shared_ptr<IRecentlyUsedStrings> TRecentlyUsedStrings::Clone() const {
 }
 
 void TRecentlyUsedStrings::WriteProperties(IOptionsReaderWriter& pWriter, std::string_view pPrefix) {
-  const detail::TPrefixScope section(pWriter, pPrefix, TCreationOption::coIfNotExists);
+  const TSectionScope section(pWriter, pPrefix, TCreationOption::coIfNotExists);
   pWriter.EraseCurrentSection();
   pWriter.WriteObjectType(ClassName());
   for (const auto& entry : fPathList) {
@@ -112,7 +112,7 @@ void TRecentlyUsedStrings::WriteProperties(IOptionsReaderWriter& pWriter, std::s
 }
 
 bool TRecentlyUsedStrings::ReadProperties(IOptionsReaderWriter& pReader, std::string_view pPrefix) {
-  const detail::TPrefixScope section(pReader, pPrefix, TCreationOption::coNever);
+  const TSectionScope section(pReader, pPrefix, TCreationOption::coNever);
   if (!section.Entered()) return false;
   fPathList.clear();
   if (!pReader.MoveToFirstChild()) return false;

@@ -19,26 +19,6 @@
 namespace qel {
 
 namespace detail {
-// Enters prefix (when given) for the lifetime of the object.
-class TPrefixScope {
- public:
-  TPrefixScope(IOptionsReaderWriter& store, std::string_view prefix, TCreationOption option) : fStore(store) {
-    fEntered = prefix.empty() || store.MoveToChildSection(prefix, option);
-    fMoved = fEntered && !prefix.empty();
-  }
-  ~TPrefixScope() {
-    if (fMoved) fStore.MoveToParentSection();
-  }
-  TPrefixScope(const TPrefixScope&) = delete;
-  TPrefixScope& operator=(const TPrefixScope&) = delete;
-  [[nodiscard]] bool Entered() const noexcept { return fEntered; }
-
- private:
-  IOptionsReaderWriter& fStore;
-  bool fEntered;
-  bool fMoved;
-};
-
 // Returns the store to the parent section, also when reading or writing fails.
 class TBackToParent {
  public:
@@ -70,7 +50,7 @@ class TSerializableDictionary : public TInterfacedObject, public virtual IQELSer
   }
 
   void WriteProperties(IOptionsReaderWriter& writer, std::string_view prefix) override {
-    const detail::TPrefixScope section(writer, prefix, TCreationOption::coIfNotExists);
+    const TSectionScope section(writer, prefix, TCreationOption::coIfNotExists);
     writer.EraseCurrentSection();
     writer.WriteObjectType(ClassName());
     for (const auto& [key, value] : fItems) {
@@ -82,7 +62,7 @@ class TSerializableDictionary : public TInterfacedObject, public virtual IQELSer
   }
 
   bool ReadProperties(IOptionsReaderWriter& reader, std::string_view prefix) override {
-    const detail::TPrefixScope section(reader, prefix, TCreationOption::coNever);
+    const TSectionScope section(reader, prefix, TCreationOption::coNever);
     if (!section.Entered()) return false;
     if (fClearBeforeReading) fItems.clear();
     if (!reader.MoveToFirstChild()) return false;
@@ -150,7 +130,7 @@ class TSerializableList : public TInterfacedObject, public virtual IQELSerializa
   [[nodiscard]] const std::vector<T>& Items() const noexcept { return fItems; }
 
   void WriteProperties(IOptionsReaderWriter& writer, std::string_view prefix) override {
-    const detail::TPrefixScope section(writer, prefix, TCreationOption::coIfNotExists);
+    const TSectionScope section(writer, prefix, TCreationOption::coIfNotExists);
     writer.EraseCurrentSection();
     writer.WriteObjectType(ClassName());
     for (const T& item : fItems) {
@@ -163,7 +143,7 @@ class TSerializableList : public TInterfacedObject, public virtual IQELSerializa
   // An existing section always answers true, even without items; the class
   // of each item is what CreateItem makes, whatever the stored "Type" says.
   bool ReadProperties(IOptionsReaderWriter& reader, std::string_view prefix) override {
-    const detail::TPrefixScope section(reader, prefix, TCreationOption::coNever);
+    const TSectionScope section(reader, prefix, TCreationOption::coNever);
     if (!section.Entered()) return false;
     fItems.clear();
     if (!reader.MoveToFirstChild()) return true;

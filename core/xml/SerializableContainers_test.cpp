@@ -80,5 +80,21 @@ TEST(SerializableContainersTest, AFailedReadLeavesTheStoreWhereItWas) {
   }
 }
 
+TEST(SerializableContainersTest, ANestedPrefixIsLeftLevelByLevel) {
+  auto store = New<TXMLOptionsReaderWriter>("", "Root");
+  auto written = New<TSerializableIntStringDictionary>();
+  written->AddOrSetValue(1, "one");
+  written->WriteProperties(*store, "Outer\\Inner");
+  EXPECT_EQ(store->ReadCurrentName(), "Root");
+
+  auto read = New<TSerializableIntStringDictionary>();
+  ASSERT_TRUE(read->ReadProperties(*store, "Outer\\Inner"));
+  EXPECT_EQ(read->Items(), written->Items());
+  EXPECT_EQ(store->ReadCurrentName(), "Root");
+  // Half of the prefix exists: nothing is read and the store stays put.
+  EXPECT_FALSE(read->ReadProperties(*store, "Outer\\Missing"));
+  EXPECT_EQ(store->ReadCurrentName(), "Root");
+}
+
 }  // namespace
 }  // namespace qel
