@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cstdint>
 
 #include "core/Exceptions.h"
@@ -32,17 +31,6 @@ std::string WowRedirectedPath(std::string_view path) {
   return result;
 }
 
-std::optional<std::int64_t> DecimalToInt64(std::string_view text) {
-  if (text.starts_with('+')) {
-    text.remove_prefix(1);
-    if (text.starts_with('-')) return std::nullopt;
-  }
-  std::int64_t value = 0;
-  const auto* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
 }  // namespace
 
 TSimpleRegistryOptionsReader::TSimpleRegistryOptionsReader(std::string pParentName, HKEY pRegRootKey,
