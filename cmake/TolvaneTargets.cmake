@@ -4,6 +4,59 @@
 # their code as X_test.cpp and are linked into one test program per library,
 # labelled with the area's name.
 
+# Build speed. A cold build is mostly the compiler parsing the same headers
+# again: every library and test program is compiled as unity translation units
+# (batches of its sources included into one file), and all of them reuse one
+# precompiled header of the standard library (test programs one that adds
+# GoogleTest and GoogleMock), made once per build.
+option(TOLVANE_UNITY_BUILD "Compile libraries and test programs as unity translation units" ON)
+set(TOLVANE_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity translation unit")
+option(TOLVANE_PRECOMPILED_HEADERS "Reuse the shared precompiled headers" ON)
+
+set(TOLVANE_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstring> <exception>
+  <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set>
+  <span> <sstream> <stdexcept> <string> <string_view> <thread> <unordered_map>
+  <utility> <vector>)
+
+# Makes the targets whose precompiled headers the others reuse. They must be
+# compiled with the same options as the targets that reuse them, which is why
+# they carry our warnings too; -Winvalid-pch (set by CMake) with -Werror turns
+# any mismatch into an error instead of a silent slow build.
+function(tolvane_precompiled_header_targets)
+  if(NOT TOLVANE_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  set(empty ${CMAKE_CURRENT_BINARY_DIR}/tolvane_pch_empty.cpp)
+  file(WRITE ${empty} "// Carries the shared precompiled header.\n")
+  add_library(tolvane_pch OBJECT ${empty})
+  target_precompile_headers(tolvane_pch PRIVATE ${TOLVANE_PCH_HEADERS})
+  tolvane_warnings(tolvane_pch)
+  if(NOT TOLVANE_FUZZ)
+    add_library(tolvane_test_pch OBJECT ${empty})
+    target_precompile_headers(tolvane_test_pch PRIVATE ${TOLVANE_PCH_HEADERS}
+                              <gtest/gtest.h> <gmock/gmock.h>)
+    target_link_libraries(tolvane_test_pch PRIVATE GTest::gmock)
+    tolvane_warnings(tolvane_test_pch)
+  endif()
+endfunction()
+
+# tolvane_build_fast(<target> [TEST]): unity build and the shared precompiled
+# header (the test one with TEST).
+function(tolvane_build_fast target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(TOLVANE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TOLVANE_UNITY_BATCH_SIZE})
+  endif()
+  if(TARGET tolvane_pch)
+    if(ARG_TEST)
+      target_precompile_headers(${target} REUSE_FROM tolvane_test_pch)
+    else()
+      target_precompile_headers(${target} REUSE_FROM tolvane_pch)
+    endif()
+  endif()
+endfunction()
+
 function(tolvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   # GCC 12 reports overlapping copies inside std::string at -O2 and above
@@ -33,6 +86,7 @@ function(tolvane_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     tolvane_warnings(${name})
+    tolvane_build_fast(${name})
   else()
     # Header-only so far.
     add_library(${name} INTERFACE)
@@ -45,6 +99,7 @@ function(tolvane_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} tolvane_testsupport
                           ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
     tolvane_warnings(${name}_tests)
+    tolvane_build_fast(${name}_tests TEST)
     # One CTest entry per test program: starting a sanitized program costs a
     # quarter of a second, too much to pay once per test case.
     add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)

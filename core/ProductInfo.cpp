@@ -9,7 +9,7 @@
 namespace qel {
 namespace {
 
-std::mutex gLock;
+std::mutex gProductInfoLock;
 TProductInfoData& Data() {
   static TProductInfoData data = [] {
     TProductInfoData initial;
@@ -28,7 +28,7 @@ std::string TrimBlanks(std::string text) {
 }  // namespace
 
 std::string TProductInfo::ProductName(unsigned flags) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gProductInfoLock);
   const auto& data = Data();
   std::string name = data.Name.empty() ? data.Title : data.Name;
   if (flags & pnWithSuffix) name = TrimBlanks(name + " " + data.NameSuffix);
@@ -37,17 +37,17 @@ std::string TProductInfo::ProductName(unsigned flags) {
 }
 
 std::string TProductInfo::Version() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gProductInfoLock);
   return Data().Version;
 }
 
 std::string TProductInfo::Title() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gProductInfoLock);
   return Data().Title;
 }
 
 void TProductInfo::Set(TProductInfoData data) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gProductInfoLock);
   if (data.Version.empty()) data.Version = TOLVANE_VERSION;
   Data() = std::move(data);
 }

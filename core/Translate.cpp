@@ -6,7 +6,7 @@
 namespace qel {
 namespace {
 
-std::shared_mutex gLock;
+std::shared_mutex gTranslatorLock;
 TTranslator& Translator() {
   static TTranslator translator;
   return translator;
@@ -15,13 +15,13 @@ TTranslator& Translator() {
 }  // namespace
 
 std::string Translate(std::string_view text) {
-  std::shared_lock lock(gLock);
+  std::shared_lock lock(gTranslatorLock);
   const auto& translator = Translator();
   return translator ? translator(text) : std::string(text);
 }
 
 void SetTranslator(TTranslator translator) {
-  std::unique_lock lock(gLock);
+  std::unique_lock lock(gTranslatorLock);
   Translator() = std::move(translator);
 }
 

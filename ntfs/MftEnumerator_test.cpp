@@ -31,7 +31,6 @@ using tolvane::testing::TNonResidentLayout;
 using tolvane::testing::TSyntheticVolume;
 using tolvane::testing::TTemporaryFolder;
 
-constexpr std::uint32_t kDirectoryIndex = 0x10000000;
 
 class TFlag : public TInterfacedObject, public virtual ICancellationIndicator {
  public:
@@ -261,10 +260,10 @@ std::vector<std::byte> FileRecord(std::uint64_t parent, std::u16string_view name
 TSyntheticVolume FragmentedVolume(std::int64_t thirdExtentLcn = 50) {
   TSyntheticVolume volume({{100, 5}, {300, 7}, {thirdExtentLcn, 4}, {200, 6}}, 400, 512, 1024);
   volume.SetRecord(1, FileRecord(5, u"alpha"));
-  volume.SetRecord(2, FileRecord(3, u"Folder A", kDirectoryIndex));
-  volume.SetRecord(3, FileRecord(2, u"Folder B", kDirectoryIndex));
+  volume.SetRecord(2, FileRecord(3, u"Folder A", file_attribute::kFileNameIsDirectory));
+  volume.SetRecord(3, FileRecord(2, u"Folder B", file_attribute::kFileNameIsDirectory));
   volume.SetRecord(4, TFileRecordBuilder().Flags(0).FileName(5, u"deleted").Build());
-  volume.SetRecord(5, FileRecord(5, u".", kDirectoryIndex));
+  volume.SetRecord(5, FileRecord(5, u".", file_attribute::kFileNameIsDirectory));
   // Written in part: the first stride's check word is not the record's.
   auto torn = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).FileName(5, u"torn").ResidentData(u"", 600).Build();
   torn[510] = std::byte{0x66};

@@ -14,7 +14,6 @@ constexpr std::size_t kFileNameLength = 0x40;
 constexpr std::size_t kFileNameSpace = 0x41;
 constexpr std::size_t kFileNameText = 0x42;
 constexpr std::uint8_t kDosNameSpace = 2;
-constexpr std::uint32_t kFileNameIsDirectory = 0x10000000;
 constexpr std::size_t kNameGrowth = 32;
 
 // Sizes of a damaged record may be anything; they must not overflow.
@@ -99,7 +98,7 @@ void TMultiMftItemData::ProcessFileName(const platform::TNtfsAttribute& attribut
       FileReferenceToRecordNumber(static_cast<std::int64_t>(ReadLittleEndian<std::uint64_t>(*value, 0).value_or(0)));
   AssignNtfsName(value->subspan(kFileNameText, nameBytes), entry.Name);
   entry.DOSName = nameSpace == kDosNameSpace;
-  if (ReadLittleEndian<std::uint32_t>(*value, kFileNameFlags).value_or(0) & kFileNameIsDirectory)
+  if (ReadLittleEndian<std::uint32_t>(*value, kFileNameFlags).value_or(0) & file_attribute::kFileNameIsDirectory)
     MftCommonHardlinkData.Attributes |= file_attribute::kDirectory;
   MftEntryAttributes.Include(type::kFileName);
 }

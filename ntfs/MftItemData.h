@@ -25,6 +25,9 @@ inline constexpr std::uint32_t kCompressed = fileattr::FILE_ATTRIBUTE_COMPRESSED
 inline constexpr std::uint32_t kAlternateStreams = 0x00008000;
 inline constexpr std::uint32_t kRecallOnDataAccess = 0x00400000;
 inline constexpr std::uint32_t kUnknown = 0x80000000;
+// Set in a file name attribute's flags when the record is a folder (it has a
+// directory index); the standard attribute word has no such bit.
+inline constexpr std::uint32_t kFileNameIsDirectory = 0x10000000;
 }  // namespace file_attribute
 
 // The record number of the root folder of every volume.

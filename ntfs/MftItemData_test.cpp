@@ -17,7 +17,6 @@ using tolvane::testing::TNonResidentLayout;
 
 namespace attribute = file_attribute;
 
-constexpr std::uint32_t kDirectoryIndex = 0x10000000;
 constexpr std::uint64_t kDocuments = 0x0002000000000040ull;  // record 64, sequence 2
 constexpr std::uint64_t kPictures = 0x0001000000000041ull;   // record 65
 
@@ -141,7 +140,7 @@ TEST(ProcessFileRecord, SizesOfStreams) {
   };
   const auto folder = [] {
     auto builder = File();
-    builder.FileName(kDocuments, u"Folder", TNameSpace::Win32, kDirectoryIndex);
+    builder.FileName(kDocuments, u"Folder", TNameSpace::Win32, file_attribute::kFileNameIsDirectory);
     return builder;
   };
   const auto compressedFile = [] {

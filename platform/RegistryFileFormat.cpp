@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "platform/RegistryText.h"
+#include "platform/Utf8.h"
 
 namespace qel::platform {
 namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Hex data lines stay within 80 columns, as regedit keeps them.
 constexpr std::size_t kHexLineWidth = 77;
 
@@ -128,8 +128,8 @@ class TRegFileParser {
 
  private:
   void ReadAll() {
-    if (!fLines.empty() && fLines[0].starts_with(kByteOrderMark))
-      fLines[0].remove_prefix(kByteOrderMark.size());
+    if (!fLines.empty() && fLines[0].starts_with(kUtf8ByteOrderMark))
+      fLines[0].remove_prefix(kUtf8ByteOrderMark.size());
     bool headerSeen = false;
     for (fLine = 0; fLine < fLines.size(); ++fLine) {
       const auto line = Trim(fLines[fLine]);

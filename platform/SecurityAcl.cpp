@@ -1,34 +1,18 @@
 #include "platform/SecurityAcl.h"
 
 #include "platform/OsError.h"
+#include "platform/SecurityBytes.h"
 #include "platform/SecurityErrors.h"
 
 namespace qel::platform {
 namespace {
 
 using namespace winerror;
+using namespace security_bytes;
 
 constexpr std::size_t kAclHeaderBytes = 8;
 constexpr std::size_t kAceHeaderBytes = 8;  // type, flags, size, mask
 constexpr std::size_t kLargestAcl = 0xFFFF;
-
-std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-std::uint32_t ReadLong(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
-
-void AppendWord(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
-  bytes.push_back(static_cast<std::uint8_t>(value));
-  bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void AppendLong(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
 
 bool IsBasicType(std::uint8_t type) { return type <= SYSTEM_ALARM_ACE_TYPE; }
 

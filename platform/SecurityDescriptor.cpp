@@ -1,24 +1,18 @@
 #include "platform/SecurityDescriptor.h"
 
 #include "platform/OsError.h"
+#include "platform/SecurityBytes.h"
 #include "platform/SecurityErrors.h"
 
 namespace qel::platform {
 namespace {
 
 using namespace winerror;
+using security_bytes::ReadLong;
+using security_bytes::WriteLong;
 
 constexpr std::size_t kHeaderBytes = 20;
 constexpr std::uint16_t kDerivedControlBits = SE_DACL_PRESENT | SE_SACL_PRESENT | SE_SELF_RELATIVE;
-
-std::uint32_t ReadLong(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
-
-void WriteLong(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 // The SID at offset; false when it does not lie inside the bytes.
 bool ReadSid(std::span<const std::uint8_t> bytes, std::uint32_t offset, TSid& sid) {
@@ -34,7 +28,7 @@ bool ReadAcl(std::span<const std::uint8_t> bytes, std::uint32_t offset, std::opt
   acl.reset();
   if (offset == 0) return true;  // present but null: no list
   if (offset < kHeaderBytes || offset + 8 > bytes.size()) return false;
-  const std::size_t size = bytes[offset + 2] | (bytes[offset + 3] << 8);
+  const std::size_t size = security_bytes::ReadWord(bytes, offset + 2);
   if (size < 8 || offset + size > bytes.size()) return false;
   acl.emplace(bytes.begin() + offset, bytes.begin() + offset + static_cast<std::ptrdiff_t>(size));
   return true;

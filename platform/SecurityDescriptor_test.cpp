@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/SecurityTesting.h"
+
 #include "platform/SecurityAcl.h"
 #include "platform/SecurityErrors.h"
 
 namespace qel::platform {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// S-1-5-18 and S-1-1-0 as Windows lays them out.
-const Bytes kSystemSid{1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
-const Bytes kEveryoneSid{1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+using namespace testing;
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/SecurityTesting.h"
+
 #include <vector>
 
 namespace qel::platform {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-const Bytes kSystemSid{1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
-const Bytes kEveryoneSid{1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+using namespace testing;
 
 TEST(SecuritySid, TextFormsParsePrintAndCompare) {
   struct Case {

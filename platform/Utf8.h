@@ -18,6 +18,8 @@ namespace qel {
 // First code point used for undecodable bytes (U+DC80 is byte 0x80).
 inline constexpr char32_t kUtf8EscapeBase = 0xDC00;
 inline constexpr char32_t kReplacementChar = 0xFFFD;
+// The byte order mark that UTF-8 files and streams may start with.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // True for the code points that stand for one undecodable byte.
 [[nodiscard]] constexpr bool IsUtf8Escape(char32_t c) noexcept { return c >= 0xDC80 && c <= 0xDCFF; }

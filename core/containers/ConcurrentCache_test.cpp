@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/containers/ContainersTesting.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -15,6 +17,9 @@
 
 namespace qel {
 namespace {
+
+using testing::TLastDigitEqual;
+using testing::TLastDigitHash;
 
 // A cache on a clock that the test moves, recording what enters and leaves.
 class TTestCache : public TConcurrentCache<std::string, std::string> {
@@ -143,14 +148,6 @@ TEST_F(TConcurrentCacheTest, EnumerationYieldsTheKeysPresentAtTheCall) {
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
 }
-
-// Keys equal when they end in the same digit.
-struct TLastDigitHash {
-  std::size_t operator()(int key) const { return static_cast<std::size_t>(key % 10); }
-};
-struct TLastDigitEqual {
-  bool operator()(int left, int right) const { return left % 10 == right % 10; }
-};
 
 TEST(TConcurrentCacheKeysTest, KeysCompareWithTheGivenHashAndEquality) {
   const auto cache = New<TConcurrentCache<int, std::shared_ptr<int>, TLastDigitHash, TLastDigitEqual>>();

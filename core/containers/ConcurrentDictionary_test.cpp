@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/containers/ContainersTesting.h"
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -15,6 +17,9 @@
 
 namespace qel {
 namespace {
+
+using testing::TLastDigitEqual;
+using testing::TLastDigitHash;
 
 template <class T>
 std::vector<T> Sorted(const std::shared_ptr<IEnumerator<T>>& enumerator) {
@@ -90,14 +95,6 @@ TEST(TConcurrentDictionaryTest, EnumerationsAreSnapshotsOfPairsAndKeys) {
   EXPECT_EQ(Sorted(pairs), (std::vector<TPair<int, std::string>>{{1, "one"}, {2, "two"}}));
   EXPECT_EQ(Sorted(keys), (std::vector<int>{1, 2}));
 }
-
-// Keys equal when they end in the same digit.
-struct TLastDigitHash {
-  std::size_t operator()(int key) const { return static_cast<std::size_t>(key % 10); }
-};
-struct TLastDigitEqual {
-  bool operator()(int left, int right) const { return left % 10 == right % 10; }
-};
 
 TEST(TConcurrentDictionaryTest, KeysCompareWithTheGivenHashAndEquality) {
   const auto dictionary = New<TConcurrentDictionary<int, int, TLastDigitHash, TLastDigitEqual>>(100);

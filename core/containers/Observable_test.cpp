@@ -15,7 +15,7 @@
 namespace qel {
 namespace {
 
-constexpr auto tvoAdd = TElementOperation::tvoAdd;
+using enum TElementOperation;
 
 // An observer that counts its calls and runs an optional action in Update.
 class TCountingObserver : public TInterfacedObject,

@@ -14,8 +14,7 @@
 namespace qel {
 namespace {
 
-constexpr auto tvoAdd = TElementOperation::tvoAdd;
-constexpr auto tvoRemove = TElementOperation::tvoRemove;
+using enum TElementOperation;
 
 void ExpectFiveEmptyLists(const TUpdateLists<std::string>& lists) {
   ASSERT_EQ(lists.size(), 5u);

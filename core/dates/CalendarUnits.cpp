@@ -8,8 +8,6 @@
 namespace qel {
 namespace {
 
-constexpr int kMonday = 2;
-constexpr int kSunday = 1;
 
 // The start of the value's unit; the time of day stays except for days.
 TDateTime StartOfUnit(TDateTime value, TDateValue unit) {

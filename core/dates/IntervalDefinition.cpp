@@ -11,8 +11,6 @@
 namespace qel {
 namespace {
 
-constexpr int kMonday = 2;
-constexpr int kSunday = 1;
 
 TDateTime Today() { return TQelFileTime::Now().ToLocal(); }
 

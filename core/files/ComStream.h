@@ -38,6 +38,11 @@ inline constexpr HRESULT STG_E_SEEKERROR = static_cast<HRESULT>(0x80030019);
 inline constexpr std::uint32_t STREAM_SEEK_SET = 0;
 inline constexpr std::uint32_t STREAM_SEEK_CUR = 1;
 inline constexpr std::uint32_t STREAM_SEEK_END = 2;
+// glibc's <fcntl.h> defines LOCK_WRITE for flock's retired mandatory locks;
+// the stream interface's lock type of the same name wins wherever both meet.
+#ifdef LOCK_WRITE
+#undef LOCK_WRITE
+#endif
 inline constexpr std::uint32_t LOCK_WRITE = 1;
 inline constexpr std::uint32_t LOCK_EXCLUSIVE = 2;
 inline constexpr std::uint32_t STATFLAG_DEFAULT = 0;

@@ -10,7 +10,6 @@
 namespace qel {
 namespace {
 
-constexpr std::string_view kUtf8Preamble = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEPreamble = "\xFF\xFE";
 constexpr std::string_view kUtf16BEPreamble = "\xFE\xFF";
 
@@ -114,8 +113,8 @@ TTextEncoding TTextEncoding::FromName(std::string_view name) {
 
 std::optional<TTextEncoding> TTextEncoding::FromPreamble(std::string_view bytes, std::size_t& preambleLength) {
   preambleLength = 0;
-  if (bytes.starts_with(kUtf8Preamble)) {
-    preambleLength = kUtf8Preamble.size();
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    preambleLength = kUtf8ByteOrderMark.size();
     return UTF8();
   }
   if (bytes.starts_with(kUtf16LEPreamble)) {
@@ -144,7 +143,7 @@ std::string TTextEncoding::Name() const {
 std::string_view TTextEncoding::Preamble() const noexcept {
   if (!fWithPreamble) return {};
   switch (fKind) {
-    case TTextEncodingKind::Utf8: return kUtf8Preamble;
+    case TTextEncodingKind::Utf8: return kUtf8ByteOrderMark;
     case TTextEncodingKind::Utf16LE: return kUtf16LEPreamble;
     case TTextEncodingKind::Utf16BE: return kUtf16BEPreamble;
     default: return {};

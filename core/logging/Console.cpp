@@ -10,13 +10,13 @@
 #include "core/Translate.h"
 #include "core/logging/Debug.h"
 #include "platform/OsError.h"
+#include "core/text/Utf8.h"
 
 namespace qel {
 namespace {
 
 using platform::TStandardStream;
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kBrightRed = "\x1B[91m";
 constexpr std::string_view kResetColour = "\x1B[0m";
 

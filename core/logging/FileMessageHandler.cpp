@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
 #include "platform/PathsEnvironment.h"
+#include "core/text/Utf8.h"
 
 namespace qel {
 namespace {
@@ -16,7 +17,6 @@ namespace {
 using namespace platform::winerror;
 
 constexpr std::int64_t kBytesPerMegabyte = 1'048'576;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string AbsolutePath(std::string_view path) {
   if (path.empty() || path.starts_with('/')) return std::string(path);

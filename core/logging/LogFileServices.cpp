@@ -25,7 +25,7 @@ TLogFileServices Defaults() {
   return services;
 }
 
-std::mutex gLock;
+std::mutex gLogFileServicesLock;
 TLogFileServices& Installed() {
   static TLogFileServices services = Defaults();
   return services;
@@ -34,7 +34,7 @@ TLogFileServices& Installed() {
 }  // namespace
 
 void SetLogFileServices(TLogFileServices services) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gLogFileServicesLock);
   auto& installed = Installed();
   installed.DocumentsFolder = OrHomeFolder(std::move(services.DocumentsFolder));
   installed.DesktopFolder = OrHomeFolder(std::move(services.DesktopFolder));
@@ -43,7 +43,7 @@ void SetLogFileServices(TLogFileServices services) {
 }
 
 TLogFileServices LogFileServices() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gLogFileServicesLock);
   return Installed();
 }
 

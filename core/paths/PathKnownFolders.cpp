@@ -83,11 +83,6 @@ bool IsCompanyFolderBase(TQelShellFolder folder) {
   }
 }
 
-std::string WithTrailingDelimiter(std::string text) {
-  if (!text.ends_with('/')) text += '/';
-  return text;
-}
-
 }  // namespace
 
 // Only a whole leading folder is replaced: the placeholder must give the
@@ -122,7 +117,7 @@ std::string TPath::GetAppDataPath(std::string_view appName, bool allUserPath, bo
                    platform::winerror::ERROR_PATH_NOT_FOUND);
   const std::string application = appName.empty() ? TProductInfo::Title() : std::string(appName);
   const std::string result =
-      WithTrailingDelimiter(Combine(Combine(base, kCompanyFolder), ExcludeTrailingPathDelimiter(application)));
+      TPathUtils::IncludeTrailingPathDelimiter(Combine(Combine(base, kCompanyFolder), ExcludeTrailingPathDelimiter(application)));
   if (forceDirectory && !DirectoryExistsNT(result)) CreateFolderPath(result);
   return result;
 }
@@ -146,7 +141,7 @@ std::string TPath::GetProductPathForSpecialFolder(TQelShellFolder folder, std::s
   if (result.empty()) return {};
   if (IsCompanyFolderBase(folder)) result = Combine(result, kCompanyFolder);
   const std::string product = appName == kApplicationTitleName ? TProductInfo::ProductName() : std::string(appName);
-  result = WithTrailingDelimiter(Combine(result, product));
+  result = TPathUtils::IncludeTrailingPathDelimiter(Combine(result, product));
   if (forceDirectories && !DirectoryExistsNT(result)) CreateFolderPath(result);
   return result;
 }

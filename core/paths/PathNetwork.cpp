@@ -42,11 +42,6 @@ std::atomic<std::shared_ptr<TPath::TLocalToUNCPathCache>>& CacheSlot() {
   return slot;
 }
 
-std::string WithTrailingDelimiter(std::string text) {
-  if (!text.ends_with('/')) text += '/';
-  return text;
-}
-
 bool IsLocalHost(std::string_view host) {
   return SameTextAscii(host, "localhost") || SameTextAscii(host, paths_detail::LocalHostName());
 }
@@ -121,12 +116,12 @@ void TPath::TLocalToUNCPathCache::LoadShares(const std::string& keyToRemove) {
   for (const auto& mount : *mounts) {
     const std::string url = NetworkMountURL(mount);
     if (!url.empty())
-      Add(WithTrailingDelimiter(platform::NormalizeVolumePath(mount.MountPoint)), WithTrailingDelimiter(url), 0);
+      Add(TPathUtils::IncludeTrailingPathDelimiter(platform::NormalizeVolumePath(mount.MountPoint)), TPathUtils::IncludeTrailingPathDelimiter(url), 0);
   }
   try {
     for (const auto& share : CurrentLocalShares())
       if (!share.LocalFolder.empty() && !share.URL.empty())
-        Add(WithTrailingDelimiter(share.LocalFolder), WithTrailingDelimiter(share.URL), 0);
+        Add(TPathUtils::IncludeTrailingPathDelimiter(share.LocalFolder), TPathUtils::IncludeTrailingPathDelimiter(share.URL), 0);
   } catch (const EOSError&) {
     // A failing enumeration ends quietly; what was added stays.
   }
@@ -205,7 +200,7 @@ std::string TPath::UNCToMappedDrive(std::string_view uncPath, bool returnEmptySt
   const auto mounts = CurrentMountTable();
   for (const auto& mount : *mounts) {
     if (NetworkMountURL(mount).empty()) continue;
-    const std::string root = WithTrailingDelimiter(platform::NormalizeVolumePath(mount.MountPoint));
+    const std::string root = TPathUtils::IncludeTrailingPathDelimiter(platform::NormalizeVolumePath(mount.MountPoint));
     if (Equals(ToUNC(root, true, false), uncPath)) return root;
   }
   return failed;

@@ -57,6 +57,11 @@ std::string TPathUtils::ExcludeTrailingPathDelimiter(std::string_view path) {
   return std::string(path);
 }
 
+std::string TPathUtils::IncludeTrailingPathDelimiter(std::string path) {
+  if (!path.ends_with('/')) path += '/';
+  return path;
+}
+
 bool TPathUtils::IsPathDelimiter(std::string_view path, std::size_t index) {
   return index >= 1 && index <= path.size() && path[index - 1] == '/';
 }

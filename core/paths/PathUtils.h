@@ -20,6 +20,8 @@ class TPathUtils {
   [[nodiscard]] static std::string Combine(std::string_view basePath, std::string_view relativePath);
   // One trailing "/" removed ("/" itself becomes empty).
   [[nodiscard]] static std::string ExcludeTrailingPathDelimiter(std::string_view path);
+  // The path with a trailing "/" added unless it has one.
+  [[nodiscard]] static std::string IncludeTrailingPathDelimiter(std::string path);
   // The character at the 1-based index exists and is "/".
   [[nodiscard]] static bool IsPathDelimiter(std::string_view path, std::size_t index);
   // The process's current folder.

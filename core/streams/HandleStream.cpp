@@ -7,7 +7,7 @@
 namespace qel {
 
 namespace {
-void Check(std::uint32_t error) {
+void CheckHandleError(std::uint32_t error) {
   if (error != platform::winerror::ERROR_SUCCESS) throw EOSError(error);
 }
 
@@ -45,38 +45,38 @@ void THandleStream::TakeHandle(int handle, bool ownsHandle) noexcept {
 std::size_t THandleStream::Read(void* buffer, std::size_t count) {
   // ReadBytes goes on after a short read, so fewer bytes mean the end.
   std::size_t done = 0;
-  Check(platform::ReadBytes(fHandle, buffer, count, done));
+  CheckHandleError(platform::ReadBytes(fHandle, buffer, count, done));
   return done;
 }
 
 std::size_t THandleStream::ReadSome(void* buffer, std::size_t count) {
   std::size_t done = 0;
-  Check(platform::ReadSome(fHandle, buffer, count, done));
+  CheckHandleError(platform::ReadSome(fHandle, buffer, count, done));
   return done;
 }
 
 std::size_t THandleStream::Write(const void* buffer, std::size_t count) {
-  Check(platform::WriteBytes(fHandle, buffer, count));
+  CheckHandleError(platform::WriteBytes(fHandle, buffer, count));
   return count;
 }
 
 std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   const int platformOrigin = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? 1 : 2;
   std::uint64_t position = 0;
-  Check(platform::SeekFile(fHandle, offset, platformOrigin, position));
+  CheckHandleError(platform::SeekFile(fHandle, offset, platformOrigin, position));
   return static_cast<std::int64_t>(position);
 }
 
 std::int64_t THandleStream::GetSize() {
   platform::TFileStatus status;
-  Check(platform::QueryFileStatus(fHandle, status));
+  CheckHandleError(platform::QueryFileStatus(fHandle, status));
   return static_cast<std::int64_t>(status.Size);
 }
 
 void THandleStream::SetSize(std::int64_t size) {
   if (size < 0) throw EOSError(platform::winerror::ERROR_INVALID_PARAMETER);
   const std::int64_t position = THandleStream::Seek(0, TSeekOrigin::soCurrent);
-  Check(platform::TruncateFile(fHandle, static_cast<std::uint64_t>(size)));
+  CheckHandleError(platform::TruncateFile(fHandle, static_cast<std::uint64_t>(size)));
   if (position > size) THandleStream::Seek(size, TSeekOrigin::soBeginning);
 }
 

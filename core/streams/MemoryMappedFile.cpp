@@ -12,7 +12,7 @@ namespace qel {
 using platform::TMemoryMap;
 
 namespace {
-void Check(std::uint32_t error) {
+void CheckMapError(std::uint32_t error) {
   if (error != platform::winerror::ERROR_SUCCESS) throw EOSError(error);
 }
 }  // namespace
@@ -26,13 +26,13 @@ bool TMemoryMappedFileBase::IsCancelled() const {
 void TMemoryMappedFileBase::MapView(int handle, std::int64_t pageOffset, std::int64_t windowOffset,
                                     std::uint32_t windowLength) {
   if (fView) {
-    Check(TMemoryMap::Unmap(fView, fViewLength));
+    CheckMapError(TMemoryMap::Unmap(fView, fViewLength));
     fView = fWindowPointer = nullptr;
     fViewLength = 0;
   }
   const auto skipped = static_cast<std::size_t>(windowOffset - pageOffset);
   const std::byte* view = nullptr;
-  Check(TMemoryMap::MapReadOnly(handle, pageOffset, skipped + windowLength, view));
+  CheckMapError(TMemoryMap::MapReadOnly(handle, pageOffset, skipped + windowLength, view));
   fView = view;
   fViewLength = skipped + windowLength;
   fWindowPointer = view + skipped;
@@ -62,7 +62,7 @@ TReadOnlyMemoryMappedFile::TReadOnlyMemoryMappedFile(std::shared_ptr<THandleStre
       fAllocationGranularity(TMemoryMap::PageSize()) {
   if (!fStream) throw EArgumentNilException("pStream");
   fSize = fStream->GetSize();
-  Check(TMemoryMap::CheckMappable(fStream->Handle()));
+  CheckMapError(TMemoryMap::CheckMappable(fStream->Handle()));
   MapWindow();
 }
 

@@ -85,6 +85,8 @@ void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour,
 // The day of the week, 1 (Sunday) to 7 (Saturday); 0 for a value outside the
 // years 1 to 9999 or not a number.
 [[nodiscard]] int DayOfWeek(TDateTime value) noexcept;
+inline constexpr int kSunday = 1;
+inline constexpr int kMonday = 2;
 
 // The same day and time of day `months` months later (earlier when negative);
 // a day that the target month lacks becomes its last day (31 March less one

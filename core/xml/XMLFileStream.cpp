@@ -9,6 +9,7 @@
 #include "core/paths/FolderUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlValueText.h"
+#include "core/text/Utf8.h"
 
 namespace qel {
 
@@ -48,7 +49,7 @@ void TXMLFileStream::StartDocument() {
   if (!FStream) RaiseLastOSError(FileName);
   FOpenTag = false;
   FLastTag.clear();
-  if (startsEmpty) Write("\xEF\xBB\xBF");
+  if (startsEmpty) Write(kUtf8ByteOrderMark);
   if (IncludeProlog && !appending)
     Write(fmt::format("<?xml version=\"{}\" encoding=\"{}\" standalone=\"{}\"?>{}", Version, Encoding,
                       StandAlone ? "yes" : "no", LineBreak()));
