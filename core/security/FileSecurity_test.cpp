@@ -129,7 +129,8 @@ TEST_F(FileSecurityOnUnix, OwnerAndGroupOfTheSameNameShowApart) {
   const std::string file = MakeFile("owner-reads.txt", 0460);
   const std::string merged = MakeFile("merged.txt", 0600);
   for (const auto& path : {file, merged})
-    ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(*gid)), 0) << path;
+    if (::chown(path.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(*gid)) != 0)
+      GTEST_SKIP() << "cannot give " << path << " the group " << user;
 
   EXPECT_EQ(TFileSecurity::GetPermissions(file, TAclInheritance::aiAll, {}), user + ": +r | " + user + ": +r+w");
   // Merged into a file of the owner alone, the group's entry is a new account.
