@@ -106,6 +106,17 @@ bool AddToDraft(TAclDraft& draft, const TSid& sid, std::uint8_t perms, const TUn
   return true;
 }
 
+// A set-id program that everyone may write lets anyone run their own code
+// with its owner's or group's rights, so a file everyone may write keeps no
+// set-id bits (as chmod-like tools do when they widen a file). The sticky bit
+// stays: on a world-writable folder it is what keeps each entry its owner's.
+// A folder keeps set-gid too, which only passes its group on to new entries.
+std::uint32_t KeptSpecialModeBits(const TUnixFileFacts& facts, std::uint8_t otherPerms) {
+  const std::uint32_t special = facts.Mode & 07000;
+  if (facts.IsFolder || (otherPerms & kPosixWrite) == 0) return special;
+  return special & ~kSetIdModeBits;
+}
+
 TUnixPermissionsChange Refusal(std::string message) {
   TUnixPermissionsChange change;
   change.Error = ERROR_NOT_SUPPORTED;
@@ -167,8 +178,8 @@ TUnixPermissionsChange UnixPermissionsOfDacl(const std::optional<std::vector<TAc
   change.HasNamedEntries = access.HasNamed();
   change.Access = access.Entries();
   const std::uint8_t groupBits = access.HasNamed() ? access.Mask() : access.Group;
-  change.Mode = (facts.Mode & 07000) | (std::uint32_t{access.Owner} << 6) | (std::uint32_t{groupBits} << 3) |
-                access.Other;
+  change.Mode = KeptSpecialModeBits(facts, access.Other) | (std::uint32_t{access.Owner} << 6) |
+                (std::uint32_t{groupBits} << 3) | access.Other;
   if (facts.IsFolder && inherited.Used) change.Default = inherited.Entries();
   return change;
 }

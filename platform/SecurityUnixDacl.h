@@ -40,17 +40,20 @@ struct TUnixPermissions {
 
 [[nodiscard]] std::vector<TAce> DaclOfUnixPermissions(const TUnixPermissions& permissions);
 
+inline constexpr std::uint32_t kSetIdModeBits = 06000;  // set-uid and set-gid
+
 struct TUnixPermissionsChange {
   std::uint32_t Error = 0;  // ERROR_NOT_SUPPORTED for a DACL without Unix form
   std::string Message;      // why, for that error
-  std::uint32_t Mode = 0;   // the new mode, set-id and sticky bits kept
+  std::uint32_t Mode = 0;   // the new mode; a file everyone may write loses its set-id bits
   std::vector<TPosixAclEntry> Access;   // the complete access ACL
   std::vector<TPosixAclEntry> Default;  // the complete default ACL; empty: none
   bool HasNamedEntries = false;         // the access ACL needs more than the mode bits
 };
 
 // The permissions that a DACL (nothing: no DACL, everyone has full access)
-// gives the file whose facts are given.
+// gives the file whose facts are given. Set-id and sticky bits stay, except
+// that a file (not a folder) that everyone may write loses its set-id bits.
 [[nodiscard]] TUnixPermissionsChange UnixPermissionsOfDacl(const std::optional<std::vector<TAce>>& dacl,
                                                            const TUnixFileFacts& facts);
 

@@ -1,8 +1,14 @@
 #include "platform/SecurityUnixDacl.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/OsError.h"
+#include "platform/SecurityProvider.h"
+#include "tests/PathsTesting.h"
 
 namespace qel::platform {
 namespace {
@@ -53,7 +59,7 @@ TEST(SecurityUnixDacl, DaclsBecomeModeBitsAndAcls) {
     std::vector<TPosixAclEntry> defaults;
   };
   const Case cases[] = {
-      {"no DACL is full access for everyone", false, std::nullopt, 04777, ModeEntries(7, 7, 7), {}},
+      {"no DACL is full access for everyone", false, std::nullopt, 0777, ModeEntries(7, 7, 7), {}},
       {"empty DACL is no access", false, std::vector<TAce>{}, 04000, ModeEntries(0, 0, 0), {}},
       {"owner, group and everyone",
        false,
@@ -124,6 +130,95 @@ TEST(SecurityUnixDacl, ReadingAndWritingBackChangesNothing) {
   EXPECT_EQ(change.Mode, 02770u);
   EXPECT_EQ(change.Access, permissions.Access);
   EXPECT_EQ(change.Default, permissions.Default);
+}
+
+// Files and folders with set-id or sticky bits, and the mode that writing a
+// descriptor without DACL (everyone full access) leaves them.
+struct TSetIdCase {
+  const char* Name;
+  std::uint32_t Mode;
+  bool IsFolder;
+  std::uint32_t Written;
+};
+constexpr TSetIdCase kSetIdCases[] = {
+    {"set-uid file", 04755, false, 0777},
+    {"set-gid file", 02755, false, 0777},
+    {"set-uid and set-gid file", 06755, false, 0777},
+    {"sticky folder keeps the sticky bit", 01777, true, 01777},
+    {"set-gid folder keeps passing its group on", 02755, true, 02777},
+    {"plain file", 0644, false, 0777},
+};
+
+TUnixPermissions PermissionsOfMode(std::uint32_t mode, bool isFolder) {
+  const auto bits = [&](int shift) { return static_cast<std::uint8_t>((mode >> shift) & 7); };
+  return {Facts(mode, isFolder), ModeEntries(bits(6), bits(3), bits(0)), {}};
+}
+
+TEST(SecurityUnixDacl, FilesEveryoneMayWriteLoseTheirSetIdBits) {
+  for (const auto& c : kSetIdCases) {
+    const auto change = UnixPermissionsOfDacl(std::nullopt, Facts(c.Mode, c.IsFolder));
+    ASSERT_EQ(change.Error, 0u) << c.Name;
+    EXPECT_EQ(change.Mode, c.Written) << c.Name;
+    // Read back and written again, the permissions stay as they are.
+    const TUnixPermissions written{Facts(change.Mode, c.IsFolder), change.Access, change.Default};
+    EXPECT_EQ(UnixPermissionsOfDacl(DaclOfUnixPermissions(written), written.Facts).Mode, c.Written) << c.Name;
+  }
+
+  struct Case {
+    const char* name;
+    std::uint32_t mode;
+    std::optional<TAce> added;  // to the DACL read from the mode
+    std::uint32_t written;
+  };
+  const Case cases[] = {
+      {"set-uid file read and written back", 04755, std::nullopt, 04755},
+      {"group write keeps set-gid", 02755, TAce{ACCESS_ALLOWED_ACE_TYPE, 0, FILE_WRITE_DATA, TSid::UnixGroup(kGroup)},
+       02775},
+      {"everyone write drops set-uid", 04755, TAce{ACCESS_ALLOWED_ACE_TYPE, 0, FILE_WRITE_DATA, TSid::Everyone()},
+       0757},
+      {"everyone write drops both set-id bits", 06711, TAce{ACCESS_ALLOWED_ACE_TYPE, 0, GENERIC_ALL, TSid::Everyone()},
+       0717},
+  };
+  for (const auto& c : cases) {
+    std::vector<TAce> dacl = DaclOfUnixPermissions(PermissionsOfMode(c.mode, false));
+    if (c.added) dacl.push_back(*c.added);
+    const auto change = UnixPermissionsOfDacl(dacl, Facts(c.mode, false));
+    ASSERT_EQ(change.Error, 0u) << c.name;
+    EXPECT_EQ(change.Mode, c.written) << c.name;
+  }
+}
+
+// The same through the provider on real files: the ACL that is written
+// leaves set-id bits alone, so they must be dropped on their own.
+TEST(SecurityUnixDacl, WritingADescriptorWithoutDaclDropsSetIdBitsOnDisk) {
+  const qel::testing::TTemporaryFolder temp;
+  const auto provider = SecurityProvider();
+  for (const auto& c : kSetIdCases) {
+    const std::string path = temp / c.Name;
+    if (c.IsFolder)
+      std::filesystem::create_directory(path);
+    else
+      temp.WriteFile(c.Name, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0) << c.Name;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    ASSERT_EQ(info.st_mode & 07777, c.Mode) << c.Name << ": the file system keeps no set-id bits";
+
+    const TSecurityStatus status = provider->WriteFileSecurity(path, DACL_SECURITY_INFORMATION, {});
+    ASSERT_TRUE(status.Ok()) << c.Name << ": " << status.Code << " " << status.Message;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.Written) << c.Name;
+
+    TSecurityDescriptor read;
+    ASSERT_TRUE(provider->ReadFileSecurity(path, DACL_SECURITY_INFORMATION, read).Ok()) << c.Name;
+    ASSERT_TRUE(read.Dacl.has_value()) << c.Name;
+    std::vector<TAce> aces;
+    ASSERT_EQ(ParseAcl(*read.Dacl, aces), 0u);
+    const std::vector<TAce> everyoneFull{{ACCESS_ALLOWED_ACE_TYPE, 0, FILE_ALL_ACCESS, TSid::UnixUser(info.st_uid)},
+                                         {ACCESS_ALLOWED_ACE_TYPE, 0, FILE_ALL_ACCESS, TSid::UnixGroup(info.st_gid)},
+                                         {ACCESS_ALLOWED_ACE_TYPE, 0, FILE_ALL_ACCESS, TSid::Everyone()}};
+    EXPECT_EQ(aces, everyoneFull) << c.Name;
+  }
 }
 
 }  // namespace

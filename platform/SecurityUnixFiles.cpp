@@ -44,12 +44,17 @@ TSecurityStatus WriteDacl(std::string_view path, const TSecurityDescriptor& desc
   const TUnixPermissionsChange change = UnixPermissionsOfDacl(dacl, current.Facts);
   if (change.Error != 0) return {change.Error, change.Message};
 
+  // Writing the ACL sets the permission bits only and leaves set-id bits
+  // alone: those that must go are dropped first, before anyone gains write.
+  const std::uint32_t droppedSetId = current.Facts.Mode & kSetIdModeBits & ~change.Mode;
+  if (droppedSetId != 0) {
+    if (const auto error = ChangeFileMode(path, current.Facts.Mode & ~droppedSetId); error != 0) return {error, {}};
+  }
   std::uint32_t error = WritePosixAcl(path, false, change.Access);
   if (error == ERROR_NOT_SUPPORTED && !change.HasNamedEntries) error = ChangeFileMode(path, change.Mode);
   if (error == ERROR_NOT_SUPPORTED)
     return {error, "The file system of \"" + std::string(path) + "\" has no access control lists"};
   if (error != 0) return {error, {}};
-  // Writing the ACL sets the permission bits only; set-id and sticky bits stay.
   if (current.Facts.IsFolder && change.Default != current.Default) {
     error = WritePosixAcl(path, true, change.Default);
     if (error == ERROR_NOT_SUPPORTED && !change.Default.empty())

@@ -1,4 +1,4 @@
-// single files - opening, existence, attributes, time stamps,
+// TFile for single files: opening, existence, attributes, time stamps,
 // sizes, link counts, compression, whole-file reads and writes, handles.
 
 #include "core/files/File.h"

@@ -11,8 +11,8 @@
 //   1499 ms through an injectable sleep (SetRetrySleep).
 // - Handles are file descriptors; -1 is the invalid handle.
 // - There are no alternate data streams, no delete-on-reboot, no settable
-//   creation time and no DFS; those operations give the answer the Parts give
-//   when the feature is absent.
+//   creation time and no DFS; those operations answer as they do on a volume
+//   without the feature.
 // - Owners are uid/gid; the owner "SID" is the Samba form S-1-22-1-<uid>
 //   until the security layer (core/security) installs its own model.
 
@@ -133,7 +133,7 @@ struct TFileInformation {
 QEL_ENUM(TPreservationFlag, pfSecurity, pfTimeStamps);
 using TPreservationFlags = EnumSet<TPreservationFlag>;
 
-// the kind of link.
+// The kind of link.
 QEL_ENUM(TLinkType, ltHardLink, ltSymbolicLink, ltShortCut, ltAuto, ltNone);
 
 // MoveFileEx flags that the move honours.
@@ -148,8 +148,9 @@ struct TFileMoveOptions {
   TLinkType LinkType = TLinkType::ltNone;
   bool RemoveEmptySourceFolder = false;  // only with LinkType ltNone
   bool CreateTargetFolder = true;
-  // Opt-in (mend of the Part): on access denied take ownership of the target
-  // folder and give its owner rwx, then try once more; logged when used.
+  // Opt-in, since it takes a folder away from its owner: on access denied
+  // take ownership of the target folder and give its owner rwx, then try
+  // once more; logged when used.
   bool TakeOwnershipOnAccessDenied = false;
   int RemovedFolderCount = 0;  // output
   // MoveFileEx flags; 0 is a plain move (copy and delete across file systems,
@@ -159,12 +160,13 @@ struct TFileMoveOptions {
   [[nodiscard]] static TFileMoveOptions Create(bool keepSecurity, bool keepTimeStamps, TLinkType linkType,
                                                bool removeEmptySourceFolder, bool createTargetFolder,
                                                bool takeOwnership, std::uint32_t moveFlags);
-  // Create(false, false, ltNone, false, true, false, 0): unlike the Part,
-  // ownership is not taken unless asked.
+  // Create(false, false, ltNone, false, true, false, 0): ownership is never
+  // taken unless asked.
   [[nodiscard]] static TFileMoveOptions Default();
 };
 
-// The optional operation log of subsystem 17 (Qel.Interfaces).
+// An optional log of file operations, handed in by the caller
+// (Qel.Interfaces).
 class IQelFileOperationLogFile : public virtual IInterface {
  public:
   virtual void Log(int entryKind, std::string_view action, std::string_view source, std::string_view target,
@@ -175,8 +177,9 @@ class IQelFileOperationLogFile : public virtual IInterface {
 struct TDeleteOptions {
   // Clear the read-only bit, then (when TakeOwnership) take ownership.
   bool Force = false;
-  // Opt-in (mend): with Force, on access denied take ownership of the file
-  // and of its folder (chown to the current user, owner rwx); logged.
+  // Opt-in, since it takes the file away from its owner: with Force, on
+  // access denied take ownership of the file and of its folder (chown to the
+  // current user, owner rwx); logged.
   bool TakeOwnership = false;
   // Remove the folder and its parents while they become empty.
   bool RemoveEmptyFolder = false;
@@ -300,7 +303,7 @@ class TFile {
   // "/" and share roots give 0x5000000000005 without any access. On access
   // denied the backup privilege (CAP_DAC_READ_SEARCH) is requested once.
   [[nodiscard]] static std::int64_t GetFileReferenceNumber(std::string_view path);
-  // The shared function of FileReference.h (the index of subsystem 7 uses
+  // The shared function of FileReference.h (the NTFS index in ntfs/ uses
   // it too, so the two always agree).
   [[nodiscard]] static constexpr std::int64_t FileReferenceToRecordNumber(std::int64_t reference) noexcept {
     return qel::FileReferenceToRecordNumber(reference);
@@ -336,9 +339,10 @@ class TFile {
 
   // --- Whole files ---
 
-  // encoding from the byte-order mark (none: the ANSI code
-  // page, Windows-1252), all trailing CR LF removed, then lines skipped and cut (joined
-  // with CR LF). With keepLastAccessTime the access time stays as it was.
+  // The file's text, decoded by the encoding its byte-order mark names (none:
+  // the ANSI code page, Windows-1252), all trailing CR LF removed, then lines
+  // skipped and cut (joined with CR LF). With keepLastAccessTime the access
+  // time stays as it was.
   [[nodiscard]] static std::string ReadAllText(std::string_view path, bool keepLastAccessTime = false,
                                                int lineCount = -1, int skipCount = 0);
   // Raises EOSError (2 for a missing file).

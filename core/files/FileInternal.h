@@ -30,7 +30,8 @@ void RandomRetrySleep();
 // empty for a bare name.
 [[nodiscard]] std::string FolderOf(std::string_view path);
 
-// Writes an information line about ownership being taken (mend: logged).
+// Writes an information line about ownership being taken, so that every
+// time the program takes a file or folder from its owner is on record.
 void LogOwnershipTaken(std::string_view path, std::string_view reason);
 
 // Where the raw NTFS reparse data of an object comes from: the ntfs-3g

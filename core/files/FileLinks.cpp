@@ -1,4 +1,4 @@
-// links, shortcuts and reparse points.
+// TFile's links, shortcuts and reparse points.
 
 #include <mutex>
 

@@ -202,7 +202,8 @@ TEST_F(FileResolveTest, LinksInsideSnapshotsAskTheShadowCopyProviders) {
   ASSERT_EQ(::mkdir((fFolder / "@GMT-2024.01.01-00.00.00").c_str(), 0755), 0);
   const auto link = fFolder / "@GMT-2024.01.01-00.00.00/l";
   ASSERT_EQ(::symlink("/data/x", link.c_str()), 0);
-  // No provider is registered: the Part's snapshot test ends with its error.
+  // No provider is registered: asking the providers whether the snapshot
+  // holds the link's target ends with their error.
   EXPECT_THROW((void)TFile::ResolveReparsePoint(link, false, false), EOSError);
 }
 

@@ -1,5 +1,5 @@
-// deleting, copying and moving single files, owners, numbered
-// backups.
+// TFile's operations that change files: deleting, copying and moving single
+// files, owners, numbered backups.
 
 #include <fmt/format.h>
 
@@ -321,7 +321,8 @@ void TFile::Copy(std::string_view source, std::string_view target, bool failIfEx
   if (!first) return;
   const auto second = CopyStep(source, first->Target, failIfExists, flags);
   if (!second) return;
-  // Mend: the Part would end here without a copy; say so.
+  // The retry was redirected as well, so nothing was copied: say so rather
+  // than return as if the file had been copied.
   throw EOSError(FormatPlaceholders(Translate("The file \"{0}\" was not copied to \"{1}\"."), source, second->Target),
                  second->Cause, {});
 }

@@ -291,7 +291,7 @@ TEST(FileMoveTest, DefaultOptions) {
   EXPECT_EQ(options.LinkType, TLinkType::ltNone);
   EXPECT_FALSE(options.RemoveEmptySourceFolder);
   EXPECT_TRUE(options.CreateTargetFolder);
-  // Mend: ownership is not taken unless asked.
+  // Ownership is not taken unless asked.
   EXPECT_FALSE(options.TakeOwnershipOnAccessDenied);
   EXPECT_EQ(options.MoveFlags, 0u);
   const TFileMoveOptions all = TFileMoveOptions::Create(true, true, TLinkType::ltAuto, true, false, true, 3);

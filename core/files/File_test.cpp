@@ -58,7 +58,7 @@ TEST(FileTimesTest, UnixTimesConvertBothWays) {
 TEST(FileReferenceTest, RecordNumbersAgreeWithTheIndex) {
   EXPECT_EQ(TFile::FileReferenceToRecordNumber(-1), -1);
   EXPECT_EQ(TFile::FileReferenceToRecordNumber(0x0005000000000005), 5);
-  // The index of subsystem 7 keeps all 48 bits (FileReference.h), and so
+  // The NTFS index in ntfs/ keeps all 48 bits (FileReference.h), and so
   // does TFile, so that both always agree.
   EXPECT_EQ(TFile::FileReferenceToRecordNumber(0x0003000001234567), 0x1234567);
   EXPECT_EQ(TFile::FileReferenceToRecordNumber(0x0003000001234567),

@@ -1,8 +1,8 @@
 #pragma once
 // The folder services that single-file operations need: creating
 // a folder path with a template folder's properties, removing folders that
-// became empty, and deleting a folder with its contents. (The enumerators of
-// subsystem 6 sit above core and use these same functions.)
+// became empty, and deleting a folder with its contents. (They live in core
+// so that the layers above, the enumerators among them, can share them.)
 
 #include <cstdint>
 #include <string_view>
@@ -27,7 +27,7 @@ void CreateFolderPath(std::string_view path, std::string_view templateFolder, TP
 std::uint32_t TryRemoveFolder(std::string_view path, bool parentsToo, int& removedCount) noexcept;
 
 // Deletes a folder with its whole contents, never following links; 0 or the
-// error code. force is accepted for the Part's callers; there is no
+// error code. force is accepted for callers that pass it; there is no
 // read-only bit that would keep a Linux folder entry from being deleted.
 std::uint32_t TryDeleteFolder(std::string_view path, bool force) noexcept;
 

@@ -1,8 +1,9 @@
 #pragma once
-// volume shadow copies (snapshots). Linux file systems have no
+// Volume shadow copies (snapshots): the snapshots of a volume, their
+// providers and the registry of provider classes. Linux file systems have no
 // counterpart that the program reads; no provider class is registered, so
 // every request for a provider ends with EOSError "Unknown error while
-// creating provider." - the answer the Part gives when none exists. The
+// creating provider.", as on a system without a snapshot service. The
 // registry is the point where a provider (btrfs or LVM snapshots, Samba's
 // @GMT- folders) can be added.
 
@@ -60,7 +61,8 @@ class TCustomShadowCopyProvider : public TInterfacedObject, public virtual IShad
 };
 
 // A provider class: its name, which interfaces it implements, and its
-// TryCreateInstance (the static operation of the Part).
+// TryCreateInstance (the class's factory function: true and the provider,
+// or false and why not).
 struct TShadowCopyProviderClass {
   std::string ClassName;
   std::function<bool(std::type_index)> Implements;

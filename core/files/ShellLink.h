@@ -1,8 +1,8 @@
 #pragma once
 // Shortcut files: Windows shell links (.lnk, [MS-SHLLINK]) read from their
 // bytes - outside input, every size and offset checked - and the
-// freedesktop desktop entries (.desktop) that the program writes where the
-// Parts create a shortcut for the user.
+// freedesktop desktop entries (.desktop) that the program writes wherever it
+// creates a shortcut for the user.
 
 #include <cstdint>
 #include <optional>

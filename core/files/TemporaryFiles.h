@@ -1,11 +1,12 @@
 #pragma once
-// temporary files. Names are made, remembered and deleted when
-// the program ends; TTemporaryFile deletes its file when its last reference
-// goes and can be read and written as a COM stream.
+// Temporary files. Names are made, remembered and deleted when the program
+// ends; TTemporaryFile deletes its file when its last reference goes and can
+// be read and written as a COM stream.
 //
-// Unlike the Part (predictable names in a shared folder, nothing created),
-// every name is created at once with O_CREAT|O_EXCL and mode 0600, in a
-// folder that only this user can enter (0700): $XDG_RUNTIME_DIR/tolvane, or
+// A predictable name in a shared folder could be taken by another user first
+// (a link planted there, or a file someone else can read), so every name is
+// created at once with O_CREAT|O_EXCL and mode 0600, in a folder that only
+// this user can enter (0700): $XDG_RUNTIME_DIR/tolvane, or
 // <temp folder>/tolvane-<user>. The clean-up list is locked.
 
 #include <functional>
@@ -29,7 +30,7 @@ namespace qel {
 QEL_ENUM(TTemporaryFilesOption, DeleteOnRestart, ForExecution);
 using TTemporaryFilesOptions = EnumSet<TTemporaryFilesOption>;
 
-// temporary-file interface.
+// A temporary file that is deleted when its last reference goes.
 class ITemporaryFile : public virtual IInterface {
  public:
   [[nodiscard]] virtual std::string GetFilePath() const = 0;
@@ -43,8 +44,8 @@ class TTemporaryFiles {
   // "." of the extension is optional; no extension, no dot), registered for
   // deletion at program end unless DeleteOnRestart.
   [[nodiscard]] static std::string Get(std::string_view fileExtension, TTemporaryFilesOptions options = {});
-  // The Part's Get (file type, prefix, unique folder), with the file type's
-  // default extension given by the caller (the UI layer's file filters):
+  // A file for a file type, with the type's default extension given by the
+  // caller (the UI layer's file filters):
   // <folder>/<prefix>.<extension>, numbered when it exists, created; with
   // useUniqueFolder in a new private folder of its own. Both registered.
   [[nodiscard]] static std::string Get(std::string_view fileExtension, std::string_view fileNamePrefix,

@@ -72,6 +72,12 @@ TAccessControlElement* TAccessControlList::Find(std::string_view ownerGroupName)
   return nullptr;
 }
 
+TAccessControlElement* TAccessControlList::FindSid(const TSid& sid) {
+  for (const auto& item : fItems)
+    if (SidsEqual(item->SID(), sid)) return item.get();
+  return nullptr;
+}
+
 bool TAccessControlList::Equals(const TAccessControlList* acl) const {
   if (acl == nullptr) return false;
   // Each side's elements must all be found in the other, by SID: accounts of
@@ -98,7 +104,7 @@ void TAccessControlList::MergeInto(TAccessControlList& foreignAcl) {
   const std::size_t foreignCount = foreignAcl.Count();
   for (std::size_t i = 0; i < foreignCount && i < foreignAcl.Count(); ++i) {
     TAccessControlElement& foreign = foreignAcl[i];
-    TAccessControlElement* own = Find(foreign.LogonName().ToString());
+    TAccessControlElement* own = FindSid(foreign.SID());
     if (own == nullptr) {
       Add(foreign.AccessElementType(), foreign.AccessRights(), foreign.SID(), 0);
       continue;
@@ -127,9 +133,10 @@ std::string TAccessControlList::ToString(TAclInheritance show, std::string_view 
   if (fItems.empty()) return everyone + "-r-w-x";
   const TConsolidatedAccessControlList consolidated(*this, show);
   std::vector<std::pair<std::string, std::string>> accounts;
-  for (const auto& [account, right] : consolidated.Rights()) accounts.emplace_back(account, right.ToString());
-  std::sort(accounts.begin(), accounts.end(),
-            [](const auto& a, const auto& b) { return CompareTextAscii(a.first, b.first) < 0; });
+  for (const auto& account : consolidated.Accounts()) accounts.emplace_back(account.Name, account.Right.ToString());
+  // Accounts of the same name (a user and their private group) keep list order.
+  std::stable_sort(accounts.begin(), accounts.end(),
+                   [](const auto& a, const auto& b) { return CompareTextAscii(a.first, b.first) < 0; });
   const std::string_view between = separator.empty() ? std::string_view(" | ") : separator;
   std::string text;
   for (const auto& [account, rights] : accounts) {

@@ -37,13 +37,16 @@ class TAccessControlList {
   // The first element whose account name (default format) equals the name,
   // ignoring case; nothing when none does.
   [[nodiscard]] TAccessControlElement* Find(std::string_view ownerGroupName);
+  // The first element of the trustee; nothing when there is none.
+  [[nodiscard]] TAccessControlElement* FindSid(const TSid& sid);
   // Both lists hold equal elements (TAccessControlElement::Equals): every
   // element of each has its equal in the other. False for nothing.
   [[nodiscard]] bool Equals(const TAccessControlList* acl) const;
   // Removes each element that an element before it equals.
   void RemoveDuplicates();
-  // Merges another list's elements into this one, account by account; where
-  // allowed and denied rights of an account meet, allowed wins.
+  // Merges another list's elements into this one, trustee by trustee (by
+  // SID: a user and a group of the same name are two trustees); where
+  // allowed and denied rights of a trustee meet, allowed wins.
   void MergeInto(TAccessControlList& foreignAcl);
   // "account: rights" for each account (separator " | " when empty); a list
   // without DACL gives "Everyone: full", an empty one "Everyone: -r-w-x".

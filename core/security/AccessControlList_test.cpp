@@ -5,6 +5,8 @@
 #include "core/Exceptions.h"
 #include "core/security/ConsolidatedRights.h"
 #include "core/security/PermissionSetting.h"
+#include "core/security/SecurityTesting.h"
+#include "core/security/User.h"
 #include "platform/FileSystem.h"
 #include "platform/SecurityAccounts.h"
 #include "platform/SecurityErrors.h"
@@ -232,6 +234,72 @@ TEST(AccessControlList, MergeIntoAddsNewAccountsAndLetsAllowedWin) {
     EXPECT_EQ(own[i].Inheritance(), 0u) << i;
     EXPECT_NE(own[i].AccessElementType(), aetAccessDenied) << i;  // the emptied denied entry is gone
   }
+}
+
+// Names the user 1000 and the group 1000 alike, as Linux names most users'
+// private groups.
+class TSameNamedAccountsProvider : public platform::TSecurityProvider {
+ public:
+  std::uint32_t LookupAccountSid(const TSid& sid, platform::TAccountName& account) const override {
+    if (sid == TSid::UnixUser(1000)) {
+      account = {"alice", std::string(platform::kUnixUserDomain), platform::TSidNameUse::SidTypeUser};
+      return 0;
+    }
+    if (sid == TSid::UnixGroup(1000)) {
+      account = {"alice", std::string(platform::kUnixGroupDomain), platform::TSidNameUse::SidTypeGroup};
+      return 0;
+    }
+    return TSecurityProvider::LookupAccountSid(sid, account);
+  }
+};
+
+class SameNamedAccounts : public ::testing::Test {
+ protected:
+  void SetUp() override { TUser::ReleaseCaches(); }
+  void TearDown() override { TUser::ReleaseCaches(); }
+
+  const qel::testing::TScopedSecurityProvider fInstalled{std::make_shared<TSameNamedAccountsProvider>()};
+  const TSid fUser = TSid::UnixUser(1000);
+  const TSid fGroup = TSid::UnixGroup(1000);
+};
+
+TEST_F(SameNamedAccounts, UserAndGroupKeepTheirOwnRights) {
+  struct Case {
+    const char* name;
+    std::vector<TEntry> entries;
+    const char* expected;  // accounts of the same name in list order
+  };
+  const Case cases[] = {
+      {"mode 0460: the owner may only read",
+       {{aetAccessAllowed, kRead, fUser}, {aetAccessAllowed, kRead | kWrite, fGroup}},
+       "alice: +r | alice: +r+w"},
+      {"group entry first", {{aetAccessAllowed, kRead | kWrite, fGroup}, {aetAccessAllowed, kRead, fUser}},
+       "alice: +r+w | alice: +r"},
+      {"denying the user leaves the group its rights",
+       {{aetAccessAllowed, kRead | kWrite, fUser},
+        {aetAccessAllowed, kRead | kWrite, fGroup},
+        {aetAccessDenied, kWrite, fUser}},
+       "alice: -w+r | alice: +r+w"},
+      {"entries of one account still combine",
+       {{aetAccessAllowed, kRead, fUser}, {aetAccessAllowed, kWrite, fGroup}, {aetAccessAllowed, kExecute, fUser}},
+       "alice: +r+x | alice: +w"},
+  };
+  for (const auto& c : cases) {
+    TAccessControlList list;
+    Fill(list, c.entries);
+    EXPECT_EQ(list.ToString(), c.expected) << c.name;
+  }
+}
+
+TEST_F(SameNamedAccounts, MergingMatchesAccountsBySid) {
+  TAccessControlList own;
+  Fill(own, {{aetAccessAllowed, kRead | kWrite, fUser}});
+  TAccessControlList foreign;
+  Fill(foreign, {{aetAccessAllowed, kRead, fUser}, {aetAccessAllowed, kRead | kWrite, fGroup}});
+  own.MergeInto(foreign);
+  ASSERT_EQ(own.Count(), 2u);
+  EXPECT_EQ(own[1].SID(), fGroup);
+  EXPECT_EQ(own.ToString(), "alice: +r+w | alice: +r+w");
 }
 
 TEST(AccessControlList, TextsOfRightsAndSettings) {

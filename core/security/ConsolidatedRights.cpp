@@ -1,5 +1,7 @@
 #include "core/security/ConsolidatedRights.h"
 
+#include <unordered_map>
+
 #include "core/Exceptions.h"
 #include "core/Translate.h"
 
@@ -38,17 +40,20 @@ std::string TConsolidatedAccessControlRight::ToString() const {
 
 TConsolidatedAccessControlList::TConsolidatedAccessControlList(TAccessControlList& accessControlList,
                                                                TAclInheritance inheritanceType) {
+  std::unordered_map<TSid, std::size_t, TSidHash> indexOfSid;
   for (std::size_t i = 0; i < accessControlList.Count(); ++i) {
     TAccessControlElement& element = accessControlList[i];
     if (inheritanceType == TAclInheritance::aiInheritedOnly && !element.IsInherited()) continue;
     if (inheritanceType == TAclInheritance::aiNonInheritedOnly && element.IsInherited()) continue;
-    const std::string key = element.LogonName().ToString();
-    if (key.empty()) continue;
+    std::string name = element.LogonName().ToString();
+    if (name.empty()) continue;
     const auto right = TConsolidatedAccessControlRight::From(element);
-    if (const auto found = fRights.find(key); found != fRights.end())
-      found->second.Combine(right);
-    else
-      fRights.emplace(key, right);
+    if (const auto found = indexOfSid.find(element.SID()); found != indexOfSid.end()) {
+      fAccounts[found->second].Right.Combine(right);
+    } else {
+      indexOfSid.emplace(element.SID(), fAccounts.size());
+      fAccounts.push_back({element.SID(), std::move(name), right});
+    }
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The effective rights of each account of a list: one allowed/denied pair per
-// account, which the permission text shows.
+// trustee, which the permission text shows.
 
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "core/security/AccessControlList.h"
 
@@ -34,18 +34,27 @@ struct TConsolidatedAccessControlRight {
   friend bool operator==(const TConsolidatedAccessControlRight&, const TConsolidatedAccessControlRight&) = default;
 };
 
+// One trustee's rights. Accounts are told apart by SID, not by name: on Linux
+// most users have a private group of their own name, and a user and a group
+// of the same name (or accounts of the same name in two domains) are still
+// two accounts with rights of their own.
+struct TConsolidatedAccount {
+  TSid Sid;
+  std::string Name;  // the account name in the default format, as shown
+  TConsolidatedAccessControlRight Right;
+};
+
 class TConsolidatedAccessControlList {
  public:
-  // The accounts (names in the default format, case kept) of the elements
-  // that the inheritance view takes, each with its rights combined in list order.
+  // The accounts of the elements that the inheritance view takes, in the
+  // order of their first element, each with its rights combined in list
+  // order. Elements whose account has no name are left out.
   TConsolidatedAccessControlList(TAccessControlList& accessControlList, TAclInheritance inheritanceType);
 
-  [[nodiscard]] const std::unordered_map<std::string, TConsolidatedAccessControlRight>& Rights() const noexcept {
-    return fRights;
-  }
+  [[nodiscard]] const std::vector<TConsolidatedAccount>& Accounts() const noexcept { return fAccounts; }
 
  private:
-  std::unordered_map<std::string, TConsolidatedAccessControlRight> fRights;
+  std::vector<TConsolidatedAccount> fAccounts;
 };
 
 }  // namespace qel

@@ -121,6 +121,23 @@ TEST_F(FileSecurityOnUnix, OwnerGroupAndRightsComeFromModeBitsAndAcl) {
             expected({user + ": full", group + ": +r+x", "nobody: +r+w"}));
 }
 
+TEST_F(FileSecurityOnUnix, OwnerAndGroupOfTheSameNameShowApart) {
+  const auto uid = static_cast<std::uint32_t>(::geteuid());
+  const std::string user = *platform::UserNameOf(uid);
+  const auto gid = platform::GroupIdOf(user);  // root's group, or a user's private group
+  if (!gid) GTEST_SKIP() << "no group named " << user;
+  const std::string file = MakeFile("owner-reads.txt", 0460);
+  const std::string merged = MakeFile("merged.txt", 0600);
+  for (const auto& path : {file, merged})
+    if (::chown(path.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(*gid)) != 0)
+      GTEST_SKIP() << "cannot give " << path << " the group " << user;
+
+  EXPECT_EQ(TFileSecurity::GetPermissions(file, TAclInheritance::aiAll, {}), user + ": +r | " + user + ": +r+w");
+  // Merged into a file of the owner alone, the group's entry is a new account.
+  TFileSecurity::MergePermissions(merged, file);
+  EXPECT_EQ(ModeOf(merged), 0660u);
+}
+
 TEST_F(FileSecurityOnUnix, GrantingRightsChangesModeBitsOrAclEntries) {
   const std::string file = MakeFile("private.key", 0400);
   const std::string owner = *platform::UserNameOf(static_cast<std::uint32_t>(::geteuid()));
