@@ -1,12 +1,11 @@
 #include "platform/VolumeSource.h"
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+
+#include "platform/VolumeDevices.h"
 
 namespace qel::platform {
 namespace {
@@ -159,8 +158,7 @@ std::optional<TVolumeLocation> LocateVolume(std::string_view path, const std::ve
   }
 
   const std::string normalized = NormalizeVolumePath(path);
-  struct stat status {};
-  if (::stat(normalized.c_str(), &status) == 0 && S_ISBLK(status.st_mode)) {
+  if (const auto device = BlockDeviceNumber(normalized)) {
     TVolumeLocation location;
     location.Root = normalized;
     location.Source = normalized;
@@ -173,8 +171,8 @@ std::optional<TVolumeLocation> LocateVolume(std::string_view path, const std::ve
         break;
       }
     }
-    location.Major = major(status.st_rdev);
-    location.Minor = minor(status.st_rdev);
+    location.Major = device->Major;
+    location.Minor = device->Minor;
     return location;
   }
 
