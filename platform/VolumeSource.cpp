@@ -76,6 +76,13 @@ bool HasOption(std::string_view options, std::string_view option) {
   return false;
 }
 
+// The length of NormalizeVolumePath(path), without making it.
+std::size_t NormalizedVolumePathLength(std::string_view path) noexcept {
+  std::size_t length = path.size();
+  while (length > 1 && path[length - 1] == '/') --length;
+  return length;
+}
+
 struct TImageMappings {
   std::mutex Lock;
   std::map<std::string, std::string> ImageByRoot;
@@ -123,6 +130,21 @@ bool IsPathOnRoot(std::string_view root, std::string_view path) {
   if (normalizedRoot == "/") return normalizedPath.front() == '/';
   return normalizedPath == normalizedRoot ||
          (normalizedPath.starts_with(normalizedRoot) && normalizedPath[normalizedRoot.size()] == '/');
+}
+
+const TMountEntry* FindMountOf(std::string_view path, const std::vector<TMountEntry>& mounts) {
+  if (!path.starts_with('/')) return nullptr;
+  const TMountEntry* best = nullptr;
+  std::size_t bestLength = 0;
+  for (const auto& mount : mounts) {
+    if (!IsPathOnRoot(mount.MountPoint, path)) continue;
+    const std::size_t length = NormalizedVolumePathLength(mount.MountPoint);
+    if (!best || length >= bestLength) {
+      best = &mount;
+      bestLength = length;
+    }
+  }
+  return best;
 }
 
 void MapVolumeImage(std::string_view root, std::string_view image) {
@@ -176,13 +198,9 @@ std::optional<TVolumeLocation> LocateVolume(std::string_view path, const std::ve
     return location;
   }
 
-  // The last of equally long mount points is the one mounted on top.
-  const TMountEntry* best = nullptr;
-  for (const auto& mount : mounts)
-    if (IsPathOnRoot(mount.MountPoint, normalized) && (!best || mount.MountPoint.size() >= best->MountPoint.size()))
-      best = &mount;
-  if (!best) return std::nullopt;
-  return LocationOfMount(*best);
+  const TMountEntry* mount = FindMountOf(normalized, mounts);
+  if (!mount) return std::nullopt;
+  return LocationOfMount(*mount);
 }
 
 TVolumeLocation LocationOfMount(const TMountEntry& mount) {
