@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -18,21 +17,6 @@ namespace {
 std::mutex gLock;
 std::optional<std::vector<std::string>> gArguments;
 TKnownSwitchTest gKnownSwitchTest;
-
-std::vector<std::string> ReadOwnCommandLine() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    const auto end = all.find('\0', start);
-    arguments.push_back(all.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  if (!arguments.empty()) arguments.erase(arguments.begin());
-  return arguments;
-}
 
 bool EqualIgnoreAsciiCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
@@ -66,7 +50,7 @@ std::atomic<bool> gNoGui{NoGuiFromCommandLine()};
 
 std::vector<std::string> ProcessArguments() {
   std::lock_guard lock(gLock);
-  if (!gArguments) gArguments = ReadOwnCommandLine();
+  if (!gArguments) gArguments = platform::OwnCommandLineArguments();
   return *gArguments;
 }
 

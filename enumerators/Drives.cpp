@@ -1,7 +1,5 @@
 #include "enumerators/Drives.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "core/paths/URL.h"
 #include "enumerators/VolumeFacts.h"
 #include "enumerators/VolumeInformation.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
 #include "platform/VolumeNtfs.h"
 #include "platform/VolumeSource.h"
@@ -55,9 +54,9 @@ bool IsDriveRootPath(std::string_view pPath, bool pExcludeNetworkDrives) {
 std::uint32_t TDrive::IsReady(std::string_view pPath, bool /*pInteractive*/) {
   if (pPath.empty()) throw EInvalidArgumentValue("The parameter pPath of TDrive.IsReady() must not be empty.");
   const std::string path(pPath);
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) return platform::winerror::ERROR_SUCCESS;
-  const std::uint32_t error = platform::LastOSError();
+  platform::TFileStatus status;
+  const std::uint32_t error = platform::QueryFileStatus(path, true, status);
+  if (error == platform::winerror::ERROR_SUCCESS) return error;
   TCommonMessageManager::WriteDebug("TDrive.IsReady for " + path + " returns error: " + SysErrorMessage(error));
   return error;
 }

@@ -1,53 +1,23 @@
 #include "enumerators/VolumeFacts.h"
 
-#include <blkid/blkid.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
-#include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <set>
 
 #include "core/paths/MountTable.h"
 #include "core/text/Utf8.h"
+#include "platform/VolumeDevices.h"
 #include "platform/VolumeHandle.h"
 #include "platform/VolumeLayout.h"
 #include "platform/VolumeNtfs.h"
+#include "platform/VolumeProbe.h"
 
 namespace qel {
 namespace {
 
-namespace fs = std::filesystem;
-
-using TBlkidCache = std::unique_ptr<std::remove_pointer_t<blkid_cache>, decltype(&blkid_put_cache)>;
-
-TBlkidCache OpenBlkidCache() {
-  blkid_cache cache = nullptr;
-  if (blkid_get_cache(&cache, nullptr) != 0) cache = nullptr;
-  return TBlkidCache(cache, &blkid_put_cache);
-}
-
-// A tag of the device from libblkid's cache (probing the device when it can
-// be read); empty when unknown.
-std::string BlkidTag(const std::string& device, const char* tag) {
-  const auto cache = OpenBlkidCache();
-  if (!cache) return {};
-  char* value = blkid_get_tag_value(cache.get(), tag, device.c_str());
-  std::string text = value ? value : "";
-  std::free(value);
-  return text;
-}
-
-bool IsBlockDevice(const std::string& path, dev_t* device = nullptr) {
-  struct stat status {};
-  if (path.empty() || path.front() != '/' || ::stat(path.c_str(), &status) != 0 || !S_ISBLK(status.st_mode))
-    return false;
-  if (device) *device = status.st_rdev;
-  return true;
+// The device number of the block device that an absolute path names.
+std::optional<platform::TDeviceNumber> BlockDeviceOfSource(const std::string& path) {
+  if (path.empty() || path.front() != '/') return std::nullopt;
+  return platform::BlockDeviceNumber(path);
 }
 
 std::optional<platform::TNtfsBootSector> ReadBootSector(const std::string& source) {
@@ -79,24 +49,6 @@ bool IsNetworkFileSystem(std::string_view type) {
   return kNetwork.contains(type);
 }
 
-std::string ReadFirstLine(const fs::path& path) {
-  std::ifstream file(path);
-  std::string line;
-  std::getline(file, line);
-  return line;
-}
-
-TDriveType DriveTypeOfBlockDevice(std::string_view sysfsRoot, unsigned major, unsigned minor) {
-  const fs::path link = fs::path(sysfsRoot) / "dev" / "block" / (std::to_string(major) + ":" + std::to_string(minor));
-  std::error_code error;
-  fs::path device = fs::canonical(link, error);
-  if (error) return TDriveType::dtFixed;
-  // A partition asks its disk.
-  if (fs::exists(device / "partition", error)) device = device.parent_path();
-  if (device.filename().string().starts_with("sr")) return TDriveType::dtCdRom;
-  return ReadFirstLine(device / "removable") == "1" ? TDriveType::dtRemovable : TDriveType::dtFixed;
-}
-
 }  // namespace
 
 std::optional<platform::TVolumeLocation> LocateVolumeOf(std::string_view path) {
@@ -113,13 +65,13 @@ std::string FileSystemOfVolume(const platform::TVolumeLocation& location) {
     case TVolumeSourceKind::MappedImage:
       return {};
     case TVolumeSourceKind::BlockDevice:
-      return WindowsFileSystemName(BlkidTag(location.Source, "TYPE"));
+      return WindowsFileSystemName(platform::BlockDeviceTag(location.Source, "TYPE"));
     case TVolumeSourceKind::MountedVolume:
       break;
   }
   // A FUSE mount whose device cannot be read: libblkid may know it.
-  if (location.FileSystemType == "fuseblk" && IsBlockDevice(location.Source)) {
-    const std::string type = BlkidTag(location.Source, "TYPE");
+  if (location.FileSystemType == "fuseblk" && BlockDeviceOfSource(location.Source)) {
+    const std::string type = platform::BlockDeviceTag(location.Source, "TYPE");
     if (!type.empty()) return WindowsFileSystemName(type);
   }
   return WindowsFileSystemName(location.FileSystemType);
@@ -131,16 +83,20 @@ TDriveType DriveTypeOfVolume(const platform::TVolumeLocation& location, std::str
   if (type == "iso9660" || type == "udf") return TDriveType::dtCdRom;
   if (type == "tmpfs" || type == "ramfs") return TDriveType::dtRamDisk;
   if (location.Kind == platform::TVolumeSourceKind::MappedImage) return TDriveType::dtFixed;
-  unsigned major = location.Major;
-  unsigned minor = location.Minor;
-  dev_t device = 0;
+  platform::TDeviceNumber device{location.Major, location.Minor};
   // FUSE mounts carry a device number of their own; the source tells the disk.
-  if (major == 0 && IsBlockDevice(location.Source, &device)) {
-    major = ::major(device);
-    minor = ::minor(device);
+  if (device.Major == 0)
+    if (const auto sourceDevice = BlockDeviceOfSource(location.Source)) device = *sourceDevice;
+  if (device.Major == 0) return TDriveType::dtFixed;
+  switch (platform::DiskKindOf(device, sysfsRoot)) {
+    case platform::TDiskKind::Optical:
+      return TDriveType::dtCdRom;
+    case platform::TDiskKind::Removable:
+      return TDriveType::dtRemovable;
+    case platform::TDiskKind::Fixed:
+      break;
   }
-  if (major == 0) return TDriveType::dtFixed;
-  return DriveTypeOfBlockDevice(sysfsRoot, major, minor);
+  return TDriveType::dtFixed;
 }
 
 std::string VolumeLabelOf(const platform::TVolumeLocation& location, std::string_view fileSystem) {
@@ -149,7 +105,7 @@ std::string VolumeLabelOf(const platform::TVolumeLocation& location, std::string
     std::u16string label;
     if (volume.GetVolumeLabel(label) == 0) return Utf16ToUtf8(label);
   }
-  if (IsBlockDevice(location.Source)) return BlkidTag(location.Source, "LABEL");
+  if (BlockDeviceOfSource(location.Source)) return platform::BlockDeviceTag(location.Source, "LABEL");
   return {};
 }
 
@@ -175,17 +131,8 @@ std::vector<TNtfsVolumeEntry> EnumerateNtfsVolumes() {
     volumes.push_back({location.Root, mount.Source, true});
     mountedSources.insert(mount.Source);
   }
-  const auto cache = OpenBlkidCache();
-  if (!cache || blkid_probe_all(cache.get()) != 0) return volumes;
-  blkid_dev_iterate iterator = blkid_dev_iterate_begin(cache.get());
-  if (!iterator) return volumes;
-  blkid_dev_set_search(iterator, "TYPE", "ntfs");
-  blkid_dev device = nullptr;
-  while (blkid_dev_next(iterator, &device) == 0) {
-    const std::string name = blkid_dev_devname(device);
-    if (!mountedSources.contains(name)) volumes.push_back({name, name, false});
-  }
-  blkid_dev_iterate_end(iterator);
+  for (auto& device : platform::BlockDevicesOfType("ntfs"))
+    if (!mountedSources.contains(device)) volumes.push_back({device, device, false});
   return volumes;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Interfaces.h"
+#include "platform/VolumeDevices.h"
 #include "platform/VolumeSource.h"
 
 namespace qel {
@@ -36,7 +37,7 @@ inline constexpr std::string_view kNtfsFileSystemName = "NTFS";
 // "removable" under sysfsRoot, dtFixed for other disks, images and local
 // file systems without a device.
 [[nodiscard]] TDriveType DriveTypeOfVolume(const platform::TVolumeLocation& location,
-                                           std::string_view sysfsRoot = "/sys");
+                                           std::string_view sysfsRoot = platform::kSysfsRoot);
 
 // The label: $Volume's name on NTFS, libblkid's LABEL elsewhere; empty when
 // there is none or the source cannot be read.

@@ -1,15 +1,16 @@
 #include "enumerators/VolumeInformation.h"
 
-#include <sys/statvfs.h>
 #include <limits>
-#include <unistd.h>
 
 #include "core/Exceptions.h"
 #include "core/containers/ConcurrentCache.h"
 #include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
 #include "enumerators/VolumeFacts.h"
+#include "platform/FileSystem.h"
+#include "platform/OsError.h"
 #include "platform/VolumeSource.h"
+#include "platform/VolumeStatistics.h"
 
 namespace qel {
 namespace {
@@ -117,8 +118,8 @@ void TVolumeInformation::ReadInformation() {
   if (ntfs) {
     if (const auto geometry = NtfsGeometryOf(location->Source))
       fVolumeSerialNumber = static_cast<std::uint32_t>(geometry->VolumeSerialNumber);
-  } else if (struct statvfs status {}; ::statvfs(location->Root.c_str(), &status) == 0) {
-    fVolumeSerialNumber = static_cast<std::uint32_t>(status.f_fsid);
+  } else if (const auto statistics = platform::QueryFileSystemStatistics(location->Root)) {
+    fVolumeSerialNumber = static_cast<std::uint32_t>(statistics->FileSystemId);
   }
   const bool readOnly = location->ReadOnly || location->Kind == platform::TVolumeSourceKind::MappedImage;
   fFlags = (ntfs ? kNtfsFileSystemFlags : kPosixFileSystemFlags) | (readOnly ? kReadOnlyVolumeFlag : 0);
@@ -132,8 +133,8 @@ std::int64_t TVolumeInformation::ClusterSize() {
     if (const auto location = LocateVolumeOf(fDrive)) {
       if (const auto geometry = NtfsGeometryOf(location->Source)) {
         size = geometry->BytesPerCluster;
-      } else if (struct statvfs status {}; ::statvfs(location->Root.c_str(), &status) == 0) {
-        size = static_cast<std::int64_t>(status.f_frsize);
+      } else if (const auto statistics = platform::QueryFileSystemStatistics(location->Root)) {
+        size = static_cast<std::int64_t>(statistics->FragmentSize);
       }
     }
     fClusterSize = size < 1 || size > kMaxClusterSize ? kDefaultClusterSize : size;
@@ -156,10 +157,10 @@ void TVolumeInformation::QueryFreeSpace() {
   const auto location = LocateVolumeOf(fDrive);
   if (!location) return;
   if (location->Kind == platform::TVolumeSourceKind::MountedVolume) {
-    struct statvfs status {};
-    if (::statvfs(fDrive.c_str(), &status) != 0) return;
-    fTotalSize = static_cast<std::int64_t>(status.f_blocks * status.f_frsize);
-    fFreeSpace = static_cast<std::int64_t>(status.f_bavail * status.f_frsize);
+    const auto statistics = platform::QueryFileSystemStatistics(fDrive);
+    if (!statistics) return;
+    fTotalSize = static_cast<std::int64_t>(statistics->TotalBytes);
+    fFreeSpace = static_cast<std::int64_t>(statistics->AvailableBytes);
   } else if (const auto geometry = NtfsGeometryOf(location->Source)) {
     fTotalSize = geometry->TotalBytes;
   }
@@ -177,7 +178,9 @@ std::int64_t TVolumeInformation::FreeSpace() {
   return *fFreeSpace;
 }
 
-bool TVolumeInformation::IsReady() { return ::access(fDrive.c_str(), F_OK) == 0; }
+bool TVolumeInformation::IsReady() {
+  return platform::CheckAccess(fDrive, false, false, false) == platform::winerror::ERROR_SUCCESS;
+}
 
 std::shared_ptr<IVolumeInformation> TVolumeInformationCache::GetDriveInformation(std::string_view pPath) {
   if (pPath.empty())

@@ -6,6 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,28 @@ std::string ExecutableFilePath() {
       return std::string(buffer.data(), static_cast<std::size_t>(length));
     buffer.resize(buffer.size() * 2);
   }
+}
+
+int CurrentProcessId() noexcept { return static_cast<int>(::getpid()); }
+
+std::vector<std::string> ParseProcessCommandLine(std::string_view text) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto end = text.find('\0', start);
+    fields.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return fields;
+}
+
+std::vector<std::string> OwnCommandLineArguments() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto arguments = ParseProcessCommandLine(text);
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+  return arguments;
 }
 
 std::string KernelHostName() {

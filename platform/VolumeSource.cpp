@@ -1,12 +1,11 @@
 #include "platform/VolumeSource.h"
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+
+#include "platform/VolumeDevices.h"
 
 namespace qel::platform {
 namespace {
@@ -77,6 +76,13 @@ bool HasOption(std::string_view options, std::string_view option) {
   return false;
 }
 
+// The length of NormalizeVolumePath(path), without making it.
+std::size_t NormalizedVolumePathLength(std::string_view path) noexcept {
+  std::size_t length = path.size();
+  while (length > 1 && path[length - 1] == '/') --length;
+  return length;
+}
+
 struct TImageMappings {
   std::mutex Lock;
   std::map<std::string, std::string> ImageByRoot;
@@ -126,6 +132,21 @@ bool IsPathOnRoot(std::string_view root, std::string_view path) {
          (normalizedPath.starts_with(normalizedRoot) && normalizedPath[normalizedRoot.size()] == '/');
 }
 
+const TMountEntry* FindMountOf(std::string_view path, const std::vector<TMountEntry>& mounts) {
+  if (!path.starts_with('/')) return nullptr;
+  const TMountEntry* best = nullptr;
+  std::size_t bestLength = 0;
+  for (const auto& mount : mounts) {
+    if (!IsPathOnRoot(mount.MountPoint, path)) continue;
+    const std::size_t length = NormalizedVolumePathLength(mount.MountPoint);
+    if (!best || length >= bestLength) {
+      best = &mount;
+      bestLength = length;
+    }
+  }
+  return best;
+}
+
 void MapVolumeImage(std::string_view root, std::string_view image) {
   auto& mappings = Mappings();
   std::lock_guard lock(mappings.Lock);
@@ -159,8 +180,7 @@ std::optional<TVolumeLocation> LocateVolume(std::string_view path, const std::ve
   }
 
   const std::string normalized = NormalizeVolumePath(path);
-  struct stat status {};
-  if (::stat(normalized.c_str(), &status) == 0 && S_ISBLK(status.st_mode)) {
+  if (const auto device = BlockDeviceNumber(normalized)) {
     TVolumeLocation location;
     location.Root = normalized;
     location.Source = normalized;
@@ -173,18 +193,14 @@ std::optional<TVolumeLocation> LocateVolume(std::string_view path, const std::ve
         break;
       }
     }
-    location.Major = major(status.st_rdev);
-    location.Minor = minor(status.st_rdev);
+    location.Major = device->Major;
+    location.Minor = device->Minor;
     return location;
   }
 
-  // The last of equally long mount points is the one mounted on top.
-  const TMountEntry* best = nullptr;
-  for (const auto& mount : mounts)
-    if (IsPathOnRoot(mount.MountPoint, normalized) && (!best || mount.MountPoint.size() >= best->MountPoint.size()))
-      best = &mount;
-  if (!best) return std::nullopt;
-  return LocationOfMount(*best);
+  const TMountEntry* mount = FindMountOf(normalized, mounts);
+  if (!mount) return std::nullopt;
+  return LocationOfMount(*mount);
 }
 
 TVolumeLocation LocationOfMount(const TMountEntry& mount) {

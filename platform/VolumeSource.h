@@ -34,6 +34,11 @@ struct TMountEntry {
 // True when path is root or lies below it; both normalized first.
 [[nodiscard]] bool IsPathOnRoot(std::string_view root, std::string_view path);
 
+// The innermost mount whose mount point holds the absolute path (texts
+// compared, no links resolved); of equal mount points the last, which is
+// mounted on top. nullptr when none does.
+[[nodiscard]] const TMountEntry* FindMountOf(std::string_view path, const std::vector<TMountEntry>& mounts);
+
 // Reading root means reading the image file from now on (process-wide).
 void MapVolumeImage(std::string_view root, std::string_view image);
 void UnmapVolumeImage(std::string_view root);

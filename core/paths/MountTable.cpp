@@ -27,13 +27,6 @@ std::string WithoutTrailingSlashes(std::string text) {
   return text;
 }
 
-// The length of platform::NormalizeVolumePath(path), without making it.
-std::size_t NormalizedLength(std::string_view path) noexcept {
-  std::size_t length = path.size();
-  while (length > 1 && path[length - 1] == '/') --length;
-  return length;
-}
-
 // "host:/path" of nfs and sshfs; a bracketed IPv6 host keeps its brackets.
 bool SplitHostAndPath(std::string_view source, std::string_view& host, std::string_view& path) {
   std::size_t searchFrom = 0;
@@ -69,21 +62,6 @@ TScopedMountTable::~TScopedMountTable() {
   auto& state = State();
   std::lock_guard lock(state.Lock);
   state.Override = std::move(fPrevious);
-}
-
-const platform::TMountEntry* FindMountOf(std::string_view path, const TMountEntries& mounts) {
-  if (!path.starts_with('/')) return nullptr;
-  const platform::TMountEntry* best = nullptr;
-  std::size_t bestLength = 0;
-  for (const auto& mount : mounts) {
-    if (!platform::IsPathOnRoot(mount.MountPoint, path)) continue;
-    const std::size_t length = NormalizedLength(mount.MountPoint);
-    if (!best || length >= bestLength) {
-      best = &mount;
-      bestLength = length;
-    }
-  }
-  return best;
 }
 
 std::string NetworkMountURL(const platform::TMountEntry& mount) {

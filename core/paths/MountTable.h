@@ -32,8 +32,9 @@ class TScopedMountTable {
 
 // The innermost mount whose mount point holds the absolute path (texts
 // compared, no links resolved); of equal mount points the last, which is
-// mounted on top. nullptr when none does.
-[[nodiscard]] const platform::TMountEntry* FindMountOf(std::string_view path, const TMountEntries& mounts);
+// mounted on top. nullptr when none does. The volume layer's own search, so
+// that paths and volumes agree on which mount holds a path.
+using platform::FindMountOf;
 
 // The URL of a network mount's root: cifs and smb3 give smb://host/share,
 // nfs and nfs4 nfs://host/export, sshfs sftp://user@host/path (a path

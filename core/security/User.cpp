@@ -1,7 +1,5 @@
 #include "core/security/User.h"
 
-#include <unistd.h>
-
 #include "core/Exceptions.h"
 #include "core/paths/Path.h"
 #include "core/security/Network.h"
@@ -11,6 +9,7 @@
 #include "core/text/StringUtils.h"
 #include "platform/OsError.h"
 #include "platform/SecurityProvider.h"
+#include "platform/SystemInfo.h"
 
 namespace qel {
 namespace {
@@ -46,7 +45,7 @@ std::string TUser::GetLoggedOnUser() { return platform::SecurityProvider()->Curr
 std::string TUser::GetLoggedOnUserDomainName() {
   std::string user;
   std::string domain;
-  TProcess::GetUserAndDomain(static_cast<int>(::getpid()), user, domain);
+  TProcess::GetUserAndDomain(platform::CurrentProcessId(), user, domain);
   return domain;
 }
 
