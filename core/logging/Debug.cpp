@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/CommandLine.h"
@@ -25,8 +26,16 @@ constexpr int kActiveUnknown = -1;
 // Read from the command line on first use rather than at static
 // initialisation, where the command line's own state may not exist yet.
 std::atomic<int> gActive{kActiveUnknown};
-std::atomic<bool> gInitializing{false};
+// Set once the handler is registered and its opening lines are written.
+std::atomic<bool> gDebugLogReady{false};
 std::atomic<int> gIndentDepth{0};
+
+// Held by the thread that sets the debug log up; other threads' first lines
+// wait on it, since they would find no handler yet and be lost.
+std::mutex gDebugSetUpLock;
+// The thread that sets the debug log up: a line it writes meanwhile must not
+// wait for itself.
+std::atomic<std::thread::id> gDebugSetUpThread{};
 
 std::mutex gLock;
 std::shared_ptr<TFileMessageHandler> gHandler;
@@ -143,10 +152,21 @@ void TDebug::SetChangeCallback(TChangeCallback callback) {
 }
 
 void TDebug::EnsureInitialized() {
-  // Every debug line passes here; a plain load spares it the exchange.
-  if (gInitializing.load()) return;
-  bool expected = false;
-  if (!gInitializing.compare_exchange_strong(expected, true)) return;
+  // Every debug line passes here; a plain load spares it the lock.
+  if (gDebugLogReady.load(std::memory_order_acquire)) return;
+  if (gDebugSetUpThread.load() == std::this_thread::get_id()) return;
+  const std::lock_guard setUpLock(gDebugSetUpLock);
+  if (gDebugLogReady.load()) return;
+  gDebugSetUpThread = std::this_thread::get_id();
+  // Only the first call sets up, even when that fails: a second try would
+  // register a second handler and write every line twice.
+  struct TDebugSetUpEnd {
+    ~TDebugSetUpEnd() {
+      gDebugLogReady.store(true, std::memory_order_release);
+      gDebugSetUpThread = std::thread::id();
+    }
+  } const setUpEnd;
+
   auto handler = New<TFileMessageHandler>();
   handler->SetPrintHeader(false);
   handler->SetAppend(TFileMessageHandlerModes::fmhmAppend);
@@ -227,7 +247,7 @@ void TDebug::Finalize() {
   std::lock_guard lock(gLock);
   gHandler.reset();
   gDefaultPath.clear();
-  gInitializing = false;
+  gDebugLogReady = false;
 }
 
 void TDebug::Restart() {
@@ -236,7 +256,7 @@ void TDebug::Restart() {
   gHandler.reset();
   gDefaultPath.clear();
   gIndentDepth = 0;
-  gInitializing = false;
+  gDebugLogReady = false;
   gActive = kActiveUnknown;
 }
 

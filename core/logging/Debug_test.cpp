@@ -11,6 +11,7 @@
 #include "core/logging/CommonMessageManager.h"
 #include "core/logging/DebugLog.h"
 #include "core/logging/LoggingTesting.h"
+#include "tests/ConcurrentTesting.h"
 
 namespace qel {
 namespace {
@@ -114,6 +115,29 @@ TEST_F(TDebugTest, IndentDeltasApplyToTheirOwnLineOrTheNextOne) {
   EXPECT_EQ(messages[5], "   leave");
   EXPECT_EQ(messages[6], "after");
   EXPECT_EQ(messages[7], std::string(20, ' ') + "deep");
+}
+
+// Threads that write their first lines at once: one sets the log up, the
+// others wait for it, so no line is lost and the opening lines come first.
+TEST_F(TDebugTest, FirstLinesOfSeveralThreadsAllArriveAfterTheOpeningLines) {
+  constexpr int kThreads = 8;
+  std::vector<std::string> expected;
+  for (int index = 0; index < kThreads; ++index) expected.push_back("thread " + std::to_string(index));
+  // Several rounds, since one round may miss the moment a line is lost in.
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    TDebug::Restart();
+    const std::string log = fFolder / ("round" + std::to_string(round) + ".txt");
+    const testing::TScopedArguments arguments({"/DEBUGLOG", log});
+    testing::RunConcurrently(kThreads, [](int index) { TDebug::DebugLog("thread " + std::to_string(index)); });
+
+    const auto messages = Messages(log);
+    ASSERT_EQ(messages.size(), 4u + kThreads) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0], "Qel.Debug.TDebug.Create: ACTIVE via CmdLineSwitch");
+    EXPECT_THAT(messages[3], ::testing::StartsWith("Command line: "));
+    EXPECT_THAT(std::vector<std::string>(messages.begin() + 4, messages.end()),
+                ::testing::UnorderedElementsAreArray(expected));
+  }
 }
 
 TEST_F(TDebugTest, SwitchedOnAtRunTimeItStartsAtTheDefaultPath) {

@@ -4,11 +4,13 @@
 
 #include "core/threading/CancellationToken.h"
 #include "core/threading/ThreadingTestSupport.h"
+#include "core/threading/WorkerPool.h"
 
 namespace qel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::TClosureWorkItem;
 using testing::WaitUntil;
 
 TEST(DelayedProcedureTest, RunsOnAPoolThreadAfterItsDelay) {
@@ -50,6 +52,30 @@ TEST(DelayedProcedureTest, CancellingDuringTheDelayMeansItNeverRuns) {
   token.Cancel();
   EXPECT_TRUE(item->WaitFor());
   EXPECT_EQ(item->GetStatus(), TTaskStatus::Canceled);
+  EXPECT_FALSE(ran.load());
+}
+
+// The item reads Canceled at once; what matters is that its worker gives up
+// the delay within one 50-ms slice. A pool of one worker runs a probe only
+// when that worker is free again.
+TEST(DelayedProcedureTest, CancellingDuringTheDelayFreesItsWorkerWithinASlice) {
+  auto config = TWorkerPoolConfig::Create();
+  config.MaxRunningThreads = 1;
+  const auto pool = TWorkerPool::CreateInstance(config);
+  CancellationToken token;
+  std::atomic<bool> ran{false};
+  const auto item = New<TDelayedProcedure>([&] { ran = true; }, 30000, true, token);
+  pool->AddWorkItem(item, TPriority::Normal);
+  ASSERT_TRUE(WaitUntil([&] { return item->GetStatus() == TTaskStatus::Running; }));
+  const auto probe = New<TClosureWorkItem>([](TClosureWorkItem&) {});
+  pool->AddWorkItem(probe, TPriority::Normal);
+
+  token.Cancel();
+  const auto cancelled = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return probe->Started(); }, 10s)) << "the worker waited out the delay";
+  // One slice plus a margin for a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 1500ms);
+  EXPECT_TRUE(probe->WaitFor());
   EXPECT_FALSE(ran.load());
 }
 

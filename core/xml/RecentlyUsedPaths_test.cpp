@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "core/Core.h"
 #include "core/dates/DateTestSupport.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
 #include "tests/PathsTesting.h"
@@ -13,6 +18,7 @@ namespace qel {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 const TDateTime kNow = EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0, 0);
@@ -96,6 +102,64 @@ TEST_F(RecentlyUsedPathsTest, EntriesReadBackKeepMissingPaths) {
   list->WriteProperties(*copy, "Paths");
   ASSERT_TRUE(copy->MoveToChildSection("Paths", TCreationOption::coNever));
   EXPECT_EQ(copy->ReadObjectType(), "TRecentlyUsedPaths");
+}
+
+// Settings.xml as an earlier version or a hand edit may leave it: the paths
+// stand as written, not in canonical form. Items go oldest first.
+TEST_F(RecentlyUsedPathsTest, EvictionEndsAndRemovesTheOldestEntryAsStored) {
+  struct TCase {
+    const char* Label;
+    std::vector<std::string> Stored;
+    int MaxEntries;
+    std::function<void(IRecentlyUsedStrings&)> Step;
+    std::vector<std::string> Left;  // newest first
+  };
+  const std::string dir = fFolder / "Dir";
+  const TCase cases[] = {
+      {"adding to a full list",
+       {fFolder / "sub/../x1", fFolder / "./x2"},
+       2,
+       [&](IRecentlyUsedStrings& list) { list.Add(dir); },
+       {dir, fFolder / "./x2"}},
+      {"lowering MaxEntries",
+       {fFolder / "sub/../x1", fFolder / "./x2", fFolder / "x3//"},
+       3,
+       [](IRecentlyUsedStrings& list) { list.SetMaxEntries(1); },
+       {fFolder / "x3//"}},
+      {"a newer entry names the oldest one's canonical path",
+       {fFolder / "sub/../x1", fFolder / "x1"},
+       2,
+       [](IRecentlyUsedStrings& list) { list.SetMaxEntries(1); },
+       {fFolder / "x1"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Label);
+    std::string items;
+    for (std::size_t index = 0; index < test.Stored.size(); ++index)
+      items += "<Item><Path>" + test.Stored[index] + "</Path><TimeStamp>" + std::to_string(45300 + index) +
+               ".25</TimeStamp></Item>";
+    const std::string file = fFolder.WriteFile(
+        "Settings.xml", R"(<?xml version="1.0" encoding="UTF-8"?><GlobalOptions><Paths Type="TRecentlyUsedPaths">)" +
+                            items + "</Paths></GlobalOptions>");
+    const auto store = New<TXMLOptionsReaderWriter>(file, "GlobalOptions");
+    ASSERT_TRUE(store->MoveToChildSection("GlobalOptions", TCreationOption::coNever));
+    const auto list = std::make_shared<TRecentlyUsedPaths>(test.MaxEntries);
+    ASSERT_TRUE(list->ReadProperties(*store, "Paths"));
+    ASSERT_EQ(list->Count(), static_cast<int>(test.Stored.size()));
+
+    // A child process runs the step first, under an alarm, so that a step
+    // that never ends fails here rather than hanging the tests.
+    ASSERT_EXIT(
+        {
+          ::alarm(10);
+          test.Step(*list);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the step did not end";
+    test.Step(*list);
+    EXPECT_THAT(Entries(*list), ElementsAreArray(test.Left));
+  }
 }
 
 TEST_F(RecentlyUsedPathsTest, ExistingFilesAreAnnounced) {

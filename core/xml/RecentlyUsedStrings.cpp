@@ -15,6 +15,11 @@ constexpr std::string_view kPath = "Path";
 constexpr std::string_view kTimeStamp = "TimeStamp";
 }  // namespace
 
+namespace recently_used_detail {
+// Orders entries by time stamp, oldest first.
+constexpr auto kStampedEarlier = [](const auto& a, const auto& b) { return a.TimeStamp < b.TimeStamp; };
+}  // namespace recently_used_detail
+
 TRecentlyUsedStrings::TRecentlyUsedStrings(int pMaxEntries) : fMaxEntries(pMaxEntries) {}
 
 TRecentlyUsedStrings::TRecentlyUsedStrings(const TRecentlyUsedStrings& pSource)
@@ -52,9 +57,13 @@ void TRecentlyUsedStrings::Delete(std::string_view pString) {
   if (const auto found = Find(pString); found != fPathList.end()) fPathList.erase(found);
 }
 
-// Stops at an empty list, so that a negative MaxEntries cannot loop forever.
+// Removes the oldest entry itself rather than Delete(GetOldest()): a derived
+// list's Delete may look for another form of the text (paths canonicalised)
+// and miss an entry read back as it was written, or hit a newer one. Stops at
+// an empty list, so that a negative MaxEntries cannot loop forever either.
 void TRecentlyUsedStrings::EvictOverflow() {
-  while (!fPathList.empty() && Count() > fMaxEntries) Delete(GetOldest());
+  while (!fPathList.empty() && Count() > fMaxEntries)
+    fPathList.erase(std::min_element(fPathList.begin(), fPathList.end(), recently_used_detail::kStampedEarlier));
 }
 
 void TRecentlyUsedStrings::SetMaxEntries(int value) {
@@ -70,9 +79,7 @@ std::string TRecentlyUsedStrings::GetNewest() const {
 }
 
 std::string TRecentlyUsedStrings::GetOldest() const {
-  const auto oldest = std::min_element(fPathList.begin(), fPathList.end(), [](const TEntry& a, const TEntry& b) {
-    return a.TimeStamp < b.TimeStamp;
-  });
+  const auto oldest = std::min_element(fPathList.begin(), fPathList.end(), recently_used_detail::kStampedEarlier);
   return oldest == fPathList.end() ? std::string() : oldest->Text;
 }
 

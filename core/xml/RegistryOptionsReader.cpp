@@ -149,18 +149,13 @@ bool TSimpleRegistryOptionsReader::ReadInt64(std::string_view varName, std::int6
   return ReadNumber(varName, value, INT64_MIN, INT64_MAX);
 }
 
-// Decimal text, as the options write numbers; a REG_DWORD value as an
-// administrator may set it.
+// Numbers and Booleans are decimal text, as the options write them. A value of
+// another type (a REG_DWORD too) fails as text does and counts as not read, so
+// that it never stands in for a default the options would have chosen.
 bool TSimpleRegistryOptionsReader::ReadNumber(std::string_view varName, std::int64_t& value, std::int64_t minimum,
                                               std::int64_t maximum) {
   return ReadValue(varName, [&](const TQelRegIniFile& registry) {
-    std::string text;
-    try {
-      text = registry.ReadString(fCurrentPrefix, varName, {});
-    } catch (const ERegistryException&) {
-      value = registry.ReadInteger(fCurrentPrefix, varName, 0);
-      return true;
-    }
+    const std::string text = registry.ReadString(fCurrentPrefix, varName, {});
     const auto number = DecimalToInt64(text);
     if (!number || *number < minimum || *number > maximum)
       throw EConvertError(fmt::format("'{}' is not a valid integer value", text));

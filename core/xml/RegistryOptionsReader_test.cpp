@@ -73,7 +73,39 @@ TEST_F(RegistryOptionsReaderTest, ReadsEachValueFormat) {
   EXPECT_EQ(ratio, 2.5);
 }
 
-TEST_F(RegistryOptionsReaderTest, DwordNumbersAreReadAndValuesThatDoNotConvertAreReported) {
+// Numbers and Booleans are decimal text: a value of another type (a REG_DWORD
+// as an administrator may set it) counts as not read and leaves the target as
+// it was, so that the option keeps its own default.
+TEST_F(RegistryOptionsReaderTest, NumbersAndBooleansAreReadFromTextOnly) {
+  struct TCase {
+    const char* Label;
+    TRegValue Value;
+    bool Read;
+  };
+  const TCase cases[] = {
+      {"REG_SZ", TRegValue::FromString("2"), true},
+      {"REG_EXPAND_SZ", TRegValue::FromString("2", platform::REG_EXPAND_SZ), true},
+      {"REG_DWORD", TRegValue::FromDWord(2), false},
+      {"REG_QWORD", TRegValue::FromQWord(2), false},
+      {"REG_BINARY of 4 bytes", TRegValue::FromBinary(std::array<std::uint8_t, 4>{2, 0, 0, 0}), false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Label);
+    Store(kKey, "MessageLevel", test.Value);
+    const auto reader = MakeReader();
+    bool flag = false;
+    std::int32_t number = -1;
+    std::int64_t big = -1;
+    EXPECT_EQ(reader->ReadBool("MessageLevel", flag), test.Read);
+    EXPECT_EQ(reader->ReadInteger("MessageLevel", number), test.Read);
+    EXPECT_EQ(reader->ReadInt64("MessageLevel", big), test.Read);
+    EXPECT_EQ(flag, test.Read);
+    EXPECT_EQ(number, test.Read ? 2 : -1);
+    EXPECT_EQ(big, test.Read ? 2 : -1);
+  }
+}
+
+TEST_F(RegistryOptionsReaderTest, ValuesThatDoNotConvertAreReported) {
   Store(kKey, "Dword", TRegValue::FromDWord(1));
   Store(kKey, "Word", TRegValue::FromString("yes"));
   Store(kKey, "Huge", TRegValue::FromString("9000000000"));
@@ -88,26 +120,24 @@ TEST_F(RegistryOptionsReaderTest, DwordNumbersAreReadAndValuesThatDoNotConvertAr
   std::int64_t big = 0;
   double real = 0;
   std::string text;
-  EXPECT_TRUE(reader->ReadBool("Dword", flag));
-  EXPECT_TRUE(flag);
-  EXPECT_TRUE(reader->ReadInt64("Dword", big));
-  EXPECT_EQ(big, 1);
   EXPECT_TRUE(reader->ReadInt64("Huge", big));
   EXPECT_EQ(big, 9000000000);
   EXPECT_TRUE(reported.empty());
 
   EXPECT_FALSE(reader->ReadString("Dword", text));
+  EXPECT_FALSE(reader->ReadBool("Dword", flag));
   EXPECT_FALSE(reader->ReadInteger("Word", number));
   EXPECT_FALSE(reader->ReadInt64("Word", big));
   EXPECT_FALSE(reader->ReadInteger("Huge", number));
   EXPECT_FALSE(reader->ReadFloat("Short", real));
   EXPECT_FALSE(reader->ReadFloat("Word", real));
-  EXPECT_THAT(reported, ::testing::ElementsAre("Dword", "Word", "Word", "Huge", "Short", "Word"));
+  EXPECT_THAT(reported, ::testing::ElementsAre("Dword", "Dword", "Word", "Word", "Huge", "Short", "Word"));
+  EXPECT_FALSE(flag);
   EXPECT_EQ(number, 0);
   EXPECT_EQ(big, 9000000000);
 
   EXPECT_FALSE(reader->ReadString("Missing", text));
-  EXPECT_EQ(reported.size(), 6U) << "a missing value is no error";
+  EXPECT_EQ(reported.size(), 7U) << "a missing value is no error";
 }
 
 TEST_F(RegistryOptionsReaderTest, FindsDefaultsInEitherView) {
