@@ -37,7 +37,7 @@ std::mutex gDebugSetUpLock;
 // wait for itself.
 std::atomic<std::thread::id> gDebugSetUpThread{};
 
-std::mutex gLock;
+std::mutex gDebugLogLock;
 std::shared_ptr<TFileMessageHandler> gHandler;
 std::string gDefaultPath;
 TDebug::TChangeCallback gChangeCallback;
@@ -127,7 +127,7 @@ void TDebug::SetDebugLogActive(bool active) {
   if (IsDebugLogActive() == active) return;
   TChangeCallback callback;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gDebugLogLock);
     // Asked again under the lock: two threads switching on at once would
     // otherwise register the handler twice and write every line twice.
     if ((gActive.load() == 1) == active) return;
@@ -147,7 +147,7 @@ void TDebug::SetDebugLogActive(bool active) {
 }
 
 void TDebug::SetChangeCallback(TChangeCallback callback) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDebugLogLock);
   gChangeCallback = std::move(callback);
 }
 
@@ -174,7 +174,7 @@ void TDebug::EnsureInitialized() {
   handler->SetMaxBakFileCount(0);
   handler->SetMessageLevel(TMessageLevel::mlSilent);
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gDebugLogLock);
     gHandler = handler;
     if (IsDebugLogActive()) {
       handler->SetMessageLevel(TMessageLevel::mlDebug);
@@ -185,7 +185,7 @@ void TDebug::EnsureInitialized() {
 }
 
 std::shared_ptr<IFileMessageHandler> TDebug::DebugHandler() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDebugLogLock);
   return gHandler;
 }
 
@@ -223,7 +223,7 @@ std::string TDebug::DebugLogFileName() {
 }
 
 std::string TDebug::DefaultDebugLogPath() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDebugLogLock);
   if (gDefaultPath.empty()) {
     const auto services = LogFileServices();
     gDefaultPath = services.ValidFilePath(WithSlash(services.DesktopFolder()) + ProductNameForLog() +
@@ -244,7 +244,7 @@ std::string TDebug::DebugLogFilePath(std::string_view pathAfterSwitch) {
 void TDebug::Finalize() {
   DebugLogException("Debug Log Terminated", nullptr);
   SetDebugLogActive(false);
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDebugLogLock);
   gHandler.reset();
   gDefaultPath.clear();
   gDebugLogReady = false;
@@ -252,7 +252,7 @@ void TDebug::Finalize() {
 
 void TDebug::Restart() {
   SetDebugLogActive(false);
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gDebugLogLock);
   gHandler.reset();
   gDefaultPath.clear();
   gIndentDepth = 0;

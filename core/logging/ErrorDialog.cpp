@@ -9,14 +9,14 @@
 namespace qel {
 namespace {
 
-std::mutex gLock;
-TErrorDialogHandler gHandler;
+std::mutex gErrorDialogLock;
+TErrorDialogHandler gErrorDialogHandler;
 
 }  // namespace
 
 void SetErrorDialogHandler(TErrorDialogHandler handler) {
-  std::lock_guard lock(gLock);
-  gHandler = std::move(handler);
+  std::lock_guard lock(gErrorDialogLock);
+  gErrorDialogHandler = std::move(handler);
 }
 
 std::string ErrorDialogText(const std::exception& error, std::string_view additionalMessage,
@@ -35,8 +35,8 @@ void ShowErrorDialog(const std::exception& error, std::string_view additionalMes
   TMessageManager::Write(additionalMessage, error);
   TErrorDialogHandler handler;
   {
-    std::lock_guard lock(gLock);
-    handler = gHandler;
+    std::lock_guard lock(gErrorDialogLock);
+    handler = gErrorDialogHandler;
   }
   if (handler) {
     handler(error, additionalMessage, appendMessage);

@@ -10,7 +10,7 @@
 namespace qel {
 namespace {
 
-std::shared_mutex gLock;
+std::shared_mutex gSecretsLock;
 std::vector<std::string> gSecrets;
 std::vector<std::string> gSecretSwitches;  // lower case
 
@@ -32,7 +32,7 @@ bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 bool MentionsSecretSwitch(const std::string& lowerText) {
   const auto found = [&](std::string_view word) { return lowerText.find(word) != std::string::npos; };
   if (std::ranges::any_of(kSecretWords, found)) return true;
-  std::shared_lock lock(gLock);
+  std::shared_lock lock(gSecretsLock);
   return std::ranges::any_of(gSecretSwitches, found);
 }
 
@@ -79,25 +79,25 @@ std::string MaskSecretSwitches(std::string text) {
 
 void RegisterSecret(std::string_view secret) {
   if (secret.size() < 3) return;
-  std::unique_lock lock(gLock);
+  std::unique_lock lock(gSecretsLock);
   if (std::ranges::find(gSecrets, secret) == gSecrets.end()) gSecrets.emplace_back(secret);
   // Longer secrets first, so that one containing another is masked whole.
   std::ranges::sort(gSecrets, [](const auto& a, const auto& b) { return a.size() > b.size(); });
 }
 
 void UnregisterSecret(std::string_view secret) {
-  std::unique_lock lock(gLock);
+  std::unique_lock lock(gSecretsLock);
   std::erase(gSecrets, std::string(secret));
 }
 
 void RegisterSecretSwitch(std::string_view name) {
   if (name.empty()) return;
-  std::unique_lock lock(gLock);
+  std::unique_lock lock(gSecretsLock);
   if (std::ranges::find(gSecretSwitches, Lower(name)) == gSecretSwitches.end()) gSecretSwitches.push_back(Lower(name));
 }
 
 void UnregisterSecretSwitch(std::string_view name) {
-  std::unique_lock lock(gLock);
+  std::unique_lock lock(gSecretsLock);
   std::erase(gSecretSwitches, Lower(name));
 }
 
@@ -105,14 +105,14 @@ bool IsSecretSwitchName(std::string_view name) {
   const std::string lower = Lower(name);
   if (std::ranges::any_of(kSecretWords, [&](auto word) { return lower.find(word) != std::string::npos; }))
     return true;
-  std::shared_lock lock(gLock);
+  std::shared_lock lock(gSecretsLock);
   return std::ranges::find(gSecretSwitches, lower) != gSecretSwitches.end();
 }
 
 std::string MaskSecrets(std::string_view text) {
   std::string result(text);
   {
-    std::shared_lock lock(gLock);
+    std::shared_lock lock(gSecretsLock);
     for (const auto& secret : gSecrets)
       for (auto at = result.find(secret); at != std::string::npos; at = result.find(secret, at + kSecretMask.size()))
         result.replace(at, secret.size(), kSecretMask);

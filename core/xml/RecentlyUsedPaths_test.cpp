@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/xml/RecentlyUsedTesting.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,18 +19,13 @@
 namespace qel {
 namespace {
 
+using testing::Entries;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 const TDateTime kNow = EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0, 0);
-
-std::vector<std::string> Entries(IRecentlyUsedStrings& list) {
-  std::vector<std::string> entries;
-  const auto enumerator = list.GetEnumerator();
-  while (enumerator->MoveNext()) entries.push_back(enumerator->GetCurrent());
-  return entries;
-}
 
 class RecentlyUsedPathsTest : public ::testing::Test {
  protected:

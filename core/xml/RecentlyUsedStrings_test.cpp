@@ -3,24 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/xml/RecentlyUsedTesting.h"
+
 #include "core/dates/DateTestSupport.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
 
 namespace qel {
 namespace {
 
+using testing::Entries;
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const TDateTime kStart = EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0, 0);
 constexpr TDateTime kSecond = 1.0 / 86400;
-
-std::vector<std::string> Entries(IRecentlyUsedStrings& list) {
-  std::vector<std::string> entries;
-  const auto enumerator = list.GetEnumerator();
-  while (enumerator->MoveNext()) entries.push_back(enumerator->GetCurrent());
-  return entries;
-}
 
 // A clock that moves one second before each addition.
 class RecentlyUsedStringsTest : public ::testing::Test {
