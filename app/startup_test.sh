@@ -43,4 +43,10 @@ expect 0 "" -- /ThreadPriority tpLowest /SaveSettings
 grep -q "<ThreadPriority>1</ThreadPriority>" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
   fail "option override did not reach the options file"
 
+# Names that are no option are passed over, since the command line carries
+# switches of other kinds too; they change nothing.
+expect 0 "" -- /ThreadPriorty tpNormal /NoSuchOption 5 /SaveSettings
+grep -q "<ThreadPriority>1</ThreadPriority>" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
+  fail "a name that is no option changed the options"
+
 exit $((failures > 0))
