@@ -31,8 +31,22 @@ expect 160 "Unable to convert \"bogus\"" -- /ThreadPriority bogus
 expect 160 "" -- /PASSWORD s3cr3t /DEBUGLOG "$work/secret.txt"
 grep -q "s3cr3t" "$work/secret.txt" && fail "password written to the debug log in clear"
 
+# A password pasted with typographic quotation marks is refused, after a
+# password switch or any other; the console names the refusal, never the
+# password.
+for switch in /PASSWORD /ThreadPriority; do
+  expect 160 "Unsupported quotation marks: ********" -- "$switch" "„Pa55wort“" /DEBUGLOG "$work/quoted.txt"
+  grep -qs "Pa55wort" "$work/out" "$work/err" "$work/quoted.txt" && fail "$switch: pasted password shown in clear"
+done
+
 expect 0 "" -- /ThreadPriority tpLowest /SaveSettings
 grep -q "<ThreadPriority>1</ThreadPriority>" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
   fail "option override did not reach the options file"
+
+# Names that are no option are passed over, since the command line carries
+# switches of other kinds too; they change nothing.
+expect 0 "" -- /ThreadPriorty tpNormal /NoSuchOption 5 /SaveSettings
+grep -q "<ThreadPriority>1</ThreadPriority>" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
+  fail "a name that is no option changed the options"
 
 exit $((failures > 0))

@@ -1,5 +1,6 @@
 #include "core/Exceptions.h"
 
+#include "core/ProductInfo.h"
 #include "core/Translate.h"
 #include "platform/OsError.h"
 
@@ -83,7 +84,8 @@ EDotNetException::EDotNetException(std::string_view message, std::string type,
                       kLineBreak + fOriginalCallStack;
 }
 
-EQELTestException::EQELTestException() : Exception(Translate("This is a test Exception of")) {}
+EQELTestException::EQELTestException()
+    : Exception(Translate("This is a test Exception of") + " " + TProductInfo::Title()) {}
 
 EQELRequiredFileNotFoundException::EQELRequiredFileNotFoundException(std::string_view fileName)
     : EFileNotFoundException([&] {

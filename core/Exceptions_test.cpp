@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ProductInfo.h"
 #include "core/Translate.h"
 #include "platform/OsError.h"
 
@@ -120,6 +121,22 @@ TEST(TranslatableExceptions, UseTheTranslator) {
   SetTranslator({});
   EXPECT_EQ(EQELRequiredFileCorruptedException("a.txt").Message(),
             "The file could not be validated: a.txt");
+}
+
+TEST(TranslatableExceptions, TheTestExceptionNamesTheProgramsTitle) {
+  TProductInfoData info;
+  info.Name = "Tolvane/Pro";
+  info.Title = "Tolvane Desktop";
+  TProductInfo::Set(info);
+  SetTranslator([](std::string_view text) {
+    return text == "This is a test Exception of" ? std::string("Dies ist eine Test-Ausnahme von") : std::string(text);
+  });
+  const std::string translated = EQELTestException().Message();
+  SetTranslator({});
+  const std::string untranslated = EQELTestException().Message();
+  TProductInfo::Set({});
+  EXPECT_EQ(translated, "Dies ist eine Test-Ausnahme von Tolvane Desktop");
+  EXPECT_EQ(untranslated, "This is a test Exception of Tolvane Desktop");
 }
 
 TEST(DotNetException, CombinesItsPartsIntoTheFullMessage) {

@@ -5,6 +5,7 @@
 
 #include "core/Object.h"
 #include "core/logging/MessageManager.h"
+#include "core/logging/SecretMask.h"
 
 namespace qel {
 namespace {
@@ -42,7 +43,7 @@ void ShowErrorDialog(const std::exception& error, std::string_view additionalMes
     handler(error, additionalMessage, appendMessage);
     return;
   }
-  std::cerr << ErrorDialogText(error, additionalMessage, appendMessage) << '\n';
+  std::cerr << MaskSecrets(ErrorDialogText(error, additionalMessage, appendMessage)) << '\n';
 }
 
 }  // namespace qel

@@ -1,7 +1,7 @@
 #pragma once
 // Showing an error to the user. The UI installs its task dialog at start-up;
 // until then (and in console mode) the error is logged and written to
-// standard error.
+// standard error, with its secrets masked as in every log.
 
 #include <exception>
 #include <functional>

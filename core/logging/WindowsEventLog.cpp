@@ -7,6 +7,7 @@
 #include "core/ProductInfo.h"
 #include "core/logging/CommonMessageManager.h"
 #include "core/logging/ExceptionLogUtils.h"
+#include "core/logging/SecretMask.h"
 #include "core/text/StringUtils.h"
 #include "platform/OsError.h"
 
@@ -95,7 +96,8 @@ bool TQELEventLog::WriteEntry(TEventType type, std::string_view message, std::st
   if (!fEventSource) return false;
   std::string text(message);
   if (!rawData.empty()) text += "\r\n" + std::string(rawData);
-  if (fEventSource->Report(type, category, eventId, text)) return true;
+  // The system log is read by others: it gets the text the debug log gets.
+  if (fEventSource->Report(type, category, eventId, MaskSecrets(text))) return true;
   TCommonMessageManager::WriteDebug("Could not Create Event");
   return false;
 }

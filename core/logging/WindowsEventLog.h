@@ -28,6 +28,7 @@ class TQELEventLog {
 
   // One entry each; true when the log took it. An empty message raises
   // EArgumentException; raw data follow the message on a line of their own.
+  // Registered secrets are masked in both.
   bool WriteInformation(std::string_view message, std::string_view rawData = {}, std::uint16_t category = 0,
                         std::uint16_t eventId = 0);
   bool WriteWarning(std::string_view message, std::string_view rawData = {}, std::uint16_t category = 0,

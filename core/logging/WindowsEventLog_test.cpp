@@ -3,9 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include "core/Exceptions.h"
 #include "core/ProductInfo.h"
+#include "core/logging/ErrorDialog.h"
 #include "core/logging/MessageManager.h"
+#include "core/logging/SecretMask.h"
+#include "platform/OsError.h"
 #include "tests/TestMessageHandler.h"
 
 namespace qel {
@@ -14,6 +20,7 @@ namespace {
 using platform::TEventType;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 
 struct TEntry {
   std::string Source;
@@ -139,6 +146,60 @@ TEST_F(TWindowsEventLogTest, AnEmptyMessageIsRefused) {
   EXPECT_TRUE(log.WriteFailureAudit("denied", "raw"));
   EXPECT_EQ(fSink->Entries.back().Message, "denied\r\nraw");
   EXPECT_EQ(fSink->Entries.back().Type, TEventType::FailureAudit);
+}
+
+// Standard error of this process read into a string while the object lives.
+class TEventLogTestStandardError {
+ public:
+  TEventLogTestStandardError() : fOld(std::cerr.rdbuf(fText.rdbuf())) {}
+  ~TEventLogTestStandardError() { std::cerr.rdbuf(fOld); }
+  TEventLogTestStandardError(const TEventLogTestStandardError&) = delete;
+  TEventLogTestStandardError& operator=(const TEventLogTestStandardError&) = delete;
+  [[nodiscard]] std::string Text() const { return fText.str(); }
+
+ private:
+  std::ostringstream fText;
+  std::streambuf* fOld;
+};
+
+class TEventLogTestSecret {
+ public:
+  explicit TEventLogTestSecret(std::string value) : fValue(std::move(value)) { RegisterSecret(fValue); }
+  ~TEventLogTestSecret() { UnregisterSecret(fValue); }
+  TEventLogTestSecret(const TEventLogTestSecret&) = delete;
+  TEventLogTestSecret& operator=(const TEventLogTestSecret&) = delete;
+  [[nodiscard]] const std::string& Value() const noexcept { return fValue; }
+
+ private:
+  std::string fValue;
+};
+
+// An error that carries a password, reported the way the program reports
+// errors before its dialogs exist: on standard error and in the event log.
+TEST_F(TWindowsEventLogTest, ASecretInAnErrorReachesNeitherStandardErrorNorTheEventLog) {
+  const TEventLogTestSecret secret("Tr0ub4dor&3");
+  SetErrorDialogHandler({});
+  std::string standardError;
+  {
+    const TEventLogTestStandardError captured;
+    try {
+      throw EOSError("Logon failure", platform::winerror::ERROR_LOGON_FAILURE,
+                     "//bob:" + secret.Value() + "@nas/share");
+    } catch (const EOSError& error) {
+      ShowErrorDialog(error, "Could not connect with " + secret.Value());
+      EXPECT_TRUE(TWindowsEventLog::LogError(error.Message(), TEventType::Error, 0, {}, true));
+    }
+    TQELEventLog log(kApplicationEventLog, "Tolvane", fSink);
+    EXPECT_TRUE(log.WriteWarning("Mount refused", "credentials " + secret.Value()));
+    standardError = captured.Text();
+  }
+  EXPECT_THAT(standardError, HasSubstr("Could not connect with ********\nLogon failure"));
+  EXPECT_THAT(standardError, HasSubstr("//bob:********@nas/share"));
+  EXPECT_THAT(standardError, Not(HasSubstr(secret.Value())));
+  ASSERT_EQ(fSink->Entries.size(), 2u);
+  EXPECT_THAT(fSink->Entries[0].Message, HasSubstr("//bob:********@nas/share"));
+  EXPECT_EQ(fSink->Entries[1].Message, "Mount refused\r\ncredentials ********");
+  for (const auto& entry : fSink->Entries) EXPECT_THAT(entry.Message, Not(HasSubstr(secret.Value())));
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TURL TURL::Create(std::string_view url) {
       }
     }
   }
-  if (!cracked) throw EConvertError("Failure parsing URL " + Quoted(prepared) + " (Origin: " + Quoted(url) + ")");
+  if (!cracked) throw EConvertError("Failure parsing URL " + Quoted(prepared) + " (Origin: + " + Quoted(url) + ")");
 
   TURL result = Construct(cracked->Host, cracked->Path, cracked->Port, cracked->Protocol, cracked->Username,
                           cracked->Password, cracked->Params);

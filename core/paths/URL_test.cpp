@@ -98,7 +98,7 @@ TEST(TURL, ParseErrorsNameTheURLWithoutCredentials) {
        "Failure parsing URL \"https://host/x\": Reserved characters in the username or password (\"@\", \":\") "
        "have to be encoded"},
       {"https://user:secret@host:99999/x",
-       "Failure parsing URL \"https://host:99999/x\" (Origin: \"https://host:99999/x\")"},
+       "Failure parsing URL \"https://host:99999/x\" (Origin: + \"https://host:99999/x\")"},
       {"https://[fe80::1/x", nullptr},
       {"https://[nohost]/x", nullptr},
   };

@@ -114,6 +114,24 @@ TEST_F(OptionOverridesTest, AnUnknownValueIsACriticalErrorWithExitCode) {
   EXPECT_EQ(fOptions->Values.at("Language"), "it");
 }
 
+// The command line also carries switches that are read elsewhere (installer
+// and administration switches, paths beginning with "/"), so a name that is
+// no option is no error: it reaches the handler of unknown parameters, and
+// the options stay as they are.
+TEST_F(OptionOverridesTest, AnUnknownNameIsPassedOnAndChangesNothing) {
+  const auto parser = TQelCommandLineParser::GetInstance();
+  std::vector<std::string> unknown;
+  parser->SetOnParameterNotKnown([&](std::string_view text, int) { unknown.emplace_back(text); });
+  bool critical = false;
+  parser->SetOnCriticalException([&](const auto&, std::string_view, int, bool& handled) { critical = handled = true; });
+  parser->SetParams(ParamsOf({"/ShowGrd", "false", "/NoSuchOption", "5", "/Language", "de"}));
+  EXPECT_EQ(parser->FireMoment(tmCreate), 0);
+  EXPECT_FALSE(critical);
+  EXPECT_EQ(ProcessExitCode(), 0);
+  EXPECT_EQ(unknown, (std::vector<std::string>{"/ShowGrd", "false", "/NoSuchOption", "5"}));
+  EXPECT_EQ(fOptions->Values, (std::map<std::string, std::string>{{"Language", "de"}}));
+}
+
 TEST_F(OptionOverridesTest, TryApplyTellsHowManyParametersItUsed) {
   struct Case {
     std::string param;
