@@ -104,6 +104,27 @@ function(tolvane_library name)
     # quarter of a second, too much to pay once per test case.
     add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900)
+    tolvane_tests_as_user(${name} ${ARG_LABEL} ${tests})
+  endif()
+endfunction()
+
+# Tests named "...AsUser" check what an ordinary account may do; the superuser
+# would pass every check they make. When the library has any, a second entry
+# runs just those as "nobody" (cmake/run-as-user), so that they run in CI too,
+# which runs as root.
+function(tolvane_tests_as_user name label)
+  set(found FALSE)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} lines REGEX "^TEST(_F)?\\([A-Za-z0-9_]+, *[A-Za-z0-9_]+AsUser\\)")
+    if(lines)
+      set(found TRUE)
+    endif()
+  endforeach()
+  if(found)
+    add_test(NAME ${name}_as_user
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-as-user $<TARGET_FILE:${name}_tests>
+                     --gtest_brief=1 --gtest_filter=*AsUser)
+    set_tests_properties(${name}_as_user PROPERTIES LABELS ${label} TIMEOUT 900 SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 

@@ -269,7 +269,7 @@ TEST_F(RegistryTest, ACorruptFileIsKeptAsideNeverOverwritten) {
   EXPECT_EQ(TScopedRegistryRoot::ReadFile(fRoot.UserHive() + ".corrupt.2"), "not a hive");
 }
 
-TEST_F(RegistryTest, TheMachineHiveNeedsWriteAccessToItsFolder) {
+TEST_F(RegistryTest, TheMachineHiveNeedsWriteAccessToItsFolderAsUser) {
   if (!TScopedRegistryRoot::ModeBitsApply()) GTEST_SKIP() << "the superuser ignores mode bits";
   Set(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vendor", "v", TRegValue::FromString("1"));
   ASSERT_EQ(::chmod(fRoot.MachineFolder().c_str(), 0555), 0);

@@ -156,7 +156,7 @@ TEST_F(RegUtilsTest, AFailedWriteNamesPathAndValue) {
   }
 }
 
-TEST_F(RegUtilsTest, WritingTheMachineHiveNeedsTheRights) {
+TEST_F(RegUtilsTest, WritingTheMachineHiveNeedsTheRightsAsUser) {
   if (!TScopedRegistryRoot::ModeBitsApply()) GTEST_SKIP() << "the superuser ignores mode bits";
   TRegUtils::SetKeyString("SOFTWARE\\Vendor\\Name", "first", HKEY_LOCAL_MACHINE);
   ASSERT_EQ(::chmod(fRoot.MachineFolder().c_str(), 0555), 0);
