@@ -275,7 +275,7 @@ std::uint32_t TRegHive::KeepAside(const TSignature& bad, std::string_view reason
     fWriteRefusal = ERROR_SUCCESS;
   } else {
     ReportRegistryError(problem + " and could not be kept aside (" + ErrorText(error) +
-                        "); its keys read as empty and it is not written until it is mended or removed.");
+                        "); its keys read as empty and it is not written until it is repaired or removed.");
     fSignature = bad;
     fWriteRefusal = ERROR_REGISTRY_CORRUPT;
   }
