@@ -10,7 +10,7 @@
 # precompiled header of the standard library (test programs one that adds
 # GoogleTest and GoogleMock), made once per build.
 option(TOLVANE_UNITY_BUILD "Compile libraries and test programs as unity translation units" ON)
-set(TOLVANE_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity translation unit")
+set(TOLVANE_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per unity translation unit")
 option(TOLVANE_PRECOMPILED_HEADERS "Reuse the shared precompiled headers" ON)
 
 set(TOLVANE_PCH_HEADERS

@@ -29,7 +29,6 @@ using namespace winerror;
 
 std::string ToC(std::string_view text) { return std::string(text); }
 
-std::uint32_t LastError() noexcept { return WinErrorFromErrno(errno); }
 
 TFileTimestamp FromStatx(const struct statx_timestamp& time) noexcept {
   return TFileTimestamp{time.tv_sec, time.tv_nsec, true};
@@ -106,7 +105,7 @@ std::uint32_t WriteAll(int handle, const char* data, std::size_t count) noexcept
     const ssize_t written = ::write(handle, data, count);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      return LastOSError();
     }
     if (written == 0) return ERROR_WRITE_FAULT;
     data += written;
@@ -128,7 +127,7 @@ std::uint32_t CopyData(int in, int out) noexcept {
         errno == ETXTBSY) {
       plain = true;
     } else {
-      return LastError();
+      return LastOSError();
     }
   }
   std::vector<char> buffer(std::size_t{1} << 20);
@@ -137,7 +136,7 @@ std::uint32_t CopyData(int in, int out) noexcept {
     if (got == 0) return ERROR_SUCCESS;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      return LastOSError();
     }
     if (const auto error = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return error;
   }
@@ -146,10 +145,10 @@ std::uint32_t CopyData(int in, int out) noexcept {
 // Deletes everything inside the open folder, never following links.
 std::uint32_t DeleteContents(int folder) noexcept {
   const int listing = ::dup(folder);
-  if (listing < 0) return LastError();
+  if (listing < 0) return LastOSError();
   DIR* dir = ::fdopendir(listing);
   if (dir == nullptr) {
-    const auto error = LastError();
+    const auto error = LastOSError();
     ::close(listing);
     return error;
   }
@@ -164,18 +163,18 @@ std::uint32_t DeleteContents(int folder) noexcept {
   for (const auto& name : names) {
     if (::unlinkat(folder, name.c_str(), 0) == 0) continue;
     if (errno != EISDIR && errno != EPERM) {
-      if (errno != ENOENT && result == ERROR_SUCCESS) result = LastError();
+      if (errno != ENOENT && result == ERROR_SUCCESS) result = LastOSError();
       continue;
     }
     const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (child < 0) {
-      if (result == ERROR_SUCCESS) result = LastError();
+      if (result == ERROR_SUCCESS) result = LastOSError();
       continue;
     }
     const auto error = DeleteContents(child);
     ::close(child);
     if (error != ERROR_SUCCESS && result == ERROR_SUCCESS) result = error;
-    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && result == ERROR_SUCCESS) result = LastError();
+    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && result == ERROR_SUCCESS) result = LastOSError();
   }
   return result;
 }
@@ -192,7 +191,7 @@ std::uint32_t QueryFileStatus(std::string_view path, bool followLinks, TFileStat
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   struct statx data {};
   const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
-  if (::statx(AT_FDCWD, ToC(path).c_str(), flags, kStatxMask, &data) != 0) return LastError();
+  if (::statx(AT_FDCWD, ToC(path).c_str(), flags, kStatxMask, &data) != 0) return LastOSError();
   FillStatus(data, status);
   return ERROR_SUCCESS;
 }
@@ -201,7 +200,7 @@ std::uint32_t QueryFileStatus(int handle, TFileStatus& status) {
   status = TFileStatus{};
   if (handle < 0) return ERROR_INVALID_HANDLE;
   struct statx data {};
-  if (::statx(handle, "", AT_EMPTY_PATH, kStatxMask, &data) != 0) return LastError();
+  if (::statx(handle, "", AT_EMPTY_PATH, kStatxMask, &data) != 0) return LastOSError();
   FillStatus(data, status);
   return ERROR_SUCCESS;
 }
@@ -220,10 +219,10 @@ std::uint32_t OpenFile(std::string_view path, const TOpenOptions& options, int& 
       return ERROR_SUCCESS;
     }
     // Only the owner (or CAP_FOWNER) may keep the access time frozen.
-    if (errno != EPERM) return LastError();
+    if (errno != EPERM) return LastOSError();
   }
   handle = RetryOpen(name.c_str(), flags, mode);
-  if (handle < 0) return LastError();
+  if (handle < 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 
@@ -244,7 +243,7 @@ std::uint32_t ReadToEnd(int handle, std::string& data) {
     if (got == 0) return ERROR_SUCCESS;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      return LastOSError();
     }
     data.append(buffer, static_cast<std::size_t>(got));
   }
@@ -270,7 +269,7 @@ std::uint32_t ReadSome(int handle, void* buffer, std::size_t count, std::size_t&
       read = static_cast<std::size_t>(got);
       return ERROR_SUCCESS;
     }
-    if (errno != EINTR) return LastError();
+    if (errno != EINTR) return LastOSError();
   }
 }
 
@@ -284,18 +283,18 @@ std::uint32_t SeekFile(int handle, std::int64_t offset, int origin, std::uint64_
   if (whence < 0) return ERROR_INVALID_PARAMETER;
   const off_t position = ::lseek(handle, static_cast<off_t>(offset), whence);
   // With a valid origin, EINVAL means a target before the start.
-  if (position < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : LastError();
+  if (position < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : LastOSError();
   newPosition = static_cast<std::uint64_t>(position);
   return ERROR_SUCCESS;
 }
 
 std::uint32_t TruncateFile(int handle, std::uint64_t size) {
-  if (::ftruncate(handle, static_cast<off_t>(size)) != 0) return LastError();
+  if (::ftruncate(handle, static_cast<off_t>(size)) != 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 
 std::uint32_t SyncFile(int handle) {
-  if (::fsync(handle) != 0) return LastError();
+  if (::fsync(handle) != 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 
@@ -307,7 +306,7 @@ std::uint32_t LockRegion(int handle, std::uint64_t offset, std::uint64_t count, 
   lock.l_len = static_cast<off_t>(count);
   if (::fcntl(handle, F_OFD_SETLK, &lock) != 0) {
     if (errno == EAGAIN || errno == EACCES) return ERROR_LOCK_VIOLATION;
-    return LastError();
+    return LastOSError();
   }
   return ERROR_SUCCESS;
 }
@@ -318,7 +317,7 @@ std::uint32_t UnlockRegion(int handle, std::uint64_t offset, std::uint64_t count
   lock.l_whence = SEEK_SET;
   lock.l_start = static_cast<off_t>(offset);
   lock.l_len = static_cast<off_t>(count);
-  if (::fcntl(handle, F_OFD_SETLK, &lock) != 0) return LastError();
+  if (::fcntl(handle, F_OFD_SETLK, &lock) != 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 
@@ -327,13 +326,13 @@ std::uint32_t SetFileTimes(std::string_view path, const TFileTimestamp& access, 
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   const struct timespec times[2] = {ToTimespec(access), ToTimespec(modification)};
   if (::utimensat(AT_FDCWD, ToC(path).c_str(), times, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-    return LastError();
+    return LastOSError();
   return ERROR_SUCCESS;
 }
 
 std::uint32_t SetFileTimes(int handle, const TFileTimestamp& access, const TFileTimestamp& modification) {
   const struct timespec times[2] = {ToTimespec(access), ToTimespec(modification)};
-  if (::futimens(handle, times) != 0) return LastError();
+  if (::futimens(handle, times) != 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 
@@ -348,14 +347,14 @@ std::uint32_t DeleteFile(std::string_view path) {
   if (::unlink(ToC(path).c_str()) == 0) return ERROR_SUCCESS;
   // DeleteFileW refuses folders with access denied.
   if (errno == EISDIR) return ERROR_ACCESS_DENIED;
-  return LastError();
+  return LastOSError();
 }
 
 std::uint32_t RemoveFolder(std::string_view path) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   if (::rmdir(ToC(path).c_str()) == 0) return ERROR_SUCCESS;
   if (errno == EEXIST) return ERROR_DIR_NOT_EMPTY;
-  return LastError();
+  return LastOSError();
 }
 
 std::uint32_t DeleteTree(std::string_view path) {
@@ -365,7 +364,7 @@ std::uint32_t DeleteTree(std::string_view path) {
   if (folder < 0) {
     // A link or a file is removed as what it is, not followed.
     if (errno == ENOTDIR || errno == ELOOP) return DeleteFile(path);
-    return LastError();
+    return LastOSError();
   }
   const auto error = DeleteContents(folder);
   ::close(folder);
@@ -377,7 +376,7 @@ std::uint32_t CreateFolder(std::string_view path, std::uint32_t mode) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   if (::mkdir(ToC(path).c_str(), static_cast<mode_t>(mode & 07777)) == 0) return ERROR_SUCCESS;
   if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
-  return LastError();
+  return LastOSError();
 }
 
 std::uint32_t RenamePath(std::string_view source, std::string_view target, bool replaceExisting) {
@@ -386,25 +385,25 @@ std::uint32_t RenamePath(std::string_view source, std::string_view target, bool 
   const std::string to = ToC(target);
   if (replaceExisting) {
     if (::rename(from.c_str(), to.c_str()) == 0) return ERROR_SUCCESS;
-    return LastError();
+    return LastOSError();
   }
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return ERROR_SUCCESS;
   if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
-  if (errno != EINVAL && errno != ENOSYS) return LastError();
+  if (errno != EINVAL && errno != ENOSYS) return LastOSError();
   // A file system without RENAME_NOREPLACE: test, then rename.
   struct stat status {};
   if (::lstat(to.c_str(), &status) == 0) return ERROR_ALREADY_EXISTS;
   if (::rename(from.c_str(), to.c_str()) == 0) return ERROR_SUCCESS;
-  return LastError();
+  return LastOSError();
 }
 
 std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists) {
   if (source.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
   const int in = RetryOpen(ToC(source).c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (in < 0) return LastError();
+  if (in < 0) return LastOSError();
   struct stat sourceStatus {};
   if (::fstat(in, &sourceStatus) != 0) {
-    const auto error = LastError();
+    const auto error = LastOSError();
     ::close(in);
     return error;
   }
@@ -417,7 +416,7 @@ std::uint32_t CopyFileData(std::string_view source, std::string_view target, boo
   if (failIfExists) flags |= O_EXCL;
   const int out = RetryOpen(to.c_str(), flags, 0600);
   if (out < 0) {
-    std::uint32_t error = LastError();
+    std::uint32_t error = LastOSError();
     if (errno == EISDIR) error = ERROR_DIRECTORY;
     if (errno == EEXIST) error = ERROR_FILE_EXISTS;
     ::close(in);
@@ -426,7 +425,7 @@ std::uint32_t CopyFileData(std::string_view source, std::string_view target, boo
   struct stat targetStatus {};
   std::uint32_t error = ERROR_SUCCESS;
   if (::fstat(out, &targetStatus) != 0) {
-    error = LastError();
+    error = LastOSError();
   } else if (targetStatus.st_dev == sourceStatus.st_dev && targetStatus.st_ino == sourceStatus.st_ino) {
     // CopyFileW of a file onto itself fails; truncating would destroy it.
     ::close(in);
@@ -435,16 +434,16 @@ std::uint32_t CopyFileData(std::string_view source, std::string_view target, boo
   } else if (!S_ISREG(targetStatus.st_mode)) {
     error = S_ISDIR(targetStatus.st_mode) ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED;
   } else if (::ftruncate(out, 0) != 0) {
-    error = LastError();
+    error = LastOSError();
   }
   if (error == ERROR_SUCCESS) error = CopyData(in, out);
   if (error == ERROR_SUCCESS) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStatus.st_mtim};
     ::futimens(out, times);
-    if (::fchmod(out, sourceStatus.st_mode & 07777) != 0) error = LastError();
+    if (::fchmod(out, sourceStatus.st_mode & 07777) != 0) error = LastOSError();
   }
   ::close(in);
-  if (::close(out) != 0 && error == ERROR_SUCCESS) error = LastError();
+  if (::close(out) != 0 && error == ERROR_SUCCESS) error = LastOSError();
   if (error != ERROR_SUCCESS && S_ISREG(targetStatus.st_mode)) ::unlink(to.c_str());
   return error;
 }
@@ -453,14 +452,14 @@ std::uint32_t CreateHardLink(std::string_view linkPath, std::string_view existin
   if (linkPath.empty() || existingTarget.empty()) return ERROR_PATH_NOT_FOUND;
   if (::link(ToC(existingTarget).c_str(), ToC(linkPath).c_str()) == 0) return ERROR_SUCCESS;
   if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
-  return LastError();
+  return LastOSError();
 }
 
 std::uint32_t CreateSymbolicLink(std::string_view linkPath, std::string_view target) {
   if (linkPath.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
   if (::symlink(ToC(target).c_str(), ToC(linkPath).c_str()) == 0) return ERROR_SUCCESS;
   if (errno == EEXIST) return ERROR_ALREADY_EXISTS;
-  return LastError();
+  return LastOSError();
 }
 
 std::uint32_t ReadSymbolicLink(std::string_view path, std::string& target) {
@@ -472,7 +471,7 @@ std::uint32_t ReadSymbolicLink(std::string_view path, std::string& target) {
     const ssize_t got = ::readlink(name.c_str(), buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINVAL) return ERROR_NOT_A_REPARSE_POINT;
-      return LastError();
+      return LastOSError();
     }
     if (static_cast<std::size_t>(got) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(got));
@@ -488,13 +487,13 @@ std::uint32_t ChangeOwner(std::string_view path, std::int64_t ownerId, std::int6
   const auto owner = ownerId < 0 ? static_cast<uid_t>(-1) : static_cast<uid_t>(ownerId);
   const auto group = groupId < 0 ? static_cast<gid_t>(-1) : static_cast<gid_t>(groupId);
   const int result = followLinks ? ::chown(ToC(path).c_str(), owner, group) : ::lchown(ToC(path).c_str(), owner, group);
-  if (result != 0) return LastError();
+  if (result != 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 
 std::uint32_t ChangeMode(std::string_view path, std::uint32_t mode) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
-  if (::chmod(ToC(path).c_str(), static_cast<mode_t>(mode & 07777)) != 0) return LastError();
+  if (::chmod(ToC(path).c_str(), static_cast<mode_t>(mode & 07777)) != 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 
@@ -504,22 +503,22 @@ std::uint32_t CheckAccess(std::string_view path, bool read, bool write, bool exe
   if (read) mode |= R_OK;
   if (write) mode |= W_OK;
   if (execute) mode |= X_OK;
-  if (::faccessat(AT_FDCWD, ToC(path).c_str(), mode, AT_EACCESS) != 0) return LastError();
+  if (::faccessat(AT_FDCWD, ToC(path).c_str(), mode, AT_EACCESS) != 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 
 std::uint32_t SetCompressionFlag(std::string_view path, bool compress) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   const int handle = RetryOpen(ToC(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
-  if (handle < 0) return LastError();
+  if (handle < 0) return LastOSError();
   std::uint32_t error = ERROR_SUCCESS;
   int flags = 0;
   if (::ioctl(handle, FS_IOC_GETFLAGS, &flags) != 0) {
-    error = (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL) ? ERROR_INVALID_FUNCTION : LastError();
+    error = (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL) ? ERROR_INVALID_FUNCTION : LastOSError();
   } else {
     const int wanted = compress ? (flags | FS_COMPR_FL) : (flags & ~FS_COMPR_FL);
     if (wanted != flags && ::ioctl(handle, FS_IOC_SETFLAGS, &wanted) != 0)
-      error = (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL) ? ERROR_INVALID_FUNCTION : LastError();
+      error = (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL) ? ERROR_INVALID_FUNCTION : LastOSError();
   }
   ::close(handle);
   return error;
@@ -536,7 +535,7 @@ std::uint32_t ReadNtfsReparseData(std::string_view path, std::string& data) {
   if (got < 0) {
     if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ERANGE)
       return ERROR_NOT_A_REPARSE_POINT;
-    return LastError();
+    return LastOSError();
   }
   buffer.resize(static_cast<std::size_t>(got));
   data = std::move(buffer);
@@ -627,7 +626,7 @@ std::uint32_t CreatePrivateFolder(std::string_view path) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   const std::string name = ToC(path);
   if (::mkdir(name.c_str(), 0700) == 0) return ERROR_SUCCESS;
-  if (errno != EEXIST) return LastError();
+  if (errno != EEXIST) return LastOSError();
   // Someone may have put something of that name there first: only a real
   // folder of ours will do.
   const int folder = RetryOpen(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);

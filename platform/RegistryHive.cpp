@@ -21,8 +21,6 @@ namespace {
 
 using namespace winerror;
 
-std::uint32_t LastError() { return WinErrorFromErrno(errno); }
-
 class TDescriptor {
  public:
   explicit TDescriptor(int descriptor = -1) noexcept : fDescriptor(descriptor) {}
@@ -49,9 +47,9 @@ class THiveFileLock {
   std::uint32_t Acquire(const std::string& hivePath, mode_t mode) {
     fFile = std::make_unique<TDescriptor>(
         ::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
-    if (!fFile->IsOpen()) return LastError();
+    if (!fFile->IsOpen()) return LastOSError();
     while (::flock(fFile->Get(), LOCK_EX) != 0)
-      if (errno != EINTR) return LastError();
+      if (errno != EINTR) return LastOSError();
     return ERROR_SUCCESS;
   }
 
@@ -72,11 +70,11 @@ std::string ParentFolder(const std::string& path) {
 std::uint32_t CreateFolders(const std::string& folder, mode_t mode) {
   for (std::size_t next = folder.find('/', 1);; next = folder.find('/', next + 1)) {
     const auto part = folder.substr(0, next);
-    if (!part.empty() && ::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return LastError();
+    if (!part.empty() && ::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return LastOSError();
     if (next == std::string::npos) break;
   }
   struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) return LastError();
+  if (::stat(folder.c_str(), &status) != 0) return LastOSError();
   return S_ISDIR(status.st_mode) ? ERROR_SUCCESS : ERROR_DIRECTORY;
 }
 
@@ -85,7 +83,7 @@ std::uint32_t WriteAll(int descriptor, std::string_view text) {
     const auto written = ::write(descriptor, text.data(), text.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      return LastOSError();
     }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -114,10 +112,10 @@ std::uint32_t MoveAside(const std::string& path, std::string& newPath) {
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0)
       return ERROR_SUCCESS;
     if (errno == EEXIST) continue;
-    if (errno != EINVAL && errno != ENOSYS) return LastError();
+    if (errno != EINVAL && errno != ENOSYS) return LastOSError();
     // A file system without RENAME_NOREPLACE: test, then rename.
     if (::access(newPath.c_str(), F_OK) == 0) continue;
-    return ::rename(path.c_str(), newPath.c_str()) == 0 ? ERROR_SUCCESS : LastError();
+    return ::rename(path.c_str(), newPath.c_str()) == 0 ? ERROR_SUCCESS : LastOSError();
   }
   return ERROR_ALREADY_EXISTS;
 }
@@ -217,7 +215,7 @@ std::uint32_t TRegHive::Refresh(bool holdingFileLock) {
     if (::stat(fFile.Path.c_str(), &status) == 0)
       now = SignatureOf(status);
     else if (errno != ENOENT)
-      return LastError();
+      return LastOSError();
     if (fLoaded && now == fSignature) return ERROR_SUCCESS;
     bool retry = false;
     const auto error = Load(holdingFileLock, retry);
@@ -230,7 +228,7 @@ std::uint32_t TRegHive::Load(bool holdingFileLock, bool& retry) {
   retry = false;
   TDescriptor file(::open(fFile.Path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.IsOpen()) {
-    if (errno != ENOENT) return LastError();
+    if (errno != ENOENT) return LastOSError();
     fRoot.Clear();
     fSignature = {};
     fLoaded = true;
@@ -238,10 +236,10 @@ std::uint32_t TRegHive::Load(bool holdingFileLock, bool& retry) {
     return ERROR_SUCCESS;
   }
   struct stat status {};
-  if (::fstat(file.Get(), &status) != 0) return LastError();
+  if (::fstat(file.Get(), &status) != 0) return LastOSError();
   const auto signature = SignatureOf(status);
   const auto text = ReadAll(file.Get());
-  if (!text) return LastError();
+  if (!text) return LastOSError();
   TRegKeyNode root;
   if (const auto error = ParseRegFile(*text, fFile.RootName, root))
     return KeepAside(signature, *error, holdingFileLock, retry);
@@ -285,11 +283,11 @@ std::uint32_t TRegHive::KeepAside(const TSignature& bad, std::string_view reason
 std::uint32_t TRegHive::WriteFile(const std::string& text) {
   std::string temporary = fFile.Path + ".XXXXXX";
   TDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!file.IsOpen()) return LastError();
-  std::uint32_t error = ::fchmod(file.Get(), FileMode(fFile)) == 0 ? WriteAll(file.Get(), text) : LastError();
-  if (error == ERROR_SUCCESS && ::fsync(file.Get()) != 0) error = LastError();
-  if (!file.Close() && error == ERROR_SUCCESS) error = LastError();
-  if (error == ERROR_SUCCESS && ::rename(temporary.c_str(), fFile.Path.c_str()) != 0) error = LastError();
+  if (!file.IsOpen()) return LastOSError();
+  std::uint32_t error = ::fchmod(file.Get(), FileMode(fFile)) == 0 ? WriteAll(file.Get(), text) : LastOSError();
+  if (error == ERROR_SUCCESS && ::fsync(file.Get()) != 0) error = LastOSError();
+  if (!file.Close() && error == ERROR_SUCCESS) error = LastOSError();
+  if (error == ERROR_SUCCESS && ::rename(temporary.c_str(), fFile.Path.c_str()) != 0) error = LastOSError();
   if (error != ERROR_SUCCESS) {
     ::unlink(temporary.c_str());
     return error;

@@ -11,14 +11,14 @@ using namespace winerror;
 using security_bytes::ReadLong;
 using security_bytes::WriteLong;
 
-constexpr std::size_t kHeaderBytes = 20;
+constexpr std::size_t kDescriptorHeaderBytes = 20;
 constexpr std::uint16_t kDerivedControlBits = SE_DACL_PRESENT | SE_SACL_PRESENT | SE_SELF_RELATIVE;
 
 // The SID at offset; false when it does not lie inside the bytes.
 bool ReadSid(std::span<const std::uint8_t> bytes, std::uint32_t offset, TSid& sid) {
   sid = TSid();
   if (offset == 0) return true;
-  if (offset < kHeaderBytes || offset >= bytes.size()) return false;
+  if (offset < kDescriptorHeaderBytes || offset >= bytes.size()) return false;
   sid = TSid::FromBytes(bytes.subspan(offset));
   return sid.IsValid();
 }
@@ -27,7 +27,7 @@ bool ReadSid(std::span<const std::uint8_t> bytes, std::uint32_t offset, TSid& si
 bool ReadAcl(std::span<const std::uint8_t> bytes, std::uint32_t offset, std::optional<std::vector<std::uint8_t>>& acl) {
   acl.reset();
   if (offset == 0) return true;  // present but null: no list
-  if (offset < kHeaderBytes || offset + 8 > bytes.size()) return false;
+  if (offset < kDescriptorHeaderBytes || offset + 8 > bytes.size()) return false;
   const std::size_t size = security_bytes::ReadWord(bytes, offset + 2);
   if (size < 8 || offset + size > bytes.size()) return false;
   acl.emplace(bytes.begin() + offset, bytes.begin() + offset + static_cast<std::ptrdiff_t>(size));
@@ -45,7 +45,7 @@ std::uint32_t Append(std::vector<std::uint8_t>& bytes, std::span<const std::uint
 
 std::uint32_t ParseSecurityDescriptor(std::span<const std::uint8_t> bytes, TSecurityDescriptor& descriptor) {
   descriptor = TSecurityDescriptor();
-  if (bytes.size() < kHeaderBytes || bytes[0] != 1) return ERROR_INVALID_SECURITY_DESCR;
+  if (bytes.size() < kDescriptorHeaderBytes || bytes[0] != 1) return ERROR_INVALID_SECURITY_DESCR;
   const auto control = static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8));
   if ((control & SE_SELF_RELATIVE) == 0) return ERROR_INVALID_SECURITY_DESCR;
   TSecurityDescriptor parsed;
@@ -61,7 +61,7 @@ std::uint32_t ParseSecurityDescriptor(std::span<const std::uint8_t> bytes, TSecu
 }
 
 std::vector<std::uint8_t> ToSelfRelative(const TSecurityDescriptor& descriptor) {
-  std::vector<std::uint8_t> bytes(kHeaderBytes, 0);
+  std::vector<std::uint8_t> bytes(kDescriptorHeaderBytes, 0);
   std::uint16_t control = (descriptor.Control & static_cast<std::uint16_t>(~kDerivedControlBits)) | SE_SELF_RELATIVE;
   if (descriptor.Dacl) control |= SE_DACL_PRESENT;
   if (descriptor.Sacl) control |= SE_SACL_PRESENT;

@@ -5,7 +5,7 @@
 namespace qel::platform {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 8;
+constexpr std::size_t kSidHeaderBytes = 8;
 constexpr std::uint64_t kLargestDecimalAuthority = 0xFFFFFFFFull;
 constexpr std::uint64_t kLargestAuthority = 0xFFFFFFFFFFFFull;
 
@@ -30,7 +30,7 @@ std::optional<std::uint64_t> ParseAuthority(std::string_view text) {
 
 TSid TSid::FromParts(std::uint64_t authority, std::span<const std::uint32_t> subAuthorities) {
   TSid sid;
-  sid.fBytes.reserve(kHeaderBytes + 4 * subAuthorities.size());
+  sid.fBytes.reserve(kSidHeaderBytes + 4 * subAuthorities.size());
   sid.fBytes.push_back(1);
   sid.fBytes.push_back(static_cast<std::uint8_t>(subAuthorities.size()));
   for (int shift = 40; shift >= 0; shift -= 8) sid.fBytes.push_back(static_cast<std::uint8_t>(authority >> shift));
@@ -41,8 +41,8 @@ TSid TSid::FromParts(std::uint64_t authority, std::span<const std::uint32_t> sub
 
 TSid TSid::FromBytes(std::span<const std::uint8_t> bytes) {
   TSid sid;
-  if (bytes.size() < kHeaderBytes) return sid;
-  const std::size_t length = kHeaderBytes + 4 * std::size_t{bytes[1]};
+  if (bytes.size() < kSidHeaderBytes) return sid;
+  const std::size_t length = kSidHeaderBytes + 4 * std::size_t{bytes[1]};
   if (bytes.size() < length) return sid;
   sid.fBytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
   return sid;
@@ -72,21 +72,21 @@ std::optional<TSid> TSid::Parse(std::string_view text) {
 }
 
 bool TSid::IsValid() const noexcept {
-  return fBytes.size() >= kHeaderBytes && fBytes[0] == 1 && fBytes[1] <= kMaxSubAuthorities &&
-         fBytes.size() == kHeaderBytes + 4 * std::size_t{fBytes[1]};
+  return fBytes.size() >= kSidHeaderBytes && fBytes[0] == 1 && fBytes[1] <= kMaxSubAuthorities &&
+         fBytes.size() == kSidHeaderBytes + 4 * std::size_t{fBytes[1]};
 }
 
 std::uint64_t TSid::Authority() const noexcept {
-  if (fBytes.size() < kHeaderBytes) return 0;
+  if (fBytes.size() < kSidHeaderBytes) return 0;
   std::uint64_t value = 0;
-  for (std::size_t i = 2; i < kHeaderBytes; ++i) value = (value << 8) | fBytes[i];
+  for (std::size_t i = 2; i < kSidHeaderBytes; ++i) value = (value << 8) | fBytes[i];
   return value;
 }
 
-std::size_t TSid::SubAuthorityCount() const noexcept { return fBytes.size() < kHeaderBytes ? 0 : fBytes[1]; }
+std::size_t TSid::SubAuthorityCount() const noexcept { return fBytes.size() < kSidHeaderBytes ? 0 : fBytes[1]; }
 
 std::uint32_t TSid::SubAuthority(std::size_t index) const noexcept {
-  const std::size_t offset = kHeaderBytes + 4 * index;
+  const std::size_t offset = kSidHeaderBytes + 4 * index;
   if (index >= SubAuthorityCount() || offset + 4 > fBytes.size()) return 0;
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = (value << 8) | fBytes[offset + static_cast<std::size_t>(i)];

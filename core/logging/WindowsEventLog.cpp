@@ -19,7 +19,7 @@ using platform::TEventType;
 constexpr int kCallStackFirstLine = 1;
 constexpr int kCallStackLines = 51;
 
-std::mutex gLock;
+std::mutex gEventLogLock;
 std::shared_ptr<platform::IEventLogSink> gSink;
 std::unique_ptr<TQELEventLog> gSharedLog;
 std::string gSourceName;
@@ -109,7 +109,7 @@ bool TWindowsEventLog::LogError(std::string_view errorText, TEventType eventType
   if (logCallStack) text += "\r\n\r\nCall Stack: " + CurrentCallStack();
   text += "\r\n(Version: " + TProductInfo::Version() + ")";
 
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventLogLock);
   gSourceName = source;
   if (gSharedLog && !SameTextFolded(gSharedLog->EventSourceName(), gSourceName)) gSharedLog.reset();
   if (!gSharedLog) gSharedLog = std::make_unique<TQELEventLog>(kApplicationEventLog, gSourceName, Sink());
@@ -117,13 +117,13 @@ bool TWindowsEventLog::LogError(std::string_view errorText, TEventType eventType
 }
 
 void TWindowsEventLog::SetEventLogSink(std::shared_ptr<platform::IEventLogSink> sink) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventLogLock);
   gSharedLog.reset();
   gSink = std::move(sink);
 }
 
 void TWindowsEventLog::Finalize() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gEventLogLock);
   gSharedLog.reset();
 }
 

@@ -13,6 +13,9 @@
 
 namespace qel {
 
+// The value that records which program version wrote an options store.
+inline constexpr std::string_view kAppVersionValueName = "AppVersion";
+
 class IOptionsReaderWriter : public virtual IInterface {
  public:
   [[nodiscard]] virtual bool GetClearCollectionsOnReading() const = 0;

@@ -15,7 +15,6 @@
 namespace qel {
 
 namespace {
-constexpr std::string_view kAppVersion = "AppVersion";
 constexpr std::string_view kClassName = "ClassName";
 constexpr std::string_view kSoftware = "Software\\";
 constexpr std::string_view kWow6432Node = "Wow6432Node\\";
@@ -169,7 +168,7 @@ bool TSimpleRegistryOptionsReader::ReadFloat(std::string_view varName, double& v
     value = registry.ReadFloat(fCurrentPrefix, varName, 0);
     return true;
   });
-  if (read && SameTextAscii(varName, kAppVersion)) fLastReadAppVersion = TVersion::FromFloat(value);
+  if (read && SameTextAscii(varName, kAppVersionValueName)) fLastReadAppVersion = TVersion::FromFloat(value);
   return read;
 }
 

@@ -23,7 +23,6 @@
 namespace qel {
 
 namespace {
-constexpr std::string_view kAppVersion = "AppVersion";
 
 std::string ParentFolder(const std::string& fileName) {
   return std::filesystem::path(fileName).parent_path().string();
@@ -279,7 +278,7 @@ bool TXMLOptionsReaderWriter::ReadFloat(std::string_view varName, double& value,
     }
   });
   value = ok ? read : 0;
-  if (converted && SameTextAscii(varName, kAppVersion)) fLastReadAppVersion = value;
+  if (converted && SameTextAscii(varName, kAppVersionValueName)) fLastReadAppVersion = value;
   return ok;
 }
 

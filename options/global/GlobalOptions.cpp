@@ -34,7 +34,6 @@ std::atomic<TQelGlobalOptions*> gInstance{nullptr};
 
 constexpr std::string_view kCheckForUpdateOptions = "CheckForUpdateOptions";
 constexpr std::string_view kVersion = "Version";
-constexpr std::string_view kAppVersion = "AppVersion";
 // Deleted at exit, so the command line must not be able to point it anywhere.
 constexpr std::string_view kLastDownloadedInstallerFullPath = "LastDownloadedInstallerFullPath";
 
@@ -333,7 +332,7 @@ bool TQelGlobalOptions::ReadOptions(bool pReadRegisteredObjects) {
   const TUpdateScope batch(*this);
   const std::string version = ReadRootVersionText(*store, kVersion);
   fLastReadVersion = version.empty() ? fCurrentVersion : TVersion(version);
-  const std::string appVersion = ReadRootVersionText(*store, kAppVersion);
+  const std::string appVersion = ReadRootVersionText(*store, kAppVersionValueName);
   fLastReadAppVersion = appVersion.empty() ? TVersion::Invalid() : TVersion(appVersion);
   if (fLastReadAppVersion.IsValid() && !SameProgramVersion(fLastReadAppVersion, GetCurrentAppVersion()))
     AppVersionChanged(fLastReadAppVersion);
@@ -350,9 +349,9 @@ void TQelGlobalOptions::WriteOptions() {
   const TVersion& program = GetCurrentAppVersion();
   const std::string appVersion = fmt::format("{}.{}", std::max(program.Major(), 0), program.Minor());
   if (auto* xml = dynamic_cast<TXMLOptionsReaderWriter*>(&store))
-    xml->WriteAttributeText(kAppVersion, appVersion);
+    xml->WriteAttributeText(kAppVersionValueName, appVersion);
   else
-    store.WriteFloat(kAppVersion, program.ToFloat(), true);
+    store.WriteFloat(kAppVersionValueName, program.ToFloat(), true);
   if (fCheckForUpdateOptions && !fCheckForUpdateOptions->IsEmpty())
     WriteObjectToWriter(fCheckForUpdateOptions, store, kCheckForUpdateOptions);
   WriteProperties(store, {});
