@@ -36,7 +36,7 @@ void ReportUnhandled(std::exception_ptr error) {
   } catch (std::exception& e) {
     if (!qel::TExceptionHandler::DefaultExceptionHandler(e)) {
       qel::TCommonMessageManager::WriteError("Unhandled error", e);
-      qel::TConsole::WriteError(qel::MaskSecrets(e.what()));
+      qel::TConsole::WriteError(e.what());
     }
   }
 }
@@ -67,9 +67,8 @@ int Run() {
       "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
   if (!qel::TSystem::EnsureMinOSSupport(kHomepage)) return qel::ProcessExitCode();
   qel::TQelGlobalContainer::Build();
-  // A refused value may be a pasted password: the console is masked like the logs.
   qel::InstallCommandLineErrorHandler(
-      [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(qel::MaskSecrets(message)); });
+      [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(message); });
   // Creating the options fires the command line's initialize moment.
   const auto options = qel::CreateProgramOptions();
   if (qel::ApplicationTerminating()) return qel::ProcessExitCode();

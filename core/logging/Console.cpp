@@ -9,6 +9,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/Translate.h"
 #include "core/logging/Debug.h"
+#include "core/logging/SecretMask.h"
 #include "platform/OsError.h"
 #include "core/text/Utf8.h"
 
@@ -70,8 +71,10 @@ bool TConsole::IsOutputRedirected() {
 
 void TConsole::Write(std::string_view message) { WriteConsole(TStandardStream::Output, message); }
 
+// Error texts often carry what an exception held, a refused password among
+// them: they are masked as in the logs.
 void TConsole::WriteError(std::string_view message) {
-  WriteConsole(TStandardStream::Error, std::string(message) + "\r\n");
+  WriteConsole(TStandardStream::Error, MaskSecrets(message) + "\r\n");
 }
 
 void TConsole::WriteError(std::uint32_t errorCode, std::string_view path) {

@@ -19,8 +19,8 @@ class TConsole {
   [[nodiscard]] static bool IsOutputRedirected();
   // The text to standard output, as it is.
   static void Write(std::string_view message);
-  // The text and a line break to standard error; red when only standard
-  // output is redirected, so errors stand out on the terminal.
+  // The text, secrets masked, and a line break to standard error; red when
+  // only standard output is redirected, so errors stand out on the terminal.
   static void WriteError(std::string_view message);
   // The system's text for the error, the path and the error code, as one line.
   static void WriteError(std::uint32_t errorCode, std::string_view path);

@@ -9,6 +9,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/logging/Debug.h"
 #include "core/logging/LoggingTesting.h"
+#include "core/logging/SecretMask.h"
 
 namespace qel {
 namespace {
@@ -52,6 +53,16 @@ TEST(TConsole, WriteErrorWithCodeNamesTheErrorThePathAndTheCode) {
   TConsole::WriteError(5, "/data/report.txt");
   EXPECT_EQ(console.Streams().Error(),
             SysErrorMessage(5) + ". Path: \"/data/report.txt\"  (Error Code 5)\r\n");
+}
+
+TEST(TConsole, ErrorTextsMaskSecrets) {
+  testing::TScopedConsole console;
+  RegisterSecret("Pa55wort");
+  TConsole::WriteError("Unsupported quotation marks: Pa55wort");
+  TConsole::WriteError(5, "/data/Pa55wort.txt");
+  UnregisterSecret("Pa55wort");
+  EXPECT_EQ(console.Streams().Error().find("Pa55wort"), std::string::npos) << console.Streams().Error();
+  EXPECT_NE(console.Streams().Error().find("Unsupported quotation marks: ********\r\n"), std::string::npos);
 }
 
 TEST(TConsole, WritesFromOtherThreadsWaitForTheMainThread) {
