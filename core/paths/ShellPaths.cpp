@@ -58,7 +58,7 @@ std::string ExpandEnvironment(std::string_view text) {
 }
 
 std::string TwoDigits(int value) {
-  char buffer[8];
+  char buffer[12];  // room for any int
   std::snprintf(buffer, sizeof(buffer), "%02d", value);
   return buffer;
 }
