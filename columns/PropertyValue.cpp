@@ -1,13 +1,13 @@
 #include "columns/PropertyValue.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <compare>
 #include <limits>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "columns/PropertyValueDates.h"
 #include "core/dates/DateFormatter.h"
@@ -72,8 +72,7 @@ std::optional<std::string> FileTimeToPropertyText(TQelFileTime fileTime) {
   DecodeDate(utc, year, month, day);
   DecodeTime(utc, hour, minute, second, millisecond);
   if (year == 0) return std::nullopt;
-  return fmt::format("{:04}/{:02}/{:02}:{:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second,
-                     millisecond);
+  return fmt::format("{:04}/{:02}/{:02}:{:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second, millisecond);
 }
 
 // Digit runs compare by their number, other runs by locale ignoring case;

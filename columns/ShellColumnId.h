@@ -30,8 +30,8 @@ consteval TGUID GuidLiteral(std::string_view text) {
     for (std::size_t i = from; i < from + count; ++i) value = value * 16 + hexDigit(text[i]);
     return value;
   };
-  if (text.size() != 38 || text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' ||
-      text[24] != '-' || text[37] != '}')
+  if (text.size() != 38 || text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-' ||
+      text[37] != '}')
     throw "GuidLiteral: not a braced GUID";
   TGUID guid;
   guid.D1 = hexNumber(1, 8);
