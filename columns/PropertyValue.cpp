@@ -1,0 +1,342 @@
+#include "columns/PropertyValue.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <compare>
+#include <limits>
+#include <string_view>
+
+#include "columns/PropertyValueDates.h"
+#include "core/dates/DateFormatter.h"
+#include "core/text/FormatSettings.h"
+#include "core/text/TextCompare.h"
+
+namespace qel {
+namespace {
+
+// The type tag of each storage index.
+constexpr std::array<TVarType, 8> kPropertyValueTypes = {
+    TVarType::VT_EMPTY, TVarType::VT_NULL, TVarType::VT_I4,     TVarType::VT_DATE,
+    TVarType::VT_BOOL,  TVarType::VT_UI8,  TVarType::VT_LPWSTR, TVarType::VT_FILETIME,
+};
+
+// Automation booleans: true is -1.
+constexpr std::int64_t PropertyBooleanNumber(bool value) noexcept { return value ? -1 : 0; }
+
+std::string_view TrimPropertyText(std::string_view text) noexcept {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A whole decimal number with an optional sign, blanks around it allowed.
+template <class TInteger>
+std::optional<TInteger> ParsePropertyInteger(std::string_view text) noexcept {
+  text = TrimPropertyText(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  TInteger value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParsePropertyNumber(std::string_view text) {
+  double value = 0;
+  if (TryStrToFloat(text, value, TFormatSettings::Current())) return value;
+  return std::nullopt;
+}
+
+// Whole numbers of date-times round half to even, as automation does.
+std::optional<std::int64_t> RoundPropertyDate(TDateTime value) noexcept {
+  if (!std::isfinite(value) || std::fabs(value) > 9.0e15) return std::nullopt;
+  return static_cast<std::int64_t>(std::nearbyint(value));
+}
+
+// The file time as the automation date-time of the same UTC moment.
+std::optional<TDateTime> FileTimeToVariantDate(TQelFileTime fileTime) {
+  const TDateTime utc = fileTime.ToUTCDateTime().Raw();
+  // ToUTCDateTime gives 0 for a time beyond 9999; 0 is also 1899-12-30.
+  if (utc == 0 && TQelFileTime::FromUTCDateTime(TUTCDateTime::FromRaw(0)) != fileTime) return std::nullopt;
+  return utc;
+}
+
+// "2024/01/15:12:00:00.000", the moment in UTC.
+std::optional<std::string> FileTimeToPropertyText(TQelFileTime fileTime) {
+  const auto utcDate = FileTimeToVariantDate(fileTime);
+  if (!utcDate) return std::nullopt;
+  const TDateTime utc = *utcDate;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+  DecodeDate(utc, year, month, day);
+  DecodeTime(utc, hour, minute, second, millisecond);
+  if (year == 0) return std::nullopt;
+  return fmt::format("{:04}/{:02}/{:02}:{:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second, millisecond);
+}
+
+// Digit runs compare by their number, other runs by locale ignoring case;
+// a digit sorts before any other character.
+int ComparePropertyTextsLogically(std::string_view a, std::string_view b) {
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  auto takeRun = [](std::string_view& text, auto&& belongs) {
+    std::size_t length = 0;
+    while (length < text.size() && belongs(text[length])) ++length;
+    const std::string_view run = text.substr(0, length);
+    text.remove_prefix(length);
+    return run;
+  };
+  while (!a.empty() && !b.empty()) {
+    const bool digitA = isDigit(a.front());
+    const bool digitB = isDigit(b.front());
+    if (digitA != digitB) return digitA ? -1 : 1;
+    if (digitA) {
+      std::string_view numberA = takeRun(a, isDigit);
+      std::string_view numberB = takeRun(b, isDigit);
+      while (numberA.size() > 1 && numberA.front() == '0') numberA.remove_prefix(1);
+      while (numberB.size() > 1 && numberB.front() == '0') numberB.remove_prefix(1);
+      if (numberA.size() != numberB.size()) return numberA.size() < numberB.size() ? -1 : 1;
+      if (const int order = numberA.compare(numberB); order != 0) return order < 0 ? -1 : 1;
+    } else {
+      auto notDigit = [&](char c) { return !isDigit(c); };
+      const std::string_view textA = takeRun(a, notDigit);
+      const std::string_view textB = takeRun(b, notDigit);
+      if (const int order = CompareTextLocale(textA, textB); order != 0) return order < 0 ? -1 : 1;
+    }
+  }
+  if (a.empty() && b.empty()) return 0;
+  return a.empty() ? -1 : 1;
+}
+
+template <class T>
+int ComparePropertyScalars(const T& a, const T& b) {
+  if (a < b) return -1;
+  if (b < a) return 1;
+  return 0;
+}
+
+}  // namespace
+
+// --- construction and access ---
+
+TShellPropertyValue TShellPropertyValue::CreateNull() noexcept {
+  return TShellPropertyValue(TStorage(std::in_place_type<TNullKind>));
+}
+TShellPropertyValue TShellPropertyValue::CreateEmpty() noexcept { return TShellPropertyValue(); }
+TShellPropertyValue TShellPropertyValue::FromInt32(std::int32_t value) noexcept {
+  return TShellPropertyValue(TStorage(std::in_place_type<std::int32_t>, value));
+}
+TShellPropertyValue TShellPropertyValue::FromDate(TDateTime value) noexcept {
+  return TShellPropertyValue(TStorage(std::in_place_type<TDateKind>, TDateKind{value}));
+}
+TShellPropertyValue TShellPropertyValue::FromBoolean(bool value) noexcept {
+  return TShellPropertyValue(TStorage(std::in_place_type<bool>, value));
+}
+TShellPropertyValue TShellPropertyValue::FromUInt64(std::uint64_t value) noexcept {
+  return TShellPropertyValue(TStorage(std::in_place_type<std::uint64_t>, value));
+}
+TShellPropertyValue TShellPropertyValue::FromString(std::string value) noexcept {
+  return TShellPropertyValue(TStorage(std::in_place_type<std::string>, std::move(value)));
+}
+TShellPropertyValue TShellPropertyValue::FromFileTime(TQelFileTime value) noexcept {
+  return TShellPropertyValue(TStorage(std::in_place_type<TQelFileTime>, value));
+}
+
+TVarType TShellPropertyValue::Vt() const noexcept { return kPropertyValueTypes[fValue.index()]; }
+
+std::optional<std::int32_t> TShellPropertyValue::AsInt32() const noexcept {
+  if (const auto* value = std::get_if<std::int32_t>(&fValue)) return *value;
+  return std::nullopt;
+}
+std::optional<TDateTime> TShellPropertyValue::AsDate() const noexcept {
+  if (const auto* value = std::get_if<TDateKind>(&fValue)) return value->Value;
+  return std::nullopt;
+}
+std::optional<bool> TShellPropertyValue::AsBoolean() const noexcept {
+  if (const auto* value = std::get_if<bool>(&fValue)) return *value;
+  return std::nullopt;
+}
+std::optional<std::uint64_t> TShellPropertyValue::AsUInt64() const noexcept {
+  if (const auto* value = std::get_if<std::uint64_t>(&fValue)) return *value;
+  return std::nullopt;
+}
+const std::string* TShellPropertyValue::AsString() const noexcept { return std::get_if<std::string>(&fValue); }
+std::optional<TQelFileTime> TShellPropertyValue::AsFileTime() const noexcept {
+  if (const auto* value = std::get_if<TQelFileTime>(&fValue)) return *value;
+  return std::nullopt;
+}
+
+// --- conversions ---
+
+std::optional<TShellPropertyValue> TShellPropertyValue::ChangeType(TVarType type) const {
+  if (type == Vt()) return *this;
+  if (IsNull()) return std::nullopt;
+
+  // Every value but text and file times as a whole number (empty is 0).
+  auto wholeNumber = [&]() -> std::optional<std::int64_t> {
+    if (IsEmpty()) return 0;
+    if (const auto value = AsInt32()) return *value;
+    if (const auto value = AsBoolean()) return PropertyBooleanNumber(*value);
+    if (const auto value = AsDate()) return RoundPropertyDate(*value);
+    if (const auto value = AsUInt64()) {
+      if (*value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+      return static_cast<std::int64_t>(*value);
+    }
+    if (const auto* text = AsString()) return ParsePropertyInteger<std::int64_t>(*text);
+    return std::nullopt;
+  };
+
+  switch (type) {
+    case TVarType::VT_EMPTY:
+    case TVarType::VT_NULL:
+      return std::nullopt;
+
+    case TVarType::VT_I4: {
+      const auto number = wholeNumber();
+      if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
+          *number > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+      return FromInt32(static_cast<std::int32_t>(*number));
+    }
+
+    case TVarType::VT_UI8: {
+      if (const auto* text = AsString()) {
+        if (const auto number = ParsePropertyInteger<std::uint64_t>(*text)) return FromUInt64(*number);
+        return std::nullopt;
+      }
+      const auto number = wholeNumber();
+      if (!number || *number < 0) return std::nullopt;
+      return FromUInt64(static_cast<std::uint64_t>(*number));
+    }
+
+    case TVarType::VT_BOOL: {
+      if (const auto* text = AsString()) {
+        const std::string_view trimmed = TrimPropertyText(*text);
+        if (SameTextAscii(trimmed, "true")) return FromBoolean(true);
+        if (SameTextAscii(trimmed, "false")) return FromBoolean(false);
+      }
+      if (const auto date = AsDate()) return FromBoolean(*date != 0);
+      const auto number = wholeNumber();
+      if (!number) return std::nullopt;
+      return FromBoolean(*number != 0);
+    }
+
+    case TVarType::VT_DATE: {
+      if (const auto fileTime = AsFileTime()) {
+        if (const auto date = FileTimeToVariantDate(*fileTime)) return FromDate(*date);
+        return std::nullopt;
+      }
+      if (const auto* text = AsString()) {
+        TDateTime date = 0;
+        if (TryStrToDateTime(*text, date, TFormatSettings::Current())) return FromDate(date);
+        if (const auto number = ParsePropertyNumber(*text)) return FromDate(*number);
+        return std::nullopt;
+      }
+      if (const auto value = AsUInt64()) return FromDate(static_cast<TDateTime>(*value));
+      const auto number = wholeNumber();
+      if (!number) return std::nullopt;
+      return FromDate(static_cast<TDateTime>(*number));
+    }
+
+    case TVarType::VT_FILETIME: {
+      const auto date = AsDate();
+      if (!date || !IsDateTimeInRange(*date)) return std::nullopt;
+      const TQelFileTime fileTime = TQelFileTime::FromUTCDateTime(TUTCDateTime::FromRaw(*date));
+      if (!fileTime.IsValid()) return std::nullopt;
+      return FromFileTime(fileTime);
+    }
+
+    case TVarType::VT_LPWSTR: {
+      if (IsEmpty()) return FromString({});
+      if (const auto value = AsInt32()) return FromString(std::to_string(*value));
+      if (const auto value = AsUInt64()) return FromString(std::to_string(*value));
+      if (const auto value = AsBoolean()) return FromString(*value ? "True" : "False");
+      if (const auto value = AsDate()) {
+        if (!IsDateTimeInRange(*value)) return std::nullopt;
+        try {
+          return FromString(FormatDateTime("c", *value, TFormatSettings::Current()));
+        } catch (const std::exception&) {
+          return std::nullopt;  // a form the locale patterns cannot write
+        }
+      }
+      if (const auto value = AsFileTime()) {
+        if (auto text = FileTimeToPropertyText(*value)) return FromString(std::move(*text));
+        return std::nullopt;
+      }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+TShellPropertyValue TShellPropertyValue::ToVariant() const {
+  if (const auto fileTime = AsFileTime()) {
+    if (const auto date = FileTimeToVariantDate(*fileTime)) return FromDate(*date);
+    return CreateNull();
+  }
+  return *this;
+}
+
+TDateTime TShellPropertyValue::ToDateTime() const {
+  const TShellPropertyValue variant = ToVariant();
+  std::optional<double> number;
+  if (variant.IsEmpty()) {
+    number = 0;
+  } else if (const auto value = variant.AsInt32()) {
+    number = *value;
+  } else if (const auto value = variant.AsDate()) {
+    number = *value;
+  } else if (const auto value = variant.AsBoolean()) {
+    number = static_cast<double>(PropertyBooleanNumber(*value));
+  } else if (const auto value = variant.AsUInt64()) {
+    number = static_cast<double>(*value);
+  } else if (const auto* text = variant.AsString()) {
+    number = ParsePropertyNumber(*text);
+  }
+  if (!number) return 0;  // Null, or text that is no number
+  if (Vt() == TVarType::VT_FILETIME) return UtcToLocalDateTime(*number);
+  return *number;
+}
+
+TDateTime TShellPropertyValue::ToFileDateTime() const {
+  const TDateTime value = ToDateTime();
+  if (Vt() == TVarType::VT_DATE) return LocalDateTimeToUtcDateTime(value);
+  return value;
+}
+
+std::string TShellPropertyValue::ToString() const {
+  if (auto converted = ChangeType(TVarType::VT_LPWSTR)) return std::move(std::get<std::string>(converted->fValue));
+  return {};
+}
+
+int TShellPropertyValue::CompareTo(const TShellPropertyValue& other) const {
+  const bool noValue = IsEmpty() || IsNull();
+  const bool otherNoValue = other.IsEmpty() || other.IsNull();
+  if (noValue || otherNoValue) return noValue == otherNoValue ? 0 : (noValue ? -1 : 1);
+
+  std::optional<TShellPropertyValue> converted;
+  const TShellPropertyValue* right = &other;
+  if (other.Vt() != Vt()) {
+    converted = other.ChangeType(Vt());
+    if (!converted) return ComparePropertyScalars(static_cast<int>(Vt()), static_cast<int>(other.Vt()));
+    right = &*converted;
+  }
+
+  return std::visit(
+      [&](const auto& left) -> int {
+        using T = std::decay_t<decltype(left)>;
+        const auto& value = std::get<T>(right->fValue);
+        if constexpr (std::is_same_v<T, TEmptyKind> || std::is_same_v<T, TNullKind>) {
+          return 0;
+        } else if constexpr (std::is_same_v<T, TDateKind>) {
+          return ComparePropertyScalars(left.Value, value.Value);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return ComparePropertyTextsLogically(left, value);
+        } else {
+          return ComparePropertyScalars(left, value);
+        }
+      },
+      fValue);
+}
+
+}  // namespace qel
