@@ -1,11 +1,14 @@
 #include "core/text/TextCompare.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/text/Utf8.h"
@@ -258,5 +261,152 @@ std::size_t FindTextAsciiUpper(std::string_view text, std::string_view sub, std:
   if (hit == text.end()) return std::string_view::npos;
   return static_cast<std::size_t>(hit - text.begin());
 }
+
+// --- logical (natural order) ----------------------------------------------
+
+namespace {
+
+// Digit runs longer than this are left to the collator, which cuts very long
+// numbers into segments of its own.
+constexpr std::size_t kLogicalFastPathMaxDigits = 200;
+
+constexpr bool IsLogicalDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// The collator of the natural order, opened once; comparing through a
+// collator that nobody changes any more is safe from many threads.
+class TLogicalCollation {
+ public:
+  static const TLogicalCollation& Instance() {
+    static const TLogicalCollation instance;
+    return instance;
+  }
+
+  // Sign of the collator's comparison; the locale comparison when ICU could
+  // not open a collator.
+  [[nodiscard]] int Compare(std::string_view a, std::string_view b) const {
+    if (!fCollator) return CompareTextLocale(a, b);
+    const std::u16string wa = Utf8ToUtf16(a);
+    const std::u16string wb = Utf8ToUtf16(b);
+    return static_cast<int>(ucol_strcoll(fCollator.get(), wa.data(), static_cast<int32_t>(wa.size()),
+                                         wb.data(), static_cast<int32_t>(wb.size())));
+  }
+
+  // Per ASCII character its place in the collation order (0: ignored; upper
+  // and lower case share one), or nothing when ASCII text cannot be compared
+  // by these places alone.
+  [[nodiscard]] const std::array<std::uint8_t, 128>* AsciiRanks() const noexcept {
+    return fAsciiRanksValid ? &fAsciiRanks : nullptr;
+  }
+
+ private:
+  using TSortKey = std::vector<std::uint8_t>;
+
+  TLogicalCollation() {
+    UErrorCode error = U_ZERO_ERROR;
+    fCollator.reset(ucol_open("", &error));
+    if (U_SUCCESS(error)) ucol_setAttribute(fCollator.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &error);
+    if (U_FAILURE(error) || !fCollator) {
+      fCollator.reset();
+      return;
+    }
+    ucol_setStrength(fCollator.get(), UCOL_PRIMARY);
+    const auto primaryKeys = AsciiSortKeys();
+    ucol_setStrength(fCollator.get(), UCOL_SECONDARY);
+    const auto keys = AsciiSortKeys();
+    fAsciiRanksValid = BuildAsciiRanks(keys, primaryKeys);
+  }
+
+  // Sort keys of the 128 one-character texts, and of the empty text last.
+  [[nodiscard]] std::vector<TSortKey> AsciiSortKeys() const {
+    std::vector<TSortKey> keys;
+    for (int c = 0; c <= 128; ++c) {
+      const UChar text = static_cast<UChar>(c);
+      std::uint8_t buffer[64];
+      const int32_t length = ucol_getSortKey(fCollator.get(), &text, c < 128 ? 1 : 0, buffer, sizeof buffer);
+      keys.emplace_back(buffer, buffer + std::clamp<int32_t>(length, 0, sizeof buffer));
+    }
+    return keys;
+  }
+
+  // The places follow from the sort keys. They decide alone only when
+  // characters that differ at all differ in their first level (so the
+  // second level, accents, never decides for ASCII) and no other character
+  // sorts among the digits (so a number compares with a character as its
+  // first digit does).
+  bool BuildAsciiRanks(const std::vector<TSortKey>& keys, const std::vector<TSortKey>& primaryKeys) {
+    for (std::size_t x = 0; x < keys.size(); ++x)
+      for (std::size_t y = 0; y < keys.size(); ++y)
+        if ((keys[x] == keys[y]) != (primaryKeys[x] == primaryKeys[y])) return false;
+    const TSortKey& ignored = keys[128];
+    std::vector<TSortKey> order;
+    for (int c = 0; c < 128; ++c)
+      if (keys[c] != ignored) order.push_back(keys[c]);
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    for (int c = 0; c < 128; ++c)
+      fAsciiRanks[c] = keys[c] == ignored ? 0
+                       : static_cast<std::uint8_t>(std::lower_bound(order.begin(), order.end(), keys[c]) -
+                                                   order.begin() + 1);
+    const std::uint8_t firstDigit = fAsciiRanks['0'], lastDigit = fAsciiRanks['9'];
+    for (int c = 0; c < 128; ++c) {
+      const bool isDigit = IsLogicalDigit(static_cast<char>(c));
+      if (isDigit && (fAsciiRanks[c] == 0 || (c > '0' && fAsciiRanks[c] <= fAsciiRanks[c - 1]))) return false;
+      if (!isDigit && fAsciiRanks[c] >= firstDigit && fAsciiRanks[c] <= lastDigit) return false;
+    }
+    return true;
+  }
+
+  std::unique_ptr<UCollator, decltype(&ucol_close)> fCollator{nullptr, &ucol_close};
+  std::array<std::uint8_t, 128> fAsciiRanks{};
+  bool fAsciiRanksValid = false;
+};
+
+std::string_view WithoutLeadingZeros(std::string_view digits) noexcept {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
+// Natural order of two ASCII texts by the collator's places of their
+// characters, numbers by their value; nothing for a number too long for it.
+std::optional<int> LogicalAsciiCompare(std::string_view a, std::string_view b,
+                                       const std::array<std::uint8_t, 128>& rank) noexcept {
+  const auto rankOf = [&rank](char c) { return rank[static_cast<unsigned char>(c)]; };
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && rankOf(a[i]) == 0) ++i;
+    while (j < b.size() && rankOf(b[j]) == 0) ++j;
+    if (i == a.size() || j == b.size()) return (i == a.size() ? 0 : 1) - (j == b.size() ? 0 : 1);
+    if (IsLogicalDigit(a[i]) && IsLogicalDigit(b[j])) {
+      const std::size_t startA = i, startB = j;
+      while (i < a.size() && IsLogicalDigit(a[i])) ++i;
+      while (j < b.size() && IsLogicalDigit(b[j])) ++j;
+      if (i - startA > kLogicalFastPathMaxDigits || j - startB > kLogicalFastPathMaxDigits) return std::nullopt;
+      const std::string_view x = WithoutLeadingZeros(a.substr(startA, i - startA));
+      const std::string_view y = WithoutLeadingZeros(b.substr(startB, j - startB));
+      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+      if (const int order = x.compare(y); order != 0) return order < 0 ? -1 : 1;
+      continue;
+    }
+    const std::uint8_t x = rankOf(a[i]), y = rankOf(b[j]);
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
+}
+
+}  // namespace
+
+int CompareTextLogical(std::string_view a, std::string_view b) {
+  const TLogicalCollation& collation = TLogicalCollation::Instance();
+  if (const auto* ranks = collation.AsciiRanks(); ranks && IsAscii(a) && IsAscii(b))
+    if (const auto order = LogicalAsciiCompare(a, b, *ranks)) return *order;
+  return collation.Compare(a, b);
+}
+
+namespace text_detail {
+int CompareTextLogicalCollated(std::string_view a, std::string_view b) {
+  return TLogicalCollation::Instance().Compare(a, b);
+}
+}  // namespace text_detail
 
 }  // namespace qel

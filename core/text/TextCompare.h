@@ -17,6 +17,13 @@
 //                   code point (Unicode simple mapping, ICU u_toupper: one
 //                   code point stays one code point) and searched exactly.
 //   ASCII upper-case search only a-z brought to upper case, then exact.
+//   logical         natural order of names: ICU's root collation with
+//                   numeric ordering at secondary strength. Runs of digits
+//                   compare by their value ("file2" before "file10"; "01"
+//                   equals "1"), case is ignored, accents are not ("e"
+//                   before "é" before "f"); blanks and punctuation come
+//                   before digits, digits before letters; control
+//                   characters are ignored.
 //
 // Compare functions return a negative number, 0 or a positive number.
 // Positions are byte offsets into the UTF-8 text (0-based here; the
@@ -71,5 +78,14 @@ namespace qel {
 // ASCII upper-case search, same contract (the match length is sub.size()).
 [[nodiscard]] std::size_t FindTextAsciiUpper(std::string_view text, std::string_view sub,
                                              std::size_t from = 0) noexcept;
+
+// --- logical (natural order) ----------------------------------------------
+[[nodiscard]] int CompareTextLogical(std::string_view a, std::string_view b);
+
+namespace text_detail {
+// The collator's own answer, without the ASCII fast path (for tests that
+// hold the two against each other).
+[[nodiscard]] int CompareTextLogicalCollated(std::string_view a, std::string_view b);
+}  // namespace text_detail
 
 }  // namespace qel

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace qel {
 namespace {
 
@@ -142,6 +147,75 @@ TEST(FindTextUpper, MatchMayDifferInByteLength) {
 TEST(FindTextAsciiUpper, OnlyAsciiLetters) {
   EXPECT_EQ(FindTextAsciiUpper("abcABC", "Bc", 2), 4u);
   EXPECT_EQ(FindTextAsciiUpper("\xC3\xA4", "\xC3\x84"), std::string_view::npos);
+}
+
+// --- logical (natural order) ---
+
+struct LogicalCase {
+  const char* a;
+  const char* b;
+  int expected;
+};
+
+TEST(CompareTextLogical, NaturalOrder) {
+  const LogicalCase cases[] = {
+      {"file2", "file10", -1},
+      {"file10", "file9", 1},
+      {"x9.txt", "x10.txt", -1},
+      {"File2", "file2", 0},                   // case ignored
+      {"README.TXT", "readme.txt", 0},
+      {"FILE10", "file9", 1},
+      {"file01", "file1", 0},                  // leading zeros do not count
+      {"a1", "ab", -1},                        // digits before letters
+      {"1", "a", -1},
+      {"Z", "10", 1},
+      {"a b", "ab", -1},                       // blank before letters
+      {"a_b", "a1", -1},                       // punctuation before digits
+      {"abc", "abc", 0},
+      {"", "", 0},
+      {"", "a", -1},
+      {"0", "", 1},
+      {"e", "\xC3\xA9", -1},                 // e < é
+      {"\xC3\xA9", "f", -1},                 // é < f
+      {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", 0},  // Été / éTÉ
+      {"\xC3\x84pfel2", "\xC3\xA4pfel10", -1},  // Äpfel2 / äpfel10
+      {"file\xD9\xA2", "file10", -1},        // Arabic-Indic 2 is a number too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+    EXPECT_EQ(Sign(CompareTextLogical(c.a, c.b)), c.expected);
+    EXPECT_EQ(Sign(CompareTextLogical(c.b, c.a)), -c.expected);
+  }
+}
+
+TEST(CompareTextLogical, SortsANameList) {
+  std::vector<std::string> names = {"img12.png", "IMG2.png", "img1.png", "img_final.png", "Img10.png"};
+  std::sort(names.begin(), names.end(),
+            [](const std::string& x, const std::string& y) { return CompareTextLogical(x, y) < 0; });
+  EXPECT_EQ(names, (std::vector<std::string>{"img_final.png", "img1.png", "IMG2.png", "Img10.png", "img12.png"}));
+}
+
+// The ASCII fast path must give the collator's answer for every ASCII text.
+TEST(CompareTextLogical, AsciiFastPathAgreesWithTheCollator) {
+  std::vector<std::string> texts = {"", "a", "A", "0", "00", "007", "7", "a\x01" "b", "ab", "x1\x01" "2", "x12",
+                                    "a-b", "a b", "a\tb", "~", "[", "Z9", "z10", std::string(250, '9') + "a",
+                                    std::string(250, '9') + "b", std::string(1, '\0') + "a"};
+  for (int c = 0; c < 128; ++c) texts.emplace_back(1, static_cast<char>(c));
+  std::mt19937 random(20260611);
+  const std::string alphabet = "0001239aAbBzZ _-.,~!([{}])#@$%&'+=;^`|\\/\"\t\x01\x7F";
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    const int length = static_cast<int>(random() % 7);
+    for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    texts.push_back(text);
+  }
+  int disagreements = 0;
+  for (const auto& x : texts)
+    for (const auto& y : texts)
+      if (Sign(CompareTextLogical(x, y)) != Sign(text_detail::CompareTextLogicalCollated(x, y)) &&
+          ++disagreements <= 5)
+        ADD_FAILURE() << "\"" << x << "\" vs \"" << y << "\"";
+  EXPECT_EQ(disagreements, 0);
 }
 
 }  // namespace
