@@ -75,39 +75,6 @@ std::optional<std::string> FileTimeToPropertyText(TQelFileTime fileTime) {
   return fmt::format("{:04}/{:02}/{:02}:{:02}:{:02}:{:02}.{:03}", year, month, day, hour, minute, second, millisecond);
 }
 
-// Digit runs compare by their number, other runs by locale ignoring case;
-// a digit sorts before any other character.
-int ComparePropertyTextsLogically(std::string_view a, std::string_view b) {
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  auto takeRun = [](std::string_view& text, auto&& belongs) {
-    std::size_t length = 0;
-    while (length < text.size() && belongs(text[length])) ++length;
-    const std::string_view run = text.substr(0, length);
-    text.remove_prefix(length);
-    return run;
-  };
-  while (!a.empty() && !b.empty()) {
-    const bool digitA = isDigit(a.front());
-    const bool digitB = isDigit(b.front());
-    if (digitA != digitB) return digitA ? -1 : 1;
-    if (digitA) {
-      std::string_view numberA = takeRun(a, isDigit);
-      std::string_view numberB = takeRun(b, isDigit);
-      while (numberA.size() > 1 && numberA.front() == '0') numberA.remove_prefix(1);
-      while (numberB.size() > 1 && numberB.front() == '0') numberB.remove_prefix(1);
-      if (numberA.size() != numberB.size()) return numberA.size() < numberB.size() ? -1 : 1;
-      if (const int order = numberA.compare(numberB); order != 0) return order < 0 ? -1 : 1;
-    } else {
-      auto notDigit = [&](char c) { return !isDigit(c); };
-      const std::string_view textA = takeRun(a, notDigit);
-      const std::string_view textB = takeRun(b, notDigit);
-      if (const int order = CompareTextLocale(textA, textB); order != 0) return order < 0 ? -1 : 1;
-    }
-  }
-  if (a.empty() && b.empty()) return 0;
-  return a.empty() ? -1 : 1;
-}
-
 template <class T>
 int ComparePropertyScalars(const T& a, const T& b) {
   if (a < b) return -1;
@@ -331,7 +298,8 @@ int TShellPropertyValue::CompareTo(const TShellPropertyValue& other) const {
         } else if constexpr (std::is_same_v<T, TDateKind>) {
           return ComparePropertyScalars(left.Value, value.Value);
         } else if constexpr (std::is_same_v<T, std::string>) {
-          return ComparePropertyTextsLogically(left, value);
+          const int order = CompareTextLogical(left, value);
+          return (order > 0) - (order < 0);
         } else {
           return ComparePropertyScalars(left, value);
         }
