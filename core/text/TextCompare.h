@@ -80,6 +80,9 @@ namespace qel {
                                              std::size_t from = 0) noexcept;
 
 // --- logical (natural order) ----------------------------------------------
+// Digit runs compare by their numbers ("file2" before "file10"), the rest
+// ignoring case, by ICU's root collation with numeric ordering; ASCII texts
+// take a fast path that gives the collator's answer.
 [[nodiscard]] int CompareTextLogical(std::string_view a, std::string_view b);
 
 namespace text_detail {
