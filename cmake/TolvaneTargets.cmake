@@ -59,12 +59,13 @@ endfunction()
 
 function(tolvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-  # GCC 12 reports overlapping copies, overflowing writes and out-of-bounds
-  # accesses inside std::string and std::vector at -O2 and above where there
-  # are none (GCC bugs 105651 and 106199); unity builds inline more and meet
-  # them more often. Real overflows are caught by AddressSanitizer in the tests.
+  # GCC 12 reports overlapping copies, overflowing writes and reads, and
+  # out-of-bounds accesses inside std::string and std::vector at -O2 and above
+  # where there are none (GCC bugs 105651 and 106199); unity builds inline
+  # more and meet them more often. Real overflows are caught by
+  # AddressSanitizer in the tests.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
   endif()
 endfunction()
 
