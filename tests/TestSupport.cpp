@@ -15,6 +15,7 @@ qel::TFormatSettings GermanFormatSettings() {
   settings.ThousandSeparator = '.';
   settings.DateSeparator = '.';
   settings.TimeSeparator = ':';
+  settings.ListSeparator = ';';
   settings.ShortDateFormat = "dd.mm.yyyy";
   settings.LongTimeFormat = "hh:nn:ss";
   settings.ShortTimeFormat = "hh:nn";

@@ -69,6 +69,7 @@ TFormatSettings TFormatSettings::FromUserLocale() {
   // Locales without a thousands separator ("C") still accept the other mark.
   settings.ThousandSeparator =
       thousands.size() == 1 ? thousands[0] : (settings.DecimalSeparator == ',' ? '.' : ',');
+  settings.ListSeparator = settings.DecimalSeparator == ',' ? ';' : ',';
   if (!dateFormat.empty()) {
     settings.ShortDateFormat = dateFormat;
     settings.DateSeparator = FirstSeparator(dateFormat, settings.DateSeparator);

@@ -12,6 +12,8 @@ struct TFormatSettings {
   char ThousandSeparator = ',';
   char DateSeparator = '/';
   char TimeSeparator = ':';
+  // Separates the items of a list the user types (masks, values).
+  char ListSeparator = ',';
   // Patterns: d/dd day, m/mm month, yy/yyyy year, h/hh hour, n/nn minute, s/ss second.
   std::string ShortDateFormat = "mm/dd/yyyy";
   std::string LongTimeFormat = "hh:nn:ss";
@@ -21,7 +23,9 @@ struct TFormatSettings {
 
   // Fixed settings independent of the machine (ISO-like: "yyyy-mm-dd", 24-hour time).
   static TFormatSettings Invariant();
-  // The settings of the user's locale (LC_NUMERIC and LC_TIME).
+  // The settings of the user's locale (LC_NUMERIC and LC_TIME). The locale
+  // has no list separator of its own: it is ";" where the decimal separator
+  // is ",", else ",".
   static TFormatSettings FromUserLocale();
 
   // The settings in force; the user's locale until SetCurrent replaces them.

@@ -205,6 +205,12 @@ char32_t LowerCaseChar(char32_t c) noexcept {
   return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
 }
 
+char32_t FoldCaseChar(char32_t c) noexcept {
+  if (c < 0x80) return AsciiLower(static_cast<unsigned char>(c));
+  if (IsUtf8Escape(c) || c > 0x10FFFF) return c;
+  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
 std::string UpperCaseText(std::string_view text) {
   if (IsAscii(text)) return AsciiUpperCase(text);
   std::string result;

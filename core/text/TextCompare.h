@@ -64,6 +64,10 @@ namespace qel {
 // Unicode simple upper-case mapping of one code point (ASCII without ICU).
 [[nodiscard]] char32_t UpperCaseChar(char32_t c) noexcept;
 [[nodiscard]] char32_t LowerCaseChar(char32_t c) noexcept;
+// Unicode simple case folding of one code point (ICU u_foldCase, default
+// mappings; ASCII without ICU): the form in which two characters that differ
+// only in case are equal, one code point for one, so that character counts stay.
+[[nodiscard]] char32_t FoldCaseChar(char32_t c) noexcept;
 // Every code point through UpperCaseChar / LowerCaseChar; the code-point
 // count stays, the byte count may change.
 [[nodiscard]] std::string UpperCaseText(std::string_view text);
