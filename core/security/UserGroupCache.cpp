@@ -1,8 +1,11 @@
 #include "core/security/UserGroupCache.h"
 
+#include <algorithm>
+
 #include "core/security/Network.h"
 #include "core/system/SysUtils.h"
-#include "core/text/StringUtils.h"
+#include "core/text/MaskMatch.h"
+#include "core/text/TextCompare.h"
 
 namespace qel {
 namespace {
@@ -24,9 +27,7 @@ void CollectGroups(IUserGroupsEnumerator& groups, std::vector<std::string>& list
 
 }  // namespace
 
-bool MatchesNamePattern(std::string_view name, std::string_view pattern) {
-  return IsRegExMatch("^(?:" + WildcardToRegEx(pattern) + ")$", name);
-}
+bool MatchesNamePattern(std::string_view name, std::string_view pattern) { return MatchesMask(name, pattern); }
 
 TGroupList TUserGroupCache::GetGroups(std::string_view userName) {
   const std::string key(userName);

@@ -37,8 +37,9 @@ class TUserGroupCache final : public TConcurrentCache<std::string, TGroupList>, 
   [[nodiscard]] bool IsInGroup(std::string_view userName, std::span<const std::string> groupNames) override;
 };
 
-// The name matches the pattern as a file name does: "*" any text, "?" one
-// character, case ignored.
+// The name matches the pattern as a file name matches a mask list
+// (core/text/MaskMatch.h): "*" any text, "?" one character, case ignored,
+// ";" between alternatives.
 [[nodiscard]] bool MatchesNamePattern(std::string_view name, std::string_view pattern);
 
 }  // namespace qel

@@ -92,6 +92,19 @@ TEST_F(UserGroups, NestedGroupsAreCollectedOnceEach) {
   }
 }
 
+// Group names are matched as file names are: wildcards, and case ignored
+// beyond ASCII too.
+TEST_F(UserGroups, GroupNamesMatchLikeFileNames) {
+  UseGroups({{"", {"\xC3\x84rzte Nord", "Staff.Berlin"}}});  // Ärzte Nord
+  EXPECT_TRUE(TUser::IsInGroup("alice", "\xC3\xA4RZTE NORD"));
+  EXPECT_TRUE(TUser::IsInGroup("alice", "?RZTE *"));
+  EXPECT_TRUE(TUser::IsInGroup("alice", "staff.*"));
+  EXPECT_FALSE(TUser::IsInGroup("alice", "Staff"));
+  EXPECT_FALSE(TUser::IsInGroup("alice", "Staff.Berlin "));  // spaces count
+  EXPECT_FALSE(TUser::IsInGroup("alice", ""));
+  EXPECT_TRUE(TUser::IsInGroup("alice", "Nobody;staff.*"));  // alternatives
+}
+
 TEST_F(UserGroups, AHandedOutListOutlivesItsEntry) {
   UseGroups({{"", {"Staff"}}});
   const auto cache = TUser::GetUserGroupCache();
