@@ -127,6 +127,20 @@ inline int EndsWithAsciiSuffix(std::string_view name, std::string_view suffix) n
   return 1;
 }
 
+// Calls visit for each non-empty mask of a ";"-separated text until it
+// returns true; whether one did.
+template <typename TVisit>
+bool AnyMaskPart(std::string_view masks, TVisit&& visit) {
+  std::size_t start = 0;
+  while (start <= masks.size()) {
+    const std::size_t end = std::min(masks.find(';', start), masks.size());
+    const std::string_view part = masks.substr(start, end - start);
+    start = end + 1;
+    if (!part.empty() && visit(part)) return true;
+  }
+  return false;
+}
+
 inline bool MatchesNoDotMask(std::string_view name, std::string_view mask) noexcept {
   return LastComponentHasNoDot(name) || MatchOne<true>(name, mask);
 }
@@ -137,25 +151,23 @@ TMaskList::TMaskList(std::string_view masks) {
   using namespace mask_detail;
   if (masks.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("mask text too long");
   fFolded.reserve(masks.size());
-  std::size_t start = 0;
-  while (start <= masks.size()) {
-    const std::size_t end = std::min(masks.find(';', start), masks.size());
-    const std::string_view part = masks.substr(start, end - start);
-    start = end + 1;
-    if (part.empty()) continue;
+  AnyMaskPart(masks, [this](std::string_view part) {
     const std::size_t offset = fFolded.size();
     for (std::size_t pos = 0; pos < part.size();) Utf8Append(fFolded, NextFolded(part, pos));
     const std::string_view folded = std::string_view(fFolded).substr(offset);
     if (folded[0] == '*' && RestMatchesEnd(folded, 1)) {
+      // The list matches everything: the other masks need not be kept.
       fMatchesAll = true;
-      fFolded.resize(offset);
-      continue;  // the list matches everything: no need to keep the mask
+      fMasks.clear();
+      fFolded.clear();
+      return true;
     }
     const TMaskKind kind = folded == "*."                ? TMaskKind::mkNoDot
                            : IsAsciiSuffixMask(folded) ? TMaskKind::mkAsciiSuffix
                                                          : TMaskKind::mkGeneral;
     fMasks.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(folded.size()), kind});
-  }
+    return false;
+  });
 }
 
 bool TMaskList::Matches(std::string_view name) const noexcept {
@@ -183,15 +195,9 @@ bool TMaskList::Matches(std::string_view name) const noexcept {
 
 bool MatchesMask(std::string_view name, std::string_view masks) noexcept {
   using namespace mask_detail;
-  std::size_t start = 0;
-  while (start <= masks.size()) {
-    const std::size_t end = std::min(masks.find(';', start), masks.size());
-    const std::string_view part = masks.substr(start, end - start);
-    start = end + 1;
-    if (part.empty()) continue;
-    if (part == "*." ? MatchesNoDotMask(name, part) : MatchOne<false>(name, part)) return true;
-  }
-  return false;
+  return AnyMaskPart(masks, [name](std::string_view part) {
+    return part == "*." ? MatchesNoDotMask(name, part) : MatchOne<false>(name, part);
+  });
 }
 
 }  // namespace qel

@@ -37,7 +37,7 @@ class TMaskList {
 
   [[nodiscard]] bool Matches(std::string_view name) const noexcept;
   // True when there is no mask at all.
-  [[nodiscard]] bool Empty() const noexcept { return fMasks.empty(); }
+  [[nodiscard]] bool Empty() const noexcept { return fMasks.empty() && !fMatchesAll; }
   // True when one of the masks matches every name ("*", "*.*").
   [[nodiscard]] bool MatchesAll() const noexcept { return fMatchesAll; }
 

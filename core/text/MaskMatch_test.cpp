@@ -120,6 +120,8 @@ TEST(MaskMatch, CompiledListSaysWhenItMatchesEverything) {
   EXPECT_TRUE(TMaskList("*.jpg;*.*").MatchesAll());
   EXPECT_FALSE(TMaskList("*.jpg;.*").MatchesAll());
   EXPECT_FALSE(TMaskList(".*").Matches("abc"));
+  EXPECT_FALSE(TMaskList("*").Empty());
+  EXPECT_FALSE(TMaskList("*.jpg").Empty());
   EXPECT_TRUE(TMaskList(";;").Empty());
   EXPECT_TRUE(TMaskList().Empty());
   EXPECT_FALSE(TMaskList().Matches("a"));
