@@ -14,7 +14,7 @@
 namespace qel {
 namespace {
 
-std::mutex gLock;
+std::mutex gCommandLineLock;
 std::optional<std::vector<std::string>> gArguments;
 TKnownSwitchTest gKnownSwitchTest;
 
@@ -49,13 +49,13 @@ std::atomic<bool> gNoGui{NoGuiFromCommandLine()};
 }  // namespace
 
 std::vector<std::string> ProcessArguments() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gCommandLineLock);
   if (!gArguments) gArguments = platform::OwnCommandLineArguments();
   return *gArguments;
 }
 
 void SetProcessArguments(std::vector<std::string> arguments) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gCommandLineLock);
   gArguments = std::move(arguments);
 }
 
@@ -97,14 +97,14 @@ std::string RemoveSwitchIndicator(std::string_view text) {
 }
 
 void SetKnownSwitchTest(TKnownSwitchTest test) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gCommandLineLock);
   gKnownSwitchTest = std::move(test);
 }
 
 bool IsKnownSwitchName(std::string_view name) {
   TKnownSwitchTest test;
   {
-    std::lock_guard lock(gLock);
+    std::lock_guard lock(gCommandLineLock);
     test = gKnownSwitchTest;
   }
   return test && test(name);

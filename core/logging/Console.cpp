@@ -28,7 +28,7 @@ struct TConsoleState {
   bool ErrorRedirected = false;
 };
 
-std::recursive_mutex gLock;
+std::recursive_mutex gConsoleLock;
 TConsoleState gState;
 
 platform::IStandardStreams& Streams() {
@@ -64,7 +64,7 @@ void Prepare() {
 }  // namespace
 
 bool TConsole::IsOutputRedirected() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gConsoleLock);
   Prepare();
   return gState.OutputRedirected || gState.ErrorRedirected;
 }
@@ -83,7 +83,7 @@ void TConsole::WriteError(std::uint32_t errorCode, std::string_view path) {
 }
 
 void TConsole::SetStandardStreams(std::shared_ptr<platform::IStandardStreams> streams) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gConsoleLock);
   gState = TConsoleState{};
   gState.Streams = std::move(streams);
 }
@@ -93,7 +93,7 @@ void TConsole::WriteConsole(TStandardStream stream, std::string_view message) {
     QueueToMainThread([stream, text = std::string(message)] { WriteConsole(stream, text); });
     return;
   }
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gConsoleLock);
   Prepare();
   std::string text(message);
   if (stream == TStandardStream::Error && gState.OutputRedirected && !gState.ErrorRedirected)

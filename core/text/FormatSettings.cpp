@@ -44,7 +44,7 @@ char FirstSeparator(const std::string& pattern, char fallback) {
   return fallback;
 }
 
-std::mutex gLock;
+std::mutex gFormatSettingsLock;
 std::optional<TFormatSettings> gCurrent;
 
 }  // namespace
@@ -82,13 +82,13 @@ TFormatSettings TFormatSettings::FromUserLocale() {
 }
 
 TFormatSettings TFormatSettings::Current() {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gFormatSettingsLock);
   if (!gCurrent) gCurrent = FromUserLocale();
   return *gCurrent;
 }
 
 void TFormatSettings::SetCurrent(const TFormatSettings& settings) {
-  std::lock_guard lock(gLock);
+  std::lock_guard lock(gFormatSettingsLock);
   gCurrent = settings;
 }
 

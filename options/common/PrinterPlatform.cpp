@@ -20,19 +20,19 @@ class TNoPrinters final : public IPrinterPlatform {
   }
 };
 
-std::mutex gLock;
+std::mutex gPrinterPlatformLock;
 std::shared_ptr<IPrinterPlatform> gPlatform;
 
 }  // namespace
 
 std::shared_ptr<IPrinterPlatform> GetPrinterPlatform() {
-  const std::lock_guard lock(gLock);
+  const std::lock_guard lock(gPrinterPlatformLock);
   if (!gPlatform) gPlatform = std::make_shared<TNoPrinters>();
   return gPlatform;
 }
 
 void SetPrinterPlatform(std::shared_ptr<IPrinterPlatform> platform) {
-  const std::lock_guard lock(gLock);
+  const std::lock_guard lock(gPrinterPlatformLock);
   gPlatform = std::move(platform);
 }
 
