@@ -60,18 +60,25 @@ TEST(MountTable, FindsTheInnermostMount) {
 }
 
 TEST(MountTable, ScopedTablesNestAndTheSystemTableIsKept) {
-  const auto system = CurrentMountTable();
-  ASSERT_NE(FindMountOf("/", *system), nullptr);
-  EXPECT_EQ(CurrentMountTable(), system);  // not read again while unchanged
-  {
-    TScopedMountTable outer(platform::ParseMountInfo("1 0 8:1 / / rw - ext4 outer rw\n"));
+  // Other test programs mount images meanwhile, and a real change makes the
+  // table be read anew: the system table must stay the same object through
+  // one round in which nothing was mounted.
+  bool keptThroughARound = false;
+  for (int round = 0; round < 20 && !keptThroughARound; ++round) {
+    const auto system = CurrentMountTable();
+    ASSERT_NE(FindMountOf("/", *system), nullptr);
+    const bool unchanged = CurrentMountTable() == system;  // not read again while unchanged
     {
-      TScopedMountTable inner(platform::ParseMountInfo("1 0 8:1 / / rw - ext4 inner rw\n"));
-      EXPECT_EQ(CurrentMountTable()->front().Source, "inner");
+      TScopedMountTable outer(platform::ParseMountInfo("1 0 8:1 / / rw - ext4 outer rw\n"));
+      {
+        TScopedMountTable inner(platform::ParseMountInfo("1 0 8:1 / / rw - ext4 inner rw\n"));
+        EXPECT_EQ(CurrentMountTable()->front().Source, "inner");
+      }
+      EXPECT_EQ(CurrentMountTable()->front().Source, "outer");
     }
-    EXPECT_EQ(CurrentMountTable()->front().Source, "outer");
+    keptThroughARound = unchanged && CurrentMountTable() == system;
   }
-  EXPECT_EQ(CurrentMountTable(), system);
+  EXPECT_TRUE(keptThroughARound) << "the system table was read anew in every round";
 }
 
 }  // namespace

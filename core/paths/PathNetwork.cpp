@@ -37,8 +37,16 @@ std::vector<TLocalShare> CurrentLocalShares() {
   return source ? source() : std::vector<TLocalShare>{};
 }
 
-std::atomic<std::shared_ptr<TPath::TLocalToUNCPathCache>>& CacheSlot() {
-  static std::atomic<std::shared_ptr<TPath::TLocalToUNCPathCache>> slot;
+// A mutex rather than std::atomic<std::shared_ptr>: libstdc++ 12 builds the
+// latter on a lock bit that ThreadSanitizer cannot see, so every test run
+// under it may report a race that is none.
+struct TUNCPathCacheSlot {
+  std::mutex Lock;
+  std::shared_ptr<TPath::TLocalToUNCPathCache> Cache;
+};
+
+TUNCPathCacheSlot& CacheSlot() {
+  static TUNCPathCacheSlot slot;
   return slot;
 }
 
@@ -129,15 +137,15 @@ void TPath::TLocalToUNCPathCache::LoadShares(const std::string& keyToRemove) {
 
 std::shared_ptr<TPath::TLocalToUNCPathCache> TPath::LocalToUNCPathCache() {
   auto& slot = CacheSlot();
-  if (auto cache = slot.load()) return cache;
-  auto created = New<TLocalToUNCPathCache>();
-  std::shared_ptr<TLocalToUNCPathCache> expected;
-  if (slot.compare_exchange_strong(expected, created)) return created;
-  return expected;  // another thread published first; ours is released
+  std::lock_guard lock(slot.Lock);
+  if (!slot.Cache) slot.Cache = New<TLocalToUNCPathCache>();
+  return slot.Cache;
 }
 
 void TPath::ReplaceLocalToUNCPathCache(std::shared_ptr<TLocalToUNCPathCache> cache) {
-  CacheSlot().store(std::move(cache));
+  auto& slot = CacheSlot();
+  std::lock_guard lock(slot.Lock);
+  slot.Cache = std::move(cache);
 }
 
 // --- Conversions --------------------------------------------------------------------------
