@@ -16,9 +16,9 @@
 namespace qel {
 namespace {
 
-using TEntries = std::vector<std::string>;
+using TPatternEntries = std::vector<std::string>;
 
-std::shared_ptr<TPatterns> MakePatternsFor(const TEntries& entries, bool emptyMatchesAll = false) {
+std::shared_ptr<TPatterns> MakePatternsFor(const TPatternEntries& entries, bool emptyMatchesAll = false) {
   auto patterns = New<TPatterns>("Test", emptyMatchesAll);
   patterns->AddStrings(entries);
   return patterns;
@@ -27,7 +27,7 @@ std::shared_ptr<TPatterns> MakePatternsFor(const TEntries& entries, bool emptyMa
 TEST(PatternsTest, TypedTextsBecomeSortedEntriesWithoutRepeats) {
   struct TCase {
     const char* Text;
-    TEntries Expected;
+    TPatternEntries Expected;
   };
   const TCase cases[] = {
       {"*.jpg, *.png", {"*.jpg", "*.png"}},
@@ -51,17 +51,17 @@ TEST(PatternsTest, AddKeepsOrderAndIgnoresRepeatsAndEmptyTexts) {
   EXPECT_EQ(patterns->Add("*.jpg"), 0u);
   EXPECT_EQ(patterns->Add("B.TXT"), 2u);  // the entry already there keeps its spelling
   EXPECT_EQ(patterns->Add(""), 3u);
-  EXPECT_EQ(patterns->Strings(), (TEntries{"*.jpg", "A.txt", "b.txt"}));
+  EXPECT_EQ(patterns->Strings(), (TPatternEntries{"*.jpg", "A.txt", "b.txt"}));
   EXPECT_EQ(patterns->IndexOf("a.TXT"), 1u);
   EXPECT_EQ(patterns->IndexOf("c.txt"), std::string::npos);
   patterns->Delete(0);
-  EXPECT_EQ(patterns->Strings(), (TEntries{"A.txt", "b.txt"}));
+  EXPECT_EQ(patterns->Strings(), (TPatternEntries{"A.txt", "b.txt"}));
   EXPECT_THROW(patterns->Delete(2), std::out_of_range);
 }
 
 TEST(PatternsTest, CachedFlagsFollowEntriesAndTheEmptyListRule) {
   struct TCase {
-    TEntries Entries;
+    TPatternEntries Entries;
     bool EmptyMatchesAll;
     bool MatchesAll;
     bool MatchesNothing;
@@ -126,6 +126,10 @@ TEST(PatternsTest, ConvertedSpecExpandsVariablesAndIsRebuiltAfterAChange) {
   EXPECT_EQ(patterns->ConvertedPatterns(), "cache;*/cache/*;*/cache;x*.*.*");
   EXPECT_TRUE(patterns->Matches("/var/cache/a"));
   EXPECT_FALSE(patterns->Matches("b.txt"));
+  EXPECT_TRUE(patterns->Matches("xyz.tar.gz"));
+  EXPECT_TRUE(patterns->Matches("x.txt"));
+  EXPECT_TRUE(patterns->Matches("xyz"));
+  EXPECT_TRUE(MakePatternsFor({"*.*", "other"})->Matches("readme"));
   patterns->Add("*.txt");
   EXPECT_TRUE(patterns->Matches("b.txt"));
   patterns->Delete(patterns->IndexOf("*.txt"));
@@ -168,7 +172,7 @@ TEST(PatternsTest, AssignCopiesOnlyFromADifferentList) {
   target->Assign(*equal);
   EXPECT_EQ(target->Name(), "Test");
   EXPECT_TRUE(target->AutoWildcard());
-  EXPECT_EQ(target->Strings(), TEntries{"*.jpg"});
+  EXPECT_EQ(target->Strings(), TPatternEntries{"*.jpg"});
 
   auto source = MakePatternsFor({"<||*.tmp", "Temp"}, true);
   source->SetName("Source");
@@ -182,12 +186,12 @@ TEST(PatternsTest, AssignCopiesOnlyFromADifferentList) {
 
   const auto checked = New<TPatterns>(*source, true);
   EXPECT_EQ(checked->Name(), "Source");
-  EXPECT_EQ(checked->Strings(), TEntries{"Temp"});
+  EXPECT_EQ(checked->Strings(), TPatternEntries{"Temp"});
   EXPECT_TRUE(checked->AutoWildcard());  // only Assign copies it
   const auto all = New<TPatterns>(*source, false);
   EXPECT_TRUE(all->Equals(source.get()));
-  const TEntries texts{"b", "a", "B"};
-  EXPECT_EQ(New<TPatterns>(texts)->Strings(), (TEntries{"a", "b"}));
+  const TPatternEntries texts{"b", "a", "B"};
+  EXPECT_EQ(New<TPatterns>(texts)->Strings(), (TPatternEntries{"a", "b"}));
 }
 
 TEST(PatternsTest, OneChangeNotificationPerBulkChange) {
@@ -209,7 +213,7 @@ TEST(PatternsTest, StoredAsAStringListWithItsPropertiesAndReadBack) {
   WriteObjectToWriter(written, *store, "Masks");
 
   const auto element = store->Document().document_element().child("Masks");
-  TEntries items;
+  TPatternEntries items;
   for (const auto& item : element.children("Item")) items.emplace_back(item.text().get());
   EXPECT_EQ(items, written->Strings());
   EXPECT_STREQ(element.attribute("Type").value(), "TPatterns");
