@@ -32,9 +32,9 @@ void JenkinsFinal(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) noexcept
 
 }  // namespace
 
-std::uint32_t BobJenkinsHash(const void* data, std::size_t length, std::uint32_t seed) noexcept {
+std::uint32_t BobJenkinsHash(const void* data, std::size_t length, std::uint32_t initialValue) noexcept {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  std::uint32_t a = 0xDEADBEEF + static_cast<std::uint32_t>(length) + seed;
+  std::uint32_t a = 0xDEADBEEF + static_cast<std::uint32_t>(length) + initialValue;
   std::uint32_t b = a;
   std::uint32_t c = a;
   while (length > 12) {

@@ -1,7 +1,7 @@
 #pragma once
 // Equality and hash of column ids for dictionaries, with the hash that
 // stored and exchanged tables of column ids use: Bob Jenkins' lookup3
-// (hashlittle) over the 20 bytes of the id, seed 0.
+// (hashlittle) over the 20 bytes of the id, initial value 0.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 namespace qel {
 
 // lookup3's hashlittle over the bytes.
-[[nodiscard]] std::uint32_t BobJenkinsHash(const void* data, std::size_t length, std::uint32_t seed) noexcept;
+[[nodiscard]] std::uint32_t BobJenkinsHash(const void* data, std::size_t length, std::uint32_t initialValue) noexcept;
 
 // Usable as both the hash and the equality of an unordered container.
 struct TShellColumnIdComparer {

@@ -228,26 +228,26 @@ const TPatterns::TConverted& TPatterns::Converted() const {
   if (const TConverted* converted = fConverted.load(std::memory_order_acquire)) return *converted;
   const std::lock_guard lock(fConvertedBuildLock);
   if (!fConvertedOwner) {
-    std::string spec = BuildConvertedSpec();
-    TMaskList masks(spec);
-    fConvertedOwner = std::make_unique<const TConverted>(TConverted{std::move(spec), std::move(masks)});
+    std::string maskText = BuildConvertedSpec();
+    TMaskList masks(maskText);
+    fConvertedOwner = std::make_unique<const TConverted>(TConverted{std::move(maskText), std::move(masks)});
     fConverted.store(fConvertedOwner.get(), std::memory_order_release);
   }
   return *fConvertedOwner;
 }
 
 std::string TPatterns::BuildConvertedSpec() const {
-  std::string spec;
+  std::string maskText;
   for (const std::string& item : Strings()) {
     std::string mask = item;
     if (EndsTextLocale(mask, "*.*")) mask += ".*";
     mask = ExpandPathVariables(mask);
-    if (!spec.empty()) spec += ';';
-    spec += mask;
+    if (!maskText.empty()) maskText += ';';
+    maskText += mask;
     // A plain name also matches as a folder anywhere in a path or as its last component.
-    if (fAutoWildcard && mask.find_first_of("*?") == std::string::npos) spec += ";*/" + mask + "/*;*/" + mask;
+    if (fAutoWildcard && mask.find_first_of("*?") == std::string::npos) maskText += ";*/" + mask + "/*;*/" + mask;
   }
-  return spec;
+  return maskText;
 }
 
 }  // namespace qel

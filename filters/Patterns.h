@@ -147,14 +147,14 @@ class TPatterns : public TCustomPatterns {
   // while the list does not change.
   [[nodiscard]] bool Matches(std::string_view pString) const;
   // The ";"-separated mask text the entries convert to (built on first use).
-  [[nodiscard]] std::string ConvertedPatterns() const { return Converted().Spec; }
+  [[nodiscard]] std::string ConvertedPatterns() const { return Converted().MaskText; }
 
  protected:
   void ClearConvertedPatterns() override;
 
  private:
   struct TConverted {
-    std::string Spec;
+    std::string MaskText;
     TMaskList Masks;
   };
   [[nodiscard]] const TConverted& Converted() const;

@@ -7,7 +7,7 @@
 
 namespace qel {
 
-bool MatchesFileSpec(std::string_view name, std::string_view spec) noexcept { return MatchesMask(name, spec); }
+bool MatchesFileSpec(std::string_view name, std::string_view masks) noexcept { return MatchesMask(name, masks); }
 
 std::vector<std::string> SplitMaskText(std::string_view text) {
   const char separator = TFormatSettings::Current().ListSeparator;

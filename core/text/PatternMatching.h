@@ -11,7 +11,7 @@ namespace qel {
 // (the rules are those of MaskMatch.h: "*.*" every name, "*." names
 // without a dot, case ignored). For a text tested against many names, compile
 // it once as a TMaskList.
-[[nodiscard]] bool MatchesFileSpec(std::string_view name, std::string_view spec) noexcept;
+[[nodiscard]] bool MatchesFileSpec(std::string_view name, std::string_view masks) noexcept;
 
 // The masks of a text the user typed, in their order: ",", ";" and tabs
 // separate masks, and so do spaces when the text has no other separator;
