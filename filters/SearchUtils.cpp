@@ -62,7 +62,7 @@ struct TAnsiCaseTables {
   std::array<unsigned char, 256> Lower{};
 };
 
-const TAnsiCaseTables &AnsiCaseTables() {
+const TAnsiCaseTables& AnsiCaseTables() {
   static const TAnsiCaseTables tables = [] {
     const TTextEncoding ansi = TTextEncoding::Ansi();
     TAnsiCaseTables result;
@@ -84,12 +84,12 @@ const TAnsiCaseTables &AnsiCaseTables() {
   return tables;
 }
 
-bool IsUtf16Encoding(const TTextEncoding &encoding) {
+bool IsUtf16Encoding(const TTextEncoding& encoding) {
   return encoding.Kind() == TTextEncodingKind::Utf16LE || encoding.Kind() == TTextEncodingKind::Utf16BE;
 }
 
 // Upper-cases UTF-16 units in place, surrogate pairs as one character.
-void UpperCaseUtf16Units(char16_t *units, std::size_t count) {
+void UpperCaseUtf16Units(char16_t* units, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const char16_t unit = units[i];
     if (unit < 0x80) {  // ASCII without ICU; "i" still follows the locale
@@ -120,8 +120,8 @@ std::u16string ContentSearchPatternUnits(std::string_view pattern, bool ignoreCa
 // Horspool over units; accept decides whether a full match at a position
 // counts.
 template <class Unit, class Accept>
-std::int64_t HorspoolSearch(const Unit *text, std::size_t length, const Unit *pattern, std::size_t patternLength,
-                            const TSkipArray &skip, std::size_t from, Accept &&accept) {
+std::int64_t HorspoolSearch(const Unit* text, std::size_t length, const Unit* pattern, std::size_t patternLength,
+                            const TSkipArray& skip, std::size_t from, Accept&& accept) {
   if (patternLength == 0) return 0;
   if (length < patternLength) return -1;
   const std::size_t mask = skip.size() - 1;
@@ -141,7 +141,7 @@ std::int64_t HorspoolSearch(const Unit *text, std::size_t length, const Unit *pa
 // text, is refused: the carried tail of the pieces makes sure that the
 // neighbouring piece holds the same hit with the characters around it.
 template <class Unit>
-bool ContentSearchWholeWord(const Unit *text, std::size_t length, std::size_t s, std::size_t count,
+bool ContentSearchWholeWord(const Unit* text, std::size_t length, std::size_t s, std::size_t count,
                             std::size_t textStart, bool first, bool last) {
   const auto delimiter = [](Unit unit) {
     return IsWordDelimiter(static_cast<char32_t>(static_cast<std::make_unsigned_t<Unit>>(unit)), true);
@@ -155,24 +155,24 @@ bool ContentSearchWholeWord(const Unit *text, std::size_t length, std::size_t s,
 
 class TContentSearchFileCloser {
  public:
-  explicit TContentSearchFileCloser(int &handle) : fHandle(handle) {}
+  explicit TContentSearchFileCloser(int& handle) : fHandle(handle) {}
   ~TContentSearchFileCloser() {
     if (!fArmed || fHandle < 0) return;
     platform::CloseFile(fHandle);
     fHandle = -1;
   }
   void Release() noexcept { fArmed = false; }
-  TContentSearchFileCloser(const TContentSearchFileCloser &) = delete;
-  TContentSearchFileCloser &operator=(const TContentSearchFileCloser &) = delete;
+  TContentSearchFileCloser(const TContentSearchFileCloser&) = delete;
+  TContentSearchFileCloser& operator=(const TContentSearchFileCloser&) = delete;
 
  private:
-  int &fHandle;
+  int& fHandle;
   bool fArmed = true;
 };
 
 }  // namespace
 
-TSearchParams TSearchParams::Create(std::string_view pattern, const TTextEncoding &encoding, bool ignoreCase,
+TSearchParams TSearchParams::Create(std::string_view pattern, const TTextEncoding& encoding, bool ignoreCase,
                                     bool wholeWordOnly) {
   TSearchParams params;
   params.Encoding = encoding;
@@ -190,7 +190,7 @@ TSearchParams TSearchParams::Create(std::string_view pattern, const TTextEncodin
   } else {
     params.EncodedPattern = TTextEncoding::Ansi().GetBytes(pattern);
     if (ignoreCase) {
-      for (char &byte : params.EncodedPattern)
+      for (char& byte : params.EncodedPattern)
         byte = static_cast<char>(AnsiCaseTables().Upper[static_cast<unsigned char>(byte)]);
     }
   }
@@ -203,14 +203,14 @@ TSearchParams TSearchParams::Create(std::string_view pattern, const TTextEncodin
   return params;
 }
 
-TSkipArray TSearchParams::CreateSkipArray(std::string_view pattern, const TTextEncoding &encoding) {
+TSkipArray TSearchParams::CreateSkipArray(std::string_view pattern, const TTextEncoding& encoding) {
   const bool bytes = !IsUtf16Encoding(encoding) && encoding.Kind() != TTextEncodingKind::Utf8;
   const bool small = bytes && TTextFileContentSearch::ContainsOnlyAsciiCharacters(pattern);
   if (bytes) {
     const std::string encoded = TTextEncoding::Ansi().GetBytes(pattern);
     const auto n = static_cast<std::int32_t>(encoded.size());
     TSkipArray skip(small ? 256 : 65536, n);
-    const TAnsiCaseTables &tables = AnsiCaseTables();
+    const TAnsiCaseTables& tables = AnsiCaseTables();
     for (std::int32_t i = 1; i < n; ++i) {
       const auto unit = static_cast<unsigned char>(encoded[static_cast<std::size_t>(i - 1)]);
       skip[unit] = n - i;
@@ -237,19 +237,19 @@ bool TTextFileContentSearch::ContainsOnlyAsciiCharacters(std::string_view text) 
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 127; });
 }
 
-TTextFileContentSearch::TTextFileContentSearch(std::string_view pattern, TStream &stream, bool ignoreCase,
+TTextFileContentSearch::TTextFileContentSearch(std::string_view pattern, TStream& stream, bool ignoreCase,
                                                bool wholeWordOnly,
                                                std::shared_ptr<ICancellationIndicator> cancellationToken)
     : fStream(&stream), fCancellationToken(std::move(cancellationToken)) {
-  const std::int64_t start = stream.Seek(0, TSeekOrigin::soCurrent);
-  std::string first(TBOM::kDetectionSampleSize, '\0');
-  first.resize(stream.Read(first.data(), first.size()));
-  stream.Seek(start, TSeekOrigin::soBeginning);
-  fHasData = !first.empty();
-  Prepare(pattern, first, ignoreCase, wholeWordOnly);
+  // The first bytes are consumed here and carried into the first piece, so
+  // that streams need not seek.
+  fFirstBytes.resize(TBOM::kDetectionSampleSize);
+  fFirstBytes.resize(ReadChunk(fFirstBytes.data(), fFirstBytes.size()));
+  fHasData = !fFirstBytes.empty();
+  Prepare(pattern, ignoreCase, wholeWordOnly);
 }
 
-TTextFileContentSearch::TTextFileContentSearch(std::string_view pattern, const std::string &fileName, bool ignoreCase,
+TTextFileContentSearch::TTextFileContentSearch(std::string_view pattern, const std::string& fileName, bool ignoreCase,
                                                bool wholeWordOnly, TOpenMode /*openMode*/,
                                                std::shared_ptr<ICancellationIndicator> cancellationToken)
     : fFileName(fileName), fCancellationToken(std::move(cancellationToken)) {
@@ -264,14 +264,10 @@ TTextFileContentSearch::TTextFileContentSearch(std::string_view pattern, const s
   // Reading a FIFO, socket or device could block or never end.
   if (!status.IsRegular()) throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED, fileName);
   if (status.Size == 0) return;  // the closer releases the file: nothing to read
-  std::string first(TBOM::kDetectionSampleSize, '\0');
-  std::size_t read = 0;
-  if (const auto error = platform::ReadBytes(fFileHandle, first.data(), first.size(), read))
-    throw EOSError(error, fileName);
-  first.resize(read);
-  if (::lseek(fFileHandle, 0, SEEK_SET) < 0) RaiseLastOSError(fileName);
-  fHasData = true;
-  Prepare(pattern, first, ignoreCase, wholeWordOnly);
+  fFirstBytes.resize(TBOM::kDetectionSampleSize);
+  fFirstBytes.resize(ReadChunk(fFirstBytes.data(), fFirstBytes.size()));
+  fHasData = !fFirstBytes.empty();
+  Prepare(pattern, ignoreCase, wholeWordOnly);
   closer.Release();
 }
 
@@ -282,9 +278,8 @@ void TTextFileContentSearch::CloseFile() noexcept {
   fFileHandle = -1;
 }
 
-void TTextFileContentSearch::Prepare(std::string_view pattern, std::string_view firstBytes, bool ignoreCase,
-                                     bool wholeWordOnly) {
-  const TBOM bom(firstBytes, true);
+void TTextFileContentSearch::Prepare(std::string_view pattern, bool ignoreCase, bool wholeWordOnly) {
+  const TBOM bom(fFirstBytes, true);
   fPreambleLength = bom.Length();
   TTextEncoding encoding = bom.Encoding();
   switch (encoding.Kind()) {
@@ -303,7 +298,7 @@ void TTextFileContentSearch::Prepare(std::string_view pattern, std::string_view 
     fDecodedParams = TSearchParams::Create(pattern, TTextEncoding::Unicode(), ignoreCase, wholeWordOnly);
 }
 
-std::size_t TTextFileContentSearch::ReadChunk(char *buffer, std::size_t count) {
+std::size_t TTextFileContentSearch::ReadChunk(char* buffer, std::size_t count) {
   if (fStream != nullptr) {
     std::size_t read = 0;
     while (read < count) {
@@ -335,12 +330,12 @@ std::size_t TTextFileContentSearch::CarryBytes() const noexcept {
   }
 }
 
-std::int64_t TTextFileContentSearch::ScanPiece(const char *data, std::size_t length, std::size_t textStart, bool first,
+std::int64_t TTextFileContentSearch::ScanPiece(const char* data, std::size_t length, std::size_t textStart, bool first,
                                                bool last) {
-  const TSearchParams &params = fSearchParams;
+  const TSearchParams& params = fSearchParams;
   const auto kind = params.Encoding.Kind();
   if (kind == TTextEncodingKind::Utf16LE || kind == TTextEncodingKind::Utf16BE || kind == TTextEncodingKind::Utf8) {
-    const TSearchParams &unitParams = kind == TTextEncodingKind::Utf8 ? fDecodedParams : params;
+    const TSearchParams& unitParams = kind == TTextEncodingKind::Utf8 ? fDecodedParams : params;
     std::size_t unitStart = 0;
     if (kind == TTextEncodingKind::Utf8) {
       // The whole piece: NUL bytes are text too.
@@ -349,7 +344,7 @@ std::int64_t TTextFileContentSearch::ScanPiece(const char *data, std::size_t len
       fUnits.resize(length / 2);
       std::memcpy(fUnits.data(), data, fUnits.size() * 2);
       if (kind == TTextEncodingKind::Utf16BE) {
-        for (char16_t &unit : fUnits) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+        for (char16_t& unit : fUnits) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
       }
       unitStart = textStart / 2;
     }
@@ -360,7 +355,7 @@ std::int64_t TTextFileContentSearch::ScanPiece(const char *data, std::size_t len
                                          (static_cast<unsigned char>(unitParams.EncodedPattern[2 * i + 1]) << 8));
     }
     const std::size_t count = pattern.size();
-    const char16_t *units = fUnits.data();
+    const char16_t* units = fUnits.data();
     const std::size_t unitCount = fUnits.size();
     const std::int64_t hit =
         HorspoolSearch(units, unitCount, pattern.data(), count, unitParams.SkipArray, unitStart, [&](std::size_t s) {
@@ -368,15 +363,15 @@ std::int64_t TTextFileContentSearch::ScanPiece(const char *data, std::size_t len
         });
     return hit < 0 || kind == TTextEncodingKind::Utf8 ? hit : hit * 2;
   }
-  const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   if (params.IgnoreCase) {
     // The buffer itself stays unchanged: the copy is upper-cased.
     fCaseBuffer.resize(length);
-    const TAnsiCaseTables &tables = AnsiCaseTables();
+    const TAnsiCaseTables& tables = AnsiCaseTables();
     for (std::size_t i = 0; i < length; ++i) fCaseBuffer[i] = static_cast<char>(tables.Upper[bytes[i]]);
-    bytes = reinterpret_cast<const unsigned char *>(fCaseBuffer.data());
+    bytes = reinterpret_cast<const unsigned char*>(fCaseBuffer.data());
   }
-  const auto *pattern = reinterpret_cast<const unsigned char *>(params.EncodedPattern.data());
+  const auto* pattern = reinterpret_cast<const unsigned char*>(params.EncodedPattern.data());
   const std::size_t count = params.EncodedPattern.size();
   return HorspoolSearch(bytes, length, pattern, count, params.SkipArray, textStart, [&](std::size_t s) {
     return !params.WholeWordOnly || ContentSearchWholeWord(bytes, length, s, count, textStart, first, last);
@@ -389,7 +384,8 @@ std::int64_t TTextFileContentSearch::Search() {
   const auto buffer = std::make_unique_for_overwrite<char[]>(kContentSearchPieceSize);
   const std::size_t carryLimit = kContentSearchPieceSize / 2;
   const bool utf16 = IsUtf16Encoding(fSearchParams.Encoding);
-  std::size_t carried = 0;
+  std::memcpy(buffer.get(), fFirstBytes.data(), fFirstBytes.size());
+  std::size_t carried = fFirstBytes.size();
   std::int64_t pieceOffset = 0;
   bool first = true;
   for (;;) {
@@ -414,7 +410,7 @@ std::int64_t TTextFileContentSearch::Search() {
   }
 }
 
-std::int64_t TTextFileContentSearch::Search(std::string_view pattern, TStream &stream, bool ignoreCase,
+std::int64_t TTextFileContentSearch::Search(std::string_view pattern, TStream& stream, bool ignoreCase,
                                             bool wholeWordOnly,
                                             std::shared_ptr<ICancellationIndicator> cancellationToken) {
   if (pattern.empty()) return 0;
@@ -424,7 +420,7 @@ std::int64_t TTextFileContentSearch::Search(std::string_view pattern, TStream &s
   return result;
 }
 
-std::int64_t TTextFileContentSearch::Search(std::string_view pattern, const std::string &fileName, TOpenMode openMode,
+std::int64_t TTextFileContentSearch::Search(std::string_view pattern, const std::string& fileName, TOpenMode openMode,
                                             bool ignoreCase, bool wholeWordOnly,
                                             std::shared_ptr<ICancellationIndicator> cancellationToken) {
   if (pattern.empty()) return 0;

@@ -36,9 +36,9 @@ struct TSearchParams {
   bool WholeWordOnly = false;
 
   // pattern is UTF-8; encoding is ANSI, UTF-16 LE or BE, or UTF-8.
-  [[nodiscard]] static TSearchParams Create(std::string_view pattern, const TTextEncoding &encoding, bool ignoreCase,
+  [[nodiscard]] static TSearchParams Create(std::string_view pattern, const TTextEncoding& encoding, bool ignoreCase,
                                             bool wholeWordOnly);
-  [[nodiscard]] static TSkipArray CreateSkipArray(std::string_view pattern, const TTextEncoding &encoding);
+  [[nodiscard]] static TSkipArray CreateSkipArray(std::string_view pattern, const TTextEncoding& encoding);
 };
 
 // The size of one piece of data.
@@ -47,16 +47,16 @@ inline constexpr std::size_t kContentSearchPieceSize = 33554432;
 class TTextFileContentSearch final {
  public:
   // Stream mode: searches the stream from its position on.
-  TTextFileContentSearch(std::string_view pattern, TStream &stream, bool ignoreCase, bool wholeWordOnly,
+  TTextFileContentSearch(std::string_view pattern, TStream& stream, bool ignoreCase, bool wholeWordOnly,
                          std::shared_ptr<ICancellationIndicator> cancellationToken);
   // File mode: opens the file (without waiting on a FIFO and without
   // changing its access time); a file that is not a regular file raises
   // EOSError ERROR_NOT_SUPPORTED, one that cannot be opened the system's error.
-  TTextFileContentSearch(std::string_view pattern, const std::string &fileName, bool ignoreCase, bool wholeWordOnly,
+  TTextFileContentSearch(std::string_view pattern, const std::string& fileName, bool ignoreCase, bool wholeWordOnly,
                          TOpenMode openMode, std::shared_ptr<ICancellationIndicator> cancellationToken);
   ~TTextFileContentSearch();
-  TTextFileContentSearch(const TTextFileContentSearch &) = delete;
-  TTextFileContentSearch &operator=(const TTextFileContentSearch &) = delete;
+  TTextFileContentSearch(const TTextFileContentSearch&) = delete;
+  TTextFileContentSearch& operator=(const TTextFileContentSearch&) = delete;
 
   // -1 when the term does not occur, the data is empty or the search was
   // cancelled (asked before each piece); 0 for an empty term; else a
@@ -64,11 +64,11 @@ class TTextFileContentSearch final {
   [[nodiscard]] std::int64_t Search();
 
   // Search of a stream; 0 for an empty term without touching the stream.
-  [[nodiscard]] static std::int64_t Search(std::string_view pattern, TStream &stream, bool ignoreCase,
+  [[nodiscard]] static std::int64_t Search(std::string_view pattern, TStream& stream, bool ignoreCase,
                                            bool wholeWordOnly,
                                            std::shared_ptr<ICancellationIndicator> cancellationToken = nullptr);
   // Search of a file; 0 for an empty term without opening the file.
-  [[nodiscard]] static std::int64_t Search(std::string_view pattern, const std::string &fileName, TOpenMode openMode,
+  [[nodiscard]] static std::int64_t Search(std::string_view pattern, const std::string& fileName, TOpenMode openMode,
                                            bool ignoreCase, bool wholeWordOnly,
                                            std::shared_ptr<ICancellationIndicator> cancellationToken = nullptr);
 
@@ -76,16 +76,18 @@ class TTextFileContentSearch final {
   [[nodiscard]] static bool ContainsOnlyAsciiCharacters(std::string_view text) noexcept;
 
  private:
-  void Prepare(std::string_view pattern, std::string_view firstBytes, bool ignoreCase, bool wholeWordOnly);
-  [[nodiscard]] std::size_t ReadChunk(char *buffer, std::size_t count);
+  void Prepare(std::string_view pattern, bool ignoreCase, bool wholeWordOnly);
+  [[nodiscard]] std::size_t ReadChunk(char* buffer, std::size_t count);
   [[nodiscard]] std::size_t CarryBytes() const noexcept;
-  [[nodiscard]] std::int64_t ScanPiece(const char *data, std::size_t length, std::size_t textStart, bool first,
+  [[nodiscard]] std::int64_t ScanPiece(const char* data, std::size_t length, std::size_t textStart, bool first,
                                        bool last);
   void CloseFile() noexcept;
 
-  TStream *fStream = nullptr;
+  TStream* fStream = nullptr;
   int fFileHandle = -1;
   std::string fFileName;
+  // The bytes read for the encoding guess; the first piece begins with them.
+  std::string fFirstBytes;
   std::size_t fPreambleLength = 0;
   bool fHasData = false;
   TSearchParams fSearchParams;
