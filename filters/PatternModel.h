@@ -1,0 +1,31 @@
+#pragma once
+// The shared vocabulary of filter patterns: pattern types and classes, and
+// the small item interfaces that a pattern asks of what it tests.
+
+#include <string>
+
+#include "core/EnumTexts.h"
+#include "core/Object.h"
+
+namespace qel {
+
+// Persisted by ordinal: append only.
+QEL_ENUM(TPatternType, ptyInclude, ptyExclude);
+QEL_ENUM(TPatternClass, pcWildcard, pcRegEx, pcExact);
+
+// An item that sits in a folder tree: patterns ask it whether it is a folder
+// and from which kind of scan target it comes ("file:", "webdav:").
+class IHierarchicalBase : public virtual IInterface {
+ public:
+  [[nodiscard]] virtual bool IsFolder() const = 0;
+  [[nodiscard]] virtual std::string GetProtocolPrefix() const = 0;
+};
+
+// An item whose content can be read from a local copy of it.
+class ITemporaryFile : public virtual IInterface {
+ public:
+  // The local copy's file name (made on first call).
+  [[nodiscard]] virtual std::string GetTemporaryFileName() = 0;
+};
+
+}  // namespace qel
