@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "columns/InternalColumns.h"
+#include "columns/PatternTargets.h"
+#include "core/EnumSet.h"
 #include "core/EnumTexts.h"
 #include "core/Object.h"
 
@@ -12,6 +15,20 @@ namespace qel {
 // Persisted by ordinal: append only.
 QEL_ENUM(TPatternType, ptyInclude, ptyExclude);
 QEL_ENUM(TPatternClass, pcWildcard, pcRegEx, pcExact);
+
+using TPatternTypes = EnumSet<TPatternType>;
+// Stored in two bytes: only the targets of ordinals 0 to 15 can be held.
+using TPatternTargets = EnumSet<TPatternTarget>;
+
+class TPatternTargetsHelper {
+ public:
+  TPatternTargetsHelper() = delete;
+
+  // Raises EUnknownValueException for a column that is no pattern target.
+  [[nodiscard]] static TPatternTargets FromMetaDataArray(const TMetaDataArray& columns);
+  // The targets' columns in ascending order of the targets.
+  [[nodiscard]] static TMetaDataArray ToMetaDataArray(TPatternTargets targets);
+};
 
 // An item that sits in a folder tree: patterns ask it whether it is a folder
 // and from which kind of scan target it comes ("file:", "webdav:").

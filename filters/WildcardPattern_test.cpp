@@ -125,5 +125,23 @@ TEST(ExactPattern, PathColumnIgnoresTrailingDelimiterAndAsciiCase) {
   EXPECT_FALSE(pattern->MatchesString("/tmp/temp/x"));
 }
 
+TEST(CustomPattern, MatchesAllByClass) {
+  EXPECT_TRUE(New<TWildcardPattern>("*", TPatternType::ptyInclude)->MatchesAll());
+  EXPECT_FALSE(New<TWildcardPattern>("*", TPatternType::ptyExclude)->MatchesAll());
+  const auto inactive = New<TExactPattern>("abc", TPatternType::ptyExclude);
+  inactive->SetActive(false);
+  EXPECT_TRUE(inactive->MatchesAll());
+}
+
+TEST(PatternTargetsHelper, ConvertsSetsToColumnsAndBack) {
+  const TPatternTargets targets{TPatternTarget::ptaFileType, TPatternTarget::ptaFileName};
+  const TMetaDataArray columns = TPatternTargetsHelper::ToMetaDataArray(targets);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[0], TPatternTargetHelper::ToMetaData(TPatternTarget::ptaFileName));
+  EXPECT_EQ(TPatternTargetsHelper::FromMetaDataArray(columns), targets);
+  EXPECT_THROW((void)TPatternTargetsHelper::FromMetaDataArray({TViewTypeHelper::ToMetaData(TViewType::vt_Size)}),
+               EUnknownValueException);
+}
+
 }  // namespace
 }  // namespace qel
