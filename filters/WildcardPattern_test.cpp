@@ -143,5 +143,13 @@ TEST(PatternTargetsHelper, ConvertsSetsToColumnsAndBack) {
                EUnknownValueException);
 }
 
+TEST(ExactPattern, AnyParentFolderIsAWholeFolderName) {
+  const TShellColumnId anyParent = TPatternTargetHelper::ToMetaData(TPatternTarget::ptaAnyParentFolderName);
+  const auto pattern = New<TExactPattern>("src", anyParent, TPatternType::ptyInclude);
+  EXPECT_TRUE(pattern->Matches("/home/SRC/lib/a.c", false));
+  EXPECT_FALSE(pattern->Matches("/home/srcs/a.c", false));
+  EXPECT_FALSE(pattern->Matches("/home/lib/src", false));  // the item itself is no parent
+}
+
 }  // namespace
 }  // namespace qel
