@@ -200,9 +200,9 @@ bool TCustomPattern::RawMatchesItem(const IMetaDataFormatter& pEnumerator) const
 
 bool TCustomPattern::MatchesFileContent(const std::string& fileName, bool ignoreCase) const {
   for (const std::string& term : SplitContentPatternTerms(fPattern)) {
-    if (TTextFileContentSearch::Search(term, fileName, TOpenMode::omMMFile, ignoreCase, false, fCancellationToken) < 0) {
-      return false;
-    }
+    const std::int64_t found =
+        TTextFileContentSearch::Search(term, fileName, TOpenMode::omMMFile, ignoreCase, false, fCancellationToken);
+    if (found < 0) return false;
   }
   return true;
 }

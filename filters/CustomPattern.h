@@ -102,7 +102,9 @@ class TCustomPattern : public TQELSerializableObject, public virtual IPattern, p
   // Stores the text without the empty check (for the exact class).
   void StorePattern(const std::string& pString);
 
-  [[nodiscard]] bool TargetIs(TPatternTarget target) const { return fPatternTarget == TPatternTargetHelper::ToMetaData(target); }
+  [[nodiscard]] bool TargetIs(TPatternTarget target) const {
+    return fPatternTarget == TPatternTargetHelper::ToMetaData(target);
+  }
   // The target is a column that holds a path (full, display, without name).
   [[nodiscard]] bool TargetIsPathColumn() const;
 

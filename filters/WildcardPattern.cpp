@@ -122,7 +122,7 @@ void TWildcardPattern::UpdateMembers() {
     converted = ExpandPatternVariables(text, true);
     if (!converted.empty() && converted.front() != '*' && converted.front() != '?') {
       const bool rooted = TPath::IsRooted(converted);
-      if (!converted.ends_with(';') && !PatternTextHasWildcard(converted) && !converted.ends_with('*')) converted += '*';
+      if (!converted.ends_with(';') && !PatternTextHasWildcard(converted)) converted += '*';
       if (!rooted && !converted.starts_with(';') && !converted.starts_with('*')) converted.insert(0, 1, '*');
     }
   } else if (TargetIs(TPatternTarget::ptaFileType)) {
