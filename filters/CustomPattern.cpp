@@ -11,6 +11,7 @@
 #include "core/Translate.h"
 #include "core/files/File.h"
 #include "core/paths/Path.h"
+#include "core/streams/HandleStream.h"
 #include "core/text/MaskMatch.h"
 #include "core/text/TextCompare.h"
 #include "core/threading/CancellationToken.h"
@@ -216,7 +217,19 @@ bool TCustomPattern::MatchesItemContent(const IMetaDataFormatter& pEnumerator, b
       return MatchesFileContent(pEnumerator.GetFormattedString(PatternViewColumn(TViewType::vt_FullPath)), ignoreCase);
     }
   }
-  if (auto* temporaryFile = dynamic_cast<ITemporaryFile*>(const_cast<IMetaDataFormatter*>(&pEnumerator))) {
+  auto* mutableItem = const_cast<IMetaDataFormatter*>(&pEnumerator);
+  if (auto* streamSource = dynamic_cast<IContentStream*>(mutableItem)) {
+    try {
+      for (const std::string& term : SplitContentPatternTerms(fPattern)) {
+        const std::unique_ptr<TStream> stream = streamSource->OpenContentStream();
+        if (TTextFileContentSearch::Search(term, *stream, ignoreCase, false, fCancellationToken) < 0) return false;
+      }
+      return true;
+    } catch (const EFileStreamError& error) {
+      throw EOSError(error.what(), error.ErrorCode());
+    }
+  }
+  if (auto* temporaryFile = dynamic_cast<ITemporaryFile*>(mutableItem)) {
     return MatchesFileContent(temporaryFile->GetTemporaryFileName(), ignoreCase);
   }
   throw EOSError(Translate("This scan target is not supported by the content search."), 50);

@@ -2,12 +2,14 @@
 // The shared vocabulary of filter patterns: pattern types and classes, and
 // the small item interfaces that a pattern asks of what it tests.
 
+#include <memory>
 #include <string>
 
 #include "columns/InternalColumns.h"
 #include "columns/PatternTargets.h"
 #include "core/EnumSet.h"
 #include "core/EnumTexts.h"
+#include "core/streams/Stream.h"
 #include "core/Object.h"
 
 namespace qel {
@@ -36,6 +38,13 @@ class IHierarchicalBase : public virtual IInterface {
  public:
   [[nodiscard]] virtual bool IsFolder() const = 0;
   [[nodiscard]] virtual std::string GetProtocolPrefix() const = 0;
+};
+
+// An item whose content can be read as a stream (a file inside an archive).
+class IContentStream : public virtual IInterface {
+ public:
+  // A new stream at the start of the content; a file-stream error when it cannot be opened.
+  [[nodiscard]] virtual std::unique_ptr<TStream> OpenContentStream() = 0;
 };
 
 // An item whose content can be read from a local copy of it.

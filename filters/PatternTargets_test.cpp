@@ -6,6 +6,7 @@
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
 #include "core/Exceptions.h"
+#include "core/streams/HandleStream.h"
 #include "core/text/FormatSettings.h"
 #include "filters/WildcardPattern.h"
 #include "tests/PathsTesting.h"
@@ -89,6 +90,38 @@ TEST(PatternTargets, ContentOfFilesAndItems) {
   item->Folder = false;
   item->Protocol = "ftp:";
   EXPECT_THROW((void)content("BETA")->Matches(*item, false), EOSError);
+}
+
+// An item of an archive: its content only as a stream.
+class TFakeStreamItem : public TInterfacedObject, public IMetaDataFormatter, public IContentStream {
+ public:
+  std::string Content;
+  bool FailToOpen = false;
+
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId&) const override { return {}; }
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }
+  [[nodiscard]] std::unique_ptr<TStream> OpenContentStream() override {
+    if (FailToOpen) throw EFOpenError("Cannot open file \"x\".", 5);
+    return std::make_unique<TBytesStream>(Content);
+  }
+};
+
+TEST(PatternTargets, ContentOfStreamItems) {
+  const auto item = New<TFakeStreamItem>();
+  item->Content = "alpha and beta";
+  const TShellColumnId target = PatternTestTarget(TPatternTarget::ptaFileContentCaseInsensitive);
+  const auto pattern = New<TWildcardPattern>("{alpha;BETA}", target, TPatternType::ptyInclude);
+  EXPECT_TRUE(pattern->Matches(*item, false));
+  item->Content = "alpha";
+  EXPECT_FALSE(pattern->Matches(*item, false));
+  item->FailToOpen = true;
+  try {
+    (void)pattern->Matches(*item, false);
+    FAIL() << "no error";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), 5u);
+    EXPECT_STREQ(error.what(), "Cannot open file \"x\".");
+  }
 }
 
 TEST(PatternTargets, DateAndEnvironmentVariablesInWildcards) {
