@@ -225,7 +225,11 @@ void TPatternList::Publish(TPatternArray patterns) {
                               target == PatternListTarget(TPatternTarget::ptaFullPath)});
   }
   state->GroupCount = groupKeys.size();
-  fState.store(std::move(state), std::memory_order_release);
+  std::shared_ptr<const TPatternListState> previous;  // released after the lock
+  {
+    const std::lock_guard lock(fStateLock);
+    previous = std::exchange(fState, std::move(state));
+  }
   RecalculateMatchesAll();
 }
 

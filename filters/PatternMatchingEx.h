@@ -147,7 +147,8 @@ class TPatternList : public TQELSerializableObject, public virtual IPatterns, pu
 
  private:
   [[nodiscard]] std::shared_ptr<const TPatternListState> LoadState() const {
-    return fState.load(std::memory_order_acquire);
+    const std::lock_guard lock(fStateLock);
+    return fState;
   }
   // Publishes the patterns (sorted when AutoSort is on) with their groups,
   // then recalculates MatchesAll unless an update is running.
@@ -161,7 +162,11 @@ class TPatternList : public TQELSerializableObject, public virtual IPatterns, pu
   bool fAutoSort;
   TUpdatable fUpdatable;
   std::mutex fEditLock;  // edits only: keeps two writers from losing each other's change
-  std::atomic<std::shared_ptr<const TPatternListState>> fState;
+  // The published state is copied out under a mutex held for one reference
+  // count step. libstdc++ 12's std::atomic<std::shared_ptr> takes a spin lock
+  // per load as well, but one that ThreadSanitizer cannot see.
+  mutable std::mutex fStateLock;
+  std::shared_ptr<const TPatternListState> fState;
 };
 
 }  // namespace qel

@@ -59,8 +59,8 @@ constexpr TPatternType kExclude = TPatternType::ptyExclude;
 
 std::shared_ptr<TPatternList> MakePatternList(const std::vector<TPatternSpec>& specs, bool emptyMatchesAll = false) {
   auto list = New<TPatternList>(emptyMatchesAll);
-  for (const TPatternSpec& spec : specs) {
-    list->Add(spec.Text, PatternListTestTarget(spec.Target), spec.Type, TPatternClass::pcWildcard);
+  for (const TPatternSpec& entry : specs) {
+    list->Add(entry.Text, PatternListTestTarget(entry.Target), entry.Type, TPatternClass::pcWildcard);
   }
   return list;
 }
