@@ -1,9 +1,7 @@
 #include "filters/WildcardPattern.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "core/dates/DateFormatter.h"
+#include "core/dates/FileTime.h"
 #include "core/paths/Path.h"
 #include "core/text/FormatSettings.h"
 #include "core/text/TextCompare.h"
@@ -13,18 +11,11 @@ namespace qel {
 
 namespace {
 
+// Today in the user's short date form; the clock is the program's own, which
+// tests can set.
 std::string TodayAsShortDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::chrono::year_month_day day{std::chrono::year(local.tm_year + 1900),
-                                        std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                        std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-  constexpr std::chrono::year_month_day kDateTimeEpoch{std::chrono::year(1899), std::chrono::December,
-                                                       std::chrono::day(30)};
-  const auto days = (std::chrono::sys_days(day) - std::chrono::sys_days(kDateTimeEpoch)).count();
   const TFormatSettings settings = TFormatSettings::Current();
-  return FormatDateTime(settings.ShortDateFormat, static_cast<TDateTime>(days), settings);
+  return FormatDateTime(settings.ShortDateFormat, TQelFileTime::Now().ToLocal(), settings);
 }
 
 bool PatternTextHasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
