@@ -13,6 +13,7 @@
 
 #include "core/EnumTexts.h"
 #include "core/xml/Guid.h"
+#include "core/xml/RTTIUtils.h"
 
 namespace qel {
 
@@ -55,17 +56,36 @@ QEL_ENUM(TPropertyDisplayType, PDDT_STRING, PDDT_NUMBER, PDDT_BOOLEAN, PDDT_DATE
 // GetDisplayType of a key that the table does not describe.
 inline constexpr std::uint8_t kNoPropertyDisplayType = 255;
 
+// The property key of a column as the options store keeps it: a section
+// with the elements "fmtid" and "pid".
+struct TPropertyKey {
+  TGUID fmtid{};
+  std::uint32_t pid = 0;
+
+  QEL_PERSISTENT_RECORD(TPropertyKey)
+  static void DeclareProperties(TPropertyTable<TPropertyKey>& table) {
+    table.Add("fmtid", &TPropertyKey::fmtid);
+    table.Add("pid", &TPropertyKey::pid);
+  }
+};
+
+// Stored as a record: a section holding the key in its child "Column".
 class TShellColumnId {
  public:
   constexpr TShellColumnId() noexcept = default;
-  constexpr TShellColumnId(const TGUID& fmtid, std::uint32_t pid) noexcept : fFmtid(fmtid), fPid(pid) {}
+  constexpr TShellColumnId(const TGUID& fmtid, std::uint32_t pid) noexcept : fColumn{fmtid, pid} {}
 
-  [[nodiscard]] constexpr const TGUID& Fmtid() const noexcept { return fFmtid; }
-  [[nodiscard]] constexpr std::uint32_t GetPid() const noexcept { return fPid; }
-  constexpr void SetPid(std::uint32_t pid) noexcept { fPid = pid; }
+  QEL_PERSISTENT_RECORD(TShellColumnId)
+  static void DeclareProperties(TPropertyTable<TShellColumnId>& table) {
+    table.Add("Column", &TShellColumnId::fColumn);
+  }
+
+  [[nodiscard]] constexpr const TGUID& Fmtid() const noexcept { return fColumn.fmtid; }
+  [[nodiscard]] constexpr std::uint32_t GetPid() const noexcept { return fColumn.pid; }
+  constexpr void SetPid(std::uint32_t pid) noexcept { fColumn.pid = pid; }
 
   // False only for the null format GUID; the property id is not looked at.
-  [[nodiscard]] constexpr bool IsValid() const noexcept { return fFmtid != GUID_NULL; }
+  [[nodiscard]] constexpr bool IsValid() const noexcept { return fColumn.fmtid != GUID_NULL; }
 
   // The canonical property name ("System.Size"); empty for a key the property
   // table does not know.
@@ -81,17 +101,16 @@ class TShellColumnId {
 
   // The property id first: it tells most columns of one set apart.
   friend constexpr bool operator==(const TShellColumnId& left, const TShellColumnId& right) noexcept {
-    return left.fPid == right.fPid && left.fFmtid == right.fFmtid;
+    return left.fColumn.pid == right.fColumn.pid && left.fColumn.fmtid == right.fColumn.fmtid;
   }
   // An order for sorted containers: format GUID, then property id.
   friend constexpr auto operator<=>(const TShellColumnId& left, const TShellColumnId& right) noexcept {
-    if (const auto order = left.fFmtid <=> right.fFmtid; order != 0) return order;
-    return left.fPid <=> right.fPid;
+    if (const auto order = left.fColumn.fmtid <=> right.fColumn.fmtid; order != 0) return order;
+    return left.fColumn.pid <=> right.fColumn.pid;
   }
 
  private:
-  TGUID fFmtid{};
-  std::uint32_t fPid = 0;
+  TPropertyKey fColumn;
 };
 
 using TShellColumnIdArray = std::vector<TShellColumnId>;

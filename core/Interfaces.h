@@ -34,6 +34,18 @@ class IUpdatable : public virtual IInterface {
   [[nodiscard]] virtual bool IsUpdating() const = 0;
 };
 
+// BeginUpdate for the lifetime of the object: EndUpdate also when the batch raises.
+class TUpdateBatch {
+ public:
+  explicit TUpdateBatch(IUpdatable& updatable) : fUpdatable(updatable) { fUpdatable.BeginUpdate(); }
+  ~TUpdateBatch() { fUpdatable.EndUpdate(); }
+  TUpdateBatch(const TUpdateBatch&) = delete;
+  TUpdateBatch& operator=(const TUpdateBatch&) = delete;
+
+ private:
+  IUpdatable& fUpdatable;
+};
+
 class IExecutable : public virtual IInterface {
  public:
   virtual void Execute() = 0;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
@@ -15,6 +18,8 @@
 #include "core/text/MaskMatch.h"
 #include "core/text/TextCompare.h"
 #include "core/threading/CancellationToken.h"
+#include "core/xml/Guid.h"
+#include "core/xml/XmlValueText.h"
 #include "filters/SearchUtils.h"
 
 namespace qel {
@@ -50,6 +55,59 @@ void TCustomPattern::DeclareProperties(TPropertyTable<TCustomPattern>& table) {
   table.Add("Pattern", &TCustomPattern::GetPattern, &TCustomPattern::SetPattern);
   table.Add("Active", &TCustomPattern::fActive);
   table.Add("PatternType", &TCustomPattern::fPatternType);
+  table.Add("Target", &TCustomPattern::fPatternTarget);
+}
+
+bool TCustomPattern::ReadProperties(IOptionsReaderWriter& pReader, std::string_view pPrefix) {
+  const bool read = TQELSerializableObject::ReadProperties(pReader, pPrefix);
+  // The target is read into its field, past SetTarget.
+  UpdateMembers();
+  return read;
+}
+
+void TCustomPattern::WriteToXML(TXMLFileStream& pXMLStream, std::string_view pName) {
+  TXMLAttributes attributes;
+  attributes.AddAttribute("Class", GetClassInfo().Name());
+  attributes.AddAttribute("Text", fPattern);
+  attributes.AddAttribute("Active", fActive ? "-1" : "0");
+  attributes.AddAttribute("Target_fmtid", GUIDToString(fPatternTarget.Fmtid()));
+  attributes.AddAttribute("Target_pid", std::to_string(fPatternTarget.GetPid()));
+  attributes.AddAttribute("PatternType", std::to_string(static_cast<int>(fPatternType)));
+  pXMLStream.AddElement(pName, &attributes);
+}
+
+void TCustomPattern::ReadFromXML(pugi::xml_node pAttributes) {
+  const std::string text = pAttributes.attribute("Text").as_string();
+  const pugi::xml_attribute fmtid = pAttributes.attribute("Target_fmtid");
+  const pugi::xml_attribute pid = pAttributes.attribute("Target_pid");
+  TShellColumnId target;
+  if (fmtid && pid) {
+    target = TShellColumnId(StringToGUID(fmtid.as_string()),
+                            static_cast<std::uint32_t>(XmlTextToInt64(pid.as_string())));
+  } else {
+    const std::int32_t ordinal = XmlTextToInt32(pAttributes.attribute("PatternTarget").as_string());
+    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= kPatternTargetCount)
+      throw EConvertError(fmt::format("{} is no pattern target", ordinal));
+    target = TPatternTargetHelper::ToMetaData(static_cast<TPatternTarget>(ordinal));
+  }
+  const std::int32_t type = XmlTextToInt32(pAttributes.attribute("PatternType").as_string());
+  if (type < 0 || static_cast<std::size_t>(type) >= EnumTable<TPatternType>().Count())
+    throw EConvertError(fmt::format("{} is no pattern type", type));
+  Initialize(text, target, static_cast<TPatternType>(type));
+  fActive = XmlTextToBool(pAttributes.attribute("Active").as_string());
+}
+
+std::shared_ptr<TCustomPattern> TCustomPattern::CreateForXML(pugi::xml_node pAttributes) {
+  const std::string className = pAttributes.attribute("Class").as_string();
+  const TClassInfo* classInfo = FindPersitentClass(className);
+  std::shared_ptr<TCustomPattern> pattern;
+  if (classInfo != nullptr && classInfo->InheritsFrom(TCustomPattern::StaticClassInfo()) && classInfo->HasParameterlessConstructor())
+    pattern = std::dynamic_pointer_cast<TCustomPattern>(classInfo->CreateInstance());
+  if (!pattern)
+    throw EUnknownValueException(
+        fmt::format("Class \"{}\" is no knonw class derived by TCustomPattern.", className));
+  pattern->ReadFromXML(pAttributes);
+  return pattern;
 }
 
 TCustomPattern::TCustomPattern()

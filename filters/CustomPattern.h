@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "columns/PatternTargets.h"
 #include "columns/PropertyValueProviders.h"
@@ -18,6 +19,8 @@
 #include "core/threading/ThreadingTypes.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/RTTIUtils.h"
+#include "core/xml/XMLFileStream.h"
+#include "core/xml/XMLSerializable.h"
 #include "filters/PatternModel.h"
 
 namespace qel {
@@ -46,7 +49,15 @@ class IPattern : public virtual IInterface {
   virtual void SetActive(bool Value) = 0;
 };
 
-class TCustomPattern : public TQELSerializableObject, public virtual IPattern, public virtual ICancellationToken {
+using TPatternArray = std::vector<std::shared_ptr<IPattern>>;
+
+// Stored through its declared properties (Pattern, Active, PatternType,
+// Target); in the XML element form as one element with the attributes Class,
+// Text, Active, Target_fmtid, Target_pid and PatternType.
+class TCustomPattern : public TQELSerializableObject,
+                       public virtual IPattern,
+                       public virtual ICancellationToken,
+                       public virtual IXMLSerializable {
   QEL_PERSISTENT_CLASS(TCustomPattern, TQELSerializableObject)
 
  public:
@@ -74,6 +85,19 @@ class TCustomPattern : public TQELSerializableObject, public virtual IPattern, p
   void SetTarget(const TShellColumnId& Value) override;
   void SetPatternType(TPatternType Value) override;
   void SetActive(bool Value) override { fActive = Value; }
+
+  // --- Options store: after reading, what the subclass derives is recomputed ---
+  bool ReadProperties(IOptionsReaderWriter& pReader, std::string_view pPrefix) override;
+
+  // --- XML element form ---
+  void WriteToXML(TXMLFileStream& pXMLStream, std::string_view pName) override;
+  // Text, target (Target_fmtid and Target_pid, or in older elements the
+  // ordinal PatternTarget), type, then the active flag. A number attribute
+  // that does not convert raises EConvertError.
+  void ReadFromXML(pugi::xml_node pAttributes) override;
+  // A new pattern of the registered class named by the attribute Class, read
+  // from the element; EUnknownValueException for a class that is not registered.
+  [[nodiscard]] static std::shared_ptr<TCustomPattern> CreateForXML(pugi::xml_node pAttributes);
 
   // --- ICancellationToken: the token handed to this pattern's content searches ---
   [[nodiscard]] bool IsCancellationRequested() const override { return fCancellationToken->IsCancellationRequested(); }

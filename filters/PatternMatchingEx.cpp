@@ -16,6 +16,7 @@
 namespace qel {
 
 QEL_REGISTER_PERSISTENT_CLASS(TPatternList);
+QEL_REGISTER_PERSISTENT_CLASS(TExcludePatternList);
 
 // To which items a matching exclude pattern applies.
 enum class TPatternExcludeScope : std::uint8_t { esAlways, esFoldersOnly, esNonFoldersOnly };
@@ -123,17 +124,6 @@ bool PatternListHasActive(const TPatternListState& state) {
                      [](const TPatternListEntry& entry) { return entry.Pattern->GetActive(); });
 }
 
-// Begin/EndUpdate around a batch of edits, also when one raises.
-class TPatternListUpdateGuard {
- public:
-  explicit TPatternListUpdateGuard(IUpdatable& updatable) : fUpdatable(updatable) { fUpdatable.BeginUpdate(); }
-  ~TPatternListUpdateGuard() { fUpdatable.EndUpdate(); }
-  TPatternListUpdateGuard(const TPatternListUpdateGuard&) = delete;
-  TPatternListUpdateGuard& operator=(const TPatternListUpdateGuard&) = delete;
-
- private:
-  IUpdatable& fUpdatable;
-};
 
 }  // namespace
 
@@ -199,7 +189,30 @@ TPatternList::TPatternList(const IPatterns& pPatterns, bool pActiveOnly) : TPatt
   Assign(pPatterns, pActiveOnly);
 }
 
+TPatternList::TPatternList(const std::vector<std::string>& pStrings, TPatternType pDefaultPatternType)
+    : TPatternList(false, pDefaultPatternType, false) {
+  Assign(pStrings);
+}
+
 TPatternList::~TPatternList() = default;
+
+std::shared_ptr<IPatterns> TPatternList::CreateFor(const std::vector<std::string>& pIncludeFilter,
+                                                   const std::vector<std::string>& pExcludeFilter) {
+  auto list = New<TPatternList>(false, TPatternType::ptyInclude, false);
+  if (!pIncludeFilter.empty()) list->AddStrings(pIncludeFilter, TPatternType::ptyInclude);
+  if (!pExcludeFilter.empty()) list->AddStrings(pExcludeFilter, TPatternType::ptyExclude);
+  return list;
+}
+
+std::shared_ptr<IPatterns> TPatternList::CreateFor(std::string_view pIncludePattern,
+                                                   std::string_view pExcludePattern) {
+  return CreateFor(SplitPatternListText(pIncludePattern), SplitPatternListText(pExcludePattern));
+}
+
+TExcludePatternList::TExcludePatternList(const std::vector<std::string>& pStrings, TPatternType pDefaultPatternType)
+    : TPatternList(false, pDefaultPatternType, false) {
+  Assign(pStrings);
+}
 
 std::shared_ptr<TPatternList> TPatternList::Clone() const { return New<TPatternList>(*this, false); }
 
@@ -275,9 +288,30 @@ void TPatternList::Add(const std::string& pPattern, const TShellColumnId& pPatte
   throw EUnknownEnumException::CreateFor(pPatternClass);
 }
 
+void TPatternList::Add(std::string_view pPattern, TPatternType pPatternType) {
+  Add(ParsePatternText(pPattern, pPatternType));
+}
+
+void TPatternList::AddStrings(const std::vector<std::string>& pStrings, TPatternType pPatternType) {
+  const TUpdateBatch batch(*this);
+  for (const std::string& text : pStrings) {
+    if (!text.empty()) Add(std::string_view(text), pPatternType);
+  }
+}
+
+void TPatternList::AddStrings(std::string_view pStrings, TPatternType pPatternType) {
+  AddStrings(SplitPatternListText(pStrings), pPatternType);
+}
+
+void TPatternList::Assign(const std::vector<std::string>& pStrings, TPatternType pPatternType) {
+  const TUpdateBatch batch(*this);
+  Clear();
+  AddStrings(pStrings, pPatternType);
+}
+
 void TPatternList::Assign(const IPatterns& pSource, bool pActiveOnly) {
   if (dynamic_cast<const void*>(&pSource) == dynamic_cast<const void*>(this)) return;
-  const TPatternListUpdateGuard batch(*this);
+  const TUpdateBatch batch(*this);
   Clear();
   if (const auto* sourceList = dynamic_cast<const TPatternList*>(&pSource)) {
     SetEmptyPatternListMatchesAll(sourceList->GetEmptyPatternListMatchesAll());
@@ -360,6 +394,21 @@ TPatternArray TPatternList::GetPatterns() const {
   patterns.reserve(state->Entries.size());
   for (const TPatternListEntry& entry : state->Entries) patterns.push_back(entry.Pattern);
   return patterns;
+}
+
+std::string TPatternList::ToString(const TPatternsToStringRepresentationOptions& pOptions) const {
+  return PatternsToString(GetPatterns(), pOptions);
+}
+
+std::string TPatternList::ToString(std::string_view pDelimiter) const {
+  return ToString(true, {}, {}, pDelimiter, false);
+}
+
+std::string TPatternList::ToString(bool pActiveOnly, const TMetaDataArray& pPatternTargets,
+                                   TPatternTypes pPatternTypes, std::string_view pDelimiter,
+                                   bool pAddUncheckedPrefix) const {
+  return ToString(TPatternsToStringRepresentationOptions(pActiveOnly, pPatternTypes, pPatternTargets,
+                                                        std::string(pDelimiter), pAddUncheckedPrefix));
 }
 
 bool TPatternList::Equal(const IPatterns* pPatterns, bool pActiveOnly) const {

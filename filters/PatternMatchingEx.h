@@ -28,12 +28,13 @@
 #include "core/Interfaces.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/RTTIUtils.h"
+#include "core/xml/XMLFileStream.h"
+#include "core/xml/XMLSerializable.h"
 #include "filters/CustomPattern.h"
 #include "filters/PatternModel.h"
+#include "filters/PatternTexts.h"
 
 namespace qel {
-
-using TPatternArray = std::vector<std::shared_ptr<IPattern>>;
 
 class IPatterns : public virtual IInterface {
  public:
@@ -46,6 +47,10 @@ class IPatterns : public virtual IInterface {
   virtual void Add(const std::shared_ptr<IPattern>& pPattern) = 0;
   virtual void Add(const std::string& pPattern, const TShellColumnId& pPatternTarget, TPatternType pPatternType,
                    TPatternClass pPatternClass) = 0;
+  // The ";" form of a list (see PatternTexts.h), each piece parsed with pPatternType as the default type.
+  virtual void AddStrings(std::string_view pStrings, TPatternType pPatternType) = 0;
+  // Every non-empty text parsed with pPatternType as the default type, in one update batch.
+  virtual void AddStrings(const std::vector<std::string>& pStrings, TPatternType pPatternType) = 0;
   virtual void Assign(const IPatterns& pSource, bool pActiveOnly) = 0;
   virtual void AddRange(const TPatternArray& pSource, bool pActiveOnly) = 0;
   virtual void Clear() = 0;
@@ -57,6 +62,7 @@ class IPatterns : public virtual IInterface {
   [[nodiscard]] virtual std::size_t Count(bool pActiveOnly) const = 0;
   // The patterns as they were when called; later edits do not change it.
   [[nodiscard]] virtual TPatternArray GetPatterns() const = 0;
+  [[nodiscard]] virtual std::string ToString(const TPatternsToStringRepresentationOptions& pOptions) const = 0;
 };
 
 // Orders patterns by the cost of testing them, cheapest first.
@@ -76,7 +82,13 @@ class TPatternComparer {
 
 struct TPatternListState;
 
-class TPatternList : public TQELSerializableObject, public virtual IPatterns, public virtual IUpdatable {
+// Stored in an options section as its class name and one "Item" section per
+// pattern (the pattern's class and properties); the list's own settings are
+// not stored with it. Older sections hold the pattern texts as a string list.
+class TPatternList : public TQELSerializableObject,
+                     public virtual IPatterns,
+                     public virtual IUpdatable,
+                     public virtual IXMLSerializable {
   QEL_PERSISTENT_CLASS(TPatternList, TQELSerializableObject)
 
  public:
@@ -86,12 +98,28 @@ class TPatternList : public TQELSerializableObject, public virtual IPatterns, pu
                         TPatternType pDefaultPatternType = TPatternType::ptyInclude, bool pAutoSort = false);
   // The empty-list rule and AutoSort of pPatterns' list, then its patterns (the same objects).
   TPatternList(const IPatterns& pPatterns, bool pActiveOnly);
+  // The texts parsed with pDefaultPatternType as the default type.
+  TPatternList(const std::vector<std::string>& pStrings, TPatternType pDefaultPatternType);
   ~TPatternList() override;
   TPatternList(const TPatternList&) = delete;
   TPatternList& operator=(const TPatternList&) = delete;
 
   // A new list holding the same pattern objects.
   [[nodiscard]] std::shared_ptr<TPatternList> Clone() const;
+  // A list (empty-list rule False) with the include texts as include and the
+  // exclude texts as exclude patterns, unless a text carries its own mark.
+  [[nodiscard]] static std::shared_ptr<IPatterns> CreateFor(const std::vector<std::string>& pIncludeFilter,
+                                                            const std::vector<std::string>& pExcludeFilter);
+  // The same with the ";" form of both parts.
+  [[nodiscard]] static std::shared_ptr<IPatterns> CreateFor(std::string_view pIncludePattern,
+                                                            std::string_view pExcludePattern);
+  // Imports a pattern-list file: ".txt" holds pattern texts separated by
+  // commas, blanks or line breaks (double quotes keep a text together), ".csv"
+  // the same with the locale's list separator instead of the comma; any other
+  // file is an options XML document holding the list. A missing file raises
+  // the reader's error.
+  [[nodiscard]] static std::shared_ptr<IPatterns> CreateFromFile(const std::string& pImportFileFullPath,
+                                                                 TPatternType pDefaultPatternType);
 
   // --- IPatterns ---
   [[nodiscard]] bool Matches(std::string_view pPath) const override;
@@ -104,6 +132,8 @@ class TPatternList : public TQELSerializableObject, public virtual IPatterns, pu
   // A new pattern of the class; a class outside TPatternClass raises EUnknownEnumException.
   void Add(const std::string& pPattern, const TShellColumnId& pPatternTarget, TPatternType pPatternType,
            TPatternClass pPatternClass) override;
+  void AddStrings(std::string_view pStrings, TPatternType pPatternType) override;
+  void AddStrings(const std::vector<std::string>& pStrings, TPatternType pPatternType) override;
   // Nothing when pSource is this list. Takes over a pattern list's empty-list
   // rule and AutoSort, appends its patterns (the same objects), then Sanitize.
   void Assign(const IPatterns& pSource, bool pActiveOnly) override;
@@ -116,6 +146,35 @@ class TPatternList : public TQELSerializableObject, public virtual IPatterns, pu
   [[nodiscard]] bool StopTraversing(const IMetaDataFormatter& pEnumerator) const override;
   [[nodiscard]] std::size_t Count(bool pActiveOnly) const override;
   [[nodiscard]] TPatternArray GetPatterns() const override;
+  [[nodiscard]] std::string ToString(const TPatternsToStringRepresentationOptions& pOptions) const override;
+
+  // --- Texts ---
+  // Parses one pattern text (see PatternTexts.h) and adds the pattern.
+  void Add(std::string_view pPattern, TPatternType pPatternType);
+  void AddStrings(const std::vector<std::string>& pStrings) { AddStrings(pStrings, fDefaultPatternType); }
+  // Clear, then the texts with the list's default type; a subclass may give plain texts another type.
+  virtual void Assign(const std::vector<std::string>& pStrings) { Assign(pStrings, fDefaultPatternType); }
+  virtual void Assign(const std::vector<std::string>& pStrings, TPatternType pPatternType);
+  // The ";" form, through Assign of the texts.
+  void Assign(std::string_view pString) { Assign(SplitPatternListText(pString)); }
+  // The active patterns of every target and type, joined by pDelimiter.
+  [[nodiscard]] std::string ToString(std::string_view pDelimiter) const;
+  [[nodiscard]] std::string ToString(bool pActiveOnly, const TMetaDataArray& pPatternTargets,
+                                     TPatternTypes pPatternTypes, std::string_view pDelimiter,
+                                     bool pAddUncheckedPrefix) const;
+
+  // --- Options store: the class name and one "Item" section per pattern ---
+  void WriteProperties(IOptionsReaderWriter& pWriter, std::string_view pPrefix) override;
+  // Replaces the patterns by those of the section; an Item of an unknown
+  // class is skipped. False when the section is missing or nothing was read.
+  bool ReadProperties(IOptionsReaderWriter& pReader, std::string_view pPrefix) override;
+
+  // --- XML element form: EmptyPatternListMatchesAll and one Pattern element per pattern ---
+  // An empty name writes the element "TPatternList".
+  void WriteToXML(TXMLFileStream& pXMLStream, std::string_view pName) override;
+  // Raises ENotImplemented: a reader of the element form builds the list
+  // from its attribute and one TCustomPattern::CreateForXML per Pattern element.
+  void ReadFromXML(pugi::xml_node pAttributes) override;
 
   // --- IUpdatable: MatchesAll is recalculated once, at the outermost EndUpdate ---
   void BeginUpdate() override { fUpdatable.BeginUpdate(); }
@@ -167,6 +226,22 @@ class TPatternList : public TQELSerializableObject, public virtual IPatterns, pu
   // per load as well, but one that ThreadSanitizer cannot see.
   mutable std::mutex fStateLock;
   std::shared_ptr<const TPatternListState> fState;
+};
+
+// A list whose plain texts become exclude patterns; a text marked "(+)" stays an include.
+class TExcludePatternList : public TPatternList {
+  QEL_PERSISTENT_CLASS(TExcludePatternList, TPatternList)
+
+ public:
+  static void DeclareProperties(TPropertyTable<TExcludePatternList>&) {}
+
+  using TPatternList::TPatternList;
+  TExcludePatternList(const std::vector<std::string>& pStrings, TPatternType pDefaultPatternType);
+
+  using TPatternList::Assign;
+  void Assign(const std::vector<std::string>& pStrings) override {
+    TPatternList::Assign(pStrings, TPatternType::ptyExclude);
+  }
 };
 
 }  // namespace qel

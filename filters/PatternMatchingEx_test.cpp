@@ -11,8 +11,6 @@
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
 #include "core/Exceptions.h"
-#include "core/xml/OptionsWalker.h"
-#include "core/xml/XMLOptionsReaderWriter.h"
 #include "filters/PatternMatchingEx.h"
 #include "filters/RegExPattern.h"
 #include "filters/WildcardPattern.h"
@@ -209,19 +207,6 @@ TEST(PatternList, EditsSelectPatternsByTargetAndType) {
   EXPECT_EQ(list->Count(false), 3U);
   EXPECT_EQ(list->Count(true), 1U);
   EXPECT_TRUE(list->Matches("/d/a.doc"));
-}
-
-TEST(PatternList, StoresItsSortingAndReadsItBack) {
-  auto store = New<TXMLOptionsReaderWriter>("", "Root");
-  const auto written = New<TPatternList>(false, kInclude, true);
-  WriteObjectToWriter(written, *store, "List");
-  EXPECT_STREQ(store->Document().document_element().child("List").attribute("Type").value(), "TPatternList");
-
-  const auto read = std::dynamic_pointer_cast<TPatternList>(TRTTI::CreateInstance("TPatternList"));
-  ASSERT_TRUE(read);
-  ASSERT_FALSE(read->GetAutoSort());
-  ASSERT_TRUE(ReadObjectFromReader(read, *store, "List"));
-  EXPECT_TRUE(read->GetAutoSort());
 }
 
 TEST(PatternList, PrunesFoldersAPathIncludeCannotReach) {

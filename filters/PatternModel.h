@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "columns/InternalColumns.h"
 #include "columns/PatternTargets.h"
@@ -30,6 +31,40 @@ class TPatternTargetsHelper {
   [[nodiscard]] static TPatternTargets FromMetaDataArray(const TMetaDataArray& columns);
   // The targets' columns in ascending order of the targets.
   [[nodiscard]] static TMetaDataArray ToMetaDataArray(TPatternTargets targets);
+};
+
+// Which patterns of a list its text shows, and how.
+class TPatternsToStringRepresentationOptions {
+ public:
+  TPatternsToStringRepresentationOptions(bool pActivePatternsOnly, TPatternTypes pIncludedPatternTypes,
+                                         TMetaDataArray pIncludedPatternTargets, std::string pDelimiter,
+                                         bool pAddUncheckedPrefixForInactivePatterns)
+      : fActivePatternsOnly(pActivePatternsOnly),
+        fIncludedPatternTypes(pIncludedPatternTypes),
+        fIncludedPatternTargets(std::move(pIncludedPatternTargets)),
+        fAddUncheckedPrefixForInactivePatterns(pAddUncheckedPrefixForInactivePatterns),
+        fDelimiter(std::move(pDelimiter)) {}
+
+  // Active patterns of every type and target, separated by "; ".
+  [[nodiscard]] static TPatternsToStringRepresentationOptions Default() { return {true, {}, {}, "; ", false}; }
+
+  [[nodiscard]] bool ActivePatternsOnly() const noexcept { return fActivePatternsOnly; }
+  // Empty: every type.
+  [[nodiscard]] TPatternTypes IncludedPatternTypes() const noexcept { return fIncludedPatternTypes; }
+  // Empty: every target.
+  [[nodiscard]] const TMetaDataArray& IncludedPatternTargets() const noexcept { return fIncludedPatternTargets; }
+  [[nodiscard]] bool AddUncheckedPrefixForInactivePatterns() const noexcept {
+    return fAddUncheckedPrefixForInactivePatterns;
+  }
+  // Written after every entry; the last one is removed.
+  [[nodiscard]] const std::string& Delimiter() const noexcept { return fDelimiter; }
+
+ private:
+  bool fActivePatternsOnly;
+  TPatternTypes fIncludedPatternTypes;
+  TMetaDataArray fIncludedPatternTargets;
+  bool fAddUncheckedPrefixForInactivePatterns;
+  std::string fDelimiter;
 };
 
 // An item that sits in a folder tree: patterns ask it whether it is a folder

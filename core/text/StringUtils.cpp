@@ -185,6 +185,31 @@ std::vector<std::string> SplitQuoted(std::string_view text, char delimiter, char
   return result;
 }
 
+std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter, char quote) {
+  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::vector<std::string> result;
+  const std::size_t n = text.size();
+  std::size_t pos = 0;
+  while (pos < n && isBlank(text[pos])) ++pos;
+  while (pos < n) {
+    if (text[pos] == quote) {
+      result.push_back(ExtractQuoted(text, pos, quote));
+    } else {
+      const std::size_t start = pos;
+      while (pos < n && !isBlank(text[pos]) && text[pos] != delimiter) ++pos;
+      result.emplace_back(text.substr(start, pos - start));
+    }
+    while (pos < n && isBlank(text[pos])) ++pos;
+    if (pos < n && text[pos] == delimiter) {
+      if (pos + 1 == n) result.emplace_back();
+      do {
+        ++pos;
+      } while (pos < n && isBlank(text[pos]));
+    }
+  }
+  return result;
+}
+
 void SplitQuotedToStrings(std::string_view text, std::vector<std::string>& strings, char delimiter, char quote,
                           unsigned flags) {
   strings.clear();

@@ -128,6 +128,13 @@ enum TSplitQuotedFlag : unsigned {
 // unless sqfSkipEmpty); an empty text gives no item.
 [[nodiscard]] std::vector<std::string> SplitQuoted(std::string_view text, char delimiter, char quote = '"',
                                                    unsigned flags = 0);
+// The loose delimited text of a string list: delimiter and every character
+// up to the blank separate items, so runs of blanks and line breaks between
+// items count once; an item that starts with the quote runs to its closing
+// quote (doubled quote inside = one quote) and may hold separators. A
+// delimiter followed by nothing adds an empty last item, two delimiters in a
+// row an empty item between them.
+[[nodiscard]] std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter, char quote = '"');
 // Clears strings, then adds the items of SplitQuoted.
 void SplitQuotedToStrings(std::string_view text, std::vector<std::string>& strings, char delimiter,
                           char quote = '"', unsigned flags = 0);

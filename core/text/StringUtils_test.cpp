@@ -72,6 +72,26 @@ TEST(SplitQuoted, OtherDelimitersAndQuotes) {
   EXPECT_EQ(SplitQuoted("\xC3\xA4;\xE2\x82\xAC", ';', '"'), (Strings{"\xC3\xA4", "\xE2\x82\xAC"}));
 }
 
+TEST(SplitDelimitedText, BlanksSeparateUnlessQuoted) {
+  const struct {
+    std::string_view text;
+    char delimiter;
+    Strings items;
+  } cases[] = {
+      {"*.tmp\r\n\"My Documents\"\r\n", ',', {"*.tmp", "My Documents"}},
+      {"My Documents", ',', {"My", "Documents"}},
+      {"  a ,\tb  ,c  ", ',', {"a", "b", "c"}},
+      {"a,,b", ',', {"a", "", "b"}},
+      {"a,", ',', {"a", ""}},
+      {"\"say \"\"hi\"\"\",x", ',', {"say \"hi\"", "x"}},
+      {"\"open quote", ',', {"open quote"}},
+      {"a;b c,d", ';', {"a", "b", "c,d"}},
+      {"", ',', {}},
+      {" \r\n ", ',', {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitDelimitedText(c.text, c.delimiter), c.items) << c.text;
+}
+
 TEST(SplitQuotedToStrings, ClearsFirst) {
   Strings strings = {"old"};
   SplitQuotedToStrings("Root.\"a.b\".c", strings, '.', '"');
