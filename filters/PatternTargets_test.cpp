@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <map>
 #include <string>
 
@@ -54,6 +57,20 @@ TEST(PatternTargets, PathDispatch) {
     const auto pattern = New<TWildcardPattern>(c.Text, PatternTestTarget(c.Target), TPatternType::ptyInclude);
     EXPECT_EQ(pattern->Matches(c.Path, false), c.Expected) << c.Text << " on " << c.Path;
   }
+}
+
+TEST(PatternTargets, OwnerOfAPathIsLookedUp) {
+  const testing::TTemporaryFolder folder;
+  const std::string file = folder.WriteFile("mine.txt", "x");
+  const passwd* account = ::getpwuid(::geteuid());
+  ASSERT_NE(account, nullptr);
+  const auto owner = [](const std::string& text) {
+    return New<TWildcardPattern>(text, PatternTestTarget(TPatternTarget::ptaOwner), TPatternType::ptyInclude);
+  };
+  EXPECT_TRUE(owner(account->pw_name)->Matches(file, false));
+  EXPECT_TRUE(owner(account->pw_name)->Matches(folder.Path(), false));
+  EXPECT_FALSE(owner("nobody-else-owns-this")->Matches(file, false));
+  EXPECT_FALSE(owner("*")->Matches(folder / "missing.txt", false));
 }
 
 TEST(PatternTargets, FileAndFolderNamesOfItems) {
