@@ -20,7 +20,7 @@
 #include "core/threading/CancellationToken.h"
 #include "core/xml/Guid.h"
 #include "core/xml/XmlValueText.h"
-#include "filters/SearchUtils.h"
+#include "filters/FileContentSearch.h"
 
 namespace qel {
 
@@ -258,12 +258,8 @@ bool TCustomPattern::RawMatchesItem(const IMetaDataFormatter& pEnumerator) const
 }
 
 bool TCustomPattern::MatchesFileContent(const std::string& fileName, bool ignoreCase) const {
-  for (const std::string& term : SplitContentPatternTerms(fPattern)) {
-    const std::int64_t found =
-        TTextFileContentSearch::Search(term, fileName, TOpenMode::omMMFile, ignoreCase, false, fCancellationToken);
-    if (found < 0) return false;
-  }
-  return true;
+  return TFileContentSearch::FileContains(fileName, SplitContentPatternTerms(fPattern), ignoreCase, false,
+                                          fCancellationToken);
 }
 
 bool TCustomPattern::MatchesItemContent(const IMetaDataFormatter& pEnumerator, bool ignoreCase) const {
@@ -278,11 +274,10 @@ bool TCustomPattern::MatchesItemContent(const IMetaDataFormatter& pEnumerator, b
   auto* mutableItem = const_cast<IMetaDataFormatter*>(&pEnumerator);
   if (auto* streamSource = dynamic_cast<IContentStream*>(mutableItem)) {
     try {
-      for (const std::string& term : SplitContentPatternTerms(fPattern)) {
-        const std::unique_ptr<TStream> stream = streamSource->OpenContentStream();
-        if (TTextFileContentSearch::Search(term, *stream, ignoreCase, false, fCancellationToken) < 0) return false;
-      }
-      return true;
+      const std::unique_ptr<TStream> stream = streamSource->OpenContentStream();
+      const std::string extension = pEnumerator.GetFormattedString(PatternViewColumn(TViewType::vt_Extension));
+      return TFileContentSearch::FileContains(*stream, extension, SplitContentPatternTerms(fPattern), ignoreCase,
+                                              false, fCancellationToken);
     } catch (const EFileStreamError& error) {
       throw EOSError(error.what(), error.ErrorCode());
     }
