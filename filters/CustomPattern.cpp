@@ -61,6 +61,7 @@ void TCustomPattern::DeclareProperties(TPropertyTable<TCustomPattern>& table) {
 bool TCustomPattern::ReadProperties(IOptionsReaderWriter& pReader, std::string_view pPrefix) {
   const bool read = TQELSerializableObject::ReadProperties(pReader, pPrefix);
   // The target is read into its field, past SetTarget.
+  TargetChanged();
   UpdateMembers();
   return read;
 }
@@ -112,11 +113,14 @@ std::shared_ptr<TCustomPattern> TCustomPattern::CreateForXML(pugi::xml_node pAtt
 
 TCustomPattern::TCustomPattern()
     : fPatternTarget(TPatternTargetHelper::ToMetaData(TPatternTarget::ptaObjectName)),
-      fCancellationToken(New<TCancellationToken>()) {}
+      fCancellationToken(New<TCancellationToken>()) {
+  TargetChanged();
+}
 
 void TCustomPattern::Initialize(const std::string& pPattern, const TShellColumnId& pPatternTarget,
                                 TPatternType pPatternType) {
   fPatternTarget = pPatternTarget;
+  TargetChanged();
   fPatternType = pPatternType;
   SetPattern(pPattern);
 }
@@ -133,6 +137,7 @@ void TCustomPattern::StorePattern(const std::string& pString) {
 
 void TCustomPattern::SetTarget(const TShellColumnId& Value) {
   fPatternTarget = Value;
+  TargetChanged();
   UpdateMembers();
 }
 
@@ -174,14 +179,19 @@ std::string TCustomPattern::PatternTypeToString(TPatternType pPatternType) {
   throw EUnknownEnumException::CreateFor(pPatternType);
 }
 
-bool TCustomPattern::TargetIsPathColumn() const {
+void TCustomPattern::TargetChanged() {
+  fTargetKind.reset();
+  for (std::size_t ordinal = 0; ordinal < kPatternTargetCount; ++ordinal) {
+    const auto target = static_cast<TPatternTarget>(ordinal);
+    if (fPatternTarget == TPatternTargetHelper::ToMetaData(target)) {
+      fTargetKind = target;
+      break;
+    }
+  }
   static const std::array<TShellColumnId, 4> pathColumns = {
       PatternViewColumn(TViewType::vt_DisplayPath), PatternViewColumn(TViewType::vt_DisplayPathWithoutName),
       PatternViewColumn(TViewType::vt_FullPath), PatternViewColumn(TViewType::vt_PathWithoutName)};
-  for (const TShellColumnId& column : pathColumns) {
-    if (column == fPatternTarget) return true;
-  }
-  return false;
+  fTargetIsPathColumn = std::find(pathColumns.begin(), pathColumns.end(), fPatternTarget) != pathColumns.end();
 }
 
 bool TCustomPattern::MatchesAnyParentFolder(std::string_view pPath) const {
@@ -200,14 +210,8 @@ bool TCustomPattern::Matches(std::string_view pPath, bool pConsiderPatternType) 
 }
 
 bool TCustomPattern::RawMatchesPath(std::string_view pPath) const {
-  TPatternTarget target{};
-  bool known = false;
-  for (std::size_t ordinal = 0; ordinal < kPatternTargetCount && !known; ++ordinal) {
-    target = static_cast<TPatternTarget>(ordinal);
-    known = TargetIs(target);
-  }
-  if (!known) throw EUnknownEnumException::CreateFor(fPatternTarget.GetPid());
-  switch (target) {
+  if (!fTargetKind) throw EUnknownEnumException::CreateFor(fPatternTarget.GetPid());
+  switch (*fTargetKind) {
     case TPatternTarget::ptaObjectName: return MatchesString(TPath::ExtractFileName(pPath));
     case TPatternTarget::ptaFileName: return MatchesString(TPath::ExtractFileName(pPath)) && !PathIsFolder(pPath);
     case TPatternTarget::ptaFolderName: return MatchesString(TPath::ExtractFileName(pPath)) && PathIsFolder(pPath);
@@ -225,7 +229,7 @@ bool TCustomPattern::RawMatchesPath(std::string_view pPath) const {
       return MatchesString(name) || MatchesString(TPath::ExtractFileExtension(name, 0));
     }
   }
-  throw EUnknownEnumException::CreateFor(target);
+  throw EUnknownEnumException::CreateFor(*fTargetKind);
 }
 
 bool TCustomPattern::Matches(const IMetaDataFormatter& pEnumerator, bool pConsiderPatternType) const {

@@ -8,6 +8,7 @@
 // only read (the regular-expression class compiles lazily under its own lock).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -126,11 +127,9 @@ class TCustomPattern : public TQELSerializableObject,
   // Stores the text without the empty check (for the exact class).
   void StorePattern(const std::string& pString);
 
-  [[nodiscard]] bool TargetIs(TPatternTarget target) const {
-    return fPatternTarget == TPatternTargetHelper::ToMetaData(target);
-  }
+  [[nodiscard]] bool TargetIs(TPatternTarget target) const noexcept { return fTargetKind == target; }
   // The target is a column that holds a path (full, display, without name).
-  [[nodiscard]] bool TargetIsPathColumn() const;
+  [[nodiscard]] bool TargetIsPathColumn() const noexcept { return fTargetIsPathColumn; }
 
  private:
   [[nodiscard]] bool RawMatchesPath(std::string_view pPath) const;
@@ -141,8 +140,13 @@ class TCustomPattern : public TQELSerializableObject,
     return pConsiderPatternType && fPatternType == TPatternType::ptyExclude ? !rawResult : rawResult;
   }
 
+  // Derives the target's kind once, so that tests per item compare no column ids.
+  void TargetChanged();
+
   std::string fPattern;
   TShellColumnId fPatternTarget;
+  std::optional<TPatternTarget> fTargetKind;  // none for a column that is no pattern target
+  bool fTargetIsPathColumn = false;
   TPatternType fPatternType = TPatternType::ptyInclude;
   bool fActive = true;
   std::shared_ptr<ICancellationToken> fCancellationToken;

@@ -238,11 +238,7 @@ void TPatternList::Publish(TPatternArray patterns) {
                               target == PatternListTarget(TPatternTarget::ptaFullPath)});
   }
   state->GroupCount = groupKeys.size();
-  std::shared_ptr<const TPatternListState> previous;  // released after the lock
-  {
-    const std::lock_guard lock(fStateLock);
-    previous = std::exchange(fState, std::move(state));
-  }
+  fState.Publish(std::move(state));
   RecalculateMatchesAll();
 }
 
@@ -460,7 +456,7 @@ bool TPatternList::HasNoActivePatternAndMatchesNothing(const TPatternListState& 
 
 bool TPatternList::Matches(std::string_view pPath) const {
   if (MatchesAll()) return true;
-  const auto state = LoadState();
+  const auto state = fState.Read();
   if (HasNoActivePatternAndMatchesNothing(*state)) return false;
   return PatternListDecide(
       *state, [pPath](const IPattern& pattern) { return pattern.Matches(pPath, false); },
@@ -469,7 +465,7 @@ bool TPatternList::Matches(std::string_view pPath) const {
 
 bool TPatternList::Matches(const IMetaDataFormatter& pEnumerator, bool pTraversingFullHierarchy) const {
   if (MatchesAll()) return true;
-  const auto state = LoadState();
+  const auto state = fState.Read();
   if (HasNoActivePatternAndMatchesNothing(*state)) return false;
   const bool folder = PatternListItemIsFolder(pEnumerator);
   if (folder && pTraversingFullHierarchy) return !StopTraversing(pEnumerator);
@@ -480,7 +476,7 @@ bool TPatternList::Matches(const IMetaDataFormatter& pEnumerator, bool pTraversi
 
 bool TPatternList::StopTraversing(const IMetaDataFormatter& pEnumerator) const {
   if (!PatternListItemIsFolder(pEnumerator)) return true;
-  const auto state = LoadState();
+  const auto state = fState.Read();
   const std::string fullPath = pEnumerator.GetFormattedString(PatternListViewColumn(TViewType::vt_FullPath));
   bool hasPathIncludes = false;
   bool reachable = false;
@@ -498,7 +494,7 @@ bool TPatternList::StopTraversing(const IMetaDataFormatter& pEnumerator) const {
 }
 
 std::shared_ptr<IPattern> TPatternList::GetMatchingPattern(const IMetaDataFormatter& pEnumerator) const {
-  const auto state = LoadState();
+  const auto state = fState.Read();
   for (const TPatternListEntry& entry : state->Entries) {
     if (entry.Pattern->GetActive() && entry.Pattern->Matches(pEnumerator, false)) return entry.Pattern;
   }

@@ -26,6 +26,7 @@
 #include "columns/ShellColumnId.h"
 #include "core/Core.h"
 #include "core/Interfaces.h"
+#include "core/threading/PublishedValue.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/RTTIUtils.h"
 #include "core/xml/XMLFileStream.h"
@@ -205,10 +206,7 @@ class TPatternList : public TQELSerializableObject,
   void SetAutoSort(bool value);
 
  private:
-  [[nodiscard]] std::shared_ptr<const TPatternListState> LoadState() const {
-    const std::lock_guard lock(fStateLock);
-    return fState;
-  }
+  [[nodiscard]] std::shared_ptr<const TPatternListState> LoadState() const { return fState.Load(); }
   // Publishes the patterns (sorted when AutoSort is on) with their groups,
   // then recalculates MatchesAll unless an update is running.
   void Publish(TPatternArray patterns);
@@ -221,11 +219,9 @@ class TPatternList : public TQELSerializableObject,
   bool fAutoSort;
   TUpdatable fUpdatable;
   std::mutex fEditLock;  // edits only: keeps two writers from losing each other's change
-  // The published state is copied out under a mutex held for one reference
-  // count step. libstdc++ 12's std::atomic<std::shared_ptr> takes a spin lock
-  // per load as well, but one that ThreadSanitizer cannot see.
-  mutable std::mutex fStateLock;
-  std::shared_ptr<const TPatternListState> fState;
+  // Decisions read the patterns with their groups through a per-thread
+  // reference, so deciding threads share no written memory.
+  TPublishedValue<TPatternListState> fState;
 };
 
 // A list whose plain texts become exclude patterns; a text marked "(+)" stays an include.

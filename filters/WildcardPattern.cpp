@@ -5,6 +5,7 @@
 #include "core/paths/Path.h"
 #include "core/text/FormatSettings.h"
 #include "core/text/TextCompare.h"
+#include "core/text/TextFinder.h"
 #include "platform/PathsEnvironment.h"
 
 namespace qel {
@@ -19,23 +20,6 @@ std::string TodayAsShortDate() {
 }
 
 bool PatternTextHasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
-
-bool FindsTextIgnoringCase(std::string_view text, std::string_view literal) {
-  return FindTextUpper(text, literal) != std::string_view::npos;
-}
-
-bool StartsWithTextIgnoringCase(std::string_view text, std::string_view literal) {
-  return FindTextUpper(text, literal) == 0;
-}
-
-bool EndsWithTextIgnoringCase(std::string_view text, std::string_view literal) {
-  std::size_t length = 0;
-  for (std::size_t at = FindTextUpper(text, literal, 0, &length); at != std::string_view::npos;
-       at = FindTextUpper(text, literal, at + 1, &length)) {
-    if (at + length == text.size()) return true;
-  }
-  return false;
-}
 
 bool IsWhiteSpaceOnly(std::string_view text) {
   return !text.empty() && text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
@@ -138,14 +122,15 @@ void TWildcardPattern::UpdateMembers() {
              : leadingStar               ? TMatcherKind::mkEndsWith
                                          : TMatcherKind::mkStartsWith;
   fConvertedPattern = std::string(literal);
+  fLiteral = TUpperCaseFinder(fConvertedPattern);
 }
 
 bool TWildcardPattern::ApplyMatcher(std::string_view text) const {
   switch (fMatcher) {
     case TMatcherKind::mkMask: return fMask.Matches(text);
-    case TMatcherKind::mkStartsWith: return StartsWithTextIgnoringCase(text, fConvertedPattern);
-    case TMatcherKind::mkEndsWith: return EndsWithTextIgnoringCase(text, fConvertedPattern);
-    case TMatcherKind::mkContains: return FindsTextIgnoringCase(text, fConvertedPattern);
+    case TMatcherKind::mkStartsWith: return fLiteral.StartsWith(text);
+    case TMatcherKind::mkEndsWith: return fLiteral.EndsWith(text);
+    case TMatcherKind::mkContains: return fLiteral.Find(text) != std::string_view::npos;
   }
   return false;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/text/MaskMatch.h"
+#include "core/text/TextFinder.h"
 #include "filters/CustomPattern.h"
 
 namespace qel {
@@ -46,6 +47,7 @@ class TWildcardPattern : public TCustomPattern {
   std::string fConvertedPattern;
   TMatcherKind fMatcher = TMatcherKind::mkMask;
   TMaskList fMask;
+  TUpperCaseFinder fLiteral;  // the text between the stars of the literal matchers
   bool fEndsWithNoExtensionPattern = false;
 };
 
