@@ -11,6 +11,7 @@
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
 #include "core/Exceptions.h"
+#include "filters/FilterTesting.h"
 #include "filters/PatternMatchingEx.h"
 #include "filters/RegExPattern.h"
 #include "filters/WildcardPattern.h"
@@ -20,31 +21,8 @@ namespace qel {
 namespace {
 
 TShellColumnId PatternListTestTarget(TPatternTarget target) { return TPatternTargetHelper::ToMetaData(target); }
-TShellColumnId PatternListTestColumn(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
 
-// A scan item: its name, extension, owner and full path, and whether it is a folder.
-class TFakePatternListItem : public TInterfacedObject, public IMetaDataFormatter, public IHierarchicalBase {
- public:
-  TFakePatternListItem(const std::string& fullPath, bool folder, const std::string& owner = {}) : Folder(folder) {
-    const std::filesystem::path path(fullPath);
-    Values[PatternListTestColumn(TViewType::vt_Name)] = path.filename().string();
-    Values[PatternListTestColumn(TViewType::vt_Extension)] = path.extension().string();
-    Values[PatternListTestColumn(TViewType::vt_FullPath)] = fullPath;
-    Values[PatternListTestColumn(TViewType::vt_DisplayPath)] = fullPath;
-    Values[PatternListTestColumn(TViewType::vt_Owner)] = owner;
-  }
-
-  [[nodiscard]] std::string GetFormattedString(const TShellColumnId& column) const override {
-    const auto found = Values.find(column);
-    return found == Values.end() ? std::string() : found->second;
-  }
-  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }
-  [[nodiscard]] bool IsFolder() const override { return Folder; }
-  [[nodiscard]] std::string GetProtocolPrefix() const override { return "file:"; }
-
-  std::map<TShellColumnId, std::string> Values;
-  bool Folder;
-};
+using TFakePatternListItem = testing::TFakeFilterItem;
 
 struct TPatternSpec {
   std::string Text;

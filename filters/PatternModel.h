@@ -6,8 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "columns/Attributes.h"
 #include "columns/InternalColumns.h"
 #include "columns/PatternTargets.h"
+#include "columns/PropertyValueProviders.h"
 #include "core/EnumSet.h"
 #include "core/EnumTexts.h"
 #include "core/streams/Stream.h"
@@ -67,11 +69,15 @@ class TPatternsToStringRepresentationOptions {
   std::string fDelimiter;
 };
 
-// An item that sits in a folder tree: patterns ask it whether it is a folder
-// and from which kind of scan target it comes ("file:", "webdav:").
-class IHierarchicalBase : public virtual IInterface {
+// One scanned item that sits in a folder tree: filters ask it for its path,
+// whether it is a folder, its attributes and from which kind of scan target it
+// comes ("file:", "webdav:"). A test given an object without this interface
+// treats it as a file without attributes.
+class IHierarchicalBase : public virtual IMetaDataFormatter {
  public:
+  [[nodiscard]] virtual std::string GetFullPath() const = 0;
   [[nodiscard]] virtual bool IsFolder() const = 0;
+  [[nodiscard]] virtual TAttributes GetAttributes() const = 0;
   [[nodiscard]] virtual std::string GetProtocolPrefix() const = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "core/streams/HandleStream.h"
 #include "core/text/FormatSettings.h"
+#include "filters/FilterTesting.h"
 #include "filters/WildcardPattern.h"
 #include "tests/PathsTesting.h"
 #include "tests/TestSupport.h"
@@ -20,21 +21,7 @@ namespace {
 
 TShellColumnId PatternTestTarget(TPatternTarget target) { return TPatternTargetHelper::ToMetaData(target); }
 
-// An item of a scan target: its column values, whether it is a folder and its protocol.
-class TFakeHierarchicalItem : public TInterfacedObject, public IMetaDataFormatter, public IHierarchicalBase {
- public:
-  std::map<TShellColumnId, std::string> Values;
-  bool Folder = false;
-  std::string Protocol = "file:";
-
-  [[nodiscard]] std::string GetFormattedString(const TShellColumnId& column) const override {
-    const auto found = Values.find(column);
-    return found == Values.end() ? std::string() : found->second;
-  }
-  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }
-  [[nodiscard]] bool IsFolder() const override { return Folder; }
-  [[nodiscard]] std::string GetProtocolPrefix() const override { return Protocol; }
-};
+using TFakeHierarchicalItem = testing::TFakeFilterItem;
 
 TEST(PatternTargets, PathDispatch) {
   struct TCase {
