@@ -3,6 +3,7 @@
 // A short lock guards the slot: the standard library's atomic shared_ptr is not
 // understood by ThreadSanitizer, and the slot is touched rarely.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,5 +60,38 @@ void ReleaseInterfaceAtomically(TAtomicInterface<I>& target) {
   auto released = target.Exchange(nullptr);
   released.reset();
 }
+
+// A reference that the first of several threads installs and that every
+// thread then reads without a lock: a value worked out lazily during a
+// search (a match reason), read once per found item on many threads.
+template <class I>
+class TInstalledOnce {
+ public:
+  // The installed reference; when there is none yet, installs what make()
+  // gives (when two threads race, the first one's wins and the other's is dropped).
+  template <class Make>
+  [[nodiscard]] std::shared_ptr<I> GetOrInstall(Make&& make) const {
+    if (fInstalled.load(std::memory_order_acquire)) return fValue;
+    std::shared_ptr<I> made = make();
+    const std::lock_guard lock(fLock);
+    if (!fInstalled.load(std::memory_order_relaxed)) {
+      fValue = std::move(made);
+      fInstalled.store(true, std::memory_order_release);
+    }
+    return fValue;
+  }
+  [[nodiscard]] bool IsInstalled() const noexcept { return fInstalled.load(std::memory_order_acquire); }
+  // Forgets the reference; only while no thread reads it (when the owner is edited).
+  void Reset() {
+    const std::lock_guard lock(fLock);
+    fInstalled.store(false, std::memory_order_relaxed);
+    fValue.reset();
+  }
+
+ private:
+  mutable std::mutex fLock;
+  mutable std::atomic<bool> fInstalled{false};
+  mutable std::shared_ptr<I> fValue;
+};
 
 }  // namespace qel
