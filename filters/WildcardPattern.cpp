@@ -80,6 +80,11 @@ void TWildcardPattern::UseMask(std::string converted) {
   fMask = TMaskList(fConvertedPattern);
 }
 
+void TWildcardPattern::UseConvertedMasks(std::string masks) {
+  fEndsWithNoExtensionPattern = false;
+  UseMask(std::move(masks));
+}
+
 void TWildcardPattern::UpdateMembers() {
   std::string text = GetPattern();
   fEndsWithNoExtensionPattern = text.ends_with("*.");

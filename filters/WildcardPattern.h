@@ -36,6 +36,9 @@ class TWildcardPattern : public TCustomPattern {
 
  protected:
   void UpdateMembers() override;
+  // The converted text becomes the mask text given, matched as a mask list
+  // (for a text that stands for masks kept elsewhere).
+  void UseConvertedMasks(std::string masks);
 
  private:
   enum class TMatcherKind : std::uint8_t { mkMask, mkStartsWith, mkEndsWith, mkContains };
