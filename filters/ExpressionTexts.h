@@ -1,0 +1,22 @@
+#pragma once
+// Values inside the texts that expressions send elsewhere: the JSON
+// conditions of the index server and the phrases of the remote search
+// services' query language.
+
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// The value as the inside of a JSON string: backslash and double quote
+// escaped, control characters as \n, \t, ... or \u00XX; everything else (UTF-8
+// included) as it is.
+[[nodiscard]] std::string JsonEscaped(std::string_view value);
+
+// The value as one quoted phrase of the search services' query language.
+// A phrase cannot hold a double quote there (there is no escape for it), so
+// double quotes inside the value are dropped: the phrase always ends where
+// it should.
+[[nodiscard]] std::string SearchQueryPhrase(std::string_view value);
+
+}  // namespace qel
