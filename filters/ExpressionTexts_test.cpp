@@ -10,7 +10,7 @@ namespace qel {
 namespace {
 
 TEST(ExpressionTexts, JsonValuesParseBackToThemselves) {
-  for (const std::string value : {std::string("C:\\Users\\report.txt"), std::string("say \"hi\""),
+  for (const std::string& value : {std::string("C:\\Users\\report.txt"), std::string("say \"hi\""),
                                    std::string("tab\tnew\nline\r\x01"), std::string("Gr\xC3\xB6\xC3\x9F" "e"),
                                    std::string("plain")}) {
     const std::string json = "{ \"value\": \"" + JsonEscaped(value) + "\" }";
