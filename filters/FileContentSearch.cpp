@@ -1,7 +1,6 @@
 #include "filters/FileContentSearch.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include "core/text/Pcre2Support.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -176,19 +175,6 @@ std::string FileContentTextOf(const std::string& fileName,
 
 // --- Regular expressions ---
 
-struct TFileContentRegExRelease {
-  void operator()(pcre2_code* code) const noexcept { pcre2_code_free(code); }
-  void operator()(pcre2_match_data* data) const noexcept { pcre2_match_data_free(data); }
-  void operator()(pcre2_compile_context* context) const noexcept { pcre2_compile_context_free(context); }
-};
-
-std::string FileContentRegExErrorText(int errorCode) {
-  PCRE2_UCHAR buffer[256];
-  const int length = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
-  if (length < 0) return "Regular expression error " + std::to_string(errorCode);
-  return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
-}
-
 // The expression compiled for UTF-8 text (bytes that are not UTF-8 never
 // match) and multi-line. The last one of each thread is kept, because a
 // search tests the same expression against file after file.
@@ -196,22 +182,22 @@ const pcre2_code& CompiledFileContentRegEx(std::string_view pattern, bool ignore
   struct TCachedFileContentRegEx {
     std::string Pattern;
     std::uint32_t Options = 0;
-    std::unique_ptr<pcre2_code, TFileContentRegExRelease> Code;
+    std::unique_ptr<pcre2_code, TPcre2Release> Code;
   };
   thread_local TCachedFileContentRegEx cached;
   const std::uint32_t options =
       PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_MULTILINE | (ignoreCase ? PCRE2_CASELESS : 0u);
   if (cached.Code && cached.Options == options && cached.Pattern == pattern) return *cached.Code;
   // Any line break ends a line: files are read with CR LF.
-  const std::unique_ptr<pcre2_compile_context, TFileContentRegExRelease> context(pcre2_compile_context_create(nullptr));
+  const std::unique_ptr<pcre2_compile_context, TPcre2Release> context(pcre2_compile_context_create(nullptr));
   if (!context) throw std::bad_alloc();
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  std::unique_ptr<pcre2_code, TFileContentRegExRelease> code(pcre2_compile(
+  std::unique_ptr<pcre2_code, TPcre2Release> code(pcre2_compile(
       reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &errorCode, &errorOffset, context.get()));
   if (!code)
-    throw ERegularExpressionError(FileContentRegExErrorText(errorCode) + " at offset " + std::to_string(errorOffset),
+    throw ERegularExpressionError(Pcre2ErrorText(errorCode) + " at offset " + std::to_string(errorOffset),
                                   errorCode, errorOffset);
   // JIT where the platform allows it; the interpreter otherwise.
   (void)pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
@@ -224,13 +210,13 @@ const pcre2_code& CompiledFileContentRegEx(std::string_view pattern, bool ignore
 // The byte offset of the first non-empty match at or after start; a match
 // that PCRE2 gives up (a limit reached) raises ERegularExpressionError.
 std::optional<std::size_t> FindFileContentRegEx(const pcre2_code& code, std::string_view text, std::size_t start) {
-  const std::unique_ptr<pcre2_match_data, TFileContentRegExRelease> data(
+  const std::unique_ptr<pcre2_match_data, TPcre2Release> data(
       pcre2_match_data_create_from_pattern(&code, nullptr));
   if (!data) throw std::bad_alloc();
   const int result = pcre2_match(&code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, PCRE2_NOTEMPTY,
                                  data.get(), nullptr);
   if (result == PCRE2_ERROR_NOMATCH) return std::nullopt;
-  if (result < 0) throw ERegularExpressionError(FileContentRegExErrorText(result), result, start);
+  if (result < 0) throw ERegularExpressionError(Pcre2ErrorText(result), result, start);
   return pcre2_get_ovector_pointer(data.get())[0];
 }
 

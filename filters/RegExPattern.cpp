@@ -1,37 +1,22 @@
 #include "filters/RegExPattern.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include "core/text/Pcre2Support.h"
 
 namespace qel {
 
 struct TRegExPatternCode {
-  struct TCodeRelease {
-    void operator()(pcre2_code* code) const noexcept { pcre2_code_free(code); }
-  };
-  std::unique_ptr<pcre2_code, TCodeRelease> Code;
+  TPcre2Code Code;
 };
 
 namespace {
 
-struct TRegExPatternMatchDataRelease {
-  void operator()(pcre2_match_data* data) const noexcept { pcre2_match_data_free(data); }
-};
-
 // Match data of this thread: one pair is enough to learn whether there is a
 // match, and the data is not tied to one expression.
 pcre2_match_data* RegExPatternThreadMatchData() {
-  thread_local const std::unique_ptr<pcre2_match_data, TRegExPatternMatchDataRelease> data(
+  thread_local const TPcre2MatchData data(
       pcre2_match_data_create(1, nullptr));
   if (!data) throw std::bad_alloc();
   return data.get();
-}
-
-std::string RegExPatternErrorText(int errorCode) {
-  PCRE2_UCHAR buffer[256];
-  const int length = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
-  if (length < 0) return "Regular expression error " + std::to_string(errorCode);
-  return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
 // PCRE2's result: above -1 a match (0: more pairs than the data holds), -1
@@ -102,14 +87,14 @@ bool TRegExPattern::EnsureCompiled() const {
                                        &errorOffset, nullptr));
     TValidity validity = vValid;
     if (!compiled->Code) {
-      fLastValidationErrorMessage = RegExPatternErrorText(errorCode) + " at offset " + std::to_string(errorOffset);
+      fLastValidationErrorMessage = Pcre2ErrorText(errorCode) + " at offset " + std::to_string(errorOffset);
       validity = vInvalid;
     } else {
       // JIT where the platform allows it; the interpreter otherwise.
       (void)pcre2_jit_compile(compiled->Code.get(), PCRE2_JIT_COMPLETE);
       const int tried = RunRegExPattern(*compiled, "test");
       if (tried < PCRE2_ERROR_NOMATCH) {
-        fLastValidationErrorMessage = RegExPatternErrorText(tried);
+        fLastValidationErrorMessage = Pcre2ErrorText(tried);
         validity = vInvalid;
       } else {
         fRegEx = std::move(compiled);

@@ -1,7 +1,6 @@
 #include "core/text/RegExUtils.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include "core/text/Pcre2Support.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,24 +11,11 @@
 namespace qel {
 namespace {
 
-struct CodeFree {
-  void operator()(pcre2_code* code) const noexcept { pcre2_code_free(code); }
-};
-struct MatchDataFree {
-  void operator()(pcre2_match_data* data) const noexcept { pcre2_match_data_free(data); }
-};
-
-std::string ErrorText(int errorCode) {
-  PCRE2_UCHAR buffer[256];
-  const int length = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
-  if (length < 0) return "Regular expression error " + std::to_string(errorCode);
-  return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
-}
 
 // One compiled pattern with match data of its own. Used by one thread only.
 struct TCompiled {
-  std::unique_ptr<pcre2_code, CodeFree> Code;
-  std::unique_ptr<pcre2_match_data, MatchDataFree> MatchData;
+  TPcre2Code Code;
+  TPcre2MatchData MatchData;
   std::uint32_t CaptureCount = 0;
 };
 
@@ -40,7 +26,7 @@ std::shared_ptr<TCompiled> Compile(std::string_view pattern, std::uint32_t optio
                                    options | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &errorCode, &errorOffset,
                                    nullptr);
   if (code == nullptr)
-    throw ERegularExpressionError(ErrorText(errorCode) + " at offset " + std::to_string(errorOffset),
+    throw ERegularExpressionError(Pcre2ErrorText(errorCode) + " at offset " + std::to_string(errorOffset),
                                   errorCode, errorOffset);
   auto compiled = std::make_shared<TCompiled>();
   compiled->Code.reset(code);
@@ -83,7 +69,7 @@ bool Match(TCompiled& compiled, std::string_view text, std::size_t start, std::u
                              start, options, compiled.MatchData.get(), nullptr);
   if (rc >= 0) return true;
   if (rc == PCRE2_ERROR_NOMATCH) return false;
-  throw ERegularExpressionError(ErrorText(rc), rc, start);
+  throw ERegularExpressionError(Pcre2ErrorText(rc), rc, start);
 }
 
 // The text of group n of the last match; empty when unset or not there.
@@ -239,6 +225,13 @@ std::string WildcardToRegEx(std::string_view wildcard) {
   result = StringReplace(result, "\\?", ".", {TReplaceFlag::rfReplaceAll});
   result = StringReplace(result, "/", "\\/", {TReplaceFlag::rfReplaceAll});
   return result;
+}
+
+std::string Pcre2ErrorText(int errorCode) {
+  PCRE2_UCHAR buffer[256];
+  const int length = pcre2_get_error_message(errorCode, buffer, sizeof buffer);
+  if (length < 0) return "Regular expression error " + std::to_string(errorCode);
+  return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
 }  // namespace qel
