@@ -26,6 +26,11 @@ std::string JsonEscaped(std::string_view value) {
   return escaped;
 }
 
+std::string JsonCondition(std::string_view property, std::string_view operatorName, std::string_view value) {
+  return "{ \"property\": \"" + JsonEscaped(property) + "\", \"operator\": \"" + JsonEscaped(operatorName) +
+         "\", \"value\": \"" + JsonEscaped(value) + "\" }";
+}
+
 std::string SearchQueryPhrase(std::string_view value) {
   std::string phrase = "\"";
   for (const char c : value) {

@@ -13,6 +13,11 @@ namespace qel {
 // included) as it is.
 [[nodiscard]] std::string JsonEscaped(std::string_view value);
 
+// The JSON condition of one column test sent to the index server:
+// { "property": "...", "operator": "...", "value": "..." }, each text escaped.
+[[nodiscard]] std::string JsonCondition(std::string_view property, std::string_view operatorName,
+                                        std::string_view value);
+
 // The value as one quoted phrase of the search services' query language.
 // A phrase cannot hold a double quote there (there is no escape for it), so
 // double quotes inside the value are dropped: the phrase always ends where

@@ -19,6 +19,12 @@ TEST(ExpressionTexts, JsonValuesParseBackToThemselves) {
   EXPECT_EQ(JsonEscaped("a\\b"), "a\\\\b");  // ordinary values as before: only the backslash doubled
 }
 
+TEST(ExpressionTexts, JsonConditionsEscapeEveryPart) {
+  EXPECT_EQ(JsonCondition("Size", "Equal", "5"), R"({ "property": "Size", "operator": "Equal", "value": "5" })");
+  const nlohmann::json condition = nlohmann::json::parse(JsonCondition("a\"b", "c\\d", "e\nf"));
+  EXPECT_EQ(condition, nlohmann::json({{"property", "a\"b"}, {"operator", "c\\d"}, {"value", "e\nf"}}));
+}
+
 TEST(ExpressionTexts, QueryPhrasesStayBalanced) {
   EXPECT_EQ(SearchQueryPhrase("report"), "\"report\"");
   EXPECT_EQ(SearchQueryPhrase("say \"hi\""), "\"say hi\"");
