@@ -391,9 +391,8 @@ std::string TStringExpression::ToSearchQuery() const {
 }
 
 std::string TStringExpression::ToJSON() const {
-  return FormatPlaceholders(R"({ "property": "{0}", "operator": "{1}", "value": "{2}" })",
-                            JsonEscaped(TMetaDataHelper::GetPropertyName(StringExprJsonPropertyColumn(MetaData()))),
-                            StringExprJsonOperatorName(EffectiveOperator(), fWholeWordOnly), JsonEscaped(fValue));
+  return JsonCondition(TMetaDataHelper::GetPropertyName(StringExprJsonPropertyColumn(MetaData())),
+                       StringExprJsonOperatorName(EffectiveOperator(), fWholeWordOnly), fValue);
 }
 
 // --- the rest of the expression ---
