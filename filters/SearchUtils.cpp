@@ -246,6 +246,7 @@ TTextFileContentSearch::TTextFileContentSearch(std::string_view pattern, TStream
   fFirstBytes.resize(TBOM::kDetectionSampleSize);
   fFirstBytes.resize(ReadChunk(fFirstBytes.data(), fFirstBytes.size()));
   fHasData = !fFirstBytes.empty();
+  if (fFirstBytes.size() < TBOM::kDetectionSampleSize) fExpectedBytes = fFirstBytes.size();  // the stream ended
   Prepare(pattern, ignoreCase, wholeWordOnly);
 }
 
@@ -264,6 +265,7 @@ TTextFileContentSearch::TTextFileContentSearch(std::string_view pattern, const s
   // Reading a FIFO, socket or device could block or never end.
   if (!status.IsRegular()) throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED, fileName);
   if (status.Size == 0) return;  // the closer releases the file: nothing to read
+  fExpectedBytes = static_cast<std::size_t>(std::min<std::uint64_t>(status.Size, kContentSearchPieceSize));
   fFirstBytes.resize(TBOM::kDetectionSampleSize);
   fFirstBytes.resize(ReadChunk(fFirstBytes.data(), fFirstBytes.size()));
   fHasData = !fFirstBytes.empty();
@@ -381,7 +383,11 @@ std::int64_t TTextFileContentSearch::ScanPiece(const char* data, std::size_t len
 std::int64_t TTextFileContentSearch::Search() {
   if (!fHasData || (fStream == nullptr && fFileHandle < 0)) return -1;
   if (fSearchParams.EncodedPattern.empty()) return 0;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kContentSearchPieceSize);
+  // Data known to be shorter than a piece gets a buffer of its size and one
+  // byte more, so that its end shows as a short read; the buffer grows to a
+  // whole piece when the data turns out longer (a file that grew).
+  std::size_t capacity = std::min(kContentSearchPieceSize, std::max(fExpectedBytes, fFirstBytes.size()) + 1);
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   const std::size_t carryLimit = kContentSearchPieceSize / 2;
   const bool utf16 = IsUtf16Encoding(fSearchParams.Encoding);
   std::memcpy(buffer.get(), fFirstBytes.data(), fFirstBytes.size());
@@ -390,8 +396,15 @@ std::int64_t TTextFileContentSearch::Search() {
   bool first = true;
   for (;;) {
     if (fCancellationToken && fCancellationToken->IsCancellationRequested()) return -1;
-    const std::size_t got = ReadChunk(buffer.get() + carried, kContentSearchPieceSize - carried);
-    const std::size_t length = carried + got;
+    std::size_t length = carried;
+    for (;;) {
+      length += ReadChunk(buffer.get() + length, capacity - length);
+      if (length < capacity || capacity == kContentSearchPieceSize) break;
+      auto piece = std::make_unique_for_overwrite<char[]>(kContentSearchPieceSize);
+      std::memcpy(piece.get(), buffer.get(), length);
+      buffer = std::move(piece);
+      capacity = kContentSearchPieceSize;
+    }
     // A short read ends the text; a piece of only the carried tail is
     // searched once more as the end of the text.
     const bool last = length < kContentSearchPieceSize;

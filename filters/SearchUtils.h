@@ -90,6 +90,8 @@ class TTextFileContentSearch final {
   std::string fFirstBytes;
   std::size_t fPreambleLength = 0;
   bool fHasData = false;
+  // How many bytes the data holds as far as known when it was opened.
+  std::size_t fExpectedBytes = kContentSearchPieceSize;
   TSearchParams fSearchParams;
   // The UTF-16 parameters of a term searched through decoded UTF-8 text.
   TSearchParams fDecodedParams;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -123,6 +124,18 @@ TEST(TextFileContentSearch, TermStraddlingTheFirstPieceIsFound) {
         << c.Term;
   }
   EXPECT_EQ(TTextFileContentSearch::Search("needles", path, TOpenMode::omMMFile, false, false), -1);
+}
+
+TEST(TextFileContentSearch, FileThatGrewAfterOpeningIsSearchedToItsEnd) {
+  const TTemporaryFolder folder;
+  const std::string path = folder.WriteFile("growing.txt", std::string(1996, 'x') + " nee");
+  TTextFileContentSearch search("needle", path, false, true, TOpenMode::omStream, nullptr);
+  // The term straddles the end of the data that the file held when opened.
+  {
+    std::ofstream out(path, std::ios::app);
+    out << "dle " << std::string(5000, 'y');
+  }
+  EXPECT_EQ(search.Search(), 1997);
 }
 
 TEST(TextFileContentSearch, FifoIsRefusedWithoutBlocking) {
