@@ -31,7 +31,7 @@ constexpr TAccessRights kPermissionExecute = 0x20;
 constexpr TAccessRights kPermissionWriteOwner = 0x80000;
 
 // The account name that stands for every account, as typed in any language.
-bool NamesEveryAccount(std::string_view name) {
+bool PermissionNamesEveryAccount(std::string_view name) {
   return SameTextAscii(name, "Anyone") || SameTextAscii(name, Translate("Anyone"));
 }
 
@@ -51,15 +51,15 @@ bool PermissionTrusteeQualifies(TAccessControlElement& entry, const std::string&
                                 const std::vector<std::string>* groups, std::string& trustee) {
   const TLogonName logonName = entry.LogonName();
   trustee = logonName.Name;
-  if (NamesEveryAccount(username) || NamesEveryAccount(trustee) || entry.SID() == TSid::Everyone()) return true;
+  if (PermissionNamesEveryAccount(username) || PermissionNamesEveryAccount(trustee) || entry.SID() == TSid::Everyone())
+    return true;
   if (SameTextAscii(trustee, username)) return true;
   // A name typed with its domain ("Unix Group\staff") names the same account.
   if (username.find('\\') != std::string::npos && !logonName.Domain.empty() &&
       SameTextAscii(logonName.Domain + "\\" + logonName.Name, username))
     return true;
-  return groups != nullptr && std::any_of(groups->begin(), groups->end(), [&](const std::string& group) {
-           return SameTextAscii(group, trustee);
-         });
+  return groups != nullptr && std::any_of(groups->begin(), groups->end(),
+                                          [&](const std::string& group) { return SameTextAscii(group, trustee); });
 }
 
 }  // namespace
@@ -129,8 +129,7 @@ const std::vector<std::string>& TPermissionExpression::ParentGroups() const {
 TMatchResultPtr TPermissionExpression::Matches(const IMetaDataFormatter& pHierarchicalBase) const {
   const TAccessRights required = RequiredRights(fValue.AccessRights);
   const std::vector<std::string>* groups = fIncludeParentGroups ? &ParentGroups() : nullptr;
-  const TAccessElementTypes allowedAndDenied{TAccessElementType::aetAccessAllowed,
-                                             TAccessElementType::aetAccessDenied};
+  const TAccessElementTypes allowedAndDenied{TAccessElementType::aetAccessAllowed, TAccessElementType::aetAccessDenied};
   const bool noEffectiveAccess = fAccessTypes == TAccessElementTypes{TAccessElementType::aetNoEffectiveAccess};
   const bool everyType = fAccessTypes.Empty() || fAccessTypes == allowedAndDenied || noEffectiveAccess;
   try {

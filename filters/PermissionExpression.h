@@ -42,8 +42,7 @@ class TPermissionExpression : public TBaseExpression,
 
   // For reading a stored expression back.
   TPermissionExpression() = default;
-  TPermissionExpression(const TPermissionSetting& pValue, TAccessElementTypes pAccessTypes,
-                        bool pIncludeParentGroups);
+  TPermissionExpression(const TPermissionSetting& pValue, TAccessElementTypes pAccessTypes, bool pIncludeParentGroups);
 
   // --- IPermissionsExpression ---
   [[nodiscard]] TPermissionSetting Value() const override { return fValue; }

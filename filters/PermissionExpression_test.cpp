@@ -1,9 +1,8 @@
 #include "filters/PermissionExpression.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
@@ -30,15 +29,15 @@ namespace qel {
 namespace {
 
 using testing::TFakeFilterItem;
-constexpr auto kAllowed = TAccessElementType::aetAccessAllowed;
-constexpr auto kDenied = TAccessElementType::aetAccessDenied;
-constexpr auto kNoEffective = TAccessElementType::aetNoEffectiveAccess;
-constexpr TAccessRights kRead = 1u << 31;
-constexpr TAccessRights kWrite = 1u << 30;
+constexpr auto kPermissionAllowed = TAccessElementType::aetAccessAllowed;
+constexpr auto kPermissionDenied = TAccessElementType::aetAccessDenied;
+constexpr auto kPermissionNoEffective = TAccessElementType::aetNoEffectiveAccess;
+constexpr TAccessRights kPermissionRead = 1u << 31;
+constexpr TAccessRights kPermissionWrite = 1u << 30;
 
-std::shared_ptr<TPermissionExpression> Permission(const std::string& user, TAccessRights rights,
-                                                  TAccessElementTypes types, bool includeGroups = false,
-                                                  TAclInheritance inheritance = TAclInheritance::aiAll) {
+std::shared_ptr<TPermissionExpression> PermissionExpr(const std::string& user, TAccessRights rights,
+                                                      TAccessElementTypes types, bool includeGroups = false,
+                                                      TAclInheritance inheritance = TAclInheritance::aiAll) {
   return New<TPermissionExpression>(TPermissionSetting::Create(user, inheritance, rights), types, includeGroups);
 }
 
@@ -107,11 +106,11 @@ TEST(PermissionRights, SettingBitsBecomeTheMaskAnEntryMustGrant) {
   };
   const TCase cases[] = {
       {0, 0},
-      {kRead | kWrite, 0x1 | 0x2},          // read data and write data
-      {1u << 29, 0x20},                     // execute
-      {1u << 28, 0x80000},                  // change the owner
-      {(1u << 0) | (1u << 16), 0x10001},    // other bits ask for themselves
-      {kRead | (1u << 0), 0x1},             // read data asked twice
+      {kPermissionRead | kPermissionWrite, 0x1 | 0x2},  // read data and write data
+      {1u << 29, 0x20},                                 // execute
+      {1u << 28, 0x80000},                              // change the owner
+      {(1u << 0) | (1u << 16), 0x10001},                // other bits ask for themselves
+      {kPermissionRead | (1u << 0), 0x1},               // read data asked twice
   };
   for (const TCase& test : cases)
     EXPECT_EQ(TPermissionExpression::RequiredRights(test.setting), test.required) << std::hex << test.setting;
@@ -132,26 +131,30 @@ TEST_F(PermissionExpression, EntriesOfTheAccountEveryoneAndTheRightsDecide) {
     std::string reason;  // for a match
   };
   const TCase cases[] = {
-      {"owner holds both rights", Permission(user, kRead | kWrite, {kAllowed}), ownerReadsWrites,
-       TMatchResultValue::Match, allowed + user + ": [Write, Read]"},
-      {"owner lacks write", Permission(user, kRead | kWrite, {kAllowed}), ownerReads, TMatchResultValue::NoMatch, ""},
-      {"no entry denies anything", Permission(user, kRead, {kDenied}), ownerReadsWrites, TMatchResultValue::NoMatch,
-       ""},
-      {"allowed or denied", Permission(user, kRead, {kAllowed, kDenied}), ownerReads, TMatchResultValue::Match,
-       "Permission set | " + user + ": [Read]"},
-      {"entries are not inherited", Permission(user, kRead, {kAllowed}, false, TAclInheritance::aiInheritedOnly),
-       ownerReads, TMatchResultValue::NoMatch, ""},
-      {"own entries only", Permission(user, kRead, {kAllowed}, false, TAclInheritance::aiNonInheritedOnly),
-       ownerReads, TMatchResultValue::Match, allowed + user + ": [Read] (Own only)"},
-      {"anyone's entry", Permission("Anyone", kRead, {kAllowed}), ownerReads, TMatchResultValue::Match,
-       allowed + "Anyone: [Read]"},
-      {"a stranger through everyone", Permission("tolvane-stranger", kRead, {kAllowed}), everyoneReads,
-       TMatchResultValue::Match, allowed + "tolvane-stranger: [Read]"},
-      {"a stranger without everyone", Permission("tolvane-stranger", kRead, {kAllowed}), ownerReads,
+      {"owner holds both rights", PermissionExpr(user, kPermissionRead | kPermissionWrite, {kPermissionAllowed}),
+       ownerReadsWrites, TMatchResultValue::Match, allowed + user + ": [Write, Read]"},
+      {"owner lacks write", PermissionExpr(user, kPermissionRead | kPermissionWrite, {kPermissionAllowed}), ownerReads,
        TMatchResultValue::NoMatch, ""},
-      {"no allowing entry", Permission("tolvane-stranger", kRead, {kNoEffective}), ownerReads,
+      {"no entry denies anything", PermissionExpr(user, kPermissionRead, {kPermissionDenied}), ownerReadsWrites,
+       TMatchResultValue::NoMatch, ""},
+      {"allowed or denied", PermissionExpr(user, kPermissionRead, {kPermissionAllowed, kPermissionDenied}), ownerReads,
+       TMatchResultValue::Match, "Permission set | " + user + ": [Read]"},
+      {"entries are not inherited",
+       PermissionExpr(user, kPermissionRead, {kPermissionAllowed}, false, TAclInheritance::aiInheritedOnly), ownerReads,
+       TMatchResultValue::NoMatch, ""},
+      {"own entries only",
+       PermissionExpr(user, kPermissionRead, {kPermissionAllowed}, false, TAclInheritance::aiNonInheritedOnly),
+       ownerReads, TMatchResultValue::Match, allowed + user + ": [Read] (Own only)"},
+      {"anyone's entry", PermissionExpr("Anyone", kPermissionRead, {kPermissionAllowed}), ownerReads,
+       TMatchResultValue::Match, allowed + "Anyone: [Read]"},
+      {"a stranger through everyone", PermissionExpr("tolvane-stranger", kPermissionRead, {kPermissionAllowed}),
+       everyoneReads, TMatchResultValue::Match, allowed + "tolvane-stranger: [Read]"},
+      {"a stranger without everyone", PermissionExpr("tolvane-stranger", kPermissionRead, {kPermissionAllowed}),
+       ownerReads, TMatchResultValue::NoMatch, ""},
+      {"no allowing entry", PermissionExpr("tolvane-stranger", kPermissionRead, {kPermissionNoEffective}), ownerReads,
        TMatchResultValue::Match, "No \"Access allowed\" permission found for this user or any parent group"},
-      {"an allowing entry", Permission(user, kRead, {kNoEffective}), ownerReads, TMatchResultValue::NoMatch, ""},
+      {"an allowing entry", PermissionExpr(user, kPermissionRead, {kPermissionNoEffective}), ownerReads,
+       TMatchResultValue::NoMatch, ""},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.what);
@@ -180,16 +183,17 @@ TEST_F(PermissionExpression, GroupEntriesCountOnlyWithParentGroupsAndNameTheGrou
     auto provider = std::make_shared<TGroupTableProvider>(
         std::map<std::string, std::vector<std::string>>{{"tolvane-member", {"tolvane-other", *groupName}}});
     const testing::TScopedSecurityProvider installed(provider);
-    const auto withGroups = Permission("tolvane-member", kRead, {kAllowed}, true);
+    const auto withGroups = PermissionExpr("tolvane-member", kPermissionRead, {kPermissionAllowed}, true);
     const TMatchResultPtr match = withGroups->Matches(item);
     EXPECT_EQ(match->Value(), TMatchResultValue::Match);
     EXPECT_EQ(match->ToString(), reason);
-    EXPECT_EQ(Permission("tolvane-member", kRead, {kAllowed}, false)->Matches(item)->Value(),
+    EXPECT_EQ(PermissionExpr("tolvane-member", kPermissionRead, {kPermissionAllowed}, false)->Matches(item)->Value(),
               TMatchResultValue::NoMatch);
-    EXPECT_EQ(Permission("tolvane-member", kRead, {kNoEffective}, true)->Matches(item)->Value(),
+    EXPECT_EQ(PermissionExpr("tolvane-member", kPermissionRead, {kPermissionNoEffective}, true)->Matches(item)->Value(),
               TMatchResultValue::NoMatch);
-    EXPECT_EQ(Permission("tolvane-member", kRead, {kNoEffective}, false)->Matches(item)->Value(),
-              TMatchResultValue::Match);
+    EXPECT_EQ(
+        PermissionExpr("tolvane-member", kPermissionRead, {kPermissionNoEffective}, false)->Matches(item)->Value(),
+        TMatchResultValue::Match);
   }
   {
     SCOPED_TRACE("directory group of a directory group");
@@ -198,10 +202,11 @@ TEST_F(PermissionExpression, GroupEntriesCountOnlyWithParentGroupsAndNameTheGrou
         std::map<std::string, std::vector<std::string>>{{"", {"Corp Staff"}}, {"Corp Staff", {*groupName}}});
     TUserGroupsEnumerator::SetFactory(
         [table](std::string_view, std::string_view) { return New<TDirectoryGroupTable>(table, std::string()); });
-    const TMatchResultPtr match = Permission("tolvane-member", kRead, {kAllowed}, true)->Matches(item);
+    const TMatchResultPtr match =
+        PermissionExpr("tolvane-member", kPermissionRead, {kPermissionAllowed}, true)->Matches(item);
     EXPECT_EQ(match->Value(), TMatchResultValue::Match);
     EXPECT_EQ(match->ToString(), reason);
-    EXPECT_EQ(Permission("tolvane-member", kRead, {kAllowed}, false)->Matches(item)->Value(),
+    EXPECT_EQ(PermissionExpr("tolvane-member", kPermissionRead, {kPermissionAllowed}, false)->Matches(item)->Value(),
               TMatchResultValue::NoMatch);
   }
 }
@@ -210,7 +215,7 @@ TEST_F(PermissionExpression, GroupsAreLookedUpOnceWhateverTheThreads) {
   const std::string path = MakeFile("shared.txt", 0604);
   auto provider = std::make_shared<TGroupTableProvider>(std::map<std::string, std::vector<std::string>>{});
   const testing::TScopedSecurityProvider installed(provider);
-  const auto expression = Permission("tolvane-member", kRead, {kAllowed}, true);
+  const auto expression = PermissionExpr("tolvane-member", kPermissionRead, {kPermissionAllowed}, true);
   const TFakeFilterItem item(path);
   std::atomic<int> matches{0};
   std::vector<std::thread> threads;
@@ -227,7 +232,7 @@ TEST_F(PermissionExpression, GroupsAreLookedUpOnceWhateverTheThreads) {
 }
 
 TEST_F(PermissionExpression, UnreadableSecurityRaisesOnLocalAndSshItemsOnly) {
-  const auto expression = Permission(CurrentUser(), kRead, {kAllowed});
+  const auto expression = PermissionExpr(CurrentUser(), kPermissionRead, {kPermissionAllowed});
   TFakeFilterItem missing(fFolder / "gone.txt");
   for (const char* prefix : {"file:", "ssh:", ""}) {
     missing.Protocol = prefix;
@@ -250,14 +255,16 @@ TEST(PermissionTexts, DisplayCanonicalAndNoRemoteForms) {
     std::string canonical;
   };
   const TCase cases[] = {
-      {Permission("Users", 1u | (1u << 7), {kAllowed}, false, TAclInheritance::aiInheritedOnly),
+      {PermissionExpr("Users", 1u | (1u << 7), {kPermissionAllowed}, false, TAclInheritance::aiInheritedOnly),
        "Access allowed | Users: [List folder / read data, Read attributes] (Inherited only)",
        "Access allowed | Users: [List folder / read data, Read attributes] (Inherited only)"},
-      {Permission("bob", 0, {kDenied}, true), "Access denied | bob: []", "Access denied | bob: [] | Include parent groups"},
-      {Permission("bob", kRead, {kNoEffective}), "No effective access | bob: [Read]", "No effective access | bob: [Read]"},
-      {Permission("bob", kRead, {}), "Permission set | bob: [Read]", "Permission set | bob: [Read]"},
-      {Permission("bob", kRead, {kAllowed, kNoEffective}), "Permission set | bob: [Read]",
-       "Permission set | bob: [Read]"},
+      {PermissionExpr("bob", 0, {kPermissionDenied}, true), "Access denied | bob: []",
+       "Access denied | bob: [] | Include parent groups"},
+      {PermissionExpr("bob", kPermissionRead, {kPermissionNoEffective}), "No effective access | bob: [Read]",
+       "No effective access | bob: [Read]"},
+      {PermissionExpr("bob", kPermissionRead, {}), "Permission set | bob: [Read]", "Permission set | bob: [Read]"},
+      {PermissionExpr("bob", kPermissionRead, {kPermissionAllowed, kPermissionNoEffective}),
+       "Permission set | bob: [Read]", "Permission set | bob: [Read]"},
   };
   for (const TCase& test : cases) {
     EXPECT_EQ(test.expression->ToString(), test.text);
@@ -265,7 +272,7 @@ TEST(PermissionTexts, DisplayCanonicalAndNoRemoteForms) {
     EXPECT_EQ(test.expression->Cost(), 30);
     EXPECT_FALSE(test.expression->IsEmpty());
   }
-  const auto expression = Permission("bob", kRead, {kAllowed});
+  const auto expression = PermissionExpr("bob", kPermissionRead, {kPermissionAllowed});
   for (const auto& form : {&TPermissionExpression::ToSearchQuery, &TPermissionExpression::ToJSON}) {
     try {
       (void)((*expression).*form)();
@@ -278,20 +285,20 @@ TEST(PermissionTexts, DisplayCanonicalAndNoRemoteForms) {
 
 // Two permission filters that ask for different things are different.
 TEST(PermissionEquality, SettingAccessTypesAndGroupFlagAreCompared) {
-  const auto base = Permission("bob", kRead, {kAllowed}, false, TAclInheritance::aiAll);
+  const auto base = PermissionExpr("bob", kPermissionRead, {kPermissionAllowed}, false, TAclInheritance::aiAll);
   const std::shared_ptr<TPermissionExpression> others[] = {
-      Permission("alice", kRead, {kAllowed}),
-      Permission("Bob", kRead, {kAllowed}),
-      Permission("bob", kWrite, {kAllowed}),
-      Permission("bob", kRead, {kAllowed}, false, TAclInheritance::aiNonInheritedOnly),
-      Permission("bob", kRead, {kDenied}),
-      Permission("bob", kRead, {kAllowed}, true),
+      PermissionExpr("alice", kPermissionRead, {kPermissionAllowed}),
+      PermissionExpr("Bob", kPermissionRead, {kPermissionAllowed}),
+      PermissionExpr("bob", kPermissionWrite, {kPermissionAllowed}),
+      PermissionExpr("bob", kPermissionRead, {kPermissionAllowed}, false, TAclInheritance::aiNonInheritedOnly),
+      PermissionExpr("bob", kPermissionRead, {kPermissionDenied}),
+      PermissionExpr("bob", kPermissionRead, {kPermissionAllowed}, true),
   };
   for (const auto& other : others) {
     EXPECT_FALSE(base->Equals(other.get())) << other->ToCanonicalString();
     EXPECT_FALSE(other->Equals(base.get())) << other->ToCanonicalString();
   }
-  EXPECT_TRUE(base->Equals(Permission("bob", kRead, {kAllowed}).get()));
+  EXPECT_TRUE(base->Equals(PermissionExpr("bob", kPermissionRead, {kPermissionAllowed}).get()));
   EXPECT_FALSE(base->Equals(nullptr));
 
   const auto clone = std::dynamic_pointer_cast<TPermissionExpression>(others[5]->Clone());
@@ -305,15 +312,16 @@ TEST(PermissionEquality, SettingAccessTypesAndGroupFlagAreCompared) {
 
 TEST(PermissionStoring, ReadsBackEqualWithTheSameTexts) {
   const std::shared_ptr<TPermissionExpression> stored[] = {
-      Permission("Unix Group\\staff", kRead | kWrite | (1u << 16), {kAllowed, kDenied}, true,
-                 TAclInheritance::aiInheritedOnly),
-      Permission("bob", 1u << 28, {kNoEffective}, false, TAclInheritance::aiNonInheritedOnly),
+      PermissionExpr("Unix Group\\staff", kPermissionRead | kPermissionWrite | (1u << 16),
+                     {kPermissionAllowed, kPermissionDenied}, true, TAclInheritance::aiInheritedOnly),
+      PermissionExpr("bob", 1u << 28, {kPermissionNoEffective}, false, TAclInheritance::aiNonInheritedOnly),
   };
   stored[1]->SetActive(false);
   for (const auto& expression : stored) {
     auto store = New<TXMLOptionsReaderWriter>("", "Root");
     WriteObjectToWriter(expression, *store, "Filter");
-    const auto created = std::dynamic_pointer_cast<TPermissionExpression>(TRTTI::CreateInstance("TPermissionExpression"));
+    const auto created =
+        std::dynamic_pointer_cast<TPermissionExpression>(TRTTI::CreateInstance("TPermissionExpression"));
     ASSERT_NE(created, nullptr);
     ASSERT_TRUE(ReadObjectFromReader(created, *store, "Filter"));
     EXPECT_TRUE(created->Equals(expression.get())) << store->GetXMLString(true, "");
