@@ -16,6 +16,8 @@
 #include "core/containers/Enumerable.h"
 #include "core/Object.h"
 #include "core/dates/Timespan.h"
+#include "core/security/AccessRights.h"
+#include "core/security/PermissionSetting.h"
 
 namespace qel {
 
@@ -138,6 +140,13 @@ class IValueListExpression : public virtual IInterface {
   // The values as display names joined by ", ".
   [[nodiscard]] virtual std::string ValuesText() const = 0;
   virtual void SetValuesText(const std::string& Value) = 0;
+};
+
+// A test of an item's access-control list.
+class IPermissionsExpression : public virtual IValue<TPermissionSetting> {
+ public:
+  // Which entries count: allowing, denying, or the absence of an allowing one.
+  [[nodiscard]] virtual TAccessElementTypes AccessTypes() const = 0;
 };
 
 // A marker of the offline-files and invalid-link expressions.

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fstream>
@@ -202,6 +203,39 @@ std::optional<std::uint32_t> GroupIdOf(std::string_view name) {
     return error;
   });
   return gid;
+}
+
+std::vector<std::string> UserGroupNames(std::string_view accountName) {
+  const std::size_t slash = accountName.find('\\');
+  if (slash != std::string_view::npos) {
+    const std::string_view domain = accountName.substr(0, slash);
+    if (domain != kUnixUserDomain && !SameSecurityName(domain, HostName())) return {};
+    accountName = accountName.substr(slash + 1);
+  }
+  const std::string key(accountName);
+  std::optional<gid_t> primary;
+  QueryDatabase<passwd>([&](passwd* entry, char* buffer, std::size_t size, passwd** result) {
+    const int error = ::getpwnam_r(key.c_str(), entry, buffer, size, result);
+    if (error == 0 && *result != nullptr) primary = (*result)->pw_gid;
+    return error;
+  });
+  if (!primary) return {};
+  std::vector<gid_t> gids(16);
+  while (true) {
+    int count = static_cast<int>(gids.size());
+    if (::getgrouplist(key.c_str(), *primary, gids.data(), &count) >= 0) {
+      gids.resize(static_cast<std::size_t>(count));
+      break;
+    }
+    // count now holds the number needed.
+    gids.resize(std::max(static_cast<std::size_t>(count), gids.size() * 2));
+  }
+  std::vector<std::string> names;
+  for (const gid_t gid : gids) {
+    auto name = GroupNameOf(static_cast<std::uint32_t>(gid));
+    if (name && std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(std::move(*name));
+  }
+  return names;
 }
 
 }  // namespace qel::platform

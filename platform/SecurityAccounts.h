@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/SecuritySid.h"
 
@@ -74,5 +75,10 @@ struct TUserAccountInfo {
 // platform/FileSystem.h, UserNameOf and UserIdOf).
 [[nodiscard]] std::optional<std::string> GroupNameOf(std::uint32_t gid);
 [[nodiscard]] std::optional<std::uint32_t> GroupIdOf(std::string_view name);
+
+// The names of the Unix groups of a user of this computer ("name", "Unix
+// User\name" or "<host>\name"): the primary group and the supplementary ones
+// of the group database. Empty for an unknown user or another domain's account.
+[[nodiscard]] std::vector<std::string> UserGroupNames(std::string_view accountName);
 
 }  // namespace qel::platform

@@ -37,6 +37,10 @@ std::string TSecurityProvider::CurrentUserName() const { return platform::Curren
 
 TSid TSecurityProvider::CurrentUserSid() const { return platform::CurrentUserSid(); }
 
+std::vector<std::string> TSecurityProvider::UserGroupNames(std::string_view accountName) const {
+  return platform::UserGroupNames(accountName);
+}
+
 TSecurityStatus TSecurityProvider::ReadFileSecurity(std::string_view path, std::uint32_t information,
                                                     TSecurityDescriptor& descriptor) const {
   descriptor = TSecurityDescriptor();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/SecurityAccounts.h"
 #include "platform/SecurityDescriptor.h"
@@ -52,6 +53,8 @@ class TSecurityProvider {
   [[nodiscard]] virtual std::uint32_t GetUserAccountInfo(std::string_view userName, TUserAccountInfo& info) const;
   [[nodiscard]] virtual std::string CurrentUserName() const;
   [[nodiscard]] virtual TSid CurrentUserSid() const;
+  // The Unix groups of a user of this computer (platform/SecurityAccounts.h).
+  [[nodiscard]] virtual std::vector<std::string> UserGroupNames(std::string_view accountName) const;
 
   // The parts of the file's descriptor that `information` names
   // (OWNER_/GROUP_/DACL_SECURITY_INFORMATION); the others stay empty.
