@@ -168,7 +168,7 @@ constexpr std::uint32_t ExprBenchColumnPid(qel::TViewType viewType) { return sta
 // One scanned file or folder as the index hands it to the filters: the full
 // path in the arena (the name is its last segment, so the name is a C string
 // too), offsets of name and extension, size and folder flag. Column texts
-// are copies of the stored text, as an index gives them out.
+// are lent as views of the stored text, as an index gives them out.
 class TExprBenchItem final : public qel::IHierarchicalBase {
  public:
   TExprBenchItem(const char* path, std::uint16_t pathLength, std::uint16_t nameOffset, std::uint16_t extensionOffset,
@@ -181,14 +181,11 @@ class TExprBenchItem final : public qel::IHierarchicalBase {
         fFolder(folder) {}
 
   [[nodiscard]] std::string GetFormattedString(const qel::TShellColumnId& column) const override {
-    if (column.Fmtid() != qel::ViewTypeFmtid) return {};
-    switch (column.GetPid()) {
-      case ExprBenchColumnPid(qel::TViewType::vt_Name): return std::string(Text(fNameOffset, fPathLength));
-      case ExprBenchColumnPid(qel::TViewType::vt_Extension): return std::string(Text(fExtensionOffset, fPathLength));
-      case ExprBenchColumnPid(qel::TViewType::vt_FullPath):
-      case ExprBenchColumnPid(qel::TViewType::vt_DisplayPath): return std::string(Text(0, fPathLength));
-      default: return {};
-    }
+    return std::string(StoredText(column));
+  }
+  // The stored text itself: the index lends its texts without copying.
+  [[nodiscard]] std::string_view GetFormattedText(const qel::TShellColumnId& column, std::string&) const override {
+    return StoredText(column);
   }
   [[nodiscard]] std::int64_t GetPlainValue(const qel::TShellColumnId& column) const override {
     if (column.Fmtid() != qel::ViewTypeFmtid) return 0;
@@ -209,6 +206,16 @@ class TExprBenchItem final : public qel::IHierarchicalBase {
   [[nodiscard]] const char* NameCString() const noexcept { return fPath + fNameOffset; }
 
  private:
+  [[nodiscard]] std::string_view StoredText(const qel::TShellColumnId& column) const noexcept {
+    if (column.Fmtid() != qel::ViewTypeFmtid) return {};
+    switch (column.GetPid()) {
+      case ExprBenchColumnPid(qel::TViewType::vt_Name): return Text(fNameOffset, fPathLength);
+      case ExprBenchColumnPid(qel::TViewType::vt_Extension): return Text(fExtensionOffset, fPathLength);
+      case ExprBenchColumnPid(qel::TViewType::vt_FullPath):
+      case ExprBenchColumnPid(qel::TViewType::vt_DisplayPath): return Text(0, fPathLength);
+      default: return {};
+    }
+  }
   [[nodiscard]] std::string_view Text(std::uint16_t from, std::uint16_t to) const noexcept {
     return {fPath + from, static_cast<std::size_t>(to - from)};
   }

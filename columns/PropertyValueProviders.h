@@ -19,6 +19,14 @@ class IMetaDataFormatter : public virtual IInterface {
 
   // The cell text of the column.
   [[nodiscard]] virtual std::string GetFormattedString(const TShellColumnId& viewType) const = 0;
+  // The same text without a copy where the item holds it: a view into the
+  // item (valid while it lives and is not changed) or into buffer, which the
+  // caller reuses from item to item. Filters read names this way, once per
+  // scanned item.
+  [[nodiscard]] virtual std::string_view GetFormattedText(const TShellColumnId& viewType, std::string& buffer) const {
+    buffer = GetFormattedString(viewType);
+    return buffer;
+  }
   // The raw number of the column, for sorting and sums.
   [[nodiscard]] virtual std::int64_t GetPlainValue(const TShellColumnId& viewType) const = 0;
 };

@@ -163,7 +163,7 @@ bool TFileContentExpression::ContentContains(const IMetaDataFormatter& item) con
                                             fTerms, ignoreCase, WholeWordOnly(), fCancellationToken);
   }
   if (auto* temporaryFile = dynamic_cast<ITemporaryFile*>(&source)) {
-    return TFileContentSearch::FileContains(temporaryFile->GetTemporaryFileName(), fTerms, ignoreCase, WholeWordOnly(),
+    return TFileContentSearch::FileContains(temporaryFile->GetFilePath(), fTerms, ignoreCase, WholeWordOnly(),
                                             fCancellationToken);
   }
   RaiseContentTargetNotSupported();
@@ -175,7 +175,7 @@ bool TFileContentExpression::ContentMatchesRegEx(const IMetaDataFormatter& item)
   if (ContentExprIsFileSystemObject(item)) {
     fileName = item.GetFormattedString(ContentExprViewColumn(TViewType::vt_FullPath));
   } else if (auto* temporaryFile = dynamic_cast<ITemporaryFile*>(&const_cast<IMetaDataFormatter&>(item))) {
-    fileName = temporaryFile->GetTemporaryFileName();
+    fileName = temporaryFile->GetFilePath();
   } else {
     RaiseContentTargetNotSupported();
   }

@@ -59,7 +59,7 @@ class TContentCopiedItem final : public TFakeFilterItem, public virtual ITempora
       : TFakeFilterItem(path), fLocalCopy(std::move(localCopy)) {
     Protocol = "gdrive:";
   }
-  std::string GetTemporaryFileName() override { return fLocalCopy; }
+  std::string GetFilePath() const override { return fLocalCopy; }
 
  private:
   std::string fLocalCopy;

@@ -287,7 +287,7 @@ bool TCustomPattern::MatchesItemContent(const IMetaDataFormatter& pEnumerator, b
     }
   }
   if (auto* temporaryFile = dynamic_cast<ITemporaryFile*>(mutableItem)) {
-    return MatchesFileContent(temporaryFile->GetTemporaryFileName(), ignoreCase);
+    return MatchesFileContent(temporaryFile->GetFilePath(), ignoreCase);
   }
   throw EOSError(Translate("This scan target is not supported by the content search."), 50);
 }

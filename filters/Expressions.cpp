@@ -107,7 +107,8 @@ bool TMetaDataExpression::RequiresLinkAndStreamData() const {
 }
 
 TMatchResultPtr TMetaDataExpression::MatchResult() const {
-  return fMatchResult.GetOrInstall([this] { return std::shared_ptr<const IMatchResult>(New<TMatchResult>(GetDisplayText())); });
+  return TMatchResult::Lend(*fMatchResult.GetOrInstallPointer(
+      [this] { return std::shared_ptr<const IMatchResult>(New<TMatchResult>(GetDisplayText())); }));
 }
 
 }  // namespace qel

@@ -177,11 +177,11 @@ bool TInvalidShortcutExpression::IsInvalidLink(const IMetaDataFormatter& item) {
 
 TMatchResultPtr TInvalidShortcutExpression::Matches(const IMetaDataFormatter& pHierarchicalBase) const {
   if (IsInvalidLink(pHierarchicalBase) == Negated()) return TMatchResult::NoMatch();
-  return fMatchResult.GetOrInstall([this] {
+  return TMatchResult::Lend(*fMatchResult.GetOrInstallPointer([this] {
     const std::string reason =
         Negated() ? Translate("Is not") + ": " + Translate(kInvalidLinkText) : Translate(kInvalidLinkText);
     return std::shared_ptr<const IMatchResult>(New<TMatchResult>(reason));
-  });
+  }));
 }
 
 TExpressionPtr TInvalidShortcutExpression::Clone() const {

@@ -13,18 +13,16 @@ class TLastingMatchResult final : public TMatchResult {
   explicit TLastingMatchResult(TMatchResultValue value) : TMatchResult(value, Translate("No match")) {}
 };
 
-TMatchResultPtr LendLastingMatchResult(const TMatchResult& result) { return TMatchResultPtr(TMatchResultPtr(), &result); }
-
 }  // namespace
 
 TMatchResultPtr TMatchResult::NoMatch() {
   static const TLastingMatchResult result(TMatchResultValue::NoMatch);
-  return LendLastingMatchResult(result);
+  return Lend(result);
 }
 
 TMatchResultPtr TMatchResult::NeverMatch() {
   static const TLastingMatchResult result(TMatchResultValue::NeverMatch);
-  return LendLastingMatchResult(result);
+  return Lend(result);
 }
 
 std::string TAndMatchResult::ToString() const {

@@ -250,7 +250,7 @@ TMatchResultPtr TExpressionAnd::Matches(const IMetaDataFormatter& pHierarchicalB
   }
   if (!tested) return TMatchResult::NoMatch();
   if (!fAllowCache) return CreateMatchResult(std::move(results));
-  return fCachedMatchResult.GetOrInstall([&] { return CreateMatchResult(std::move(results)); });
+  return TMatchResult::Lend(*fCachedMatchResult.GetOrInstallPointer([&] { return CreateMatchResult(std::move(results)); }));
 }
 
 TMatchResultPtr TExpressionAnd::CreateMatchResult(TMatchResults pSubResults) const {

@@ -12,6 +12,7 @@
 #include "columns/PropertyValueProviders.h"
 #include "core/EnumSet.h"
 #include "core/EnumTexts.h"
+#include "core/files/TemporaryFiles.h"
 #include "core/streams/Stream.h"
 #include "core/Object.h"
 
@@ -86,13 +87,6 @@ class IContentStream : public virtual IInterface {
  public:
   // A new stream at the start of the content; a file-stream error when it cannot be opened.
   [[nodiscard]] virtual std::unique_ptr<TStream> OpenContentStream() = 0;
-};
-
-// An item whose content can be read from a local copy of it.
-class ITemporaryFile : public virtual IInterface {
- public:
-  // The local copy's file name (made on first call).
-  [[nodiscard]] virtual std::string GetTemporaryFileName() = 0;
 };
 
 }  // namespace qel

@@ -259,7 +259,9 @@ bool TStringExpression::Evaluate(const IMetaDataFormatter& pObjectToEvaluate, TS
     if (pOperator == MatchesRegEx || !fWholeWordOnly) return true;
     return fWholeWordPattern && fWholeWordPattern->MatchesString(pObjectToEvaluate.GetFormattedString(MetaData()));
   }
-  return CompareText(pObjectToEvaluate.GetFormattedString(MetaData()), pOperator);
+  // One text buffer per thread: items that do not hold their texts reuse it.
+  thread_local std::string buffer;
+  return CompareText(pObjectToEvaluate.GetFormattedText(MetaData(), buffer), pOperator);
 }
 
 bool TStringExpression::CompareText(std::string_view text, TStringOperator op) const {

@@ -1,6 +1,8 @@
 #include "core/text/TextFinder.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 
 #include "core/text/TextCompare.h"
 #include "core/text/Utf8.h"
@@ -42,6 +44,18 @@ TUpperCaseFinder::TUpperCaseFinder(std::string_view literal) {
   if (!fAscii) return;
   for (const char32_t c : fUpper) fAsciiUpper.push_back(static_cast<char>(c));
   fHasNonAsciiTwins = fAsciiUpper.find_first_of("IS") != std::string::npos;
+  if (fAsciiUpper.size() >= 2) {
+    const auto caseForms = [](char c) {
+      const auto upper = static_cast<std::uint8_t>(c);
+      const auto lower = static_cast<std::uint8_t>(FinderIsAsciiLetter(upper) ? upper | 0x20 : upper);
+      return std::array<std::uint8_t, 2>{upper, lower};
+    };
+    const auto first = caseForms(fAsciiUpper.front());
+    const auto last = caseForms(fAsciiUpper.back());
+    fEndsFilter = TUnitPairFilter<std::uint8_t>::Create(0, std::span(first.data(), first[0] == first[1] ? 1 : 2),
+                                                        fAsciiUpper.size() - 1,
+                                                        std::span(last.data(), last[0] == last[1] ? 1 : 2));
+  }
   // The anchor is the caseless byte least likely to occur often in names and
   // paths: "/" and blanks only when there is nothing else.
   const auto anchorRank = [](char c) { return c == '/' ? 1 : c == ' ' ? 2 : 3; };
@@ -62,6 +76,26 @@ std::size_t TUpperCaseFinder::FindAscii(std::string_view text, std::size_t from)
   const std::size_t length = fAsciiUpper.size();
   if (text.size() < length || from > text.size() - length) return std::string_view::npos;
   const std::size_t last = text.size() - length;
+  // Long texts (paths, lines) are filtered sixteen positions at a time; for
+  // names a plain walk is quicker than setting up the blocks.
+  constexpr std::size_t kFilteredTextLength = 64;
+  if (fEndsFilter && text.size() - from >= kFilteredTextLength) {
+    const auto found = fEndsFilter->Find(text.data(), from, last + 1, [&](std::size_t at) {
+      return FinderAsciiEqualAt(text, at, fAsciiUpper);
+    });
+    return found ? *found : std::string_view::npos;
+  }
+  if (length >= 2) {
+    const auto first = static_cast<unsigned char>(fAsciiUpper.front());
+    const auto final = static_cast<unsigned char>(fAsciiUpper.back());
+    for (std::size_t at = from; at <= last; ++at) {
+      if (FinderAsciiUpper(static_cast<unsigned char>(text[at])) == first &&
+          FinderAsciiUpper(static_cast<unsigned char>(text[at + length - 1])) == final &&
+          FinderAsciiEqualAt(text, at, fAsciiUpper))
+        return at;
+    }
+    return std::string_view::npos;
+  }
   if (fAnchorHasNoCase) {
     // Jump between occurrences of the literal's caseless byte ("/", ".", a digit).
     const char anchor = fAsciiUpper[fAnchor];

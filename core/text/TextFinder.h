@@ -5,8 +5,12 @@
 // once per scanned item on many threads.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/text/UnitPairScan.h"
 
 namespace qel {
 
@@ -40,6 +44,9 @@ class TUpperCaseFinder {
   bool fHasNonAsciiTwins = false;
   std::size_t fAnchor = 0;  // a byte of the literal that has no case, when there is one
   bool fAnchorHasNoCase = false;
+  // Where an ASCII literal of two or more bytes may start: its first and last
+  // byte in either case, sixteen positions at a time.
+  std::optional<TUnitPairFilter<std::uint8_t>> fEndsFilter;
 };
 
 }  // namespace qel

@@ -80,6 +80,13 @@ class TInstalledOnce {
     }
     return fValue;
   }
+  // The same, as a plain pointer that stays valid until Reset or the slot's
+  // end: readers then touch no reference count.
+  template <class Make>
+  [[nodiscard]] I* GetOrInstallPointer(Make&& make) const {
+    if (fInstalled.load(std::memory_order_acquire)) return fValue.get();
+    return GetOrInstall(std::forward<Make>(make)).get();
+  }
   [[nodiscard]] bool IsInstalled() const noexcept { return fInstalled.load(std::memory_order_acquire); }
   // Forgets the reference; only while no thread reads it (when the owner is edited).
   void Reset() {
