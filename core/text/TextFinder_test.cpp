@@ -21,6 +21,9 @@ constexpr std::string_view kFinderTexts[] = {
     "broken \xFF\xFE bytes report",
     "",
     "aaaaab",
+    // Longer than a name: searched sixteen positions at a time.
+    "/home/alice/projects/2024/quarterly/Report.Final/archive/aab/report.txt.bak/sss/Stra\xC3\x9F" "e/b/x/end",
+    "/srv/share/SYSTEM VOLUME INFORMATION/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z/report",
 };
 
 constexpr std::string_view kFinderLiterals[] = {
