@@ -22,6 +22,7 @@
 #include "core/xml/RTTIUtils.h"
 #include "core/xml/XMLFileStream.h"
 #include "core/xml/XMLSerializable.h"
+#include "filters/ExpressionInterfaces.h"
 #include "filters/PatternModel.h"
 
 namespace qel {
@@ -48,6 +49,9 @@ class IPattern : public virtual IInterface {
   virtual void SetTarget(const TShellColumnId& Value) = 0;
   virtual void SetPatternType(TPatternType Value) = 0;
   virtual void SetActive(bool Value) = 0;
+  // The pattern as a filter expression that decides as the pattern does in a
+  // pattern list, its type included.
+  [[nodiscard]] virtual TExpressionPtr ToExpression() const = 0;
 };
 
 using TPatternArray = std::vector<std::shared_ptr<IPattern>>;
@@ -86,6 +90,7 @@ class TCustomPattern : public TQELSerializableObject,
   void SetTarget(const TShellColumnId& Value) override;
   void SetPatternType(TPatternType Value) override;
   void SetActive(bool Value) override { fActive = Value; }
+  [[nodiscard]] TExpressionPtr ToExpression() const override;
 
   // --- Options store: after reading, what the subclass derives is recomputed ---
   bool ReadProperties(IOptionsReaderWriter& pReader, std::string_view pPrefix) override;

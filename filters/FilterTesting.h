@@ -34,16 +34,23 @@ class TFakeFilterItem : public TInterfacedObject, public virtual IHierarchicalBa
     const auto found = Values.find(column);
     return found == Values.end() ? std::string() : found->second;
   }
+  // The attributes column holds the attribute word (with the directory bit for a folder) unless set.
   [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& column) const override {
     const auto found = PlainValues.find(column);
-    return found == PlainValues.end() ? 0 : found->second;
+    if (found != PlainValues.end()) return found->second;
+    if (column == TViewTypeHelper::ToMetaData(TViewType::vt_Attributes)) return GetAttributes().Bits();
+    return 0;
   }
   [[nodiscard]] std::string GetFullPath() const override {
     return GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_FullPath));
   }
   [[nodiscard]] bool IsFolder() const override { return Folder; }
-  [[nodiscard]] TAttributes GetAttributes() const override { return Attributes; }
+  [[nodiscard]] TAttributes GetAttributes() const override {
+    return Folder ? TAttributes(Attributes).Include(kFakeDirectoryBit) : Attributes;
+  }
   [[nodiscard]] std::string GetProtocolPrefix() const override { return Protocol; }
+
+  static constexpr int kFakeDirectoryBit = 4;  // FILE_ATTRIBUTE_DIRECTORY
 
   std::map<TShellColumnId, std::string> Values;
   std::map<TShellColumnId, std::int64_t> PlainValues;

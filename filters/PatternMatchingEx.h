@@ -64,6 +64,8 @@ class IPatterns : public virtual IInterface {
   // The patterns as they were when called; later edits do not change it.
   [[nodiscard]] virtual TPatternArray GetPatterns() const = 0;
   [[nodiscard]] virtual std::string ToString(const TPatternsToStringRepresentationOptions& pOptions) const = 0;
+  // The list as one filter expression that decides as Matches does.
+  [[nodiscard]] virtual TExpressionPtr ToExpression() const = 0;
 };
 
 // Orders patterns by the cost of testing them, cheapest first.
@@ -148,6 +150,7 @@ class TPatternList : public TQELSerializableObject,
   [[nodiscard]] std::size_t Count(bool pActiveOnly) const override;
   [[nodiscard]] TPatternArray GetPatterns() const override;
   [[nodiscard]] std::string ToString(const TPatternsToStringRepresentationOptions& pOptions) const override;
+  [[nodiscard]] TExpressionPtr ToExpression() const override;
 
   // --- Texts ---
   // Parses one pattern text (see PatternTexts.h) and adds the pattern.
