@@ -567,9 +567,9 @@ std::vector<TBenchPatternList> BenchPatternLists() {
   };
 }
 
-std::shared_ptr<qel::TPatternList> MakeBenchPatternList(const TBenchPatternList& spec) {
+std::shared_ptr<qel::TPatternList> MakeBenchPatternList(const TBenchPatternList& listDefinition) {
   auto list = qel::New<qel::TPatternList>(true);
-  for (const TBenchPatternSpec& pattern : spec.Patterns)
+  for (const TBenchPatternSpec& pattern : listDefinition.Patterns)
     list->Add(pattern.Text, qel::TPatternTargetHelper::ToMetaData(pattern.Target), pattern.Type, pattern.Class);
   return list;
 }
@@ -653,8 +653,8 @@ void BenchPatternLists(const TBenchOptions& options) {
   double regexEightThreads = 0;
   double defaultsOneThread = 0;
   std::int64_t defaultsPassed = -1;
-  for (const TBenchPatternList& spec : BenchPatternLists()) {
-    const auto list = MakeBenchPatternList(spec);
+  for (const TBenchPatternList& listDefinition : BenchPatternLists()) {
+    const auto list = MakeBenchPatternList(listDefinition);
     const int passes = CalibratePasses(options.PatternSeconds, [&] { (void)DecideOnThreads(*list, paths, 1, 1); });
     for (const int threads : threadCounts) {
       TDecisionFigures figures;
@@ -664,16 +664,16 @@ void BenchPatternLists(const TBenchOptions& options) {
         figures.Wall.Add(decided.Wall);
         figures.Cpu.Add(decided.Cpu);
         figures.PassedShare = static_cast<double>(decided.Passed) / (static_cast<double>(passes) * paths.size());
-        if (spec.Role == TBenchListRole::DefaultExcludes) defaultsPassed = decided.Passed / passes;
+        if (listDefinition.Role == TBenchListRole::DefaultExcludes) defaultsPassed = decided.Passed / passes;
       }
-      PrintDecisionFigures(spec.Label, threads, figures);
-      const bool regex = spec.Role == TBenchListRole::RegularExpression;
+      PrintDecisionFigures(listDefinition.Label, threads, figures);
+      const bool regex = listDefinition.Role == TBenchListRole::RegularExpression;
       if (regex && threads == 1) regexOneThread = figures.Total.Median();
       if (regex && threads == 8) regexEightThreads = figures.Total.Median();
-      if (spec.Role == TBenchListRole::DefaultExcludes && threads == 1) defaultsOneThread = figures.Total.Median();
+      if (listDefinition.Role == TBenchListRole::DefaultExcludes && threads == 1) defaultsOneThread = figures.Total.Median();
     }
   }
-  for (const TBenchPatternList& spec : BenchPatternLists()) std::printf("  %s: %s\n", spec.Label, spec.Description);
+  for (const TBenchPatternList& listDefinition : BenchPatternLists()) std::printf("  %s: %s\n", listDefinition.Label, listDefinition.Description);
   std::printf("regular-expression list: 8 threads decide %.2fx as many paths per second as 1 thread "
               "(medians; %d CPUs usable)\n",
               regexEightThreads / regexOneThread, UsableCpuCount());

@@ -56,9 +56,9 @@ struct TStrExprSpec {
   bool caseSensitive = false;
 };
 
-std::shared_ptr<TStringExpression> MakeStrExpr(const TStrExprSpec& spec) {
-  return New<TStringExpression>(TStringExpressionParameters::Create(spec.value, spec.op, spec.column, spec.negated,
-                                                                    spec.wholeWord, spec.caseSensitive));
+std::shared_ptr<TStringExpression> MakeStrExpr(const TStrExprSpec& definition) {
+  return New<TStringExpression>(TStringExpressionParameters::Create(definition.value, definition.op, definition.column, definition.negated,
+                                                                    definition.wholeWord, definition.caseSensitive));
 }
 
 // --- comparisons ---
@@ -240,9 +240,9 @@ TEST(StringExpression, ParentPathChecksSetTheCost) {
   using enum TStringOperator;
   const TShellColumnId fullPath = StrView(TViewType::vt_FullPath);
   const TShellColumnId name = StrView(TViewType::vt_Name);
-  const auto inMode = [](std::uint8_t mode, const TStrExprSpec& spec) {
+  const auto inMode = [](std::uint8_t mode, const TStrExprSpec& definition) {
     const TStrSubFolderModeScope scope(mode);
-    return MakeStrExpr(spec);
+    return MakeStrExpr(definition);
   };
   EXPECT_EQ(inMode(1, {fullPath, Contains, "x"})->Cost(), 5);
   EXPECT_TRUE(inMode(1, {fullPath, Contains, "x"})->ChecksParentPaths());
@@ -418,10 +418,10 @@ TEST(StringExpression, StoredAndReadBackTheSame) {
       {StrTarget(TPatternTarget::ptaAnyParentFolderName), NotStartsWith, "Ärger"},
       {TShellColumns::Keywords(), Matches, "draft*"},
   };
-  for (const TStrExprSpec& spec : specs) {
-    SCOPED_TRACE(spec.value);
-    const auto written = MakeStrExpr(spec);
-    written->SetActive(spec.value != "txt");
+  for (const TStrExprSpec& definition : specs) {
+    SCOPED_TRACE(definition.value);
+    const auto written = MakeStrExpr(definition);
+    written->SetActive(definition.value != "txt");
     auto store = New<TXMLOptionsReaderWriter>("", "Root");
     WriteObjectToWriter(written, *store, "Filter");
     const auto read = New<TStringExpression>();
