@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,17 +48,17 @@ class TStrSubFolderModeScope {
   std::uint8_t fSaved;
 };
 
-struct TStrExprSpec {
+struct TStrExprDefinition {
   TShellColumnId column;
   TStringOperator op;
-  std::string value;
+  std::string_view value;
   bool negated = false;
   bool wholeWord = false;
   bool caseSensitive = false;
 };
 
-std::shared_ptr<TStringExpression> MakeStrExpr(const TStrExprSpec& definition) {
-  return New<TStringExpression>(TStringExpressionParameters::Create(definition.value, definition.op, definition.column, definition.negated,
+std::shared_ptr<TStringExpression> MakeStrExpr(const TStrExprDefinition& definition) {
+  return New<TStringExpression>(TStringExpressionParameters::Create(std::string(definition.value), definition.op, definition.column, definition.negated,
                                                                     definition.wholeWord, definition.caseSensitive));
 }
 
@@ -65,8 +66,8 @@ std::shared_ptr<TStringExpression> MakeStrExpr(const TStrExprSpec& definition) {
 
 struct TStrCompareCase {
   const char* name;
-  TStrExprSpec expression;
-  std::string path;  // the item: name, extension and paths from it
+  TStrExprDefinition expression;
+  std::string_view path;  // the item: name, extension and paths from it
   TMatchResultValue expected;
 };
 
@@ -125,7 +126,7 @@ TEST(StringExpression, ComparesColumnTextsWithTheOperatorsRules) {
   for (const TStrCompareCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto expression = MakeStrExpr(c.expression);
-    const TFakeFilterItem item(c.path, false, "Alice");
+    const TFakeFilterItem item(std::string(c.path), false, "Alice");
     const TMatchResultPtr result = expression->Matches(item);
     EXPECT_EQ(result->Value(), c.expected);
     if (c.expected == kStrMatch) {
@@ -171,8 +172,8 @@ TEST(StringExpression, ManyThreadsTestOneExpression) {
 struct TStrSubtreeCase {
   const char* name;
   std::uint8_t mode;
-  TStrExprSpec expression;
-  std::string path;
+  TStrExprDefinition expression;
+  std::string_view path;
   bool folder;
   TMatchResultValue expected;
 };
@@ -220,7 +221,7 @@ TEST(StringExpression, FailedFolderRulesOutItsSubtreeOnlyWhereNothingBelowCanPas
       const TStrSubFolderModeScope mode(c.mode);
       expression = MakeStrExpr(c.expression);
     }
-    const TFakeFilterItem item(c.path, c.folder);
+    const TFakeFilterItem item(std::string(c.path), c.folder);
     EXPECT_EQ(expression->Matches(item)->Value(), c.expected);
   }
 }
@@ -240,7 +241,7 @@ TEST(StringExpression, ParentPathChecksSetTheCost) {
   using enum TStringOperator;
   const TShellColumnId fullPath = StrView(TViewType::vt_FullPath);
   const TShellColumnId name = StrView(TViewType::vt_Name);
-  const auto inMode = [](std::uint8_t mode, const TStrExprSpec& definition) {
+  const auto inMode = [](std::uint8_t mode, const TStrExprDefinition& definition) {
     const TStrSubFolderModeScope scope(mode);
     return MakeStrExpr(definition);
   };
@@ -258,11 +259,11 @@ TEST(StringExpression, ParentPathChecksSetTheCost) {
 
 struct TStrTextCase {
   const char* name;
-  TStrExprSpec expression;
-  std::string display;
-  std::string canonical;
-  std::string query;
-  std::string json;
+  TStrExprDefinition expression;
+  std::string_view display;
+  std::string_view canonical;
+  std::string_view query;
+  std::string_view json;
 };
 
 TEST(StringExpression, TextForms) {
@@ -411,14 +412,14 @@ TEST(StringExpression, ParametersForFileContent) {
 TEST(StringExpression, StoredAndReadBackTheSame) {
   using enum TStringOperator;
   const TStrSubFolderModeScope mode(1);
-  const TStrExprSpec specs[] = {
+  const TStrExprDefinition specs[] = {
       {StrView(TViewType::vt_Extension), Equals, "txt"},
       {StrView(TViewType::vt_Name), Contains, "a\"b\\c<&>", true, true, true},
       {StrView(TViewType::vt_FullPath), NotMatchesRegEx, "^/tmp/.*\\.bak$"},
       {StrTarget(TPatternTarget::ptaAnyParentFolderName), NotStartsWith, "Ärger"},
       {TShellColumns::Keywords(), Matches, "draft*"},
   };
-  for (const TStrExprSpec& definition : specs) {
+  for (const TStrExprDefinition& definition : specs) {
     SCOPED_TRACE(definition.value);
     const auto written = MakeStrExpr(definition);
     written->SetActive(definition.value != "txt");
