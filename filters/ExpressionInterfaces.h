@@ -70,10 +70,10 @@ class IExpression : public virtual IHasStringRepresentation {
   // Nothing to test; AND and OR skip such children.
   [[nodiscard]] virtual bool IsEmpty() const = 0;
   // Tests one item; the item may also offer IHierarchicalBase. The result is
-  // valid while the tree lives: results that expressions keep (reasons, the
-  // shared negative answers) are lent without a reference count, so that
-  // threads testing items side by side never write one shared counter. A
-  // caller that keeps a result longer keeps the tree too, or the reason text.
+  // valid while the tree lives unchanged: results that expressions keep
+  // (reasons, the shared negative answers) are lent without a reference
+  // count, so that threads testing items side by side never write one shared
+  // counter. A caller that keeps a result longer keeps the reason text.
   [[nodiscard]] virtual TMatchResultPtr Matches(const IMetaDataFormatter& pHierarchicalBase) const = 0;
   [[nodiscard]] virtual std::shared_ptr<IMultiExpression> CombineAnd(const TExpressionPtr& pExpression) = 0;
   [[nodiscard]] virtual std::shared_ptr<IMultiExpression> CombineOr(const TExpressionPtr& pExpression) = 0;

@@ -24,7 +24,7 @@ class TMatchResult : public TInterfacedObject, public virtual IMatchResult {
   explicit TMatchResult(std::string pMessage) : TMatchResult(TMatchResultValue::Match, std::move(pMessage)) {}
 
   // A result that its owner keeps, handed out without a reference count:
-  // valid while the owner (an expression of the tree) lives.
+  // valid while the owner (an expression of the tree) lives and keeps it.
   [[nodiscard]] static TMatchResultPtr Lend(const IMatchResult& result) { return TMatchResultPtr(TMatchResultPtr(), &result); }
   // The same object every time; its reason is "No match", translated at first use.
   [[nodiscard]] static TMatchResultPtr NoMatch();

@@ -137,11 +137,10 @@ TEST(MultiExpression, AndSharesOneReasonUnlessAnOrIsBelow) {
   shared->Add(FakeExpression("name"));
   shared->Add(FakeExpression("size"));
   EXPECT_EQ(shared->Matches(item).get(), shared->Matches(item).get());
-  // An edit drops the shared reason.
-  const TMatchResultPtr before = shared->Matches(item);
+  // An edit drops the shared reason (results are lent: valid until the tree changes).
+  EXPECT_EQ(shared->Matches(item)->ToString(), "name AND size");
   shared->Add(FakeExpression("date"));
   EXPECT_EQ(shared->Matches(item)->ToString(), "name AND size AND date");
-  EXPECT_NE(shared->Matches(item).get(), before.get());
 
   const auto withOr = New<TExpressionAnd>();
   withOr->Add(FakeExpression("name"));
