@@ -13,7 +13,7 @@
 //   expressions_bench [--quick] [--runs R] [--threads N[,N...]] [--trees abc]
 //
 // The items (1M and 10M; 20k and 200k with --quick) are made once before
-// anything is timed, from a fixed seed: an array of compact item objects
+// anything is timed, from a fixed random start: an array of compact item objects
 // whose texts live in one arena. --quick also makes fewer runs, for a smoke
 // test. For profiling one case: --threads measures other thread counts than
 // 1, 2 and 8, --trees only the trees named by their letters.

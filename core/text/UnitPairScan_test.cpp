@@ -32,8 +32,8 @@ std::vector<std::size_t> UnitPairPositionsOneByOne(const std::vector<Unit>& unit
 // Random units from a small alphabet, so that many positions fit, against
 // the one-by-one answer: every block size, lane, block tail and offset.
 template <class Unit>
-void CheckUnitPairScanAgainstOneByOne(std::uint64_t seed) {
-  std::mt19937_64 random(seed);
+void CheckUnitPairScanAgainstOneByOne(std::uint64_t randomStart) {
+  std::mt19937_64 random(randomStart);
   for (int round = 0; round < 400; ++round) {
     std::vector<Unit> units(random() % 90);
     const Unit alphabet = static_cast<Unit>(2 + random() % 6);
