@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "columns/Attributes.h"
 #include "columns/InternalColumns.h"
 #include "columns/ShellColumnId.h"
@@ -96,41 +97,6 @@ TExprBenchOptions ParseExprBenchOptions(int argc, char** argv) {
 }
 
 // --- measuring ------------------------------------------------------------------------
-
-double ExprBenchCpuSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double ExprBenchPeakResidentMiB() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-int ExprBenchUsableCpus() {
-  cpu_set_t usable;
-  CPU_ZERO(&usable);
-  return ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
-}
-
-// Several measurements of one figure.
-class TExprFigureSeries {
- public:
-  void Add(double value) { fValues.push_back(value); }
-  [[nodiscard]] double Min() const { return *std::min_element(fValues.begin(), fValues.end()); }
-  [[nodiscard]] double Max() const { return *std::max_element(fValues.begin(), fValues.end()); }
-  [[nodiscard]] double Median() const {
-    std::vector<double> sorted = fValues;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t middle = sorted.size() / 2;
-    return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-  }
-
- private:
-  std::vector<double> fValues;
-};
 
 // --- the items ------------------------------------------------------------------------
 
@@ -402,13 +368,13 @@ TExprBenchRun RunExprBenchSplit(std::span<const TExprBenchItem> items, int threa
       }
     });
   }
-  const double cpu = ExprBenchCpuSeconds();
+  const double cpu = bench::ProcessCpuSeconds();
   const auto started = Clock::now();
   start.count_down();
   for (std::thread& worker : workers) worker.join();
   TExprBenchRun run;
   run.Wall = std::chrono::duration<double>(Clock::now() - started).count();
-  run.Cpu = ExprBenchCpuSeconds() - cpu;
+  run.Cpu = bench::ProcessCpuSeconds() - cpu;
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
   for (const std::int64_t count : hits) run.Hits += count;
@@ -416,9 +382,9 @@ TExprBenchRun RunExprBenchSplit(std::span<const TExprBenchItem> items, int threa
 }
 
 struct TExprBenchFigures {
-  TExprFigureSeries ItemsPerSecond;
-  TExprFigureSeries Wall;
-  TExprFigureSeries Cpu;
+  bench::TFigureSeries ItemsPerSecond;
+  bench::TFigureSeries Wall;
+  bench::TFigureSeries Cpu;
   std::int64_t Hits = 0;
 };
 
@@ -488,7 +454,7 @@ void BenchExprTrees(const TExprBenchOptions& options) {
               "(full path with its NUL; the name is its last segment); peak memory %.0f MiB\n",
               made.Items.size(), made.Folders, std::chrono::duration<double>(Clock::now() - madeAt).count(),
               sizeof(TExprBenchItem), static_cast<double>(made.Texts.StoredBytes()) / made.Items.size(),
-              ExprBenchPeakResidentMiB());
+              bench::PeakResidentMiB());
 
   std::vector<TExprBenchTree> trees{
       {'a', "(a) name term", MakeExprBenchNameTerm(qel::TStringOperator::Contains)},
@@ -533,31 +499,14 @@ void BenchExprTrees(const TExprBenchOptions& options) {
                   treeFigures['c'].front().Hits == treeFigures['b'].front().Hits ? "the same as" : "DIFFERENT FROM");
     }
     if (treeFigures.contains('a')) BenchExprPeer(items, options, runs, treeFigures['a']);
-    std::printf("  peak memory %.0f MiB (process peak RSS)\n", ExprBenchPeakResidentMiB());
+    std::printf("  peak memory %.0f MiB (process peak RSS)\n", bench::PeakResidentMiB());
   }
   if (targetMs >= 0) {
     std::printf("\ntarget: one name term over %zu items in <= %.0f ms on 8 cores; measured %.2f ms (median, 8 "
                 "threads on %d usable CPUs): %s\n",
-                kExprBenchTargetItems, kExprBenchTargetMs, targetMs, ExprBenchUsableCpus(),
+                kExprBenchTargetItems, kExprBenchTargetMs, targetMs, bench::UsableCpuCount(),
                 targetMs <= kExprBenchTargetMs ? "met" : "MISSED");
   }
-}
-
-void PrintExprBenchSetting() {
-#ifdef NDEBUG
-  const char* build = "optimised build";
-#else
-  const char* build = "DEBUG BUILD: figures mean little";
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  const char* sanitized = ", sanitized";
-#else
-  const char* sanitized = "";
-#endif
-  std::string load;
-  std::getline(std::ifstream("/proc/loadavg"), load);
-  std::printf("expressions_bench: %s%s, %d CPUs usable, load average %s\n", build, sanitized, ExprBenchUsableCpus(),
-              load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1)).c_str());
 }
 
 }  // namespace
@@ -565,9 +514,9 @@ void PrintExprBenchSetting() {
 int main(int argc, char** argv) {
   try {
     const TExprBenchOptions options = ParseExprBenchOptions(argc, argv);
-    PrintExprBenchSetting();
+    bench::PrintBenchSetting("expressions_bench");
     BenchExprTrees(options);
-    std::printf("\npeak memory %.0f MiB (process peak RSS)\n", ExprBenchPeakResidentMiB());
+    std::printf("\npeak memory %.0f MiB (process peak RSS)\n", bench::PeakResidentMiB());
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "expressions_bench: %s\n", error.what());

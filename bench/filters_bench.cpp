@@ -44,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "columns/PatternTargets.h"
 #include "core/Core.h"
 #include "filters/PatternMatchingEx.h"
@@ -94,55 +95,10 @@ TBenchOptions ParseBenchOptions(int argc, char** argv) {
 
 // --- measuring ------------------------------------------------------------------------
 
-double SecondsOf(const timeval& value) { return static_cast<double>(value.tv_sec) + value.tv_usec / 1e6; }
-
-double ProcessCpuSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
-}
-
-// User and system time of all waited-for children so far.
-double ChildrenCpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  return SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime);
-}
-
-double PeakResidentMiB() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-int UsableCpuCount() {
-  cpu_set_t usable;
-  CPU_ZERO(&usable);
-  return ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
-}
-
-// Several measurements of one figure.
-class TFigureSeries {
- public:
-  void Add(double value) { fValues.push_back(value); }
-  [[nodiscard]] bool Empty() const { return fValues.empty(); }
-  [[nodiscard]] double Min() const { return *std::min_element(fValues.begin(), fValues.end()); }
-  [[nodiscard]] double Max() const { return *std::max_element(fValues.begin(), fValues.end()); }
-  [[nodiscard]] double Median() const {
-    std::vector<double> sorted = fValues;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t middle = sorted.size() / 2;
-    return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-  }
-
- private:
-  std::vector<double> fValues;
-};
-
 // Wall and CPU time of the runs of one case; the best run is the fastest.
 struct TTimedRuns {
-  TFigureSeries Wall;
-  TFigureSeries Cpu;
+  bench::TFigureSeries Wall;
+  bench::TFigureSeries Cpu;
 };
 
 // --- generated text -------------------------------------------------------------------
@@ -348,7 +304,7 @@ TPeerRun RunPeer(const TPeerCommand& command) {
   argv.push_back(nullptr);
 
   TPeerRun run;
-  const double cpuBefore = ChildrenCpuSeconds();
+  const double cpuBefore = bench::ChildrenCpuSeconds();
   const auto started = Clock::now();
   pid_t child = 0;
   const int error = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -367,7 +323,7 @@ TPeerRun RunPeer(const TPeerCommand& command) {
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   run.Wall = std::chrono::duration<double>(Clock::now() - started).count();
-  run.Cpu = ChildrenCpuSeconds() - cpuBefore;
+  run.Cpu = bench::ChildrenCpuSeconds() - cpuBefore;
   run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }
@@ -431,12 +387,12 @@ void BenchContentSearch(const TBenchOptions& options) {
     bool oursFound = false;
     std::string peerProblem;
     for (int run = 0; run < options.ContentRuns; ++run) {
-      const double cpu = ProcessCpuSeconds();
+      const double cpu = bench::ProcessCpuSeconds();
       const auto started = Clock::now();
       const std::int64_t hit =
           qel::TTextFileContentSearch::Search(c.Term, file.string(), qel::TOpenMode::omMMFile, c.IgnoreCase, false);
       ours.Wall.Add(std::chrono::duration<double>(Clock::now() - started).count());
-      ours.Cpu.Add(ProcessCpuSeconds() - cpu);
+      ours.Cpu.Add(bench::ProcessCpuSeconds() - cpu);
       oursFound = oursFound || hit >= 0;
       if (!grep || !peerProblem.empty()) continue;
       const TPeerRun peerRun = RunPeer(command);
@@ -464,7 +420,7 @@ void BenchContentSearch(const TBenchOptions& options) {
     std::printf("  ours/peer speed %.2f (median MB/s; above 1: ours is faster)\n",
                 peer.Wall.Median() / ours.Wall.Median());
   }
-  std::printf("\npeak memory after content search %.1f MiB (process peak RSS)\n", PeakResidentMiB());
+  std::printf("\npeak memory after content search %.1f MiB (process peak RSS)\n", bench::PeakResidentMiB());
 }
 
 // --- pattern lists --------------------------------------------------------------------
@@ -602,12 +558,12 @@ TDecisionRun DecideOnThreads(const qel::TPatternList& list, const std::vector<st
     });
   }
   start.arrive_and_wait();
-  const double cpu = ProcessCpuSeconds();
+  const double cpu = bench::ProcessCpuSeconds();
   const auto started = Clock::now();
   for (std::thread& worker : workers) worker.join();
   TDecisionRun run;
   run.Wall = std::chrono::duration<double>(Clock::now() - started).count();
-  run.Cpu = ProcessCpuSeconds() - cpu;
+  run.Cpu = bench::ProcessCpuSeconds() - cpu;
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
   if (std::adjacent_find(passed.begin(), passed.end(), std::not_equal_to<>()) != passed.end())
@@ -628,9 +584,9 @@ int CalibratePasses(double seconds, OnePass onePass) {
 }
 
 struct TDecisionFigures {
-  TFigureSeries Total;  // decisions per second, all threads together
-  TFigureSeries Wall;
-  TFigureSeries Cpu;
+  bench::TFigureSeries Total;  // decisions per second, all threads together
+  bench::TFigureSeries Wall;
+  bench::TFigureSeries Cpu;
   double PassedShare = 0;
 };
 
@@ -676,7 +632,7 @@ void BenchPatternLists(const TBenchOptions& options) {
   for (const TBenchPatternList& listDefinition : BenchPatternLists()) std::printf("  %s: %s\n", listDefinition.Label, listDefinition.Description);
   std::printf("regular-expression list: 8 threads decide %.2fx as many paths per second as 1 thread "
               "(medians; %d CPUs usable)\n",
-              regexEightThreads / regexOneThread, UsableCpuCount());
+              regexEightThreads / regexOneThread, bench::UsableCpuCount());
 
   // The peer: the C library's matcher (not a program) with the same two masks.
   const auto fnmatchPass = [&paths] {
@@ -687,7 +643,7 @@ void BenchPatternLists(const TBenchOptions& options) {
     return passed;
   };
   const int passes = CalibratePasses(options.PatternSeconds, fnmatchPass);
-  TFigureSeries peer;
+  bench::TFigureSeries peer;
   std::int64_t peerPassed = 0;
   for (int run = 0; run < options.PatternRuns; ++run) {
     const auto started = Clock::now();
@@ -704,32 +660,15 @@ void BenchPatternLists(const TBenchOptions& options) {
               defaultsOneThread / peer.Median());
 }
 
-void PrintBenchSetting() {
-#ifdef NDEBUG
-  const char* build = "optimised build";
-#else
-  const char* build = "DEBUG BUILD: figures mean little";
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  const char* sanitized = ", sanitized";
-#else
-  const char* sanitized = "";
-#endif
-  std::string load;
-  std::getline(std::ifstream("/proc/loadavg"), load);
-  std::printf("filters_bench: %s%s, %d CPUs usable, load average %s\n", build, sanitized, UsableCpuCount(),
-              load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1)).c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const TBenchOptions options = ParseBenchOptions(argc, argv);
-    PrintBenchSetting();
+    bench::PrintBenchSetting("filters_bench");
     BenchContentSearch(options);
     BenchPatternLists(options);
-    std::printf("\npeak memory %.1f MiB (process peak RSS)\n", PeakResidentMiB());
+    std::printf("\npeak memory %.1f MiB (process peak RSS)\n", bench::PeakResidentMiB());
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "filters_bench: %s\n", error.what());
