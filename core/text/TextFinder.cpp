@@ -76,16 +76,18 @@ std::size_t TUpperCaseFinder::FindAscii(std::string_view text, std::size_t from)
   const std::size_t length = fAsciiUpper.size();
   if (text.size() < length || from > text.size() - length) return std::string_view::npos;
   const std::size_t last = text.size() - length;
-  // Long texts (paths, lines) are filtered sixteen positions at a time; for
-  // names a plain walk is quicker than setting up the blocks.
+  // A rare caseless byte ("." or "-" rather than "/") is found by memchr;
+  // long texts (paths, lines) are otherwise filtered sixteen positions at a
+  // time; for names a plain walk is quicker than setting up the blocks.
   constexpr std::size_t kFilteredTextLength = 64;
-  if (fEndsFilter && text.size() - from >= kFilteredTextLength) {
+  const bool rareAnchor = fAnchorHasNoCase && fAsciiUpper[fAnchor] != '/';
+  if (!rareAnchor && fEndsFilter && text.size() - from >= kFilteredTextLength) {
     const auto found = fEndsFilter->Find(text.data(), from, last + 1, [&](std::size_t at) {
       return FinderAsciiEqualAt(text, at, fAsciiUpper);
     });
     return found ? *found : std::string_view::npos;
   }
-  if (length >= 2) {
+  if (length >= 2 && !rareAnchor) {
     const auto first = static_cast<unsigned char>(fAsciiUpper.front());
     const auto final = static_cast<unsigned char>(fAsciiUpper.back());
     for (std::size_t at = from; at <= last; ++at) {
