@@ -1,5 +1,7 @@
 #include "model/PresenterIDs.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "core/Exceptions.h"
@@ -66,6 +68,28 @@ const TPresenterIDEntry* FindPresenterIDEntry(const TPresenterID& id) {
 }
 
 }  // namespace
+
+bool ContainsPresenterID(const TPresenterIDs& pIDs, const TPresenterID& pID) {
+  return std::find(pIDs.begin(), pIDs.end(), pID) != pIDs.end();
+}
+
+void AddPresenterID(TPresenterIDs& pIDs, const TPresenterID& pID) {
+  if (!ContainsPresenterID(pIDs, pID)) pIDs.push_back(pID);
+}
+
+TPresenterIDs IntersectPresenterIDs(const TPresenterIDs& pIDs, const TPresenterIDs& pOther) {
+  TPresenterIDs result;
+  std::copy_if(pIDs.begin(), pIDs.end(), std::back_inserter(result),
+               [&pOther](const TPresenterID& id) { return ContainsPresenterID(pOther, id); });
+  return result;
+}
+
+TPresenterIDs ExceptPresenterIDs(const TPresenterIDs& pIDs, const TPresenterIDs& pOther) {
+  TPresenterIDs result;
+  std::copy_if(pIDs.begin(), pIDs.end(), std::back_inserter(result),
+               [&pOther](const TPresenterID& id) { return !ContainsPresenterID(pOther, id); });
+  return result;
+}
 
 std::string TPresenterIDHelper::GetCaption(const TPresenterID& id) {
   const TPresenterIDEntry* entry = FindPresenterIDEntry(id);

@@ -56,6 +56,15 @@ inline constexpr TPresenterID ConfigureScans = GuidLiteral("{0821C84B-BA90-4764-
 inline constexpr TPresenterID Results = GuidLiteral("{38C7C5B9-D07F-40D1-94DB-A2AD8F05E91E}");
 }  // namespace presenter_ids
 
+// An element equals the id (all sixteen bytes).
+[[nodiscard]] bool ContainsPresenterID(const TPresenterIDs& pIDs, const TPresenterID& pID);
+// Appends the id unless it is present.
+void AddPresenterID(TPresenterIDs& pIDs, const TPresenterID& pID);
+// The elements of pIDs, in order and with repeats, that pOther contains.
+[[nodiscard]] TPresenterIDs IntersectPresenterIDs(const TPresenterIDs& pIDs, const TPresenterIDs& pOther);
+// The elements of pIDs that pOther does not contain.
+[[nodiscard]] TPresenterIDs ExceptPresenterIDs(const TPresenterIDs& pIDs, const TPresenterIDs& pOther);
+
 class TPresenterIDHelper {
  public:
   TPresenterIDHelper() = delete;

@@ -83,5 +83,19 @@ TEST(PresenterIDs, UnknownIdentifiersAndTheirTexts) {
   EXPECT_EQ(TPresenterIDHelper::ToString(nearResults), GUIDToString(nearResults));
 }
 
+TEST(PresenterIDs, ListHelpers) {
+  using namespace presenter_ids;
+  TPresenterIDs ids;
+  AddPresenterID(ids, Results);
+  AddPresenterID(ids, Results);
+  AddPresenterID(ids, PieChart);
+  EXPECT_EQ(ids, (TPresenterIDs{Results, PieChart}));
+  EXPECT_TRUE(ContainsPresenterID(ids, PieChart));
+  EXPECT_FALSE(ContainsPresenterID(ids, StatusBar));
+  const TPresenterIDs withRepeat = {Results, StatusBar, Results, PieChart};
+  EXPECT_EQ(IntersectPresenterIDs(withRepeat, ids), (TPresenterIDs{Results, Results, PieChart}));
+  EXPECT_EQ(ExceptPresenterIDs(withRepeat, ids), (TPresenterIDs{StatusBar}));
+}
+
 }  // namespace
 }  // namespace qel
