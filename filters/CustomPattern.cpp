@@ -237,8 +237,11 @@ bool TCustomPattern::Matches(const IMetaDataFormatter& pEnumerator, bool pConsid
 }
 
 bool TCustomPattern::RawMatchesItem(const IMetaDataFormatter& pEnumerator) const {
+  // One text buffer per thread; items that hold their texts lend them instead.
+  // Each test below reads one column once.
+  thread_local std::string buffer;
   const auto value = [&pEnumerator](TViewType viewType) {
-    return pEnumerator.GetFormattedString(PatternViewColumn(viewType));
+    return pEnumerator.GetFormattedText(PatternViewColumn(viewType), buffer);
   };
   const auto isFolder = [&pEnumerator] {
     const auto* hierarchical = dynamic_cast<const IHierarchicalBase*>(&pEnumerator);
@@ -258,7 +261,7 @@ bool TCustomPattern::RawMatchesItem(const IMetaDataFormatter& pEnumerator) const
   if (TargetIs(TPatternTarget::ptaFileContent)) return MatchesItemContent(pEnumerator, false);
   if (TargetIs(TPatternTarget::ptaFileContentCaseInsensitive)) return MatchesItemContent(pEnumerator, true);
   if (TargetIs(TPatternTarget::ptaFileType)) return MatchesString(value(TViewType::vt_Extension));
-  return MatchesString(pEnumerator.GetFormattedString(fPatternTarget));
+  return MatchesString(pEnumerator.GetFormattedText(fPatternTarget, buffer));
 }
 
 bool TCustomPattern::MatchesFileContent(const std::string& fileName, bool ignoreCase) const {

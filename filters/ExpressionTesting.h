@@ -2,9 +2,14 @@
 // A column expression for filter tests whose answer, texts, emptiness and
 // cost the test sets, and which counts how often it was tested.
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
@@ -66,6 +71,18 @@ class TFakeExpression : public TMetaDataExpression {
 inline std::shared_ptr<TFakeExpression> FakeExpression(const std::string& text,
                                                        TMatchResultValue answer = TMatchResultValue::Match) {
   return New<TFakeExpression>(text, answer);
+}
+
+// The four text forms of an expression; the JSON must parse and equal the
+// expected object.
+inline void ExpectExpressionTexts(const IExpression& expression, std::string_view display, std::string_view canonical,
+                                  std::string_view query, const nlohmann::json& json) {
+  EXPECT_EQ(expression.ToString(), display);
+  EXPECT_EQ(expression.ToCanonicalString(), canonical);
+  EXPECT_EQ(expression.ToSearchQuery(), query);
+  const auto parsed = nlohmann::json::parse(expression.ToJSON(), nullptr, false);
+  EXPECT_FALSE(parsed.is_discarded()) << expression.ToJSON();
+  EXPECT_EQ(parsed, json) << expression.ToJSON();
 }
 
 }  // namespace qel::testing

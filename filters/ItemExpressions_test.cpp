@@ -18,6 +18,7 @@
 #include "core/text/Utf8.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
+#include "filters/ExpressionTesting.h"
 #include "filters/FilterTesting.h"
 #include "filters/MultiExpression.h"
 #include "tests/PathsTesting.h"
@@ -142,10 +143,7 @@ TEST(ItemExpressions, AttributeTextForms) {
   };
   for (const TAttributeTextCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.expression->ToString(), c.display);
-    EXPECT_EQ(c.expression->ToCanonicalString(), c.canonical);
-    EXPECT_EQ(c.expression->ToSearchQuery(), c.query);
-    EXPECT_EQ(nlohmann::json::parse(c.expression->ToJSON()), c.json) << c.expression->ToJSON();
+    testing::ExpectExpressionTexts(*c.expression, c.display, c.canonical, c.query, c.json);
   }
 }
 

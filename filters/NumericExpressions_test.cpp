@@ -19,6 +19,7 @@
 #include "core/text/DateTimeConvert.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
+#include "filters/ExpressionTesting.h"
 #include "filters/FilterTesting.h"
 #include "filters/MultiExpression.h"
 
@@ -139,10 +140,7 @@ TEST(NumericExpressions, TextForms) {
   };
   for (const TNumericTextCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.expression->ToString(), c.display);
-    EXPECT_EQ(c.expression->ToCanonicalString(), c.canonical);
-    EXPECT_EQ(c.expression->ToSearchQuery(), c.query);
-    EXPECT_EQ(nlohmann::json::parse(c.expression->ToJSON()), c.json) << c.expression->ToJSON();
+    testing::ExpectExpressionTexts(*c.expression, c.display, c.canonical, c.query, c.json);
   }
 }
 

@@ -324,13 +324,8 @@ TEST(StringExpression, TextForms) {
   };
   for (const TStrTextCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto expression = MakeStrExpr(c.expression);
-    EXPECT_EQ(expression->ToString(), c.display);
-    EXPECT_EQ(expression->ToCanonicalString(), c.canonical);
-    EXPECT_EQ(expression->ToSearchQuery(), c.query);
-    const auto parsed = nlohmann::json::parse(expression->ToJSON(), nullptr, false);
-    EXPECT_FALSE(parsed.is_discarded()) << expression->ToJSON();
-    EXPECT_EQ(parsed, nlohmann::json::parse(c.json));
+    testing::ExpectExpressionTexts(*MakeStrExpr(c.expression), c.display, c.canonical, c.query,
+                                   nlohmann::json::parse(c.json));
   }
 }
 
