@@ -150,6 +150,9 @@ TEST_F(SizeDataTest, ColumnsWithoutAValueRaise) {
     EXPECT_THROW((void)record->GetPlainValue(SizeDataTestColumn(viewType)), EUnknownEnumException);
     EXPECT_THROW((void)record->GetFormattedString(SizeDataTestColumn(viewType)), EUnknownEnumException);
   }
+  const TShellColumnId beyondTheViewTypes(ViewTypeFmtid, 9999);
+  EXPECT_THROW((void)record->GetPlainValue(beyondTheViewTypes), EUnknownEnumException);
+  EXPECT_THROW((void)record->GetFormattedString(beyondTheViewTypes), EUnknownEnumException);
 }
 
 // Expected texts under dot-decimal and comma-decimal settings.
