@@ -90,6 +90,13 @@ std::string FormatNumber(double number, std::string_view unitString) {
   return AppendWithSeparator(Format("%.0n", {number}), unitString, " ");
 }
 
+std::string FormatKBSize(std::int64_t size) {
+  if (size < 0) return {};
+  const std::int64_t kilobytes = size / 1024 + (size % 1024 != 0 ? 1 : 0);
+  // At most 2^53, so the double holds it exactly.
+  return Format("%.0n", {static_cast<double>(kilobytes)}) + TSizeUnitHelper::GetUnitText(TSizeUnit::suKilo);
+}
+
 // --- percentages and costs ----------------------------------------------------
 
 std::string FormatPercent(double percentValue, int decimals, bool includeUnit) {

@@ -41,6 +41,12 @@ inline constexpr std::int64_t kInfiniteGrowthPpm = std::numeric_limits<std::int6
 // blank when unitString is not empty ("1,234 Bytes").
 [[nodiscard]] std::string FormatNumber(double number, std::string_view unitString);
 
+// The size in whole kilobytes, rounded up, with thousands separators and the
+// unit ("1,235 KB"; 1 byte gives "1 KB", 0 bytes "0 KB"): the short form that
+// summaries and tool tips use whatever the size format. Empty for a negative
+// size.
+[[nodiscard]] std::string FormatKBSize(std::int64_t size);
+
 // --- percentages and costs ----------------------------------------------------
 
 // "12.50" (with includeUnit "12.50 %").

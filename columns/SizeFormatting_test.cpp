@@ -153,6 +153,27 @@ TEST(SizeFormatting, NumbersPercentagesAndCosts) {
   check([] { return FormatCost(1234.5, 2, false, "EUR"); }, {"1234.50", "1234,50"});
 }
 
+TEST(SizeFormatting, KilobyteTextsRoundUpToWholeKilobytes) {
+  const struct {
+    std::int64_t size;
+    LocalisedSizeText expected;
+  } cases[] = {
+      {0, {"0 KB", "0 KB"}},
+      {1, {"1 KB", "1 KB"}},
+      {kSizeKB, {"1 KB", "1 KB"}},
+      {kSizeKB + 1, {"2 KB", "2 KB"}},
+      {1234 * kSizeKB - 1, {"1,234 KB", "1.234 KB"}},
+      {kSizeGB, {"1,048,576 KB", "1.048.576 KB"}},
+      {kSizeTestMax, {"9,007,199,254,740,992 KB", "9.007.199.254.740.992 KB"}},
+      {-1, {"", ""}},
+      {kSizeTestNoValue, {"", ""}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.size);
+    UnderBothSizeSettings(test.expected, [&](const std::string& text) { EXPECT_EQ(FormatKBSize(test.size), text); });
+  }
+}
+
 TEST(SizeFormatting, GrowthTexts) {
   struct Case {
     std::int64_t current, change;
