@@ -1,6 +1,7 @@
 #include "options/product/FileMatchOptions.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "columns/SizeFormatting.h"
@@ -56,7 +57,11 @@ void TXQTFileMatchOptions::AssignFileMatchOptions(const IXQTFileMatchOptions& pS
   SetTraverseContainerFiles(pSource.GetTraverseContainerFiles());
   SetSearchPattern(pSource.GetSearchPattern());
   SetContentPattern(pSource.GetContentPattern());
-  SetFileGroups(pSource.GetFileGroups());
+  // The names, not the list object: a copy edited in a dialog must leave the
+  // saved search it came from as it was.
+  auto fileGroups = qel::New<TFileGroupList>();
+  fileGroups->Items() = FileGroupNames(pSource.GetFileGroups());
+  SetFileGroups(std::move(fileGroups));
 }
 
 bool TXQTFileMatchOptions::EqualsTo(const IXQTFileMatchOptions& pOptions) const {

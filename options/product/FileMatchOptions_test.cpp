@@ -58,6 +58,22 @@ TEST(FileMatchOptionsTest, EqualsToComparesAllButTheTitle) {
   }
 }
 
+// Editing a copy of a saved search, its file groups included, must leave the
+// saved search as it was.
+TEST(FileMatchOptionsTest, AssignFileMatchOptionsCopiesTheFileGroups) {
+  const testing::TScopedProductOptions product;
+  const auto saved = SampleSavedSearch("Reports");
+  const auto copy = qel::New<TXQTFileMatchOptions>();
+  copy->AssignFileMatchOptions(*saved);
+  EXPECT_EQ(copy->GetTitle(), "Reports");
+  EXPECT_EQ(copy->GetContentPattern(), "budget");
+  EXPECT_TRUE(copy->EqualsTo(*saved));
+
+  copy->GetFileGroups()->Items().push_back("Pictures");
+  EXPECT_EQ(saved->GetFileGroups()->Items(), (std::vector<std::string>{"Documents", "Archives"}));
+  EXPECT_FALSE(copy->EqualsTo(*saved));
+}
+
 TEST(FileMatchOptionsTest, SummaryListsWhatTheSearchLooksFor) {
   const testing::TScopedProductOptions product;
   const auto saved = SampleSavedSearch("Reports");
