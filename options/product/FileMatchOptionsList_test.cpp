@@ -9,6 +9,7 @@
 
 #include "core/Core.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
+#include "options/global/GlobalOptionsTesting.h"
 #include "options/global/ObjectXML.h"
 #include "options/product/FileMatchOptions.h"
 #include "options/product/ProductOptionsTesting.h"
@@ -120,6 +121,25 @@ TEST(FileMatchOptionsListTest, SavedSearchesReadBackFromTheirFile) {
   EXPECT_EQ(readLogs->GetSizeFilter().SelectedPreset, TSizeFilterPreset::Large);
   EXPECT_TRUE(readLogs->GetDateCreatedFilterActive());
   EXPECT_EQ(readLogs->GetExcludePatterns()->Count(true), 1U);
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// Until the product options take over saving, a change of the saved searches
+// saves the options object's file.
+class FileMatchOptionsListSavingTest : public qel::testing::GlobalOptionsTest {};
+
+TEST_F(FileMatchOptionsListSavingTest, AChangeWritesTheOptionsFileOfTheOptionsObject) {
+  const auto options = MakeOptions();
+  ASSERT_EQ(qel::TQelGlobalOptions::Instance(), options.get());
+  options->Count = 7;
+  const auto list = qel::New<TXQTFileMatchOptionsList>();
+  list->AddAndSave(SavedSearchTitled("Logs", "*.log"));
+  EXPECT_NE(ReadText(SettingsPath()).find("<Count>7</Count>"), std::string::npos);
 }
 
 }  // namespace
