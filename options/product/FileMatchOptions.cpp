@@ -17,7 +17,7 @@ constexpr std::string_view kSummaryLineEnd = "\r\n";
 constexpr std::string_view kSummaryTitleRule = "\u2014";  // twelve of them underline the title
 constexpr int kSummaryTitleRuleLength = 12;
 
-std::vector<std::string> FileGroupNames(const std::shared_ptr<TFileGroupList>& list) {
+std::vector<std::string> SavedSearchFileGroupNames(const std::shared_ptr<TFileGroupList>& list) {
   return list ? list->Items() : std::vector<std::string>{};
 }
 
@@ -60,14 +60,14 @@ void TXQTFileMatchOptions::AssignFileMatchOptions(const IXQTFileMatchOptions& pS
   // The names, not the list object: a copy edited in a dialog must leave the
   // saved search it came from as it was.
   auto fileGroups = qel::New<TFileGroupList>();
-  fileGroups->Items() = FileGroupNames(pSource.GetFileGroups());
+  fileGroups->Items() = SavedSearchFileGroupNames(pSource.GetFileGroups());
   SetFileGroups(std::move(fileGroups));
 }
 
 bool TXQTFileMatchOptions::EqualsTo(const IXQTFileMatchOptions& pOptions) const {
   return fSearchPattern == pOptions.GetSearchPattern() && fContentPattern == pOptions.GetContentPattern() &&
          fTraverseContainerFiles == pOptions.GetTraverseContainerFiles() && FiltersEqual(pOptions) &&
-         FileGroupNames(fFileGroups) == FileGroupNames(pOptions.GetFileGroups());
+         SavedSearchFileGroupNames(fFileGroups) == SavedSearchFileGroupNames(pOptions.GetFileGroups());
 }
 
 std::string TXQTFileMatchOptions::GetSummaryText(bool pWithTitle) const {
@@ -86,7 +86,7 @@ std::string TXQTFileMatchOptions::GetSummaryText(bool pWithTitle) const {
     AddSummaryText(summary, qel::Translate("Files only"));
   else
     AddSummaryText(summary, qel::Translate("Folders only"));
-  const std::vector<std::string> groups = FileGroupNames(fFileGroups);
+  const std::vector<std::string> groups = SavedSearchFileGroupNames(fFileGroups);
   if (!groups.empty()) AddSummaryLine(summary, "File types:", qel::JoinStrings(groups, ", "));
   if (fDateAccessedFilterActive) AddSummaryLine(summary, "Accessed:", GetDateAccessedFilter().ToString());
   if (fDateCreatedFilterActive) AddSummaryLine(summary, "Created:", GetDateCreatedFilter().ToString());

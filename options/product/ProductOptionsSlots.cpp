@@ -14,7 +14,7 @@ std::mutex gProductOptionsSlotsLock;
 TFilterOptionsSource gFilterOptionsSource;
 TOptionsSaveRequest gOptionsSaveRequest;
 
-std::shared_ptr<IXQTFilterOptions> ProcessFilterOptions() {
+std::shared_ptr<IXQTFilterOptions> ProcessWideFilterOptions() {
   static const std::shared_ptr<IXQTFilterOptions> options = qel::New<TXQTFilterOptions>();
   return options;
 }
@@ -28,7 +28,7 @@ std::shared_ptr<IXQTFilterOptions> GetCurrentFilterOptions() {
     source = gFilterOptionsSource;
   }
   // Called outside the lock: the source may reach back into these slots.
-  return source ? source() : ProcessFilterOptions();
+  return source ? source() : ProcessWideFilterOptions();
 }
 
 void SetCurrentFilterOptionsSource(TFilterOptionsSource pSource) {

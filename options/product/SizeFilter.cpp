@@ -22,7 +22,7 @@ struct TSizeFilterBounds {
 };
 
 // The fixed ranges; Custom reads the current filter options instead.
-TSizeFilterBounds PresetBounds(TSizeFilterPreset preset) {
+TSizeFilterBounds SizeFilterPresetBounds(TSizeFilterPreset preset) {
   switch (preset) {
     case TSizeFilterPreset::None: return {0, kSizeFilterNoneMax};
     case TSizeFilterPreset::Empty: return {0, 0};
@@ -76,9 +76,9 @@ bool TSizeFilter::Equals(const TSizeFilter& pOther) const {
          GetMaxSize() == pOther.GetMaxSize();
 }
 
-std::int64_t TSizeFilter::GetMinSize() const { return PresetBounds(SelectedPreset).Min; }
+std::int64_t TSizeFilter::GetMinSize() const { return SizeFilterPresetBounds(SelectedPreset).Min; }
 
-std::int64_t TSizeFilter::GetMaxSize() const { return PresetBounds(SelectedPreset).Max; }
+std::int64_t TSizeFilter::GetMaxSize() const { return SizeFilterPresetBounds(SelectedPreset).Max; }
 
 bool TSizeFilter::IsMinSizeFilterActive() const {
   switch (SelectedPreset) {
