@@ -256,6 +256,8 @@ class TQelGlobalOptions : public TComponent,
   [[nodiscard]] std::shared_ptr<IOptionsReaderWriter> CreateRegistryDefaultsReader() const;
   void SaveWithBackups();
   void MarkDirty() noexcept { fXMLIsDirty = true; }
+  // The settings format a subclass writes; set by its SetDefaultValues.
+  void SetCurrentVersion(const TVersion& value) noexcept { fCurrentVersion = value; }
 
  private:
   void DeleteDownloadedInstaller();
