@@ -22,9 +22,8 @@ namespace qel {
 
 // The ten media in TMediaType order.
 inline constexpr std::array<TMediaType, 10> kAllMediaTypes{
-    TMediaType::cmScreen, TMediaType::cmExcel, TMediaType::cmText,  TMediaType::cmPrinter,
-    TMediaType::cmHTML,   TMediaType::cmCSV,   TMediaType::cmXML,   TMediaType::cmMail,
-    TMediaType::cmTouchUI, TMediaType::cmPDF};
+    TMediaType::cmScreen, TMediaType::cmExcel, TMediaType::cmText, TMediaType::cmPrinter, TMediaType::cmHTML,
+    TMediaType::cmCSV,    TMediaType::cmXML,   TMediaType::cmMail, TMediaType::cmTouchUI, TMediaType::cmPDF};
 
 // Whether a set of media limits includes the medium: the empty set stands
 // for all ten.

@@ -2,10 +2,9 @@
 // Fixtures for the tests of sort options, columns and column sets: column ids
 // of view types, in-memory options stores and column sets built from lists.
 
-#include <pugixml.hpp>
-
 #include <initializer_list>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +53,8 @@ namespace qel::testing {
 // The Orders of the columns in the medium, in the all-columns order.
 [[nodiscard]] inline std::vector<int> ColumnOrders(IViewTypeColumns& set, TMediaType medium) {
   std::vector<int> orders;
-  for (const TShellColumnId& id : set.GetColumnIndexAll()) orders.push_back(set.GetColumn(id)->GetSettings(medium)->GetOrder());
+  for (const TShellColumnId& id : set.GetColumnIndexAll())
+    orders.push_back(set.GetColumn(id)->GetSettings(medium)->GetOrder());
   return orders;
 }
 

@@ -73,14 +73,17 @@ void TColumnSettings::WriteProperties(IOptionsReaderWriter& writer, std::string_
 bool TColumnSettings::ReadProperties(IOptionsReaderWriter& reader, std::string_view prefix) {
   const TSectionScope section(reader, prefix, TCreationOption::coNever);
   if (!section.Entered()) return false;
-  bool read = false;
   bool flag = false;
   std::int32_t number = 0;
-  if (reader.ReadBool("Visible", flag)) fVisible = flag, read = true;
-  if (reader.ReadInteger("Width", number)) fWidth = number, read = true;
-  if (reader.ReadInteger("Order", number)) fOrder = number, read = true;
-  if (reader.ReadBool("Fixed", flag)) fFixed = flag, read = true;
-  return read;
+  const bool visibleRead = reader.ReadBool("Visible", flag);
+  if (visibleRead) fVisible = flag;
+  const bool widthRead = reader.ReadInteger("Width", number);
+  if (widthRead) fWidth = number;
+  const bool orderRead = reader.ReadInteger("Order", number);
+  if (orderRead) fOrder = number;
+  const bool fixedRead = reader.ReadBool("Fixed", flag);
+  if (fixedRead) fFixed = flag;
+  return visibleRead || widthRead || orderRead || fixedRead;
 }
 
 // --- TColumnInfoCollection ---

@@ -88,7 +88,8 @@ TEST(ColumnSettingsTest, StoredItemsFillTheMediaHeldByPosition) {
       "<Item><Width>11</Width></Item><Item><Width>22</Width><Fixed>True</Fixed></Item><Item><Width>33</Width></Item>"
       "</Media></Root>");
   const TColumnInfo info = ColumnInfoOfWidth(50, false);
-  const auto three = New<TColumnInfoCollection>(info, TMediaTypes{TMediaType::cmPDF, TMediaType::cmText, TMediaType::cmScreen});
+  const auto three =
+      New<TColumnInfoCollection>(info, TMediaTypes{TMediaType::cmPDF, TMediaType::cmText, TMediaType::cmScreen});
   ASSERT_TRUE(three->ReadProperties(*store, "Media"));
   EXPECT_EQ(three->GetItem(TMediaType::cmScreen)->GetWidth(), 11);
   EXPECT_EQ(three->GetItem(TMediaType::cmText)->GetWidth(), 22);

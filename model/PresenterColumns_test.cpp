@@ -41,7 +41,8 @@ TEST(ColumnsMapperTest, NamesGetStableIndexesIgnoringAsciiCase) {
 
 TEST(PresenterColumnsTest, TwoPresentersRoundTripWithTheirColumns) {
   const auto written = New<TPresenterColumnsDictionary>();
-  written->AddOrSetValue(kFirstPresenter, ViewColumnSet({vt_Name, vt_Size, vt_Files}, TMediaTypes{TMediaType::cmScreen}));
+  written->AddOrSetValue(kFirstPresenter,
+                         ViewColumnSet({vt_Name, vt_Size, vt_Files}, TMediaTypes{TMediaType::cmScreen}));
   const auto second = ViewColumnSet({vt_Owner, vt_Name}, TMediaTypes{TMediaType::cmScreen});
   second->SetSortOptions(TMediaType::cmScreen, TSortOptions::Create(testing::ViewColumnId(vt_Owner)));
   written->AddOrSetValue(kSecondPresenter, second);

@@ -24,9 +24,9 @@ TSortOptions TSortOptions::NoSort() {
 TSortDirection TSortOptions::DefaultSortDirection(const TShellColumnId& column) {
   using enum TViewType;
   static const TViewTypes kLargestFirstViewTypes{
-      vt_Size,    vt_Allocated,       vt_Percent,         vt_Wasted,     vt_CDSize,
-      vt_Files,   vt_Folders,         vt_CompressionRate, vt_AverageFileSize, vt_ADS,
-      vt_SizeChange, vt_SizeChangePercent, vt_SizeChangeLastWeek, vt_SizeChangeLastMonth, vt_Cost};
+      vt_Size, vt_Allocated, vt_Percent, vt_Wasted, vt_CDSize, vt_Files, vt_Folders, vt_CompressionRate,
+      vt_AverageFileSize, vt_ADS, vt_SizeChange, vt_SizeChangePercent, vt_SizeChangeLastWeek, vt_SizeChangeLastMonth,
+      vt_Cost};
   return TMetaDataHelper::IsViewTypeIn(column, kLargestFirstViewTypes) ? TSortDirection::sdDescending
                                                                        : TSortDirection::sdAscending;
 }

@@ -71,9 +71,7 @@ std::size_t ColumnSetMediumIndex(TMediaType medium) {
 
 }  // namespace
 
-TViewTypeColumns::TViewTypeColumns(TMediaTypes media) : fMediaTypes(media) {
-  fColumns.reserve(kViewTypeCount);
-}
+TViewTypeColumns::TViewTypeColumns(TMediaTypes media) : fMediaTypes(media) { fColumns.reserve(kViewTypeCount); }
 
 TViewTypeColumns::TViewTypeColumns(const IViewTypeColumnsPtr& columns)
     : TViewTypeColumns(columns ? columns->GetMediaTypes() : TMediaTypes()) {
@@ -315,7 +313,8 @@ void TViewTypeColumns::NormalizeOrders() {
     }
     if (!changed) continue;
     std::int32_t next = 0;
-    for (const TShellColumnId& id : TMetaDataArrayHelper::Unique(slots)) GetColumn(id)->GetSettings(medium)->SetOrder(next++);
+    for (const TShellColumnId& id : TMetaDataArrayHelper::Unique(slots))
+      GetColumn(id)->GetSettings(medium)->SetOrder(next++);
     InvalidateOrder();
   }
 }

@@ -112,7 +112,8 @@ class TViewTypeColumns : public TInterfacedObject,
   void SetColumnIndexAll(TMetaDataArray columnIds) { fColumnIndexAll = std::move(columnIds); }
 
  private:
-  using TColumnDictionary = std::unordered_map<TShellColumnId, IColumnPtr, TShellColumnIdComparer, TShellColumnIdComparer>;
+  using TColumnDictionary =
+      std::unordered_map<TShellColumnId, IColumnPtr, TShellColumnIdComparer, TShellColumnIdComparer>;
 
   // The visible order of the medium, from the cache when it was built for it.
   void BuildVisibleOrder(TMediaType medium);

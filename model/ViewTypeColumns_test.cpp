@@ -47,7 +47,8 @@ TEST(ViewTypeColumnsTest, VisibleOrderFollowsTheOrdersOfTheMedium) {
   SetOrders(*set, TMediaType::cmScreen, {2, 0, 1});
   EXPECT_EQ(VisibleOrder(*set, TMediaType::cmScreen), ViewColumnIds({vt_Size, vt_Files, vt_Name}));
   EXPECT_EQ(VisibleOrder(*set, TMediaType::cmText), ViewColumnIds({vt_Name, vt_Size, vt_Files}));
-  EXPECT_EQ(set->GetVisibleColumn(TMediaType::cmScreen, 0), set->GetColumn(ViewColumnId(vt_Size))->GetSettings(TMediaType::cmScreen));
+  EXPECT_EQ(set->GetVisibleColumn(TMediaType::cmScreen, 0),
+            set->GetColumn(ViewColumnId(vt_Size))->GetSettings(TMediaType::cmScreen));
   EXPECT_THROW((void)set->GetVisibleColumn(TMediaType::cmScreen, 3), EArgumentOutOfRangeException);
 
   set->GetColumn(ViewColumnId(vt_Files))->GetSettings(TMediaType::cmScreen)->SetVisible(false);
@@ -75,7 +76,8 @@ TEST(ViewTypeColumnsTest, AddAppendsVisibleExceptInTheHiddenMedia) {
   EXPECT_FALSE(added->GetSettings(TMediaType::cmText)->GetVisible());
   EXPECT_EQ(VisibleOrder(*set, TMediaType::cmScreen).back(), ViewColumnId(vt_Extension));
   // Text columns are as wide in characters as the screen's in pixels / 8.
-  EXPECT_EQ(added->GetSettings(TMediaType::cmText)->GetWidth(), added->GetSettings(TMediaType::cmScreen)->GetWidth() / 8);
+  EXPECT_EQ(added->GetSettings(TMediaType::cmText)->GetWidth(),
+            added->GetSettings(TMediaType::cmScreen)->GetWidth() / 8);
 
   // An id the set holds changes nothing.
   set->Add(ViewColumnId(vt_Size), TMediaTypes{TMediaType::cmScreen});
@@ -153,8 +155,9 @@ TEST(ViewTypeColumnsTest, SanitizeDropsHiddenAndRefusedColumnsAndRenumbersCollid
   }
   set->GetColumn(ViewColumnId(vt_Files))->SetSanitizeWhenHidden(false);
   set->Sanitize();
-  EXPECT_EQ(set->GetColumnIndexAll(), (TMetaDataArray{ViewColumnId(vt_Name), ViewColumnId(vt_Files),
-                                                      {kCheckedColumnSet, 8}, {kBrokenProviderColumnSet, 7}}));
+  EXPECT_EQ(set->GetColumnIndexAll(),
+            (TMetaDataArray{
+                ViewColumnId(vt_Name), ViewColumnId(vt_Files), {kCheckedColumnSet, 8}, {kBrokenProviderColumnSet, 7}}));
   EXPECT_EQ(ColumnOrders(*set, TMediaType::cmScreen), (std::vector<int>{0, 1, 2, 3}));
 
   const struct {
@@ -170,7 +173,8 @@ TEST(ViewTypeColumnsTest, SanitizeDropsHiddenAndRefusedColumnsAndRenumbersCollid
   for (const auto& testCase : cases) {
     SetOrders(*set, TMediaType::cmScreen, testCase.orders);
     set->Sanitize();
-    EXPECT_EQ(ColumnOrders(*set, TMediaType::cmScreen), testCase.normalized) << ::testing::PrintToString(testCase.orders);
+    EXPECT_EQ(ColumnOrders(*set, TMediaType::cmScreen), testCase.normalized)
+        << ::testing::PrintToString(testCase.orders);
   }
   gColumnSetTestProviderBroken = false;
 }
@@ -257,11 +261,10 @@ TEST(ViewTypeColumnsTest, WrittenSetHoldsItsItemsThenTheSortOptionsOfAllMedia) {
 
   const pugi::xml_node section = store->Document().document_element().child("Columns");
   EXPECT_STREQ(section.attribute("Type").value(), "TViewTypeColumns");
-  EXPECT_EQ(testing::ChildElementNames(section),
-            (std::vector<std::string>{"Item", "Item", "Item", "SortOptions"}));
+  EXPECT_EQ(testing::ChildElementNames(section), (std::vector<std::string>{"Item", "Item", "Item", "SortOptions"}));
   EXPECT_EQ(testing::ChildElementNames(section.child("SortOptions")),
-            (std::vector<std::string>{"cmScreen", "cmExcel", "cmText", "cmPrinter", "cmHTML", "cmCSV", "cmXML", "cmMail",
-                                      "cmTouchUI", "cmPDF"}));
+            (std::vector<std::string>{"cmScreen", "cmExcel", "cmText", "cmPrinter", "cmHTML", "cmCSV", "cmXML",
+                                      "cmMail", "cmTouchUI", "cmPDF"}));
   EXPECT_STREQ(section.child("SortOptions").child("cmScreen").child_value("SortDirection"), "1");
 
   const auto read = New<TViewTypeColumns>(TMediaTypes{TMediaType::cmScreen});
