@@ -283,6 +283,8 @@ TEST(ViewTypeColumnsTest, StoredColumnsApplyToTheKnownOnesByPosition) {
 
   const auto known = ViewColumnSet({vt_Name, vt_Size, vt_Files, vt_Owner}, kScreenAndText);
   const auto knownSize = known->GetColumn(ViewColumnId(vt_Size));
+  SetOrders(*known, TMediaType::cmScreen, {3, 2, 1, 0});
+  SetOrders(*known, TMediaType::cmText, {3, 2, 0, 1});
   ASSERT_TRUE(known->ReadProperties(*store, "Columns"));
   EXPECT_EQ(known->GetColumn(ViewColumnId(vt_Size)), knownSize);
   EXPECT_EQ(knownSize->GetSettings(TMediaType::cmText)->GetWidth(), 42);
