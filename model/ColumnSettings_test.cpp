@@ -15,7 +15,7 @@ namespace {
 
 using testing::ViewColumnId;
 
-TColumnInfo ColumnInfoOfWidth(std::uint32_t width, bool visible) {
+TColumnInfo ColumnSettingsTestInfo(std::uint32_t width, bool visible) {
   TColumnInfo info;
   info.fWidth = width;
   info.fVisibleByDefault = visible;
@@ -42,7 +42,7 @@ TEST(ColumnSettingsTest, ScaledWidthsRoundHalvesToEven) {
 }
 
 TEST(ColumnSettingsTest, PaperMediaStartTwiceAsWide) {
-  const TColumnInfo info = ColumnInfoOfWidth(100, true);
+  const TColumnInfo info = ColumnSettingsTestInfo(100, true);
   for (const TMediaType medium : kAllMediaTypes) {
     const TColumnSettings settings(info, medium);
     const bool paper = medium == TMediaType::cmPrinter || medium == TMediaType::cmPDF;
@@ -51,12 +51,12 @@ TEST(ColumnSettingsTest, PaperMediaStartTwiceAsWide) {
     EXPECT_EQ(settings.GetOrder(), 0);
     EXPECT_FALSE(settings.GetFixed());
   }
-  EXPECT_FALSE(TColumnSettings(ColumnInfoOfWidth(100, false), TMediaType::cmScreen).GetVisible());
+  EXPECT_FALSE(TColumnSettings(ColumnSettingsTestInfo(100, false), TMediaType::cmScreen).GetVisible());
 }
 
 TEST(ColumnSettingsTest, CollectionHoldsItsMediaAndRaisesForOthers) {
-  const auto collection =
-      New<TColumnInfoCollection>(ColumnInfoOfWidth(80, false), TMediaTypes{TMediaType::cmScreen, TMediaType::cmPDF});
+  const auto collection = New<TColumnInfoCollection>(ColumnSettingsTestInfo(80, false),
+                                                     TMediaTypes{TMediaType::cmScreen, TMediaType::cmPDF});
   EXPECT_EQ(collection->GetCount(), 2);
   EXPECT_EQ(collection->GetItem(TMediaType::cmPDF)->GetWidth(), 160);
   EXPECT_FALSE(collection->AnyVisible());
@@ -87,7 +87,7 @@ TEST(ColumnSettingsTest, StoredItemsFillTheMediaHeldByPosition) {
       "<Root><Media Type=\"TColumnInfoCollection\">"
       "<Item><Width>11</Width></Item><Item><Width>22</Width><Fixed>True</Fixed></Item><Item><Width>33</Width></Item>"
       "</Media></Root>");
-  const TColumnInfo info = ColumnInfoOfWidth(50, false);
+  const TColumnInfo info = ColumnSettingsTestInfo(50, false);
   const auto three =
       New<TColumnInfoCollection>(info, TMediaTypes{TMediaType::cmPDF, TMediaType::cmText, TMediaType::cmScreen});
   ASSERT_TRUE(three->ReadProperties(*store, "Media"));

@@ -16,8 +16,8 @@ using enum TViewType;
 using testing::ViewColumnIds;
 using testing::ViewColumnSet;
 
-const TGUID kFirstPresenter = StringToGUID("{0B5C3A10-7D2E-4F61-9A83-B4C5D6E7F801}");
-const TGUID kSecondPresenter = StringToGUID("{0B5C3A10-7D2E-4F61-9A83-B4C5D6E7F802}");
+const TGUID kFirstColumnsPresenter = StringToGUID("{0B5C3A10-7D2E-4F61-9A83-B4C5D6E7F801}");
+const TGUID kSecondColumnsPresenter = StringToGUID("{0B5C3A10-7D2E-4F61-9A83-B4C5D6E7F802}");
 
 TEST(ColumnsMapperTest, NamesGetStableIndexesIgnoringAsciiCase) {
   const auto mapper = New<TColumnsMapper>();
@@ -41,11 +41,11 @@ TEST(ColumnsMapperTest, NamesGetStableIndexesIgnoringAsciiCase) {
 
 TEST(PresenterColumnsTest, TwoPresentersRoundTripWithTheirColumns) {
   const auto written = New<TPresenterColumnsDictionary>();
-  written->AddOrSetValue(kFirstPresenter,
+  written->AddOrSetValue(kFirstColumnsPresenter,
                          ViewColumnSet({vt_Name, vt_Size, vt_Files}, TMediaTypes{TMediaType::cmScreen}));
   const auto second = ViewColumnSet({vt_Owner, vt_Name}, TMediaTypes{TMediaType::cmScreen});
   second->SetSortOptions(TMediaType::cmScreen, TSortOptions::Create(testing::ViewColumnId(vt_Owner)));
-  written->AddOrSetValue(kSecondPresenter, second);
+  written->AddOrSetValue(kSecondColumnsPresenter, second);
   auto store = testing::ColumnSetStore();
   written->WriteProperties(*store, "ListPresenterColumns");
 
@@ -59,9 +59,9 @@ TEST(PresenterColumnsTest, TwoPresentersRoundTripWithTheirColumns) {
   const auto read = New<TPresenterColumnsDictionary>();
   ASSERT_TRUE(read->ReadProperties(*store, "ListPresenterColumns"));
   ASSERT_EQ(read->Items().size(), 2U);
-  EXPECT_EQ(read->Items().at(kFirstPresenter)->GetColumnIndexAll(), ViewColumnIds({vt_Name, vt_Size, vt_Files}));
-  EXPECT_EQ(read->Items().at(kSecondPresenter)->GetColumnIndexAll(), ViewColumnIds({vt_Owner, vt_Name}));
-  EXPECT_EQ(read->Items().at(kSecondPresenter)->GetSortOptions(TMediaType::cmScreen),
+  EXPECT_EQ(read->Items().at(kFirstColumnsPresenter)->GetColumnIndexAll(), ViewColumnIds({vt_Name, vt_Size, vt_Files}));
+  EXPECT_EQ(read->Items().at(kSecondColumnsPresenter)->GetColumnIndexAll(), ViewColumnIds({vt_Owner, vt_Name}));
+  EXPECT_EQ(read->Items().at(kSecondColumnsPresenter)->GetSortOptions(TMediaType::cmScreen),
             second->GetSortOptions(TMediaType::cmScreen));
 }
 
@@ -82,23 +82,23 @@ TEST(PresenterColumnsTest, SetsWithoutColumnsAreDroppedAndBadKeysRaise) {
 
 TEST(PresenterColumnsTest, ReadingReplacesEverythingOnlyWhenAskedTo) {
   const auto stored = New<TPresenterColumnsDictionary>();
-  stored->AddOrSetValue(kSecondPresenter, ViewColumnSet({vt_Size}));
+  stored->AddOrSetValue(kSecondColumnsPresenter, ViewColumnSet({vt_Size}));
   auto store = testing::ColumnSetStore();
   stored->WriteProperties(*store, "P");
   for (const bool clearBeforeReading : {true, false}) {
     SCOPED_TRACE(clearBeforeReading);
     const auto dictionary = New<TPresenterColumnsDictionary>(clearBeforeReading);
-    dictionary->AddOrSetValue(kFirstPresenter, ViewColumnSet({vt_Name}));
-    dictionary->AddOrSetValue(kSecondPresenter, ViewColumnSet({vt_Name}));
+    dictionary->AddOrSetValue(kFirstColumnsPresenter, ViewColumnSet({vt_Name}));
+    dictionary->AddOrSetValue(kSecondColumnsPresenter, ViewColumnSet({vt_Name}));
     ASSERT_TRUE(dictionary->ReadProperties(*store, "P"));
-    EXPECT_EQ(dictionary->Items().contains(kFirstPresenter), !clearBeforeReading);
-    EXPECT_EQ(dictionary->Items().at(kSecondPresenter)->GetColumnIndexAll(), ViewColumnIds({vt_Size}));
+    EXPECT_EQ(dictionary->Items().contains(kFirstColumnsPresenter), !clearBeforeReading);
+    EXPECT_EQ(dictionary->Items().at(kSecondColumnsPresenter)->GetColumnIndexAll(), ViewColumnIds({vt_Size}));
   }
 }
 
 TEST(PresenterColumnsTest, StoredSetsAreReadIntoTheSetsTheInstalledFactoryMakes) {
   const auto stored = New<TPresenterColumnsDictionary>();
-  stored->AddOrSetValue(kFirstPresenter, ViewColumnSet({vt_Size, vt_Name}, TMediaTypes{TMediaType::cmScreen}));
+  stored->AddOrSetValue(kFirstColumnsPresenter, ViewColumnSet({vt_Size, vt_Name}, TMediaTypes{TMediaType::cmScreen}));
   auto store = testing::ColumnSetStore();
   stored->WriteProperties(*store, "P");
 
@@ -112,14 +112,14 @@ TEST(PresenterColumnsTest, StoredSetsAreReadIntoTheSetsTheInstalledFactoryMakes)
   const bool read = dictionary->ReadProperties(*store, "P");
   SetPresenterColumnSetFactory({});
   ASSERT_TRUE(read);
-  EXPECT_EQ(made, (std::map<TGUID, int>{{kFirstPresenter, 1}}));
+  EXPECT_EQ(made, (std::map<TGUID, int>{{kFirstColumnsPresenter, 1}}));
   // Stored columns at the offered positions that the set does not offer are
   // dropped; the offered ones, stored nowhere, come after the stored positions.
-  const auto set = dictionary->Items().at(kFirstPresenter);
+  const auto set = dictionary->Items().at(kFirstColumnsPresenter);
   EXPECT_EQ(set->GetColumnIndexAll(), ViewColumnIds({vt_Files, vt_Owner}));
   EXPECT_EQ(testing::ColumnOrders(*set, TMediaType::cmScreen), (std::vector<int>{2, 3}));
 
-  const auto byDefault = CreatePresenterColumnSet(kFirstPresenter);
+  const auto byDefault = CreatePresenterColumnSet(kFirstColumnsPresenter);
   EXPECT_EQ(byDefault->GetCount(), 0);
   EXPECT_EQ(byDefault->GetMediaTypes(), TMediaTypes{TMediaType::cmScreen});
 }

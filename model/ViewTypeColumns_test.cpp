@@ -27,26 +27,26 @@ using testing::ViewColumnId;
 using testing::ViewColumnIds;
 using testing::ViewColumnSet;
 
-constexpr TMediaTypes kScreenAndText{TMediaType::cmScreen, TMediaType::cmText};
+constexpr TMediaTypes kColumnSetScreenAndText{TMediaType::cmScreen, TMediaType::cmText};
 
-TMetaDataArray VisibleOrder(IViewTypeColumns& set, TMediaType medium) {
+TMetaDataArray ColumnSetVisibleOrder(IViewTypeColumns& set, TMediaType medium) {
   TMetaDataArray ids;
   const auto visible = set.GetVisibleEnumerator(medium);
   for (const IColumnPtr& column : *visible) ids.push_back(column->GetMetaData());
   return ids;
 }
 
-void SetOrders(IViewTypeColumns& set, TMediaType medium, const std::vector<int>& orders) {
+void SetColumnSetOrders(IViewTypeColumns& set, TMediaType medium, const std::vector<int>& orders) {
   const TMetaDataArray ids = set.GetColumnIndexAll();
   for (std::size_t i = 0; i < ids.size(); ++i) set.GetColumn(ids[i])->GetSettings(medium)->SetOrder(orders[i]);
   set.InvalidateOrder();
 }
 
 TEST(ViewTypeColumnsTest, VisibleOrderFollowsTheOrdersOfTheMedium) {
-  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files}, kScreenAndText);
-  SetOrders(*set, TMediaType::cmScreen, {2, 0, 1});
-  EXPECT_EQ(VisibleOrder(*set, TMediaType::cmScreen), ViewColumnIds({vt_Size, vt_Files, vt_Name}));
-  EXPECT_EQ(VisibleOrder(*set, TMediaType::cmText), ViewColumnIds({vt_Name, vt_Size, vt_Files}));
+  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files}, kColumnSetScreenAndText);
+  SetColumnSetOrders(*set, TMediaType::cmScreen, {2, 0, 1});
+  EXPECT_EQ(ColumnSetVisibleOrder(*set, TMediaType::cmScreen), ViewColumnIds({vt_Size, vt_Files, vt_Name}));
+  EXPECT_EQ(ColumnSetVisibleOrder(*set, TMediaType::cmText), ViewColumnIds({vt_Name, vt_Size, vt_Files}));
   EXPECT_EQ(set->GetVisibleColumn(TMediaType::cmScreen, 0),
             set->GetColumn(ViewColumnId(vt_Size))->GetSettings(TMediaType::cmScreen));
   EXPECT_THROW((void)set->GetVisibleColumn(TMediaType::cmScreen, 3), EArgumentOutOfRangeException);
@@ -54,17 +54,17 @@ TEST(ViewTypeColumnsTest, VisibleOrderFollowsTheOrdersOfTheMedium) {
   set->GetColumn(ViewColumnId(vt_Files))->GetSettings(TMediaType::cmScreen)->SetVisible(false);
   set->InvalidateOrder();
   EXPECT_EQ(set->GetVisibleColumnCount(TMediaType::cmScreen), 2);
-  EXPECT_EQ(VisibleOrder(*set, TMediaType::cmScreen), ViewColumnIds({vt_Size, vt_Name}));
+  EXPECT_EQ(ColumnSetVisibleOrder(*set, TMediaType::cmScreen), ViewColumnIds({vt_Size, vt_Name}));
 
   // Equal Orders: both columns, the one first in the all-columns order first.
-  SetOrders(*set, TMediaType::cmText, {1, 0, 0});
-  EXPECT_EQ(VisibleOrder(*set, TMediaType::cmText), ViewColumnIds({vt_Size, vt_Files, vt_Name}));
+  SetColumnSetOrders(*set, TMediaType::cmText, {1, 0, 0});
+  EXPECT_EQ(ColumnSetVisibleOrder(*set, TMediaType::cmText), ViewColumnIds({vt_Size, vt_Files, vt_Name}));
   // A medium the columns lack raises.
   EXPECT_THROW((void)set->GetVisibleColumnCount(TMediaType::cmExcel), EInvalidArgumentValue);
 }
 
 TEST(ViewTypeColumnsTest, AddAppendsVisibleExceptInTheHiddenMedia) {
-  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files, vt_Owner, vt_Attributes}, kScreenAndText);
+  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files, vt_Owner, vt_Attributes}, kColumnSetScreenAndText);
   set->Add(ViewColumnId(vt_Extension), TMediaTypes{TMediaType::cmText});
   EXPECT_EQ(set->GetCount(), 6);
   EXPECT_EQ(set->GetColumnIndexAll().at(5), ViewColumnId(vt_Extension));
@@ -74,7 +74,7 @@ TEST(ViewTypeColumnsTest, AddAppendsVisibleExceptInTheHiddenMedia) {
   EXPECT_EQ(added->GetSettings(TMediaType::cmText)->GetOrder(), 5);
   EXPECT_TRUE(added->GetSettings(TMediaType::cmScreen)->GetVisible());
   EXPECT_FALSE(added->GetSettings(TMediaType::cmText)->GetVisible());
-  EXPECT_EQ(VisibleOrder(*set, TMediaType::cmScreen).back(), ViewColumnId(vt_Extension));
+  EXPECT_EQ(ColumnSetVisibleOrder(*set, TMediaType::cmScreen).back(), ViewColumnId(vt_Extension));
   // Text columns are as wide in characters as the screen's in pixels / 8.
   EXPECT_EQ(added->GetSettings(TMediaType::cmText)->GetWidth(),
             added->GetSettings(TMediaType::cmScreen)->GetWidth() / 8);
@@ -86,13 +86,13 @@ TEST(ViewTypeColumnsTest, AddAppendsVisibleExceptInTheHiddenMedia) {
 }
 
 TEST(ViewTypeColumnsTest, RemovedColumnsLeaveNoGapInTheOrders) {
-  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files, vt_Owner}, kScreenAndText);
-  SetOrders(*set, TMediaType::cmScreen, {3, 1, 0, 2});
+  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files, vt_Owner}, kColumnSetScreenAndText);
+  SetColumnSetOrders(*set, TMediaType::cmScreen, {3, 1, 0, 2});
   set->RemoveColumns({ViewColumnId(vt_Size), ViewColumnId(vt_Cost)});
   EXPECT_EQ(set->GetColumnIndexAll(), ViewColumnIds({vt_Name, vt_Files, vt_Owner}));
   EXPECT_EQ(ColumnOrders(*set, TMediaType::cmScreen), (std::vector<int>{2, 0, 1}));
   EXPECT_EQ(ColumnOrders(*set, TMediaType::cmText), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(VisibleOrder(*set, TMediaType::cmScreen), ViewColumnIds({vt_Files, vt_Owner, vt_Name}));
+  EXPECT_EQ(ColumnSetVisibleOrder(*set, TMediaType::cmScreen), ViewColumnIds({vt_Files, vt_Owner, vt_Name}));
   IColumnPtr removed;
   EXPECT_FALSE(set->TryGetValue(ViewColumnId(vt_Size), removed));
   try {
@@ -143,7 +143,7 @@ TEST(ViewTypeColumnsTest, SanitizeDropsHiddenAndRefusedColumnsAndRenumbersCollid
       GUIDToString(kBrokenProviderColumnSet));
   TQelGlobalContainer::Build();
 
-  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files}, kScreenAndText);
+  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files}, kColumnSetScreenAndText);
   set->Add({kCheckedColumnSet, 7}, {});
   set->Add({kCheckedColumnSet, 8}, {});
   set->Add({kBrokenProviderColumnSet, 7}, {});
@@ -171,7 +171,7 @@ TEST(ViewTypeColumnsTest, SanitizeDropsHiddenAndRefusedColumnsAndRenumbersCollid
       {{3, 2, 1, 0}, {3, 2, 1, 0}},
   };
   for (const auto& testCase : cases) {
-    SetOrders(*set, TMediaType::cmScreen, testCase.orders);
+    SetColumnSetOrders(*set, TMediaType::cmScreen, testCase.orders);
     set->Sanitize();
     EXPECT_EQ(ColumnOrders(*set, TMediaType::cmScreen), testCase.normalized)
         << ::testing::PrintToString(testCase.orders);
@@ -180,7 +180,7 @@ TEST(ViewTypeColumnsTest, SanitizeDropsHiddenAndRefusedColumnsAndRenumbersCollid
 }
 
 TEST(ViewTypeColumnsTest, EnsureMandatoryColumnsShowsBothGrowthColumnsWhereNeitherIsVisible) {
-  const auto set = ViewColumnSet({vt_Name, vt_SizeChange, vt_SizeChangePercent}, kScreenAndText);
+  const auto set = ViewColumnSet({vt_Name, vt_SizeChange, vt_SizeChangePercent}, kColumnSetScreenAndText);
   const auto change = set->GetColumn(ViewColumnId(vt_SizeChange));
   const auto percent = set->GetColumn(ViewColumnId(vt_SizeChangePercent));
   for (const TMediaType medium : {TMediaType::cmScreen, TMediaType::cmText}) {
@@ -194,7 +194,7 @@ TEST(ViewTypeColumnsTest, EnsureMandatoryColumnsShowsBothGrowthColumnsWhereNeith
 }
 
 TEST(ViewTypeColumnsTest, MapperSeesTheSameSet) {
-  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files}, kScreenAndText);
+  const auto set = ViewColumnSet({vt_Name, vt_Size, vt_Files}, kColumnSetScreenAndText);
   const IViewTypeColumnsPtr columns = set;
   const auto mapper = columns->AsColumnsMapper();
   EXPECT_EQ(std::dynamic_pointer_cast<TViewTypeColumns>(mapper), set);
@@ -224,13 +224,13 @@ TEST(ViewTypeColumnsTest, EnumeratorsWalkCopiesAndSkipNothingButRemovedColumns) 
 }
 
 TEST(ViewTypeColumnsTest, CopiesAndMerges) {
-  const auto source = ViewColumnSet({vt_Name, vt_Size, vt_Files}, kScreenAndText);
+  const auto source = ViewColumnSet({vt_Name, vt_Size, vt_Files}, kColumnSetScreenAndText);
   source->SetSortOptions(TMediaType::cmText, TSortOptions::Create(ViewColumnId(vt_Size)));
   source->GetColumn(ViewColumnId(vt_Files))->GetSettings(TMediaType::cmText)->SetWidth(3);
 
   // The copy constructor keeps columns, order and media, not the sort options.
   const auto copy = New<TViewTypeColumns>(IViewTypeColumnsPtr(source));
-  EXPECT_EQ(copy->GetMediaTypes(), kScreenAndText);
+  EXPECT_EQ(copy->GetMediaTypes(), kColumnSetScreenAndText);
   EXPECT_EQ(copy->GetColumnIndexAll(), source->GetColumnIndexAll());
   EXPECT_EQ(copy->GetSortOptions(TMediaType::cmText), TSortOptions::Default());
   EXPECT_EQ(copy->GetColumn(ViewColumnId(vt_Files))->GetSettings(TMediaType::cmText)->GetWidth(), 3);
@@ -238,7 +238,7 @@ TEST(ViewTypeColumnsTest, CopiesAndMerges) {
 
   // A merge keeps the existing column objects, appends new ones and takes
   // the sort options of the media this set names.
-  const auto target = ViewColumnSet({vt_Owner, vt_Files}, kScreenAndText);
+  const auto target = ViewColumnSet({vt_Owner, vt_Files}, kColumnSetScreenAndText);
   const auto targetFiles = target->GetColumn(ViewColumnId(vt_Files));
   target->AddColumns(source);
   EXPECT_EQ(target->GetColumnIndexAll(), ViewColumnIds({vt_Owner, vt_Files, vt_Name, vt_Size}));
@@ -276,15 +276,15 @@ TEST(ViewTypeColumnsTest, WrittenSetHoldsItsItemsThenTheSortOptionsOfAllMedia) {
 
 TEST(ViewTypeColumnsTest, StoredColumnsApplyToTheKnownOnesByPosition) {
   auto store = testing::ColumnSetStore();
-  const auto stored = ViewColumnSet({vt_Name, vt_Size}, kScreenAndText);
-  SetOrders(*stored, TMediaType::cmScreen, {1, 0});
+  const auto stored = ViewColumnSet({vt_Name, vt_Size}, kColumnSetScreenAndText);
+  SetColumnSetOrders(*stored, TMediaType::cmScreen, {1, 0});
   stored->GetColumn(ViewColumnId(vt_Size))->GetSettings(TMediaType::cmText)->SetWidth(42);
   stored->WriteProperties(*store, "Columns");
 
-  const auto known = ViewColumnSet({vt_Name, vt_Size, vt_Files, vt_Owner}, kScreenAndText);
+  const auto known = ViewColumnSet({vt_Name, vt_Size, vt_Files, vt_Owner}, kColumnSetScreenAndText);
   const auto knownSize = known->GetColumn(ViewColumnId(vt_Size));
-  SetOrders(*known, TMediaType::cmScreen, {3, 2, 1, 0});
-  SetOrders(*known, TMediaType::cmText, {3, 2, 0, 1});
+  SetColumnSetOrders(*known, TMediaType::cmScreen, {3, 2, 1, 0});
+  SetColumnSetOrders(*known, TMediaType::cmText, {3, 2, 0, 1});
   ASSERT_TRUE(known->ReadProperties(*store, "Columns"));
   EXPECT_EQ(known->GetColumn(ViewColumnId(vt_Size)), knownSize);
   EXPECT_EQ(knownSize->GetSettings(TMediaType::cmText)->GetWidth(), 42);
@@ -292,14 +292,14 @@ TEST(ViewTypeColumnsTest, StoredColumnsApplyToTheKnownOnesByPosition) {
   EXPECT_EQ(ColumnOrders(*known, TMediaType::cmText), (std::vector<int>{0, 1, 2, 3}));
 
   // Into an empty set, every stored column is added in stored order.
-  const auto four = ViewColumnSet({vt_Owner, vt_Files, vt_Size, vt_Name}, kScreenAndText);
+  const auto four = ViewColumnSet({vt_Owner, vt_Files, vt_Size, vt_Name}, kColumnSetScreenAndText);
   four->GetColumn(ViewColumnId(vt_Files))->GetSettings(TMediaType::cmScreen)->SetVisible(false);
   four->SetSortOptions(TMediaType::cmText, TSortOptions::NoSort());
   four->WriteProperties(*store, "Four");
-  const auto empty = New<TViewTypeColumns>(kScreenAndText);
+  const auto empty = New<TViewTypeColumns>(kColumnSetScreenAndText);
   ASSERT_TRUE(empty->ReadProperties(*store, "Four"));
   EXPECT_EQ(empty->GetColumnIndexAll(), ViewColumnIds({vt_Owner, vt_Files, vt_Size, vt_Name}));
-  EXPECT_EQ(VisibleOrder(*empty, TMediaType::cmScreen), ViewColumnIds({vt_Owner, vt_Size, vt_Name}));
+  EXPECT_EQ(ColumnSetVisibleOrder(*empty, TMediaType::cmScreen), ViewColumnIds({vt_Owner, vt_Size, vt_Name}));
   EXPECT_EQ(empty->GetSortOptions(TMediaType::cmText), TSortOptions::NoSort());
 
   EXPECT_FALSE(New<TViewTypeColumns>()->ReadProperties(*store, "Missing"));
@@ -326,12 +326,14 @@ TEST(ViewTypeColumnsTest, StoredFreeSpaceColumnOfTheRootsBecomesTheShellsFreeSpa
 }
 
 // Makes the running program answer with another version.
-class TScopedProgramVersion {
+class TColumnSetProgramVersionScope {
  public:
-  explicit TScopedProgramVersion(const std::string& version) : fPrevious(TProductInfo::Version()) { Apply(version); }
-  ~TScopedProgramVersion() { Apply(fPrevious); }
-  TScopedProgramVersion(const TScopedProgramVersion&) = delete;
-  TScopedProgramVersion& operator=(const TScopedProgramVersion&) = delete;
+  explicit TColumnSetProgramVersionScope(const std::string& version) : fPrevious(TProductInfo::Version()) {
+    Apply(version);
+  }
+  ~TColumnSetProgramVersionScope() { Apply(fPrevious); }
+  TColumnSetProgramVersionScope(const TColumnSetProgramVersionScope&) = delete;
+  TColumnSetProgramVersionScope& operator=(const TColumnSetProgramVersionScope&) = delete;
 
  private:
   static void Apply(const std::string& version) {
@@ -347,7 +349,7 @@ class TScopedProgramVersion {
 };
 
 TEST(ViewTypeColumnsTest, SetsOfProgramsTwoMajorVersionsBackAreNotRead) {
-  const TScopedProgramVersion running("5.2.0");
+  const TColumnSetProgramVersionScope running("5.2.0");
   ASSERT_EQ(TVersion::GetFileVersion({}, false).Major(), 5);
   const struct {
     double storedVersion;
