@@ -41,7 +41,7 @@ TColumn::TColumn(const TShellColumnId& metaData, TMediaTypes media) : fMetaData(
   const TColumnInfo info = TMetaDataHelper::GetColumnInfo(metaData);
   fAlignment = info.fAlignment;
   fMedia = New<TColumnInfoCollection>(info, media);
-  if (metaData == TViewTypeHelper::ToMetaData(TViewType::vt_Name) && MediaTypesInclude(media, TMediaType::cmScreen))
+  if (metaData == TViewTypeHelper::ToMetaData(TViewType::vt_Name) && ColumnSetMediaInclude(media, TMediaType::cmScreen))
     fMedia->GetItem(TMediaType::cmScreen)->SetFixed(true);
 }
 

@@ -21,13 +21,13 @@
 namespace qel {
 
 // The ten media in TMediaType order.
-inline constexpr std::array<TMediaType, 10> kAllMediaTypes{
+inline constexpr std::array<TMediaType, 10> kColumnSetMedia{
     TMediaType::cmScreen, TMediaType::cmExcel, TMediaType::cmText, TMediaType::cmPrinter, TMediaType::cmHTML,
     TMediaType::cmCSV,    TMediaType::cmXML,   TMediaType::cmMail, TMediaType::cmTouchUI, TMediaType::cmPDF};
 
 // Whether a set of media limits includes the medium: the empty set stands
 // for all ten.
-[[nodiscard]] constexpr bool MediaTypesInclude(TMediaTypes media, TMediaType medium) noexcept {
+[[nodiscard]] constexpr bool ColumnSetMediaInclude(TMediaTypes media, TMediaType medium) noexcept {
   return media.Empty() || media.Contains(medium);
 }
 

@@ -89,8 +89,8 @@ bool TColumnSettings::ReadProperties(IOptionsReaderWriter& reader, std::string_v
 // --- TColumnInfoCollection ---
 
 TColumnInfoCollection::TColumnInfoCollection(const TColumnInfo& columnInfo, TMediaTypes media) {
-  for (const TMediaType medium : kAllMediaTypes)
-    if (MediaTypesInclude(media, medium)) fDictionary[medium] = New<TColumnSettings>(columnInfo, medium);
+  for (const TMediaType medium : kColumnSetMedia)
+    if (ColumnSetMediaInclude(media, medium)) fDictionary[medium] = New<TColumnSettings>(columnInfo, medium);
 }
 
 TColumnInfoCollection::TColumnInfoCollection(const IColumnInfoCollection& source) { Assign(source); }
@@ -126,7 +126,7 @@ IColumnSettingsPtr TColumnInfoCollection::GetItem(const TMediaType& medium) cons
 void TColumnInfoCollection::Assign(const IColumnInfoCollection& source) {
   if (&source == this) return;
   std::map<TMediaType, IColumnSettingsPtr> copies;
-  for (const TMediaType medium : kAllMediaTypes) {
+  for (const TMediaType medium : kColumnSetMedia) {
     IColumnSettingsPtr settings;
     if (source.TryGetValue(medium, settings)) copies[medium] = New<TColumnSettings>(*settings);
   }

@@ -43,7 +43,7 @@ TEST(ColumnSettingsTest, ScaledWidthsRoundHalvesToEven) {
 
 TEST(ColumnSettingsTest, PaperMediaStartTwiceAsWide) {
   const TColumnInfo info = ColumnSettingsTestInfo(100, true);
-  for (const TMediaType medium : kAllMediaTypes) {
+  for (const TMediaType medium : kColumnSetMedia) {
     const TColumnSettings settings(info, medium);
     const bool paper = medium == TMediaType::cmPrinter || medium == TMediaType::cmPDF;
     EXPECT_EQ(settings.GetWidth(), paper ? 200 : 100) << EnumToString(medium);

@@ -65,7 +65,7 @@ std::shared_ptr<IColumn> ColumnSetClone(const IColumn& column) {
 
 std::size_t ColumnSetMediumIndex(TMediaType medium) {
   const auto index = static_cast<std::size_t>(medium);
-  if (index >= kAllMediaTypes.size()) throw EUnknownEnumException::CreateFor(medium);
+  if (index >= kColumnSetMedia.size()) throw EUnknownEnumException::CreateFor(medium);
   return index;
 }
 
@@ -114,8 +114,8 @@ void TViewTypeColumns::AddColumnInternal(const TShellColumnId& columnId, TMediaT
   const auto column = New<TColumn>(columnId, fMediaTypes);
   column->SetSanitizeWhenHidden(sanitizeWhenHidden);
   const TColumnInfo info = GetColumnInfo(*column);
-  for (const TMediaType medium : kAllMediaTypes) {
-    if (!MediaTypesInclude(fMediaTypes, medium)) continue;
+  for (const TMediaType medium : kColumnSetMedia) {
+    if (!ColumnSetMediaInclude(fMediaTypes, medium)) continue;
     const auto settings = column->GetSettings(medium);
     settings->SetVisible(!hiddenMedia.Contains(medium));
     settings->SetOrder(static_cast<std::int32_t>(position));
@@ -163,7 +163,7 @@ void TViewTypeColumns::AddColumns(const IViewTypeColumnsPtr& columns) {
     else
       AddClone(*column);
   }
-  for (const TMediaType medium : kAllMediaTypes)
+  for (const TMediaType medium : kColumnSetMedia)
     if (fMediaTypes.Contains(medium)) SetSortOptions(medium, columns->GetSortOptions(medium));
   InvalidateOrder();
 }
@@ -173,8 +173,8 @@ void TViewTypeColumns::RemoveColumns(const TMetaDataArray& columnIds) {
   for (const TShellColumnId& id : columnIds) {
     const auto removed = fColumns.find(id);
     if (removed == fColumns.end()) continue;
-    for (const TMediaType medium : kAllMediaTypes) {
-      if (!MediaTypesInclude(fMediaTypes, medium)) continue;
+    for (const TMediaType medium : kColumnSetMedia) {
+      if (!ColumnSetMediaInclude(fMediaTypes, medium)) continue;
       const std::int32_t gap = removed->second->GetSettings(medium)->GetOrder();
       for (const auto& [otherId, other] : fColumns) {
         if (other == removed->second) continue;
@@ -229,8 +229,8 @@ std::shared_ptr<IEnumerator<IColumnPtr>> TViewTypeColumns::GetVisibleEnumerator(
 void TViewTypeColumns::EnsureMandatoryColumns(TMediaTypes media) {
   const auto sizeChange = GetColumn(TViewTypeHelper::ToMetaData(TViewType::vt_SizeChange));
   const auto sizeChangePercent = GetColumn(TViewTypeHelper::ToMetaData(TViewType::vt_SizeChangePercent));
-  for (const TMediaType medium : kAllMediaTypes) {
-    if (!MediaTypesInclude(media, medium) || !MediaTypesInclude(fMediaTypes, medium)) continue;
+  for (const TMediaType medium : kColumnSetMedia) {
+    if (!ColumnSetMediaInclude(media, medium) || !ColumnSetMediaInclude(fMediaTypes, medium)) continue;
     const auto first = sizeChange->GetSettings(medium);
     const auto second = sizeChangePercent->GetSettings(medium);
     if (!first->GetVisible() && !second->GetVisible()) {
@@ -292,8 +292,8 @@ void TViewTypeColumns::Sanitize() {
 }
 
 void TViewTypeColumns::NormalizeOrders() {
-  for (const TMediaType medium : kAllMediaTypes) {
-    if (!MediaTypesInclude(fMediaTypes, medium)) continue;
+  for (const TMediaType medium : kColumnSetMedia) {
+    if (!ColumnSetMediaInclude(fMediaTypes, medium)) continue;
     // Slot n holds the column of Order n; a column whose slot is taken goes
     // right behind it, one outside the list at the end.
     TMetaDataArray slots(fColumnIndexAll.size(), TShellColumns::Invalid());
@@ -330,7 +330,7 @@ void TViewTypeColumns::WriteProperties(IOptionsReaderWriter& writer, std::string
     if (const auto serializable = Supports<IQELSerializable>(GetColumn(id))) serializable->WriteProperties(writer, {});
   }
   const TSectionScope sortOptions(writer, "SortOptions", TCreationOption::coAlways);
-  for (const TMediaType medium : kAllMediaTypes) {
+  for (const TMediaType medium : kColumnSetMedia) {
     const TSectionScope mediumSection(writer, EnumToString(medium), TCreationOption::coAlways);
     GetSortOptions(medium).WriteProperties(writer);
   }
@@ -340,8 +340,8 @@ void TViewTypeColumns::RenumberUnlisted(const TMetaDataArray& listed, std::int32
   std::int32_t next = lastPosition + 1;
   for (const TShellColumnId& id : TMetaDataArrayHelper::Without(fColumnIndexAll, listed)) {
     const auto column = GetColumn(id);
-    for (const TMediaType medium : kAllMediaTypes)
-      if (MediaTypesInclude(fMediaTypes, medium)) column->GetSettings(medium)->SetOrder(next);
+    for (const TMediaType medium : kColumnSetMedia)
+      if (ColumnSetMediaInclude(fMediaTypes, medium)) column->GetSettings(medium)->SetOrder(next);
     ++next;
   }
 }
@@ -400,7 +400,7 @@ bool TViewTypeColumns::ReadProperties(IOptionsReaderWriter& reader, std::string_
   }
   InvalidateOrder();
 
-  for (const TMediaType medium : kAllMediaTypes) {
+  for (const TMediaType medium : kColumnSetMedia) {
     const TSectionScope mediumSection(reader, "SortOptions\\" + EnumToString(medium), TCreationOption::coNever);
     if (!mediumSection.Entered()) continue;
     TSortOptions options = GetSortOptions(medium);

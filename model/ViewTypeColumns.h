@@ -126,7 +126,7 @@ class TViewTypeColumns : public TInterfacedObject,
   TMediaType fCurrentColumnOrderMediaType = TMediaType::cmScreen;
   // Empty: not built.
   TMetaDataArray fColumnOrderVisible;
-  std::array<TSortOptions, kAllMediaTypes.size()> fSortOptions{};
+  std::array<TSortOptions, kColumnSetMedia.size()> fSortOptions{};
   TMetaDataArray fColumnIndexAll;
   TMediaTypes fMediaTypes;
   // The medium the controls show, for GetIndexOfColumnId.
