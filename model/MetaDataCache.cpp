@@ -43,10 +43,10 @@ std::mutex& MetaDataIntermediateRegistrationLock() {
 // The own columns that are slow to compute.
 const TViewTypes& MetaDataAsynchronousViewTypes() {
   using enum TViewType;
-  static const TViewTypes viewTypes{vt_Owner,          vt_Permissions,   vt_Version,        vt_Hardlinks,
-                                    vt_ADS,            vt_MD5,           vt_UserFullName,   vt_OfficeAuthor,
-                                    vt_OfficeLastSaveDate, vt_SHA256,    vt_InheritPermissions, vt_OwnPermissions,
-                                    vt_LinkTarget,     vt_Description,   vt_VersionCount,   vt_ImageIndex};
+  static const TViewTypes viewTypes{
+      vt_Owner, vt_Permissions, vt_Version, vt_Hardlinks, vt_ADS, vt_MD5, vt_UserFullName, vt_OfficeAuthor,
+      vt_OfficeLastSaveDate, vt_SHA256, vt_InheritPermissions, vt_OwnPermissions, vt_LinkTarget, vt_Description,
+      vt_VersionCount, vt_ImageIndex};
   return viewTypes;
 }
 

@@ -28,8 +28,8 @@ using testing::TMetaDataTestItem;
 using testing::TMetaDataUpdateRecorder;
 using testing::TScopedIntermediateValueSupplier;
 
-const TShellColumnId kMD5 = TViewTypeHelper::ToMetaData(TViewType::vt_MD5);
-const TShellColumnId kName = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
+const TShellColumnId kMetaDataMD5Column = TViewTypeHelper::ToMetaData(TViewType::vt_MD5);
+const TShellColumnId kMetaDataNameColumn = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
 
 // Waits (bounded) until the condition holds.
 template <class Condition>
@@ -73,17 +73,17 @@ class MetaDataCacheTest : public ::testing::Test {
 
 TEST_F(MetaDataCacheTest, SlowColumnOnTheMainThreadGivesTheIntermediateValueAndQueuesOneQuery) {
   fSupplier->Hold();
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
   EXPECT_EQ(fCache->RunningWorkers(), 1);
   ASSERT_TRUE(fSupplier->WaitForCalls(1));
   // Asked again before the value arrived: the same answer, no second query.
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
   EXPECT_EQ(fCache->RunningWorkers(), 1);
 
   fSupplier->Release();
-  EXPECT_EQ(GetArrived(kMD5), TVariant("computed"));
+  EXPECT_EQ(GetArrived(kMetaDataMD5Column), TVariant("computed"));
   EXPECT_EQ(fSupplier->Calls(), 1);
-  EXPECT_EQ(fUpdates.Columns(), std::vector{kMD5});
+  EXPECT_EQ(fUpdates.Columns(), std::vector{kMetaDataMD5Column});
   // Announced on the worker that computed and stored it.
   EXPECT_EQ(fUpdates.OnMainThread(), std::vector{false});
   EXPECT_EQ(fUpdates.Threads(), fSupplier->Threads());
@@ -92,21 +92,21 @@ TEST_F(MetaDataCacheTest, SlowColumnOnTheMainThreadGivesTheIntermediateValueAndQ
 
 TEST_F(MetaDataCacheTest, WhereAndWhenAColumnIsComputedAsynchronously) {
   const TShellColumnId author = TShellColumns::Author();
-  EXPECT_TRUE(TMetaDataCache::IsAsynchronous(kMD5));
+  EXPECT_TRUE(TMetaDataCache::IsAsynchronous(kMetaDataMD5Column));
   EXPECT_TRUE(TMetaDataCache::IsAsynchronous(TViewTypeHelper::ToMetaData(TViewType::vt_Owner)));
   EXPECT_TRUE(TMetaDataCache::IsAsynchronous(author));
-  EXPECT_FALSE(TMetaDataCache::IsAsynchronous(kName));
+  EXPECT_FALSE(TMetaDataCache::IsAsynchronous(kMetaDataNameColumn));
   EXPECT_FALSE(TMetaDataCache::IsAsynchronous(ItemIdListColumn));
   // A property id beyond the view types is no slow own column.
   EXPECT_FALSE(TMetaDataCache::IsAsynchronous(TShellColumnId(ViewTypeFmtid, 1000)));
   {
     const TMetaDataNoAsyncSection section;
     EXPECT_FALSE(TMetaDataCache::AsyncAllowed());
-    EXPECT_FALSE(TMetaDataCache::IsAsynchronous(kMD5));
+    EXPECT_FALSE(TMetaDataCache::IsAsynchronous(kMetaDataMD5Column));
     EXPECT_FALSE(TMetaDataCache::IsAsynchronous(author));
   }
   std::async(std::launch::async, [&] {
-    EXPECT_FALSE(TMetaDataCache::IsAsynchronous(kMD5));
+    EXPECT_FALSE(TMetaDataCache::IsAsynchronous(kMetaDataMD5Column));
     EXPECT_FALSE(TMetaDataCache::IsAsynchronous(author));
   }).get();
 }
@@ -114,12 +114,12 @@ TEST_F(MetaDataCacheTest, WhereAndWhenAColumnIsComputedAsynchronously) {
 TEST_F(MetaDataCacheTest, InsideANoAsyncSectionSlowColumnsAreComputedAtOnceAndKept) {
   {
     const TMetaDataNoAsyncSection section;
-    EXPECT_EQ(Get(kMD5), TVariant("computed"));
-    EXPECT_EQ(Get(kMD5), TVariant("computed"));
+    EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("computed"));
+    EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("computed"));
   }
   EXPECT_EQ(fSupplier->Calls(), 1);
   EXPECT_EQ(fCache->RunningWorkers(), 0);
-  EXPECT_EQ(Get(kMD5), TVariant("computed"));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("computed"));
   // Stored without notification.
   EXPECT_TRUE(fUpdates.Columns().empty());
 }
@@ -132,8 +132,8 @@ TEST_F(MetaDataCacheTest, CheapColumnsAreComputedAtOnceAndKeptOnlyWhenFinal) {
   } cases[] = {
       // An own cheap column starts as not final: only a supplier that says
       // final has it kept.
-      {kName, false, 2},
-      {kName, true, 2},
+      {kMetaDataNameColumn, false, 2},
+      {kMetaDataNameColumn, true, 2},
       // Other columns start as final.
       {ItemIdListColumn, false, 1},
       {ItemIdListColumn, true, 2},
@@ -152,35 +152,35 @@ TEST_F(MetaDataCacheTest, CheapColumnsAreComputedAtOnceAndKeptOnlyWhenFinal) {
 }
 
 TEST_F(MetaDataCacheTest, AMissWithoutComputingGivesNullAndAsksNobody) {
-  EXPECT_EQ(Get(kMD5, false), TVariant::Null());
-  EXPECT_EQ(Get(kName, false), TVariant::Null());
+  EXPECT_EQ(Get(kMetaDataMD5Column, false), TVariant::Null());
+  EXPECT_EQ(Get(kMetaDataNameColumn, false), TVariant::Null());
   EXPECT_EQ(fSupplier->Calls(), 0);
   EXPECT_EQ(fCache->RunningWorkers(), 0);
-  fCache->StoreValue(kName, "stored", -1);
-  EXPECT_EQ(Get(kName, false), TVariant("stored"));
+  fCache->StoreValue(kMetaDataNameColumn, "stored", -1);
+  EXPECT_EQ(Get(kMetaDataNameColumn, false), TVariant("stored"));
 }
 
 TEST_F(MetaDataCacheTest, StoringNotifiesOnlyWhenTheValueChanges) {
-  fCache->StoreValue(kName, std::int32_t{1}, -1);
-  fCache->StoreValue(kName, std::int32_t{1}, -1);
+  fCache->StoreValue(kMetaDataNameColumn, std::int32_t{1}, -1);
+  fCache->StoreValue(kMetaDataNameColumn, std::int32_t{1}, -1);
   EXPECT_EQ(fUpdates.Columns().size(), 1u);
   // The same number as another kind is a change.
-  fCache->StoreValue(kName, std::int64_t{1}, -1);
-  fCache->StoreValue(kName, "1", 0);
-  fCache->StoreValue(kName, "1", 0);
-  EXPECT_EQ(fUpdates.Columns(), (std::vector{kName, kName, kName}));
+  fCache->StoreValue(kMetaDataNameColumn, std::int64_t{1}, -1);
+  fCache->StoreValue(kMetaDataNameColumn, "1", 0);
+  fCache->StoreValue(kMetaDataNameColumn, "1", 0);
+  EXPECT_EQ(fUpdates.Columns(), (std::vector{kMetaDataNameColumn, kMetaDataNameColumn, kMetaDataNameColumn}));
   EXPECT_EQ(fUpdates.OnMainThread(), (std::vector{true, true, true}));
-  EXPECT_EQ(Get(kName, false), TVariant("1"));
+  EXPECT_EQ(Get(kMetaDataNameColumn, false), TVariant("1"));
 }
 
 TEST_F(MetaDataCacheTest, AProvisionalValueIsAskedForAgainAfterFiveSecondsAndShownMeanwhile) {
   fSupplier->SetValue("first");
   fSupplier->SetProvisional(true);
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
-  EXPECT_EQ(GetArrived(kMD5), TVariant("first"));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
+  EXPECT_EQ(GetArrived(kMetaDataMD5Column), TVariant("first"));
 
   fNow += kProvisionalMetaDataLifetime - 1;
-  EXPECT_EQ(Get(kMD5), TVariant("first"));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("first"));
   EXPECT_EQ(fCache->RunningWorkers(), 0);
 
   fSupplier->SetValue("second");
@@ -188,25 +188,25 @@ TEST_F(MetaDataCacheTest, AProvisionalValueIsAskedForAgainAfterFiveSecondsAndSho
   fSupplier->Hold();
   fNow += 1;
   // Expired: asked again, while the old value stays on view without a notification.
-  EXPECT_EQ(Get(kMD5), TVariant("first"));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("first"));
   EXPECT_EQ(fCache->RunningWorkers(), 1);
   ASSERT_TRUE(fSupplier->WaitForCalls(2));
-  EXPECT_EQ(Get(kMD5), TVariant("first"));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("first"));
   EXPECT_EQ(fCache->RunningWorkers(), 1);
   EXPECT_EQ(fUpdates.Columns().size(), 1u);
 
   fSupplier->Release();
-  EXPECT_EQ(GetArrived(kMD5, 2), TVariant("second"));
+  EXPECT_EQ(GetArrived(kMetaDataMD5Column, 2), TVariant("second"));
   fNow += 10 * kProvisionalMetaDataLifetime;
-  EXPECT_EQ(Get(kMD5), TVariant("second"));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("second"));
   EXPECT_EQ(fSupplier->Calls(), 2);
 }
 
 TEST_F(MetaDataCacheTest, AReaderOffTheMainThreadWaitsForTheQueryUnderWay) {
   fSupplier->Hold();
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
   ASSERT_TRUE(fSupplier->WaitForCalls(1));
-  auto reader = std::async(std::launch::async, [&] { return Get(kMD5); });
+  auto reader = std::async(std::launch::async, [&] { return Get(kMetaDataMD5Column); });
   EXPECT_EQ(reader.wait_for(150ms), std::future_status::timeout);
   fSupplier->Release();
   ASSERT_EQ(reader.wait_for(testing::kMetaDataTestPatience), std::future_status::ready);
@@ -220,10 +220,10 @@ TEST_F(MetaDataCacheTest, AQueryWhoseSupplierRaisesLeavesNothingPendingAndIsLogg
   TMessageManager::Enregister(log);
   fSupplier->FailFirstCalls(1);
   fSupplier->Hold();
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
   ASSERT_TRUE(fSupplier->WaitForCalls(1));
   // Waits for the pending value, which never comes.
-  auto reader = std::async(std::launch::async, [&] { return Get(kMD5, false); });
+  auto reader = std::async(std::launch::async, [&] { return Get(kMetaDataMD5Column, false); });
   EXPECT_EQ(reader.wait_for(150ms), std::future_status::timeout);
   fSupplier->Release();
   const bool readerEnded = reader.wait_for(testing::kMetaDataTestPatience) == std::future_status::ready;
@@ -237,37 +237,37 @@ TEST_F(MetaDataCacheTest, AQueryWhoseSupplierRaisesLeavesNothingPendingAndIsLogg
   EXPECT_TRUE(fUpdates.Columns().empty());
 
   // The next request asks again.
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
-  EXPECT_EQ(GetArrived(kMD5), TVariant("computed"));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
+  EXPECT_EQ(GetArrived(kMetaDataMD5Column), TVariant("computed"));
   EXPECT_EQ(fSupplier->Calls(), 2);
 }
 
 TEST_F(MetaDataCacheTest, ThreeBlanksAreAValueLikeAnyOther) {
   fSupplier->SetValue("   ");
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
-  EXPECT_EQ(GetArrived(kMD5), TVariant("   "));
-  EXPECT_EQ(std::async(std::launch::async, [&] { return Get(kMD5); }).get(), TVariant("   "));
-  fCache->StoreValue(kName, "   ", -1);
-  EXPECT_EQ(Get(kName), TVariant("   "));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
+  EXPECT_EQ(GetArrived(kMetaDataMD5Column), TVariant("   "));
+  EXPECT_EQ(std::async(std::launch::async, [&] { return Get(kMetaDataMD5Column); }).get(), TVariant("   "));
+  fCache->StoreValue(kMetaDataNameColumn, "   ", -1);
+  EXPECT_EQ(Get(kMetaDataNameColumn), TVariant("   "));
   EXPECT_EQ(fSupplier->Calls(), 1);
 }
 
 TEST_F(MetaDataCacheTest, InvalidateAndClearMakeTheNextRequestAskAgain) {
   const TMetaDataNoAsyncSection section;
-  EXPECT_EQ(Get(kMD5), TVariant("computed"));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("computed"));
   fSupplier->SetValue("later");
-  fCache->Invalidate(kMD5);
-  EXPECT_EQ(Get(kMD5), TVariant("later"));
-  fCache->StoreValue(kName, "kept", -1);
+  fCache->Invalidate(kMetaDataMD5Column);
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("later"));
+  fCache->StoreValue(kMetaDataNameColumn, "kept", -1);
   fCache->Clear();
-  EXPECT_EQ(Get(kName, false), TVariant::Null());
-  EXPECT_EQ(Get(kMD5, false), TVariant::Null());
+  EXPECT_EQ(Get(kMetaDataNameColumn, false), TVariant::Null());
+  EXPECT_EQ(Get(kMetaDataMD5Column, false), TVariant::Null());
   EXPECT_EQ(fSupplier->Calls(), 2);
 }
 
 TEST_F(MetaDataCacheTest, DisposeWaitsForQueriesOnOtherThreadsWhichThenStoreNothing) {
   fSupplier->Hold();
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
   ASSERT_TRUE(fSupplier->WaitForCalls(1));
   auto disposing = std::async(std::launch::async, [&] { fCache->Dispose(); });
   EXPECT_EQ(disposing.wait_for(150ms), std::future_status::timeout);
@@ -284,17 +284,17 @@ TEST_F(MetaDataCacheTest, DisposeFromInsideTheUpdateCallbackDoesNotWaitForItself
     fCache->Dispose();
     disposed = true;
   });
-  EXPECT_EQ(Get(kMD5), TVariant("calculating..."));
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant("calculating..."));
   EXPECT_TRUE(MetaDataEventually([&] { return disposed.load(); }));
 }
 
 TEST_F(MetaDataCacheTest, ADisposedCacheGivesNullAndStoresNothing) {
-  fCache->StoreValue(kName, "before", -1);
+  fCache->StoreValue(kMetaDataNameColumn, "before", -1);
   fCache->Dispose();
-  EXPECT_EQ(Get(kName), TVariant::Null());
-  EXPECT_EQ(Get(kMD5), TVariant::Null());
-  fCache->StoreValue(kName, "after", -1);
-  EXPECT_EQ(Get(kName), TVariant::Null());
+  EXPECT_EQ(Get(kMetaDataNameColumn), TVariant::Null());
+  EXPECT_EQ(Get(kMetaDataMD5Column), TVariant::Null());
+  fCache->StoreValue(kMetaDataNameColumn, "after", -1);
+  EXPECT_EQ(Get(kMetaDataNameColumn), TVariant::Null());
   EXPECT_EQ(fSupplier->Calls(), 0);
   EXPECT_EQ(fCache->RunningWorkers(), 0);
   EXPECT_EQ(fUpdates.Columns().size(), 1u);
@@ -346,18 +346,18 @@ TEST(MetaDataIntermediateSupplier, OnlyOneRealSupplierMayRegister) {
 TEST(MetaDataSuppliers, PlaceholderSuppliers) {
   bool isFinal = true;
   const auto item = New<TMetaDataTestItem>();
-  EXPECT_EQ(New<TNullSupplier>()->GetMetaData(item, kName, isFinal), TVariant::Null());
+  EXPECT_EQ(New<TNullSupplier>()->GetMetaData(item, kMetaDataNameColumn, isFinal), TVariant::Null());
   EXPECT_FALSE(isFinal);
   try {
-    (void)New<TNoMetaDataSupplier>()->GetMetaData(item, kName, isFinal);
+    (void)New<TNoMetaDataSupplier>()->GetMetaData(item, kMetaDataNameColumn, isFinal);
     ADD_FAILURE() << "no error";
   } catch (const sys::ENotImplemented& error) {
     EXPECT_EQ(error.Message(), "This is a dummy used for a cache that can be filled externally only!");
   }
   // A cache with it is filled from outside only.
   auto cache = TMetaDataCache::Create(New<TNoMetaDataSupplier>(), nullptr, true);
-  cache->StoreValue(kName, "outside", -1);
-  EXPECT_EQ(cache->GetValue(kName, item, true), TVariant("outside"));
+  cache->StoreValue(kMetaDataNameColumn, "outside", -1);
+  EXPECT_EQ(cache->GetValue(kMetaDataNameColumn, item, true), TVariant("outside"));
   EXPECT_THROW((void)cache->GetValue(TViewTypeHelper::ToMetaData(TViewType::vt_Extension), item, true),
                sys::ENotImplemented);
 }
