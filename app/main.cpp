@@ -16,7 +16,7 @@
 #include "core/paths/KnownFolders.h"
 #include "core/paths/Path.h"
 #include "core/security/CryptProvider.h"
-#include "core/streams/TextCipher.h"
+#include "core/security/OpenSslCryptProvider.h"
 #include "core/localization/Localization.h"
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"

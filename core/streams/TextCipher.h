@@ -16,8 +16,6 @@
 #include <string_view>
 
 #include "core/Exceptions.h"
-#include "core/Object.h"
-#include "core/security/CryptProvider.h"
 
 namespace qel {
 
@@ -31,17 +29,5 @@ inline constexpr int kTextCipherIterations = 100000;
 
 [[nodiscard]] std::string EncryptText(std::string_view plainText, std::string_view keyText);
 [[nodiscard]] std::string DecryptText(std::string_view cipherText, std::string_view keyText);
-
-// The program's crypt provider over the functions above; start-up registers
-// it with the service locator.
-class TOpenSslCryptProvider final : public TInterfacedObject, public virtual ICryptProvider {
- public:
-  [[nodiscard]] std::string Encrypt(std::string_view plainText, std::string_view keyText) override {
-    return EncryptText(plainText, keyText);
-  }
-  [[nodiscard]] std::string Decrypt(std::string_view cipherText, std::string_view keyText) override {
-    return DecryptText(cipherText, keyText);
-  }
-};
 
 }  // namespace qel

@@ -74,13 +74,5 @@ TEST(TextCipherTest, ARefusedTextRaisesWithoutShowingTextOrKey) {
   }
 }
 
-TEST(TextCipherTest, TheProviderIsTheCipher) {
-  TOpenSslCryptProvider provider;
-  const std::string cipher = provider.Encrypt("token", kCipherTestKey);
-  EXPECT_EQ(DecryptText(cipher, kCipherTestKey), "token");
-  EXPECT_EQ(provider.Decrypt(EncryptText("pw", kCipherTestKey), kCipherTestKey), "pw");
-  EXPECT_THROW((void)provider.Decrypt(cipher, "other"), ETextCipherError);
-}
-
 }  // namespace
 }  // namespace qel

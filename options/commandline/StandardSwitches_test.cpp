@@ -4,7 +4,7 @@
 #include "core/logging/SecretMask.h"
 #include "core/registry/RegUtils.h"
 #include "core/security/CryptProvider.h"
-#include "core/streams/TextCipher.h"
+#include "core/security/OpenSslCryptProvider.h"
 #include "core/text/FormatSettings.h"
 #include "core/threading/ThreadUtils.h"
 #include "core/xml/RegistryOptionsReader.h"

@@ -8,7 +8,7 @@ bool TEstimatedItemCountDictionary::ReadKey(std::string_view /*keyID*/, std::str
 }
 
 bool TEstimatedItemCountDictionary::ReadValue(std::string_view /*valueID*/, const std::string& /*key*/,
-                                              TEstimatedItemCount& value, IOptionsReaderWriter& reader) {
+                                              TItemCount& value, IOptionsReaderWriter& reader) {
   std::int64_t count = 0;
   if (reader.ReadInt64("Files", count)) value.Files = count;
   if (reader.ReadInt64("Folders", count)) value.Folders = count;
@@ -20,7 +20,7 @@ void TEstimatedItemCountDictionary::WriteKey(std::string_view /*keyID*/, const s
   writer.WriteString("Path", key);
 }
 
-void TEstimatedItemCountDictionary::WriteValue(std::string_view /*valueID*/, const TEstimatedItemCount& value,
+void TEstimatedItemCountDictionary::WriteValue(std::string_view /*valueID*/, const TItemCount& value,
                                                IOptionsReaderWriter& writer) {
   writer.WriteInt64("Files", value.Files);
   writer.WriteInt64("Folders", value.Folders);

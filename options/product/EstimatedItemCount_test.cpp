@@ -10,7 +10,7 @@
 namespace qel {
 namespace {
 
-using TCountPairs = std::map<std::string, TEstimatedItemCount>;
+using TCountPairs = std::map<std::string, TItemCount>;
 
 TCountPairs CountsOf(TEstimatedItemCountDictionary& dictionary) {
   TCountPairs pairs;

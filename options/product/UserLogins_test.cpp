@@ -7,7 +7,7 @@
 
 #include "core/logging/SecretMask.h"
 #include "core/registry/RegUtils.h"
-#include "core/streams/TextCipher.h"
+#include "core/security/OpenSslCryptProvider.h"
 #include "core/xml/RegistryOptionsReader.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
 #include "options/locator/ServiceLocator.h"
