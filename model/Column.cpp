@@ -1,11 +1,11 @@
 #include "model/Column.h"
 
 #include <cstdint>
-#include <mutex>
 #include <utility>
 
 #include "columns/MetaDataHelper.h"
 #include "columns/ViewTypes.h"
+#include "core/Slot.h"
 #include "core/xml/Guid.h"
 #include "model/ColumnSettings.h"
 
@@ -13,28 +13,12 @@ namespace qel {
 
 namespace {
 
-struct TColumnCaptionSuffixSlot {
-  std::mutex Lock;
-  TColumnCaptionSuffixSource Source;
-};
-
-TColumnCaptionSuffixSlot& ColumnCaptionSuffixSlot() {
-  static TColumnCaptionSuffixSlot slot;
-  return slot;
-}
-
-TColumnCaptionSuffixSource CurrentColumnCaptionSuffixSource() {
-  auto& slot = ColumnCaptionSuffixSlot();
-  const std::lock_guard lock(slot.Lock);
-  return slot.Source;
-}
+TSlot<TColumnCaptionSuffixSource> gColumnCaptionSuffixSource;
 
 }  // namespace
 
 void SetColumnCaptionSuffixSource(TColumnCaptionSuffixSource source) {
-  auto& slot = ColumnCaptionSuffixSlot();
-  const std::lock_guard lock(slot.Lock);
-  slot.Source = std::move(source);
+  gColumnCaptionSuffixSource.Install(std::move(source));
 }
 
 TColumn::TColumn(const TShellColumnId& metaData, TMediaTypes media) : fMetaData(metaData) {
@@ -69,7 +53,7 @@ void TColumn::Assign(const IColumn& column) {
 
 std::string TColumn::GetCaption() const {
   std::string caption = TMetaDataHelper::GetDisplayName(fMetaData);
-  if (const auto source = CurrentColumnCaptionSuffixSource()) {
+  if (const auto source = gColumnCaptionSuffixSource.Get()) {
     const std::string suffix = source(fMetaData);
     if (!suffix.empty()) caption += " (" + suffix + ")";
   }

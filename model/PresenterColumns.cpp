@@ -1,41 +1,26 @@
 #include "model/PresenterColumns.h"
 
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "core/Core.h"
+#include "core/Slot.h"
 #include "model/ViewTypeColumns.h"
 
 namespace qel {
 
 namespace {
 
-struct TPresenterColumnSetFactorySlot {
-  std::mutex Lock;
-  TPresenterColumnSetFactory Factory;
-};
-
-TPresenterColumnSetFactorySlot& PresenterColumnSetFactorySlot() {
-  static TPresenterColumnSetFactorySlot slot;
-  return slot;
-}
+TSlot<TPresenterColumnSetFactory> gPresenterColumnSetFactory;
 
 }  // namespace
 
 void SetPresenterColumnSetFactory(TPresenterColumnSetFactory factory) {
-  auto& slot = PresenterColumnSetFactorySlot();
-  const std::lock_guard lock(slot.Lock);
-  slot.Factory = std::move(factory);
+  gPresenterColumnSetFactory.Install(std::move(factory));
 }
 
 IViewTypeColumnsPtr CreatePresenterColumnSet(const TGUID& presenterId) {
-  TPresenterColumnSetFactory factory;
-  {
-    auto& slot = PresenterColumnSetFactorySlot();
-    const std::lock_guard lock(slot.Lock);
-    factory = slot.Factory;
-  }
+  const TPresenterColumnSetFactory factory = gPresenterColumnSetFactory.Get();
   if (factory) return factory(presenterId);
   return New<TViewTypeColumns>(TMediaTypes{TMediaType::cmScreen});
 }

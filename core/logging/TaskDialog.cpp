@@ -1,28 +1,24 @@
 #include "core/logging/TaskDialog.h"
 
-#include <mutex>
+#include <utility>
+
+#include "core/Slot.h"
 
 #include "core/logging/MessageManager.h"
 
 namespace qel {
 namespace {
 
-std::mutex gTaskDialogLock;
-TTaskDialogHandler gTaskDialogHandler;
+TSlot<TTaskDialogHandler> gTaskDialogHandler;
 
 }  // namespace
 
 void SetTaskDialogHandler(TTaskDialogHandler handler) {
-  const std::lock_guard lock(gTaskDialogLock);
-  gTaskDialogHandler = std::move(handler);
+  gTaskDialogHandler.Install(std::move(handler));
 }
 
 int ShowTaskDialog(const TTaskDialogProperties& properties) {
-  TTaskDialogHandler handler;
-  {
-    const std::lock_guard lock(gTaskDialogLock);
-    handler = gTaskDialogHandler;
-  }
+  const TTaskDialogHandler handler = gTaskDialogHandler.Get();
   if (handler) return handler(properties);
   // Nobody can choose: the caller goes on as after a dialog closed unanswered.
   TMessageManager::Write("Task dialog not shown, answered as closed: " + properties.MessageTitle +

@@ -1,26 +1,22 @@
 #include "options/product/ElevatedStart.h"
 
-#include <mutex>
+#include <utility>
+
+#include "core/Slot.h"
 
 namespace qel {
 namespace {
 
-std::mutex gElevatedStartLock;
-TElevatedStart gElevatedStart;
+TSlot<TElevatedStart> gElevatedStart;
 
 }  // namespace
 
 void SetElevatedStart(TElevatedStart start) {
-  const std::lock_guard lock(gElevatedStartLock);
-  gElevatedStart = std::move(start);
+  gElevatedStart.Install(std::move(start));
 }
 
 bool StartElevated(std::string_view program, std::string_view parameters) {
-  TElevatedStart start;
-  {
-    const std::lock_guard lock(gElevatedStartLock);
-    start = gElevatedStart;
-  }
+  const TElevatedStart start = gElevatedStart.Get();
   return start && start(program, parameters);
 }
 

@@ -1,26 +1,22 @@
 #include "options/product/SystemColorScheme.h"
 
-#include <mutex>
+#include <utility>
+
+#include "core/Slot.h"
 
 namespace qel {
 namespace {
 
-std::mutex gDarkColorSchemeLock;
-TDarkColorSchemeQuery gDarkColorSchemeQuery;
+TSlot<TDarkColorSchemeQuery> gDarkColorSchemeQuery;
 
 }  // namespace
 
 void SetDarkColorSchemeQuery(TDarkColorSchemeQuery query) {
-  const std::lock_guard lock(gDarkColorSchemeLock);
-  gDarkColorSchemeQuery = std::move(query);
+  gDarkColorSchemeQuery.Install(std::move(query));
 }
 
 bool SystemUsesDarkColorScheme() {
-  TDarkColorSchemeQuery query;
-  {
-    const std::lock_guard lock(gDarkColorSchemeLock);
-    query = gDarkColorSchemeQuery;
-  }
+  const TDarkColorSchemeQuery query = gDarkColorSchemeQuery.Get();
   return query && query();
 }
 
