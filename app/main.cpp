@@ -15,6 +15,8 @@
 #include "core/logging/WindowsEventLog.h"
 #include "core/paths/KnownFolders.h"
 #include "core/paths/Path.h"
+#include "core/security/CryptProvider.h"
+#include "core/security/OpenSslCryptProvider.h"
 #include "core/localization/Localization.h"
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
@@ -61,11 +63,18 @@ void ProtectSecrets() {
   qel::ProtectCommandLineSecrets(qel::ProcessArguments());
 }
 
+// The services that units find through the service locator; registered
+// before it is built.
+void RegisterServices() {
+  qel::TQelGlobalContainer::RegisterType<qel::ICryptProvider, qel::TOpenSslCryptProvider>().AsSingleton();
+}
+
 int Run() {
   const std::string arguments = qel::JoinStrings(qel::MaskSecretArguments(qel::ProcessArguments()), " ");
   qel::TCommonMessageManager::WriteInformation(
       "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
   if (!qel::TSystem::EnsureMinOSSupport(kHomepage)) return qel::ProcessExitCode();
+  RegisterServices();
   qel::TQelGlobalContainer::Build();
   qel::InstallCommandLineErrorHandler(
       [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(message); });

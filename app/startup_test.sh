@@ -31,6 +31,17 @@ expect 160 "Unable to convert \"bogus\"" -- /ThreadPriority bogus
 expect 160 "" -- /PASSWORD s3cr3t /DEBUGLOG "$work/secret.txt"
 grep -q "s3cr3t" "$work/secret.txt" && fail "password written to the debug log in clear"
 
+# A password enciphered under the default key of "/ENCRYPTEDPASSWORD" (made
+# independently from the cipher's documented layout) supplies the user; the
+# same text changed in one character is refused. Neither the password nor
+# the cipher text reaches the debug log.
+enciphered="AfE8UXBFHdQdx09roSZBdaKucmwQiSd60vOstiljRt497UPYznGNMC4="
+expect 0 "" -- /USERNAME someone /ENCRYPTEDPASSWORD "$enciphered" /DEBUGLOG "$work/enciphered.txt"
+grep -qs "Startup-Pa55\|$enciphered" "$work/out" "$work/err" "$work/enciphered.txt" &&
+  fail "enciphered password shown in clear"
+expect 1 "damaged" -- /USERNAME someone /ENCRYPTEDPASSWORD "${enciphered/UXBF/UXBG}" /DEBUGLOG "$work/damaged.txt"
+grep -qs "Startup-Pa55" "$work/out" "$work/err" "$work/damaged.txt" && fail "damaged password shown in clear"
+
 # A password pasted with typographic quotation marks is refused, after a
 # password switch or any other; the console names the refusal, never the
 # password.

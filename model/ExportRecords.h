@@ -107,6 +107,8 @@ struct TItemCount {
   [[nodiscard]] static TItemCount CreateNew() noexcept { return {}; }
   void IncreaseFilesCount(std::int64_t pAmount) noexcept { Files += pAmount; }
   void IncreaseFolderCount(std::int64_t pAmount) noexcept { Folders += pAmount; }
+
+  friend bool operator==(const TItemCount&, const TItemCount&) = default;
 };
 
 }  // namespace qel

@@ -2,20 +2,14 @@
 
 #include <utility>
 
+#include "core/Slot.h"
+
 namespace qel {
 namespace {
 
 // Displays are made on worker threads too (exports in the background), while
 // start-up or a test installs the factory.
-struct TProgressFactorySlot {
-  std::mutex Lock;
-  TProgressControlFactory Factory;
-};
-
-TProgressFactorySlot& ProgressFactorySlot() {
-  static TProgressFactorySlot slot;
-  return slot;
-}
+TSlot<TProgressControlFactory> gProgressControlFactory;
 
 }  // namespace
 
@@ -27,19 +21,12 @@ TProgressDialogStrings TProgressDialogStrings::Create(std::string pCaption, std:
 }
 
 void SetProgressControlFactory(TProgressControlFactory pFactory) {
-  auto& slot = ProgressFactorySlot();
-  std::lock_guard lock(slot.Lock);
-  slot.Factory = std::move(pFactory);
+  gProgressControlFactory.Install(std::move(pFactory));
 }
 
 std::shared_ptr<IQelProgressControl> CreateProgressControl(TProgressDialogOptions pOptions,
                                                            const TProgressDialogStrings& pStrings) {
-  TProgressControlFactory factory;
-  {
-    auto& slot = ProgressFactorySlot();
-    std::lock_guard lock(slot.Lock);
-    factory = slot.Factory;
-  }
+  const TProgressControlFactory factory = gProgressControlFactory.Get();
   if (factory) return factory(pOptions, pStrings);
   return New<TDummyProgressControl>(pOptions, pStrings);
 }

@@ -27,6 +27,17 @@ std::string GetHomeFolder() {
   return found->pw_dir;
 }
 
+std::string GetUserConfigFolder() {
+  if (auto config = GetEnvironmentValue("XDG_CONFIG_HOME"); config && config->starts_with('/')) return *config;
+  const std::string home = GetHomeFolder();
+  return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string GetProgramConfigFolder() {
+  const std::string config = GetUserConfigFolder();
+  return config.empty() ? std::string() : config + "/Tolvane";
+}
+
 std::string GetCurrentFolder() {
   std::vector<char> buffer(PATH_MAX);
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) return {};

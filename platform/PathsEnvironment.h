@@ -16,6 +16,17 @@ namespace qel::platform {
 // account entry; empty when neither is known.
 [[nodiscard]] std::string GetHomeFolder();
 
+// The user's configuration folder by the XDG rules: $XDG_CONFIG_HOME when it
+// holds an absolute path, else .config in the home folder; empty when the
+// home folder is unknown too.
+[[nodiscard]] std::string GetUserConfigFolder();
+
+// The program's folder in it, "Tolvane" (no company folder on Linux): the
+// options file, the user's registry hive and the program's application data
+// all live there, so this is the one place that says where. Empty when there
+// is no configuration folder.
+[[nodiscard]] std::string GetProgramConfigFolder();
+
 
 // The process's current folder; empty when it cannot be read (removed, or
 // longer than the system allows).

@@ -14,10 +14,10 @@ std::string VariableValue(std::string_view variable) {
 
 std::string UserFolder() {
   if (auto root = VariableValue("TOLVANE_REGISTRY_ROOT"); !root.empty()) return root + "/user";
-  // The XDG rules ignore a relative XDG_CONFIG_HOME.
-  auto config = VariableValue("XDG_CONFIG_HOME");
-  if (config.empty() || config.front() != '/') config = GetHomeFolder() + "/.config";
-  return config + "/Tolvane/registry";
+  // Without a configuration folder there is no user hive: reading finds it
+  // empty and writing fails.
+  const std::string folder = GetProgramConfigFolder();
+  return folder.empty() ? std::string() : folder + "/registry";
 }
 
 std::string MachineFolder() {
@@ -49,7 +49,7 @@ TRegHiveFile GetRegHiveFile(TRegHiveId hive) {
       file.MachineWide = true;
       break;
   }
-  file.Path = file.Folder + "/" + fileName;
+  if (!file.Folder.empty()) file.Path = file.Folder + "/" + fileName;
   return file;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the hive files lie. The user's hive is in the user's configuration
-// folder ($XDG_CONFIG_HOME, by default ~/.config, then Tolvane/registry); the
+// Where the hive files lie. The user's hive is in the program's configuration
+// folder (GetProgramConfigFolder: $XDG_CONFIG_HOME/Tolvane, then registry); the
 // machine-wide hives are in a folder that an administrator owns
 // (/etc/tolvane/registry), readable by everyone. TOLVANE_REGISTRY_ROOT, when
 // set, moves all of them below one folder: "user/" and "machine/" in it.
@@ -17,7 +17,7 @@ enum class TRegHiveId {
 
 struct TRegHiveFile {
   std::string Folder;
-  std::string Path;      // the hive file in Folder
+  std::string Path;      // the hive file in Folder; empty when Folder is
   std::string RootName;  // the key path that the file's sections begin with
   bool MachineWide = false;
 };

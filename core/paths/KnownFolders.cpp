@@ -67,7 +67,7 @@ std::map<std::string, std::string, std::less<>> ParseUserDirs(std::string_view t
 TXdgFolders ReadXdgFolders() {
   TXdgFolders folders;
   folders.Home = platform::GetHomeFolder();
-  folders.ConfigHome = BaseFolder("XDG_CONFIG_HOME", folders.Home, ".config");
+  folders.ConfigHome = platform::GetUserConfigFolder();
   folders.DataHome = BaseFolder("XDG_DATA_HOME", folders.Home, ".local/share");
   folders.CacheHome = BaseFolder("XDG_CACHE_HOME", folders.Home, ".cache");
   folders.StateHome = BaseFolder("XDG_STATE_HOME", folders.Home, ".local/state");

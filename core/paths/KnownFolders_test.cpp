@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "core/Exceptions.h"
 #include "core/paths/Path.h"
+#include "platform/RegistryLocations.h"
 #include "tests/PathsTesting.h"
 
 namespace qel {
@@ -110,16 +113,17 @@ TEST(SpecialFolders, ApplicationDataFolders) {
   testing::TScopedEnvironment configDirs("XDG_CONFIG_DIRS", folder / "system");
   TPath::InvalidateCommonAppDataPath();
 
-  EXPECT_EQ(TPath::GetAppDataPath("App", false, false), folder / "config/QEL Software/App/");
+  EXPECT_EQ(TPath::GetAppDataPath("App", false, false), folder / "config/App/");
   EXPECT_FALSE(std::filesystem::exists(folder / "config"));
-  EXPECT_EQ(TPath::GetAppDataPath("App", true, true), folder / "system/QEL Software/App/");
-  EXPECT_TRUE(std::filesystem::is_directory(folder / "system/QEL Software/App"));
-  EXPECT_EQ(TPath::GetAppDataPath(), folder / "config/QEL Software/Tolvane/");
+  EXPECT_EQ(TPath::GetAppDataPath("App", true, true), folder / "system/App/");
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "system/App"));
+  EXPECT_EQ(TPath::GetAppDataPath(), folder / "config/Tolvane/");
+  EXPECT_EQ(TPath::GetAppDataPath("", false, false), TPath::GetAppDataPath());
   {
     testing::TScopedEnvironment moved("XDG_CONFIG_HOME", folder / "moved");
-    EXPECT_EQ(TPath::GetAppDataPath(), folder / "config/QEL Software/Tolvane/");
+    EXPECT_EQ(TPath::GetAppDataPath(), folder / "config/Tolvane/");
     TPath::InvalidateCommonAppDataPath();
-    EXPECT_EQ(TPath::GetAppDataPath(), folder / "moved/QEL Software/Tolvane/");
+    EXPECT_EQ(TPath::GetAppDataPath(), folder / "moved/Tolvane/");
   }
   TPath::InvalidateCommonAppDataPath();
 
@@ -131,6 +135,30 @@ TEST(SpecialFolders, ApplicationDataFolders) {
   EXPECT_EQ(desktop.find("QEL Software"), std::string::npos) << desktop;
   EXPECT_EQ(TPath::GetProductPathForSpecialFolder(SF_CONTROLS, "App", false), "");
   EXPECT_TRUE(TPath::GetProductPathForSpecialFolder(SF_LOCAL_APPDATA, "App", true).ends_with("/QEL Software/App/"));
+}
+
+// The options file's folder, the user's registry hive and the application
+// data are one folder, which follows the XDG rules.
+TEST(SpecialFolders, OneFolderForTheProgramsUserData) {
+  testing::TTemporaryFolder folder;
+  testing::TScopedEnvironment noRegistryRoot("TOLVANE_REGISTRY_ROOT", std::nullopt);
+  struct TFolderCase {
+    std::optional<std::string> configHome;
+    std::string expected;
+  } const cases[] = {
+      {folder / "config", folder / "config/Tolvane/"},
+      {"relative/config", folder / "home/.config/Tolvane/"},
+      {std::nullopt, folder / "home/.config/Tolvane/"},
+  };
+  testing::TScopedEnvironment home("HOME", folder / "home");
+  for (const auto& test : cases) {
+    testing::TScopedEnvironment config("XDG_CONFIG_HOME", test.configHome);
+    TPath::InvalidateCommonAppDataPath();
+    EXPECT_EQ(TPath::GetAppDataPath(), test.expected);
+    EXPECT_EQ(platform::GetRegHiveFile(platform::TRegHiveId::CurrentUser).Folder, test.expected + "registry");
+    EXPECT_EQ(ReadXdgFolders().ConfigHome + "/Tolvane/", test.expected);
+  }
+  TPath::InvalidateCommonAppDataPath();
 }
 
 // Runs on the process's own environment: the placeholder table is built once.

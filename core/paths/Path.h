@@ -222,11 +222,14 @@ class TPath {
   [[nodiscard]] static std::string NormalizeSpecialFolder(std::string_view path);
   // Every placeholder replaced by its folder.
   [[nodiscard]] static std::string ExpandSpecialFolder(std::string_view path);
-  // <config folder>/QEL Software/<app or title>/ (all users: the system's
-  // config folder); with forceDirectory created. Raises EOSError when the
-  // base folder is unknown.
+  // <config folder>/<app or title>/ (all users: the system's config
+  // folder); with forceDirectory created. Raises EOSError when the base
+  // folder is unknown.
   [[nodiscard]] static std::string GetAppDataPath(std::string_view appName, bool allUserPath, bool forceDirectory);
-  // The same for this program and user, computed once.
+  // This program's folder of the user, $XDG_CONFIG_HOME/Tolvane/, computed
+  // once: the folder of the options file and of the user's registry hive too
+  // (platform::GetProgramConfigFolder). Raises EOSError when the user has no
+  // configuration folder.
   [[nodiscard]] static std::string GetAppDataPath();
   static void InvalidateCommonAppDataPath();
   [[nodiscard]] static std::string GetProductPathForSpecialFolder(TQelShellFolder folder, std::string_view appName,

@@ -83,6 +83,11 @@ bool IsCompanyFolderBase(TQelShellFolder folder) {
   }
 }
 
+[[noreturn]] void RaiseNoAppDataBase(TQelShellFolder folder) {
+  throw EOSError(FormatPlaceholders("GetPathFromSpecialFolder returned emtpy string for {0}", EnumToString(folder)),
+                 platform::winerror::ERROR_PATH_NOT_FOUND);
+}
+
 }  // namespace
 
 // Only a whole leading folder is replaced: the placeholder must give the
@@ -112,12 +117,10 @@ std::string TPath::ExpandSpecialFolder(std::string_view path) {
 std::string TPath::GetAppDataPath(std::string_view appName, bool allUserPath, bool forceDirectory) {
   const TQelShellFolder folder = allUserPath ? TQelShellFolder::SF_COMMON_APPDATA : TQelShellFolder::SF_APPDATA;
   const std::string base = GetSpecialFolderPath(folder);
-  if (base.empty())
-    throw EOSError(FormatPlaceholders("GetPathFromSpecialFolder returned emtpy string for {0}", EnumToString(folder)),
-                   platform::winerror::ERROR_PATH_NOT_FOUND);
+  if (base.empty()) RaiseNoAppDataBase(folder);
   const std::string application = appName.empty() ? TProductInfo::Title() : std::string(appName);
   const std::string result =
-      TPathUtils::IncludeTrailingPathDelimiter(Combine(Combine(base, kCompanyFolder), ExcludeTrailingPathDelimiter(application)));
+      TPathUtils::IncludeTrailingPathDelimiter(Combine(base, ExcludeTrailingPathDelimiter(application)));
   if (forceDirectory && !DirectoryExistsNT(result)) CreateFolderPath(result);
   return result;
 }
@@ -125,7 +128,11 @@ std::string TPath::GetAppDataPath(std::string_view appName, bool allUserPath, bo
 std::string TPath::GetAppDataPath() {
   auto& cache = AppDataCache();
   std::lock_guard lock(cache.Lock);
-  if (cache.Path.empty()) cache.Path = GetAppDataPath("", false, false);
+  if (cache.Path.empty()) {
+    const std::string folder = platform::GetProgramConfigFolder();
+    if (folder.empty()) RaiseNoAppDataBase(TQelShellFolder::SF_APPDATA);
+    cache.Path = TPathUtils::IncludeTrailingPathDelimiter(folder);
+  }
   return cache.Path;
 }
 

@@ -4,6 +4,7 @@
 #include "core/logging/SecretMask.h"
 #include "core/registry/RegUtils.h"
 #include "core/security/CryptProvider.h"
+#include "core/security/OpenSslCryptProvider.h"
 #include "core/text/FormatSettings.h"
 #include "core/threading/ThreadUtils.h"
 #include "core/xml/RegistryOptionsReader.h"
@@ -89,6 +90,19 @@ TEST_F(StandardSwitchesTest, EncryptedPasswordIsDecipheredWithTheKeySetting) {
   EXPECT_EQ(MaskSecrets("plain-/c1pher+x="), kSecretMask);
   UnregisterSecret("plain-/c1pher+x=");
   UnregisterSecret("/c1pher+x=");
+
+  // The program's own provider: a text it made under the key supplies the
+  // user; the same text changed in one character is refused with its error.
+  TQelGlobalContainer::RegisterType<ICryptProvider, TOpenSslCryptProvider>();
+  TQelGlobalContainer::Build();
+  std::string enciphered = EncryptText("real-Pa55", "configured-key");
+  EXPECT_EQ(CriticalError({"/USERNAME", "me", "/ENCRYPTEDPASSWORD", enciphered}), "none");
+  EXPECT_EQ(MaskSecrets("real-Pa55"), kSecretMask) << "the supplied password is a secret";
+  UnregisterSecret("real-Pa55");
+  UnregisterSecret(enciphered);
+  enciphered[5] = enciphered[5] == 'A' ? 'B' : 'A';
+  EXPECT_THROW((void)CriticalError({"/USERNAME", "me", "/ENCRYPTEDPASSWORD", enciphered}), ETextCipherError);
+  UnregisterSecret(enciphered);
 }
 
 TEST_F(StandardSwitchesTest, ShortDateFormatSetsPatternAndSeparator) {

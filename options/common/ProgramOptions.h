@@ -13,9 +13,10 @@ namespace qel {
 inline constexpr std::string_view kProgramOptionsFileName = "Settings.xml";
 
 // The options file: beside the program when a portable copy keeps its file
-// there, else in the user's configuration folder ($XDG_CONFIG_HOME, by
-// default ~/.config) below the product's name. Raises EOSError when the user
-// has no configuration folder (no $XDG_CONFIG_HOME and no home folder).
+// there, else in the program's application-data folder
+// (TPath::GetAppDataPath: $XDG_CONFIG_HOME/Tolvane/, by default
+// ~/.config/Tolvane/). Raises EOSError when the user has no configuration
+// folder (no $XDG_CONFIG_HOME and no home folder).
 [[nodiscard]] std::string ProgramOptionsFilePath(std::string_view fileName = kProgramOptionsFileName);
 
 // The program's file, read at creation, saved when destroyed (unless the

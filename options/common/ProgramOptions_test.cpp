@@ -8,15 +8,26 @@
 #include <string>
 
 #include "core/CommandLine.h"
+#include "core/paths/Path.h"
 #include "core/system/SysUtils.h"
 #include "tests/PathsTesting.h"
 
 namespace qel {
 namespace {
 
+// The application-data folder is computed once; these tests move it.
+class TAppDataFolderFollowsEnvironment {
+ public:
+  TAppDataFolderFollowsEnvironment() { TPath::InvalidateCommonAppDataPath(); }
+  ~TAppDataFolderFollowsEnvironment() { TPath::InvalidateCommonAppDataPath(); }
+  TAppDataFolderFollowsEnvironment(const TAppDataFolderFollowsEnvironment&) = delete;
+  TAppDataFolderFollowsEnvironment& operator=(const TAppDataFolderFollowsEnvironment&) = delete;
+};
+
 TEST(ProgramOptionsTest, FileLiesBesideAPortableProgramElseInTheConfigurationFolder) {
   testing::TTemporaryFolder folder;
   const testing::TScopedEnvironment config("XDG_CONFIG_HOME", folder / "config");
+  const TAppDataFolderFollowsEnvironment appData;
   // A name of its own, so that no other test sees a portable copy.
   const std::string name = "ProgramOptionsProbe" + std::to_string(::getpid()) + ".xml";
 
@@ -32,6 +43,7 @@ TEST(ProgramOptionsTest, FileLiesBesideAPortableProgramElseInTheConfigurationFol
 TEST(ProgramOptionsTest, MadeOptionsAreReadAtCreationAndSavedWhenReleased) {
   testing::TTemporaryFolder folder;
   const testing::TScopedEnvironment config("XDG_CONFIG_HOME", folder / "config");
+  const TAppDataFolderFollowsEnvironment appData;
   ASSERT_FALSE(IsNoGui());
   {
     const auto options = CreateProgramOptions();

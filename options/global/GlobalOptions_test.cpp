@@ -215,8 +215,8 @@ TEST_F(GlobalOptionsTest, WithoutAGivenFolderOnlyTheSetupFolderIsCleanedUp) {
   TPath::InvalidateCommonAppDataPath();
   const std::string appData = TPath::GetAppDataPath();
   std::filesystem::create_directories(appData + "Temporary Setups");
-  const std::string setup = fFolder.WriteFile("config/QEL Software/Tolvane/Temporary Setups/Tolvane-Setup.run", "x");
-  const std::string settings = fFolder.WriteFile("config/QEL Software/Tolvane/Settings.xml", "<GlobalOptions/>");
+  const std::string setup = fFolder.WriteFile("config/Tolvane/Temporary Setups/Tolvane-Setup.run", "x");
+  const std::string settings = fFolder.WriteFile("config/Tolvane/Settings.xml", "<GlobalOptions/>");
   ASSERT_TRUE(setup.starts_with(appData) && FileExists(setup) && FileExists(settings));
   for (const std::string& path : {settings, setup}) {
     auto options = MakeOptions();

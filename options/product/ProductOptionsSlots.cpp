@@ -1,18 +1,17 @@
 #include "options/product/ProductOptionsSlots.h"
 
-#include <mutex>
 #include <utility>
 
 #include "core/Core.h"
+#include "core/Slot.h"
 #include "options/global/GlobalOptions.h"
 #include "options/product/FilterOptions.h"
 
 namespace tolvane {
 namespace {
 
-std::mutex gProductOptionsSlotsLock;
-TFilterOptionsSource gFilterOptionsSource;
-TOptionsSaveRequest gOptionsSaveRequest;
+qel::TSlot<TFilterOptionsSource> gFilterOptionsSource;
+qel::TSlot<TOptionsSaveRequest> gOptionsSaveRequest;
 
 std::shared_ptr<IXQTFilterOptions> ProcessWideFilterOptions() {
   static const std::shared_ptr<IXQTFilterOptions> options = qel::New<TXQTFilterOptions>();
@@ -22,26 +21,16 @@ std::shared_ptr<IXQTFilterOptions> ProcessWideFilterOptions() {
 }  // namespace
 
 std::shared_ptr<IXQTFilterOptions> GetCurrentFilterOptions() {
-  TFilterOptionsSource source;
-  {
-    const std::lock_guard lock(gProductOptionsSlotsLock);
-    source = gFilterOptionsSource;
-  }
-  // Called outside the lock: the source may reach back into these slots.
+  const TFilterOptionsSource source = gFilterOptionsSource.Get();
   return source ? source() : ProcessWideFilterOptions();
 }
 
 void SetCurrentFilterOptionsSource(TFilterOptionsSource pSource) {
-  const std::lock_guard lock(gProductOptionsSlotsLock);
-  gFilterOptionsSource = std::move(pSource);
+  gFilterOptionsSource.Install(std::move(pSource));
 }
 
 void RequestOptionsSave() {
-  TOptionsSaveRequest request;
-  {
-    const std::lock_guard lock(gProductOptionsSlotsLock);
-    request = gOptionsSaveRequest;
-  }
+  const TOptionsSaveRequest request = gOptionsSaveRequest.Get();
   if (request) {
     request();
   } else if (qel::TQelGlobalOptions* options = qel::TQelGlobalOptions::Instance()) {
@@ -50,8 +39,7 @@ void RequestOptionsSave() {
 }
 
 void SetOptionsSaveRequest(TOptionsSaveRequest pRequest) {
-  const std::lock_guard lock(gProductOptionsSlotsLock);
-  gOptionsSaveRequest = std::move(pRequest);
+  gOptionsSaveRequest.Install(std::move(pRequest));
 }
 
 }  // namespace tolvane
