@@ -6,10 +6,11 @@
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"
 #include "core/Translate.h"
-#include "core/containers/ConcurrentDictionary.h"
 #include "filters/ContentExpressions.h"
 #include "filters/MultiExpression.h"
+#include "model/ViewTypeColumns.h"
 #include "options/commandline/CommandLineParser.h"
+#include "options/product/SystemColorScheme.h"
 
 namespace qel {
 namespace {
@@ -101,12 +102,12 @@ void TQELDiskSpaceGlobalOptions::SetDefaultValues() {
   fIncludeColumnHeaderWhenResizing = false;
   fDefaultLineHeight = 22;
 
-  if (!fUserLogins) fUserLogins = New<TConcurrentDictionary<std::string, std::string>>();
+  if (!fUserLogins) fUserLogins = New<TUserLoginDictionary>();
   fHighLightingMode = THighlight::hlDefault;
   fTextExtensions = "*.asc;*.latex;*.log;*.nfo;*.tex;*.txt;*.1st;*.csv;*.xml;;*.csv;*.xml;*.eml";
   if (!fFileTypes) fFileTypes = New<TStandardFileTypes>(New<TFileTypeGroupComparer>());
   fDefaultValueAutomaticUpdates = false;
-  fEstimatedItemCount = New<TConcurrentDictionary<std::string, TItemCount>>();
+  fEstimatedItemCount = New<TEstimatedItemCountDictionary>();
   fSortBy = kDsmAllocatedColumn;
   fLastUsedFileOperationOptions = {};
   fLastExportPath.clear();
@@ -121,6 +122,11 @@ void TQELDiskSpaceGlobalOptions::SetDefaultValues() {
   fIndexServerPort = 5149;
   fIndexServerRequestReadTimeout = 30000;
   if (!fThumbnailModes) fThumbnailModes = New<TSerializableGUIDIntegerDictionary>();
+  if (!fListPresenterColumns)
+    fListPresenterColumns = New<TPresenterColumnsDictionary>(InitialPresenterColumnsFlag());
+  else
+    for (const auto& [presenter, columns] : fListPresenterColumns->Items())
+      if (columns) columns->Initialize(true);
   fTraverseContainerFiles = false;
 
   fGroupScans = false;
@@ -175,6 +181,7 @@ void TQELDiskSpaceGlobalOptions::SetDefaultValues() {
   fBoldFactorType = TBoldFactorType::bftPercent;
   fLastListExportType = TFileFilter::ffExcelSave;
   fHTMLStyleSheet.clear();
+  if (!fColumns) fColumns = New<TViewTypeColumns>();
   fOpenSavedFiles = true;
   fDefaultScreenMediaType = TMediaType::cmScreen;
   if (!fMediaSettings) fMediaSettings = New<TMediaOptions>();
@@ -206,6 +213,7 @@ void TQELDiskSpaceGlobalOptions::SetDefaultValues() {
   fRefreshInterval = 10000;
   fUpdateRightPane = true;
   fEmailIfResultsFound = false;
+  if (!fCustomColumnsMapper) fCustomColumnsMapper = New<TColumnsMapper>();
   fSingleThreadedFileOperations = false;
   fTreeMapAdditionalOptions = {TTreeMapAdditionalOption::tmoColorizeExtensionGroups,
                                TTreeMapAdditionalOption::tmoShowExtensions,
@@ -248,6 +256,8 @@ void TQELDiskSpaceGlobalOptions::SetDefaultValues() {
 }
 
 void TQELDiskSpaceGlobalOptions::FreeOptionObjects() {
+  fColumns.reset();
+  fListPresenterColumns.reset();
   fThumbnailModes.reset();
   fMediaSettings.reset();
   fFileTypes.reset();
@@ -256,6 +266,7 @@ void TQELDiskSpaceGlobalOptions::FreeOptionObjects() {
   fMail.reset();
   fFileAges.reset();
   fUserLogins.reset();
+  fCustomColumnsMapper.reset();
   TQELCommonGlobalOptions::FreeOptionObjects();
 }
 
@@ -282,15 +293,32 @@ void TQELDiskSpaceGlobalOptions::Assign(const TInterfacedPersistentRefCount& pVa
   TQELCommonGlobalOptions::Assign(pValue);
   const auto* source = dynamic_cast<const TQELDiskSpaceGlobalOptions*>(&pValue);
   if (source == nullptr || source == this) return;
+  if (fColumns && source->fColumns) fColumns->Assign(source->fColumns);
+  if (fListPresenterColumns && source->fListPresenterColumns)
+    fListPresenterColumns->Assign(source->fListPresenterColumns->Items());
   if (fThumbnailModes && source->fThumbnailModes) fThumbnailModes->Assign(source->fThumbnailModes->Items());
   if (fFileTypes && source->fFileTypes) fFileTypes->AssignGroups(source->fFileTypes.get());
   if (fFileAges && source->fFileAges) fFileAges->Assign(source->fFileAges);
+  if (fCustomColumnsMapper && source->fCustomColumnsMapper)
+    fCustomColumnsMapper->Assign(source->fCustomColumnsMapper->Items());
   if (fEstimatedItemCount && source->fEstimatedItemCount) {
     fEstimatedItemCount->Clear();
     for (const auto& entry : *source->fEstimatedItemCount) fEstimatedItemCount->AddOrSetValue(entry.Key, entry.Value);
   }
   if (fMailTransportSettings && source->fMailTransportSettings)
     fMailTransportSettings->AssignSettings(*source->fMailTransportSettings);
+}
+
+void TQELDiskSpaceGlobalOptions::ResetToFactorySettings() {
+  TQELCommonGlobalOptions::ResetToFactorySettings();
+  ResetColumnSets();
+}
+
+void TQELDiskSpaceGlobalOptions::ResetColumnSets() {
+  if (fColumns) fColumns->Initialize(true);
+  if (fListPresenterColumns)
+    for (const auto& [presenter, columns] : fListPresenterColumns->Items())
+      if (columns) columns->Initialize(true);
 }
 
 // --- Operations ---
@@ -300,9 +328,9 @@ bool TQELDiskSpaceGlobalOptions::IsDarkMode() const {
     case TUIStyle::Dark:
     case TUIStyle::DarkDirectoryTree:
       return true;
+    case TUIStyle::Auto:
+      return SystemUsesDarkColorScheme();
     default:
-      // Auto follows the system's colour scheme, light until the user
-      // interface says otherwise.
       return false;
   }
 }
@@ -407,7 +435,7 @@ void TQELDiskSpaceGlobalOptions::SetLineHeight(std::int32_t pValue) {
 
 // --- Properties the product's option set stores ---
 
-std::shared_ptr<TUserLogins> TQELDiskSpaceGlobalOptions::GetUserLogins() const { return fUserLogins; }
+std::shared_ptr<TUserLoginDictionary> TQELDiskSpaceGlobalOptions::GetUserLogins() const { return fUserLogins; }
 
 std::shared_ptr<IFileTypeGroups> TQELDiskSpaceGlobalOptions::GetFileTypes() {
   if (!fFileTypes) fFileTypes = New<TStandardFileTypes>(New<TFileTypeGroupComparer>());

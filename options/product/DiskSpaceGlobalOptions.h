@@ -27,20 +27,22 @@
 #include "filters/FileTypeGroups.h"
 #include "filters/PatternMatchingEx.h"
 #include "model/ExportRecords.h"
+#include "model/ColumnSetInterfaces.h"
+#include "model/ColumnsMapper.h"
 #include "model/FileAges.h"
+#include "model/PresenterColumns.h"
 #include "model/RecursionLevel.h"
 #include "model/ResultModelTypes.h"
 #include "options/common/CommonGlobalOptions.h"
 #include "options/product/DiskSpaceOptionTypes.h"
+#include "options/product/EstimatedItemCount.h"
 #include "options/product/FileOperationSettings.h"
 #include "options/product/MailSettings.h"
 #include "options/product/MediaOptions.h"
 #include "options/product/RenamingSettings.h"
+#include "options/product/UserLogins.h"
 
 namespace qel {
-
-using TUserLogins = ISimpleDictionary<std::string, std::string>;
-using TEstimatedItemCounts = ISimpleDictionary<std::string, TItemCount>;
 
 class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   QEL_PERSISTENT_CLASS(TQELDiskSpaceGlobalOptions, TQELCommonGlobalOptions)
@@ -63,6 +65,8 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   // Migrates what older settings formats stored differently.
   bool ReadOptions(bool pReadRegisteredObjects) override;
   void Assign(const TInterfacedPersistentRefCount& pValue) override;
+  // Also resets the column sets to their defaults.
+  void ResetToFactorySettings() override;
 
   // --- Operations ---
   // Dark, DarkDirectoryTree, or Auto while the system scheme is dark.
@@ -140,7 +144,7 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   void SetLineHeight(std::int32_t pValue);
 
   // --- Properties the product's option set stores ---
-  [[nodiscard]] virtual std::shared_ptr<TUserLogins> GetUserLogins() const;
+  [[nodiscard]] virtual std::shared_ptr<TUserLoginDictionary> GetUserLogins() const;
   [[nodiscard]] THighlight GetHighLightingMode() const noexcept { return fHighLightingMode; }
   void SetHighLightingMode(THighlight pValue) noexcept { fHighLightingMode = pValue; }
   [[nodiscard]] const std::string& GetTextExtensions() const noexcept { return fTextExtensions; }
@@ -149,10 +153,12 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   [[nodiscard]] virtual std::shared_ptr<IFileTypeGroups> GetFileTypes();
   [[nodiscard]] bool GetDefaultValueAutomaticUpdates() const noexcept { return fDefaultValueAutomaticUpdates; }
   void SetDefaultValueAutomaticUpdates(bool pValue) noexcept { fDefaultValueAutomaticUpdates = pValue; }
-  [[nodiscard]] const std::shared_ptr<TEstimatedItemCounts>& GetEstimatedItemCount() const noexcept {
+  [[nodiscard]] const std::shared_ptr<TEstimatedItemCountDictionary>& GetEstimatedItemCount() const noexcept {
     return fEstimatedItemCount;
   }
-  void SetEstimatedItemCount(std::shared_ptr<TEstimatedItemCounts> pValue) { fEstimatedItemCount = std::move(pValue); }
+  void SetEstimatedItemCount(std::shared_ptr<TEstimatedItemCountDictionary> pValue) {
+    fEstimatedItemCount = std::move(pValue);
+  }
   [[nodiscard]] const TShellColumnId& GetSortBy() const noexcept { return fSortBy; }
   void SetSortBy(const TShellColumnId& pValue);
   [[nodiscard]] const TFileOperationOptions& GetLastUsedFileOperationOptions() const noexcept {
@@ -190,6 +196,13 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   }
   void SetThumbnailModes(std::shared_ptr<TSerializableGUIDIntegerDictionary> pValue) {
     fThumbnailModes = std::move(pValue);
+  }
+  // The column set of each list presenter, by presenter id.
+  [[nodiscard]] const std::shared_ptr<TPresenterColumnsDictionary>& GetListPresenterColumns() const noexcept {
+    return fListPresenterColumns;
+  }
+  void SetListPresenterColumns(std::shared_ptr<TPresenterColumnsDictionary> pValue) {
+    fListPresenterColumns = std::move(pValue);
   }
   // The negation of the enumerators' flag heoDontFollowLinksIfParentIsLink.
   [[nodiscard]] bool GetFollowLinkIfParentIsLink() const;
@@ -331,6 +344,9 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   void SetAppendtoFiles(bool pValue);
   [[nodiscard]] bool GetOpenSavedFiles() const noexcept { return fOpenSavedFiles; }
   void SetOpenSavedFiles(bool pValue);
+  // The result list's column set.
+  [[nodiscard]] const IViewTypeColumnsPtr& GetColumns() const noexcept { return fColumns; }
+  void SetColumns(IViewTypeColumnsPtr pValue) { fColumns = std::move(pValue); }
   [[nodiscard]] TMediaType GetDefaultScreenMediaType() const noexcept { return fDefaultScreenMediaType; }
   void SetDefaultScreenMediaType(TMediaType pValue) noexcept { fDefaultScreenMediaType = pValue; }
   [[nodiscard]] const std::shared_ptr<IMediaOptions>& GetMedia() const noexcept { return fMediaSettings; }
@@ -405,6 +421,10 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   void SetUpdateRightPane(bool pValue);
   [[nodiscard]] bool GetEmailIfResultsFound() const noexcept { return fEmailIfResultsFound; }
   void SetEmailIfResultsFound(bool pValue) noexcept { fEmailIfResultsFound = pValue; }
+  // The numbers of custom column names.
+  [[nodiscard]] const std::shared_ptr<TColumnsMapper>& GetCustomColumnsMapper() const noexcept {
+    return fCustomColumnsMapper;
+  }
   [[nodiscard]] virtual bool GetSingleThreadedFileOperations() const;
   virtual void SetSingleThreadedFileOperations(bool pValue);
   [[nodiscard]] TTreeMapAdditionalOptions GetTreeMapAdditionalOptions() const noexcept {
@@ -499,6 +519,7 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   void ApplyPrintMargin(std::int32_t TRect::*pSide, std::int32_t pValue);
   [[nodiscard]] std::int32_t PrintMargin(std::int32_t TRect::*pSide) const;
   void MigrateSettingsFormat(const TVersion& pReadVersion);
+  void ResetColumnSets();
 
   // Stored by this layer.
   bool fUseRibbonUI = true;
@@ -517,12 +538,12 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   std::int32_t fDefaultLineHeight = 22;
 
   // Stored by the product's option set.
-  std::shared_ptr<TUserLogins> fUserLogins;
+  std::shared_ptr<TUserLoginDictionary> fUserLogins;
   THighlight fHighLightingMode = THighlight::hlDefault;
   std::string fTextExtensions;
   std::shared_ptr<IFileTypeGroups> fFileTypes;
   bool fDefaultValueAutomaticUpdates = false;
-  std::shared_ptr<TEstimatedItemCounts> fEstimatedItemCount;
+  std::shared_ptr<TEstimatedItemCountDictionary> fEstimatedItemCount;
   std::string fLastExportPath;
   TFileFilter fLastReportType = TFileFilter::ffExcelSave;
   std::string fLastSelectedPath;
@@ -535,6 +556,7 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   std::int32_t fIndexServerPort = 5149;
   std::int32_t fIndexServerRequestReadTimeout = 30000;
   std::shared_ptr<TSerializableGUIDIntegerDictionary> fThumbnailModes;
+  std::shared_ptr<TPresenterColumnsDictionary> fListPresenterColumns;
   bool fTraverseContainerFiles = false;
 
   // In memory only.
@@ -588,6 +610,7 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   TBoldFactorType fBoldFactorType = TBoldFactorType::bftPercent;
   TFileFilter fLastListExportType = TFileFilter::ffExcelSave;
   std::string fHTMLStyleSheet;
+  IViewTypeColumnsPtr fColumns;
   bool fOpenSavedFiles = true;
   TMediaType fDefaultScreenMediaType = TMediaType::cmScreen;
   std::shared_ptr<IMediaOptions> fMediaSettings;
@@ -618,6 +641,7 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   std::int32_t fRefreshInterval = 10000;
   bool fUpdateRightPane = true;
   bool fEmailIfResultsFound = false;
+  std::shared_ptr<TColumnsMapper> fCustomColumnsMapper;
   bool fSingleThreadedFileOperations = false;
   std::int32_t fTreeMapCellPadding = 3;
   std::int32_t fTreeMapBorderWidth = 1;

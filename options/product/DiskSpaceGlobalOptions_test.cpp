@@ -14,8 +14,10 @@
 #include "core/Exceptions.h"
 #include "filters/ContentExpressions.h"
 #include "filters/MultiExpression.h"
+#include "model/ViewTypeColumns.h"
 #include "options/locator/ServiceLocator.h"
 #include "options/product/FileTypeGroupsProvider.h"
+#include "options/product/SystemColorScheme.h"
 #include "platform/RegistryTesting.h"
 #include "tests/PathsTesting.h"
 
@@ -39,6 +41,15 @@ class TLegacyDiskSpaceOptions : public TQELDiskSpaceGlobalOptions {
     table.AddReadOnly("CdoTransportSettings", &T::GetCdoTransportSettings);
     table.AddReadOnly("MailTransportSettings", &T::GetMailTransportSettings);
   }
+};
+
+// A column set that counts how often it is reset to its defaults.
+class TResetCountingColumns : public TViewTypeColumns {
+ public:
+  void Initialize(bool force) override {
+    if (force) ++ForcedResets;
+  }
+  int ForcedResets = 0;
 };
 
 class DiskSpaceGlobalOptionsTest : public ::testing::Test {
@@ -390,19 +401,53 @@ TEST_F(DiskSpaceGlobalOptionsTest, MediaBackedOptionsReadAndWriteTheirMedium) {
   EXPECT_EQ(options->GetPrintMarginTop(), 250);
 }
 
-TEST_F(DiskSpaceGlobalOptionsTest, DarkModeColours) {
+TEST_F(DiskSpaceGlobalOptionsTest, DarkModeColoursFollowTheStyleAndForAutoTheDesktop) {
   const auto options = MakeOptions();
-  const std::pair<TUIStyle, bool> styles[] = {{TUIStyle::Auto, false},
-                                              {TUIStyle::Light, false},
-                                              {TUIStyle::Dark, true},
-                                              {TUIStyle::DarkDirectoryTree, true}};
-  for (const auto& [style, dark] : styles) {
+  struct Case {
+    TUIStyle style;
+    bool desktopDark;
+    bool dark;
+  };
+  const Case cases[] = {{TUIStyle::Auto, false, false},     {TUIStyle::Auto, true, true},
+                        {TUIStyle::Light, true, false},     {TUIStyle::Dark, false, true},
+                        {TUIStyle::DarkDirectoryTree, false, true}};
+  for (const auto& [style, desktopDark, dark] : cases) {
+    SetDarkColorSchemeQuery([desktopDark] { return desktopDark; });
     options->SetUIStyle(style);
-    EXPECT_EQ(options->IsDarkMode(), dark) << static_cast<int>(style);
+    EXPECT_EQ(options->IsDarkMode(), dark) << static_cast<int>(style) << desktopDark;
     EXPECT_EQ(options->GetGroupBackgroundColor(), dark ? ColorFromRGB(76, 93, 105) : ColorFromRGB(171, 194, 209));
     EXPECT_EQ(options->GetColorFullCompressed(), dark ? ColorFromRGB(153, 221, 255) : ColorFromRGB(32, 32, 255));
     EXPECT_EQ(options->GetColorPartialCompressed(), dark ? ColorFromRGB(153, 187, 255) : ColorFromRGB(0, 0, 160));
   }
+  SetDarkColorSchemeQuery({});
+  options->SetUIStyle(TUIStyle::Auto);
+  EXPECT_FALSE(options->IsDarkMode());
+}
+
+TEST_F(DiskSpaceGlobalOptionsTest, ColumnSetsAreMadeWhenMissingAndResetWhenPresent) {
+  const auto options = MakeOptions();
+  ASSERT_NE(options->GetColumns(), nullptr);
+  ASSERT_NE(options->GetCustomColumnsMapper(), nullptr);
+  const auto presenterColumns = options->GetListPresenterColumns();
+  ASSERT_NE(presenterColumns, nullptr);
+  EXPECT_TRUE(presenterColumns->Items().empty());
+
+  const TGUID presenter = GuidLiteral("{E65978EA-DA70-4A3E-AE99-30B358532CA5}");
+  const auto columns = New<TResetCountingColumns>();
+  presenterColumns->AddOrSetValue(presenter, columns);
+
+  options->SetDefaultValues();
+  EXPECT_EQ(options->GetListPresenterColumns(), presenterColumns);
+  EXPECT_EQ(presenterColumns->Items().at(presenter), columns);
+  EXPECT_EQ(columns->ForcedResets, 1);
+  options->ResetToFactorySettings();
+  EXPECT_NE(options->GetListPresenterColumns(), presenterColumns);
+
+  options->FreeOptionObjects();
+  EXPECT_EQ(options->GetListPresenterColumns(), nullptr);
+  EXPECT_EQ(options->GetColumns(), nullptr);
+  options->SetDefaultValues();
+  EXPECT_NE(options->GetListPresenterColumns(), nullptr);
 }
 
 TEST_F(DiskSpaceGlobalOptionsTest, ResetChartColorsGivesTheStandardColours) {
@@ -554,6 +599,8 @@ TEST_F(DiskSpaceGlobalOptionsTest, AssignCopiesTheObjectValuedOptions) {
   source->GetFileAges()->SetAsString("2;4");
   source->GetMailTransportSettings()->SetServerAddress("mail.example.org");
   source->GetFileTypes()->Clear();
+  source->GetThumbnailModes()->AddOrSetValue(GuidLiteral("{E65978EA-DA70-4A3E-AE99-30B358532CA5}"), 4);
+  source->GetCustomColumnsMapper()->NameToIndex("Invoices");
   const auto target = MakeOptions();
   target->Assign(*source);
   TItemCount count;
@@ -562,7 +609,9 @@ TEST_F(DiskSpaceGlobalOptionsTest, AssignCopiesTheObjectValuedOptions) {
   EXPECT_EQ(target->GetFileAges()->GetAsString(), "2;4");
   EXPECT_EQ(target->GetMailTransportSettings()->GetServerAddress(), "mail.example.org");
   EXPECT_EQ(target->GetFileTypes()->Count(), 0);
+  EXPECT_EQ(target->GetThumbnailModes()->Items(), source->GetThumbnailModes()->Items());
   EXPECT_NE(target->GetFileTypes(), source->GetFileTypes());
+  EXPECT_EQ(target->GetCustomColumnsMapper()->IndexToName(0), "Invoices");
 }
 
 }  // namespace
