@@ -19,11 +19,11 @@ namespace qel {
 namespace {
 
 constexpr std::string_view kVerbMissing = "<missing>";
-const std::string kFolderShell = "Software\\Classes\\Folder\\shell\\";
-const std::string kBackgroundShell = "Software\\Classes\\Directory\\Background\\shell\\";
-const std::string kDirectoryShell = "Software\\Classes\\Directory\\shell\\";
-const std::string kDriveShell = "Software\\Classes\\Drive\\shell\\";
-const std::string kFolderCondition =
+const std::string kVerbTestFolderShell = "Software\\Classes\\Folder\\shell\\";
+const std::string kVerbTestBackgroundShell = "Software\\Classes\\Directory\\Background\\shell\\";
+const std::string kVerbTestDirectoryShell = "Software\\Classes\\Directory\\shell\\";
+const std::string kVerbTestDriveShell = "Software\\Classes\\Drive\\shell\\";
+const std::string kVerbTestFolderCondition =
     "System.ParsingName:<>\"::{645FF040-5081-101B-9F08-00AA002F954E}\" AND "
     "System.ParsingName:<>\"::{679f85cb-0220-4080-b29b-5540cc05aab6}\" AND "
     "System.ParsingPath:~!\"::{26EE0668-A00A-44D7-9371-BEB064C98683}\" AND "
@@ -68,19 +68,19 @@ TEST_F(ExplorerVerbsTest, TheEmptySetOnTheGlobalOptionsWritesBothVerbs) {
   EXPECT_EQ(ApplyContextMenuEntriesToRegistry({}, {}, true), (TContextMenuEntries{Main, FileSearch}));
   const std::string search = QuotedVerbProgram(fProgram) + " /SEARCH /TABS CustomSearch ";
   ExpectVerbValues({
-      {kFolderShell + "Tolvane", "", "&Tolvane"},
-      {kFolderShell + "Tolvane\\command", "", QuotedVerbProgram(fProgram) + " \"%1\""},
-      {kFolderShell + "Tolvane", "AppliesTo", kFolderCondition},
-      {kFolderShell + "Tolvane", "Icon", fProgram + ",0"},
-      {kFolderShell + "Tolvane", "MultiSelectModel", std::string(kVerbMissing)},
-      {kBackgroundShell + "Tolvane", "", "&Tolvane"},
-      {kBackgroundShell + "Tolvane\\command", "", QuotedVerbProgram(fProgram) + " \"%W\""},
-      {kBackgroundShell + "Tolvane", "AppliesTo", std::string(kVerbMissing)},
-      {kFolderShell + "Tolvane_fs", "", "Tolvane &File Search"},
-      {kFolderShell + "Tolvane_fs\\command", "", search + "\"%1\""},
-      {kFolderShell + "Tolvane_fs", "AppliesTo", kFolderCondition},
-      {kBackgroundShell + "Tolvane_fs\\command", "", search + "\"%W\""},
-      {kBackgroundShell + "Tolvane_fs", "Icon", fProgram + ",0"},
+      {kVerbTestFolderShell + "Tolvane", "", "&Tolvane"},
+      {kVerbTestFolderShell + "Tolvane\\command", "", QuotedVerbProgram(fProgram) + " \"%1\""},
+      {kVerbTestFolderShell + "Tolvane", "AppliesTo", kVerbTestFolderCondition},
+      {kVerbTestFolderShell + "Tolvane", "Icon", fProgram + ",0"},
+      {kVerbTestFolderShell + "Tolvane", "MultiSelectModel", std::string(kVerbMissing)},
+      {kVerbTestBackgroundShell + "Tolvane", "", "&Tolvane"},
+      {kVerbTestBackgroundShell + "Tolvane\\command", "", QuotedVerbProgram(fProgram) + " \"%W\""},
+      {kVerbTestBackgroundShell + "Tolvane", "AppliesTo", std::string(kVerbMissing)},
+      {kVerbTestFolderShell + "Tolvane_fs", "", "Tolvane &File Search"},
+      {kVerbTestFolderShell + "Tolvane_fs\\command", "", search + "\"%1\""},
+      {kVerbTestFolderShell + "Tolvane_fs", "AppliesTo", kVerbTestFolderCondition},
+      {kVerbTestBackgroundShell + "Tolvane_fs\\command", "", search + "\"%W\""},
+      {kVerbTestBackgroundShell + "Tolvane_fs", "Icon", fProgram + ",0"},
   });
 }
 
@@ -105,7 +105,7 @@ TEST_F(ExplorerVerbsTest, SetsAreNormalisedBeforeTheyAreWritten) {
     const platform::testing::TScopedRegistryRoot registry;
     EXPECT_EQ(ApplyContextMenuEntriesToRegistry(test.Entries, {}, test.Global).Bits(), test.Stored.Bits())
         << "case " << i;
-    for (const auto& shell : {kFolderShell, kBackgroundShell}) {
+    for (const auto& shell : {kVerbTestFolderShell, kVerbTestBackgroundShell}) {
       EXPECT_EQ(VerbKeyExists(shell + "Tolvane"), test.MainVerb) << "case " << i << " " << shell;
       EXPECT_EQ(VerbKeyExists(shell + "Tolvane_fs"), test.SearchVerb) << "case " << i << " " << shell;
     }
@@ -116,28 +116,28 @@ TEST_F(ExplorerVerbsTest, TheStoredSetIsWrittenAgainOnlyWithInstall) {
   using enum TContextMenuEntry;
   ASSERT_EQ(ApplyContextMenuEntriesToRegistry({Main}, {}, true), TContextMenuEntries{Main});
   TRegistry registry;
-  ASSERT_TRUE(registry.DeleteKey("\\" + kFolderShell + "Tolvane"));
+  ASSERT_TRUE(registry.DeleteKey("\\" + kVerbTestFolderShell + "Tolvane"));
 
   EXPECT_EQ(ApplyContextMenuEntriesToRegistry({Main}, {Main}, true), TContextMenuEntries{Main});
-  EXPECT_FALSE(VerbKeyExists(kFolderShell + "Tolvane")) << "nothing is written for the stored set";
+  EXPECT_FALSE(VerbKeyExists(kVerbTestFolderShell + "Tolvane")) << "nothing is written for the stored set";
   {
     const testing::TScopedArguments arguments({"-install"});
     EXPECT_EQ(ApplyContextMenuEntriesToRegistry({Main}, {Main}, true), TContextMenuEntries{Main});
   }
-  EXPECT_EQ(VerbValue(kFolderShell + "Tolvane"), "&Tolvane");
+  EXPECT_EQ(VerbValue(kVerbTestFolderShell + "Tolvane"), "&Tolvane");
 
   // Switching off removes both verbs with everything below them.
   EXPECT_EQ(ApplyContextMenuEntriesToRegistry({None}, {Main}, true), TContextMenuEntries{None});
-  EXPECT_FALSE(VerbKeyExists(kFolderShell + "Tolvane"));
-  EXPECT_FALSE(VerbKeyExists(kBackgroundShell + "Tolvane"));
+  EXPECT_FALSE(VerbKeyExists(kVerbTestFolderShell + "Tolvane"));
+  EXPECT_FALSE(VerbKeyExists(kVerbTestBackgroundShell + "Tolvane"));
 }
 
 TEST_F(ExplorerVerbsTest, ACopyBeingEditedOnlyStoresTheSet) {
   using enum TContextMenuEntry;
   EXPECT_EQ(SetContextMenuEntries({FileSearch}, {}, false), TContextMenuEntries{FileSearch});
-  EXPECT_FALSE(VerbKeyExists(kFolderShell + "Tolvane_fs"));
+  EXPECT_FALSE(VerbKeyExists(kVerbTestFolderShell + "Tolvane_fs"));
   EXPECT_EQ(SetContextMenuEntries({FileSearch}, {}, true), TContextMenuEntries{FileSearch});
-  EXPECT_TRUE(VerbKeyExists(kFolderShell + "Tolvane_fs"));
+  EXPECT_TRUE(VerbKeyExists(kVerbTestFolderShell + "Tolvane_fs"));
 }
 
 TEST_F(ExplorerVerbsTest, ARegistryFailureIsShownAndStoresNone) {
@@ -162,22 +162,23 @@ TEST_F(ExplorerVerbsTest, VerbNamesFlagsAndCommandsFollowTheirKeys) {
                                 kVerbSingleSelection, "");
   const std::string verb = "Open with Tolvane";
   ExpectVerbValues({
-      {kDirectoryShell + verb, "", "Open &with_Tolvane..."},
-      {kDirectoryShell + verb + "\\command", "", "\"/opt/t\" /X \"%1\" \"%1\""},
-      {kDirectoryShell + verb, "MultiSelectModel", "Single"},
-      {kDriveShell + verb, "MultiSelectModel", "Single"},
-      {kBackgroundShell + verb + "\\command", "", "\"/opt/t\" /X \"%W\" \"%W\""},
-      {kBackgroundShell + verb, "MultiSelectModel", std::string(kVerbMissing)},
-      {kDirectoryShell + verb, "AppliesTo", std::string(kVerbMissing)},
-      {kDriveShell + verb, "AppliesTo", std::string(kVerbMissing)},
+      {kVerbTestDirectoryShell + verb, "", "Open &with_Tolvane..."},
+      {kVerbTestDirectoryShell + verb + "\\command", "", "\"/opt/t\" /X \"%1\" \"%1\""},
+      {kVerbTestDirectoryShell + verb, "MultiSelectModel", "Single"},
+      {kVerbTestDriveShell + verb, "MultiSelectModel", "Single"},
+      {kVerbTestBackgroundShell + verb + "\\command", "", "\"/opt/t\" /X \"%W\" \"%W\""},
+      {kVerbTestBackgroundShell + verb, "MultiSelectModel", std::string(kVerbMissing)},
+      {kVerbTestDirectoryShell + verb, "AppliesTo", std::string(kVerbMissing)},
+      {kVerbTestDriveShell + verb, "AppliesTo", std::string(kVerbMissing)},
   });
-  TRegUtils::SetKeyString(kDriveShell + verb + "\\command\\extra", "x", "1");
+  TRegUtils::SetKeyString(kVerbTestDriveShell + verb + "\\command\\extra", "x", "1");
   SetExplorerContextMenuEntries(false, DirectoryVerbKeys(), "", "Open &with_Tolvane...", 0, "");
-  for (const auto& shell : {kDirectoryShell, kDriveShell, kBackgroundShell})
+  for (const auto& shell : {kVerbTestDirectoryShell, kVerbTestDriveShell, kVerbTestBackgroundShell})
     EXPECT_FALSE(VerbKeyExists(shell + verb)) << shell;
 
   SetExplorerContextMenuEntries(true, FolderVerbKeys(), "", "", 0, "Named", HKEY_CURRENT_USER, true);
-  EXPECT_EQ(VerbValue(kFolderShell + "Named", "AppliesTo"), kFolderCondition + " AND System.ItemType:<>\"Directory\"");
+  EXPECT_EQ(VerbValue(kVerbTestFolderShell + "Named", "AppliesTo"),
+            kVerbTestFolderCondition + " AND System.ItemType:<>\"Directory\"");
 }
 
 class ExplorerMenuItemTest : public ExplorerVerbsTest {
@@ -203,49 +204,49 @@ class ExplorerMenuItemTest : public ExplorerVerbsTest {
 };
 
 TEST_F(ExplorerMenuItemTest, AnEntryIsRewrittenAsItsClassicVerb) {
-  TRegUtils::SetKeyString(kFolderShell + "Tolvane2", "Stale", "left from an older version");
+  TRegUtils::SetKeyString(kVerbTestFolderShell + "Tolvane2", "Stale", "left from an older version");
   RegisterExplorerMenuItem(true, fSearch, kVerbSingleSelection);
   ExpectVerbValues({
-      {kFolderShell + "Tolvane2", "", "Search with Tolvane"},
-      {kFolderShell + "Tolvane2\\command", "", QuotedVerbProgram(fProgram) + " \"%1\""},
-      {kFolderShell + "Tolvane2", "MultiSelectModel", "Single"},
-      {kFolderShell + "Tolvane2", "Stale", std::string(kVerbMissing)},
-      {kBackgroundShell + "Tolvane2\\command", "", QuotedVerbProgram(fProgram) + " \"%W\""},
+      {kVerbTestFolderShell + "Tolvane2", "", "Search with Tolvane"},
+      {kVerbTestFolderShell + "Tolvane2\\command", "", QuotedVerbProgram(fProgram) + " \"%1\""},
+      {kVerbTestFolderShell + "Tolvane2", "MultiSelectModel", "Single"},
+      {kVerbTestFolderShell + "Tolvane2", "Stale", std::string(kVerbMissing)},
+      {kVerbTestBackgroundShell + "Tolvane2\\command", "", QuotedVerbProgram(fProgram) + " \"%W\""},
   });
   EXPECT_EQ(fNewStyle, (std::vector<std::pair<bool, std::string>>{{false, "Tolvane2"}}))
       << "the new-style entry is removed first";
-  EXPECT_TRUE(MenuItemRegistered(fSearch, kFolderShell));
+  EXPECT_TRUE(MenuItemRegistered(fSearch, kVerbTestFolderShell));
   EXPECT_TRUE(MenuItemRegistered(fSearch, "Software\\Classes\\Folder\\shell"));
-  EXPECT_FALSE(MenuItemRegistered(fSearch, kDirectoryShell));
+  EXPECT_FALSE(MenuItemRegistered(fSearch, kVerbTestDirectoryShell));
 
   RegisterExplorerMenuItem(false, fSearch, 0);
-  EXPECT_FALSE(VerbKeyExists(kFolderShell + "Tolvane2"));
-  EXPECT_FALSE(MenuItemRegistered(fSearch, kFolderShell));
+  EXPECT_FALSE(VerbKeyExists(kVerbTestFolderShell + "Tolvane2"));
+  EXPECT_FALSE(MenuItemRegistered(fSearch, kVerbTestFolderShell));
 
   RegisterExplorerMenuItem(true, fSearch, 0,
                            [] { return std::vector<std::string>{"Software\\Classes\\Drive\\shell"}; });
-  EXPECT_TRUE(MenuItemRegistered(fSearch, kDriveShell));
-  EXPECT_FALSE(MenuItemRegistered(fSearch, kFolderShell));
+  EXPECT_TRUE(MenuItemRegistered(fSearch, kVerbTestDriveShell));
+  EXPECT_FALSE(MenuItemRegistered(fSearch, kVerbTestFolderShell));
 }
 
 TEST_F(ExplorerMenuItemTest, NewStyleEntriesReplaceTheClassicVerb) {
   TContextMenuData newStyleOnly = fSearch;
   newStyleOnly.Windows11Only = true;
   RegisterExplorerMenuItem(true, newStyleOnly, 0);
-  EXPECT_FALSE(VerbKeyExists(kFolderShell + "Tolvane2")) << "only the new-style menus show it";
+  EXPECT_FALSE(VerbKeyExists(kVerbTestFolderShell + "Tolvane2")) << "only the new-style menus show it";
 
   RegisterExplorerMenuItem(true, fSearch, 0);
-  ASSERT_TRUE(VerbKeyExists(kFolderShell + "Tolvane2"));
+  ASSERT_TRUE(VerbKeyExists(kVerbTestFolderShell + "Tolvane2"));
   fNewStyle.clear();
   RegisterExplorerMenuItem(true, fSearch, 0, {}, HKEY_CURRENT_USER, true);
   EXPECT_EQ(fNewStyle, (std::vector<std::pair<bool, std::string>>{{false, "Tolvane2"}, {true, "Tolvane2"}}));
-  EXPECT_FALSE(VerbKeyExists(kFolderShell + "Tolvane2")) << "the classic verb is removed";
+  EXPECT_FALSE(VerbKeyExists(kVerbTestFolderShell + "Tolvane2")) << "the classic verb is removed";
 
-  EXPECT_FALSE(MenuItemRegistered(fSearch, kFolderShell, HKEY_CURRENT_USER, true));
+  EXPECT_FALSE(MenuItemRegistered(fSearch, kVerbTestFolderShell, HKEY_CURRENT_USER, true));
   fNewStyleEntry = "Tolvane2";
-  EXPECT_TRUE(MenuItemRegistered(fSearch, kFolderShell, HKEY_CURRENT_USER, true));
+  EXPECT_TRUE(MenuItemRegistered(fSearch, kVerbTestFolderShell, HKEY_CURRENT_USER, true));
   SetNewStyleContextMenu({});
-  EXPECT_FALSE(MenuItemRegistered(fSearch, kFolderShell, HKEY_CURRENT_USER, true)) << "none without the slot";
+  EXPECT_FALSE(MenuItemRegistered(fSearch, kVerbTestFolderShell, HKEY_CURRENT_USER, true)) << "none without the slot";
 }
 
 }  // namespace
