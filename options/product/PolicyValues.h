@@ -1,0 +1,39 @@
+#pragma once
+// Policy values that an administrator fixes per machine in the registry or
+// per call on the command line: the Azure AD application and its redirect
+// address, and whether SharePoint site collections are left out. They are not
+// held by the options object: every read asks the command line and the
+// registry again. Values lie under the program's key (DefaultRegPath) in
+// HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
+
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+inline constexpr std::string_view kAADApplicationIDName = "AADApplicationID";
+inline constexpr std::string_view kAADRedirectURIName = "AADRedirectURI";
+inline constexpr std::string_view kDisableSiteCollectionsName = "DisableSharePointSiteCollections";
+
+// The value after the switch of that name, else the per-user registry
+// value, else the machine-wide one.
+[[nodiscard]] std::string ReadPolicyString(std::string_view name);
+// Machine-wide when the program's machine key opens for writing, and then a
+// non-empty per-user value of that name is removed so the new one shows;
+// otherwise per user.
+void WritePolicyString(std::string_view name, std::string_view value);
+
+[[nodiscard]] inline std::string GetAADApplicationID() { return ReadPolicyString(kAADApplicationIDName); }
+inline void SetAADApplicationID(std::string_view value) { WritePolicyString(kAADApplicationIDName, value); }
+[[nodiscard]] inline std::string GetAADRedirectURI() { return ReadPolicyString(kAADRedirectURIName); }
+inline void SetAADRedirectURI(std::string_view value) { WritePolicyString(kAADRedirectURIName, value); }
+
+// True when any of the switch's boolean, the per-user value or the
+// machine-wide value says true: a false on the command line cannot lift a
+// true that the registry holds.
+[[nodiscard]] bool GetDisableSiteCollections();
+// Machine-wide when writable, and then a per-user value that does not read
+// true is removed (a per-user true stays); otherwise per user.
+void SetDisableSiteCollections(bool value);
+
+}  // namespace qel
