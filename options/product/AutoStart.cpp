@@ -29,9 +29,8 @@ std::string TAutoStart::GetAutoStartFolder() {
 void TAutoStart::CreateAutoStartShortCut() {
   const std::string folder = GetAutoStartFolder();
   if (folder.empty()) return;
-  qel::TFile::CreateShortcut(folder + std::string(kShortcutName), qel::TSystem::GetExecutingFile(),
-                             kShortcutArguments, 1,
-                             qel::Translate("Start Tolvane in the system tray on Windows startup."), {});
+  qel::TFile::CreateShortcut(folder + std::string(kShortcutName), qel::TSystem::GetExecutingFile(), kShortcutArguments,
+                             1, qel::Translate("Start Tolvane in the system tray on Windows startup."), {});
 }
 
 void TAutoStart::DeleteAutoStartShortcut() {

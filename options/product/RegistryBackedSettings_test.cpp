@@ -152,7 +152,10 @@ struct TSharepointReadCase {
 
 TEST_F(RegistryBackedSettingsTest, SharepointPathReadsSwitchThenUserThenMachine) {
   const std::vector<TSharepointReadCase> cases = {
-      {{"/SharepointDefault", "https://switch/site"}, "https://user/site", "https://machine/site", "https://switch/site"},
+      {{"/SharepointDefault", "https://switch/site"},
+       "https://user/site",
+       "https://machine/site",
+       "https://switch/site"},
       {{"-sharepointdefault", "https://switch/site"}, std::nullopt, "https://machine/site", "https://switch/site"},
       {{}, "https://user/site", "https://machine/site", "https://user/site"},
       {{"/SharepointDefault"}, "", "https://machine/site", "https://machine/site"},

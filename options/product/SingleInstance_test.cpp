@@ -19,11 +19,8 @@ struct TSingleInstanceCase {
 
 TEST(SingleInstanceTest, AnyOfTheThreeInputsAllowsAnotherInstance) {
   const std::vector<TSingleInstanceCase> cases = {
-      {false, false, false, true},
-      {true, false, false, false},
-      {false, true, false, false},
-      {false, false, true, false},
-      {true, true, true, false},
+      {false, false, false, true}, {true, false, false, false}, {false, true, false, false},
+      {false, false, true, false}, {true, true, true, false},
   };
   for (const auto& test : cases)
     EXPECT_EQ(UseSingleInstance(test.MultipleInstances, test.MultiInstanceSwitch, test.NoUserInterface), test.Expected)
