@@ -59,11 +59,14 @@ TEST_F(ParameterFileTest, ThePathIsInTheUsersFolderUnlessTheOptionsFileLiesBesid
   ASSERT_FALSE(programFolder.empty());
   const std::string settings = programFolder + "Settings.xml";
   ASSERT_FALSE(std::filesystem::exists(settings));
-  std::ofstream(settings) << "<Settings/>";
   struct TRemoveSettings {
     std::string Path;
-    ~TRemoveSettings() { std::filesystem::remove(Path); }
+    ~TRemoveSettings() {
+      std::error_code ignored;
+      std::filesystem::remove(Path, ignored);
+    }
   } removeSettings{settings};
+  if (!(std::ofstream(settings) << "<Settings/>")) GTEST_SKIP() << "the program's folder is not writable";
   EXPECT_EQ(TParameterFile::GetParameterFilePath("parameters", false), programFolder + "parameters");
   EXPECT_EQ(TParameterFile::GetParameterFilePath("parameters", true), UserFile());
 }
