@@ -1,7 +1,8 @@
 #pragma once
-// The enumerations of the scanning-and-view options: context-menu entries,
-// interface style and touch mode, highlighting, authentication types tried
-// with SharePoint, and the option flags handed to the enumerators.
+// The enumerations of the scanning-and-view options: interface style and
+// touch mode, highlighting, authentication types tried with SharePoint, and
+// the option flags handed to the enumerators (the context-menu entries are in
+// ContextMenuTypes.h).
 
 #include <cstdint>
 
@@ -9,13 +10,11 @@
 #include "core/EnumTexts.h"
 #include "model/ResultModelTypes.h"
 #include "options/common/Colors.h"
+#include "options/product/ContextMenuTypes.h"
 
 namespace qel {
 
 // Persisted by ordinal: append only.
-QEL_ENUM(TContextMenuEntry, None, Main, FileSearch);
-// The empty set means "not decided yet"; None means switched off on purpose.
-using TContextMenuEntries = EnumSet<TContextMenuEntry>;
 QEL_ENUM(TUIStyle, Auto, Light, Dark, DarkDirectoryTree);
 QEL_ENUM(TTouchMode, tmAuto, tmTouch, tmNormal);
 QEL_ENUM(THighlight, hlNone, hlDefault);
