@@ -1,6 +1,8 @@
 #include "model/results/ColumnInfoProviders.h"
 
+#include <atomic>
 #include <memory>
+#include <unordered_map>
 
 #include "columns/MetaDataHelper.h"
 #include "columns/ShellColumns.h"
@@ -31,6 +33,16 @@ std::string ColumnInfoProviderCustomName(const TShellColumnId& column) {
   return mapper->IndexToName(static_cast<std::int32_t>(column.GetPid()));
 }
 
+std::atomic<std::uint64_t> gGroupColumnValidatorKeys{0};
+
+// The column each group-column validator validates on the calling thread, by
+// validator key. An entry lives as long as its thread; there is one provider
+// per container build, so a thread holds a handful at most.
+std::unordered_map<std::uint64_t, TShellColumnId>& GroupColumnValidatorElements() {
+  thread_local std::unordered_map<std::uint64_t, TShellColumnId> elements;
+  return elements;
+}
+
 }  // namespace
 
 void TBaseColumInfoProvider::GetColumnInfo(const TShellColumnId& column, TColumnInfo& columnInfo) {
@@ -55,9 +67,18 @@ bool TExtensionGroupColumInfoProvider::IsValid() {
   return TQELDiskSpaceGlobalOptions::Instance().GetFileTypes()->FindGroup(name) != nullptr;
 }
 
-void TExtensionGroupColumInfoProvider::SetValue(const TShellColumnId& value) { fValidatorElement = value; }
+TExtensionGroupColumInfoProvider::TExtensionGroupColumInfoProvider()
+    : fValidatorKey(gGroupColumnValidatorKeys.fetch_add(1, std::memory_order_relaxed)) {}
 
-TShellColumnId TExtensionGroupColumInfoProvider::GetValue() const { return fValidatorElement; }
+void TExtensionGroupColumInfoProvider::SetValue(const TShellColumnId& value) {
+  GroupColumnValidatorElements()[fValidatorKey] = value;
+}
+
+TShellColumnId TExtensionGroupColumInfoProvider::GetValue() const {
+  const auto& elements = GroupColumnValidatorElements();
+  const auto found = elements.find(fValidatorKey);
+  return found == elements.end() ? TShellColumnId() : found->second;
+}
 
 void TExtensionColumInfoProvider::GetColumnInfo(const TShellColumnId& column, TColumnInfo& columnInfo) {
   TBaseColumInfoProvider::GetColumnInfo(column, columnInfo);

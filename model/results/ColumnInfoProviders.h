@@ -54,18 +54,25 @@ class TBaseColumInfoProvider : public TInterfacedObject, public virtual IColumnI
 };
 
 // Also validates group columns: a column is valid while the options'
-// file-type groups hold a group of its name (in any case).
+// file-type groups hold a group of its name (in any case). The column to
+// validate is held per calling thread: the one shared provider serves column
+// sets that several threads clean up at once, each setting its column and
+// then asking IsValid.
 class TExtensionGroupColumInfoProvider : public TBaseColumInfoProvider,
                                          public virtual IValueValidator<TShellColumnId> {
  public:
+  TExtensionGroupColumInfoProvider();
+
   // Raises ENotImplemented.
   [[nodiscard]] std::string ErrorMessage() override;
   [[nodiscard]] bool IsValid() override;
   void SetValue(const TShellColumnId& value) override;
+  // The column this thread set last; the invalid column before any.
   [[nodiscard]] TShellColumnId GetValue() const override;
 
  private:
-  TShellColumnId fValidatorElement;
+  // Tells this provider's columns apart from other providers' in a thread's store.
+  const std::uint64_t fValidatorKey;
 };
 
 // Captioned "*" followed by the extension as the mapper holds it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "model/ColumnSetTesting.h"
 #include "model/FileAges.h"
 #include "model/results/ColumnInfoProvidersTesting.h"
+#include "tests/ConcurrentTesting.h"
 #include "options/locator/ServiceLocator.h"
 #include "options/product/DiskSpaceGlobalOptions.h"
 
@@ -181,6 +183,31 @@ TEST_F(ColumnInfoProvidersTest, GroupColumnIsValidWhileAGroupOfItsNameExistsInAn
   EXPECT_FALSE(validator->IsValid());
 
   EXPECT_THROW((void)validator->ErrorMessage(), ENotImplemented);
+}
+
+// Column sets are cleaned up on several threads at once, each setting its
+// column and then asking whether it is valid through the one shared provider.
+TEST_F(ColumnInfoProvidersTest, ThreadsValidatingGroupColumnsAtOnceEachSeeTheirOwnColumn) {
+  const auto groups = fOptions->GetFileTypes();
+  groups->AddGroupBeforeLast(New<TFileTypeGroup>("Present", "*.present", "", ""));
+  const TShellColumnId columns[] = {NamedColumn(FileTypeGroupColumnFmtid, "Present"),
+                                    NamedColumn(FileTypeGroupColumnFmtid, "Absent")};
+  const auto validator = GroupValidator();
+  std::latch bothSet(2);
+  TShellColumnId seen[2];
+  bool valid[2] = {false, true};
+  testing::RunConcurrently(2, [&](int thread) {
+    validator->SetValue(columns[thread]);
+    bothSet.arrive_and_wait();
+    seen[thread] = validator->GetValue();
+    valid[thread] = validator->IsValid();
+  });
+  EXPECT_EQ(seen[0], columns[0]);
+  EXPECT_EQ(seen[1], columns[1]);
+  EXPECT_TRUE(valid[0]);
+  EXPECT_FALSE(valid[1]);
+  // Another thread's value does not reach this one.
+  EXPECT_EQ(validator->GetValue(), TShellColumnId());
 }
 
 TEST_F(ColumnInfoProvidersTest, ColumnSetCleanUpDropsTheColumnsOfGroupsThatAreGone) {
