@@ -1,7 +1,9 @@
 #include "model/results/ColumnInfoProviders.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "columns/MetaDataHelper.h"
@@ -60,15 +62,15 @@ bool TBaseColumInfoProvider::ShouldIncludeRelativeViewType(const TShellColumnId&
          fmtid == UserColumnFmtid;
 }
 
+TExtensionGroupColumInfoProvider::TExtensionGroupColumInfoProvider()
+    : fValidatorKey(gGroupColumnValidatorKeys.fetch_add(1, std::memory_order_relaxed)) {}
+
 std::string TExtensionGroupColumInfoProvider::ErrorMessage() { throw ENotImplemented(); }
 
 bool TExtensionGroupColumInfoProvider::IsValid() {
   const std::string name = ColumnInfoProviderCustomName(GetValue());
   return TQELDiskSpaceGlobalOptions::Instance().GetFileTypes()->FindGroup(name) != nullptr;
 }
-
-TExtensionGroupColumInfoProvider::TExtensionGroupColumInfoProvider()
-    : fValidatorKey(gGroupColumnValidatorKeys.fetch_add(1, std::memory_order_relaxed)) {}
 
 void TExtensionGroupColumInfoProvider::SetValue(const TShellColumnId& value) {
   GroupColumnValidatorElements()[fValidatorKey] = value;
