@@ -10,6 +10,10 @@
 #include "filters/MultiExpression.h"
 #include "model/ViewTypeColumns.h"
 #include "options/commandline/CommandLineParser.h"
+#include "options/product/OptionRights.h"
+#include "options/product/PolicyValues.h"
+#include "options/product/PortableInstance.h"
+#include "options/product/StartAsAdmin.h"
 #include "options/product/SystemColorScheme.h"
 
 namespace qel {
@@ -130,9 +134,6 @@ void TQELDiskSpaceGlobalOptions::SetDefaultValues() {
   fTraverseContainerFiles = false;
 
   fGroupScans = false;
-  fAADApplicationID.clear();
-  fAADRedirectURI.clear();
-  fDisableSharePointSiteCollections = false;
   fEnableMultitenantRegistration = true;
   fLimitElementHighlightColor = ColorFromRGB(255, 255, 208);
   fExportTitle.clear();
@@ -373,22 +374,47 @@ void TQELDiskSpaceGlobalOptions::ResetChartColors() {
 
 bool TQELDiskSpaceGlobalOptions::IsElementVisible(const std::string& /*pElementName*/) const { return true; }
 
-bool TQELDiskSpaceGlobalOptions::AllowDeleteHistoryPoints() const { return !fRestrictedMode && !fReadOnlyMode; }
-bool TQELDiskSpaceGlobalOptions::AllowRelocateHistory() const { return !fRestrictedMode && !fReadOnlyMode; }
-bool TQELDiskSpaceGlobalOptions::AllowClearHistory() const { return !fRestrictedMode && !fReadOnlyMode; }
-bool TQELDiskSpaceGlobalOptions::AllowRenaming() const { return !fRestrictedMode && !fReadOnlyMode; }
-bool TQELDiskSpaceGlobalOptions::AllowDragDrop() const { return GetEnableDragDrop(); }
-bool TQELDiskSpaceGlobalOptions::PerformDefaultActionsOnFiles() const { return !fRestrictedMode && !fReadOnlyMode; }
+bool TQELDiskSpaceGlobalOptions::AllowDeleteHistoryPoints() const {
+  return qel::AllowDeleteHistoryPoints(GetRestrictedMode(), GetReadOnlyMode());
+}
+bool TQELDiskSpaceGlobalOptions::AllowRelocateHistory() const {
+  return qel::AllowRelocateHistory(GetRestrictedMode(), GetReadOnlyMode());
+}
+bool TQELDiskSpaceGlobalOptions::AllowClearHistory() const {
+  return qel::AllowClearHistory(GetRestrictedMode(), GetReadOnlyMode());
+}
+bool TQELDiskSpaceGlobalOptions::AllowRenaming() const {
+  return qel::AllowRenaming(GetRestrictedMode(), GetReadOnlyMode());
+}
+bool TQELDiskSpaceGlobalOptions::AllowDragDrop() const { return qel::AllowDragDrop(GetEnableDragDrop()); }
+bool TQELDiskSpaceGlobalOptions::PerformDefaultActionsOnFiles() const {
+  return qel::PerformDefaultActionsOnFiles(GetRestrictedMode(), GetReadOnlyMode());
+}
 
 bool TQELDiskSpaceGlobalOptions::Windows11ContextMenu() const { return false; }
 void TQELDiskSpaceGlobalOptions::ApplyContextMenuEntriesToRegistry(TContextMenuEntries pEntries) {
   fContextMenuEntries = pEntries;
 }
 bool TQELDiskSpaceGlobalOptions::IsNOGUISwitchGiven() const { return HasSwitch("NOGUI"); }
-std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableProgramFiles() const { return {}; }
-std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableSettingsFiles() const { return {}; }
+std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableProgramFiles() const {
+  return DefaultPortableProgramFiles();
+}
+std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableSettingsFiles() const {
+  return DefaultPortableSettingsFiles(GetXMLFileName());
+}
 void TQELDiskSpaceGlobalOptions::CleanUpPortableInstance() {}
-bool TQELDiskSpaceGlobalOptions::CreatePortableInstance(const std::string& /*pDestination*/) { return false; }
+bool TQELDiskSpaceGlobalOptions::CreatePortableInstance(const std::string& pDestination) {
+  return qel::CreatePortableInstance(
+      pDestination, {GetPortableProgramFiles(), GetPortableSettingsFiles(), PortableSettingsFolder(GetXMLFileName())});
+}
+
+bool TQELDiskSpaceGlobalOptions::CheckStartAsAdmin() {
+  return qel::CheckStartAsAdmin(GetAlwaysStartAsAdministrator(), [this] { SetAlwaysStartAsAdministrator(false); });
+}
+
+void TQELDiskSpaceGlobalOptions::RestartAsAdmin(std::span<const std::string> pRootPaths) {
+  qel::RestartAsAdmin(pRootPaths);
+}
 
 // --- Properties this layer stores ---
 
@@ -473,6 +499,13 @@ void TQELDiskSpaceGlobalOptions::SetFollowLinkIfAllSiblingsAreLinks(bool pValue)
 bool TQELDiskSpaceGlobalOptions::GetTraverseContainerFiles() const { return fTraverseContainerFiles; }
 
 // --- Properties kept in memory only ---
+
+std::string TQELDiskSpaceGlobalOptions::GetAADApplicationID() const { return qel::GetAADApplicationID(); }
+void TQELDiskSpaceGlobalOptions::SetAADApplicationID(const std::string& pValue) { qel::SetAADApplicationID(pValue); }
+std::string TQELDiskSpaceGlobalOptions::GetAADRedirectURI() const { return qel::GetAADRedirectURI(); }
+void TQELDiskSpaceGlobalOptions::SetAADRedirectURI(const std::string& pValue) { qel::SetAADRedirectURI(pValue); }
+bool TQELDiskSpaceGlobalOptions::GetDisableSiteCollections() const { return qel::GetDisableSiteCollections(); }
+void TQELDiskSpaceGlobalOptions::SetDisableSiteCollections(bool pValue) { qel::SetDisableSiteCollections(pValue); }
 
 TColor TQELDiskSpaceGlobalOptions::GetGroupBackgroundColor() const {
   return IsDarkMode() ? ColorFromRGB(76, 93, 105) : ColorFromRGB(171, 194, 209);
