@@ -2,6 +2,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <memory>
+#include <string_view>
 
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"
@@ -10,6 +12,7 @@
 #include "filters/MultiExpression.h"
 #include "model/ViewTypeColumns.h"
 #include "options/commandline/CommandLineParser.h"
+#include "options/product/ExplorerVerbs.h"
 #include "options/product/OptionRights.h"
 #include "options/product/PolicyValues.h"
 #include "options/product/PortableInstance.h"
@@ -51,6 +54,25 @@ bool DsmReadOnlySwitchGiven() {
   return value;
 }
 
+// "/REMOVECONTEXTMENU" switches the global options' context-menu entries off,
+// which removes both verbs. It is registered on the shared parser when an
+// options object of this class is made, not while the program's units are
+// initialised: the shared parser must not exist before main has set up the
+// process's arguments and the command line's own globals.
+void RegisterDsmRemoveContextMenuSwitch() {
+  constexpr std::string_view name = "REMOVECONTEXTMENU";
+  const auto parser = TQelCommandLineParser::GetInstance();
+  // Registering again would replace the action and, after tmCreate, run it again.
+  if (const auto shared = std::dynamic_pointer_cast<TQelCommandLineParser>(parser); shared && shared->KnowsSwitch(name))
+    return;
+  parser->RegisterCmdLineSwitch(
+      name,
+      [](const std::shared_ptr<ICommandLineItem>&) {
+        TQELDiskSpaceGlobalOptions::Instance().SetContextMenuEntries({TContextMenuEntry::None});
+      },
+      TTimeMoments{TTimeMoment::tmCreate}, TValueExpected::veNo, true, {}, false);
+}
+
 }  // namespace
 
 void TQELDiskSpaceGlobalOptions::DeclareProperties(TPropertyTable<TQELDiskSpaceGlobalOptions>& table) {
@@ -76,7 +98,9 @@ void TQELDiskSpaceGlobalOptions::DeclareProperties(TPropertyTable<TQELDiskSpaceG
 }
 
 TQELDiskSpaceGlobalOptions::TQELDiskSpaceGlobalOptions(const TGlobalOptionsConfig& pConfig)
-    : TQELCommonGlobalOptions(pConfig) {}
+    : TQELCommonGlobalOptions(pConfig) {
+  RegisterDsmRemoveContextMenuSwitch();
+}
 
 TQELDiskSpaceGlobalOptions& TQELDiskSpaceGlobalOptions::Instance() {
   auto* options = dynamic_cast<TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
@@ -391,9 +415,11 @@ bool TQELDiskSpaceGlobalOptions::PerformDefaultActionsOnFiles() const {
   return qel::PerformDefaultActionsOnFiles(GetRestrictedMode(), GetReadOnlyMode());
 }
 
+bool TQELDiskSpaceGlobalOptions::IsGlobalInstance() const noexcept { return TQelGlobalOptions::Instance() == this; }
+
 bool TQELDiskSpaceGlobalOptions::Windows11ContextMenu() const { return false; }
 void TQELDiskSpaceGlobalOptions::ApplyContextMenuEntriesToRegistry(TContextMenuEntries pEntries) {
-  fContextMenuEntries = pEntries;
+  fContextMenuEntries = qel::ApplyContextMenuEntriesToRegistry(pEntries, fContextMenuEntries, IsGlobalInstance());
 }
 bool TQELDiskSpaceGlobalOptions::IsNOGUISwitchGiven() const { return HasSwitch("NOGUI"); }
 std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableProgramFiles() const {
@@ -754,6 +780,11 @@ void TQELDiskSpaceGlobalOptions::SetShowSmallChartLabels(bool pValue) {
   SetAndNotify(fShowSmallChartLabels, pValue, TUpdateLevel::ualConfigChanged);
 }
 TContextMenuEntries TQELDiskSpaceGlobalOptions::GetContextMenuEntries() const { return fContextMenuEntries; }
-void TQELDiskSpaceGlobalOptions::SetContextMenuEntries(TContextMenuEntries pValue) { fContextMenuEntries = pValue; }
+void TQELDiskSpaceGlobalOptions::SetContextMenuEntries(TContextMenuEntries pValue) {
+  if (IsGlobalInstance())
+    ApplyContextMenuEntriesToRegistry(pValue);
+  else
+    fContextMenuEntries = pValue;
+}
 
 }  // namespace qel

@@ -539,6 +539,7 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   [[nodiscard]] std::int32_t PrintMargin(std::int32_t TRect::*pSide) const;
   void MigrateSettingsFormat(const TVersion& pReadVersion);
   void ResetColumnSets();
+  [[nodiscard]] bool IsGlobalInstance() const noexcept;
 
   // Stored by this layer.
   bool fUseRibbonUI = true;

@@ -12,6 +12,7 @@
 #include "core/CommandLine.h"
 #include "core/logging/LoggingTesting.h"
 #include "core/registry/RegUtils.h"
+#include "core/registry/Registry.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/product/DiskSpaceGlobalOptions.h"
 #include "options/product/StartAsAdmin.h"
@@ -20,6 +21,21 @@
 
 namespace qel {
 namespace {
+
+const std::string kOpsFolderShell = "Software\\Classes\\Folder\\shell\\";
+const std::string kOpsBackgroundShell = "Software\\Classes\\Directory\\Background\\shell\\";
+
+bool OpsVerbExists(std::string_view verb) {
+  TRegistry registry;
+  return registry.KeyExists("\\" + kOpsFolderShell + std::string(verb)) &&
+         registry.KeyExists("\\" + kOpsBackgroundShell + std::string(verb));
+}
+
+bool OpsAnyVerbExists(std::string_view verb) {
+  TRegistry registry;
+  return registry.KeyExists("\\" + kOpsFolderShell + std::string(verb)) ||
+         registry.KeyExists("\\" + kOpsBackgroundShell + std::string(verb));
+}
 
 // Copies whatever the test names as the program's files.
 class TOpsPortableOptions : public TQELDiskSpaceGlobalOptions {
@@ -80,6 +96,47 @@ TEST_F(DiskSpaceOptionsOperationsTest, PolicyValuesAreAskedForAtEveryReadAndWrit
   const auto copy = MakeOptions();
   EXPECT_EQ(copy->GetAADRedirectURI(), "http://new-machine");
   EXPECT_FALSE(copy->GetDisableSiteCollections());
+}
+
+TEST_F(DiskSpaceOptionsOperationsTest, TheGlobalOptionsWriteTheVerbsAndACopyOnlyStoresTheSet) {
+  using enum TContextMenuEntry;
+  const auto global = MakeOptions();
+  const auto copy = MakeOptions();
+  ASSERT_EQ(TQelGlobalOptions::Instance(), global.get());
+
+  copy->SetContextMenuEntries({FileSearch});
+  EXPECT_EQ(copy->GetContextMenuEntries(), TContextMenuEntries{FileSearch});
+  EXPECT_FALSE(OpsAnyVerbExists("Tolvane_fs"));
+
+  global->SetContextMenuEntries({});
+  EXPECT_EQ(global->GetContextMenuEntries(), (TContextMenuEntries{Main, FileSearch})) << "undecided means both";
+  EXPECT_TRUE(OpsVerbExists("Tolvane"));
+  EXPECT_TRUE(OpsVerbExists("Tolvane_fs"));
+
+  global->SetContextMenuEntries({None, FileSearch});
+  EXPECT_EQ(global->GetContextMenuEntries(), TContextMenuEntries{FileSearch});
+  EXPECT_FALSE(OpsAnyVerbExists("Tolvane"));
+  EXPECT_TRUE(OpsVerbExists("Tolvane_fs"));
+}
+
+TEST_F(DiskSpaceOptionsOperationsTest, RemoveContextMenuSwitchRemovesBothVerbsAtCreate) {
+  using enum TContextMenuEntry;
+  const auto options = MakeOptions();
+  options->SetContextMenuEntries({Main, FileSearch});
+  ASSERT_TRUE(OpsVerbExists("Tolvane"));
+  ASSERT_TRUE(OpsVerbExists("Tolvane_fs"));
+  // A second options object must not register the switch a second time.
+  const auto copy = MakeOptions();
+
+  const auto parser = TQelCommandLineParser::GetInstance();
+  parser->SetParams({"/usr/bin/tolvane", "-removecontextmenu"});
+  ASSERT_EQ(parser->FireMoment(TTimeMoment::tmInitialize), 0);
+  EXPECT_EQ(options->GetContextMenuEntries(), (TContextMenuEntries{Main, FileSearch})) << "not before tmCreate";
+  ASSERT_EQ(parser->FireMoment(TTimeMoment::tmCreate), 0);
+  EXPECT_EQ(options->GetContextMenuEntries(), TContextMenuEntries{None});
+  EXPECT_EQ(copy->GetContextMenuEntries(), TContextMenuEntries{}) << "only the global options are switched off";
+  EXPECT_FALSE(OpsAnyVerbExists("Tolvane"));
+  EXPECT_FALSE(OpsAnyVerbExists("Tolvane_fs"));
 }
 
 TEST_F(DiskSpaceOptionsOperationsTest, PortableCopyTakesTheClassesFileListsAndTheOptionsFile) {
