@@ -2,6 +2,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <memory>
+#include <string_view>
 
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"
@@ -10,6 +12,11 @@
 #include "filters/MultiExpression.h"
 #include "model/ViewTypeColumns.h"
 #include "options/commandline/CommandLineParser.h"
+#include "options/product/ExplorerVerbs.h"
+#include "options/product/OptionRights.h"
+#include "options/product/PolicyValues.h"
+#include "options/product/PortableInstance.h"
+#include "options/product/StartAsAdmin.h"
 #include "options/product/SystemColorScheme.h"
 
 namespace qel {
@@ -47,6 +54,25 @@ bool DsmReadOnlySwitchGiven() {
   return value;
 }
 
+// "/REMOVECONTEXTMENU" switches the global options' context-menu entries off,
+// which removes both verbs. It is registered on the shared parser when an
+// options object of this class is made, not while the program's units are
+// initialised: the shared parser must not exist before main has set up the
+// process's arguments and the command line's own globals.
+void RegisterDsmRemoveContextMenuSwitch() {
+  constexpr std::string_view name = "REMOVECONTEXTMENU";
+  const auto parser = TQelCommandLineParser::GetInstance();
+  // Registering again would replace the action and, after tmCreate, run it again.
+  if (const auto shared = std::dynamic_pointer_cast<TQelCommandLineParser>(parser); shared && shared->KnowsSwitch(name))
+    return;
+  parser->RegisterCmdLineSwitch(
+      name,
+      [](const std::shared_ptr<ICommandLineItem>&) {
+        TQELDiskSpaceGlobalOptions::Instance().SetContextMenuEntries({TContextMenuEntry::None});
+      },
+      TTimeMoments{TTimeMoment::tmCreate}, TValueExpected::veNo, true, {}, false);
+}
+
 }  // namespace
 
 void TQELDiskSpaceGlobalOptions::DeclareProperties(TPropertyTable<TQELDiskSpaceGlobalOptions>& table) {
@@ -72,7 +98,9 @@ void TQELDiskSpaceGlobalOptions::DeclareProperties(TPropertyTable<TQELDiskSpaceG
 }
 
 TQELDiskSpaceGlobalOptions::TQELDiskSpaceGlobalOptions(const TGlobalOptionsConfig& pConfig)
-    : TQELCommonGlobalOptions(pConfig) {}
+    : TQELCommonGlobalOptions(pConfig) {
+  RegisterDsmRemoveContextMenuSwitch();
+}
 
 TQELDiskSpaceGlobalOptions& TQELDiskSpaceGlobalOptions::Instance() {
   auto* options = dynamic_cast<TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
@@ -130,9 +158,6 @@ void TQELDiskSpaceGlobalOptions::SetDefaultValues() {
   fTraverseContainerFiles = false;
 
   fGroupScans = false;
-  fAADApplicationID.clear();
-  fAADRedirectURI.clear();
-  fDisableSharePointSiteCollections = false;
   fEnableMultitenantRegistration = true;
   fLimitElementHighlightColor = ColorFromRGB(255, 255, 208);
   fExportTitle.clear();
@@ -373,22 +398,49 @@ void TQELDiskSpaceGlobalOptions::ResetChartColors() {
 
 bool TQELDiskSpaceGlobalOptions::IsElementVisible(const std::string& /*pElementName*/) const { return true; }
 
-bool TQELDiskSpaceGlobalOptions::AllowDeleteHistoryPoints() const { return !fRestrictedMode && !fReadOnlyMode; }
-bool TQELDiskSpaceGlobalOptions::AllowRelocateHistory() const { return !fRestrictedMode && !fReadOnlyMode; }
-bool TQELDiskSpaceGlobalOptions::AllowClearHistory() const { return !fRestrictedMode && !fReadOnlyMode; }
-bool TQELDiskSpaceGlobalOptions::AllowRenaming() const { return !fRestrictedMode && !fReadOnlyMode; }
-bool TQELDiskSpaceGlobalOptions::AllowDragDrop() const { return GetEnableDragDrop(); }
-bool TQELDiskSpaceGlobalOptions::PerformDefaultActionsOnFiles() const { return !fRestrictedMode && !fReadOnlyMode; }
+bool TQELDiskSpaceGlobalOptions::AllowDeleteHistoryPoints() const {
+  return qel::AllowDeleteHistoryPoints(GetRestrictedMode(), GetReadOnlyMode());
+}
+bool TQELDiskSpaceGlobalOptions::AllowRelocateHistory() const {
+  return qel::AllowRelocateHistory(GetRestrictedMode(), GetReadOnlyMode());
+}
+bool TQELDiskSpaceGlobalOptions::AllowClearHistory() const {
+  return qel::AllowClearHistory(GetRestrictedMode(), GetReadOnlyMode());
+}
+bool TQELDiskSpaceGlobalOptions::AllowRenaming() const {
+  return qel::AllowRenaming(GetRestrictedMode(), GetReadOnlyMode());
+}
+bool TQELDiskSpaceGlobalOptions::AllowDragDrop() const { return qel::AllowDragDrop(GetEnableDragDrop()); }
+bool TQELDiskSpaceGlobalOptions::PerformDefaultActionsOnFiles() const {
+  return qel::PerformDefaultActionsOnFiles(GetRestrictedMode(), GetReadOnlyMode());
+}
+
+bool TQELDiskSpaceGlobalOptions::IsGlobalInstance() const noexcept { return TQelGlobalOptions::Instance() == this; }
 
 bool TQELDiskSpaceGlobalOptions::Windows11ContextMenu() const { return false; }
 void TQELDiskSpaceGlobalOptions::ApplyContextMenuEntriesToRegistry(TContextMenuEntries pEntries) {
-  fContextMenuEntries = pEntries;
+  fContextMenuEntries = qel::ApplyContextMenuEntriesToRegistry(pEntries, fContextMenuEntries, IsGlobalInstance());
 }
 bool TQELDiskSpaceGlobalOptions::IsNOGUISwitchGiven() const { return HasSwitch("NOGUI"); }
-std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableProgramFiles() const { return {}; }
-std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableSettingsFiles() const { return {}; }
+std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableProgramFiles() const {
+  return DefaultPortableProgramFiles();
+}
+std::vector<std::string> TQELDiskSpaceGlobalOptions::GetPortableSettingsFiles() const {
+  return DefaultPortableSettingsFiles(GetXMLFileName());
+}
 void TQELDiskSpaceGlobalOptions::CleanUpPortableInstance() {}
-bool TQELDiskSpaceGlobalOptions::CreatePortableInstance(const std::string& /*pDestination*/) { return false; }
+bool TQELDiskSpaceGlobalOptions::CreatePortableInstance(const std::string& pDestination) {
+  return qel::CreatePortableInstance(
+      pDestination, {GetPortableProgramFiles(), GetPortableSettingsFiles(), PortableSettingsFolder(GetXMLFileName())});
+}
+
+bool TQELDiskSpaceGlobalOptions::CheckStartAsAdmin() {
+  return qel::CheckStartAsAdmin(GetAlwaysStartAsAdministrator(), [this] { SetAlwaysStartAsAdministrator(false); });
+}
+
+void TQELDiskSpaceGlobalOptions::RestartAsAdmin(std::span<const std::string> pRootPaths) {
+  qel::RestartAsAdmin(pRootPaths);
+}
 
 // --- Properties this layer stores ---
 
@@ -473,6 +525,13 @@ void TQELDiskSpaceGlobalOptions::SetFollowLinkIfAllSiblingsAreLinks(bool pValue)
 bool TQELDiskSpaceGlobalOptions::GetTraverseContainerFiles() const { return fTraverseContainerFiles; }
 
 // --- Properties kept in memory only ---
+
+std::string TQELDiskSpaceGlobalOptions::GetAADApplicationID() const { return qel::GetAADApplicationID(); }
+void TQELDiskSpaceGlobalOptions::SetAADApplicationID(const std::string& pValue) { qel::SetAADApplicationID(pValue); }
+std::string TQELDiskSpaceGlobalOptions::GetAADRedirectURI() const { return qel::GetAADRedirectURI(); }
+void TQELDiskSpaceGlobalOptions::SetAADRedirectURI(const std::string& pValue) { qel::SetAADRedirectURI(pValue); }
+bool TQELDiskSpaceGlobalOptions::GetDisableSiteCollections() const { return qel::GetDisableSiteCollections(); }
+void TQELDiskSpaceGlobalOptions::SetDisableSiteCollections(bool pValue) { qel::SetDisableSiteCollections(pValue); }
 
 TColor TQELDiskSpaceGlobalOptions::GetGroupBackgroundColor() const {
   return IsDarkMode() ? ColorFromRGB(76, 93, 105) : ColorFromRGB(171, 194, 209);
@@ -721,6 +780,11 @@ void TQELDiskSpaceGlobalOptions::SetShowSmallChartLabels(bool pValue) {
   SetAndNotify(fShowSmallChartLabels, pValue, TUpdateLevel::ualConfigChanged);
 }
 TContextMenuEntries TQELDiskSpaceGlobalOptions::GetContextMenuEntries() const { return fContextMenuEntries; }
-void TQELDiskSpaceGlobalOptions::SetContextMenuEntries(TContextMenuEntries pValue) { fContextMenuEntries = pValue; }
+void TQELDiskSpaceGlobalOptions::SetContextMenuEntries(TContextMenuEntries pValue) {
+  if (IsGlobalInstance())
+    ApplyContextMenuEntriesToRegistry(pValue);
+  else
+    fContextMenuEntries = pValue;
+}
 
 }  // namespace qel

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,13 +95,24 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   [[nodiscard]] virtual bool PerformDefaultActionsOnFiles() const;
 
   // --- Context menus, portable copies, start-up (effects outside the object) ---
+  // Whether the new-style context-menu entries are used instead of the
+  // classic verbs; false in this layer.
   [[nodiscard]] virtual bool Windows11ContextMenu() const;
+  // Writes or removes the program's two verbs for the set and stores what
+  // was written ({None} after a registry failure, shown in an error dialog).
   virtual void ApplyContextMenuEntriesToRegistry(TContextMenuEntries pEntries);
   [[nodiscard]] virtual bool IsNOGUISwitchGiven() const;
   [[nodiscard]] virtual std::vector<std::string> GetPortableProgramFiles() const;
   [[nodiscard]] virtual std::vector<std::string> GetPortableSettingsFiles() const;
   virtual void CleanUpPortableInstance();
+  // Copies the portable program and settings files into the folder; false
+  // when a copy failed.
   virtual bool CreatePortableInstance(const std::string& pDestination);
+  // True when this process should end: it was started again as
+  // administrator, or the user chose to close after the elevation failed.
+  [[nodiscard]] bool CheckStartAsAdmin();
+  // Starts the program again as administrator on the given scan roots.
+  static void RestartAsAdmin(std::span<const std::string> pRootPaths);
   // The initial flag of the per-presenter column sets.
   [[nodiscard]] virtual bool InitialPresenterColumnsFlag() const { return false; }
 
@@ -216,12 +228,16 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   // --- Properties kept in memory only ---
   [[nodiscard]] bool GetGroupScans() const noexcept { return fGroupScans; }
   void SetGroupScans(bool pValue) noexcept { fGroupScans = pValue; }
-  [[nodiscard]] const std::string& GetAADApplicationID() const noexcept { return fAADApplicationID; }
-  void SetAADApplicationID(const std::string& pValue) { fAADApplicationID = pValue; }
-  [[nodiscard]] const std::string& GetAADRedirectURI() const noexcept { return fAADRedirectURI; }
-  void SetAADRedirectURI(const std::string& pValue) { fAADRedirectURI = pValue; }
-  [[nodiscard]] bool GetDisableSharePointSiteCollections() const noexcept { return fDisableSharePointSiteCollections; }
-  void SetDisableSharePointSiteCollections(bool pValue) noexcept { fDisableSharePointSiteCollections = pValue; }
+  // Policy values that an administrator fixes per machine: not held here,
+  // every read asks the command line and the registry again, and writing
+  // goes to the registry (see PolicyValues.h).
+  [[nodiscard]] std::string GetAADApplicationID() const;
+  void SetAADApplicationID(const std::string& pValue);
+  [[nodiscard]] std::string GetAADRedirectURI() const;
+  void SetAADRedirectURI(const std::string& pValue);
+  // The property DisableSharePointSiteCollections.
+  [[nodiscard]] bool GetDisableSiteCollections() const;
+  void SetDisableSiteCollections(bool pValue);
   [[nodiscard]] bool GetEnableMultitenantRegistration() const noexcept { return fEnableMultitenantRegistration; }
   void SetEnableMultitenantRegistration(bool pValue) noexcept { fEnableMultitenantRegistration = pValue; }
   [[nodiscard]] virtual TColor GetGroupBackgroundColor() const;
@@ -483,7 +499,10 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   virtual void SetIndexServerCertificateThumbprint(const std::string& pValue);
   [[nodiscard]] bool GetShowSmallChartLabels() const noexcept { return fShowSmallChartLabels; }
   void SetShowSmallChartLabels(bool pValue);
+  // The set last written to the registry; the empty set means not decided.
   [[nodiscard]] virtual TContextMenuEntries GetContextMenuEntries() const;
+  // The global options apply the set to the registry; a copy being edited
+  // only stores it.
   virtual void SetContextMenuEntries(TContextMenuEntries pValue);
   [[nodiscard]] bool GetSaveGoogleDriveToken() const noexcept { return fSaveGoogleDriveToken; }
   void SetSaveGoogleDriveToken(bool pValue) noexcept { fSaveGoogleDriveToken = pValue; }
@@ -520,6 +539,7 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   [[nodiscard]] std::int32_t PrintMargin(std::int32_t TRect::*pSide) const;
   void MigrateSettingsFormat(const TVersion& pReadVersion);
   void ResetColumnSets();
+  [[nodiscard]] bool IsGlobalInstance() const noexcept;
 
   // Stored by this layer.
   bool fUseRibbonUI = true;
@@ -561,9 +581,6 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
 
   // In memory only.
   bool fGroupScans = false;
-  std::string fAADApplicationID;
-  std::string fAADRedirectURI;
-  bool fDisableSharePointSiteCollections = false;
   bool fEnableMultitenantRegistration = true;
   TColor fLimitElementHighlightColor = 0;
   std::string fExportTitle;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CommandLine.h"
@@ -294,19 +295,32 @@ TEST_F(DiskSpaceGlobalOptionsTest, ReadOnlyModeFollowsTheSwitch) {
 }
 
 TEST_F(DiskSpaceGlobalOptionsTest, ReadOnlyAndRestrictedModesTakeRightsAway) {
+  using T = TQELDiskSpaceGlobalOptions;
+  const std::vector<std::pair<std::string, std::function<bool(const T&)>>> rights = {
+      {"AllowClearHistory", [](const T& o) { return o.AllowClearHistory(); }},
+      {"AllowDeleteHistoryPoints", [](const T& o) { return o.AllowDeleteHistoryPoints(); }},
+      {"AllowRelocateHistory", [](const T& o) { return o.AllowRelocateHistory(); }},
+      {"AllowRenaming", [](const T& o) { return o.AllowRenaming(); }},
+      {"PerformDefaultActionsOnFiles", [](const T& o) { return o.PerformDefaultActionsOnFiles(); }},
+  };
+  struct TModes {
+    bool Restricted;
+    bool ReadOnly;
+  };
   const auto options = MakeOptions();
-  EXPECT_TRUE(options->AllowRenaming());
-  EXPECT_TRUE(options->PerformDefaultActionsOnFiles());
-  options->SetRestrictedMode(true);
-  EXPECT_FALSE(options->AllowRenaming());
-  EXPECT_FALSE(options->AllowClearHistory());
-  options->SetRestrictedMode(false);
-  options->SetReadOnlyMode(true);
-  EXPECT_FALSE(options->AllowDeleteHistoryPoints());
-  EXPECT_FALSE(options->PerformDefaultActionsOnFiles());
-  EXPECT_TRUE(options->AllowDragDrop());
-  options->SetEnableDragDrop(false);
-  EXPECT_FALSE(options->AllowDragDrop());
+  for (const TModes modes : {TModes{false, false}, TModes{true, false}, TModes{false, true}, TModes{true, true}}) {
+    options->SetRestrictedMode(modes.Restricted);
+    options->SetReadOnlyMode(modes.ReadOnly);
+    const bool allowed = !modes.Restricted && !modes.ReadOnly;
+    for (const auto& [name, right] : rights)
+      EXPECT_EQ(right(*options), allowed) << name << " restricted " << modes.Restricted << " read-only "
+                                          << modes.ReadOnly;
+    // Dragging and dropping follows its own option in every mode.
+    options->SetEnableDragDrop(true);
+    EXPECT_TRUE(options->AllowDragDrop());
+    options->SetEnableDragDrop(false);
+    EXPECT_FALSE(options->AllowDragDrop());
+  }
 }
 
 TEST_F(DiskSpaceGlobalOptionsTest, LinkFollowingOptionsAreNegatedEnumeratorFlags) {
