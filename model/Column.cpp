@@ -13,7 +13,7 @@ namespace qel {
 
 namespace {
 
-TSlot<TColumnCaptionSuffixSource> gColumnCaptionSuffixSource;
+constinit TSlot<TColumnCaptionSuffixSource> gColumnCaptionSuffixSource;
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace qel {
 
 namespace {
 
-TSlot<TPresenterColumnSetFactory> gPresenterColumnSetFactory;
+constinit TSlot<TPresenterColumnSetFactory> gPresenterColumnSetFactory;
 
 }  // namespace
 

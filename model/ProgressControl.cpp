@@ -9,7 +9,7 @@ namespace {
 
 // Displays are made on worker threads too (exports in the background), while
 // start-up or a test installs the factory.
-TSlot<TProgressControlFactory> gProgressControlFactory;
+constinit TSlot<TProgressControlFactory> gProgressControlFactory;
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 namespace qel {
 namespace {
 
-TSlot<TTaskDialogHandler> gTaskDialogHandler;
+constinit TSlot<TTaskDialogHandler> gTaskDialogHandler;
 
 }  // namespace
 

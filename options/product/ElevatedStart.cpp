@@ -7,7 +7,7 @@
 namespace qel {
 namespace {
 
-TSlot<TElevatedStart> gElevatedStart;
+constinit TSlot<TElevatedStart> gElevatedStart;
 
 }  // namespace
 

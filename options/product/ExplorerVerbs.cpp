@@ -18,7 +18,7 @@
 namespace qel {
 namespace {
 
-TSlot<TNewStyleContextMenu> gNewStyleContextMenu;
+constinit TSlot<TNewStyleContextMenu> gNewStyleContextMenu;
 
 // The verb's search condition below "\Folder\": not on the recycle bin, the
 // control panel or the libraries' own folders, only on folders.

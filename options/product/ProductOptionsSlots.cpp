@@ -10,8 +10,8 @@
 namespace tolvane {
 namespace {
 
-qel::TSlot<TFilterOptionsSource> gFilterOptionsSource;
-qel::TSlot<TOptionsSaveRequest> gOptionsSaveRequest;
+constinit qel::TSlot<TFilterOptionsSource> gFilterOptionsSource;
+constinit qel::TSlot<TOptionsSaveRequest> gOptionsSaveRequest;
 
 std::shared_ptr<IXQTFilterOptions> ProcessWideFilterOptions() {
   static const std::shared_ptr<IXQTFilterOptions> options = qel::New<TXQTFilterOptions>();

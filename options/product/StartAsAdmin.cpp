@@ -16,7 +16,7 @@
 namespace qel {
 namespace {
 
-TSlot<TApplicationRestart> gApplicationRestart;
+constinit TSlot<TApplicationRestart> gApplicationRestart;
 
 TTaskDialogProperties ElevationFailedDialog() {
   TTaskDialogProperties dialog;

@@ -7,7 +7,7 @@
 namespace qel {
 namespace {
 
-TSlot<TDarkColorSchemeQuery> gDarkColorSchemeQuery;
+constinit TSlot<TDarkColorSchemeQuery> gDarkColorSchemeQuery;
 
 }  // namespace
 
