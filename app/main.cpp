@@ -23,9 +23,10 @@
 #include "core/threading/ThreadUtils.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
-#include "options/common/ProgramOptions.h"
 #include "options/global/EncipheredProperties.h"
 #include "options/locator/ServiceLocator.h"
+#include "options/product/FileTypeGroupsProvider.h"
+#include "options/product/Options.h"
 #include "platform/StandardStreams.h"
 
 namespace {
@@ -58,7 +59,7 @@ void InstallLogFileServices() {
 // logged, whatever their names. The names come first, so that the values
 // after them are registered as secrets too.
 void ProtectSecrets() {
-  for (const auto& name : qel::EncipheredPropertyNames(qel::TQELCommonGlobalOptions::StaticClassInfo()))
+  for (const auto& name : qel::EncipheredPropertyNames(tolvane::TGlobalOptions::StaticClassInfo()))
     qel::RegisterSecretSwitch(name);
   qel::ProtectCommandLineSecrets(qel::ProcessArguments());
 }
@@ -67,6 +68,8 @@ void ProtectSecrets() {
 // before it is built.
 void RegisterServices() {
   qel::TQelGlobalContainer::RegisterType<qel::ICryptProvider, qel::TOpenSslCryptProvider>().AsSingleton();
+  // Named here as well, so that the linker keeps the unit that registers it.
+  qel::RegisterFileTypeGroupsProvider();
 }
 
 int Run() {
@@ -79,13 +82,16 @@ int Run() {
   qel::InstallCommandLineErrorHandler(
       [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(message); });
   // Creating the options fires the command line's initialize moment.
-  const auto options = qel::CreateProgramOptions();
+  const auto options = tolvane::TGlobalOptions::GetInstance();
   if (qel::ApplicationTerminating()) return qel::ProcessExitCode();
   qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(options);
   if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return qel::ProcessExitCode();
 
   qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
   qel::PumpMainThreadQueue();
+  // The options never save themselves: the end of the run does, unless the
+  // command line or a run without user interface says not to.
+  options->WriteOptionsIfIntended();
   return qel::ProcessExitCode();
 }
 
@@ -108,6 +114,7 @@ int main(int argc, char* argv[]) {
     ReportUnhandled(std::current_exception());
   }
   qel::SetApplicationTerminating(true);
+  tolvane::TGlobalOptions::FreeInstance();
   qel::TQelCommandLineParser::FinalizeSharedInstance();
   qel::TDebug::Finalize();
   qel::TWindowsEventLog::Finalize();

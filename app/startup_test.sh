@@ -53,6 +53,9 @@ done
 expect 0 "" -- /ThreadPriority tpLowest /SaveSettings
 grep -q "<ThreadPriority>1</ThreadPriority>" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
   fail "option override did not reach the options file"
+# The program's options are the product's, saved without backup copies.
+grep -q 'Type="TGlobalOptions"' "$XDG_CONFIG_HOME/Tolvane/Settings.xml" || fail "the options file is not the product's"
+compgen -G "$XDG_CONFIG_HOME/Tolvane/Settings.bak*" >/dev/null && fail "the options file was backed up"
 
 # Names that are no option are passed over, since the command line carries
 # switches of other kinds too; they change nothing.
