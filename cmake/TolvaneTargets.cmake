@@ -19,6 +19,13 @@ set(TOLVANE_PCH_HEADERS
   <span> <sstream> <stdexcept> <string> <string_view> <thread> <unordered_map>
   <utility> <vector>)
 
+# Added for targets that use Qt: what their sources include most. Widgets
+# join here when the first widget library comes.
+set(TOLVANE_QT_PCH_HEADERS
+  <QtCore/QList> <QtCore/QRect> <QtCore/QString> <QtGui/QBrush> <QtGui/QColor> <QtGui/QFont>
+  <QtGui/QFontMetrics> <QtGui/QGuiApplication> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath>
+  <QtGui/QPen>)
+
 # Makes the targets whose precompiled headers the others reuse. They must be
 # compiled with the same options as the targets that reuse them, which is why
 # they carry our warnings too; -Winvalid-pch (set by CMake) with -Werror turns
@@ -38,21 +45,37 @@ function(tolvane_precompiled_header_targets)
                               <gtest/gtest.h> <gmock/gmock.h>)
     target_link_libraries(tolvane_test_pch PRIVATE GTest::gmock)
     tolvane_warnings(tolvane_test_pch)
+
+    # The same two for Qt targets. Linking Qt gives them its definitions and
+    # position-independent code, which the targets that reuse them share.
+    add_library(tolvane_qt_pch OBJECT ${empty})
+    target_precompile_headers(tolvane_qt_pch PRIVATE ${TOLVANE_PCH_HEADERS} ${TOLVANE_QT_PCH_HEADERS})
+    target_link_libraries(tolvane_qt_pch PRIVATE Qt6::Gui)
+    tolvane_warnings(tolvane_qt_pch)
+    add_library(tolvane_qt_test_pch OBJECT ${empty})
+    target_precompile_headers(tolvane_qt_test_pch PRIVATE ${TOLVANE_PCH_HEADERS} ${TOLVANE_QT_PCH_HEADERS}
+                              <gtest/gtest.h> <gmock/gmock.h>)
+    target_link_libraries(tolvane_qt_test_pch PRIVATE Qt6::Gui GTest::gmock)
+    tolvane_warnings(tolvane_qt_test_pch)
   endif()
 endfunction()
 
-# tolvane_build_fast(<target> [TEST]): unity build and the shared precompiled
-# header (the test one with TEST).
+# tolvane_build_fast(<target> [TEST] [QT]): unity build and the shared
+# precompiled header (the test one with TEST, the one with Qt's headers with QT).
 function(tolvane_build_fast target)
-  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "TEST;QT" "" "" ${ARGN})
   if(TOLVANE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TOLVANE_UNITY_BATCH_SIZE})
   endif()
   if(TARGET tolvane_pch)
+    set(pch tolvane)
+    if(ARG_QT)
+      set(pch tolvane_qt)
+    endif()
     if(ARG_TEST)
-      target_precompile_headers(${target} REUSE_FROM tolvane_test_pch)
+      target_precompile_headers(${target} REUSE_FROM ${pch}_test_pch)
     else()
-      target_precompile_headers(${target} REUSE_FROM tolvane_pch)
+      target_precompile_headers(${target} REUSE_FROM ${pch}_pch)
     endif()
   endif()
 endfunction()
@@ -69,10 +92,16 @@ function(tolvane_warnings target)
   endif()
 endfunction()
 
-# tolvane_library(<name> DIR <folder> [FLAT] LABEL <area> [DEPS <targets>...] [TEST_DEPS ...])
-# FLAT takes only the folder's own files, not those of its sub-folders.
+# tolvane_library(<name> DIR <folder> [FLAT] [QT] LABEL <area> [DEPS <targets>...] [TEST_DEPS ...])
+# FLAT takes only the folder's own files, not those of its sub-folders. QT
+# marks a library that uses Qt (named in DEPS): it and its tests reuse the
+# precompiled headers that hold Qt's.
 function(tolvane_library name)
-  cmake_parse_arguments(ARG "FLAT" "DIR;LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT;QT" "DIR;LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  set(qt)
+  if(ARG_QT)
+    set(qt QT)
+  endif()
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
   if(ARG_FLAT)
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -89,7 +118,7 @@ function(tolvane_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     tolvane_warnings(${name})
-    tolvane_build_fast(${name})
+    tolvane_build_fast(${name} ${qt})
   else()
     # Header-only so far.
     add_library(${name} INTERFACE)
@@ -102,7 +131,7 @@ function(tolvane_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} tolvane_testsupport
                           ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
     tolvane_warnings(${name}_tests)
-    tolvane_build_fast(${name}_tests TEST)
+    tolvane_build_fast(${name}_tests TEST ${qt})
     # One CTest entry per test program: starting a sanitized program costs a
     # quarter of a second, too much to pay once per test case.
     add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
