@@ -100,8 +100,7 @@ class TCustomAssocSizeArray : public TConcurrentDictionary<std::string, std::sha
 
   // --- ICustomAssocSizeArray ---
   void Assign(const std::shared_ptr<ICustomAssocSizeArray>& pSource) override;
-  [[nodiscard]] int CompareKeys(std::string_view pKey1, std::string_view pKey2,
-                                const TShellColumnId& pColumn) override;
+  [[nodiscard]] int CompareKeys(std::string_view pKey1, std::string_view pKey2, const TShellColumnId& pColumn) override;
   [[nodiscard]] bool IsEmpty() const override;
   void Clear() override;
   bool TryGetValue(const std::string& pKey, std::shared_ptr<IBasicSizeData>& value) const override;

@@ -115,15 +115,14 @@ int TCustomAssocSizeArray::Compare(const IBasicSizeData& pSizeData1, const IBasi
   return (value1 > value2) - (value1 < value2);
 }
 
-int TCustomAssocSizeArray::CompareKeys(std::string_view pKey1, std::string_view pKey2,
-                                       const TShellColumnId& pColumn) {
+int TCustomAssocSizeArray::CompareKeys(std::string_view pKey1, std::string_view pKey2, const TShellColumnId& pColumn) {
   const auto entry1 = GetOrCreate(pKey1);
   const auto entry2 = GetOrCreate(pKey2);
   return Compare(*entry1, *entry2, pColumn);
 }
 
 std::vector<std::string> TCustomAssocSizeArray::GetKeysSorted(ICustomAssocSizeArray& pSizeArray,
-                                                               const TShellColumnId& pSortBy) {
+                                                              const TShellColumnId& pSortBy) {
   // Scans go on adding while the list is sorted: each value is read once,
   // so the sort sees one consistent order.
   const TShellColumnId column =

@@ -3,8 +3,6 @@
 // lower-cased keys, an item with sizes, and the product options with chosen
 // file-type groups and chart colours while a scope lives.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -25,10 +25,10 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::UnorderedElementsAre;
 using testing::SizeArrayColumn;
 using testing::TSizeArrayTestItem;
 using testing::TTestSizeArray;
+using ::testing::UnorderedElementsAre;
 
 std::string SizeArrayEntryName(const std::shared_ptr<IBasicSizeData>& entry) {
   return entry->GetFormattedString(SizeArrayColumn(TViewType::vt_Name));
@@ -206,9 +206,8 @@ class TSizeArraySignals {
   // Gives up after a while, so that a broken test fails instead of hanging.
   void Await(int signal) {
     std::unique_lock lock(fLock);
-    if (!fChanged.wait_for(lock, std::chrono::seconds(20), [&] {
-          return std::find(fRaised.begin(), fRaised.end(), signal) != fRaised.end();
-        }))
+    if (!fChanged.wait_for(lock, std::chrono::seconds(20),
+                           [&] { return std::find(fRaised.begin(), fRaised.end(), signal) != fRaised.end(); }))
       ADD_FAILURE() << "signal " << signal << " not raised";
   }
 
