@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/EnumTexts.h"
 #include "core/Object.h"
+#include "options/product/DiskSpaceOptionTypes.h"
 
 namespace qel {
-
-QEL_ENUM(THighlight, hlNone, hlDefault);
 
 // Objects that views may highlight; a marker without operations.
 class IHighLightable : public virtual IInterface {};
