@@ -260,7 +260,11 @@ bool TCustomPattern::RawMatchesItem(const IMetaDataFormatter& pEnumerator) const
   if (TargetIs(TPatternTarget::ptaAnyParentFolderName)) return MatchesAnyParentFolder(value(TViewType::vt_FullPath));
   if (TargetIs(TPatternTarget::ptaFileContent)) return MatchesItemContent(pEnumerator, false);
   if (TargetIs(TPatternTarget::ptaFileContentCaseInsensitive)) return MatchesItemContent(pEnumerator, true);
-  if (TargetIs(TPatternTarget::ptaFileType)) return MatchesString(value(TViewType::vt_Extension));
+  if (TargetIs(TPatternTarget::ptaFileType)) {
+    // As for paths: the name first (group masks such as "*.env.local" or
+    // "*mbox" are written for names), then the extension.
+    return MatchesString(value(TViewType::vt_Name)) || MatchesString(value(TViewType::vt_Extension));
+  }
   return MatchesString(pEnumerator.GetFormattedText(fPatternTarget, buffer));
 }
 

@@ -46,6 +46,28 @@ TEST(PatternTargets, PathDispatch) {
   }
 }
 
+// A file type is tested on the name first, then on the extension, whether
+// the pattern is given a path or an item.
+TEST(PatternTargets, FileTypesOfPathsAndItemsAlike) {
+  struct TCase {
+    std::string Text;
+    std::string Path;
+    bool Expected;
+  };
+  const TCase cases[] = {
+      {"Makefile", "/src/Makefile", true},       {".txt", "/src/notes.txt", true},
+      {".txt", "/src/notes.md", false},          {"*.env.local", "/src/x.env.local", true},
+      {"*.env.local", "/src/x.local", false},    {"*mbox", "/mail/Inbox.mbox", true},
+      {"*.dll*", "/bin/a.dll.bak", true},        {"*.txt", "/src/notes.txt", true},
+  };
+  for (const TCase& c : cases) {
+    const auto pattern =
+        New<TWildcardPattern>(c.Text, PatternTestTarget(TPatternTarget::ptaFileType), TPatternType::ptyInclude);
+    EXPECT_EQ(pattern->Matches(c.Path, false), c.Expected) << c.Text << " on the path " << c.Path;
+    EXPECT_EQ(pattern->Matches(TFakeHierarchicalItem(c.Path), false), c.Expected) << c.Text << " on the item " << c.Path;
+  }
+}
+
 TEST(PatternTargets, OwnerOfAPathIsLookedUp) {
   const testing::TTemporaryFolder folder;
   const std::string file = folder.WriteFile("mine.txt", "x");
