@@ -21,6 +21,9 @@
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
+#include "model/results/ColumnCaptionSuffix.h"
+#include "model/results/ColumnInfoProviders.h"
+#include "model/results/IntermediateValueSupplier.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
 #include "options/global/EncipheredProperties.h"
@@ -68,8 +71,11 @@ void ProtectSecrets() {
 // before it is built.
 void RegisterServices() {
   qel::TQelGlobalContainer::RegisterType<qel::ICryptProvider, qel::TOpenSslCryptProvider>().AsSingleton();
-  // Named here as well, so that the linker keeps the unit that registers it.
+  // Named here as well, so that the linker keeps the units that register them.
   qel::RegisterFileTypeGroupsProvider();
+  qel::RegisterColumnInfoProviders();
+  qel::RegisterDSMIntermediateValueSupplier();
+  qel::InstallRelativeViewTypeCaptionSuffix();
 }
 
 int Run() {
