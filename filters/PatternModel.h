@@ -2,6 +2,7 @@
 // The shared vocabulary of filter patterns: pattern types and classes, and
 // the small item interfaces that a pattern asks of what it tests.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,8 +11,10 @@
 #include "columns/InternalColumns.h"
 #include "columns/PatternTargets.h"
 #include "columns/PropertyValueProviders.h"
+#include "columns/ViewTypes.h"
 #include "core/EnumSet.h"
 #include "core/EnumTexts.h"
+#include "core/dates/FileTime.h"
 #include "core/files/TemporaryFiles.h"
 #include "core/streams/Stream.h"
 #include "core/Object.h"
@@ -70,15 +73,42 @@ class TPatternsToStringRepresentationOptions {
   std::string fDelimiter;
 };
 
-// One scanned item that sits in a folder tree: filters ask it for its path,
-// whether it is a folder, its attributes and from which kind of scan target it
-// comes ("file:", "webdav:"). A test given an object without this interface
-// treats it as a file without attributes.
+// One scanned item that sits in a folder tree: the current item of an
+// enumerator or a result object. Filters ask it for its path, whether it is a
+// folder, its attributes and from which kind of scan target it comes ("file:",
+// "webdav:"). A test given an object without this interface treats it as a
+// file without attributes.
+//
+// The name, times, sizes and extra columns default to the item's own column
+// values, so that items which answer those columns need not repeat them;
+// enumerators and result objects give them directly.
 class IHierarchicalBase : public virtual IMetaDataFormatter {
  public:
+  // The name without the path.
+  [[nodiscard]] virtual std::string GetObjectName() const {
+    return GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Name));
+  }
   [[nodiscard]] virtual std::string GetFullPath() const = 0;
-  [[nodiscard]] virtual bool IsFolder() const = 0;
+  // Bit 31: the attributes are not known.
   [[nodiscard]] virtual TAttributes GetAttributes() const = 0;
+  // File times in UTC ticks; 0 when not set.
+  [[nodiscard]] virtual TQelFileTime GetLastAccessDate() const {
+    return TQelFileTime::FromInt64(GetPlainValue(TViewTypeHelper::ToMetaData(TViewType::vt_LastAccess)));
+  }
+  [[nodiscard]] virtual TQelFileTime GetLastChangeDate() const {
+    return TQelFileTime::FromInt64(GetPlainValue(TViewTypeHelper::ToMetaData(TViewType::vt_LastChange)));
+  }
+  // Bytes.
+  [[nodiscard]] virtual std::int64_t GetSize() const {
+    return GetPlainValue(TViewTypeHelper::ToMetaData(TViewType::vt_Size));
+  }
+  // Bytes allocated on the medium.
+  [[nodiscard]] virtual std::int64_t GetAllocated() const {
+    return GetPlainValue(TViewTypeHelper::ToMetaData(TViewType::vt_Allocated));
+  }
+  [[nodiscard]] virtual bool IsFolder() const = 0;
+  // The extra columns this item can supply.
+  [[nodiscard]] virtual TMetaDataArray AdditionalMetaData() const { return {}; }
   [[nodiscard]] virtual std::string GetProtocolPrefix() const = 0;
 };
 
