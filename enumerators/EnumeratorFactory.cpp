@@ -1,0 +1,129 @@
+#include "enumerators/EnumeratorFactory.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Translate.h"
+#include "core/logging/Debug.h"
+#include "core/paths/Path.h"
+#include "core/paths/URL.h"
+#include "core/text/Placeholders.h"
+#include "core/text/RegExUtils.h"
+#include "core/text/StringUtils.h"
+#include "core/text/TextCompare.h"
+#include "enumerators/FilterEnumerator.h"
+
+namespace qel {
+
+namespace {
+
+// An IPv4 address whose last number may hold "*" and "?" (192.168.1.*): a
+// network class-C range that its enumerator takes whole.
+constexpr std::string_view kIpV4WildcardAddress =
+    R"(^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3})"
+    R"((?:25[0-5\?\*]|2[0-4\?][0-9\?\*]|[01\?]?[0-9\?][0-9\?\*]|[012]\*|\*?|\?)$)";
+constexpr std::string_view kFactoryGoogleDriveWebHost = "drive.google.com";
+
+std::vector<THierarchicalEnumeratorClass>& EnumeratorFactoryRegistrations() {
+  static std::vector<THierarchicalEnumeratorClass> registrations;
+  return registrations;
+}
+
+std::string WithoutSurroundingBackslashes(std::string_view path) {
+  const auto first = path.find_first_not_of('\\');
+  if (first == std::string_view::npos) return {};
+  const auto last = path.find_last_not_of('\\');
+  return std::string(path.substr(first, last - first + 1));
+}
+
+// Google Drive addresses name items by id, not by a folder path with a mask.
+bool IsWholeGoogleDriveUrl(const TURL& url) {
+  return SameTextAscii(url.Host, kFactoryGoogleDriveWebHost) ||
+         (url.Path == "//" && SameTextAscii(url.Protocol, "gdrive"));
+}
+
+std::string SplitUrlWildcards(const std::string& path, std::string& wildcardPart) {
+  TURL url;
+  if (TURL::TryParse(path, url) && IsWholeGoogleDriveUrl(url)) return path;
+  try {
+    return TURL::SplitPathWithWildCards(path, wildcardPart);
+  } catch (const EConvertError& error) {
+    ENotSupportedException unsupported(error.Message());
+    unsupported.SetInnerException(std::current_exception());
+    throw unsupported;
+  }
+}
+
+}  // namespace
+
+void THierarchicalEnumeratorFactory::RegisterEnumerator(THierarchicalEnumeratorClass enumeratorClass,
+                                                        bool priorityHigh) {
+  auto& registrations = EnumeratorFactoryRegistrations();
+  if (priorityHigh)
+    registrations.insert(registrations.begin(), std::move(enumeratorClass));
+  else
+    registrations.push_back(std::move(enumeratorClass));
+}
+
+const std::vector<THierarchicalEnumeratorClass>& THierarchicalEnumeratorFactory::GetRegisteredEnumerators() {
+  return EnumeratorFactoryRegistrations();
+}
+
+std::vector<THierarchicalEnumeratorClass> THierarchicalEnumeratorFactory::ExchangeRegisteredEnumerators(
+    std::vector<THierarchicalEnumeratorClass> enumeratorClasses) {
+  return std::exchange(EnumeratorFactoryRegistrations(), std::move(enumeratorClasses));
+}
+
+std::string THierarchicalEnumeratorFactory::SplitWildcards(const std::string& path, std::string& wildcardPart) {
+  wildcardPart.clear();
+  if (IsRegExMatch(kIpV4WildcardAddress, WithoutSurroundingBackslashes(path))) return path;
+  if (TURL::IsURL(path)) return SplitUrlWildcards(path, wildcardPart);
+  return TPath::SplitPathWithWildcards(path, wildcardPart);
+}
+
+std::shared_ptr<IHierarchicalEnumerator> THierarchicalEnumeratorFactory::CreateForPath(
+    const std::string& path, const THierarchicalEnumeratorOptions& options, bool handleWildcards) {
+  if (path.empty()) throw EInvalidArgumentValue("pPath", "", "Path may not be empty");
+  std::string wildcardPart;
+  const std::string pathPart = SplitWildcards(path, wildcardPart);
+
+  std::shared_ptr<IHierarchicalEnumerator> result;
+  for (const auto& enumeratorClass : GetRegisteredEnumerators()) {
+    result = enumeratorClass.CreateForPath(pathPart, options);
+    if (!result) continue;
+    auto& enumerator = *result;
+    TDebug::DebugLog("Matching Enumerator for path: " + enumeratorClass.ClassName + " (" +
+                     ShortTypeName(typeid(enumerator)) + ")");
+    break;
+  }
+  if (!result) {
+    const std::string shownPath = TURL::StripCredentials(path);
+    TDebug::DebugLog("No enumerator found for given path: " + shownPath);
+    throw ENotSupportedException(FormatPlaceholders(Translate("This path type is not supported: {0}"), shownPath));
+  }
+
+  if (handleWildcards && ContainsWildcard(wildcardPart) && wildcardPart != "*")
+    result = New<TFileFilterEnumerator>(result, TPatternList::CreateFor(wildcardPart, ""));
+  return result;
+}
+
+void THierarchicalEnumeratorFactory::GetKnownEnumeratorsProtocols(std::vector<std::string>& protocols) {
+  protocols.clear();
+  for (const auto& enumeratorClass : GetRegisteredEnumerators()) {
+    std::string prefix = enumeratorClass.ProtocolPrefix();
+    if (std::find(protocols.begin(), protocols.end(), prefix) == protocols.end()) protocols.push_back(std::move(prefix));
+  }
+}
+
+std::vector<std::string> THierarchicalEnumeratorFactory::GetKnownEnumeratorsProtocols() {
+  std::vector<std::string> protocols;
+  GetKnownEnumeratorsProtocols(protocols);
+  return protocols;
+}
+
+}  // namespace qel

@@ -1,0 +1,41 @@
+// The program's enumerator classes and the one place where they register.
+
+#include <atomic>
+#include <span>
+#include <vector>
+
+#include "enumerators/EnumeratorFactory.h"
+
+namespace qel {
+
+namespace {
+
+// The order of registration decides the order in which the factory asks the
+// classes (a high-priority class goes to the front). Each class takes its
+// place here as it is built:
+//   NT API directory enumerator ("file:", high), shell namespace ("shell", high),
+//   file system ("file:"), drive list ("file:"), WebDAV ("webdav:", high),
+//   IPv4 class-C range ("file:", high), network computers ("file:", high),
+//   shares of a computer ("file:"), virtual disks ("vdisk:", high),
+//   index-backed file system ("file:", high), SharePoint ("sharepoint:", high),
+//   ZIP archives ("zip:", high).
+// The factory then asks ZIP, SharePoint, index, virtual disks, computers,
+// IPv4 ranges, WebDAV, shell, NT API, file system, drives and shares, so the
+// index enumerator comes before every plain file-system enumerator.
+std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() { return {}; }
+
+}  // namespace
+
+void RegisterEnumerators(std::span<const TEnumeratorRegistration> registrations) {
+  for (const auto& registration : registrations)
+    THierarchicalEnumeratorFactory::RegisterEnumerator(registration.EnumeratorClass, registration.PriorityHigh);
+}
+
+void RegisterProgramEnumerators() {
+  static std::atomic<bool> registered{false};
+  if (registered.exchange(true)) return;
+  const auto table = ProgramEnumeratorTable();
+  RegisterEnumerators(table);
+}
+
+}  // namespace qel
