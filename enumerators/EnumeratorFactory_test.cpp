@@ -1,0 +1,268 @@
+#include "enumerators/EnumeratorFactory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/logging/Debug.h"
+#include "core/logging/LoggingTesting.h"
+#include "core/logging/MessageManager.h"
+#include "enumerators/EnumeratorTesting.h"
+#include "enumerators/FilterEnumerator.h"
+#include "tests/PathsTesting.h"
+#include "tests/TestMessageHandler.h"
+
+namespace qel {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::TFakeEnumeratorItem;
+using testing::TFakeHierarchicalEnumerator;
+
+// What the fake classes were asked, and which class takes which path.
+struct TFactoryTestLog {
+  std::vector<std::string> Asked;          // class names, in order
+  std::vector<std::string> ReceivedPaths;  // the paths they received
+  std::string AcceptingClass;              // empty: no class takes the path
+};
+
+TFactoryTestLog& FactoryTestLog() {
+  static TFactoryTestLog log;
+  return log;
+}
+
+std::shared_ptr<IHierarchicalEnumerator> FactoryTestAnswer(const std::string& className, const std::string& path,
+                                                           const THierarchicalEnumeratorOptions& options) {
+  auto& log = FactoryTestLog();
+  log.Asked.push_back(className);
+  log.ReceivedPaths.push_back(path);
+  if (log.AcceptingClass != className) return nullptr;
+  return New<TFakeHierarchicalEnumerator>(
+      path, std::vector{TFakeEnumeratorItem::File("a.txt"), TFakeEnumeratorItem::File("b.doc")}, options);
+}
+
+// One fake per class of the program's table, with its protocol prefix.
+#define FACTORY_TEST_CLASS(Name, Prefix)                                                                  \
+  class Name final {                                                                                      \
+   public:                                                                                                \
+    static std::string ProtocolPrefix() { return Prefix; }                                                \
+    static std::shared_ptr<IHierarchicalEnumerator> CreateForPath(const std::string& path,                \
+                                                                  const THierarchicalEnumeratorOptions& o) { \
+      return FactoryTestAnswer(#Name, path, o);                                                           \
+    }                                                                                                     \
+  }
+
+FACTORY_TEST_CLASS(TNTApiEnumerator, "file:");
+FACTORY_TEST_CLASS(TShellEnumerator, "shell");
+FACTORY_TEST_CLASS(TFileSystemEnumerator, "file:");
+FACTORY_TEST_CLASS(TDriveEnumerator, "file:");
+FACTORY_TEST_CLASS(TWebDavEnumerator, "webdav:");
+FACTORY_TEST_CLASS(TIpV4ClassCNetEnumerator, "file:");
+FACTORY_TEST_CLASS(TNetworkComputerEnumerator, "file:");
+FACTORY_TEST_CLASS(TShareEnumerator, "file:");
+FACTORY_TEST_CLASS(TVirtualDiskEnumerator, "vdisk:");
+FACTORY_TEST_CLASS(TMixedFileSystemEnumerator, "file:");
+FACTORY_TEST_CLASS(TSharepointEnumerator, "sharepoint:");
+FACTORY_TEST_CLASS(TZipEnumerator, "zip:");
+
+#undef FACTORY_TEST_CLASS
+
+class THierarchicalEnumeratorFactoryTest : public ::testing::Test {
+ protected:
+  THierarchicalEnumeratorFactoryTest() {
+    FactoryTestLog() = {};
+    // The program's table, in the order the program registers it.
+    const std::vector<TEnumeratorRegistration> table{
+        {THierarchicalEnumeratorClass::Of<TNTApiEnumerator>(), true},
+        {THierarchicalEnumeratorClass::Of<TShellEnumerator>(), true},
+        {THierarchicalEnumeratorClass::Of<TFileSystemEnumerator>(), false},
+        {THierarchicalEnumeratorClass::Of<TDriveEnumerator>(), false},
+        {THierarchicalEnumeratorClass::Of<TWebDavEnumerator>(), true},
+        {THierarchicalEnumeratorClass::Of<TIpV4ClassCNetEnumerator>(), true},
+        {THierarchicalEnumeratorClass::Of<TNetworkComputerEnumerator>(), true},
+        {THierarchicalEnumeratorClass::Of<TShareEnumerator>(), false},
+        {THierarchicalEnumeratorClass::Of<TVirtualDiskEnumerator>(), true},
+        {THierarchicalEnumeratorClass::Of<TMixedFileSystemEnumerator>(), true},
+        {THierarchicalEnumeratorClass::Of<TSharepointEnumerator>(), true},
+        {THierarchicalEnumeratorClass::Of<TZipEnumerator>(), true},
+    };
+    RegisterEnumerators(table);
+  }
+
+  static std::shared_ptr<IHierarchicalEnumerator> Create(const std::string& path, bool handleWildcards = true) {
+    return THierarchicalEnumeratorFactory::CreateForPath(path, THierarchicalEnumeratorOptions::Empty(),
+                                                         handleWildcards);
+  }
+
+  testing::TScopedEnumeratorRegistrations fRegistrations;
+};
+
+const std::vector<std::string> kFactoryAskingOrder{
+    "TZipEnumerator",           "TSharepointEnumerator",    "TMixedFileSystemEnumerator", "TVirtualDiskEnumerator",
+    "TNetworkComputerEnumerator", "TIpV4ClassCNetEnumerator", "TWebDavEnumerator",          "TShellEnumerator",
+    "TNTApiEnumerator",         "TFileSystemEnumerator",    "TDriveEnumerator",           "TShareEnumerator"};
+
+TEST_F(THierarchicalEnumeratorFactoryTest, ClassesAreAskedInListOrderUntilOneTakesThePath) {
+  std::vector<std::string> listed;
+  for (const auto& enumeratorClass : THierarchicalEnumeratorFactory::GetRegisteredEnumerators())
+    listed.push_back(enumeratorClass.ClassName);
+  EXPECT_EQ(listed, kFactoryAskingOrder);
+
+  FactoryTestLog().AcceptingClass = "TShareEnumerator";
+  ASSERT_NE(Create("/data"), nullptr);
+  EXPECT_EQ(FactoryTestLog().Asked, kFactoryAskingOrder);
+
+  FactoryTestLog() = {};
+  FactoryTestLog().AcceptingClass = "TWebDavEnumerator";
+  ASSERT_NE(Create("/data"), nullptr);
+  EXPECT_EQ(FactoryTestLog().Asked.back(), "TWebDavEnumerator");
+  EXPECT_EQ(FactoryTestLog().Asked.size(), 7u);
+}
+
+TEST_F(THierarchicalEnumeratorFactoryTest, EveryProtocolIsListedOnceInListOrder) {
+  EXPECT_THAT(THierarchicalEnumeratorFactory::GetKnownEnumeratorsProtocols(),
+              ElementsAre("zip:", "sharepoint:", "file:", "vdisk:", "webdav:", "shell"));
+  std::vector<std::string> protocols{"stale"};
+  THierarchicalEnumeratorFactory::GetKnownEnumeratorsProtocols(protocols);
+  EXPECT_EQ(protocols.size(), 6u);
+}
+
+TEST_F(THierarchicalEnumeratorFactoryTest, AMaskBecomesAFileFilterOverTheFolderEnumerator) {
+  FactoryTestLog().AcceptingClass = "TNTApiEnumerator";
+  const auto filtered = Create("/data/*.txt");
+  EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), "/data/");
+  ASSERT_NE(std::dynamic_pointer_cast<TFileFilterEnumerator>(filtered), nullptr);
+  ASSERT_TRUE(filtered->Next());
+  EXPECT_EQ(filtered->GetObjectName(), "a.txt");
+  EXPECT_FALSE(filtered->Next());
+
+  struct Case {
+    const char* Path;
+    bool HandleWildcards;
+    const char* ReceivedPath;
+  };
+  // A bare "*", no wildcard, or no wildcard handling: the folder's enumerator itself.
+  const Case unwrapped[] = {{"/data/*", true, "/data/"}, {"/data/a.txt", true, "/data/a.txt"},
+                            {"/data/*.txt", false, "/data/"}};
+  for (const auto& c : unwrapped) {
+    const auto enumerator = Create(c.Path, c.HandleWildcards);
+    EXPECT_NE(std::dynamic_pointer_cast<TFakeHierarchicalEnumerator>(enumerator), nullptr) << c.Path;
+    EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath) << c.Path;
+  }
+}
+
+TEST_F(THierarchicalEnumeratorFactoryTest, AddressRangesAndGoogleDriveAddressesReachTheClassesWhole) {
+  FactoryTestLog().AcceptingClass = "TIpV4ClassCNetEnumerator";
+  struct Case {
+    const char* Path;
+    const char* ReceivedPath;
+  };
+  const Case cases[] = {
+      {"\\\\192.168.0.*", "\\\\192.168.0.*"},
+      {"192.168.0.1?", "192.168.0.1?"},
+      {"https://drive.google.com/drive/folders/*", "https://drive.google.com/drive/folders/*"},
+      // Not an address: the last number is out of range, so the mask is split off.
+      {"192.168.0.300/*.txt", "192.168.0.300/"},
+  };
+  for (const auto& c : cases) {
+    (void)Create(c.Path);
+    EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath) << c.Path;
+  }
+}
+
+TEST_F(THierarchicalEnumeratorFactoryTest, FailuresNameThePathWithoutCredentials) {
+  try {
+    (void)Create("");
+    FAIL() << "no error";
+  } catch (const EInvalidArgumentValue& error) {
+    EXPECT_EQ(error.Message(), "The parameter pPath was invalid: \"\"     (Path may not be empty)");
+  }
+  EXPECT_TRUE(FactoryTestLog().Asked.empty());
+  try {
+    (void)Create("smb://alice:s3cret@server/share");
+    FAIL() << "no error";
+  } catch (const ENotSupportedException& error) {
+    EXPECT_EQ(error.Message(), "This path type is not supported: smb://server/share");
+  }
+  EXPECT_EQ(FactoryTestLog().Asked.size(), kFactoryAskingOrder.size());
+}
+
+// A class whose factory method hands out an enumerator of another class, for /data.
+class TDelegatingFactoryTestClass final {
+ public:
+  static std::string ProtocolPrefix() { return "file:"; }
+  static std::shared_ptr<IHierarchicalEnumerator> CreateForPath(const std::string& path,
+                                                                const THierarchicalEnumeratorOptions& options) {
+    if (path != "/data") return nullptr;
+    return New<TFakeHierarchicalEnumerator>(path, std::vector<TFakeEnumeratorItem>{}, options);
+  }
+};
+
+// The debug log on, into a folder of the test's own, with its lines kept.
+class TFactoryDebugLogScope {
+ public:
+  TFactoryDebugLogScope()
+      : fServices([this] {
+          TLogFileServices services;
+          services.DesktopFolder = [this] { return fFolder.Path(); };
+          return services;
+        }()) {
+    TDebug::Restart();
+    TDebug::SetDebugLogActive(true);
+    fLines->SetMessageLevel(TMessageLevel::mlDebug);
+    TMessageManager::Enregister(fLines);
+  }
+  ~TFactoryDebugLogScope() {
+    TMessageManager::Deregister(fLines);
+    TDebug::Restart();
+  }
+  TFactoryDebugLogScope(const TFactoryDebugLogScope&) = delete;
+  TFactoryDebugLogScope& operator=(const TFactoryDebugLogScope&) = delete;
+
+  [[nodiscard]] std::vector<std::string> FactoryLines() const {
+    std::vector<std::string> lines;
+    for (const auto& message : fLines->Messages())
+      if (message.starts_with("Matching Enumerator") || message.starts_with("No enumerator"))
+        lines.push_back(message);
+    return lines;
+  }
+
+ private:
+  testing::TTemporaryFolder fFolder;
+  testing::TScopedLogFileServices fServices;
+  std::shared_ptr<testing::TTestMessageHandler> fLines = New<testing::TTestMessageHandler>();
+};
+
+TEST_F(THierarchicalEnumeratorFactoryTest, TheDebugLogNamesTheMatchingClassOrThePathThatNoneTook) {
+  const TFactoryDebugLogScope debugLog;
+  THierarchicalEnumeratorFactory::RegisterEnumerator<TDelegatingFactoryTestClass>(false);
+  FactoryTestLog().AcceptingClass = "TZipEnumerator";
+  (void)Create("/archive.zip");
+  FactoryTestLog().AcceptingClass.clear();
+  (void)Create("/data");
+  FactoryTestLog().AcceptingClass = "none";
+  EXPECT_THROW((void)Create("https://bob:pw@host/dav"), ENotSupportedException);
+  EXPECT_THAT(debugLog.FactoryLines(),
+              ElementsAre("Matching Enumerator for path: TZipEnumerator (TFakeHierarchicalEnumerator)",
+                          "Matching Enumerator for path: TDelegatingFactoryTestClass (TFakeHierarchicalEnumerator)",
+                          "No enumerator found for given path: https://host/dav"));
+}
+
+TEST(RegisterEnumerators, HighPriorityClassesGoToTheFrontInReverseOrderOfRegistration) {
+  const testing::TScopedEnumeratorRegistrations registrations;
+  THierarchicalEnumeratorFactory::RegisterEnumerator<TFileSystemEnumerator>(false);
+  THierarchicalEnumeratorFactory::RegisterEnumerator<TZipEnumerator>(true);
+  THierarchicalEnumeratorFactory::RegisterEnumerator<TSharepointEnumerator>(true);
+  THierarchicalEnumeratorFactory::RegisterEnumerator<TDriveEnumerator>(false);
+  std::vector<std::string> listed;
+  for (const auto& enumeratorClass : THierarchicalEnumeratorFactory::GetRegisteredEnumerators())
+    listed.push_back(enumeratorClass.ClassName);
+  EXPECT_THAT(listed,
+              ElementsAre("TSharepointEnumerator", "TZipEnumerator", "TFileSystemEnumerator", "TDriveEnumerator"));
+}
+
+}  // namespace
+}  // namespace qel
