@@ -21,6 +21,7 @@
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
+#include "enumerators/EnumeratorFactory.h"
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
@@ -76,6 +77,9 @@ void RegisterServices() {
   qel::RegisterColumnInfoProviders();
   qel::RegisterDSMIntermediateValueSupplier();
   qel::InstallRelativeViewTypeCaptionSuffix();
+  // In one place, because the order of registration is the order in which
+  // the factory asks the enumerator classes.
+  qel::RegisterProgramEnumerators();
 }
 
 int Run() {

@@ -5,18 +5,11 @@
 
 #include <memory>
 
-#include "core/EnumSet.h"
-#include "core/EnumTexts.h"
 #include "filters/PatternModel.h"
+// The option flags (THierarchicalEnumeratorFlags), which the options keep too.
+#include "options/product/DiskSpaceOptionTypes.h"
 
 namespace qel {
-
-// Bit numbers are the declaration order; the set fits into 16 bits.
-QEL_ENUM(THierarchicalEnumeratorFlag, heoFollowLinks, heoTrackHardLinksAndADS, heoNoCaching, heoIgnoreItemAttributes,
-         heoUseBackupPrivilege, heoLegacy, heoNoRecursive, heoIncludeADStructure, heoForceUserImpersonation,
-         heoDebugLogging, heoDefault, heoTrackSharepointFileVersions, heoDontFollowLinksIfParentIsLink,
-         heoDontFollowLinksIfAllSiblingsAreLinks);
-using THierarchicalEnumeratorFlags = EnumSet<THierarchicalEnumeratorFlag>;
 
 // The items of one folder: Next moves to the next item, whose properties the
 // enumerator itself answers (IHierarchicalBase); a folder item opens as a new
