@@ -34,7 +34,7 @@ std::vector<THierarchicalEnumeratorClass>& EnumeratorFactoryRegistrations() {
   return registrations;
 }
 
-std::string WithoutSurroundingBackslashes(std::string_view path) {
+std::string FactoryWithoutSurroundingBackslashes(std::string_view path) {
   const auto first = path.find_first_not_of('\\');
   if (first == std::string_view::npos) return {};
   const auto last = path.find_last_not_of('\\');
@@ -42,14 +42,14 @@ std::string WithoutSurroundingBackslashes(std::string_view path) {
 }
 
 // Google Drive addresses name items by id, not by a folder path with a mask.
-bool IsWholeGoogleDriveUrl(const TURL& url) {
+bool FactoryKeepsGoogleDriveUrlWhole(const TURL& url) {
   return SameTextAscii(url.Host, kFactoryGoogleDriveWebHost) ||
          (url.Path == "//" && SameTextAscii(url.Protocol, "gdrive"));
 }
 
-std::string SplitUrlWildcards(const std::string& path, std::string& wildcardPart) {
+std::string FactorySplitUrlWildcards(const std::string& path, std::string& wildcardPart) {
   TURL url;
-  if (TURL::TryParse(path, url) && IsWholeGoogleDriveUrl(url)) return path;
+  if (TURL::TryParse(path, url) && FactoryKeepsGoogleDriveUrlWhole(url)) return path;
   try {
     return TURL::SplitPathWithWildCards(path, wildcardPart);
   } catch (const EConvertError& error) {
@@ -81,8 +81,8 @@ std::vector<THierarchicalEnumeratorClass> THierarchicalEnumeratorFactory::Exchan
 
 std::string THierarchicalEnumeratorFactory::SplitWildcards(const std::string& path, std::string& wildcardPart) {
   wildcardPart.clear();
-  if (IsRegExMatch(kIpV4WildcardAddress, WithoutSurroundingBackslashes(path))) return path;
-  if (TURL::IsURL(path)) return SplitUrlWildcards(path, wildcardPart);
+  if (IsRegExMatch(kIpV4WildcardAddress, FactoryWithoutSurroundingBackslashes(path))) return path;
+  if (TURL::IsURL(path)) return FactorySplitUrlWildcards(path, wildcardPart);
   return TPath::SplitPathWithWildcards(path, wildcardPart);
 }
 

@@ -220,9 +220,9 @@ TEST(TBaseHierarchicalEnumerator, UrlTargetsDecodeTheDisplayedPathAndSetFeatureB
 }
 
 // Reports its protocol prefix as a column text.
-class TPrefixItem final : public TInterfacedObject, public virtual IMetaDataFormatter {
+class TProtocolPrefixTestItem final : public TInterfacedObject, public virtual IMetaDataFormatter {
  public:
-  explicit TPrefixItem(std::string prefix) : fPrefix(std::move(prefix)) {}
+  explicit TProtocolPrefixTestItem(std::string prefix) : fPrefix(std::move(prefix)) {}
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId& column) const override {
     return column == TViewTypeHelper::ToMetaData(TViewType::vt_ProtocolPrefix) ? fPrefix : std::string();
   }
@@ -236,7 +236,7 @@ TEST(IsFileSystemObject, FileWebDavAndVirtualDisksInAnyCase) {
   const std::map<std::string, bool> cases{{"file:", true},  {"FILE:", true}, {"WebDav:", true},
                                           {"vdisk:", true}, {"zip:", false}, {"", false}};
   for (const auto& [prefix, expected] : cases) {
-    const TPrefixItem item(prefix);
+    const TProtocolPrefixTestItem item(prefix);
     EXPECT_EQ(IsFileSystemObject(&item), expected) << prefix;
   }
   EXPECT_FALSE(IsFileSystemObject(nullptr));
@@ -255,7 +255,7 @@ TEST(TBaseHierarchicalEnumerator, PrefixFromUrl) {
 }
 
 // A supplier that knows a few columns of one object.
-class TFixedSupplier final : public TInterfacedObject, public virtual IMetaDataSupplier {
+class TFileSizeTestSupplier final : public TInterfacedObject, public virtual IMetaDataSupplier {
  public:
   [[nodiscard]] TVariant GetMetaData(const std::shared_ptr<IMetaDataFormatter>&, const TShellColumnId& column,
                                      bool&) override {
@@ -278,7 +278,7 @@ TEST(TBaseHierarchicalEnumerator, FileSizesFromTheItemOrFromASupplier) {
   EXPECT_EQ(fromItem.GetFolders(), 0);
   EXPECT_EQ(fromItem.GetCompression(), TCompressionStates{TCompressionState::compr_yes});
 
-  TFixedSupplier supplier;
+  TFileSizeTestSupplier supplier;
   supplier.Values[BaseTestColumn(TViewType::vt_Size)] = TVariant(std::int64_t{1000});
   supplier.Values[BaseTestColumn(TViewType::vt_Allocated)] = TVariant(std::int64_t{4096});
   supplier.Values[BaseTestColumn(TViewType::vt_ADS)] = TVariant(std::int64_t{2048});

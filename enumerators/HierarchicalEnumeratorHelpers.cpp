@@ -16,16 +16,16 @@ namespace qel {
 namespace {
 
 constexpr std::uint32_t kFileSizeCompressedAttribute = 0x800;
-constexpr std::string_view kAzureBlobHostSuffix = ".blob.core.windows.net";
-constexpr std::string_view kSharePointOnlineHostSuffix = ".sharepoint.com";
-constexpr std::string_view kGoogleDriveWebHost = "drive.google.com";
+constexpr std::string_view kUrlPrefixAzureBlobHostSuffix = ".blob.core.windows.net";
+constexpr std::string_view kUrlPrefixSharePointOnlineHostSuffix = ".sharepoint.com";
+constexpr std::string_view kUrlPrefixGoogleDriveWebHost = "drive.google.com";
 
-TCompressionStates CompressionOfAttributes(std::uint32_t attributes) {
+TCompressionStates FileSizeCompressionOfAttributes(std::uint32_t attributes) {
   return (attributes & kFileSizeCompressedAttribute) != 0 ? TCompressionStates{TCompressionState::compr_yes}
                                                           : TCompressionStates{TCompressionState::compr_no};
 }
 
-std::int64_t SupplierValueOrDefault(IMetaDataSupplier& supplier, const std::shared_ptr<IMetaDataFormatter>& object,
+std::int64_t FileSizeSupplierValueOr(IMetaDataSupplier& supplier, const std::shared_ptr<IMetaDataFormatter>& object,
                                     TViewType viewType, std::int64_t defaultValue) {
   bool isFinal = true;
   const TVariant value = supplier.GetMetaData(object, TViewTypeHelper::ToMetaData(viewType), isFinal);
@@ -36,9 +36,9 @@ std::int64_t SupplierValueOrDefault(IMetaDataSupplier& supplier, const std::shar
 
 std::string TBaseHierarchicalEnumerator::GetPrefixFromUrl(const TURL& url) {
   if (!StartsTextAscii(url.Protocol, "http")) return url.Protocol;
-  if (EndsTextAscii(url.Host, kAzureBlobHostSuffix)) return "azureblob:";
-  if (EndsTextAscii(url.Host, kSharePointOnlineHostSuffix)) return "sharepoint:";
-  if (SameTextAscii(url.Host, kGoogleDriveWebHost)) return "gdrive:";
+  if (EndsTextAscii(url.Host, kUrlPrefixAzureBlobHostSuffix)) return "azureblob:";
+  if (EndsTextAscii(url.Host, kUrlPrefixSharePointOnlineHostSuffix)) return "sharepoint:";
+  if (SameTextAscii(url.Host, kUrlPrefixGoogleDriveWebHost)) return "gdrive:";
   return TURL::LooksLikeWebDavOrHTTP(url.AsUrl()) ? "webdav:" : "sharepoint:";
 }
 
@@ -47,7 +47,7 @@ void TBaseHierarchicalEnumerator::CalculateFileSize(const IHierarchicalBase& enu
   fileSize.SetAllocated(enumerator.GetAllocated());
   fileSize.SetFiles(1);
   fileSize.SetFolders(0);
-  fileSize.SetCompression(CompressionOfAttributes(enumerator.GetAttributes().Bits()));
+  fileSize.SetCompression(FileSizeCompressionOfAttributes(enumerator.GetAttributes().Bits()));
 }
 
 void TBaseHierarchicalEnumerator::CalculateFileSize(const IHierarchicalBase& enumerator, IViewTypeSetter& assignTo) {
@@ -56,21 +56,21 @@ void TBaseHierarchicalEnumerator::CalculateFileSize(const IHierarchicalBase& enu
                     Int64ToPropertyValue(enumerator.GetAllocated()));
   assignTo.SetValue(TViewTypeHelper::ToMetaData(TViewType::vt_Files), Int64ToPropertyValue(1));
   assignTo.SetValue(TViewTypeHelper::ToMetaData(TViewType::vt_Folders), Int64ToPropertyValue(0));
-  const auto compression = CompressionOfAttributes(enumerator.GetAttributes().Bits());
+  const auto compression = FileSizeCompressionOfAttributes(enumerator.GetAttributes().Bits());
   assignTo.SetValue(CompressionStateColumn, Int64ToPropertyValue(static_cast<std::int64_t>(compression.Bits())));
 }
 
 void TBaseHierarchicalEnumerator::CalculateFileSize(IMetaDataSupplier& metaDataSupplier,
                                                     const std::shared_ptr<IMetaDataFormatter>& object,
                                                     ISizeData& fileSize, bool includeHardlinksAndADS) {
-  fileSize.SetSize(SupplierValueOrDefault(metaDataSupplier, object, TViewType::vt_Size, fileSize.GetSize()));
+  fileSize.SetSize(FileSizeSupplierValueOr(metaDataSupplier, object, TViewType::vt_Size, fileSize.GetSize()));
   fileSize.SetAllocated(
-      SupplierValueOrDefault(metaDataSupplier, object, TViewType::vt_Allocated, fileSize.GetAllocated()));
+      FileSizeSupplierValueOr(metaDataSupplier, object, TViewType::vt_Allocated, fileSize.GetAllocated()));
   if (includeHardlinksAndADS) {
     fileSize.SetAllocated(fileSize.GetAllocated() +
-                          SupplierValueOrDefault(metaDataSupplier, object, TViewType::vt_ADS, 0));
+                          FileSizeSupplierValueOr(metaDataSupplier, object, TViewType::vt_ADS, 0));
     // Every link names the same data: each gets its share.
-    const std::int64_t links = SupplierValueOrDefault(metaDataSupplier, object, TViewType::vt_Hardlinks, 1);
+    const std::int64_t links = FileSizeSupplierValueOr(metaDataSupplier, object, TViewType::vt_Hardlinks, 1);
     if (links > 1) fileSize.SetAllocated(fileSize.GetAllocated() / links);
   }
   fileSize.SetFiles(1);
@@ -79,7 +79,7 @@ void TBaseHierarchicalEnumerator::CalculateFileSize(IMetaDataSupplier& metaDataS
   const TVariant attributes =
       metaDataSupplier.GetMetaData(object, TViewTypeHelper::ToMetaData(TViewType::vt_Attributes), isFinal);
   if (const auto bits = attributes.ToInt64())
-    fileSize.SetCompression(CompressionOfAttributes(static_cast<std::uint32_t>(*bits)));
+    fileSize.SetCompression(FileSizeCompressionOfAttributes(static_cast<std::uint32_t>(*bits)));
 }
 
 bool IsFileSystemObject(const IMetaDataFormatter* object) {
