@@ -127,7 +127,8 @@ void TCustomAssocSizeArray::CombineEntries(const std::vector<TSizeArrayPair>& pP
   const TShellColumnId nameColumn = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
   for (const auto& [key, source] : pPairs) {
     if (!source) continue;
-    const auto entry = FindOrAddEntry(key, source->GetFormattedString(nameColumn));
+    // The source may key otherwise (keeping case where this array lower-cases).
+    const auto entry = FindOrAddEntry(NormalizeKey(key), source->GetFormattedString(nameColumn));
     switch (pOperation) {
       case TEntryOperation::eoCopy:
         if (auto* named = dynamic_cast<TNamedSizeData*>(entry.get()))

@@ -145,6 +145,22 @@ TEST(AssocSizeArrayTest, ArraysAddSubtractAndCopyEntriesByKey) {
   EXPECT_EQ(copy->GetPlainValue(".txt", size, nullptr), 100);
 }
 
+// Entries taken from an array that keeps the case of its keys are keyed as
+// the receiving array keys its own, so they are found there afterwards.
+TEST(AssocSizeArrayTest, EntriesFromAnArrayKeepingCaseAreKeyedByTheReceiver) {
+  const auto keepingCase = New<TTestSizeArray>(TAssocSizeArrayOptions{});
+  AddSizeArrayItem(*keepingCase, ".TXT", 100);
+  const TShellColumnId size = SizeArrayColumn(TViewType::vt_Size);
+  const auto viaAssign = New<TTestSizeArray>();
+  viaAssign->Assign(keepingCase);
+  const auto viaAdd = New<TTestSizeArray>();
+  viaAdd->AddArray(keepingCase);
+  for (const auto& array : {viaAssign, viaAdd}) {
+    EXPECT_THAT(array->GetKeys(false), ElementsAre(".txt"));
+    EXPECT_EQ(array->GetPlainValue(".TXT", size, nullptr), 100);
+  }
+}
+
 TEST(AssocSizeArrayTest, CloneCopiesEntriesAndOptions) {
   const auto array = New<TTestSizeArray>();
   AddSizeArrayItem(*array, ".TXT", 100);
