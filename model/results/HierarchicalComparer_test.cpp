@@ -142,10 +142,10 @@ struct TComparerOrderCase {
 
 std::vector<std::string> SortedComparerNames(const TComparerOrderCase& test) {
   std::vector<std::shared_ptr<IHierarchicalObject>> items;
-  for (const auto& spec : test.Items) {
-    auto item = spec.Folder ? ComparerFolder("/data/" + spec.Name) : ComparerFile("/data/" + spec.Name);
-    for (const auto& [viewType, value] : spec.Values) item->SetPlain(viewType, value);
-    item->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Owner), spec.Owner);
+  for (const auto& entry : test.Items) {
+    auto item = entry.Folder ? ComparerFolder("/data/" + entry.Name) : ComparerFile("/data/" + entry.Name);
+    for (const auto& [viewType, value] : entry.Values) item->SetPlain(viewType, value);
+    item->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Owner), entry.Owner);
     items.push_back(item);
   }
   const auto comparer = test.Shared ? THierarchicalComparer::GetInstance()
