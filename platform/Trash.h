@@ -3,7 +3,8 @@
 // can show and restore them: the home trash for items on the file system of
 // the user's data folder, a trash in the top folder of the item's mount for
 // everything else. Items are renamed into the trash, never copied, so that
-// a trash on another mount is never filled behind the user's back. Every
+// a trash on another mount is never filled behind the user's back; paths of
+// any length go straight in, never through the temporary folder. Every
 // function that changes something answers the program's error number
 // (platform/OsError.h), 0 on success, and never raises.
 

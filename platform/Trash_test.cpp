@@ -166,13 +166,20 @@ TEST_F(TrashTest, TakesLinksThemselvesAndResolvesLinkedParents) {
 
 TEST_F(TrashTest, TakenNamesGetDistinctNames) {
   std::vector<std::string> names;
+  std::vector<TTrashedItem> items;
   for (const char* folder : {"a", "b", "c"}) {
     const std::string path = Write(std::string(folder) + "/same name.txt", folder);
-    const TTrashedItem trashed = TrashAndCheck(path);
-    names.push_back(trashed.Name);
-    EXPECT_EQ(ReadTrashTestFile(trashed.FilePath), folder);
+    items.push_back(TrashAndCheck(path));
+    names.push_back(items.back().Name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"same name.txt", "same name.txt.2", "same name.txt.3"}));
+  // Each item keeps its own content and its own info file.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string folder(1, static_cast<char>('a' + i));
+    EXPECT_EQ(ReadTrashTestFile(items[i].FilePath), folder);
+    EXPECT_EQ(TrashTestValue(ReadTrashTestFile(items[i].InfoPath), "Path"),
+              EncodeTrashInfoPath(Path(folder + "/same name.txt")));
+  }
 }
 
 TEST_F(TrashTest, ItemInFilesWithoutInfoStillOwnsItsName) {
