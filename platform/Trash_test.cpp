@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -129,7 +130,8 @@ TEST(TrashInfoTest, HomeTrashFollowsDataHome) {
     EXPECT_EQ(HomeTrashFolder(), "/srv/ann/data/Trash");
   }
   const qel::testing::TScopedEnvironment home("HOME", "/home/ann");
-  for (const std::optional<std::string>& data : {std::optional<std::string>(), std::optional<std::string>("relative")}) {
+  using TTrashTestValue = std::optional<std::string>;
+  for (const TTrashTestValue& data : {TTrashTestValue(), TTrashTestValue("relative")}) {
     const qel::testing::TScopedEnvironment scoped("XDG_DATA_HOME", data);
     EXPECT_EQ(HomeTrashFolder(), "/home/ann/.local/share/Trash");
   }
@@ -211,7 +213,8 @@ TEST_F(TrashTest, ConcurrentDeletersNeverShareAName) {
   for (int i = 0; i < kThreads; ++i) paths.push_back(Write("t" + std::to_string(i) + "/same", std::to_string(i)));
   std::vector<TTrashedItem> results(kThreads);
   std::vector<std::uint32_t> errors(kThreads, 1);
-  qel::testing::RunConcurrently(kThreads, [&](int index) { errors[index] = MoveToTrash(paths[index], results[index]); });
+  qel::testing::RunConcurrently(kThreads,
+                                [&](int index) { errors[index] = MoveToTrash(paths[index], results[index]); });
   std::set<std::string> names;
   for (int i = 0; i < kThreads; ++i) {
     ASSERT_EQ(errors[i], 0u) << i;
