@@ -16,6 +16,7 @@
 #include "core/paths/KnownFolders.h"
 #include "core/paths/Path.h"
 #include "core/security/CryptProvider.h"
+#include "core/security/FileSecurityTransfer.h"
 #include "core/security/OpenSslCryptProvider.h"
 #include "core/localization/Localization.h"
 #include "core/system/SysUtils.h"
@@ -72,6 +73,7 @@ void ProtectSecrets() {
 // before it is built.
 void RegisterServices() {
   qel::TQelGlobalContainer::RegisterType<qel::ICryptProvider, qel::TOpenSslCryptProvider>().AsSingleton();
+  qel::InstallFileSecurityTransfer();
   // Named here as well, so that the linker keeps the units that register them.
   qel::RegisterFileTypeGroupsProvider();
   qel::RegisterColumnInfoProviders();
