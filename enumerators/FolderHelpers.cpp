@@ -12,7 +12,11 @@
 #include "core/text/Format.h"
 #include "core/text/MaskMatch.h"
 #include "core/text/StringUtils.h"
+#include "core/system/SysUtils.h"
+#include "core/text/TextCompare.h"
 #include "enumerators/Drives.h"
+#include "enumerators/VolumeFacts.h"
+#include "enumerators/VolumeInformation.h"
 #include "model/ProgressControl.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
@@ -234,6 +238,25 @@ std::uint32_t TryDeleteFolderTree(std::string_view pPath, bool pForce) {
   } catch (const EOSError& error) {
     return error.ErrorCode();
   }
+}
+
+bool IsLocalPath(std::string_view pPath) {
+  if (!IsNetworkPath(pPath)) return true;
+  const std::string host = TSystem::GetComputerName(COMPUTER_NAME_FORMAT::ComputerNameDnsHostname);
+  for (const std::string_view scheme : {"smb://", "\\\\"}) {
+    const std::string_view delimiter = scheme == "smb://" ? "/" : "\\";
+    for (const std::string_view name : {std::string_view(host), std::string_view("LOCALHOST")}) {
+      if (name.empty()) continue;
+      if (StartsTextAscii(pPath, std::string(scheme) + std::string(name) + std::string(delimiter))) return true;
+    }
+  }
+  return false;
+}
+
+bool IsOnOpticalDrive(std::string_view pFileName) {
+  if (pFileName.empty()) return false;
+  const auto volume = LocateVolumeOf(pFileName);
+  return volume && GetCachedDriveType(volume->Root) == TDriveType::dtCdRom;
 }
 
 std::string GetUniquePath(std::string_view pPath, const TPathExistsTest& pExists) {

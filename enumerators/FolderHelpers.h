@@ -66,6 +66,14 @@ void DeleteFolderTree(std::string_view pPath, bool pForce,
 // DeleteFolderTree without progress: 0 or the error code.
 [[nodiscard]] std::uint32_t TryDeleteFolderTree(std::string_view pPath, bool pForce);
 
+// True unless the path is a network path; a share on this computer
+// (smb://<this host's DNS name>/..., smb://localhost/..., or the UNC forms
+// of both) counts as local.
+[[nodiscard]] bool IsLocalPath(std::string_view pPath);
+// The file lies on a mounted optical disc or disc image (iso9660, udf, or a
+// device of the optical-drive driver).
+[[nodiscard]] bool IsOnOpticalDrive(std::string_view pFileName);
+
 // Tells whether a path exists (for a copy's free name on any storage).
 using TPathExistsTest = std::function<bool(const std::string& pPath)>;
 

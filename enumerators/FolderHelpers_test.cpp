@@ -11,6 +11,8 @@
 #include "core/Exceptions.h"
 #include "core/logging/TaskDialog.h"
 #include "core/paths/FolderUtils.h"
+#include "core/paths/MountTable.h"
+#include "core/system/SysUtils.h"
 #include "model/ProgressControl.h"
 #include "platform/OsError.h"
 #include "platform/VolumeSource.h"
@@ -253,6 +255,44 @@ TEST_F(FolderHelpersTest, UniquePathOnDiskCountsLinksAsTaken) {
   std::filesystem::create_symlink(fTemp / "nowhere", fTemp / "top/a - Copy.txt");
   EXPECT_EQ(GetUniquePath(fTemp / "top/a.txt"), fTemp / "top/a - Copy 2.txt");
   EXPECT_EQ(GetUniquePath(fTemp / "top/z.txt"), fTemp / "top/z.txt");
+}
+
+TEST(FolderHelpersPaths, SharesOfThisComputerAreLocal) {
+  const std::string host = TSystem::GetComputerName(COMPUTER_NAME_FORMAT::ComputerNameDnsHostname);
+  ASSERT_FALSE(host.empty());
+  struct Case {
+    std::string Path;
+    bool Local;
+  };
+  const Case cases[] = {
+      {"/home/user/file.txt", true},
+      {"smb://localhost/share/file.txt", true},
+      {"smb://LocalHost/share", true},
+      {"\\\\LOCALHOST\\share", true},
+      {"smb://" + host + "/share", true},
+      {"\\\\" + host + "\\share", true},
+      {"smb://" + host + "x/share", false},
+      {"smb://fileserver/share", false},
+      {"\\\\fileserver\\share", false},
+      {"nfs://localhost/export", false},
+  };
+  for (const auto& item : cases) EXPECT_EQ(IsLocalPath(item.Path), item.Local) << item.Path;
+}
+
+TEST(FolderHelpersPaths, OpticalDrivesAreTheMountedDiscs) {
+  TFolderHelpersTemp temp;
+  std::filesystem::create_directories(temp / "disc/folder");
+  std::filesystem::create_directories(temp / "disk");
+  TMountEntries mounts;
+  mounts.push_back({8, 1, "/", "rw", "ext4", "/dev/sda1", "rw"});
+  mounts.push_back({7, 3, temp / "disc", "ro", "iso9660", "/images/a.iso", "ro"});
+  mounts.push_back({8, 17, temp / "disk", "rw", "vfat", "/dev/sdb1", "rw"});
+  const TScopedMountTable table(std::move(mounts));
+  EXPECT_TRUE(IsOnOpticalDrive(temp / "disc/folder/file.txt"));
+  EXPECT_TRUE(IsOnOpticalDrive(temp / "disc"));
+  EXPECT_FALSE(IsOnOpticalDrive(temp / "disk/file.txt"));
+  EXPECT_FALSE(IsOnOpticalDrive(temp / "file.txt"));
+  EXPECT_FALSE(IsOnOpticalDrive(""));
 }
 
 // Access rights: these run as an ordinary user (cmake/run-as-user), since
