@@ -9,6 +9,7 @@
 #include "core/logging/TaskDialog.h"
 #include "core/paths/Path.h"
 #include "core/paths/ShellPaths.h"
+#include "core/paths/URL.h"
 #include "core/text/Format.h"
 #include "core/text/MaskMatch.h"
 #include "core/text/StringUtils.h"
@@ -144,6 +145,17 @@ void DeleteFolderHelpersContents(const std::string& folder, bool force, bool kee
   if (error != ERROR_SUCCESS) throw EOSError(error, folder);
 }
 
+// The text goes before the extension of the last name; of a URL only the
+// path changes.
+std::string InsertFolderHelpersCopyText(const std::string& path, std::string_view text) {
+  TURL url;
+  if (TURL::IsURL(path) && TURL::TryParse(path, url) && !url.Path.empty()) {
+    url.Path = TPath::AddFileNameInFix(FolderHelpersWithoutDelimiter(url.Path), text);
+    return url.AsUrl();
+  }
+  return TPath::AddFileNameInFix(path, text);
+}
+
 }  // namespace
 
 std::vector<std::string> GetSubFolderList(std::string_view pPath, bool pFullPaths) {
@@ -263,10 +275,10 @@ std::string GetUniquePath(std::string_view pPath, const TPathExistsTest& pExists
   const std::string path = FolderHelpersWithoutDelimiter(pPath);
   if (!pExists(path)) return path;
   const std::string copyText = Translate(" - Copy");
-  const std::string candidate = TPath::AddFileNameInFix(path, copyText);
+  const std::string candidate = InsertFolderHelpersCopyText(path, copyText);
   if (!pExists(candidate)) return candidate;
   for (int number = 2;; ++number) {
-    std::string numbered = TPath::AddFileNameInFix(path, copyText + " " + std::to_string(number));
+    std::string numbered = InsertFolderHelpersCopyText(path, copyText + " " + std::to_string(number));
     if (!pExists(numbered)) return numbered;
   }
 }

@@ -244,6 +244,9 @@ TEST(FolderHelpersUniquePath, InsertsTheCopyTextBeforeTheExtension) {
       {"/d/archive.tar.gz", {"/d/archive.tar.gz"}, "/d/archive.tar - Copy.gz"},
       {"/d.x/name", {"/d.x/name"}, "/d.x/name - Copy"},
       {"/d/new.txt", {"/d/report.txt"}, "/d/new.txt"},
+      // Of a URL only the path changes: the query stays at the end.
+      {"https://host/dav/report.txt?v=1", {"https://host/dav/report.txt?v=1"},
+       "https://host/dav/report%20-%20Copy.txt?v=1"},
   };
   for (const auto& item : cases) {
     const auto exists = [&item](const std::string& path) { return item.Existing.contains(path); };
