@@ -194,8 +194,9 @@ TEST_F(FolderHelpersVolumeRootTest, NoLeavesTheVolumeAsItWas) {
   EXPECT_EQ(fShown[0].MessageText, "You are trying to delete all content on drive \"" + Top() +
                                        "\"!\n\nAre you sure you want to proceed?");
   ASSERT_EQ(fShown[0].CustomButtons.size(), 2u);
-  EXPECT_EQ(fShown[0].CustomButtons[fShown[0].DefaultButton == 7 ? 1 : 0].ModalResult, 7);
-  EXPECT_EQ(fShown[0].DefaultButton, 7);
+  EXPECT_EQ(fShown[0].CustomButtons[0].ModalResult, 6);
+  EXPECT_EQ(fShown[0].CustomButtons[1].ModalResult, 7);
+  EXPECT_EQ(fShown[0].DefaultButton, 7);  // No
   EXPECT_TRUE(FolderHelpersTestExists(fTemp / "top/sub/c.txt"));
 }
 
