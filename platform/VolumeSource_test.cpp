@@ -49,6 +49,48 @@ TEST(VolumePaths, RootContainment) {
   EXPECT_EQ(NormalizeVolumePath("/"), "/");
 }
 
+TEST(FindMountOf, LongestMountPointThatHoldsThePath) {
+  auto mounts = ParseMountInfo(kMountInfo);
+  // A mount point given with a trailing delimiter, as a stand-in table may.
+  mounts.push_back(ParseMountInfo("50 22 8:50 / /srv rw - ext4 /dev/sde1 rw\n").front());
+  mounts.back().MountPoint = "/srv/";
+  mounts.push_back(ParseMountInfo("51 50 8:51 / /srv/data rw - xfs /dev/sdf1 rw\n").front());
+  struct Case {
+    const char* Path;
+    const char* Source;  // "" for no mount
+  };
+  const Case cases[] = {
+      {"/", "/dev/sda1"},
+      {"/home/user/file", "/dev/sda1"},
+      {"/mnt", "/dev/sda1"},
+      {"/mnt/winter", "/dev/sda1"},  // a prefix that ends inside a name
+      {"/mnt/win", "/dev/sdd1"},     // equal to a mount point; the later mount lies on top
+      {"/mnt/win/", "/dev/sdd1"},
+      {"/mnt/win//x", "/dev/sdd1"},
+      {"/mnt/win/inner", "tmpfs"},
+      {"/mnt/win/inner/", "tmpfs"},
+      {"/mnt/win/inner/deep/file", "tmpfs"},
+      {"/media/usb stick/a", "/dev/sdb1"},
+      {"/srv", "/dev/sde1"},
+      {"/srv/x", "/dev/sde1"},
+      {"/srv/data", "/dev/sdf1"},
+      {"/srv/data2", "/dev/sde1"},
+      {"/srv/data/", "/dev/sdf1"},
+      {"relative/path", ""},
+      {"", ""},
+      {"smb://host/share", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const TMountEntry* mount = FindMountOf(c.Path, mounts);
+    EXPECT_EQ(mount ? mount->Source : std::string(), c.Source);
+  }
+  // Without a mount on "/" a path outside every mount point has none.
+  const auto noRoot = ParseMountInfo("2 1 8:2 / /mnt/a rw - ext4 /dev/sda2 rw\n");
+  EXPECT_EQ(FindMountOf("/mnt/b", noRoot), nullptr);
+  EXPECT_EQ(FindMountOf("/mnt/a/b", noRoot), &noRoot.front());
+}
+
 TEST(LocateVolume, InnermostMountAndMappedImagesFirst) {
   const auto mounts = ParseMountInfo(kMountInfo);
   auto image = LocateVolume("/mnt/image/folder/file", mounts);
