@@ -24,6 +24,23 @@ TVolumeInformationMap& Cache() {
   return *cache;
 }
 
+// Capacity and free space as the system tells them. Runs on a pool worker
+// and may outlive the volume object, so it holds the path by value.
+TVolumeSpace AskVolumeSpaceOfPath(const std::string& drive) {
+  TVolumeSpace space;
+  const auto location = LocateVolumeOf(drive);
+  if (!location) return space;
+  if (location->Kind == platform::TVolumeSourceKind::MountedVolume) {
+    if (const auto statistics = platform::QueryFileSystemStatistics(drive)) {
+      space.TotalBytes = static_cast<std::int64_t>(statistics->TotalBytes);
+      space.FreeBytes = static_cast<std::int64_t>(statistics->AvailableBytes);
+    }
+  } else if (const auto geometry = NtfsGeometryOf(location->Source)) {
+    space.TotalBytes = geometry->TotalBytes;
+  }
+  return space;
+}
+
 }  // namespace
 
 TVolumeInformationBase::TVolumeInformationBase(std::int64_t pTotalSize, std::int64_t pFreeSpace,
@@ -97,7 +114,11 @@ std::int64_t TVolumeInformationBase::FreeSpace() {
   return fFreeSpace.value_or(0);
 }
 
-TVolumeInformation::TVolumeInformation(std::string pDrive) {
+TVolumeInformation::TVolumeInformation(std::string pDrive)
+    : TVolumeInformation(pDrive, [drive = pDrive] { return AskVolumeSpaceOfPath(drive); }) {}
+
+TVolumeInformation::TVolumeInformation(std::string pDrive, TVolumeSpaceFunction pSpaceQuery)
+    : fSpace(std::move(pSpaceQuery)) {
   if (pDrive.empty() || pDrive.front() != '/')
     throw EInvalidArgumentValue("The parameter pDrive of TVolumeInformation.Create must be an absolute path, but was: " +
                                 pDrive);
@@ -151,31 +172,21 @@ TDriveType TVolumeInformation::DriveType() {
   return *fDriveType;
 }
 
-void TVolumeInformation::QueryFreeSpace() {
-  fTotalSize = -1;
-  fFreeSpace = -1;
-  const auto location = LocateVolumeOf(fDrive);
-  if (!location) return;
-  if (location->Kind == platform::TVolumeSourceKind::MountedVolume) {
-    const auto statistics = platform::QueryFileSystemStatistics(fDrive);
-    if (!statistics) return;
-    fTotalSize = static_cast<std::int64_t>(statistics->TotalBytes);
-    fFreeSpace = static_cast<std::int64_t>(statistics->AvailableBytes);
-  } else if (const auto geometry = NtfsGeometryOf(location->Source)) {
-    fTotalSize = geometry->TotalBytes;
-  }
+std::chrono::milliseconds TVolumeInformation::SpaceWait() const noexcept {
+  return IsMainThread() ? kMainThreadFreeSpaceWait : kVolumeCapacityWait;
 }
 
 std::int64_t TVolumeInformation::TotalSize() {
-  std::lock_guard lock(fLock);
-  if (!fTotalSize) QueryFreeSpace();
-  return *fTotalSize;
+  auto space = fSpace.Known();
+  // A hung volume costs the long wait once; later callers wait as for the
+  // free space until the query answers.
+  if (!space) space = fSpace.Ask(fCapacityAsked.exchange(true) ? SpaceWait() : kVolumeCapacityWait);
+  return space ? space->TotalBytes : kVolumeSpaceNotKnown;
 }
 
 std::int64_t TVolumeInformation::FreeSpace() {
-  std::lock_guard lock(fLock);
-  QueryFreeSpace();
-  return *fFreeSpace;
+  const auto space = fSpace.Ask(SpaceWait());
+  return space ? space->FreeBytes : kVolumeSpaceNotKnown;
 }
 
 bool TVolumeInformation::IsReady() {

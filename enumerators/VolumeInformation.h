@@ -2,7 +2,10 @@
 // Facts about the volume under a path, kept in one process-wide cache so that
 // enumerators, columns and the index engine ask the system once per path.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +14,7 @@
 
 #include "core/Core.h"
 #include "core/Interfaces.h"
+#include "enumerators/VolumeSpaceQuery.h"
 
 namespace qel {
 
@@ -72,17 +76,35 @@ class TVolumeInformationBase : public TInterfacedObject, public virtual IVolumeI
   std::optional<std::int64_t> fFreeSpace;
 };
 
+// Capacity or free space that a volume has not told in time.
+inline constexpr std::int64_t kVolumeSpaceNotKnown = std::numeric_limits<std::int64_t>::min();
+
+// How long a caller waits for the volume to tell its sizes: the capacity is
+// needed once, so a caller may wait for it; the free space is refreshed
+// often, and the main thread must stay responsive meanwhile.
+inline constexpr std::chrono::milliseconds kVolumeCapacityWait{2000};
+inline constexpr std::chrono::milliseconds kMainThreadFreeSpaceWait{50};
+
 // The facts of the volume that holds an absolute path (a mount point, a
 // mapped image root, a device, or any path below one of them).
 class TVolumeInformation : public TVolumeInformationBase {
  public:
   // Raises EInvalidArgumentValue for a path that is not absolute.
   explicit TVolumeInformation(std::string pDrive);
+  // The same with the sizes told by `pSpaceQuery` instead of the system.
+  TVolumeInformation(std::string pDrive, TVolumeSpaceFunction pSpaceQuery);
 
   [[nodiscard]] std::int64_t ClusterSize() override;
   [[nodiscard]] TDriveType DriveType() override;
-  // Capacity and free space are asked anew on every call; -1 when the
-  // volume cannot tell (an unmounted image knows its capacity only).
+  // Both sizes come from a query on the global worker pool, so that a hung
+  // mount never blocks the caller for long. The capacity is asked until one
+  // query has told it, the first time waiting up to kVolumeCapacityWait,
+  // later as long as for the free space; the free space is
+  // asked anew on every call, waiting up to kMainThreadFreeSpaceWait on the
+  // main thread and kVolumeCapacityWait elsewhere, and is the last told
+  // figure when the new one is late. kVolumeSpaceNotKnown while no query
+  // has finished; -1 when the volume cannot tell (an unmounted image knows
+  // its capacity only).
   [[nodiscard]] std::int64_t TotalSize() override;
   [[nodiscard]] std::int64_t FreeSpace() override;
   // The path can be reached.
@@ -94,9 +116,12 @@ class TVolumeInformation : public TVolumeInformationBase {
   void ReadInformation() override;
 
  private:
-  void QueryFreeSpace();
+  // How long this thread waits for a size query.
+  [[nodiscard]] std::chrono::milliseconds SpaceWait() const noexcept;
 
   std::string fDrive;
+  TVolumeSpaceQuery fSpace;
+  std::atomic<bool> fCapacityAsked{false};
 };
 
 class TVolumeInformationCache {

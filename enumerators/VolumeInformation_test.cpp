@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "core/Exceptions.h"
 #include "enumerators/VolumeFacts.h"
@@ -86,6 +91,77 @@ TEST(VolumeInformation, TheRootFileSystemIsKnown) {
   EXPECT_NE(root->DriveType(), TDriveType::dtNoRootDir);
   EXPECT_GT(root->TotalSize(), 0);
   EXPECT_TRUE(root->IsReady());
+}
+
+// A size query that stands for a hung network mount: it answers only when
+// the test opens the gate (or after a long while, so that nothing hangs).
+struct TVolumeSpaceGate {
+  std::mutex Lock;
+  std::condition_variable Opened;
+  bool Open = false;
+  std::atomic<int> Calls{0};
+  std::chrono::milliseconds Delay{0};  // with an open gate, the time each query takes
+
+  TVolumeSpace Wait() {
+    ++Calls;
+    std::unique_lock lock(Lock);
+    Opened.wait_for(lock, std::chrono::seconds(20), [&] { return Open; });
+    const auto delay = Delay;
+    lock.unlock();
+    std::this_thread::sleep_for(delay);
+    return {1000, 400};
+  }
+  void Release() {
+    std::lock_guard lock(Lock);
+    Open = true;
+    Opened.notify_all();
+  }
+};
+
+std::shared_ptr<TVolumeInformation> VolumeWithSpaceGate(const std::shared_ptr<TVolumeSpaceGate>& gate) {
+  return New<TVolumeInformation>("/mnt/hung", [gate] { return gate->Wait(); });
+}
+
+std::chrono::milliseconds MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+TEST(VolumeInformationSizes, AHungMountKeepsTheMainThreadWaitingBrieflyAndAsksOnce) {
+  const auto gate = std::make_shared<TVolumeSpaceGate>();
+  const auto volume = VolumeWithSpaceGate(gate);
+  ASSERT_TRUE(IsMainThread());
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(volume->FreeSpace(), kVolumeSpaceNotKnown);
+  EXPECT_EQ(volume->FreeSpace(), kVolumeSpaceNotKnown);
+  EXPECT_EQ(volume->TotalSize(), kVolumeSpaceNotKnown);  // the long wait, once
+  EXPECT_EQ(volume->TotalSize(), kVolumeSpaceNotKnown);
+  const auto waited = MillisecondsSince(start);
+  EXPECT_GE(waited, kVolumeCapacityWait);
+  EXPECT_LT(waited, kVolumeCapacityWait + std::chrono::milliseconds(1500)) << "the main thread waited too long";
+  EXPECT_EQ(gate->Calls, 1) << "a second query was started while the first hung";
+
+  gate->Release();
+  std::int64_t free = kVolumeSpaceNotKnown;
+  for (int attempt = 0; attempt < 200 && free == kVolumeSpaceNotKnown; ++attempt) free = volume->FreeSpace();
+  EXPECT_EQ(free, 400);
+  EXPECT_EQ(volume->TotalSize(), 1000);
+}
+
+TEST(VolumeInformationSizes, ASlowAnswerReachesOtherThreadsButIsLateOnTheMainThread) {
+  const auto gate = std::make_shared<TVolumeSpaceGate>();
+  gate->Delay = std::chrono::milliseconds(400);  // over the main thread's wait, well within the others'
+  gate->Release();
+
+  std::int64_t onWorker = 0;
+  std::thread([&] { onWorker = VolumeWithSpaceGate(gate)->FreeSpace(); }).join();
+  EXPECT_EQ(onWorker, 400);
+
+  const auto volume = VolumeWithSpaceGate(gate);
+  EXPECT_EQ(volume->FreeSpace(), kVolumeSpaceNotKnown);
+  EXPECT_EQ(volume->TotalSize(), 1000);  // the capacity may take its time
+  // A late refresh answers with the last figures told.
+  EXPECT_EQ(volume->FreeSpace(), 400);
 }
 
 // A sysfs tree with a removable stick (8:16, partition 8:17), a fixed disk
