@@ -1,0 +1,280 @@
+#include "model/results/HierarchicalObject.h"
+
+#include <utility>
+
+#include "columns/ViewTypes.h"
+#include "core/Exceptions.h"
+#include "core/Interfaces.h"
+#include "core/containers/ObserverInterfaces.h"
+#include "core/paths/Path.h"
+#include "core/paths/URL.h"
+#include "model/results/ViewTypeSetter.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int kHierarchicalDirectoryBit = 4;    // 0x10
+constexpr int kHierarchicalSparseBit = 9;       // 0x200
+constexpr int kHierarchicalCompressedBit = 11;  // 0x800
+
+TShellColumnId HierarchicalColumn(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
+
+// The plain value of a cache value: integers as they are, else NoValue.
+std::int64_t HierarchicalCacheValueToInt64(const TVariant& value) { return value.ToInt64().value_or(NoValue); }
+
+}  // namespace
+
+THierarchicalObject::THierarchicalObject(const std::shared_ptr<IHierarchicalRoot>& root)
+    : fSize(NoValue), fRoot(root) {}
+
+THierarchicalObject::THierarchicalObject(const std::shared_ptr<IHierarchicalBase>& enumerator,
+                                         const std::shared_ptr<IHierarchicalRoot>& root)
+    : fRoot(root) {
+  if (enumerator) AssignFrom(enumerator);
+}
+
+std::shared_ptr<THierarchicalObject> THierarchicalObject::Create(const std::shared_ptr<IHierarchicalRoot>& root) {
+  return New<THierarchicalObject>(root);
+}
+
+std::shared_ptr<THierarchicalObject> THierarchicalObject::Create(const std::shared_ptr<IHierarchicalBase>& enumerator,
+                                                                 const std::shared_ptr<IHierarchicalRoot>& root) {
+  return New<THierarchicalObject>(enumerator, root);
+}
+
+void THierarchicalObject::AssignFrom(const std::shared_ptr<IHierarchicalBase>& enumerator) {
+  const IHierarchicalBase& entry = *enumerator;
+  SetPath(IncludePathDelimiter(entry.GetFormattedString(HierarchicalColumn(TViewType::vt_PathWithoutName))));
+  fAttributes = entry.GetAttributes();
+  fCreationDate = TQelFileTime::FromInt64(entry.GetPlainValue(HierarchicalColumn(TViewType::vt_CreationDate)));
+  fLastAccessDate = entry.GetLastAccessDate();
+  fLastChangeDate = entry.GetLastChangeDate();
+  SetName(entry.GetObjectName());
+  fSize = entry.GetSize();
+  fAllocated = entry.GetAllocated();
+  const TMetaDataArray additional = entry.AdditionalMetaData();
+  if (!additional.empty()) {
+    const auto provider = Supports<IVariantMetaDataProvider>(enumerator);
+    if (!provider) throw EConvertError("Interface not supported");
+    for (const auto& column : additional) SetValue(column, provider->GetMetaData(column));
+  }
+  fFiles = entry.GetPlainValue(HierarchicalColumn(TViewType::vt_Files));
+  fFolders = entry.GetPlainValue(HierarchicalColumn(TViewType::vt_Folders));
+}
+
+std::string THierarchicalObject::GetFormattedString(const TShellColumnId& viewType) const {
+  if (TMetaDataHelper::IsViewType(viewType)) {
+    switch (TMetaDataHelper::GetViewType(viewType)) {
+      case TViewType::vt_Name: return GetObjectName();
+      case TViewType::vt_PathWithoutName: return GetPath();
+      case TViewType::vt_FullPath: return GetFullPath();
+      case TViewType::vt_PathDelimiter:
+      case TViewType::vt_ProtocolPrefix: {
+        const auto root = GetRoot();
+        return root ? root->GetFormattedString(viewType) : std::string();
+      }
+      default: break;
+    }
+  }
+  std::string text = TBaseVariantMetaDataProvider::GetFormattedString(viewType);
+  if (!text.empty()) return text;
+  return GetMetaDataCache()->GetValue(viewType, SelfAsFormatter(), true).ToString();
+}
+
+std::int64_t THierarchicalObject::GetPlainValue(const TShellColumnId& viewType) const {
+  if (TMetaDataHelper::IsViewType(viewType)) {
+    switch (TMetaDataHelper::GetViewType(viewType)) {
+      case TViewType::vt_Size: return fSize;
+      case TViewType::vt_Allocated: return fAllocated;
+      case TViewType::vt_Attributes: return TAttributesHelper::ToFileAttributes(fAttributes);
+      case TViewType::vt_LastChange: return static_cast<std::int64_t>(static_cast<std::uint64_t>(fLastChangeDate));
+      case TViewType::vt_LastAccess:
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(GetLastAccessDate()));
+      case TViewType::vt_CreationDate: return static_cast<std::int64_t>(static_cast<std::uint64_t>(fCreationDate));
+      case TViewType::vt_Files: return GetFiles();
+      case TViewType::vt_Folders: return GetFolders();
+      default: break;
+    }
+  }
+  return HierarchicalCacheValueToInt64(GetMetaDataCache()->GetValue(viewType, SelfAsFormatter(), true));
+}
+
+std::string THierarchicalObject::GetObjectName() const { return fName; }
+
+std::string THierarchicalObject::GetFullPath() const {
+  {
+    const std::lock_guard lock(fLock);
+    if (!fFullPath.empty()) return fFullPath;
+  }
+  const auto column = HierarchicalColumn(TViewType::vt_FullPath);
+  std::string fullPath;
+  if (const auto cache = fMetaDataCache.Load()) fullPath = cache->GetValue(column, SelfAsFormatter(), false).ToString();
+  if (fullPath.empty()) {
+    if (const auto supplier = GetMetaDataSupplier()) {
+      bool isFinal = true;
+      fullPath = supplier->GetMetaData(SelfAsFormatter(), column, isFinal).ToString();
+    }
+  }
+  const std::lock_guard lock(fLock);
+  fFullPath = fullPath;
+  return fullPath;
+}
+
+TQelFileTime THierarchicalObject::GetLastAccessDate() const {
+  const auto access = static_cast<std::uint64_t>(fLastAccessDate);
+  if (access > 0 && access < static_cast<std::uint64_t>(fLastChangeDate)) return fLastChangeDate;
+  return fLastAccessDate;
+}
+
+std::string THierarchicalObject::GetProtocolPrefix() const {
+  return GetFormattedString(HierarchicalColumn(TViewType::vt_ProtocolPrefix));
+}
+
+THierarchicalObjectType THierarchicalObject::GetObjectType() const {
+  return fAttributes.Contains(kHierarchicalDirectoryBit) ? THierarchicalObjectType::htFolder
+                                                         : THierarchicalObjectType::htFile;
+}
+
+std::shared_ptr<IHierarchicalRoot> THierarchicalObject::GetRoot() const {
+  const std::lock_guard lock(fLock);
+  return fRoot.lock();
+}
+
+void THierarchicalObject::SetValue(const TShellColumnId& column, const TShellPropertyValue& value) {
+  if (!TMetaDataHelper::IsViewType(column)) {
+    StoreInMetaDataCache(column, value);
+    return;
+  }
+  switch (TMetaDataHelper::GetViewType(column)) {
+    case TViewType::vt_Name: SetName(value.ToString()); break;
+    case TViewType::vt_PathWithoutName: {
+      const std::string path = value.ToString();
+      if (!path.empty()) SetPath(IncludePathDelimiter(path));
+      break;
+    }
+    case TViewType::vt_FullPath: SetFullPath(value.ToString()); break;
+    case TViewType::vt_Size: fSize = VarToInt64OrDateDef(value, NoValue); break;
+    case TViewType::vt_Allocated: fAllocated = VarToInt64OrDateDef(value, NoValue); break;
+    case TViewType::vt_LastChange: fLastChangeDate = TQelFileTime::FromInt64(VarToInt64OrDateDef(value, 0)); break;
+    case TViewType::vt_LastAccess: fLastAccessDate = TQelFileTime::FromInt64(VarToInt64OrDateDef(value, 0)); break;
+    case TViewType::vt_CreationDate: fCreationDate = TQelFileTime::FromInt64(VarToInt64OrDateDef(value, 0)); break;
+    case TViewType::vt_Attributes:
+      fAttributes = TAttributesHelper::FromFileAttributes(static_cast<std::uint32_t>(VarToInt64OrDateDef(value, -1)));
+      break;
+    default: StoreInMetaDataCache(column, value); return;
+  }
+  NotifyChanged(column);
+}
+
+void THierarchicalObject::Dispose() {
+  {
+    const std::lock_guard lock(fLock);
+    fRoot.reset();
+  }
+  if (const auto cache = fMetaDataCache.Load()) cache->Dispose();
+}
+
+void THierarchicalObject::BeforeDestruction() {
+  TBaseVariantMetaDataProvider::BeforeDestruction();
+  Dispose();
+}
+
+TCompressionStates THierarchicalObject::GetCompression() const {
+  const bool compressed =
+      fAttributes.Contains(kHierarchicalCompressedBit) || fAttributes.Contains(kHierarchicalSparseBit);
+  return TCompressionStates{compressed ? TCompressionState::compr_yes : TCompressionState::compr_no};
+}
+
+std::string THierarchicalObject::GetPath() const {
+  const std::lock_guard lock(fLock);
+  return fPath;
+}
+
+std::int64_t THierarchicalObject::GetFiles() const {
+  return GetObjectType() == THierarchicalObjectType::htFile ? 1 : fFiles;
+}
+
+std::int64_t THierarchicalObject::GetFolders() const {
+  return GetObjectType() == THierarchicalObjectType::htFile ? 0 : fFolders;
+}
+
+void THierarchicalObject::SetName(const std::string& name) {
+  fName = name;
+  InvalidateFullPath();
+}
+
+void THierarchicalObject::SetPath(const std::string& path) {
+  {
+    const std::lock_guard lock(fLock);
+    fPath = path;
+  }
+  InvalidateFullPath();
+}
+
+void THierarchicalObject::SetFullPath(const std::string& fullPath) {
+  const std::string parent = TPath::GetParentFolder(fullPath);
+  if (parent.empty()) {
+    fName = fullPath;
+  } else {
+    fName = TPath::ExtractFileName(fullPath);
+    if (TURL::IsURL(fullPath)) fName = PercentDecode(fName);
+  }
+  {
+    const std::lock_guard lock(fLock);
+    fPath = parent;
+    fFullPath = fullPath;
+  }
+  if (const auto cache = fMetaDataCache.Load()) cache->Invalidate(HierarchicalColumn(TViewType::vt_FullPath));
+}
+
+std::string THierarchicalObject::IncludePathDelimiter(const std::string& path) const {
+  if (path.empty()) return path;
+  const auto root = GetRoot();
+  const std::string delimiter =
+      root ? root->GetFormattedString(HierarchicalColumn(TViewType::vt_PathDelimiter)) : std::string("/");
+  if (path.ends_with(delimiter)) return path;
+  return path + delimiter;
+}
+
+std::shared_ptr<IMetaDataCache> THierarchicalObject::GetMetaDataCache() const {
+  if (auto cache = fMetaDataCache.Load()) return cache;
+  // The cache is ended in Dispose, before the item goes, so its handler never
+  // outlives the item.
+  const auto* self = this;
+  std::shared_ptr<IMetaDataCache> made = TMetaDataCache::Create(
+      GetMetaDataSupplier(), [self](const TShellColumnId& column) { self->NotifyChanged(column); }, true);
+  if (fMetaDataCache.SetIfEmpty(made)) return made;
+  made->Dispose();
+  return fMetaDataCache.Load();
+}
+
+std::shared_ptr<IMetaDataSupplier> THierarchicalObject::GetMetaDataSupplier() const {
+  return Supports<IMetaDataSupplier>(GetRoot());
+}
+
+void THierarchicalObject::NotifyChanged(const TShellColumnId& /*column*/) const {
+  if (IsConstructing()) return;
+  const auto observable = Supports<IObservable<std::shared_ptr<IHierarchicalObject>>>(GetRoot());
+  if (!observable) return;
+  auto self = std::const_pointer_cast<THierarchicalObject>(weak_from_this().lock());
+  if (self) observable->Notify(self, TElementOperation::tvoChanged);
+}
+
+std::shared_ptr<IMetaDataFormatter> THierarchicalObject::SelfAsFormatter() const {
+  return std::const_pointer_cast<THierarchicalObject>(weak_from_this().lock());
+}
+
+void THierarchicalObject::StoreInMetaDataCache(const TShellColumnId& column, const TShellPropertyValue& value) const {
+  GetMetaDataCache()->StoreValue(column, ViewTypeValueToVariant(value), -1);
+}
+
+void THierarchicalObject::InvalidateFullPath() {
+  {
+    const std::lock_guard lock(fLock);
+    fFullPath.clear();
+  }
+  if (const auto cache = fMetaDataCache.Load()) cache->Invalidate(HierarchicalColumn(TViewType::vt_FullPath));
+}
+
+}  // namespace qel

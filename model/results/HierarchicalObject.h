@@ -1,0 +1,148 @@
+#pragma once
+// The result item: one file or folder that an enumerator delivered, that a
+// search found or that was named by path. It keeps what the enumerator gave
+// it (name, parent path, sizes, dates, attributes, counts) in fields and asks
+// its metadata cache for every other column; the cache computes missing
+// values through the root's metadata supplier. The root is not kept alive by
+// its items.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "columns/Attributes.h"
+#include "columns/InternalColumns.h"
+#include "columns/MetaDataHelper.h"
+#include "columns/PropertyValue.h"
+#include "columns/ShellColumnId.h"
+#include "columns/VariantMetaDataProvider.h"
+#include "core/Core.h"
+#include "core/dates/FileTime.h"
+#include "core/threading/AtomicInterface.h"
+#include "filters/PatternModel.h"
+#include "model/MetaDataCache.h"
+#include "model/MetaDataSupplier.h"
+#include "model/ResultModelTypes.h"
+#include "model/ResultObjects.h"
+
+namespace qel {
+
+class THierarchicalObject : public TBaseVariantMetaDataProvider,
+                            public virtual IHierarchicalObject,
+                            public virtual IViewTypeSetter,
+                            public virtual IDisposable,
+                            public std::enable_shared_from_this<THierarchicalObject> {
+ public:
+  // An item that stands for a root or whose values are set afterwards; its
+  // size starts unknown (NoValue).
+  explicit THierarchicalObject(const std::shared_ptr<IHierarchicalRoot>& root);
+  // An item from an enumerator entry: its fields are copied from the entry
+  // when there is one.
+  THierarchicalObject(const std::shared_ptr<IHierarchicalBase>& enumerator,
+                      const std::shared_ptr<IHierarchicalRoot>& root);
+  ~THierarchicalObject() override = default;
+  THierarchicalObject(const THierarchicalObject&) = delete;
+  THierarchicalObject& operator=(const THierarchicalObject&) = delete;
+
+  [[nodiscard]] static std::shared_ptr<THierarchicalObject> Create(const std::shared_ptr<IHierarchicalRoot>& root);
+  [[nodiscard]] static std::shared_ptr<THierarchicalObject> Create(const std::shared_ptr<IHierarchicalBase>& enumerator,
+                                                                   const std::shared_ptr<IHierarchicalRoot>& root);
+
+  // Copies the entry's name, parent path, sizes, dates, attributes and
+  // counts, and the additional columns it lists, which it must answer as
+  // IVariantMetaDataProvider (EConvertError otherwise).
+  virtual void AssignFrom(const std::shared_ptr<IHierarchicalBase>& enumerator);
+
+  // Name, parent path, full path, path delimiter and protocol prefix from the
+  // item and its root; texts that follow from a plain value as the base gives
+  // them; any other column from the metadata cache.
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId& viewType) const override;
+  // The columns held in fields; any other column from the metadata cache
+  // (NoValue when it holds nothing that reads as a number).
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& viewType) const override;
+
+  // IHierarchicalBase
+  [[nodiscard]] std::string GetObjectName() const override;
+  // Built once and kept: the cache's value when it holds one, else the
+  // metadata supplier's.
+  [[nodiscard]] std::string GetFullPath() const override;
+  [[nodiscard]] TAttributes GetAttributes() const override { return fAttributes; }
+  // Never earlier than the last write time, except that no time stays 0.
+  [[nodiscard]] TQelFileTime GetLastAccessDate() const override;
+  [[nodiscard]] TQelFileTime GetLastChangeDate() const override { return fLastChangeDate; }
+  [[nodiscard]] std::int64_t GetSize() const override { return fSize; }
+  [[nodiscard]] std::int64_t GetAllocated() const override { return fAllocated; }
+  [[nodiscard]] bool IsFolder() const override { return GetObjectType() == THierarchicalObjectType::htFolder; }
+  // The root's; empty without root.
+  [[nodiscard]] std::string GetProtocolPrefix() const override;
+
+  // IHierarchicalObject: htFolder by the directory bit, else htFile.
+  [[nodiscard]] THierarchicalObjectType GetObjectType() const override;
+  // Empty once the root is gone or the item was disposed.
+  [[nodiscard]] std::shared_ptr<IHierarchicalRoot> GetRoot() const override;
+
+  // IViewTypeSetter: name, paths, sizes, dates and attributes go to their
+  // fields and are announced to the root's observers; any other column is
+  // stored in the metadata cache, which announces it when it changes.
+  void SetValue(const TShellColumnId& column, const TShellPropertyValue& value) override;
+
+  // Detaches the item from its root and ends its cache; the field values stay.
+  void Dispose() override;
+  void BeforeDestruction() override;
+
+  [[nodiscard]] TQelFileTime GetCreationDate() const { return fCreationDate; }
+  // compr_yes for the compressed or the sparse bit.
+  [[nodiscard]] TCompressionStates GetCompression() const;
+  // The parent folder's path with its trailing delimiter.
+  [[nodiscard]] std::string GetPath() const;
+  // 1 for a file, else the stored count.
+  [[nodiscard]] std::int64_t GetFiles() const;
+  // 0 for a file, else the stored count.
+  [[nodiscard]] std::int64_t GetFolders() const;
+  void SetSize(std::int64_t size) { fSize = size; }
+  void SetAllocated(std::int64_t allocated) { fAllocated = allocated; }
+  void SetFiles(std::int64_t files) { fFiles = files; }
+  virtual void SetName(const std::string& name);
+  void SetPath(const std::string& path);
+  // Parent path and name from the full path (a URL's name percent-decoded).
+  void SetFullPath(const std::string& fullPath);
+  // The path with the root's delimiter at its end ("/" without root); empty
+  // stays empty.
+  [[nodiscard]] std::string IncludePathDelimiter(const std::string& path) const;
+
+  // The item's cache of column values, made on first use.
+  [[nodiscard]] std::shared_ptr<IMetaDataCache> GetMetaDataCache() const;
+  // The root as metadata supplier; empty without one.
+  [[nodiscard]] virtual std::shared_ptr<IMetaDataSupplier> GetMetaDataSupplier() const;
+
+ protected:
+  // Tells the root's observers that the column changed; silent while the
+  // item is being built and once the root is gone.
+  virtual void NotifyChanged(const TShellColumnId& column) const;
+  // This item as the object the cache and the suppliers are asked about.
+  [[nodiscard]] std::shared_ptr<IMetaDataFormatter> SelfAsFormatter() const;
+  // Stores the value in the metadata cache for ever.
+  void StoreInMetaDataCache(const TShellColumnId& column, const TShellPropertyValue& value) const;
+
+  std::string fName;
+  std::int64_t fSize = 0;
+  TAttributes fAttributes;
+
+ private:
+  void InvalidateFullPath();
+
+  mutable std::mutex fLock;  // guards fRoot and fFullPath
+  std::weak_ptr<IHierarchicalRoot> fRoot;
+  std::int64_t fAllocated = 0;
+  TQelFileTime fLastAccessDate;
+  TQelFileTime fLastChangeDate;
+  TQelFileTime fCreationDate;
+  mutable TAtomicInterface<IMetaDataCache> fMetaDataCache;
+  std::int64_t fFiles = 0;
+  std::int64_t fFolders = 0;
+  std::string fPath;
+  mutable std::string fFullPath;
+};
+
+}  // namespace qel
