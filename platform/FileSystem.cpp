@@ -205,6 +205,18 @@ std::uint32_t QueryFileStatus(int handle, TFileStatus& status) {
   return ERROR_SUCCESS;
 }
 
+std::uint32_t QueryFileStatusAt(int folderHandle, std::string_view name, TFileStatus& status) {
+  status = TFileStatus{};
+  if (folderHandle < 0) return ERROR_INVALID_HANDLE;
+  // An empty name would describe the folder only with AT_EMPTY_PATH; a name
+  // with "/" would leave the folder: neither is an entry of it.
+  if (name.empty() || name.find('/') != std::string_view::npos) return ERROR_INVALID_NAME;
+  struct statx data {};
+  if (::statx(folderHandle, ToC(name).c_str(), AT_SYMLINK_NOFOLLOW, kStatxMask, &data) != 0) return LastOSError();
+  FillStatus(data, status);
+  return ERROR_SUCCESS;
+}
+
 std::uint32_t OpenFile(std::string_view path, const TOpenOptions& options, int& handle) {
   handle = -1;
   tLastOpenHadNoAccessTime = false;

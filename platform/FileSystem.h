@@ -48,6 +48,9 @@ struct TFileStatus {
 [[nodiscard]] std::uint32_t QueryFileStatus(std::string_view path, bool followLinks, TFileStatus& status);
 // statx of an open descriptor (also an O_PATH one).
 [[nodiscard]] std::uint32_t QueryFileStatus(int handle, TFileStatus& status);
+// statx of a name inside an open folder, never following a link (the link
+// itself is described): one call per entry while a folder is listed.
+[[nodiscard]] std::uint32_t QueryFileStatusAt(int folderHandle, std::string_view name, TFileStatus& status);
 
 enum class TOpenAccess { PathOnly, Read, Write, ReadWrite };
 enum class TOpenDisposition {

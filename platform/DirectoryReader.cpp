@@ -1,0 +1,122 @@
+#include "platform/DirectoryReader.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "platform/OsError.h"
+
+namespace qel::platform {
+namespace {
+
+using namespace winerror;
+
+// struct linux_dirent64: d_ino (8), d_off (8), d_reclen (2), d_type (1), d_name.
+constexpr std::size_t kDirentInodeOffset = 0;
+constexpr std::size_t kDirentLengthOffset = 16;
+constexpr std::size_t kDirentTypeOffset = 18;
+constexpr std::size_t kDirentNameOffset = 19;
+
+TDirectoryEntryType DirectoryEntryTypeOf(unsigned char type) noexcept {
+  switch (type) {
+    case DT_FIFO: return TDirectoryEntryType::Fifo;
+    case DT_CHR: return TDirectoryEntryType::CharacterDevice;
+    case DT_DIR: return TDirectoryEntryType::Folder;
+    case DT_BLK: return TDirectoryEntryType::BlockDevice;
+    case DT_REG: return TDirectoryEntryType::Regular;
+    case DT_LNK: return TDirectoryEntryType::SymbolicLink;
+    case DT_SOCK: return TDirectoryEntryType::Socket;
+    default: return TDirectoryEntryType::Unknown;
+  }
+}
+
+bool IsDirectoryDotEntry(std::string_view name) noexcept { return name == "." || name == ".."; }
+
+}  // namespace
+
+TDirectoryHandle::TDirectoryHandle(TDirectoryHandle&& other) noexcept
+    : fHandle(std::exchange(other.fHandle, -1)) {}
+
+TDirectoryHandle& TDirectoryHandle::operator=(TDirectoryHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fHandle = std::exchange(other.fHandle, -1);
+  }
+  return *this;
+}
+
+TDirectoryHandle::~TDirectoryHandle() { Close(); }
+
+std::uint32_t TDirectoryHandle::Open(std::string_view path, bool followLinks) {
+  Close();
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string name(path);
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+  int handle;
+  do {
+    handle = ::open(name.c_str(), flags);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return LastOSError();
+  fHandle = handle;
+  return ERROR_SUCCESS;
+}
+
+void TDirectoryHandle::Close() noexcept {
+  // close is not retried on EINTR: Linux has released the descriptor anyway.
+  if (fHandle >= 0) ::close(std::exchange(fHandle, -1));
+}
+
+TDirectoryReader::TDirectoryReader(int folderHandle)
+    : fHandle(folderHandle),
+      fBuffer(std::make_unique<std::uint64_t[]>(kBufferBytes / sizeof(std::uint64_t))) {}
+
+std::uint32_t TDirectoryReader::Fill() {
+  fPosition = 0;
+  fUsed = 0;
+  if (fHandle < 0) return ERROR_INVALID_HANDLE;
+  long got;
+  do {
+    got = ::syscall(SYS_getdents64, fHandle, fBuffer.get(), kBufferBytes);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return LastOSError();
+  if (got == 0) {
+    fAtEnd = true;
+    return ERROR_NO_MORE_FILES;
+  }
+  fUsed = static_cast<std::size_t>(got);
+  ++fFillCount;
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t TDirectoryReader::Next(TDirectoryEntry& entry) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(fBuffer.get());
+  for (;;) {
+    if (fAtEnd) return ERROR_NO_MORE_FILES;
+    if (fPosition >= fUsed) {
+      if (const std::uint32_t error = Fill(); error != ERROR_SUCCESS) return error;
+    }
+    const unsigned char* record = bytes + fPosition;
+    std::uint16_t length = 0;
+    std::memcpy(&length, record + kDirentLengthOffset, sizeof length);
+    if (length <= kDirentNameOffset || length > fUsed - fPosition) {
+      fAtEnd = true;  // a record the kernel never writes: stop rather than read past it
+      return ERROR_INVALID_DATA;
+    }
+    fPosition += length;
+    const auto* name = reinterpret_cast<const char*>(record + kDirentNameOffset);
+    const std::string_view nameView(name, ::strnlen(name, length - kDirentNameOffset));
+    if (IsDirectoryDotEntry(nameView)) continue;
+    entry.Name.assign(nameView);
+    std::memcpy(&entry.Inode, record + kDirentInodeOffset, sizeof entry.Inode);
+    entry.Type = DirectoryEntryTypeOf(record[kDirentTypeOffset]);
+    return ERROR_SUCCESS;
+  }
+}
+
+}  // namespace qel::platform
