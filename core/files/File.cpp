@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -20,6 +21,7 @@
 #include "core/text/StringUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
+#include "platform/SecurityXattr.h"
 
 namespace qel {
 
@@ -239,8 +241,28 @@ bool TFile::Exists(std::string_view path) {
 
 namespace {
 
+// 0x8000 is the program's own marker for alternate streams and hard links,
+// which listings set themselves; NTFS's own meaning of the bit is dropped.
+constexpr std::uint32_t kNtfsWordStreamMarkerBit = 0x8000;
+
+// The attribute word that the ntfs-3g driver keeps for the object (its
+// "system.ntfs_attrib", four bytes little-endian); empty on any other file
+// system. The attribute is read through links, so links are never asked.
+std::optional<std::uint32_t> NtfsStoredAttributeWord(std::string_view path) {
+  const platform::TExtendedAttribute attribute = platform::ReadExtendedAttribute(path, "system.ntfs_attrib");
+  if (attribute.Error != ERROR_SUCCESS || attribute.Absent || attribute.Value.size() != 4) return std::nullopt;
+  const auto& bytes = attribute.Value;
+  std::uint32_t word = bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
+                       (std::uint32_t{bytes[3]} << 24);
+  word &= ~kNtfsWordStreamMarkerBit;
+  return word == 0 ? FILE_ATTRIBUTE_NORMAL : word;
+}
+
 // The attributes of the entry whose own status (a link not followed) is given.
 std::uint32_t EntryAttributes(std::string_view path, const platform::TFileStatus& status) {
+  if (!status.IsSymbolicLink()) {
+    if (const auto stored = NtfsStoredAttributeWord(path)) return *stored;
+  }
   std::uint32_t attributes = AttributesOf(path, status);
   if (status.IsSymbolicLink()) {
     // A link to a folder is a folder that is a reparse point.

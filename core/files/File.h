@@ -241,7 +241,9 @@ class TFile {
   // the immutable flag; HIDDEN for a name beginning with "."; REPARSE_POINT
   // for a symbolic link; SPARSE_FILE for a regular file with fewer blocks
   // than its size; COMPRESSED when the file system says so; NORMAL when
-  // nothing else applies. INVALID_FILE_ATTRIBUTES when unknown.
+  // nothing else applies. INVALID_FILE_ATTRIBUTES when unknown. On an
+  // ntfs-3g mount the word NTFS keeps is taken instead (but for links), less
+  // 0x8000, the program's own marker for streams and hard links.
   [[nodiscard]] static std::uint32_t GetAttributes(std::string_view path);
   // Only READONLY can be written on Linux (chmod: all write bits off, or the
   // owner's write bit on). HIDDEN and SYSTEM raise EOSError 50 (not

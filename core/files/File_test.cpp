@@ -163,6 +163,44 @@ TEST(FileAttributesTest, AttributeWordOfLinuxObjects) {
   EXPECT_TRUE(TFile::IsEmpty(sparse, false));
 }
 
+TEST(FileAttributesTest, WordOffNtfsComesFromTypeNameAndWriteBits) {
+  struct TCase {
+    const char* name;
+    bool folder;
+    unsigned mode;
+    std::uint32_t expected;
+  };
+  const TCase cases[] = {
+      {"plain.txt", false, 0644, FILE_ATTRIBUTE_NORMAL},
+      {"locked.txt", false, 0444, FILE_ATTRIBUTE_READONLY},
+      // What the owner may do decides, as AddAttributes and RemoveAttributes write it.
+      {"group-writes.txt", false, 0464, FILE_ATTRIBUTE_READONLY},
+      {"owner-writes.txt", false, 0600, FILE_ATTRIBUTE_NORMAL},
+      {".profile", false, 0644, FILE_ATTRIBUTE_HIDDEN},
+      {".locked", false, 0400, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY},
+      {"folder", true, 0755, FILE_ATTRIBUTE_DIRECTORY},
+      // A folder's write bits only say who may add names: never read-only.
+      {"locked-folder", true, 0555, FILE_ATTRIBUTE_DIRECTORY},
+      {".config", true, 0700, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+  };
+  TTemporaryFolder folder;
+  for (const TCase& item : cases) {
+    const std::string path = folder / item.name;
+    if (item.folder)
+      ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << item.name;
+    else
+      WriteFileBytes(path, "x");
+    ASSERT_EQ(::chmod(path.c_str(), item.mode), 0) << item.name;
+    EXPECT_EQ(TFile::GetAttributes(path), item.expected) << item.name;
+  }
+  // A link is a reparse point whatever its own mode and its target's.
+  ASSERT_EQ(::symlink((folder / "locked.txt").c_str(), (folder / "to-locked").c_str()), 0);
+  EXPECT_EQ(TFile::GetAttributes(folder / "to-locked"), FILE_ATTRIBUTE_REPARSE_POINT);
+  ASSERT_EQ(::symlink((folder / "locked-folder").c_str(), (folder / ".to-folder").c_str()), 0);
+  EXPECT_EQ(TFile::GetAttributes(folder / ".to-folder"),
+            FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN);
+}
+
 TEST(FileAttributesTest, ReadOnlyIsAddedAndRemovedThroughTheWriteBits) {
   TTemporaryFolder folder;
   const auto file = folder.WriteFile("a.txt", "x");
