@@ -13,7 +13,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Object.h"
-#include "enumerators/HierarchicalEnumerator.h"
+#include "model/HierarchicalEnumerator.h"
 
 namespace qel {
 

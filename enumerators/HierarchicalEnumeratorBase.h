@@ -15,7 +15,7 @@
 #include "core/dates/FileTime.h"
 #include "core/paths/URL.h"
 #include "core/xml/GenericsHelpers.h"
-#include "enumerators/HierarchicalEnumerator.h"
+#include "model/HierarchicalEnumerator.h"
 #include "model/MetaDataSupplier.h"
 #include "model/SizeData.h"
 

@@ -10,7 +10,7 @@
 
 #include "columns/VariantMetaDataProvider.h"
 #include "core/containers/Enumerable.h"
-#include "enumerators/HierarchicalEnumerator.h"
+#include "model/HierarchicalEnumerator.h"
 
 namespace qel {
 

@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "core/EnumTexts.h"
 #include "core/paths/URL.h"
+#include "model/RemoteStorageService.h"
 
 namespace qel {
-
-QEL_ENUM_TYPED(TAuthenticationState, std::uint8_t, None, Issued, Authenticated, Failed, Cancelled);
 
 // Windows error number of a sign-in that the target rejected.
 inline constexpr std::uint32_t kStorageSignInRejected = 1244;

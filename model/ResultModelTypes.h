@@ -48,6 +48,30 @@ QEL_ENUM(TFileFilter, ffAllFiles, ffSupported, ffText, ffHtml, ffSQL, ffCSS, ffE
          ffExcelSave, ffWord, ffPowerPoint, ffPublisher, ffAccess, ffMdb, ffFireBird, ffConfig, ffSQLite, ffUndefined);
 using TFileFilters = EnumSet<TFileFilter>;
 
+// The option flags of the enumerators, bit n = member n (16 bits). The scan
+// roots build them from the options and add their own.
+QEL_ENUM(THierarchicalEnumeratorFlag, heoFollowLinks, heoTrackHardLinksAndADS, heoNoCaching, heoIgnoreItemAttributes,
+         heoUseBackupPrivilege, heoLegacy, heoNoRecursive, heoIncludeADStructure, heoForceUserImpersonation,
+         heoDebugLogging, heoDefault, heoTrackSharepointFileVersions, heoDontFollowLinksIfParentIsLink,
+         heoDontFollowLinksIfAllSiblingsAreLinks);
+using THierarchicalEnumeratorFlags = EnumSet<THierarchicalEnumeratorFlag>;
+
+// The state flags of a scan root, as bit numbers of its 32-bit state set.
+// Bit 2 has no name: it is only read, as one more sign of an active scan.
+enum TRootState : unsigned {
+  rsScanPending = 0,
+  rsScanning = 1,
+  rsDisposed = 3,
+  rsTerminated = 4,
+  rsShowScanDate = 5,
+  rsVirtualRoot = 8,
+  rsAccessible = 9,
+  rsAutomaticUpdates = 10,
+  rsScanned = 12,
+};
+using TRootStates = std::uint32_t;
+[[nodiscard]] constexpr TRootStates RootStateBit(const TRootState pState) noexcept { return TRootStates{1} << pState; }
+
 // "None", "Checked", "Selected", "Unchecked", "Unselected" (translated); empty for ms_UnSpecified.
 [[nodiscard]] std::string MarkStateToString(TMarkState pMarkState);
 // ms_All: vsVisible, ms_Checked: vsChecked, ms_Selected: vsSelected; any

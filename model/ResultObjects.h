@@ -4,6 +4,7 @@
 // their parents.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "columns/PropertyValueProviders.h"
@@ -11,6 +12,7 @@
 #include "core/containers/Enumerable.h"
 #include "core/threading/Future.h"
 #include "filters/PatternModel.h"
+#include "model/HierarchicalEnumerator.h"
 #include "model/RecursionLevel.h"
 #include "model/ResultModelTypes.h"
 
@@ -36,8 +38,24 @@ using THierarchicalObjectEnumeratorFuture = IFuture<std::shared_ptr<THierarchica
 // protocol prefix) are asked of it as of any item.
 class IHierarchicalRoot : public virtual IMetaDataFormatter {
  public:
+  // The enumerator of an item of this root, or of the root itself when
+  // pObject is empty or the root element; empty when no enumerator serves it.
+  [[nodiscard]] virtual std::shared_ptr<IHierarchicalEnumerator> GetItemEnumerator(
+      THierarchicalEnumeratorFlags pFlags, const std::shared_ptr<IHierarchicalBase>& pObject) = 0;
+  // The object at a path below the root, walking down from pStart (default:
+  // the root element); empty when the path is not below it or names nothing
+  // of the wanted types. pCreate makes missing members.
+  [[nodiscard]] virtual std::shared_ptr<IHierarchicalObject> GetObjectForPath(
+      const std::string& pPath, bool pCreate, THierarchicalObjectTypes pTypes,
+      const std::shared_ptr<IHierarchicalElement>& pStart) = 0;
+  [[nodiscard]] virtual std::string GetPath() const = 0;
   // The element that stands for the root folder.
   [[nodiscard]] virtual std::shared_ptr<IHierarchicalElement> GetRootElement() const = 0;
+  [[nodiscard]] virtual TRootStates GetState() const = 0;
+  virtual void SetState(TRootStates pState) = 0;
+  [[nodiscard]] virtual std::string GetTypeName() const = 0;
+  virtual void Scan() = 0;
+  virtual void Dispose() = 0;
 };
 
 // A result object of a scanned tree, with its folder state and its members.

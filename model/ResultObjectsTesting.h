@@ -152,9 +152,32 @@ class TFakeResultObject final : public TFakeResultObjectBase,
   THierarchicalObjects fMembers;
 };
 
+// The operations of a root that a test fake does not need: no enumerators,
+// no path look-up, a plain state, no scan.
+class TStubResultRoot : public virtual IHierarchicalRoot {
+ public:
+  [[nodiscard]] std::shared_ptr<IHierarchicalEnumerator> GetItemEnumerator(
+      THierarchicalEnumeratorFlags, const std::shared_ptr<IHierarchicalBase>&) override {
+    return nullptr;
+  }
+  [[nodiscard]] std::shared_ptr<IHierarchicalObject> GetObjectForPath(
+      const std::string&, bool, THierarchicalObjectTypes, const std::shared_ptr<IHierarchicalElement>&) override {
+    return nullptr;
+  }
+  [[nodiscard]] std::string GetPath() const override { return {}; }
+  [[nodiscard]] TRootStates GetState() const override { return fState; }
+  void SetState(const TRootStates pState) override { fState = pState; }
+  [[nodiscard]] std::string GetTypeName() const override { return "TStubResultRoot"; }
+  void Scan() override {}
+  void Dispose() override { fState |= RootStateBit(rsDisposed); }
+
+ private:
+  TRootStates fState = RootStateBit(rsScanPending) | RootStateBit(rsAccessible);
+};
+
 // A root with its top folder. The root holds the tree; the tree holds the
 // root weakly.
-class TFakeResultRoot final : public TInterfacedObject, public virtual IHierarchicalRoot {
+class TFakeResultRoot final : public TInterfacedObject, public TStubResultRoot {
  public:
   static std::shared_ptr<TFakeResultRoot> Create(const std::string& path) {
     auto root = New<TFakeResultRoot>();
@@ -174,6 +197,7 @@ class TFakeResultRoot final : public TInterfacedObject, public virtual IHierarch
     return column == TViewTypeHelper::ToMetaData(TViewType::vt_PathDelimiter) ? "/" : fTop->GetFullPath();
   }
   [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }
+  [[nodiscard]] std::string GetPath() const override { return fTop->GetFullPath(); }
 
  private:
   std::shared_ptr<TFakeResultObject> fTop;

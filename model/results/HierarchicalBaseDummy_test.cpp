@@ -8,6 +8,7 @@
 
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
+#include "model/ResultObjectsTesting.h"
 
 namespace qel {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 TShellColumnId PlaceholderColumn(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
 
 // A root that answers nothing: placeholders must not ask it.
-class TPlaceholderTestRoot final : public TInterfacedObject, public virtual IHierarchicalRoot {
+class TPlaceholderTestRoot final : public TInterfacedObject, public testing::TStubResultRoot {
  public:
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId&) const override { return "/"; }
   [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }

@@ -20,6 +20,7 @@
 #include "model/results/ExtensionSizeArray.h"
 #include "model/results/FolderSizeArrays.h"
 #include "tests/TestSupport.h"
+#include "model/ResultObjectsTesting.h"
 
 namespace qel {
 namespace {
@@ -93,7 +94,7 @@ std::shared_ptr<TComparerTestItem> ComparerFile(const std::string& path) {
 
 // A root that compares two scans: it knows each element's counterpart.
 class TComparerTestRoot final : public TInterfacedObject,
-                                public virtual IHierarchicalRoot,
+                                public testing::TStubResultRoot,
                                 public virtual IComparisonRoot {
  public:
   [[nodiscard]] std::shared_ptr<IHierarchicalElement> GetRootElement() const override { return nullptr; }

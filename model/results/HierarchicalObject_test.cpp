@@ -11,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "core/containers/ObserverInterfaces.h"
 #include "model/results/MetaDataSupplierBase.h"
+#include "model/ResultObjectsTesting.h"
 
 namespace qel {
 namespace {
@@ -20,7 +21,7 @@ TShellColumnId ResultObjectColumn(TViewType viewType) { return TViewTypeHelper::
 // A root with "/" as delimiter that computes derived columns as the real
 // roots do and records the changes announced to its observers.
 class TResultObjectTestRoot final : public TBaseMetaDataSupplier,
-                                    public virtual IHierarchicalRoot,
+                                    public testing::TStubResultRoot,
                                     public virtual IObservable<std::shared_ptr<IHierarchicalObject>> {
  public:
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId& column) const override {

@@ -18,11 +18,12 @@
 #include "core/files/ComStream.h"
 #include "filters/FilterTesting.h"
 #include "model/ResultObjects.h"
+#include "model/ResultObjectsTesting.h"
 
 namespace qel::testing {
 
 // A root whose path delimiter the test chooses.
-class TSupplierTestRoot final : public TInterfacedObject, public virtual IHierarchicalRoot {
+class TSupplierTestRoot final : public TInterfacedObject, public testing::TStubResultRoot {
  public:
   explicit TSupplierTestRoot(std::string delimiter) : fDelimiter(std::move(delimiter)) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // The enumerations of the scanning-and-view options: interface style and
 // touch mode, highlighting, authentication types tried with SharePoint, and
-// the option flags handed to the enumerators (the context-menu entries are in
-// ContextMenuTypes.h).
+// the sets of result-model enumerations they keep (the context-menu entries
+// are in ContextMenuTypes.h, the enumerator flags in the result model).
 
 #include <cstdint>
 
@@ -24,14 +24,6 @@ using TAuthTypes = EnumSet<TAuthType>;
 // map's options fit 16 bits).
 using THistoryShowTypes = EnumSet<THistoryShowType>;
 using TTreeMapAdditionalOptions = EnumSet<TTreeMapAdditionalOption>;
-
-// The option flags of the enumerators, bit n = member n (16 bits). The scan
-// roots build them from the options and add their own.
-QEL_ENUM(THierarchicalEnumeratorFlag, heoFollowLinks, heoTrackHardLinksAndADS, heoNoCaching, heoIgnoreItemAttributes,
-         heoUseBackupPrivilege, heoLegacy, heoNoRecursive, heoIncludeADStructure, heoForceUserImpersonation,
-         heoDebugLogging, heoDefault, heoTrackSharepointFileVersions, heoDontFollowLinksIfParentIsLink,
-         heoDontFollowLinksIfAllSiblingsAreLinks);
-using THierarchicalEnumeratorFlags = EnumSet<THierarchicalEnumeratorFlag>;
 
 // A colour from its red, green and blue parts (0x00BBGGRR).
 [[nodiscard]] constexpr TColor ColorFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept {

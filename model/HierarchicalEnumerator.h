@@ -7,7 +7,7 @@
 
 #include "filters/PatternModel.h"
 // The option flags (THierarchicalEnumeratorFlags), which the options keep too.
-#include "options/product/DiskSpaceOptionTypes.h"
+#include "model/ResultModelTypes.h"
 
 namespace qel {
 
