@@ -24,17 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// getfacl's listing without its header line: the oracle for what a copy kept.
-std::string FaclListing(const std::string& path) {
-  const std::string command = "getfacl -c '" + path + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return "popen failed";
-  std::string listing;
-  char buffer[512];
-  while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get())) listing.append(buffer, read);
-  return listing;
-}
-
 std::uint32_t ModeOfTransferTarget(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -79,8 +68,8 @@ TEST_F(FileSecurityTransfer, ACopyKeepsTheNamedUserEntry) {
 
   TFile::Copy(source, target, false, true);
 
-  EXPECT_NE(FaclListing(target).find("user:nobody:r--"), std::string::npos) << FaclListing(target);
-  EXPECT_EQ(FaclListing(target), FaclListing(source));
+  EXPECT_NE(testing::FaclListing(target).find("user:nobody:r--"), std::string::npos) << testing::FaclListing(target);
+  EXPECT_EQ(testing::FaclListing(target), testing::FaclListing(source));
 }
 
 TEST_F(FileSecurityTransfer, ACopyDropsWhatTheTargetFolderWouldHandDown) {
@@ -92,7 +81,7 @@ TEST_F(FileSecurityTransfer, ACopyDropsWhatTheTargetFolderWouldHandDown) {
 
   TFile::Copy(source, target, false, true);
 
-  EXPECT_EQ(FaclListing(target), FaclListing(source));
+  EXPECT_EQ(testing::FaclListing(target), testing::FaclListing(source));
 }
 
 TEST_F(FileSecurityTransfer, AMissingTargetFolderGetsTheSourceFoldersDefaultAcl) {
@@ -103,10 +92,10 @@ TEST_F(FileSecurityTransfer, AMissingTargetFolderGetsTheSourceFoldersDefaultAcl)
 
   TFile::Copy(source, targetFolder + "/plan.txt", false, true);
 
-  const std::string listing = FaclListing(targetFolder);
+  const std::string listing = testing::FaclListing(targetFolder);
   EXPECT_NE(listing.find("default:user:nobody:r-x"), std::string::npos) << listing;
-  EXPECT_EQ(listing, FaclListing(sourceFolder));
-  EXPECT_EQ(FaclListing(targetFolder + "/plan.txt"), FaclListing(source));
+  EXPECT_EQ(listing, testing::FaclListing(sourceFolder));
+  EXPECT_EQ(testing::FaclListing(targetFolder + "/plan.txt"), testing::FaclListing(source));
 }
 
 TEST_F(FileSecurityTransfer, AMoveToAnotherFileSystemKeepsTheNamedUserEntry) {
@@ -118,14 +107,14 @@ TEST_F(FileSecurityTransfer, AMoveToAnotherFileSystemKeepsTheNamedUserEntry) {
   if (!otherHasAcls) GTEST_SKIP() << "/dev/shm has no POSIX ACLs";
   const std::string source = MakeFile("moved.txt", 0640);
   ASSERT_TRUE(RunSetfacl({"-m", "u:nobody:rw", source}));
-  const std::string expected = FaclListing(source);
+  const std::string expected = testing::FaclListing(source);
   const std::string target = probe + ".txt";
 
   TFileMoveOptions options = TFileMoveOptions::Create(true, false, TLinkType::ltNone, false, false, false,
                                                       MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING);
   TFile::Move(source, target, options);
 
-  const std::string listing = FaclListing(target);
+  const std::string listing = testing::FaclListing(target);
   fs::remove(target);
   EXPECT_FALSE(fs::exists(source));
   EXPECT_EQ(listing, expected);
@@ -139,7 +128,7 @@ TEST_F(FileSecurityTransfer, WithoutTheTransferOnlyTheModeBitsTravel) {
 
   TFile::Copy(source, target, false, true);
 
-  EXPECT_EQ(FaclListing(target).find("user:nobody"), std::string::npos) << FaclListing(target);
+  EXPECT_EQ(testing::FaclListing(target).find("user:nobody"), std::string::npos) << testing::FaclListing(target);
   EXPECT_EQ(ModeOfTransferTarget(target), ModeOfTransferTarget(source));
 }
 
@@ -201,7 +190,7 @@ TEST_F(FileSecurityTransferOnNtfs, CopiesAcrossTheVolumesEdgeFallBackToTheModeBi
   const std::string back = fTemp / "back.txt";
   EXPECT_NO_THROW(TFile::Copy(onVolume, back, false, true));
   EXPECT_EQ(ModeOfTransferTarget(back), ModeOfTransferTarget(onVolume));
-  EXPECT_EQ(FaclListing(back).find("user:nobody"), std::string::npos) << FaclListing(back);
+  EXPECT_EQ(testing::FaclListing(back).find("user:nobody"), std::string::npos) << testing::FaclListing(back);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,18 @@ inline int RunTool(const std::vector<std::string>& arguments) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// getfacl's listing without its header line: the oracle for what a copy or a
+// new folder was given.
+inline std::string FaclListing(const std::string& path) {
+  const std::string command = "getfacl -c '" + path + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return "popen failed";
+  std::string listing;
+  char buffer[512];
+  while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get())) listing.append(buffer, read);
+  return listing;
 }
 
 class TScopedSecurityProvider {
