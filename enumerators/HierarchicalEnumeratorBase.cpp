@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/paths/Path.h"
 #include "core/text/StringUtils.h"
+#include "options/locator/ServiceLocator.h"
 
 namespace qel {
 
@@ -53,6 +54,12 @@ std::string TBaseHierarchicalEnumerator::GetProtocolPrefix() const {
 
 std::shared_ptr<IEnumerator<std::string>> TBaseHierarchicalEnumerator::GetEnumerator() {
   return New<TStringsHierarchicalObjectEnumerator>(std::static_pointer_cast<IHierarchicalEnumerator>(shared_from_this()));
+}
+
+std::shared_ptr<IRemoteStorageService> TBaseHierarchicalEnumerator::GetRemoteStorageService() {
+  std::shared_ptr<IRemoteStorageService> service;
+  (void)TQelGlobalContainer::TryResolve(service, GetProtocolPrefix(), GetEnumeratedPath());
+  return service;
 }
 
 std::shared_ptr<IHierarchicalEnumerator> TBaseHierarchicalEnumerator::GetRootEnumerator() const {

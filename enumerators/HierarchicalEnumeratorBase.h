@@ -17,6 +17,7 @@
 #include "core/xml/GenericsHelpers.h"
 #include "model/HierarchicalEnumerator.h"
 #include "model/MetaDataSupplier.h"
+#include "model/RemoteStorageService.h"
 #include "model/SizeData.h"
 
 namespace qel {
@@ -30,6 +31,7 @@ inline constexpr std::uint16_t kEnumeratorFeatureNumericIds = 0x10;
 
 class TBaseHierarchicalEnumerator : public TBaseVariantMetaDataProvider,
                                     public virtual IHierarchicalEnumerator,
+                                    public virtual IRemoteStorageServiceProvider,
                                     public virtual IEnumerable<std::string>,
                                     public std::enable_shared_from_this<TBaseHierarchicalEnumerator> {
  public:
@@ -67,6 +69,12 @@ class TBaseHierarchicalEnumerator : public TBaseVariantMetaDataProvider,
 
   // The full paths of the items, one per Next.
   [[nodiscard]] std::shared_ptr<IEnumerator<std::string>> GetEnumerator() override;
+
+  // The service registered as "IRemoteStorageService" followed by the
+  // protocol prefix, made for the enumerated path; empty when none is
+  // registered. Other errors of the container and of the service's
+  // construction reach the caller.
+  [[nodiscard]] std::shared_ptr<IRemoteStorageService> GetRemoteStorageService() override;
 
   [[nodiscard]] THierarchicalEnumeratorFlags GetFlags() const noexcept { return fOptions.Flags; }
   [[nodiscard]] bool IsRootEnumeratorSelf() const noexcept { return fRootIsSelf; }

@@ -10,8 +10,10 @@
 #include "columns/InternalColumns.h"
 #include "core/text/FormatSettings.h"
 #include "enumerators/EnumeratorTesting.h"
+#include "model/RemoteStorageService.h"
 #include "model/SizeData.h"
 #include "model/Variant.h"
+#include "options/locator/ServiceLocator.h"
 #include "tests/TestSupport.h"
 
 namespace qel {
@@ -203,6 +205,51 @@ TEST(TBaseHierarchicalEnumerator, AClassWithoutProtocolPrefixOrFactoryMethodSays
     EXPECT_EQ(error.Message(), "TBareEnumerator does not have an implementation for the factory method CreateForPath().");
   }
   EXPECT_THROW((void)enumeratorClass.ProtocolPrefix(), sys::ENotImplemented);
+}
+
+// An enumerator of the given protocol prefix over an empty folder.
+class TStoragePrefixEnumerator final : public TFakeHierarchicalEnumerator {
+ public:
+  TStoragePrefixEnumerator(std::string prefix, std::string path)
+      : TFakeHierarchicalEnumerator(std::move(path), {}), fPrefix(std::move(prefix)) {}
+  [[nodiscard]] std::string GetProtocolPrefix() const override { return fPrefix; }
+
+ private:
+  const std::string fPrefix;
+};
+
+// Remembers the path it was made for.
+class TPathRecordingStorageService final : public TInterfacedObject, public virtual IRemoteStorageService {
+ public:
+  explicit TPathRecordingStorageService(std::string path) : Path(std::move(path)) {}
+  const std::string Path;
+
+  void DeleteObject(const std::shared_ptr<IHierarchicalObject>&, bool) override {}
+  void UploadFile(const std::string&, const std::shared_ptr<IHierarchicalObject>&) override {}
+  void DownloadFile(const std::shared_ptr<IHierarchicalObject>&, const std::string&) override {}
+  void CopyFile(const std::string&, const std::string&) override {}
+  void CreateFolder(const std::string&, const std::string&, const std::string&) override {}
+  void Authenticate(bool) override {}
+  [[nodiscard]] TAuthenticationState GetAuthenticationState() const override { return TAuthenticationState::None; }
+  void ResetAuthenticationState() override {}
+};
+
+TEST(TBaseHierarchicalEnumerator, HandsOutTheStorageServiceOfItsPrefixMadeForTheEnumeratedPath) {
+  TQelGlobalContainer::RegisterType<IRemoteStorageService, TPathRecordingStorageService, std::string>(
+      "storagetest:");
+  TQelGlobalContainer::Build();
+
+  const auto service = std::dynamic_pointer_cast<TPathRecordingStorageService>(
+      New<TStoragePrefixEnumerator>("storagetest:", "/data/docs")->GetRemoteStorageService());
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->Path, "/data/docs");
+  // A prefix without a service has none.
+  EXPECT_EQ(New<TStoragePrefixEnumerator>("nostorage:", "/data")->GetRemoteStorageService(), nullptr);
+  // The provider interface reaches it too.
+  const std::shared_ptr<IHierarchicalEnumerator> enumerator = New<TStoragePrefixEnumerator>("storagetest:", "/x");
+  const auto provider = Supports<IRemoteStorageServiceProvider>(enumerator);
+  ASSERT_NE(provider, nullptr);
+  EXPECT_NE(provider->GetRemoteStorageService(), nullptr);
 }
 
 TEST(TBaseHierarchicalEnumerator, UrlTargetsDecodeTheDisplayedPathAndSetFeatureBitEight) {
