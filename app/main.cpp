@@ -23,6 +23,7 @@
 #include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
 #include "enumerators/EnumeratorFactory.h"
+#include "enumerators/FileSystemRemoteStorageService.h"
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
@@ -79,6 +80,7 @@ void RegisterServices() {
   qel::RegisterColumnInfoProviders();
   qel::RegisterDSMIntermediateValueSupplier();
   qel::InstallRelativeViewTypeCaptionSuffix();
+  qel::RegisterFileSystemRemoteStorageService();
   // In one place, because the order of registration is the order in which
   // the factory asks the enumerator classes.
   qel::RegisterProgramEnumerators();
