@@ -99,7 +99,6 @@ void SetWebDavOption(CURL* handle, CURLoption option, T value) {
 TWebDavClient::TWebDavClient(TURL folder) : fFolder(std::move(folder)) {
   if (!SameTextAscii(fFolder.Protocol, "http") && !SameTextAscii(fFolder.Protocol, "https"))
     throw EInvalidArgumentValue("A WebDAV folder needs an http or https address: " + FolderUrl());
-  if (!fFolder.Path.ends_with('/')) fFolder.Path += '/';
   // Error texts carry the URL without credentials; the password is masked
   // wherever else it may turn up.
   if (!fFolder.Password.empty()) RegisterSecret(fFolder.Password);
@@ -107,16 +106,25 @@ TWebDavClient::TWebDavClient(TURL folder) : fFolder(std::move(folder)) {
 
 TWebDavClient TWebDavClient::ForChild(std::string_view name) const {
   TURL child = fFolder;
+  if (!child.Path.ends_with('/')) child.Path += '/';
   child.Path += name;
   child.Path += '/';
   return TWebDavClient(std::move(child));
 }
 
-std::string TWebDavClient::FolderUrl() const { return fFolder.AsUrl({TURLCompareOption::IgnoreCredentials}); }
+std::string TWebDavClient::FolderUrl() const {
+  TURL folder = fFolder;
+  if (!folder.Path.ends_with('/')) folder.Path += '/';
+  return folder.AsUrl({TURLCompareOption::IgnoreCredentials});
+}
+
+std::string TWebDavClient::RequestUrl() const { return fFolder.AsUrl({TURLCompareOption::IgnoreCredentials}); }
 
 TWebDavListing TWebDavClient::ListFolder() const {
   EnsureCurlInitialised();
-  const std::string url = FolderUrl();
+  // The folder as it was given: a server may refuse a file's path that ends
+  // with "/", and one that wants the "/" redirects there.
+  const std::string url = RequestUrl();
   const TCurlEasyHandle handle(curl_easy_init());
   if (!handle) throw EOSError(platform::winerror::ERROR_NOT_ENOUGH_MEMORY, url);
   CURL* const curl = handle.get();

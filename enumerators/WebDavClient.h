@@ -32,7 +32,10 @@ class TWebDavClient {
   [[nodiscard]] std::string FolderUrl() const;
 
  private:
-  TURL fFolder;  // path percent-decoded, ending with "/"
+  // The address that is asked: without user name and password, the path as given.
+  [[nodiscard]] std::string RequestUrl() const;
+
+  TURL fFolder;  // path percent-decoded
 };
 
 }  // namespace qel

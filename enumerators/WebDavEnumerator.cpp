@@ -71,7 +71,15 @@ std::optional<TURL> WebDavParsedUrl(std::string_view text) {
   } catch (const EEncodingError&) {
     return std::nullopt;
   }
-  if (!SameTextAscii(url.Protocol, "http") && !SameTextAscii(url.Protocol, "https")) return std::nullopt;
+  // Schemes ignore letter case; the addresses of the items show them in lower case.
+  if (SameTextAscii(url.Protocol, "http")) {
+    url.Protocol = "http";
+  } else if (SameTextAscii(url.Protocol, "https")) {
+    url.Protocol = "https";
+    url.UseSSL = true;
+  } else {
+    return std::nullopt;
+  }
   return url;
 }
 
@@ -100,7 +108,9 @@ TWebDavEnumerator::TWebDavEnumerator(std::string enumeratedPath, TWebDavClient c
 
 std::shared_ptr<TWebDavEnumerator> TWebDavEnumerator::CreateForPath(const std::string& path,
                                                                     const THierarchicalEnumeratorOptions& options) {
-  if (!TURL::LooksLikeWebDavOrHTTP(path)) return nullptr;
+  // An http(s) address in any letter case is taken; other forms only when
+  // they look like WebDAV (a UNC form, a folder of a mounted share).
+  if (!StartsTextAscii(path, "http") && !TURL::LooksLikeWebDavOrHTTP(path)) return nullptr;
   auto target = WebDavTargetOfPath(path);
   if (!target) return nullptr;
   return New<TWebDavEnumerator>(std::move(target->EnumeratedPath), TWebDavClient(std::move(target->Folder)),

@@ -155,7 +155,9 @@ TWebDavListing ParseWebDavMultiStatus(std::string_view xml, std::string_view fol
     }
     if (!path->starts_with(childPrefix)) continue;
     item.Name = path->substr(childPrefix.size());
-    if (item.Name.empty() || item.Name.find('/') != std::string::npos) continue;
+    // A name that would lead elsewhere is no item of this folder.
+    if (item.Name.empty() || item.Name == "." || item.Name == ".." || item.Name.find('/') != std::string::npos)
+      continue;
     if (item.IsFolder) item.Size = 0;
     listing.Items.push_back(std::move(item));
   }
