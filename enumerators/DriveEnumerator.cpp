@@ -69,35 +69,19 @@ std::vector<TDriveEnumerator::TDriveItem> TDriveEnumerator::ReadDrives() const {
 }
 
 bool TDriveEnumerator::Next() {
-  if (!fRead) {
-    fDrives = ReadDrives();
-    fRead = true;
-    fIndex = -1;
-  }
-  if (fIndex + 1 >= static_cast<std::ptrdiff_t>(fDrives.size())) {
-    fIndex = static_cast<std::ptrdiff_t>(fDrives.size());
-    return false;
-  }
-  ++fIndex;
-  return true;
+  return fDrives.Next([this] { return ReadDrives(); });
 }
 
 void TDriveEnumerator::Reset(THierarchicalEnumeratorFlags flags) {
   TBaseVisualHierarchicalEnumerator::Reset(flags);
-  fDrives.clear();
-  fRead = false;
-  fIndex = -1;
+  fDrives.Clear();
 }
 
 std::shared_ptr<IHierarchicalEnumerator> TDriveEnumerator::GetChildHierarchicalEnumerator() {
   return THierarchicalEnumeratorFactory::CreateForPath(GetFullPath(), GetChildOptions(), true);
 }
 
-const TDriveEnumerator::TDriveItem& TDriveEnumerator::Current() const {
-  if (fIndex < 0 || fIndex >= static_cast<std::ptrdiff_t>(fDrives.size()))
-    throw EInvalidOperation("This enumerator does not have a current object. Did you call Next()?");
-  return fDrives[static_cast<std::size_t>(fIndex)];
-}
+const TDriveEnumerator::TDriveItem& TDriveEnumerator::Current() const { return fDrives.Current(); }
 
 std::string TDriveEnumerator::GetObjectName() const { return Current().MountPoint; }
 

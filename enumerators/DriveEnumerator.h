@@ -12,6 +12,7 @@
 
 #include "columns/InternalColumns.h"
 #include "core/Interfaces.h"
+#include "enumerators/EnumeratedItems.h"
 #include "enumerators/VisualHierarchicalEnumerator.h"
 
 namespace qel {
@@ -66,9 +67,7 @@ class TDriveEnumerator : public TBaseVisualHierarchicalEnumerator {
   [[nodiscard]] std::vector<TDriveItem> ReadDrives() const;
 
   const TDriveTypes fAllowedDriveTypes;
-  std::vector<TDriveItem> fDrives;
-  bool fRead = false;
-  std::ptrdiff_t fIndex = -1;
+  TEnumeratedItems<TDriveItem> fDrives;
 };
 
 }  // namespace qel

@@ -118,24 +118,12 @@ std::shared_ptr<TWebDavEnumerator> TWebDavEnumerator::CreateForPath(const std::s
 }
 
 bool TWebDavEnumerator::Next() {
-  if (!fListed) {
-    fItems = fClient.ListFolder().Items;
-    fListed = true;
-    fIndex = -1;
-  }
-  if (fIndex + 1 >= static_cast<std::ptrdiff_t>(fItems.size())) {
-    fIndex = static_cast<std::ptrdiff_t>(fItems.size());
-    return false;
-  }
-  ++fIndex;
-  return true;
+  return fItems.Next([this] { return fClient.ListFolder().Items; });
 }
 
 void TWebDavEnumerator::Reset(THierarchicalEnumeratorFlags flags) {
   TBaseVisualHierarchicalEnumerator::Reset(flags);
-  fItems.clear();
-  fListed = false;
-  fIndex = -1;
+  fItems.Clear();
 }
 
 std::shared_ptr<IHierarchicalEnumerator> TWebDavEnumerator::GetChildHierarchicalEnumerator() {
@@ -145,11 +133,7 @@ std::shared_ptr<IHierarchicalEnumerator> TWebDavEnumerator::GetChildHierarchical
                                 GetChildOptions());
 }
 
-const TWebDavItem& TWebDavEnumerator::Current() const {
-  if (fIndex < 0 || fIndex >= static_cast<std::ptrdiff_t>(fItems.size()))
-    throw EInvalidOperation("This enumerator does not have a current object. Did you call Next()?");
-  return fItems[static_cast<std::size_t>(fIndex)];
-}
+const TWebDavItem& TWebDavEnumerator::Current() const { return fItems.Current(); }
 
 std::string TWebDavEnumerator::PathSegmentOf(const std::string& name) const {
   // EncodePath gives the segment with a leading "/".

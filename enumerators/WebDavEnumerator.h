@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "enumerators/EnumeratedItems.h"
 #include "enumerators/VisualHierarchicalEnumerator.h"
 #include "enumerators/WebDavClient.h"
 
@@ -60,9 +60,7 @@ class TWebDavEnumerator : public TBaseVisualHierarchicalEnumerator {
   const std::string fEnumeratedPath;  // ends with "/"
   const TWebDavClient fClient;
   const bool fUrlPaths;  // items are addressed by URL, not by a local path
-  std::vector<TWebDavItem> fItems;
-  bool fListed = false;
-  std::ptrdiff_t fIndex = -1;
+  TEnumeratedItems<TWebDavItem> fItems;
 };
 
 }  // namespace qel
