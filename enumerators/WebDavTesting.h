@@ -1,0 +1,141 @@
+#pragma once
+// A WebDAV server for tests: lighttpd with mod_webdav on 127.0.0.1 at a free
+// port, serving a folder, with its configuration in a temporary folder. The
+// folder "secret" below the served root asks for a sign-in (basic
+// authentication) with kWebDavTestUser and kWebDavTestPassword.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tests/PathsTesting.h"
+
+extern char** environ;
+
+namespace qel::testing {
+
+inline constexpr std::string_view kWebDavTestUser = "scanner";
+inline constexpr std::string_view kWebDavTestPassword = "s3cr3t-Pa55";
+inline constexpr std::string_view kLighttpdProgram = "/usr/sbin/lighttpd";
+inline constexpr std::string_view kLighttpdWebDavModule = "/usr/lib/lighttpd/mod_webdav.so";
+
+class TWebDavTestServer {
+ public:
+  // Why no server can run here; empty when one can.
+  [[nodiscard]] static std::string MissingReason() {
+    if (!std::filesystem::exists(kLighttpdProgram)) return "lighttpd is not installed";
+    if (!std::filesystem::exists(kLighttpdWebDavModule)) return "lighttpd's WebDAV module is not installed";
+    return {};
+  }
+
+  // Starts the server over an empty folder (Root()); a few attempts, since
+  // another process may take the free port first. Check Running().
+  TWebDavTestServer() {
+    std::filesystem::create_directories(Root() + "/secret");
+    fFolder.WriteFile("users", std::string(kWebDavTestUser) + ":" + std::string(kWebDavTestPassword) + "\n");
+    for (int attempt = 0; attempt < 3 && fPid <= 0; ++attempt) Start();
+  }
+  ~TWebDavTestServer() { Stop(); }
+  TWebDavTestServer(const TWebDavTestServer&) = delete;
+  TWebDavTestServer& operator=(const TWebDavTestServer&) = delete;
+
+  [[nodiscard]] bool Running() const { return fPid > 0; }
+  [[nodiscard]] std::string Root() const { return fFolder / "root"; }
+  [[nodiscard]] unsigned Port() const { return fPort; }
+  // http://127.0.0.1:port/ followed by the path.
+  [[nodiscard]] std::string Url(std::string_view path = {}) const {
+    return "http://127.0.0.1:" + std::to_string(fPort) + "/" + std::string(path);
+  }
+  [[nodiscard]] std::string ErrorLog() const {
+    std::ifstream in(fFolder / "error.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  static unsigned FreePort() {
+    const int socketHandle = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socketHandle < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    unsigned port = 0;
+    if (::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(socketHandle, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+    ::close(socketHandle);
+    return port;
+  }
+
+  [[nodiscard]] bool Accepts() const {
+    const int socketHandle = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socketHandle < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(fPort));
+    const bool connected = ::connect(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(socketHandle);
+    return connected;
+  }
+
+  void Start() {
+    fPort = FreePort();
+    if (fPort == 0) return;
+    const std::string configuration = fFolder.WriteFile(
+        "lighttpd.conf",
+        "server.document-root = \"" + Root() + "\"\n" +
+            "server.bind = \"127.0.0.1\"\n"
+            "server.port = " + std::to_string(fPort) + "\n" +
+            "server.errorlog = \"" + (fFolder / "error.log") + "\"\n" +
+            "server.modules = (\"mod_auth\", \"mod_authn_file\", \"mod_webdav\")\n"
+            "webdav.activate = \"enable\"\n"
+            "auth.backend = \"plain\"\n"
+            "auth.backend.plain.userfile = \"" + (fFolder / "users") + "\"\n" +
+            "auth.require = (\"/secret/\" => (\"method\" => \"basic\", \"realm\" => \"tests\", "
+            "\"require\" => \"valid-user\"))\n");
+    std::string program(kLighttpdProgram);
+    std::string foreground = "-D";
+    std::string file = "-f";
+    std::string configurationPath = configuration;
+    char* arguments[] = {program.data(), foreground.data(), file.data(), configurationPath.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) return;  // it ended: the port was taken, or the configuration
+      if (Accepts()) {
+        fPid = pid;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+
+  void Stop() {
+    if (fPid <= 0) return;
+    ::kill(fPid, SIGTERM);
+    ::waitpid(fPid, nullptr, 0);
+    fPid = 0;
+  }
+
+  TTemporaryFolder fFolder;
+  unsigned fPort = 0;
+  pid_t fPid = 0;
+};
+
+}  // namespace qel::testing
