@@ -49,12 +49,21 @@ void CreateFolderPath(std::string_view path, std::string_view templateFolder, TP
     missing.push_back(current);
     if (current == "/") break;
   }
+  // Copying time stamps keeps those of the folder that receives the new
+  // one: creating an entry would change its last-write time.
+  std::string existingParent;
+  TFileTimes parentTimes;
+  if (flags.Contains(TPreservationFlag::pfTimeStamps) && !missing.empty()) {
+    existingParent = FolderOf(missing.back());
+    if (!existingParent.empty()) parentTimes = TFile::TryGetTimes(existingParent);
+  }
   for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
     const auto error = platform::CreateFolder(*folder, 0777);
     // Someone else may have made it meanwhile; only a folder will do.
     if (error != ERROR_SUCCESS && !(error == ERROR_ALREADY_EXISTS && PathIsFolder(*folder)))
       throw EOSError(error, path);
   }
+  if (parentTimes.HasValue()) (void)TFile::TrySetTimeStamps(existingParent, parentTimes, 0);
   if (flags.Empty() || templateFolder.empty() || missing.empty()) return;
 
   std::optional<EOSError> firstError;

@@ -15,7 +15,8 @@ namespace qel {
 // error). Each created folder takes, by the flags, the owner and
 // access-control list (pfSecurity) and the time stamps (pfTimeStamps) of
 // the corresponding folder of the template: the template itself for the
-// folder, its parents for the parents. Raises EOSError 87 for an empty path
+// folder, its parents for the parents. With pfTimeStamps the existing
+// folder that receives the new ones keeps its time stamps. Raises EOSError 87 for an empty path
 // and EOSError with the code and path when creation fails; a property that
 // cannot be applied raises EOSError after all folders were created.
 // Ownership is never taken here.
