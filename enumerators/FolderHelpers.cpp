@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/Translate.h"
 #include "core/files/File.h"
+#include "core/files/FolderOperations.h"
 #include "core/logging/TaskDialog.h"
 #include "core/paths/Path.h"
 #include "core/paths/ShellPaths.h"
@@ -115,36 +116,6 @@ void RemoveFolderHelpersLink(const std::string& path) {
     throw EOSError(error, path);
 }
 
-void DeleteFolderHelpersContents(const std::string& folder, bool force, bool keepFolder,
-                                 const std::shared_ptr<IQelProgressControl>& progress) {
-  for (const auto& entry : ReadFolderHelpersEntries(folder)) {
-    if (progress && progress->IsCancellationRequested()) throw EOSError(ERROR_CANCELLED, folder);
-    const std::string fullPath = FolderHelpersJoin(folder, entry.Name);
-    if (entry.IsLink) {
-      RemoveFolderHelpersLink(fullPath);
-    } else if (entry.IsFolder) {
-      DeleteFolderHelpersContents(fullPath, force, false, progress);
-    } else {
-      // Ownership stays off: the user named the folder, not who owns its items.
-      TDeleteOptions options;
-      options.Force = force;
-      int removedFolders = 0;
-      TFile::Delete(fullPath, options, removedFolders);
-      if (progress) progress->StepIt();
-    }
-  }
-  if (keepFolder) return;
-  auto error = RemoveDirectoryWithRetry(folder, true);
-  if (error != ERROR_SUCCESS && force) {
-    platform::TFileStatus status;
-    if (platform::QueryFileStatus(folder, false, status) == ERROR_SUCCESS && !status.OwnerCanWrite()) {
-      TFile::ClearReadOnly(folder);
-      error = RemoveDirectoryWithRetry(folder, true);
-    }
-  }
-  if (error != ERROR_SUCCESS) throw EOSError(error, folder);
-}
-
 // The text goes before the extension of the last name; of a URL only the
 // path changes.
 std::string InsertFolderHelpersCopyText(const std::string& path, std::string_view text) {
@@ -198,17 +169,6 @@ int GetFolderContentState(std::string_view pPath, bool pFilesOnly) {
   }
 }
 
-std::uint32_t RemoveDirectoryWithRetry(std::string_view pPath, bool pRetry) {
-  const std::string folder = FolderHelpersWithoutDelimiter(pPath);
-  auto error = platform::RemoveFolder(folder);
-  if (error == ERROR_DIR_NOT_EMPTY && pRetry) {
-    platform::SleepMilliseconds(50);
-    error = platform::RemoveFolder(folder);
-  }
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ERROR_SUCCESS;
-  return error;
-}
-
 int RemoveFolder(std::string_view pPath, bool pRemoveEmptyParents) {
   const std::string folder = FolderHelpersWithoutDelimiter(pPath);
   if (platform::IsSymbolicLink(folder)) {
@@ -236,11 +196,14 @@ void DeleteFolderTree(std::string_view pPath, bool pForce, const std::shared_ptr
   const std::string folder = FolderHelpersWithoutDelimiter(pPath);
   const bool volumeRoot = IsDriveRootPath(folder, false);
   if (volumeRoot) ConfirmFolderHelpersDriveDeletion(folder);
-  if (platform::IsSymbolicLink(folder)) {
-    RemoveFolder(folder, false);
-    return;
+  TFolderDeletionOptions options;
+  options.Force = pForce;
+  options.KeepFolder = volumeRoot || IsRootPath(folder);
+  if (pProgress) {
+    options.IsCancelled = [&pProgress] { return pProgress->IsCancellationRequested(); };
+    options.FileDeleted = [&pProgress] { pProgress->StepIt(); };
   }
-  DeleteFolderHelpersContents(folder, pForce, volumeRoot || IsRootPath(folder), pProgress);
+  DeleteFolder(folder, options);
 }
 
 std::uint32_t TryDeleteFolderTree(std::string_view pPath, bool pForce) {

@@ -4,7 +4,8 @@
 // folder, the content state of a folder, deleting a folder tree with links
 // left intact, removing emptied folders with their emptied parents, and the
 // free name for a copy. Folder tests and folder creation live in
-// core/paths/FolderUtils.h and core/files/FolderOperations.h.
+// core/paths/FolderUtils.h and core/files/FolderOperations.h, which also
+// holds the tree deletion and the retried folder removal used here.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/files/FolderOperations.h"
 
 namespace qel {
 
@@ -40,11 +43,6 @@ inline constexpr int kFolderStateUnknown = 2;
 // missing folder). Never raises for system errors.
 [[nodiscard]] int GetFolderContentState(std::string_view pPath, bool pFilesOnly);
 
-// rmdir of the folder: 0 when removed or already gone. A folder that is not
-// empty yet is tried once more after 50 ms with pRetry (a handle that is
-// just closing). Otherwise the error code.
-[[nodiscard]] std::uint32_t RemoveDirectoryWithRetry(std::string_view pPath, bool pRetry);
-
 // Removes the empty folder (a symbolic link: the link) and, with
 // pRemoveEmptyParents, its parents while they are empty; answers the number
 // removed. Raises EOSError with the code and the path.
@@ -53,14 +51,12 @@ int RemoveFolder(std::string_view pPath, bool pRemoveEmptyParents);
 // first that holds anything or cannot be examined; answers the number removed.
 int RemoveEmptyParents(std::string_view pPath);
 
-// Deletes the folder with its whole contents. Symbolic links are removed,
-// never what they point to; a link given as pPath is removed alone. A volume
-// root asks the user first (No: EOSError 1223) and is emptied, not removed.
-// pForce clears the read-only state of files and of the emptied folder.
-// Ownership is never taken: an item the user may not delete stops the
-// deletion with EOSError 5 (what was deleted stays deleted). The progress
-// object, when given, is asked for cancellation before each item (EOSError
-// 1223 with the folder) and advanced by one per deleted file.
+// DeleteFolder (core/files/FolderOperations.h) of the folder with its
+// whole contents, links removed and never followed, ownership never taken.
+// A volume root asks the user first (No: EOSError 1223) and is emptied, not
+// removed. pForce clears the read-only state of files and of the emptied
+// folder. The progress object, when given, is asked for cancellation before
+// each item (EOSError 1223 with the folder) and advanced by one per deleted file.
 void DeleteFolderTree(std::string_view pPath, bool pForce,
                       const std::shared_ptr<IQelProgressControl>& pProgress = nullptr);
 // DeleteFolderTree without progress: 0 or the error code.

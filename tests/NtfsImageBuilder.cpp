@@ -711,11 +711,11 @@ TNtfsinfoVolume VolumeInfoWithNtfsinfo(const fs::path& image) {
 
 // --- mounting ------------------------------------------------------------------------------
 
-TFuseMount::TFuseMount(const fs::path& image, const fs::path& mountPoint) : fMountPoint(mountPoint) {
+TFuseMount::TFuseMount(const fs::path& image, const fs::path& mountPoint, bool writable) : fMountPoint(mountPoint) {
   std::error_code ignored;
   fs::create_directories(mountPoint, ignored);
   try {
-    RunProgram({"timeout", "20", "ntfs-3g", "-o", "ro", image.string(), mountPoint.string()});
+    RunProgram({"timeout", "20", "ntfs-3g", "-o", writable ? "rw" : "ro", image.string(), mountPoint.string()});
     fMounted = true;
   } catch (const std::runtime_error&) {
     fMounted = false;

@@ -248,12 +248,12 @@ TNtfsinfoVolume VolumeInfoWithNtfsinfo(const fs::path& image);
 
 // --- mounting ------------------------------------------------------------------------
 
-// The image mounted read-only with ntfs-3g (FUSE) for the object's lifetime;
-// Mounted() is false when the system refused (no FUSE, no rights), and tests
-// then skip.
+// The image mounted with ntfs-3g (FUSE) for the object's lifetime, read-only
+// unless writable; Mounted() is false when the system refused (no FUSE, no
+// rights), and tests then skip.
 class TFuseMount {
  public:
-  TFuseMount(const fs::path& image, const fs::path& mountPoint);
+  TFuseMount(const fs::path& image, const fs::path& mountPoint, bool writable = false);
   ~TFuseMount();
   TFuseMount(const TFuseMount&) = delete;
   TFuseMount& operator=(const TFuseMount&) = delete;

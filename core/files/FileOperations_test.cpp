@@ -539,6 +539,36 @@ TEST(FolderOperationsTest, CreateFolderPathWithATemplate) {
   EXPECT_NE(OSErrorOf([&] { CreateFolderPath(file + "/sub", "", {}); }), 0u);
 }
 
+// Copying time stamps means the created folders' own: the folder they were
+// created in keeps its last-write time, with a template or without.
+TEST(FolderOperationsTest, CreateFolderPathWithTimeStampsKeepsTheParentsTime) {
+  TTemporaryFolder folder;
+  ASSERT_EQ(::mkdir((folder / "tpl").c_str(), 0755), 0);
+  TFileTimes old;
+  old.LastWriteTime = TQelFileTime(129'000'000'000'000'000ULL);
+  old.LastAccessTime = old.LastWriteTime;
+  const struct {
+    std::string created;
+    std::string templateFolder;
+  } cases[] = {
+      {"parent/new", folder / "tpl"},
+      {"parent/one/two", folder / "tpl"},
+      {"parent/plain", ""},
+  };
+  ASSERT_EQ(::mkdir((folder / "parent").c_str(), 0755), 0);
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.created);
+    TFile::SetTimeStamps(folder / "parent", old, false, 0);
+    CreateFolderPath(folder / test.created, test.templateFolder, {TPreservationFlag::pfTimeStamps});
+    EXPECT_TRUE(PathExists(folder / test.created));
+    EXPECT_EQ(TFile::GetTimes(folder / "parent").LastWriteTime, old.LastWriteTime);
+  }
+  // Without the flag the parent shows the change, as any folder does.
+  TFile::SetTimeStamps(folder / "parent", old, false, 0);
+  CreateFolderPath(folder / "parent/changed", folder / "tpl", {});
+  EXPECT_NE(TFile::GetTimes(folder / "parent").LastWriteTime, old.LastWriteTime);
+}
+
 }  // namespace
 }  // namespace qel
 
