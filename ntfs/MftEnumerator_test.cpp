@@ -221,9 +221,33 @@ TEST_F(SampleRoot, CancellationIsSeenAtTheNextSkippedRecord) {
 }
 
 TEST_F(SampleRoot, ScanAllowedOnlyOnTheRootOfAReadableNtfsVolume) {
-  EXPECT_TRUE(TBaseMftEnumerator::IsAllowed(fRoot));
-  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed(fRoot + "/Documents"));
-  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed("/proc"));
+  const auto options = THierarchicalEnumeratorOptions::Create({THierarchicalEnumeratorFlag::heoUseBackupPrivilege}, nullptr);
+  EXPECT_TRUE(TBaseMftEnumerator::IsAllowed(fRoot, options));
+  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed(fRoot + "/Documents", options));
+  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed("/proc", options));
+}
+
+// The options must ask for the backup privilege and for a recursive scan of
+// the current kind; other flags do not matter.
+TEST_F(SampleRoot, ScanAllowedOnlyWithTheBackupPrivilegeAndARecursiveScan) {
+  using enum THierarchicalEnumeratorFlag;
+  struct Case {
+    const char* Name;
+    THierarchicalEnumeratorFlags Flags;
+    bool Allowed;
+  };
+  const Case cases[] = {
+      {"backup privilege", {heoUseBackupPrivilege}, true},
+      {"with other flags", {heoUseBackupPrivilege, heoFollowLinks, heoTrackHardLinksAndADS, heoDefault}, true},
+      {"no flags", {}, false},
+      {"without the backup privilege", {heoFollowLinks, heoDefault}, false},
+      {"legacy", {heoUseBackupPrivilege, heoLegacy}, false},
+      {"not recursive", {heoUseBackupPrivilege, heoNoRecursive}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TBaseMftEnumerator::IsAllowed(fRoot, THierarchicalEnumeratorOptions::Create(c.Flags, nullptr)), c.Allowed);
+  }
 }
 
 TEST(MftEnumerator, RingSizeAndMemoryBudget) {
