@@ -19,7 +19,8 @@ TMftItemData Entry(std::int64_t record, std::int64_t parent, std::string name, s
   TMftItemData entry;
   entry.MftFileSizeData = {size, 4096, 0};
   entry.NumberOfHardlinks = 1;
-  entry.MftHardlinkData.MftCommonHardlinkData = {1, 2, 3, record, 0x20};
+  entry.MftHardlinkData.MftCommonHardlinkData = {TQelFileTime(1), TQelFileTime(2), TQelFileTime(3), record,
+                                                 TAttributes::FromBits(0x20)};
   entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = parent;
   entry.MftHardlinkData.MftUniqueHardlinkData.Name = std::move(name);
   return entry;
@@ -198,7 +199,7 @@ TEST(FolderDictionary, OneNamePerFolder) {
   const auto observer = New<TRecordingObserver>();
   (void)folders->GetEnumerator(observer);
   auto folder = Entry(64, 5, "Documents");
-  folder.MftHardlinkData.MftCommonHardlinkData.Attributes = 0x10;
+  folder.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x10);
   folders->Add(folder);
   folder.MftHardlinkData.MftUniqueHardlinkData.Name = "Documents (renamed)";
   folders->Add(folder);

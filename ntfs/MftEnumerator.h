@@ -61,7 +61,7 @@ class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerat
   }
   [[nodiscard]] std::string GetDrive() const override { return fMountpoint; }
   [[nodiscard]] const TMultiMftItemData& GetCurrentMultiItemEntry() const override { return fCurrentMftItemData; }
-  [[nodiscard]] std::uint32_t GetAttributes() const noexcept {
+  [[nodiscard]] TAttributes GetAttributes() const noexcept {
     return fCurrentMftItemData.MftCommonHardlinkData.Attributes;
   }
 

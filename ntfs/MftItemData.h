@@ -2,7 +2,7 @@
 // One entry of the in-memory index (one name of a file or folder with its
 // dates, attributes, sizes and parent record), and what the attribute parser
 // fills from one file record: the data that all names share once, and every
-// name in an array. Times are FILETIME ticks as NTFS stores them (0: none);
+// name in an array. Times are file times as NTFS stores them (0: none);
 // attributes are the Windows attribute bits, where 0x80000000 means "not
 // known" and 0x8000 "has alternate data streams".
 
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "columns/Attributes.h"
+#include "core/dates/FileTime.h"
 #include "core/files/FileAttributes.h"
 #include "ntfs/MftRecord.h"
 
@@ -30,6 +32,14 @@ inline constexpr std::uint32_t kUnknown = 0x80000000;
 inline constexpr std::uint32_t kFileNameIsDirectory = 0x10000000;
 }  // namespace file_attribute
 
+// Tests and sets attribute bits given as a mask (the file_attribute values).
+[[nodiscard]] constexpr bool HasAnyMftAttribute(TAttributes attributes, std::uint32_t mask) noexcept {
+  return (attributes.Bits() & mask) != 0;
+}
+constexpr void IncludeMftAttributes(TAttributes& attributes, std::uint32_t mask) noexcept {
+  attributes = TAttributes::FromBits(attributes.Bits() | mask);
+}
+
 // The record number of the root folder of every volume.
 inline constexpr std::int64_t kRootFolderMftRecordNumber = 5;
 
@@ -46,11 +56,11 @@ struct TMftFileSizeData {
 };
 
 struct TMftCommonHardlinkData {
-  std::uint64_t CreationDate = 0;
-  std::uint64_t LastChangeDate = 0;
-  std::uint64_t LastAccessDate = 0;
+  TQelFileTime CreationDate;
+  TQelFileTime LastChangeDate;
+  TQelFileTime LastAccessDate;
   std::int64_t MftRecordNumber = -1;
-  std::uint32_t Attributes = file_attribute::kUnknown;
+  TAttributes Attributes = TAttributes::FromBits(file_attribute::kUnknown);
 
   void Reset() noexcept { *this = {}; }
   friend bool operator==(const TMftCommonHardlinkData&, const TMftCommonHardlinkData&) = default;
@@ -94,7 +104,7 @@ struct TMftItemData {
   }
   void Assign(const TMftItemData& source) { *this = source; }
   [[nodiscard]] bool Isfolder() const noexcept {
-    return (MftHardlinkData.MftCommonHardlinkData.Attributes & file_attribute::kDirectory) != 0;
+    return HasAnyMftAttribute(MftHardlinkData.MftCommonHardlinkData.Attributes, file_attribute::kDirectory);
   }
   friend bool operator==(const TMftItemData&, const TMftItemData&) = default;
 };

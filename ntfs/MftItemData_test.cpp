@@ -59,17 +59,17 @@ TEST(ProcessFileRecord, DatesAttributesAndRecordNumber) {
   ASSERT_TRUE(parse.Result);
   const auto& common = parse.Item.MftCommonHardlinkData;
   EXPECT_EQ(common.MftRecordNumber, 100);
-  EXPECT_EQ(common.CreationDate, kSampleFileTime);
-  EXPECT_EQ(common.LastChangeDate, kSampleFileTime + 1);
-  EXPECT_EQ(common.LastAccessDate, kSampleFileTime + 2);
-  EXPECT_EQ(common.Attributes, 0x20u);
+  EXPECT_EQ(common.CreationDate.Date(), kSampleFileTime);
+  EXPECT_EQ(common.LastChangeDate.Date(), kSampleFileTime + 1);
+  EXPECT_EQ(common.LastAccessDate.Date(), kSampleFileTime + 2);
+  EXPECT_EQ(common.Attributes.Bits(), 0x20u);
   EXPECT_EQ(Names(parse.Item), std::vector<std::string>{"report.txt"});
   EXPECT_EQ(parse.Item.MftUniqueHardlinkData[0].ParentFRN, 64);
   EXPECT_EQ(parse.Item.MftFileSizeData, (TMftFileSizeData{100, 0, 0}));
   for (const std::uint32_t typeCode : {0x10u, 0x30u, 0x80u}) EXPECT_TRUE(parse.Item.MftEntryAttributes.Contains(typeCode));
 
   const auto unknown = Parse(TFileRecordBuilder().StandardInformation(1, 2, 3, 0xFFFFFFFF).BuildFixedUp());
-  EXPECT_EQ(unknown.Item.MftCommonHardlinkData.Attributes, attribute::kUnknown);
+  EXPECT_EQ(unknown.Item.MftCommonHardlinkData.Attributes.Bits(), attribute::kUnknown);
 }
 
 TEST(ProcessFileRecord, DosAndLongNames) {
@@ -183,17 +183,17 @@ TEST(ProcessFileRecord, SizesOfStreams) {
     const auto parse = Parse(c.Record.BuildFixedUp());
     EXPECT_TRUE(parse.Result);
     EXPECT_EQ(parse.Item.MftFileSizeData, c.Sizes);
-    EXPECT_EQ(parse.Item.MftCommonHardlinkData.Attributes, c.Attributes);
+    EXPECT_EQ(parse.Item.MftCommonHardlinkData.Attributes.Bits(), c.Attributes);
     EXPECT_TRUE(parse.Item.MftEntryAttributes.Contains(0x80));
   }
 }
 
 TEST(ProcessFileRecord, ReparsePointsAndAttributeLists) {
   const auto cloud = Parse(File().FileName(kDocuments, u"c").ReparsePoint(0x9000701A).BuildFixedUp());
-  EXPECT_EQ(cloud.Item.MftCommonHardlinkData.Attributes & attribute::kRecallOnDataAccess, attribute::kRecallOnDataAccess);
+  EXPECT_EQ(cloud.Item.MftCommonHardlinkData.Attributes.Bits() & attribute::kRecallOnDataAccess, attribute::kRecallOnDataAccess);
   EXPECT_FALSE(cloud.Item.MftEntryAttributes.Contains(0xC0));
   const auto symlink = Parse(File().FileName(kDocuments, u"s").ReparsePoint(0xA000000C).BuildFixedUp());
-  EXPECT_EQ(symlink.Item.MftCommonHardlinkData.Attributes & attribute::kRecallOnDataAccess, 0u);
+  EXPECT_EQ(symlink.Item.MftCommonHardlinkData.Attributes.Bits() & attribute::kRecallOnDataAccess, 0u);
 
   const auto listed = Parse(File().AttributeList().FileName(kDocuments, u"l").BuildFixedUp());
   EXPECT_TRUE(listed.Item.MftEntryAttributes.Contains(0x20));
@@ -283,7 +283,7 @@ TEST(MultiMftItemData, ItemEntriesAndResets) {
   // A reset item parses the next record as if new, keeping room for names.
   parse.Item.Reset();
   EXPECT_EQ(parse.Item.NumberOfHardlinks, 0);
-  EXPECT_EQ(parse.Item.MftCommonHardlinkData.Attributes, attribute::kUnknown);
+  EXPECT_EQ(parse.Item.MftCommonHardlinkData.Attributes.Bits(), attribute::kUnknown);
   EXPECT_TRUE(parse.Item.MftEntryAttributes.Empty());
   auto next = TFileRecordBuilder().FileName(5, u"c", TNameSpace::Dos).BuildFixedUp();
   ASSERT_TRUE(parse.Item.ProcessFileRecord(FILE_RECORD_HEADER(next), 1, false));
@@ -309,17 +309,17 @@ TEST(MultiMftItemData, MergesTheRecordsOfOneFile) {
   for (const auto* part : {&base.Item, &extension.Item}) merged.MergeRecord(*part);
   EXPECT_EQ(Names(merged), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(merged.MftCommonHardlinkData.MftRecordNumber, 300);
-  EXPECT_EQ(merged.MftCommonHardlinkData.CreationDate, kSampleFileTime);
-  EXPECT_EQ(merged.MftCommonHardlinkData.Attributes, 0x20u);
+  EXPECT_EQ(merged.MftCommonHardlinkData.CreationDate.Date(), kSampleFileTime);
+  EXPECT_EQ(merged.MftCommonHardlinkData.Attributes.Bits(), 0x20u);
   EXPECT_EQ(merged.MftFileSizeData, (TMftFileSizeData{1000000, 1 << 20, 0}));
   EXPECT_TRUE(merged.MftEntryAttributes.Contains(0x10));
 
   // A later part with sizes of 0 keeps what is known.
   TMultiMftItemData zeros;
-  zeros.MftCommonHardlinkData.Attributes = 0x8000;
+  zeros.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x8000);
   merged.AssignMftAttributeData(zeros, 0x80);
   EXPECT_EQ(merged.MftFileSizeData.Size, 1000000);
-  EXPECT_EQ(merged.MftCommonHardlinkData.Attributes, 0x8020u);
+  EXPECT_EQ(merged.MftCommonHardlinkData.Attributes.Bits(), 0x8020u);
 }
 
 }  // namespace
