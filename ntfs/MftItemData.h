@@ -18,6 +18,8 @@
 
 namespace qel {
 
+class IHierarchicalEnumerator;
+
 namespace file_attribute {
 inline constexpr std::uint32_t kDirectory = fileattr::FILE_ATTRIBUTE_DIRECTORY;
 inline constexpr std::uint32_t kSparseFile = fileattr::FILE_ATTRIBUTE_SPARSE_FILE;
@@ -103,6 +105,12 @@ struct TMftItemData {
     NumberOfHardlinks = 0;
   }
   void Assign(const TMftItemData& source) { *this = source; }
+  // Fills the entry from the item an enumerator of any scan target is on:
+  // its dates, attributes, name and sizes, under the given record numbers.
+  // What enumerators do not tell stays "not known": the size of alternate
+  // streams, the number of names; the name is no DOS name.
+  void AssignFromObject(const IHierarchicalEnumerator& pObject, std::int64_t pMftRecordNumber,
+                        std::int64_t pParentMftRecordNumber);
   [[nodiscard]] bool Isfolder() const noexcept {
     return HasAnyMftAttribute(MftHardlinkData.MftCommonHardlinkData.Attributes, file_attribute::kDirectory);
   }

@@ -5,11 +5,15 @@
 #include <cstring>
 #include <random>
 
+#include "columns/VariantMetaDataProvider.h"
+#include "ntfs/MftItemDataTesting.h"
 #include "tests/NtfsImageBuilder.h"
 
 namespace qel {
 namespace {
 
+using qel::testing::TMftFakeItem;
+using qel::testing::TMftFakeItemEnumerator;
 using tolvane::testing::kSampleFileTime;
 using tolvane::testing::TFileRecordBuilder;
 using tolvane::testing::TNameSpace;
@@ -320,6 +324,60 @@ TEST(MultiMftItemData, MergesTheRecordsOfOneFile) {
   merged.AssignMftAttributeData(zeros, 0x80);
   EXPECT_EQ(merged.MftFileSizeData.Size, 1000000);
   EXPECT_EQ(merged.MftCommonHardlinkData.Attributes.Bits(), 0x8020u);
+}
+
+// An entry made from an enumerated item takes the item's columns and says
+// "not known" for what enumerators do not tell, whatever it held before.
+TEST(MftItemData, AssignFromObjectTakesTheItemsColumns) {
+  TMftItemData stale;
+  stale.MftFileSizeData = {1, 2, 3};
+  stale.NumberOfHardlinks = 4;
+  stale.MftHardlinkData.MftCommonHardlinkData = {TQelFileTime(5), TQelFileTime(6), TQelFileTime(7), 8,
+                                                 TAttributes::FromBits(0x8000)};
+  stale.MftHardlinkData.MftUniqueHardlinkData = {9, true, "STALE~1.TXT"};
+
+  const auto expected = [](std::uint64_t created, std::uint64_t changed, std::uint64_t accessed,
+                           std::uint32_t attributes, std::string name, std::int64_t size, std::int64_t allocated) {
+    TMftItemData entry;
+    entry.MftFileSizeData = {size, allocated, TMftFileSizeData::kUnknownSize};
+    entry.NumberOfHardlinks = -1;
+    entry.MftHardlinkData.MftCommonHardlinkData = {TQelFileTime(created), TQelFileTime(changed),
+                                                   TQelFileTime(accessed), 2147483650, TAttributes::FromBits(attributes)};
+    entry.MftHardlinkData.MftUniqueHardlinkData = {5, false, std::move(name)};
+    return entry;
+  };
+  struct Case {
+    const char* Name;
+    TMftFakeItem Item;
+    TMftItemData Entry;
+  };
+  const Case cases[] = {
+      {"file",
+       {"report.txt", 0x20, 5000, 8192, 130000000000000000, 131000000000000000, 132000000000000000, {}},
+       expected(130000000000000000, 131000000000000000, 132000000000000000, 0x20, "report.txt", 5000, 8192)},
+      {"folder without dates",
+       {"Documents", 0x10, 0, 0, 0, 0, 0, {}},
+       expected(0, 0, 0, 0x10, "Documents", 0, 0)},
+      // A creation-date column without a value is no date.
+      {"no creation date",
+       {"a", 0x20, 1, 4096, NoValue, 10, 11, {}},
+       expected(0, 10, 11, 0x20, "a", 1, 4096)},
+      {"unknown attributes",
+       {"b", 0x80000000, 0, 0, 3, 0, 0, {}},
+       expected(3, 0, 0, 0x80000000, "b", 0, 0)},
+      // The name is the item's own, not the text of its name column.
+      {"name column shows another text",
+       {"c.txt", 0, 0, 0, 0, 0, 0, "c"},
+       expected(0, 0, 0, 0, "c.txt", 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto enumerator = New<TMftFakeItemEnumerator>(c.Item);
+    TMftItemData entry = stale;
+    entry.AssignFromObject(*enumerator, 2147483650, 5);
+    EXPECT_EQ(entry, c.Entry);
+    EXPECT_EQ(entry.Isfolder(), (c.Item.Attributes & 0x10) != 0);
+  }
 }
 
 }  // namespace
