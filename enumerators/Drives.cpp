@@ -1,6 +1,7 @@
 #include "enumerators/Drives.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "core/Exceptions.h"
@@ -15,6 +16,15 @@
 #include "platform/VolumeSource.h"
 
 namespace qel {
+namespace {
+
+// The path is where its volume's root is mounted, mapped or named; a mount
+// that shows only a folder of its file system (a bind mount) is none.
+bool IsDrivesVolumeRootLocation(const std::optional<platform::TVolumeLocation>& location, std::string_view path) {
+  return location && location->IsVolumeRoot && location->Root == platform::NormalizeVolumePath(path);
+}
+
+}  // namespace
 
 platform::TVolumeHandle OpenVolume(std::string_view pPath, platform::TVolumeAccess pAccess) {
   const auto location = LocateVolumeOf(pPath);
@@ -32,7 +42,7 @@ bool IsMftAccessible(std::string_view pDriveName, bool pCheckRetrievalPointers) 
     throw EInvalidArgumentValue("$mft cannot be accessed. Parameter pDriveName must not be empty.");
   const auto location = LocateVolumeOf(pDriveName);
   // Only a volume's root reaches its table.
-  if (!location || location->Root != platform::NormalizeVolumePath(pDriveName)) return false;
+  if (!IsDrivesVolumeRootLocation(location, pDriveName)) return false;
   auto handle = platform::TVolumeHandle::Open(location->Source);
   if (!handle.IsValid()) return false;
   platform::TNtfsVolume volume(std::move(handle));
@@ -46,8 +56,7 @@ bool IsMftAccessible(std::string_view pDriveName, bool pCheckRetrievalPointers) 
 
 bool IsDriveRootPath(std::string_view pPath, bool pExcludeNetworkDrives) {
   if (pPath.empty()) return false;
-  const auto location = LocateVolumeOf(pPath);
-  if (!location || location->Root != platform::NormalizeVolumePath(pPath)) return false;
+  if (!IsDrivesVolumeRootLocation(LocateVolumeOf(pPath), pPath)) return false;
   return !pExcludeNetworkDrives || GetCachedDriveType(pPath) != TDriveType::dtRemote;
 }
 

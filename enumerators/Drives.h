@@ -20,13 +20,15 @@ namespace qel {
 // The file system of the path's volume is NTFS; false for a URL.
 [[nodiscard]] bool IsNtfsDrive(std::string_view pPath);
 
-// The master file table of the volume whose root pDriveName is can be read;
-// with pCheckRetrievalPointers its extents must be readable too. Raises
-// EInvalidArgumentValue for an empty name.
+// The master file table of the volume whose root pDriveName is (as
+// IsDriveRootPath says) can be read; with pCheckRetrievalPointers its
+// extents must be readable too. Raises EInvalidArgumentValue for an empty
+// name.
 [[nodiscard]] bool IsMftAccessible(std::string_view pDriveName, bool pCheckRetrievalPointers);
 
 // The path (with or without one trailing delimiter) is the root of a volume:
-// a mount point, a mapped image root or a device. With
+// a mount point of a whole file system, a mapped image root or a device. A
+// bind mount of a folder is a mounted folder, no volume root. With
 // pExcludeNetworkDrives a network volume is none.
 [[nodiscard]] bool IsDriveRootPath(std::string_view pPath, bool pExcludeNetworkDrives);
 

@@ -1,13 +1,17 @@
 #include "enumerators/Drives.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "core/Exceptions.h"
+#include "core/paths/MountTable.h"
 #include "enumerators/VolumeFacts.h"
 #include "enumerators/VolumeInformation.h"
 #include "platform/OsError.h"
@@ -116,6 +120,68 @@ TEST(NtfsVolumes, AMountedImageIsFoundAndNumbersItsFilesByRecord) {
   struct stat status {};
   ASSERT_EQ(::stat((mount.MountPoint() / "Documents" / "report.txt").c_str(), &status), 0);
   EXPECT_EQ(static_cast<std::int64_t>(status.st_ino), SampleVolume().Report);
+}
+
+[[nodiscard]] bool IsNtfsVolumeListed(std::string_view root) {
+  const auto volumes = EnumerateNtfsVolumes();
+  return std::any_of(volumes.begin(), volumes.end(), [&](const TNtfsVolumeEntry& entry) { return entry.Root == root; });
+}
+
+// A mount that shows a folder of the volume (a bind mount) is a mounted
+// folder: neither a volume root nor a way to the volume's table, though the
+// volume's facts hold below it.
+TEST(BindMounts, AFolderOfTheVolumeMountedElsewhereIsNoVolumeRoot) {
+  TTemporaryFolder folder;
+  const std::string whole = (folder.Path() / "whole").string();
+  const std::string documents = (folder.Path() / "documents").string();
+  const std::string image = SampleVolume().Image.string();
+  const TScopedMountTable table(platform::ParseMountInfo(
+      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "2 1 0:90 / " + whole + " ro - fuseblk " + image + " ro\n"
+      "3 1 0:90 /Documents " + documents + " ro - fuseblk " + image + " ro\n"));
+  struct Case {
+    std::string Path;
+    bool VolumeRoot;
+  };
+  const Case cases[] = {{whole, true}, {whole + "/", true}, {documents, false}, {documents + "/", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    EXPECT_EQ(IsDriveRootPath(c.Path, false), c.VolumeRoot);
+    EXPECT_EQ(IsMftAccessible(c.Path, true), c.VolumeRoot);
+    EXPECT_TRUE(IsNtfsDrive(c.Path));
+    TVolumeInformationCache::RemoveDriveInformation(c.Path);
+  }
+  EXPECT_TRUE(IsNtfsVolumeListed(whole));
+  EXPECT_FALSE(IsNtfsVolumeListed(documents));
+}
+
+// The same with the system's own mount table, where the machine lets the
+// test mount.
+TEST(BindMounts, ARealBindMountOfAnNtfsFolderIsNoVolumeRoot) {
+  TTemporaryFolder folder;
+  const auto image = folder.Path() / "bound.img";
+  fs::copy_file(SampleVolume().Image, image);
+  const tolvane::testing::TFuseMount mount(image, folder.Path() / "mnt");
+  if (!mount.Mounted()) GTEST_SKIP() << "ntfs-3g cannot mount here";
+  const auto bound = folder.Path() / "bound";
+  fs::create_directory(bound);
+  const auto documents = mount.MountPoint() / "Documents";
+  if (::mount(documents.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+  struct TBindMountEnd {
+    const fs::path& Path;
+    ~TBindMountEnd() { ::umount2(Path.c_str(), MNT_DETACH); }
+  } const unmount{bound};
+
+  const std::string root = mount.MountPoint().string();
+  EXPECT_TRUE(IsDriveRootPath(root, false));
+  EXPECT_TRUE(IsMftAccessible(root, true));
+  EXPECT_FALSE(IsDriveRootPath(bound.string(), false));
+  EXPECT_FALSE(IsMftAccessible(bound.string(), true));
+  EXPECT_TRUE(IsNtfsDrive(bound.string()));
+  EXPECT_TRUE(IsNtfsVolumeListed(root));
+  EXPECT_FALSE(IsNtfsVolumeListed(bound.string()));
+  for (const auto& path : {root, bound.string()}) TVolumeInformationCache::RemoveDriveInformation(path);
 }
 
 }  // namespace

@@ -128,8 +128,11 @@ std::vector<TNtfsVolumeEntry> EnumerateNtfsVolumes() {
     const bool candidate = mount.FileSystemType == "ntfs" || mount.FileSystemType == "ntfs3" ||
                            IsFuse(mount.FileSystemType);
     if (!candidate || FileSystemOfVolume(location) != kNtfsFileSystemName) continue;
-    volumes.push_back({location.Root, mount.Source, true});
+    // A folder of the volume mounted elsewhere: the volume is mounted, but
+    // this is not its root.
     mountedSources.insert(mount.Source);
+    if (!location.IsVolumeRoot) continue;
+    volumes.push_back({location.Root, mount.Source, true});
   }
   for (auto& device : platform::BlockDevicesOfType("ntfs"))
     if (!mountedSources.contains(device)) volumes.push_back({device, device, false});

@@ -4,9 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "columns/ViewTypes.h"
 #include "core/containers/ArgumentOutOfRange.h"
 #include "core/containers/DeletionSafeEnumerator.h"
 #include "core/threading/SlimReaderWriterLock.h"
+#include "model/HierarchicalEnumerator.h"
 #include "ntfs/MftNameArena.h"
 #include "ntfs/NtfsNames.h"
 
@@ -198,19 +200,31 @@ bool TFileDictionary::Rename(std::int64_t pParent, std::string_view pOldName, st
 }
 
 bool TFileDictionary::Update(const TMftItemData& pReplacement, std::int64_t pParent) {
-  const auto& name = pReplacement.MftHardlinkData.MftUniqueHardlinkData.Name;
+  return ReplaceNamed(pReplacement.MftHardlinkData.MftUniqueHardlinkData.Name, pReplacement, pParent);
+}
+
+bool TFileDictionary::Update(const IHierarchicalEnumerator& pEnumerator, std::int64_t pParent) {
+  // The enumerator is asked before the lock is taken; the record number is
+  // the old entry's either way.
+  TMftItemData replacement;
+  replacement.AssignFromObject(pEnumerator, -1, pParent);
+  return ReplaceNamed(pEnumerator.GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Name)), replacement,
+                      pParent);
+}
+
+bool TFileDictionary::ReplaceNamed(std::string_view pName, const TMftItemData& pReplacement, std::int64_t pParent) {
   TWriteLock lock(fStore->Lock);
   const auto folder = fStore->Folders.find(pParent);
   if (folder == fStore->Folders.end()) return false;
   for (const auto position : folder->second) {
     const auto& packed = fStore->At(position);
-    if (fStore->Names.Name(packed.Name) != name) continue;
+    if (fStore->Names.Name(packed.Name) != pName) continue;
     TMftItemData replacement = pReplacement;
     replacement.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = packed.MftRecordNumber();
-    replacement.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = pParent;
-    const bool dosName = replacement.MftHardlinkData.MftUniqueHardlinkData.DOSName;
-    const auto storedName =
-        fStore->Names.IsDosName(packed.Name) == dosName ? packed.Name : fStore->Names.Add(name, dosName);
+    auto& unique = replacement.MftHardlinkData.MftUniqueHardlinkData;
+    unique.ParentFRN = pParent;
+    const bool sameName = fStore->Names.Name(packed.Name) == unique.Name && fStore->Names.IsDosName(packed.Name) == unique.DOSName;
+    const auto storedName = sameName ? packed.Name : fStore->Names.Add(unique.Name, unique.DOSName);
     fStore->Replace(position, PackFileEntry(replacement, storedName), replacement.MftFileSizeData.ADSSizeOnDisk);
     return true;
   }

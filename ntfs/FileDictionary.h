@@ -23,6 +23,7 @@ class TFileDictionary : public TDisposableObject, public virtual IFileDictionary
             std::string_view pNewName) override;
   bool Rename(std::int64_t pParent, std::string_view pOldName, std::string_view pNewName) override;
   bool Update(const TMftItemData& pReplacement, std::int64_t pParent) override;
+  bool Update(const IHierarchicalEnumerator& pEnumerator, std::int64_t pParent) override;
   [[nodiscard]] std::shared_ptr<IMftFileList> GetFiles(std::int64_t pParent) override;
   [[nodiscard]] std::uint64_t GetFileCount() const override { return fFileCount.load(std::memory_order_relaxed); }
   [[nodiscard]] TMftFileSnapshot GetSnapshot(const std::shared_ptr<IMftItemDataObserver>& pObserver,
@@ -37,6 +38,9 @@ class TFileDictionary : public TDisposableObject, public virtual IFileDictionary
   class TStore;
 
  private:
+  // Replaces the first entry named exactly pName in the parent's list.
+  bool ReplaceNamed(std::string_view pName, const TMftItemData& pReplacement, std::int64_t pParent);
+
   const std::shared_ptr<TStore> fStore;
   const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
   std::atomic<std::uint64_t> fFileCount{0};

@@ -87,6 +87,9 @@ class IFileDictionary : public virtual IDisposable {
   // counts) by pReplacement, keeping the old record number and putting it
   // under pParent; no observer is told. False when there is none.
   virtual bool Update(const TMftItemData& pReplacement, std::int64_t pParent) = 0;
+  // The same with the entry of the item the enumerator is on
+  // (TMftItemData::AssignFromObject), found by the text of its name column.
+  virtual bool Update(const IHierarchicalEnumerator& pEnumerator, std::int64_t pParent) = 0;
   // The parent's live list, created empty when missing.
   [[nodiscard]] virtual std::shared_ptr<IMftFileList> GetFiles(std::int64_t pParent) = 0;
   // Entries in all lists; read without the lock.

@@ -10,6 +10,7 @@
 #include "core/containers/ArgumentOutOfRange.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
+#include "ntfs/MftItemDataTesting.h"
 #include "ntfs/NtfsNames.h"
 
 namespace qel {
@@ -19,7 +20,8 @@ TMftItemData Entry(std::int64_t record, std::int64_t parent, std::string name, s
   TMftItemData entry;
   entry.MftFileSizeData = {size, 4096, 0};
   entry.NumberOfHardlinks = 1;
-  entry.MftHardlinkData.MftCommonHardlinkData = {1, 2, 3, record, 0x20};
+  entry.MftHardlinkData.MftCommonHardlinkData = {TQelFileTime(1), TQelFileTime(2), TQelFileTime(3), record,
+                                                 TAttributes::FromBits(0x20)};
   entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = parent;
   entry.MftHardlinkData.MftUniqueHardlinkData.Name = std::move(name);
   return entry;
@@ -91,6 +93,75 @@ TEST(FileDictionary, SameNamesRemoveAndUpdate) {
   EXPECT_EQ(Contents(*files, 5), (std::vector<std::pair<std::int64_t, std::string>>{{20, "readme.txt"}, {22, "Other"}}));
   EXPECT_EQ(files->GetFiles(5)->GetItem(1).MftFileSizeData.Size, 5555);
   EXPECT_EQ(files->GetFileCount(), 2u);
+}
+
+// The enumerator's item replaces the entry whose name equals the text of
+// its name column exactly, as the entry made from it would through the
+// record form: the old record number stays, the given parent is taken, and
+// no observer hears of it.
+TEST(FileDictionary, UpdateFromAnEnumeratedItem) {
+  using qel::testing::TMftFakeItem;
+  using qel::testing::TMftFakeItemEnumerator;
+  const auto filled = [] {
+    const auto files = New<TFileDictionary>();
+    files->Add(Entry(20, 5, "notes.txt"));
+    files->Add(Entry(21, 5, "Notes.txt"));
+    files->Add(Entry(22, 5, "Notes.txt"));
+    files->Add(Entry(23, 6, "Notes.txt"));
+    return files;
+  };
+  const TMftFakeItem changed{"Notes.txt", 0x21, 7000, 8192, 40, 41, 42, {}};
+  struct Case {
+    const char* Name;
+    TMftFakeItem Item;
+    std::int64_t Parent;
+    // Record numbers of the parent's list, and which one (-1: none) is replaced.
+    std::vector<std::int64_t> Records;
+    std::int64_t Replaced;
+  };
+  auto shownOther = changed;
+  shownOther.NameColumnText = "notes.txt";
+  auto otherCase = changed;
+  otherCase.Name = "NOTES.TXT";
+  const Case cases[] = {
+      {"the first of equal names", changed, 5, {20, 21, 22}, 21},
+      {"case counts", otherCase, 5, {20, 21, 22}, -1},
+      {"found by the name column", shownOther, 5, {20, 21, 22}, 20},
+      {"another folder", changed, 6, {23}, 23},
+      {"a folder without files", changed, 99, {}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto files = filled();
+    const auto observer = New<TRecordingObserver>();
+    (void)files->GetSnapshot(observer, nullptr);
+    const auto enumerator = New<TMftFakeItemEnumerator>(c.Item);
+    EXPECT_EQ(files->Update(*enumerator, c.Parent), c.Replaced >= 0);
+    EXPECT_TRUE(observer->Taken().empty());
+    EXPECT_EQ(files->GetFileCount(), 4u);
+
+    const auto entries = files->GetFiles(c.Parent)->ToArray();
+    if (!c.Item.NameColumnText) {
+      const auto reference = filled();
+      TMftItemData entry;
+      entry.AssignFromObject(*enumerator, 999, 123);
+      EXPECT_EQ(reference->Update(entry, c.Parent), c.Replaced >= 0);
+      EXPECT_EQ(entries, reference->GetFiles(c.Parent)->ToArray());
+    }
+    ASSERT_EQ(entries.size(), c.Records.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto& entry = entries[i];
+      EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, c.Records[i]);
+      EXPECT_EQ(entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN, c.Parent);
+      const bool replaced = c.Records[i] == c.Replaced;
+      EXPECT_EQ(entry.MftFileSizeData.Size, replaced ? 7000 : 100);
+      EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.LastChangeDate.Date(), replaced ? 41u : 2u);
+      EXPECT_EQ(entry.NumberOfHardlinks, replaced ? -1 : 1);
+      if (replaced) {
+        EXPECT_EQ(entry.MftHardlinkData.MftUniqueHardlinkData.Name, c.Item.Name);
+      }
+    }
+  }
 }
 
 TEST(FileDictionary, MoveRenameAndWhatObserversHear) {
@@ -198,7 +269,7 @@ TEST(FolderDictionary, OneNamePerFolder) {
   const auto observer = New<TRecordingObserver>();
   (void)folders->GetEnumerator(observer);
   auto folder = Entry(64, 5, "Documents");
-  folder.MftHardlinkData.MftCommonHardlinkData.Attributes = 0x10;
+  folder.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x10);
   folders->Add(folder);
   folder.MftHardlinkData.MftUniqueHardlinkData.Name = "Documents (renamed)";
   folders->Add(folder);

@@ -70,7 +70,11 @@ bool TBaseMftEnumerator::HasSufficientMemory(std::string_view pDrive) {
   return HasSufficientMemory(entries, platform::GetFreeAvailableMemory());
 }
 
-bool TBaseMftEnumerator::IsAllowed(std::string_view pPath) {
+bool TBaseMftEnumerator::IsAllowed(std::string_view pPath, const THierarchicalEnumeratorOptions& pOptions) {
+  const auto flags = pOptions.Flags;
+  if (!flags.Contains(THierarchicalEnumeratorFlag::heoUseBackupPrivilege) ||
+      flags.Contains(THierarchicalEnumeratorFlag::heoLegacy) || flags.Contains(THierarchicalEnumeratorFlag::heoNoRecursive))
+    return false;
   const std::string root = WithTrailingDelimiter(pPath);
   if (!IsDriveRootPath(root, true)) return false;
   const TDriveType driveType = GetCachedDriveType(root);

@@ -14,6 +14,7 @@
 
 #include "core/Core.h"
 #include "core/threading/ThreadingTypes.h"
+#include "model/HierarchicalEnumerator.h"
 #include "ntfs/MftItemData.h"
 #include "ntfs/MftRecord.h"
 #include "ntfs/MftVolumeInformation.h"
@@ -60,14 +61,15 @@ class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerat
   }
   [[nodiscard]] std::string GetDrive() const override { return fMountpoint; }
   [[nodiscard]] const TMultiMftItemData& GetCurrentMultiItemEntry() const override { return fCurrentMftItemData; }
-  [[nodiscard]] std::uint32_t GetAttributes() const noexcept {
+  [[nodiscard]] TAttributes GetAttributes() const noexcept {
     return fCurrentMftItemData.MftCommonHardlinkData.Attributes;
   }
 
-  // Whether the MFT scan may be used for the path: a volume root that is not
-  // on the network, of a fixed or removable drive, NTFS with a readable
-  // table, and enough memory for its index.
-  [[nodiscard]] static bool IsAllowed(std::string_view pPath);
+  // Whether the MFT scan may be used for the path and options: options that
+  // ask for the backup privilege and for a recursive, not a legacy scan; a
+  // volume root that is not on the network, of a fixed or removable drive,
+  // NTFS with a readable table, and enough memory for its index.
+  [[nodiscard]] static bool IsAllowed(std::string_view pPath, const THierarchicalEnumeratorOptions& pOptions);
   // At most 1.8 GiB, and no more than is available, must hold 1000 bytes per
   // record in use; writes a debug line when not.
   [[nodiscard]] static bool HasSufficientMemory(std::string_view pDrive);

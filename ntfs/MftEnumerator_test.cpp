@@ -158,7 +158,7 @@ TEST_F(SampleRoot, RecordsAgreeWithNtfsinfo) {
       const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
       indexed.insert({unique.ParentFRN, unique.Name});
       EXPECT_EQ(entry.NumberOfHardlinks, static_cast<std::int32_t>(longNames.size()));
-      EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.Attributes & ~kOwnBits, oracle.Attributes & ~kOwnBits);
+      EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.Attributes.Bits() & ~kOwnBits, oracle.Attributes & ~kOwnBits);
       EXPECT_FALSE(unique.DOSName);
     }
     EXPECT_EQ(indexed, longNames);
@@ -179,11 +179,11 @@ TEST_F(SampleRoot, RecordsAgreeWithNtfsinfo) {
   }
 
   const auto report = EntriesOf(index, sample.Report).front().MftHardlinkData.MftCommonHardlinkData;
-  EXPECT_EQ(report.CreationDate, 130000000000000000ull);
-  EXPECT_EQ(report.LastChangeDate, 131000000000000000ull);
-  EXPECT_EQ(report.LastAccessDate, 132000000000000000ull);
+  EXPECT_EQ(report.CreationDate.Date(), 130000000000000000ull);
+  EXPECT_EQ(report.LastChangeDate.Date(), 131000000000000000ull);
+  EXPECT_EQ(report.LastAccessDate.Date(), 132000000000000000ull);
   const auto attributesOf = [&](std::int64_t record) {
-    return EntriesOf(index, record).front().MftHardlinkData.MftCommonHardlinkData.Attributes;
+    return EntriesOf(index, record).front().MftHardlinkData.MftCommonHardlinkData.Attributes.Bits();
   };
   EXPECT_TRUE(attributesOf(sample.Streams) & file_attribute::kAlternateStreams);
   EXPECT_TRUE(attributesOf(sample.Wof) & file_attribute::kCompressed);
@@ -221,9 +221,33 @@ TEST_F(SampleRoot, CancellationIsSeenAtTheNextSkippedRecord) {
 }
 
 TEST_F(SampleRoot, ScanAllowedOnlyOnTheRootOfAReadableNtfsVolume) {
-  EXPECT_TRUE(TBaseMftEnumerator::IsAllowed(fRoot));
-  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed(fRoot + "/Documents"));
-  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed("/proc"));
+  const auto options = THierarchicalEnumeratorOptions::Create({THierarchicalEnumeratorFlag::heoUseBackupPrivilege}, nullptr);
+  EXPECT_TRUE(TBaseMftEnumerator::IsAllowed(fRoot, options));
+  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed(fRoot + "/Documents", options));
+  EXPECT_FALSE(TBaseMftEnumerator::IsAllowed("/proc", options));
+}
+
+// The options must ask for the backup privilege and for a recursive scan of
+// the current kind; other flags do not matter.
+TEST_F(SampleRoot, ScanAllowedOnlyWithTheBackupPrivilegeAndARecursiveScan) {
+  using enum THierarchicalEnumeratorFlag;
+  struct Case {
+    const char* Name;
+    THierarchicalEnumeratorFlags Flags;
+    bool Allowed;
+  };
+  const Case cases[] = {
+      {"backup privilege", {heoUseBackupPrivilege}, true},
+      {"with other flags", {heoUseBackupPrivilege, heoFollowLinks, heoTrackHardLinksAndADS, heoDefault}, true},
+      {"no flags", {}, false},
+      {"without the backup privilege", {heoFollowLinks, heoDefault}, false},
+      {"legacy", {heoUseBackupPrivilege, heoLegacy}, false},
+      {"not recursive", {heoUseBackupPrivilege, heoNoRecursive}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TBaseMftEnumerator::IsAllowed(fRoot, THierarchicalEnumeratorOptions::Create(c.Flags, nullptr)), c.Allowed);
+  }
 }
 
 TEST(MftEnumerator, RingSizeAndMemoryBudget) {
@@ -351,7 +375,7 @@ TEST_F(SyntheticRoot, ReadsAFragmentedTableRecordByRecord) {
   for (const auto& entry : multi) {
     EXPECT_EQ(entry.NumberOfHardlinks, 2);
     EXPECT_EQ(entry.MftFileSizeData.Size, 1000000);
-    EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.CreationDate, 4u);
+    EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.CreationDate.Date(), 4u);
   }
   EXPECT_EQ(EntriesOf(index, 0x100000007).size(), 1u);
   // Folders that are each other's parent are kept as they are.

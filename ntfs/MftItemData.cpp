@@ -68,11 +68,14 @@ void TMultiMftItemData::ProcessStandardInformation(const platform::TNtfsAttribut
   const auto value = attribute.ResidentValue();
   if (!value) return;
   auto& common = MftCommonHardlinkData;
-  common.CreationDate = ReadLittleEndian<std::uint64_t>(*value, 0x00).value_or(common.CreationDate);
-  common.LastChangeDate = ReadLittleEndian<std::uint64_t>(*value, 0x08).value_or(common.LastChangeDate);
-  common.LastAccessDate = ReadLittleEndian<std::uint64_t>(*value, 0x18).value_or(common.LastAccessDate);
+  const auto readTime = [&](std::size_t offset, TQelFileTime& time) {
+    if (const auto ticks = ReadLittleEndian<std::uint64_t>(*value, offset)) time = TQelFileTime(*ticks);
+  };
+  readTime(0x00, common.CreationDate);
+  readTime(0x08, common.LastChangeDate);
+  readTime(0x18, common.LastAccessDate);
   if (const auto attributes = ReadLittleEndian<std::uint32_t>(*value, 0x20))
-    common.Attributes = *attributes == 0xFFFFFFFF ? file_attribute::kUnknown : *attributes;
+    common.Attributes = TAttributes::FromBits(*attributes == 0xFFFFFFFF ? file_attribute::kUnknown : *attributes);
 }
 
 TMftUniqueHardlinkData& TMultiMftItemData::NextName(bool skipDOSNames) {
@@ -99,7 +102,7 @@ void TMultiMftItemData::ProcessFileName(const platform::TNtfsAttribute& attribut
   AssignNtfsName(value->subspan(kFileNameText, nameBytes), entry.Name);
   entry.DOSName = nameSpace == kDosNameSpace;
   if (ReadLittleEndian<std::uint32_t>(*value, kFileNameFlags).value_or(0) & file_attribute::kFileNameIsDirectory)
-    MftCommonHardlinkData.Attributes |= file_attribute::kDirectory;
+    IncludeMftAttributes(MftCommonHardlinkData.Attributes, file_attribute::kDirectory);
   MftEntryAttributes.Include(type::kFileName);
 }
 
@@ -107,7 +110,8 @@ void TMultiMftItemData::ProcessData(const platform::TNtfsAttribute& attribute) {
   MftEntryAttributes.Include(type::kData);
   auto& attributes = MftCommonHardlinkData.Attributes;
   auto& sizes = MftFileSizeData;
-  if ((attributes & file_attribute::kDirectory) || IsWin32AppStream(attribute) || IsSyncRootIdentityStream(attribute))
+  if (HasAnyMftAttribute(attributes, file_attribute::kDirectory) || IsWin32AppStream(attribute) ||
+      IsSyncRootIdentityStream(attribute))
     return;
   const std::int64_t allocated = attribute.AllocatedSize().value_or(0);
   const bool compressedForm = attribute.CompressionUnit() != 0;
@@ -115,22 +119,23 @@ void TMultiMftItemData::ProcessData(const platform::TNtfsAttribute& attribute) {
 
   if (attribute.NameLength() != 0) {
     if (!attribute.IsNonResident()) {
-      attributes |= file_attribute::kAlternateStreams;
+      IncludeMftAttributes(attributes, file_attribute::kAlternateStreams);
     } else if (IsWofCompressedDataStream(attribute)) {
-      attributes |= file_attribute::kCompressed;
+      IncludeMftAttributes(attributes, file_attribute::kCompressed);
       if (sizes.SizeOnDisk == 0)
         sizes.SizeOnDisk = allocated;
       else
         AddSize(sizes.ADSSizeOnDisk, allocated);
     } else {
-      attributes |= file_attribute::kAlternateStreams;
+      IncludeMftAttributes(attributes, file_attribute::kAlternateStreams);
       AddSize(sizes.ADSSizeOnDisk, onDisk);
     }
     return;
   }
   if (attribute.IsNonResident()) {
     AddSize(sizes.Size, attribute.DataSize().value_or(0));
-    if (compressedForm || !(attributes & file_attribute::kCompressed)) AddSize(sizes.SizeOnDisk, onDisk);
+    if (compressedForm || !HasAnyMftAttribute(attributes, file_attribute::kCompressed))
+      AddSize(sizes.SizeOnDisk, onDisk);
   } else {
     if (const auto value = attribute.ResidentValue()) AddSize(sizes.Size, static_cast<std::int64_t>(value->size()));
     sizes.SizeOnDisk = 0;
@@ -141,7 +146,7 @@ void TMultiMftItemData::ProcessReparsePoint(const platform::TNtfsAttribute& attr
   const auto value = attribute.ResidentValue();
   if (!value) return;
   if (const auto tag = ReadLittleEndian<std::uint32_t>(*value, 0); tag && IsCloudReparseTag(*tag))
-    MftCommonHardlinkData.Attributes |= file_attribute::kRecallOnDataAccess;
+    IncludeMftAttributes(MftCommonHardlinkData.Attributes, file_attribute::kRecallOnDataAccess);
 }
 
 int TMultiMftItemData::GetFirstNonDOSNamePosition() const noexcept {
@@ -185,7 +190,8 @@ void TMultiMftItemData::AssignMftAttributeData(const TMultiMftItemData& pSource,
     default:
       break;
   }
-  common.Attributes = (common.Attributes | source.Attributes) & ~file_attribute::kUnknown;
+  common.Attributes =
+      TAttributes::FromBits((common.Attributes.Bits() | source.Attributes.Bits()) & ~file_attribute::kUnknown);
   MftEntryAttributes.Include(pAttributeType);
 }
 

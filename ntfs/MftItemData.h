@@ -2,7 +2,7 @@
 // One entry of the in-memory index (one name of a file or folder with its
 // dates, attributes, sizes and parent record), and what the attribute parser
 // fills from one file record: the data that all names share once, and every
-// name in an array. Times are FILETIME ticks as NTFS stores them (0: none);
+// name in an array. Times are file times as NTFS stores them (0: none);
 // attributes are the Windows attribute bits, where 0x80000000 means "not
 // known" and 0x8000 "has alternate data streams".
 
@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "columns/Attributes.h"
+#include "core/dates/FileTime.h"
 #include "core/files/FileAttributes.h"
 #include "ntfs/MftRecord.h"
 
 namespace qel {
+
+class IHierarchicalEnumerator;
 
 namespace file_attribute {
 inline constexpr std::uint32_t kDirectory = fileattr::FILE_ATTRIBUTE_DIRECTORY;
@@ -29,6 +33,14 @@ inline constexpr std::uint32_t kUnknown = 0x80000000;
 // directory index); the standard attribute word has no such bit.
 inline constexpr std::uint32_t kFileNameIsDirectory = 0x10000000;
 }  // namespace file_attribute
+
+// Tests and sets attribute bits given as a mask (the file_attribute values).
+[[nodiscard]] constexpr bool HasAnyMftAttribute(TAttributes attributes, std::uint32_t mask) noexcept {
+  return (attributes.Bits() & mask) != 0;
+}
+constexpr void IncludeMftAttributes(TAttributes& attributes, std::uint32_t mask) noexcept {
+  attributes = TAttributes::FromBits(attributes.Bits() | mask);
+}
 
 // The record number of the root folder of every volume.
 inline constexpr std::int64_t kRootFolderMftRecordNumber = 5;
@@ -46,11 +58,11 @@ struct TMftFileSizeData {
 };
 
 struct TMftCommonHardlinkData {
-  std::uint64_t CreationDate = 0;
-  std::uint64_t LastChangeDate = 0;
-  std::uint64_t LastAccessDate = 0;
+  TQelFileTime CreationDate;
+  TQelFileTime LastChangeDate;
+  TQelFileTime LastAccessDate;
   std::int64_t MftRecordNumber = -1;
-  std::uint32_t Attributes = file_attribute::kUnknown;
+  TAttributes Attributes = TAttributes::FromBits(file_attribute::kUnknown);
 
   void Reset() noexcept { *this = {}; }
   friend bool operator==(const TMftCommonHardlinkData&, const TMftCommonHardlinkData&) = default;
@@ -93,8 +105,14 @@ struct TMftItemData {
     NumberOfHardlinks = 0;
   }
   void Assign(const TMftItemData& source) { *this = source; }
+  // Fills the entry from the item an enumerator of any scan target is on:
+  // its dates, attributes, name and sizes, under the given record numbers.
+  // What enumerators do not tell stays "not known": the size of alternate
+  // streams, the number of names; the name is no DOS name.
+  void AssignFromObject(const IHierarchicalEnumerator& pObject, std::int64_t pMftRecordNumber,
+                        std::int64_t pParentMftRecordNumber);
   [[nodiscard]] bool Isfolder() const noexcept {
-    return (MftHardlinkData.MftCommonHardlinkData.Attributes & file_attribute::kDirectory) != 0;
+    return HasAnyMftAttribute(MftHardlinkData.MftCommonHardlinkData.Attributes, file_attribute::kDirectory);
   }
   friend bool operator==(const TMftItemData&, const TMftItemData&) = default;
 };

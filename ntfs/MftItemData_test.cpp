@@ -5,11 +5,15 @@
 #include <cstring>
 #include <random>
 
+#include "columns/VariantMetaDataProvider.h"
+#include "ntfs/MftItemDataTesting.h"
 #include "tests/NtfsImageBuilder.h"
 
 namespace qel {
 namespace {
 
+using qel::testing::TMftFakeItem;
+using qel::testing::TMftFakeItemEnumerator;
 using tolvane::testing::kSampleFileTime;
 using tolvane::testing::TFileRecordBuilder;
 using tolvane::testing::TNameSpace;
@@ -59,17 +63,17 @@ TEST(ProcessFileRecord, DatesAttributesAndRecordNumber) {
   ASSERT_TRUE(parse.Result);
   const auto& common = parse.Item.MftCommonHardlinkData;
   EXPECT_EQ(common.MftRecordNumber, 100);
-  EXPECT_EQ(common.CreationDate, kSampleFileTime);
-  EXPECT_EQ(common.LastChangeDate, kSampleFileTime + 1);
-  EXPECT_EQ(common.LastAccessDate, kSampleFileTime + 2);
-  EXPECT_EQ(common.Attributes, 0x20u);
+  EXPECT_EQ(common.CreationDate.Date(), kSampleFileTime);
+  EXPECT_EQ(common.LastChangeDate.Date(), kSampleFileTime + 1);
+  EXPECT_EQ(common.LastAccessDate.Date(), kSampleFileTime + 2);
+  EXPECT_EQ(common.Attributes.Bits(), 0x20u);
   EXPECT_EQ(Names(parse.Item), std::vector<std::string>{"report.txt"});
   EXPECT_EQ(parse.Item.MftUniqueHardlinkData[0].ParentFRN, 64);
   EXPECT_EQ(parse.Item.MftFileSizeData, (TMftFileSizeData{100, 0, 0}));
   for (const std::uint32_t typeCode : {0x10u, 0x30u, 0x80u}) EXPECT_TRUE(parse.Item.MftEntryAttributes.Contains(typeCode));
 
   const auto unknown = Parse(TFileRecordBuilder().StandardInformation(1, 2, 3, 0xFFFFFFFF).BuildFixedUp());
-  EXPECT_EQ(unknown.Item.MftCommonHardlinkData.Attributes, attribute::kUnknown);
+  EXPECT_EQ(unknown.Item.MftCommonHardlinkData.Attributes.Bits(), attribute::kUnknown);
 }
 
 TEST(ProcessFileRecord, DosAndLongNames) {
@@ -183,17 +187,17 @@ TEST(ProcessFileRecord, SizesOfStreams) {
     const auto parse = Parse(c.Record.BuildFixedUp());
     EXPECT_TRUE(parse.Result);
     EXPECT_EQ(parse.Item.MftFileSizeData, c.Sizes);
-    EXPECT_EQ(parse.Item.MftCommonHardlinkData.Attributes, c.Attributes);
+    EXPECT_EQ(parse.Item.MftCommonHardlinkData.Attributes.Bits(), c.Attributes);
     EXPECT_TRUE(parse.Item.MftEntryAttributes.Contains(0x80));
   }
 }
 
 TEST(ProcessFileRecord, ReparsePointsAndAttributeLists) {
   const auto cloud = Parse(File().FileName(kDocuments, u"c").ReparsePoint(0x9000701A).BuildFixedUp());
-  EXPECT_EQ(cloud.Item.MftCommonHardlinkData.Attributes & attribute::kRecallOnDataAccess, attribute::kRecallOnDataAccess);
+  EXPECT_EQ(cloud.Item.MftCommonHardlinkData.Attributes.Bits() & attribute::kRecallOnDataAccess, attribute::kRecallOnDataAccess);
   EXPECT_FALSE(cloud.Item.MftEntryAttributes.Contains(0xC0));
   const auto symlink = Parse(File().FileName(kDocuments, u"s").ReparsePoint(0xA000000C).BuildFixedUp());
-  EXPECT_EQ(symlink.Item.MftCommonHardlinkData.Attributes & attribute::kRecallOnDataAccess, 0u);
+  EXPECT_EQ(symlink.Item.MftCommonHardlinkData.Attributes.Bits() & attribute::kRecallOnDataAccess, 0u);
 
   const auto listed = Parse(File().AttributeList().FileName(kDocuments, u"l").BuildFixedUp());
   EXPECT_TRUE(listed.Item.MftEntryAttributes.Contains(0x20));
@@ -283,7 +287,7 @@ TEST(MultiMftItemData, ItemEntriesAndResets) {
   // A reset item parses the next record as if new, keeping room for names.
   parse.Item.Reset();
   EXPECT_EQ(parse.Item.NumberOfHardlinks, 0);
-  EXPECT_EQ(parse.Item.MftCommonHardlinkData.Attributes, attribute::kUnknown);
+  EXPECT_EQ(parse.Item.MftCommonHardlinkData.Attributes.Bits(), attribute::kUnknown);
   EXPECT_TRUE(parse.Item.MftEntryAttributes.Empty());
   auto next = TFileRecordBuilder().FileName(5, u"c", TNameSpace::Dos).BuildFixedUp();
   ASSERT_TRUE(parse.Item.ProcessFileRecord(FILE_RECORD_HEADER(next), 1, false));
@@ -309,17 +313,71 @@ TEST(MultiMftItemData, MergesTheRecordsOfOneFile) {
   for (const auto* part : {&base.Item, &extension.Item}) merged.MergeRecord(*part);
   EXPECT_EQ(Names(merged), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(merged.MftCommonHardlinkData.MftRecordNumber, 300);
-  EXPECT_EQ(merged.MftCommonHardlinkData.CreationDate, kSampleFileTime);
-  EXPECT_EQ(merged.MftCommonHardlinkData.Attributes, 0x20u);
+  EXPECT_EQ(merged.MftCommonHardlinkData.CreationDate.Date(), kSampleFileTime);
+  EXPECT_EQ(merged.MftCommonHardlinkData.Attributes.Bits(), 0x20u);
   EXPECT_EQ(merged.MftFileSizeData, (TMftFileSizeData{1000000, 1 << 20, 0}));
   EXPECT_TRUE(merged.MftEntryAttributes.Contains(0x10));
 
   // A later part with sizes of 0 keeps what is known.
   TMultiMftItemData zeros;
-  zeros.MftCommonHardlinkData.Attributes = 0x8000;
+  zeros.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x8000);
   merged.AssignMftAttributeData(zeros, 0x80);
   EXPECT_EQ(merged.MftFileSizeData.Size, 1000000);
-  EXPECT_EQ(merged.MftCommonHardlinkData.Attributes, 0x8020u);
+  EXPECT_EQ(merged.MftCommonHardlinkData.Attributes.Bits(), 0x8020u);
+}
+
+// An entry made from an enumerated item takes the item's columns and says
+// "not known" for what enumerators do not tell, whatever it held before.
+TEST(MftItemData, AssignFromObjectTakesTheItemsColumns) {
+  TMftItemData stale;
+  stale.MftFileSizeData = {1, 2, 3};
+  stale.NumberOfHardlinks = 4;
+  stale.MftHardlinkData.MftCommonHardlinkData = {TQelFileTime(5), TQelFileTime(6), TQelFileTime(7), 8,
+                                                 TAttributes::FromBits(0x8000)};
+  stale.MftHardlinkData.MftUniqueHardlinkData = {9, true, "STALE~1.TXT"};
+
+  const auto expected = [](std::uint64_t created, std::uint64_t changed, std::uint64_t accessed,
+                           std::uint32_t attributes, std::string name, std::int64_t size, std::int64_t allocated) {
+    TMftItemData entry;
+    entry.MftFileSizeData = {size, allocated, TMftFileSizeData::kUnknownSize};
+    entry.NumberOfHardlinks = -1;
+    entry.MftHardlinkData.MftCommonHardlinkData = {TQelFileTime(created), TQelFileTime(changed),
+                                                   TQelFileTime(accessed), 2147483650, TAttributes::FromBits(attributes)};
+    entry.MftHardlinkData.MftUniqueHardlinkData = {5, false, std::move(name)};
+    return entry;
+  };
+  struct Case {
+    const char* Name;
+    TMftFakeItem Item;
+    TMftItemData Entry;
+  };
+  const Case cases[] = {
+      {"file",
+       {"report.txt", 0x20, 5000, 8192, 130000000000000000, 131000000000000000, 132000000000000000, {}},
+       expected(130000000000000000, 131000000000000000, 132000000000000000, 0x20, "report.txt", 5000, 8192)},
+      {"folder without dates",
+       {"Documents", 0x10, 0, 0, 0, 0, 0, {}},
+       expected(0, 0, 0, 0x10, "Documents", 0, 0)},
+      // A creation-date column without a value is no date.
+      {"no creation date",
+       {"a", 0x20, 1, 4096, NoValue, 10, 11, {}},
+       expected(0, 10, 11, 0x20, "a", 1, 4096)},
+      {"unknown attributes",
+       {"b", 0x80000000, 0, 0, 3, 0, 0, {}},
+       expected(3, 0, 0, 0x80000000, "b", 0, 0)},
+      // The name is the item's own, not the text of its name column.
+      {"name column shows another text",
+       {"c.txt", 0, 0, 0, 0, 0, 0, "c"},
+       expected(0, 0, 0, 0, "c.txt", 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto enumerator = New<TMftFakeItemEnumerator>(c.Item);
+    TMftItemData entry = stale;
+    entry.AssignFromObject(*enumerator, 2147483650, 5);
+    EXPECT_EQ(entry, c.Entry);
+    EXPECT_EQ(entry.Isfolder(), (c.Item.Attributes & 0x10) != 0);
+  }
 }
 
 }  // namespace

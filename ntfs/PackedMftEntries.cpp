@@ -3,6 +3,16 @@
 #include <algorithm>
 
 namespace qel {
+namespace {
+
+// Dates and attributes as the packed entries of both dictionaries keep them.
+template <typename TPacked>
+TMftCommonHardlinkData UnpackCommonHardlinkData(const TPacked& packed, std::int64_t record) noexcept {
+  return {TQelFileTime(packed.CreationDate), TQelFileTime(packed.LastChangeDate), TQelFileTime(packed.LastAccessDate),
+          record, TAttributes::FromBits(packed.Attributes)};
+}
+
+}  // namespace
 
 TMftItemData TMftItemView::ToItemData() const {
   TMftItemData data;
@@ -27,10 +37,10 @@ TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef na
   TPackedFileEntry packed;
   packed.Size = entry.MftFileSizeData.Size;
   packed.SizeOnDisk = entry.MftFileSizeData.SizeOnDisk;
-  packed.CreationDate = common.CreationDate;
-  packed.LastChangeDate = common.LastChangeDate;
-  packed.LastAccessDate = common.LastAccessDate;
-  packed.Attributes = common.Attributes;
+  packed.CreationDate = common.CreationDate.Date();
+  packed.LastChangeDate = common.LastChangeDate.Date();
+  packed.LastAccessDate = common.LastAccessDate.Date();
+  packed.Attributes = common.Attributes.Bits();
   packed.Name = name;
   packed.RecordLow = record.Low;
   packed.RecordHigh = record.High;
@@ -48,8 +58,7 @@ TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, 
                                                                : separateStreamsSize;
   view.MftFileSizeData = {packed.Size, packed.SizeOnDisk, streams};
   view.NumberOfHardlinks = packed.NumberOfHardlinks();
-  view.MftCommonHardlinkData = {packed.CreationDate, packed.LastChangeDate, packed.LastAccessDate,
-                                packed.MftRecordNumber(), packed.Attributes};
+  view.MftCommonHardlinkData = UnpackCommonHardlinkData(packed, packed.MftRecordNumber());
   view.ParentFRN = parent;
   view.DOSName = TMftNameArena::IsDosNameAt(storedName);
   view.Name = TMftNameArena::NameAt(storedName);
@@ -60,10 +69,10 @@ TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena:
   const auto& common = entry.MftCommonHardlinkData;
   const auto parent = TPackedRecordNumber::From(entry.MftUniqueHardlinkData.ParentFRN);
   TPackedFolderEntry packed;
-  packed.CreationDate = common.CreationDate;
-  packed.LastChangeDate = common.LastChangeDate;
-  packed.LastAccessDate = common.LastAccessDate;
-  packed.Attributes = common.Attributes;
+  packed.CreationDate = common.CreationDate.Date();
+  packed.LastChangeDate = common.LastChangeDate.Date();
+  packed.LastAccessDate = common.LastAccessDate.Date();
+  packed.Attributes = common.Attributes.Bits();
   packed.Name = name;
   packed.ParentLow = parent.Low;
   packed.ParentHigh = parent.High;
@@ -72,8 +81,7 @@ TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena:
 
 TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record, const TMftNameArena& names) {
   TMftHardlinkData data;
-  data.MftCommonHardlinkData = {packed.CreationDate, packed.LastChangeDate, packed.LastAccessDate, record,
-                                packed.Attributes};
+  data.MftCommonHardlinkData = UnpackCommonHardlinkData(packed, record);
   data.MftUniqueHardlinkData.ParentFRN = packed.ParentFRN();
   data.MftUniqueHardlinkData.DOSName = names.IsDosName(packed.Name);
   data.MftUniqueHardlinkData.Name = std::string(names.Name(packed.Name));

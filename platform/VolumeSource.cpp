@@ -56,6 +56,7 @@ std::optional<TMountEntry> ParseLine(std::string_view line) {
   } catch (...) {
     return std::nullopt;
   }
+  entry.FileSystemRoot = Unescape(fields[3]);
   entry.MountPoint = Unescape(fields[4]);
   entry.MountOptions = std::string(fields[5]);
   entry.FileSystemType = Unescape(fields[separator + 1]);
@@ -74,6 +75,20 @@ bool HasOption(std::string_view options, std::string_view option) {
     position = end + 1;
   }
   return false;
+}
+
+// The value of a "name=value" option; nullopt when the option is missing.
+std::optional<std::string_view> MountOptionValue(std::string_view options, std::string_view name) {
+  std::size_t position = 0;
+  while (position <= options.size()) {
+    const auto end = options.find(',', position);
+    const auto item = options.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
+    if (item.size() > name.size() && item.starts_with(name) && item[name.size()] == '=')
+      return item.substr(name.size() + 1);
+    if (end == std::string_view::npos) break;
+    position = end + 1;
+  }
+  return std::nullopt;
 }
 
 // The length of NormalizeVolumePath(path), without making it.
@@ -96,6 +111,20 @@ TImageMappings& Mappings() {
 }  // namespace
 
 bool TMountEntry::IsReadOnly() const { return HasOption(MountOptions, "ro") || HasOption(SuperOptions, "ro"); }
+
+bool TMountEntry::ShowsVolumeRoot() const {
+  const std::string root = NormalizeVolumePath(FileSystemRoot);
+  if (root == "/") return true;
+  // A btrfs subvolume mounted by name ("subvol=/@home", older kernels
+  // without the leading "/") is the root of what it mounts; a folder inside
+  // it, bind-mounted, is not.
+  if (FileSystemType != "btrfs") return false;
+  const auto subvolume = MountOptionValue(SuperOptions, "subvol");
+  if (!subvolume) return false;
+  std::string named(*subvolume);
+  if (!named.starts_with('/')) named.insert(0, 1, '/');
+  return NormalizeVolumePath(named) == root;
+}
 
 std::vector<TMountEntry> ParseMountInfo(std::string_view text) {
   std::vector<TMountEntry> entries;
@@ -212,6 +241,7 @@ TVolumeLocation LocationOfMount(const TMountEntry& mount) {
   location.Major = mount.Major;
   location.Minor = mount.Minor;
   location.ReadOnly = mount.IsReadOnly();
+  location.IsVolumeRoot = mount.ShowsVolumeRoot();
   return location;
 }
 

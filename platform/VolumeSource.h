@@ -20,8 +20,17 @@ struct TMountEntry {
   std::string FileSystemType;  // "ntfs3", "fuseblk", "ext4", ...
   std::string Source;          // the device or image (ntfs-3g), or a name
   std::string SuperOptions;
+  // The folder of the mounted file system that the mount point shows: "/"
+  // for the file system itself, the folder for a bind mount of a folder, the
+  // subvolume for a btrfs subvolume. Last, so that entries listed field by
+  // field need not name it.
+  std::string FileSystemRoot = "/";
 
   [[nodiscard]] bool IsReadOnly() const;
+  // The mount point is the root of its volume: the mount shows the whole file
+  // system, or a btrfs subvolume that the mount options name. A bind mount of
+  // a folder is a mounted folder, not a volume root.
+  [[nodiscard]] bool ShowsVolumeRoot() const;
 };
 
 // The entries of a mountinfo text, in its order; malformed lines are left out.
@@ -53,6 +62,9 @@ struct TVolumeLocation {
   unsigned Major = 0;  // of the mount; 0 when not mounted
   unsigned Minor = 0;
   bool ReadOnly = false;
+  // Root is the root of the volume; false for a mount that shows a folder of
+  // its file system (the volume facts are still those of the volume).
+  bool IsVolumeRoot = true;
 };
 
 // The volume of one mount.

@@ -120,6 +120,44 @@ TEST(LocateVolume, InnermostMountAndMappedImagesFirst) {
   EXPECT_FALSE(LocateVolume("", mounts));
 }
 
+// The fourth field names the folder of the file system that a mount shows;
+// only a mount of the whole file system (or of a named btrfs subvolume) is
+// the root of its volume.
+TEST(MountInfo, FolderOfTheFileSystemDecidesTheVolumeRoot) {
+  struct Case {
+    const char* Line;
+    const char* FileSystemRoot;
+    bool VolumeRoot;
+  };
+  const Case cases[] = {
+      {"47 22 8:33 / /mnt/win rw - ntfs3 /dev/sdc1 rw", "/", true},
+      {"50 22 0:45 / /mnt/img rw - fuseblk /tmp/a.img rw", "/", true},
+      {"51 22 8:33 /Users/me /home/me rw - ntfs3 /dev/sdc1 rw", "/Users/me", false},
+      {"52 22 0:45 /My\\040Files /mnt/files rw - fuseblk /tmp/a.img rw", "/My Files", false},
+      {"53 22 0:50 /@home /home rw - btrfs /dev/sda2 rw,space_cache=v2,subvolid=257,subvol=/@home", "/@home", true},
+      {"54 22 0:50 /@home/me/src /src rw - btrfs /dev/sda2 rw,subvolid=257,subvol=/@home", "/@home/me/src", false},
+      {"55 22 0:50 /@ / rw - btrfs /dev/sda2 rw,subvolid=256,subvol=@", "/@", true},
+      {"56 22 0:50 /@ /mnt/b rw - btrfs /dev/sda2 rw,subvolid=256", "/@", false},
+      // The same option on another file system makes no subvolume.
+      {"57 22 8:33 /@ /mnt/c rw - ext4 /dev/sdc1 rw,subvol=/@", "/@", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const auto mounts = ParseMountInfo(c.Line);
+    ASSERT_EQ(mounts.size(), 1u);
+    EXPECT_EQ(mounts[0].FileSystemRoot, c.FileSystemRoot);
+    EXPECT_EQ(mounts[0].ShowsVolumeRoot(), c.VolumeRoot);
+    EXPECT_EQ(LocationOfMount(mounts[0]).IsVolumeRoot, c.VolumeRoot);
+    // A path below the mount lies on the same volume either way.
+    const auto below = LocateVolume(mounts[0].MountPoint + "/x", mounts);
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->Root, NormalizeVolumePath(mounts[0].MountPoint));
+    EXPECT_EQ(below->IsVolumeRoot, c.VolumeRoot);
+  }
+  // An entry listed field by field shows its whole file system.
+  EXPECT_TRUE((TMountEntry{8, 1, "/", "rw", "ext4", "/dev/sda1", "rw"}.ShowsVolumeRoot()));
+}
+
 TEST(LocateVolume, TheRealMountTableHoldsTheRoot) {
   const auto root = LocateVolume("/");
   ASSERT_TRUE(root);
