@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enumerators/EnumeratorFactory.h"
+#include "model/results/EnumeratorFactorySlot.h"
 
 namespace qel {
 
@@ -36,6 +37,8 @@ void RegisterProgramEnumerators() {
   if (registered.exchange(true)) return;
   const auto table = ProgramEnumeratorTable();
   RegisterEnumerators(table);
+  // The scan roots sit below this library and reach the factory through its slot.
+  SetHierarchicalEnumeratorFactory(&THierarchicalEnumeratorFactory::CreateForPath);
 }
 
 }  // namespace qel
