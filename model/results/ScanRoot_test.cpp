@@ -103,6 +103,14 @@ TEST(ScanRootTest, ObjectsForPathsAreFoundByWalkingDownFromTheRootElement) {
   EXPECT_EQ(tree.root->GetObjectForPath("/data/docs/sub", false, folder, tree.docs), tree.sub);
 }
 
+TEST(ScanRootTest, ObjectsBelowTheRootOfTheFileSystemAreFound) {
+  const TScanRootTree tree("/");
+  const THierarchicalObjectTypes folder{THierarchicalObjectType::htFolder};
+  EXPECT_EQ(tree.root->GetObjectForPath("/", false, folder, nullptr), tree.root->Top());
+  EXPECT_EQ(tree.root->GetObjectForPath("/docs", false, folder, nullptr), tree.docs);
+  EXPECT_EQ(tree.root->GetObjectForPath("/docs/sub", false, folder, nullptr), tree.sub);
+}
+
 TEST(ScanRootTest, MissingFoldersAreMadeOnlyWhenAsked) {
   const TScanRootTree tree("/data");
   const THierarchicalObjectTypes folder{THierarchicalObjectType::htFolder};
