@@ -7,6 +7,7 @@
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/WebDavEnumerator.h"
+#include "model/results/EnumeratorFactorySlot.h"
 
 namespace qel {
 
@@ -43,6 +44,10 @@ void RegisterProgramEnumerators() {
   if (registered.exchange(true)) return;
   const auto table = ProgramEnumeratorTable();
   RegisterEnumerators(table);
+  // The scan roots sit below this library and reach the factory through its slot.
+  SetHierarchicalEnumeratorFactory(&THierarchicalEnumeratorFactory::CreateForPath);
+  // Scanning all drives lists the computer folder through the drive enumerator.
+  SetDriveListPath(&TDriveEnumerator::ComputerFolderName);
 }
 
 }  // namespace qel

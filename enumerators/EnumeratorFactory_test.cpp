@@ -12,6 +12,7 @@
 #include "core/logging/MessageManager.h"
 #include "enumerators/EnumeratorTesting.h"
 #include "enumerators/FilterEnumerator.h"
+#include "model/results/EnumeratorFactorySlot.h"
 #include "tests/PathsTesting.h"
 #include "tests/TestMessageHandler.h"
 
@@ -262,6 +263,19 @@ TEST(RegisterEnumerators, HighPriorityClassesGoToTheFrontInReverseOrderOfRegistr
     listed.push_back(enumeratorClass.ClassName);
   EXPECT_THAT(listed,
               ElementsAre("TSharepointEnumerator", "TZipEnumerator", "TFileSystemEnumerator", "TDriveEnumerator"));
+}
+
+TEST(RegisterEnumerators, TheProgramsRegistrationLetsTheScanRootsReachTheFactory) {
+  RegisterProgramEnumerators();
+  const testing::TScopedEnumeratorRegistrations registrations;
+  FactoryTestLog() = {};
+  FactoryTestLog().AcceptingClass = "TZipEnumerator";
+  THierarchicalEnumeratorFactory::RegisterEnumerator<TZipEnumerator>(false);
+  const auto enumerator = CreateEnumeratorForPath("/data/*.zip", THierarchicalEnumeratorOptions::Empty(), true);
+  ASSERT_NE(enumerator, nullptr);
+  // The wildcard part became a filter around the class's enumerator.
+  EXPECT_NE(std::dynamic_pointer_cast<TFileFilterEnumerator>(enumerator), nullptr);
+  EXPECT_THAT(FactoryTestLog().ReceivedPaths, ElementsAre("/data/"));
 }
 
 }  // namespace

@@ -66,6 +66,23 @@ class IHierarchicalElement : public virtual IHierarchicalObject {
   // The member items that the level includes, gathered in the background.
   [[nodiscard]] virtual std::shared_ptr<THierarchicalObjectEnumeratorFuture> GetEnumeratorFiltered(
       const TRecursionLevel& pIncludedObjects) = 0;
+  // The member of that name and one of the types; pCreate makes a missing
+  // one. An empty name with htFileCollection alone is the element's own
+  // collection of files. Empty when there is none.
+  [[nodiscard]] virtual std::shared_ptr<IHierarchicalElement> GetSubFolder(const std::string& pName, bool pCreate,
+                                                                          THierarchicalObjectTypes pTypes) = 0;
+};
+
+// Something that can read its content again (a root, a folder).
+class IRefreshable : public virtual IInterface {
+ public:
+  virtual void Refresh(bool pForce) = 0;
+};
+
+// Something with a caption for the user.
+class IHasTitle : public virtual IInterface {
+ public:
+  [[nodiscard]] virtual std::string GetTitle() const = 0;
 };
 
 template <class T>

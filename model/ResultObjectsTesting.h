@@ -56,8 +56,12 @@ class TFakeResultObjectBase : public TInterfacedObject, public virtual IHierarch
   void SetPlain(TViewType viewType, std::int64_t value) { fPlainValues[TViewTypeHelper::ToMetaData(viewType)] = value; }
   void SetPlain(const TShellColumnId& column, std::int64_t value) { fPlainValues[column] = value; }
 
+  // The text of a column; a column without text shows its plain value.
+  void SetText(const TShellColumnId& column, std::string text) { fTexts[column] = std::move(text); }
+
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId& column) const override {
     if (column == TViewTypeHelper::ToMetaData(TViewType::vt_FullPath)) return fFullPath;
+    if (const auto text = fTexts.find(column); text != fTexts.end()) return text->second;
     const auto found = fPlainValues.find(column);
     return found == fPlainValues.end() ? std::string() : std::to_string(found->second);
   }
@@ -67,16 +71,19 @@ class TFakeResultObjectBase : public TInterfacedObject, public virtual IHierarch
   }
   [[nodiscard]] std::string GetFullPath() const override { return fFullPath; }
   [[nodiscard]] bool IsFolder() const override { return fType == THierarchicalObjectType::htFolder; }
-  [[nodiscard]] TAttributes GetAttributes() const override { return {}; }
+  [[nodiscard]] TAttributes GetAttributes() const override { return Attributes; }
   [[nodiscard]] std::string GetProtocolPrefix() const override { return "file:"; }
   [[nodiscard]] THierarchicalObjectType GetObjectType() const override { return fType; }
   [[nodiscard]] std::shared_ptr<IHierarchicalRoot> GetRoot() const override { return fRoot.lock(); }
+
+  TAttributes Attributes;
 
  private:
   const THierarchicalObjectType fType;
   const std::string fFullPath;
   const std::weak_ptr<IHierarchicalRoot> fRoot;
   std::map<TShellColumnId, std::int64_t> fPlainValues;
+  std::map<TShellColumnId, std::string> fTexts;
 };
 
 // A result object with neither parent nor members: only what every result
@@ -133,6 +140,22 @@ class TFakeResultObject final : public TFakeResultObjectBase,
     std::shared_ptr<THierarchicalObjectEnumerator> enumerator =
         New<TDeletionSafeEnumerator<std::shared_ptr<IHierarchicalObject>>>(std::move(included));
     return New<TFakeReadyFuture<std::shared_ptr<THierarchicalObjectEnumerator>>>(std::move(enumerator));
+  }
+  // The member named so (the last part of its path) of one of the types; an
+  // empty name with htFileCollection alone is the first file collection.
+  // pCreate adds a missing one as a folder (as a file collection when that
+  // is the only type).
+  [[nodiscard]] std::shared_ptr<IHierarchicalElement> GetSubFolder(const std::string& pName, bool pCreate,
+                                                                  THierarchicalObjectTypes pTypes) override {
+    const bool collectionOnly = pTypes == THierarchicalObjectTypes{THierarchicalObjectType::htFileCollection};
+    for (const auto& member : fMembers) {
+      auto element = std::dynamic_pointer_cast<IHierarchicalElement>(member);
+      if (!element || !pTypes.Contains(element->GetObjectType())) continue;
+      const std::string path = element->GetFullPath();
+      if ((pName.empty() && collectionOnly) || path.substr(path.find_last_of('/') + 1) == pName) return element;
+    }
+    if (!pCreate) return nullptr;
+    return collectionOnly ? AddFileCollection(pName) : AddFolder(pName);
   }
   [[nodiscard]] std::shared_ptr<IHierarchicalObject> GetParent() const override { return fParent.lock(); }
   [[nodiscard]] std::shared_ptr<IEnumerator<std::shared_ptr<IMetaDataFormatter>>> GetEnumerator() override {

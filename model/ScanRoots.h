@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/containers/Enumerable.h"
+#include "core/containers/ObserverInterfaces.h"
 #include "model/ResultObjects.h"
 
 namespace qel {
@@ -25,6 +26,17 @@ class IScanRoots : public virtual IEnumerable<std::shared_ptr<IHierarchicalRoot>
   // The oldest root; empty when there is none.
   [[nodiscard]] virtual std::shared_ptr<IHierarchicalRoot> First() const = 0;
 };
+
+// The grouping root that holds the roots of a collection as its members
+// while scans are grouped; it carries rsVirtualRoot.
+class IVirtualRoot : public virtual IInterface {
+ public:
+  virtual void Add(const std::shared_ptr<IHierarchicalRoot>& pRoot) = 0;
+  virtual void Remove(const std::shared_ptr<IHierarchicalRoot>& pRoot) = 0;
+};
+
+// Hears of the roots that join (tvoAdd) and leave (tvoRemove) a collection.
+class IRootObserver : public virtual IObserver<std::shared_ptr<IHierarchicalRoot>> {};
 
 // The roots of the path and of each parent folder (a URL's parent-folder
 // URL), the path's own root first and the topmost last.

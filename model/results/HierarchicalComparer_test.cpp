@@ -67,6 +67,10 @@ class TComparerTestItem final : public TInterfacedObject,
       const TRecursionLevel&) override {
     return nullptr;
   }
+  [[nodiscard]] std::shared_ptr<IHierarchicalElement> GetSubFolder(const std::string&, bool,
+                                                                  THierarchicalObjectTypes) override {
+    return nullptr;
+  }
   [[nodiscard]] std::shared_ptr<IHierarchicalObject> GetParent() const override { return Parent; }
   [[nodiscard]] std::shared_ptr<ICustomAssocSizeArray> GetExtensionSizeArray() const override { return Extensions; }
   [[nodiscard]] std::shared_ptr<ICustomAssocSizeArray> GetUserSizeArray() const override { return Users; }

@@ -55,6 +55,10 @@ class TSupplierTestObject : public TFakeFilterItem, public virtual IHierarchical
       const TRecursionLevel&) override {
     return nullptr;
   }
+  [[nodiscard]] std::shared_ptr<IHierarchicalElement> GetSubFolder(const std::string&, bool,
+                                                                  THierarchicalObjectTypes) override {
+    return nullptr;
+  }
 
   THierarchicalObjectType Type;
   std::shared_ptr<IHierarchicalRoot> Root;

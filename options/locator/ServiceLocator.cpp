@@ -1,5 +1,6 @@
 #include "options/locator/ServiceLocator.h"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -36,6 +37,19 @@ class TGlobalContainer {
     if (found != fBuilt.end()) return found->second;
     if (mustExist) throw EResolveException("No service is registered under the name \"" + serviceName + "\"");
     return nullptr;
+  }
+
+  void Remove(const std::string& serviceName) {
+    std::shared_ptr<detail::TServiceRegistrationBase> removed;
+    {
+      const std::unique_lock lock(fLock);
+      std::erase_if(fPending, [&](const auto& registration) { return registration->ServiceName() == serviceName; });
+      const auto found = fBuilt.find(serviceName);
+      if (found == fBuilt.end()) return;
+      removed = std::move(found->second);
+      fBuilt.erase(found);
+    }
+    // A singleton it kept may resolve services while it goes.
   }
 
   void Release(const std::shared_ptr<const void>& object) const {
@@ -79,6 +93,8 @@ std::shared_ptr<TServiceRegistrationBase> FindRegistration(const std::string& se
 std::shared_ptr<TServiceRegistrationBase> TryFindRegistration(const std::string& serviceName) {
   return Container().Find(serviceName, false);
 }
+
+void RemoveRegistration(const std::string& serviceName) { Container().Remove(serviceName); }
 
 }  // namespace detail
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "options/locator/ServiceLocatorTesting.h"
 #include "tests/ConcurrentTesting.h"
 
 // The container is one per process: each test registers interfaces of its own.
@@ -97,6 +98,22 @@ TEST(ServiceLocatorTest, RegistrationsBecomeResolvableAtTheNextBuild) {
   TQelGlobalContainer::RegisterType<ILateService, TLaterService>(suffix);
   TQelGlobalContainer::Build();
   EXPECT_NE(std::dynamic_pointer_cast<TLaterService>(TQelGlobalContainer::Resolve<ILateService>(suffix)), nullptr);
+}
+
+TEST(ServiceLocatorTest, AScopedRegistrationLeavesNothingBehind) {
+  const std::string suffix = FreshSuffix();
+  {
+    TQelGlobalContainer::RegisterType<ILateService, TLateService>(suffix);
+    TQelGlobalContainer::Build();
+    const testing::TScopedServiceRemoval removal(TQelGlobalContainer::ServiceName<ILateService>(suffix));
+    EXPECT_NE(TQelGlobalContainer::Resolve<ILateService>(suffix), nullptr);
+    // Registered but not yet built: gone as well.
+    TQelGlobalContainer::RegisterType<ILateService, TLaterService>(suffix);
+  }
+  std::shared_ptr<ILateService> service;
+  EXPECT_FALSE(TQelGlobalContainer::TryResolve(service, suffix));
+  TQelGlobalContainer::Build();
+  EXPECT_FALSE(TQelGlobalContainer::TryResolve(service, suffix));
 }
 
 TEST(ServiceLocatorTest, ConstructorArgumentsSelectTheWayOfMakingTheService) {
