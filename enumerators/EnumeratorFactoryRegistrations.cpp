@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "enumerators/EnumeratorFactory.h"
+#include "enumerators/FileSystemEnumerator.h"
+#include "enumerators/NTApiEnumerator.h"
 
 namespace qel {
 
@@ -22,7 +24,12 @@ namespace {
 // The factory then asks ZIP, SharePoint, index, virtual disks, computers,
 // IPv4 ranges, WebDAV, shell, NT API, file system, drives and shares, so the
 // index enumerator comes before every plain file-system enumerator.
-std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() { return {}; }
+std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
+  return {
+      {THierarchicalEnumeratorClass::Of<TNTApiEnumerator>(), true},
+      {THierarchicalEnumeratorClass::Of<TFileSystemEnumerator>(), false},
+  };
+}
 
 }  // namespace
 
