@@ -62,13 +62,13 @@ bool FileSystemEnumeratorIsViewType(const TShellColumnId& column, TViewType view
 
 std::uint32_t FileSystemEnumeratorListingWord(std::uint32_t systemWord) noexcept {
   std::uint32_t word = systemWord & ~kFsEnumStreamsOrLinks;
-  if (word & kFsEnumRecallOnDataAccess) word |= kFsEnumOffline;
+  if (word & kFsEnumRecallOnDataAccess) word |= fileattr::FILE_ATTRIBUTE_OFFLINE;
   return word;
 }
 
 platform::TFileStatus FileSystemEnumeratorStatusOfType(platform::TDirectoryEntryType type) noexcept {
   platform::TFileStatus status;
-  status.Mode = type == platform::TDirectoryEntryType::Folder        ? S_IFDIR
+  status.Mode = type == platform::TDirectoryEntryType::Folder         ? S_IFDIR
                 : type == platform::TDirectoryEntryType::SymbolicLink ? S_IFLNK
                                                                       : S_IFREG;
   status.LinkCount = 1;
@@ -100,14 +100,13 @@ bool TBaseFileSystemEnumerator::FollowLink(std::string_view linkSourcePath, std:
   if (linkDestinationPath.empty()) return false;
   // Back into or above the scanned tree: a cycle.
   if (TPath::ArePathsRelated(rootPath, linkDestinationPath)) return false;
-  const std::string parentTarget =
-      TFile::ResolveLinkTarget(TPath::GetParentFolder(linkSourcePath), false).Destination;
+  const std::string parentTarget = TFile::ResolveLinkTarget(TPath::GetParentFolder(linkSourcePath), false).Destination;
   return parentTarget.empty() || !TPath::ArePathsRelated(linkDestinationPath, parentTarget);
 }
 
 bool TBaseFileSystemEnumerator::ShouldFollowLink() {
   const std::uint32_t attributes = GetAttributes().Bits();
-  if ((attributes & kFsEnumReparsePoint) == 0) return true;
+  if ((attributes & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
 
   const std::string itemPath = GetItemPath();
   std::string target;
@@ -136,7 +135,7 @@ bool TBaseFileSystemEnumerator::ShouldFollowLink() {
         AnyParentIsReparseTagCloud();
     if (error == 0 || cloudUnreachable) {
       // A placeholder, not a link: listed as the folder it shows.
-      SetAttributes(TAttributes::FromBits(attributes & ~kFsEnumReparsePoint));
+      SetAttributes(TAttributes::FromBits(attributes & ~fileattr::FILE_ATTRIBUTE_REPARSE_POINT));
       return true;
     }
     if (TSystem::IsAccessDeniedError(error)) return false;
@@ -180,7 +179,8 @@ bool TBaseFileSystemEnumerator::AllSiblingsAreLinks() {
     const auto walk = Clone();
     while (allLinks && walk->Next()) {
       const std::uint32_t attributes = walk->GetAttributes().Bits();
-      if ((attributes & kFsEnumDirectory) && !(attributes & kFsEnumReparsePoint)) allLinks = false;
+      if ((attributes & fileattr::FILE_ATTRIBUTE_DIRECTORY) && !(attributes & fileattr::FILE_ATTRIBUTE_REPARSE_POINT))
+        allLinks = false;
     }
     fAllSiblingsAreLinks = allLinks;
   }

@@ -16,6 +16,7 @@
 #include "columns/Attributes.h"
 #include "columns/PropertyValue.h"
 #include "core/Core.h"
+#include "core/files/FileAttributes.h"
 #include "core/security/ObjectWithSecurity.h"
 #include "enumerators/HierarchicalEnumeratorBase.h"
 #include "platform/DirectoryReader.h"
@@ -23,14 +24,9 @@
 
 namespace qel {
 
-// Attribute bits that the file-system enumerators read or set.
-inline constexpr std::uint32_t kFsEnumReadOnly = 0x1;
-inline constexpr std::uint32_t kFsEnumDirectory = 0x10;
-inline constexpr std::uint32_t kFsEnumSparse = 0x200;
-inline constexpr std::uint32_t kFsEnumReparsePoint = 0x400;
-inline constexpr std::uint32_t kFsEnumCompressed = 0x800;
-inline constexpr std::uint32_t kFsEnumOffline = 0x1000;
-// The program's own marker: alternate streams or more than one hard link.
+// The attribute bits beyond fileattr that the file-system enumerators read
+// or set: the program's own marker for alternate streams or more than one
+// hard link, and an item that is recalled from elsewhere on access.
 inline constexpr std::uint32_t kFsEnumStreamsOrLinks = 0x8000;
 inline constexpr std::uint32_t kFsEnumRecallOnDataAccess = 0x400000;
 

@@ -22,8 +22,8 @@ namespace {
 class BaseFileSystemEnumeratorTest : public ::testing::Test {
  protected:
   BaseFileSystemEnumeratorTest() {
-    for (const char* folder : {"scan", "scan/real", "scan/nested", "only-links", "outside", "outside/inner",
-                               "outside2", "outside3"})
+    for (const char* folder :
+         {"scan", "scan/real", "scan/nested", "only-links", "outside", "outside/inner", "outside2", "outside3"})
       EXPECT_EQ(::mkdir((fTemp / folder).c_str(), 0755), 0) << folder;
     fTemp.WriteFile("only-links/file.txt", "files do not count");
     Link("scan/real", "scan/in-link");

@@ -43,7 +43,7 @@ std::shared_ptr<TCustomFileSystemEnumerator> TCustomFileSystemEnumerator::Create
     const IHierarchicalEnumerator& parent, const THierarchicalEnumeratorOptions& options) {
   auto child =
       New<TCustomFileSystemEnumerator>(TPathUtils::IncludeTrailingPathDelimiter(parent.GetFullPath()), options);
-  child->SetParentWasSymLink((parent.GetAttributes().Bits() & kFsEnumReparsePoint) != 0);
+  child->SetParentWasSymLink((parent.GetAttributes().Bits() & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0);
   return child;
 }
 
@@ -93,8 +93,7 @@ bool TCustomFileSystemEnumerator::OpenListing() {
   if (fSingleObjectOnly) {
     platform::TFileStatus status;
     const std::uint32_t error = FindFileWithAccessRetries(
-        [&] { return platform::QueryFileStatus(fPath, false, status); }, useBackupPrivilege, forceImpersonation,
-        fPath);
+        [&] { return platform::QueryFileStatus(fPath, false, status); }, useBackupPrivilege, forceImpersonation, fPath);
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
     if (error != ERROR_SUCCESS) throw EOSError(error, fPath);
     TFindEntry entry;
@@ -105,8 +104,8 @@ bool TCustomFileSystemEnumerator::OpenListing() {
     fEntry = std::move(entry);
     return true;
   }
-  const std::uint32_t error = FindFileWithAccessRetries([&] { return fStream.Open(fPath); }, useBackupPrivilege,
-                                                        forceImpersonation, fPath);
+  const std::uint32_t error =
+      FindFileWithAccessRetries([&] { return fStream.Open(fPath); }, useBackupPrivilege, forceImpersonation, fPath);
   // A missing folder is no empty match: the folder is what was not found.
   if (error == ERROR_FILE_NOT_FOUND) throw EOSError(ERROR_PATH_NOT_FOUND, fPath);
   if (error != ERROR_SUCCESS) throw EOSError(error, fPath);
@@ -181,7 +180,9 @@ TAttributes TCustomFileSystemEnumerator::GetAttributes() const {
   return TAttributes::FromBits(Current().Attributes);
 }
 
-bool TCustomFileSystemEnumerator::IsFolder() const { return (Current().Attributes & kFsEnumDirectory) != 0; }
+bool TCustomFileSystemEnumerator::IsFolder() const {
+  return (Current().Attributes & fileattr::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 std::int64_t TCustomFileSystemEnumerator::GetSize() const {
   return IsFolder() ? 0 : static_cast<std::int64_t>(Current().Status.Size);

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "enumerators/FileSystemEnumeratorTesting.h"
@@ -83,15 +83,15 @@ TEST(FileSystemEnumeratorNtfsTest, TheWordsAreTheOnesTheVolumeKeeps) {
         stored[record] = tolvane::testing::InfoWithNtfsinfo(sample.Image, record).Attributes;
       // The folder bit lives in the record, not among these attributes; 0x8000
       // is the program's own marker; recalled on access also means offline.
-      std::uint32_t expected = stored[record] | (report.Folder ? kFsEnumDirectory : 0u);
+      std::uint32_t expected = stored[record] | (report.Folder ? fileattr::FILE_ATTRIBUTE_DIRECTORY : 0u);
       expected = FileSystemEnumeratorListingWord(expected);
       EXPECT_EQ(report.Word, expected == 0 ? 0x80u : expected) << report.Path;
     }
     // The oracle saw the compressed and the sparse file.
     ASSERT_TRUE(byRecord.contains(sample.Packed));
     ASSERT_TRUE(byRecord.contains(sample.Sparse));
-    EXPECT_TRUE(byRecord.at(sample.Packed).Word & kFsEnumCompressed);
-    EXPECT_TRUE(byRecord.at(sample.Sparse).Word & kFsEnumSparse);
+    EXPECT_TRUE(byRecord.at(sample.Packed).Word & fileattr::FILE_ATTRIBUTE_COMPRESSED);
+    EXPECT_TRUE(byRecord.at(sample.Sparse).Word & fileattr::FILE_ATTRIBUTE_SPARSE_FILE);
     EXPECT_TRUE(byRecord.contains(sample.Report));
   }
 }

@@ -71,7 +71,9 @@ inline TListing ListWithEnumerator(IHierarchicalEnumerator& enumerator) {
   while (enumerator.Next()) {
     const std::uint32_t attributes = enumerator.GetAttributes().Bits();
     TListedItem item;
-    item.Type = (attributes & kFsEnumReparsePoint) ? 'l' : (attributes & kFsEnumDirectory) ? 'd' : 'f';
+    item.Type = (attributes & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) ? 'l'
+                : (attributes & fileattr::FILE_ATTRIBUTE_DIRECTORY)   ? 'd'
+                                                                      : 'f';
     item.Size = enumerator.GetSize();
     item.Allocated = enumerator.GetAllocated();
     item.WriteTicks = static_cast<std::int64_t>(enumerator.GetLastChangeDate().Date()) - kListingUnixEpochTicks;

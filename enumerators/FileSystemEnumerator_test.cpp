@@ -168,7 +168,7 @@ TEST_F(FileSystemEnumeratorTest, AFolderOfFiveThousandLongNamesIsListedWhole) {
 TEST_F(FileSystemEnumeratorTest, WhatIsNoListableFolderGivesNoEnumeratorOrAnError) {
   struct TCase {
     std::string Path;
-    bool Listed;         // a class takes the path
+    bool Listed;          // a class takes the path
     std::uint32_t Error;  // of the first Next
   };
   const TCase cases[] = {
@@ -232,8 +232,8 @@ TEST_F(FileSystemEnumeratorTest, AMaskListsTheMatchingNamesOfTheFolder) {
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.Mask);
-    const auto enumerator = New<qel::TFileSystemEnumerator>(Top() + "/" + item.Mask,
-                                                            THierarchicalEnumeratorOptions::Empty());
+    const auto enumerator =
+        New<qel::TFileSystemEnumerator>(Top() + "/" + item.Mask, THierarchicalEnumeratorOptions::Empty());
     std::set<std::string> names;
     while (enumerator->Next()) {
       names.insert(enumerator->GetObjectName());
@@ -282,7 +282,8 @@ TEST_F(FileSystemEnumeratorTest, ASingleObjectIsDescribedWithoutListingItsFolder
 }
 
 TEST_F(FileSystemEnumeratorTest, TheFindFileEnumeratorHasNoCurrentObjectBeforeNextOrAfterTheEnd) {
-  const auto enumerator = New<qel::TFileSystemEnumerator>(Top() + "/sub/deeper", THierarchicalEnumeratorOptions::Empty());
+  const auto enumerator =
+      New<qel::TFileSystemEnumerator>(Top() + "/sub/deeper", THierarchicalEnumeratorOptions::Empty());
   const auto expectNoCurrent = [&] {
     try {
       (void)enumerator->GetObjectName();
@@ -345,8 +346,8 @@ TEST_F(FileSystemEnumeratorTest, AnUnreadableFolderIsDeniedToAProcessWithoutTheR
       const auto locked = CreateFileSystemTestEnumeratorInChild(Top() + "/locked", kind.Legacy);
       if (FileSystemTestErrorOfNext(*locked) != ERROR_ACCESS_DENIED) return 2;
       // The object itself is still described through its own status.
-      const auto object =
-          TCustomNTApiEnumerator::CreateForObject(Top() + "/enter-only/f.txt", FileSystemEnumeratorTestOptions(kind.Legacy));
+      const auto object = TCustomNTApiEnumerator::CreateForObject(Top() + "/enter-only/f.txt",
+                                                                  FileSystemEnumeratorTestOptions(kind.Legacy));
       if (object->GetObjectName() != "f.txt" || object->GetSize() != 5) return 3;
       return 0;
     });

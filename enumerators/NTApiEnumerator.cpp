@@ -48,7 +48,7 @@ TCustomNTApiEnumerator::TCustomNTApiEnumerator(std::string path, THierarchicalEn
 TCustomNTApiEnumerator::TCustomNTApiEnumerator(const IHierarchicalEnumerator& parent,
                                                THierarchicalEnumeratorOptions options, std::int64_t clusterSize)
     : TBaseFileSystemEnumerator(parent.GetFullPath(), std::move(options)) {
-  SetParentWasSymLink((parent.GetAttributes().Bits() & kFsEnumReparsePoint) != 0);
+  SetParentWasSymLink((parent.GetAttributes().Bits() & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0);
   fClusterSize = clusterSize;
 }
 
@@ -119,24 +119,24 @@ void TCustomNTApiEnumerator::Open() {
 }
 
 bool TCustomNTApiEnumerator::ReadEntry(TNTApiEntry& entry) {
-  platform::TDirectoryEntry listed;
-  if (!fForFile.empty()) {
-    // Only the entry of that name, asked directly instead of searched for.
-    if (fForFileRead) return false;
-    fForFileRead = true;
-    listed.Name = fForFile;
-  } else if (fReader->Next(listed) != ERROR_SUCCESS) {
-    return false;
-  }
-  entry.Name = std::move(listed.Name);
-  const std::uint32_t error = platform::QueryFileStatusAt(fHandle.Get(), entry.Name, entry.Status);
-  if (error != ERROR_SUCCESS) {
+  for (;;) {
+    platform::TDirectoryEntry listed;
+    if (!fForFile.empty()) {
+      // Only the entry of that name, asked directly instead of searched for.
+      if (fForFileRead) return false;
+      fForFileRead = true;
+      listed.Name = fForFile;
+    } else if (fReader->Next(listed) != ERROR_SUCCESS) {
+      return false;
+    }
+    const std::uint32_t error = platform::QueryFileStatusAt(fHandle.Get(), listed.Name, entry.Status);
     // Gone since it was listed, or (with a name filter) not there.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ReadEntry(entry);
-    entry.Status = FileSystemEnumeratorStatusOfType(listed.Type);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) continue;
+    if (error != ERROR_SUCCESS) entry.Status = FileSystemEnumeratorStatusOfType(listed.Type);
+    entry.Name = std::move(listed.Name);
+    entry.AllocationSize = static_cast<std::int64_t>(entry.Status.AllocatedSize);
+    return true;
   }
-  entry.AllocationSize = static_cast<std::int64_t>(entry.Status.AllocatedSize);
-  return true;
 }
 
 bool TCustomNTApiEnumerator::Next() {
@@ -175,8 +175,8 @@ void TCustomNTApiEnumerator::DescribeObject() {
   entry.Status = status;
   entry.AllocationSize = static_cast<std::int64_t>(status.AllocatedSize);
   MakeCurrent(std::move(entry), GetEntryAttributes(fPath, status));
-  fFullPath = TPath::EndsWithPathDelimiter(fPath) && fPath.size() > 1 ? TPath::ExcludeTrailingPathDelimiter(fPath)
-                                                                      : fPath;
+  fFullPath =
+      TPath::EndsWithPathDelimiter(fPath) && fPath.size() > 1 ? TPath::ExcludeTrailingPathDelimiter(fPath) : fPath;
   fDescribedObject = true;
 }
 
@@ -197,7 +197,7 @@ void TCustomNTApiEnumerator::Reset(THierarchicalEnumeratorFlags flags) {
 
 std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::GetChildHierarchicalEnumerator() {
   if (!fEntry || !IsFolder() || !ShouldFollowLink() || GetObjectName().empty()) return nullptr;
-  const bool isLink = (fAttributes & kFsEnumReparsePoint) != 0;
+  const bool isLink = (fAttributes & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   return New<TCustomNTApiEnumerator>(*this, GetChildOptions(), isLink ? 0 : fClusterSize);
 }
 
@@ -209,7 +209,7 @@ TAttributes TCustomNTApiEnumerator::GetAttributes() const {
   return TAttributes::FromBits(fAttributes);
 }
 
-bool TCustomNTApiEnumerator::IsFolder() const { return (fAttributes & kFsEnumDirectory) != 0; }
+bool TCustomNTApiEnumerator::IsFolder() const { return (fAttributes & fileattr::FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
 std::int64_t TCustomNTApiEnumerator::GetSize() const {
   if (!fEntry || IsFolder()) return 0;
@@ -220,10 +220,12 @@ void TCustomNTApiEnumerator::CheckCompressedFileSize() const {
   if (!fEntry || fCheckedForCompressedFileSize) return;
   fCheckedForCompressedFileSize = true;
   // A link is left alone: the size on disk would be its target's.
-  if (fAttributes & (kFsEnumDirectory | kFsEnumOffline | kFsEnumReparsePoint)) return;
+  if (fAttributes &
+      (fileattr::FILE_ATTRIBUTE_DIRECTORY | fileattr::FILE_ATTRIBUTE_OFFLINE | fileattr::FILE_ATTRIBUTE_REPARSE_POINT))
+    return;
   if (fEntry->AllocationSize >= 1 || fEntry->Status.Size == 0) return;
   fEntry->AllocationSize = TFile::GetSizeOnDisk(GetItemPath(), fAttributes);
-  if (fEntry->AllocationSize > 0) fAttributes |= kFsEnumCompressed;
+  if (fEntry->AllocationSize > 0) fAttributes |= fileattr::FILE_ATTRIBUTE_COMPRESSED;
 }
 
 std::int64_t TCustomNTApiEnumerator::GetAllocated() const {
@@ -272,8 +274,7 @@ bool TCustomNTApiEnumerator::CheckStreamsAndHardLinks() const {
     }
     std::int64_t streamSizes = 0;
     std::int64_t streamAllocations = 0;
-    const bool hasStreams =
-        TFile::GetFileStreamInformation(handle, GetClusterSize(), streamSizes, streamAllocations);
+    const bool hasStreams = TFile::GetFileStreamInformation(handle, GetClusterSize(), streamSizes, streamAllocations);
     fADSSize += streamAllocations;
     fNumberOfHardLinks = TFile::GetHardLinkCountFromHandle(handle, 1);
     platform::CloseFile(handle);

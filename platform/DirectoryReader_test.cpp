@@ -150,11 +150,9 @@ TEST_F(DirectoryReaderTest, StreamListsEveryEntryWithTheDotEntriesAndStaysAtTheE
   while ((error = stream.Next(entry)) == ERROR_SUCCESS) EXPECT_TRUE(seen.emplace(entry.Name, entry.Type).second);
   EXPECT_EQ(error, ERROR_NO_MORE_FILES);
   EXPECT_EQ(stream.Next(entry), ERROR_NO_MORE_FILES);
-  const std::map<std::string, TDirectoryEntryType> expected{{".", TDirectoryEntryType::Folder},
-                                                            {"..", TDirectoryEntryType::Folder},
-                                                            {"a.txt", TDirectoryEntryType::Regular},
-                                                            {"sub", TDirectoryEntryType::Folder},
-                                                            {"to-sub", TDirectoryEntryType::SymbolicLink}};
+  using enum TDirectoryEntryType;
+  const std::map<std::string, TDirectoryEntryType> expected{
+      {".", Folder}, {"..", Folder}, {"a.txt", Regular}, {"sub", Folder}, {"to-sub", SymbolicLink}};
   EXPECT_EQ(seen, expected);
   // What is no folder, and a closed stream.
   EXPECT_EQ(stream.Open(Path("a.txt")), ERROR_PATH_NOT_FOUND);
