@@ -6,6 +6,8 @@
 
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/EnumeratorFactory.h"
+#include "enumerators/FileSystemEnumerator.h"
+#include "enumerators/NTApiEnumerator.h"
 #include "enumerators/WebDavEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
 
@@ -27,6 +29,8 @@ namespace {
 // index enumerator comes before every plain file-system enumerator.
 std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
   return {
+      {THierarchicalEnumeratorClass::Of<TNTApiEnumerator>(), true},
+      {THierarchicalEnumeratorClass::Of<TFileSystemEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TDriveEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TWebDavEnumerator>(), true},
   };

@@ -10,6 +10,7 @@
 #include "core/logging/Debug.h"
 #include "core/logging/LoggingTesting.h"
 #include "core/logging/MessageManager.h"
+#include "enumerators/DriveEnumerator.h"
 #include "enumerators/EnumeratorTesting.h"
 #include "enumerators/FilterEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
@@ -276,6 +277,8 @@ TEST(RegisterEnumerators, TheProgramsRegistrationLetsTheScanRootsReachTheFactory
   // The wildcard part became a filter around the class's enumerator.
   EXPECT_NE(std::dynamic_pointer_cast<TFileFilterEnumerator>(enumerator), nullptr);
   EXPECT_THAT(FactoryTestLog().ReceivedPaths, ElementsAre("/data/"));
+  // Scanning all drives goes through the computer folder that the drive list answers.
+  EXPECT_EQ(GetDriveListPath(), qel::TDriveEnumerator::ComputerFolderName());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/OsError.h"
@@ -117,6 +118,38 @@ std::uint32_t TDirectoryReader::Next(TDirectoryEntry& entry) {
     entry.Type = DirectoryEntryTypeOf(record[kDirentTypeOffset]);
     return ERROR_SUCCESS;
   }
+}
+
+TDirectoryStream::~TDirectoryStream() { Close(); }
+
+std::uint32_t TDirectoryStream::Open(std::string_view path) {
+  Close();
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::string name(path);
+  DIR* stream = ::opendir(name.c_str());
+  if (stream == nullptr) return LastOSError();
+  fStream = stream;
+  return ERROR_SUCCESS;
+}
+
+void TDirectoryStream::Close() noexcept {
+  if (fStream != nullptr) ::closedir(static_cast<DIR*>(std::exchange(fStream, nullptr)));
+}
+
+int TDirectoryStream::Handle() const noexcept {
+  return fStream != nullptr ? ::dirfd(static_cast<DIR*>(fStream)) : -1;
+}
+
+std::uint32_t TDirectoryStream::Next(TDirectoryEntry& entry) {
+  if (fStream == nullptr) return ERROR_INVALID_HANDLE;
+  // readdir tells the end from an error only through errno.
+  errno = 0;
+  const dirent* record = ::readdir(static_cast<DIR*>(fStream));
+  if (record == nullptr) return errno == 0 ? ERROR_NO_MORE_FILES : LastOSError();
+  entry.Name.assign(record->d_name);
+  entry.Inode = record->d_ino;
+  entry.Type = DirectoryEntryTypeOf(record->d_type);
+  return ERROR_SUCCESS;
 }
 
 }  // namespace qel::platform

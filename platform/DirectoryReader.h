@@ -1,7 +1,7 @@
 #pragma once
 // Listing a folder: an open folder handle and a reader that takes the
 // entries with getdents64, 64 KiB of them per call, so that a folder of any
-// size costs few system calls. The facts of an entry come from
+// size costs few system calls; and the classic opendir/readdir stream. The facts of an entry come from
 // QueryFileStatusAt (platform/FileSystem.h) on the same handle. Every
 // function answers the program's error number (platform/OsError.h), 0 on
 // success, and never raises.
@@ -80,6 +80,31 @@ class TDirectoryReader {
   std::size_t fPosition = 0;
   std::size_t fFillCount = 0;
   bool fAtEnd = false;
+};
+
+// A folder listed with opendir/readdir, closed with the object. Unlike
+// TDirectoryReader it hands out "." and ".." as the folder holds them.
+class TDirectoryStream {
+ public:
+  TDirectoryStream() noexcept = default;
+  TDirectoryStream(const TDirectoryStream&) = delete;
+  TDirectoryStream& operator=(const TDirectoryStream&) = delete;
+  ~TDirectoryStream();
+
+  // Opens the folder (closing one opened before); what is no folder gives
+  // ERROR_PATH_NOT_FOUND.
+  [[nodiscard]] std::uint32_t Open(std::string_view path);
+  void Close() noexcept;
+  [[nodiscard]] bool IsOpen() const noexcept { return fStream != nullptr; }
+  // The stream's folder descriptor (for QueryFileStatusAt), -1 when closed.
+  [[nodiscard]] int Handle() const noexcept;
+  // The next entry; ERROR_NO_MORE_FILES after the last one; an error of
+  // readdir otherwise.
+  [[nodiscard]] std::uint32_t Next(TDirectoryEntry& entry);
+
+ private:
+  // The DIR of <dirent.h>, kept opaque here.
+  void* fStream = nullptr;
 };
 
 }  // namespace qel::platform

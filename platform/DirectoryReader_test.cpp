@@ -137,6 +137,31 @@ TEST_F(DirectoryReaderTest, OpenFailsForWhatIsNoFolder) {
   }
 }
 
+TEST_F(DirectoryReaderTest, StreamListsEveryEntryWithTheDotEntriesAndStaysAtTheEnd) {
+  Write("a.txt", "x");
+  ASSERT_EQ(::mkdir(Path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("sub", Path("to-sub").c_str()), 0);
+  TDirectoryStream stream;
+  ASSERT_EQ(stream.Open(fFolder), ERROR_SUCCESS);
+  ASSERT_GE(stream.Handle(), 0);
+  std::map<std::string, TDirectoryEntryType> seen;
+  TDirectoryEntry entry;
+  std::uint32_t error;
+  while ((error = stream.Next(entry)) == ERROR_SUCCESS) EXPECT_TRUE(seen.emplace(entry.Name, entry.Type).second);
+  EXPECT_EQ(error, ERROR_NO_MORE_FILES);
+  EXPECT_EQ(stream.Next(entry), ERROR_NO_MORE_FILES);
+  using enum TDirectoryEntryType;
+  const std::map<std::string, TDirectoryEntryType> expected{
+      {".", Folder}, {"..", Folder}, {"a.txt", Regular}, {"sub", Folder}, {"to-sub", SymbolicLink}};
+  EXPECT_EQ(seen, expected);
+  // What is no folder, and a closed stream.
+  EXPECT_EQ(stream.Open(Path("a.txt")), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(stream.Handle(), -1);
+  EXPECT_EQ(stream.Next(entry), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(stream.Open(Path("missing")), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(DirectoryReaderTest, HandleClosesOnceAndMovesItsDescriptor) {
   int descriptor = -1;
   {

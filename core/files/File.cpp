@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "core/Exceptions.h"
+#include "core/files/FileEntry.h"
 #include "core/files/FileInternal.h"
 #include "core/logging/CommonMessageManager.h"
 #include "core/paths/FolderUtils.h"
@@ -91,7 +92,12 @@ std::uint32_t AttributesOf(std::string_view path, const platform::TFileStatus& s
   std::uint32_t attributes = 0;
   if (status.IsFolder()) attributes |= FILE_ATTRIBUTE_DIRECTORY;
   if (status.IsSymbolicLink()) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-  if (status.IsRegular() && (!status.OwnerCanWrite() || status.Immutable)) attributes |= FILE_ATTRIBUTE_READONLY;
+  // Read-only when nobody may write (no write bit of owner, group or others),
+  // as the write bits say it to everyone; a folder's write bits only say who
+  // may add names, so a folder is never read-only.
+  constexpr std::uint32_t kAnyWriteBit = 0222;
+  if (status.IsRegular() && ((status.Permissions() & kAnyWriteBit) == 0 || status.Immutable))
+    attributes |= FILE_ATTRIBUTE_READONLY;
   if (status.IsRegular() && status.Size > 0 && status.AllocatedSize < status.Size && !status.Compressed)
     attributes |= FILE_ATTRIBUTE_SPARSE_FILE;
   if (status.Compressed) attributes |= FILE_ATTRIBUTE_COMPRESSED;
@@ -258,8 +264,9 @@ std::optional<std::uint32_t> NtfsStoredAttributeWord(std::string_view path) {
   return word == 0 ? FILE_ATTRIBUTE_NORMAL : word;
 }
 
-// The attributes of the entry whose own status (a link not followed) is given.
-std::uint32_t EntryAttributes(std::string_view path, const platform::TFileStatus& status) {
+}  // namespace
+
+std::uint32_t GetEntryAttributes(std::string_view path, const platform::TFileStatus& status) {
   if (!status.IsSymbolicLink()) {
     if (const auto stored = NtfsStoredAttributeWord(path)) return *stored;
   }
@@ -275,12 +282,12 @@ std::uint32_t EntryAttributes(std::string_view path, const platform::TFileStatus
   return attributes;
 }
 
-}  // namespace
+TQelFileTime FileTimeOfTimestamp(const platform::TFileTimestamp& time) noexcept { return ToFileTime(time); }
 
 std::uint32_t TFile::GetAttributes(std::string_view path) {
   platform::TFileStatus status;
   if (platform::QueryFileStatus(path, false, status) != ERROR_SUCCESS) return INVALID_FILE_ATTRIBUTES;
-  return EntryAttributes(path, status);
+  return GetEntryAttributes(path, status);
 }
 
 namespace {
@@ -302,7 +309,7 @@ void WriteAttributes(std::string_view path, std::uint32_t current, std::uint32_t
 std::uint32_t ReadAttributesOrRaise(std::string_view path) {
   platform::TFileStatus status;
   if (const auto error = platform::QueryFileStatus(path, false, status)) throw EOSError(error, path);
-  return EntryAttributes(path, status);
+  return GetEntryAttributes(path, status);
 }
 
 }  // namespace
@@ -551,18 +558,28 @@ bool TFile::TryRequestBackupPrivilege() {
 
 // --- Hard links and streams ------------------------------------------------------------------
 
+namespace {
+
+// A folder has no hard links: its link count counts the ".." entries of its
+// sub-folders, which would mark every folder with sub-folders as linked.
+std::uint32_t HardLinkCountOfStatus(const platform::TFileStatus& status) noexcept {
+  return status.IsFolder() ? 1 : status.LinkCount;
+}
+
+}  // namespace
+
 std::uint32_t TFile::GetHardLinkCount(std::string_view path, std::uint32_t defaultValue) {
   // The registry switch FileInfoCacheLifetime of the SMB client has no
   // counterpart; the count is read directly, from the entry itself.
   platform::TFileStatus status;
   if (platform::QueryFileStatus(path, false, status) != ERROR_SUCCESS) return defaultValue;
-  return status.LinkCount;
+  return HardLinkCountOfStatus(status);
 }
 
 std::uint32_t TFile::GetHardLinkCountFromHandle(int handle, std::uint32_t defaultValue) {
   platform::TFileStatus status;
   if (platform::QueryFileStatus(handle, status) != ERROR_SUCCESS) return defaultValue;
-  return status.LinkCount;
+  return HardLinkCountOfStatus(status);
 }
 
 std::int64_t TFile::GetAlternateStreamsSize(std::string_view) { return 0; }

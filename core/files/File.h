@@ -237,8 +237,8 @@ class TFile {
   // Exists and is no folder (links followed).
   [[nodiscard]] static bool Exists(std::string_view path);
   // The Windows attribute word of the object itself (links not followed):
-  // DIRECTORY; READONLY for a file without owner write permission or with
-  // the immutable flag; HIDDEN for a name beginning with "."; REPARSE_POINT
+  // DIRECTORY; READONLY for a file without any write bit (owner, group, other) or
+  // with the immutable flag; HIDDEN for a name beginning with "."; REPARSE_POINT
   // for a symbolic link; SPARSE_FILE for a regular file with fewer blocks
   // than its size; COMPRESSED when the file system says so; NORMAL when
   // nothing else applies. INVALID_FILE_ATTRIBUTES when unknown. On an

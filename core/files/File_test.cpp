@@ -173,9 +173,11 @@ TEST(FileAttributesTest, WordOffNtfsComesFromTypeNameAndWriteBits) {
   const TCase cases[] = {
       {"plain.txt", false, 0644, FILE_ATTRIBUTE_NORMAL},
       {"locked.txt", false, 0444, FILE_ATTRIBUTE_READONLY},
-      // What the owner may do decides, as AddAttributes and RemoveAttributes write it.
-      {"group-writes.txt", false, 0464, FILE_ATTRIBUTE_READONLY},
+      // Read-only only when no one may write: any write bit makes it writable.
+      {"group-writes.txt", false, 0464, FILE_ATTRIBUTE_NORMAL},
+      {"others-write.txt", false, 0442, FILE_ATTRIBUTE_NORMAL},
       {"owner-writes.txt", false, 0600, FILE_ATTRIBUTE_NORMAL},
+      {"nobody-writes.txt", false, 0550, FILE_ATTRIBUTE_READONLY},
       {".profile", false, 0644, FILE_ATTRIBUTE_HIDDEN},
       {".locked", false, 0400, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY},
       {"folder", true, 0755, FILE_ATTRIBUTE_DIRECTORY},
@@ -219,15 +221,16 @@ TEST(FileAttributesTest, ReadOnlyIsAddedAndRemovedThroughTheWriteBits) {
 TEST(FileAttributesTest, AddingReadOnlyToAReadOnlyFileWritesNothing) {
   TTemporaryFolder folder;
   const auto file = folder.WriteFile("a.txt", "x");
-  // Owner read-only, but the group may still write: already "read-only".
-  ASSERT_EQ(::chmod(file.c_str(), 0464), 0);
+  // No write bit at all, though not the 0444 that adding read-only writes:
+  // already read-only, so the mode stays as it is.
+  ASSERT_EQ(::chmod(file.c_str(), 0440), 0);
   struct stat before {};
   ASSERT_EQ(::stat(file.c_str(), &before), 0);
   ::usleep(20000);
   TFile::AddAttributes(file, FILE_ATTRIBUTE_READONLY);
   struct stat after {};
   ASSERT_EQ(::stat(file.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mode & 07777, 0464u);
+  EXPECT_EQ(after.st_mode & 07777, 0440u);
   EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
   EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
   // A hidden name already holds HIDDEN: nothing to write, no error.
@@ -419,6 +422,20 @@ TEST(FileSizeTest, IsEmpty) {
   EXPECT_FALSE(TFile::IsEmpty(full, true));
   EXPECT_TRUE(TFile::IsEmpty(folder / "missing", true));
   EXPECT_FALSE(TFile::IsEmpty(folder / "missing", false));
+}
+
+TEST(FileLinkCountTest, AFolderWithSubFoldersHasOneLink) {
+  TTemporaryFolder folder;
+  // The system counts the ".." of each sub-folder: 4 here.
+  for (const char* name : {"a", "b"}) ASSERT_EQ(::mkdir((folder / name).c_str(), 0755), 0);
+  EXPECT_EQ(TFile::GetHardLinkCount(folder.Path(), 0), 1u);
+  std::int64_t sum = 0;
+  bool hasStreams = true;
+  EXPECT_EQ(TFile::GetStreamsSizeAndLinkCount(folder.Path(), sum, hasStreams), 1u);
+  const int handle = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(handle, 0);
+  EXPECT_EQ(TFile::GetHardLinkCountFromHandle(handle, 0), 1u);
+  ::close(handle);
 }
 
 TEST(FileLinkCountTest, HardLinksAndNoStreams) {

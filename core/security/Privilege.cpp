@@ -1,5 +1,6 @@
 #include "core/security/Privilege.h"
 
+#include "core/files/File.h"
 #include "platform/SecurityPrivileges.h"
 
 namespace qel {
@@ -7,6 +8,8 @@ namespace qel {
 bool TPrivilege::GetPrivilege(std::string_view privilegeName) {
   return platform::EnablePrivilege(privilegeName) == platform::TPrivilegeState::Enabled;
 }
+
+bool TPrivilege::GetBackupPrivilege() { return TFile::TryRequestBackupPrivilege(); }
 
 bool TPrivilege::GetFileSystemPrivilege() {
   // All three are asked for, whatever the first answers.

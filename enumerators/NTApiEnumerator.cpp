@@ -1,0 +1,292 @@
+#include "enumerators/NTApiEnumerator.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/Exceptions.h"
+#include "core/files/File.h"
+#include "core/files/FileEntry.h"
+#include "core/logging/Debug.h"
+#include "core/paths/Path.h"
+#include "core/paths/ShellPaths.h"
+#include "core/paths/URL.h"
+#include "core/security/Privilege.h"
+#include "core/security/User.h"
+#include "core/system/SysUtils.h"
+#include "enumerators/FileSystemEnumerator.h"
+#include "options/commandline/CommandLineParser.h"
+#include "platform/OsError.h"
+
+namespace qel {
+
+namespace {
+
+using namespace platform::winerror;
+
+}  // namespace
+
+const THierarchicalEnumeratorOptions& DefaultEnumeratorOptions() {
+  static const THierarchicalEnumeratorOptions options = [] {
+    THierarchicalEnumeratorOptions result = THierarchicalEnumeratorOptions::Empty();
+    bool legacy = false;
+    if (TQelCommandLineParser::FindBooleanValueAfterSwitch("UseLegacyEnumerator", legacy) && legacy)
+      result.Flags.Include(THierarchicalEnumeratorFlag::heoLegacy);
+    return result;
+  }();
+  return options;
+}
+
+bool UseNTApiEnumerator(THierarchicalEnumeratorFlags flags) {
+  return TQelCommandLineParser::FindSwitch("QEL_ForceNTEnumerator") ||
+         !flags.Contains(THierarchicalEnumeratorFlag::heoLegacy);
+}
+
+TCustomNTApiEnumerator::TCustomNTApiEnumerator(std::string path, THierarchicalEnumeratorOptions options)
+    : TBaseFileSystemEnumerator(std::move(path), std::move(options)) {}
+
+TCustomNTApiEnumerator::TCustomNTApiEnumerator(const IHierarchicalEnumerator& parent,
+                                               THierarchicalEnumeratorOptions options, std::int64_t clusterSize)
+    : TBaseFileSystemEnumerator(parent.GetFullPath(), std::move(options)) {
+  SetParentWasSymLink((parent.GetAttributes().Bits() & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+  fClusterSize = clusterSize;
+}
+
+std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::CreateForObject(
+    const std::string& pathToObject, const THierarchicalEnumeratorOptions& options) {
+  if (!UseNTApiEnumerator(options.Flags) || TURL::LooksLikeWebDavOrHTTP(pathToObject))
+    return TCustomFileSystemEnumerator::CreateForObject(pathToObject, options);
+  return CreateOnObject(pathToObject, options);
+}
+
+std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::CreateForObject(const std::string& pathToObject) {
+  return CreateForObject(pathToObject, DefaultEnumeratorOptions());
+}
+
+std::shared_ptr<TCustomNTApiEnumerator> TCustomNTApiEnumerator::CreateOnObject(
+    const std::string& path, const THierarchicalEnumeratorOptions& options) {
+  const std::string parent = path.empty() ? std::string() : TPath::GetParentFolder(path);
+  if (IsRootPath(path) || (parent.empty() && TPath::IsRooted(path)) || TPath::IsShadowCopy(path)) {
+    auto enumerator = New<TCustomNTApiEnumerator>(path, options);
+    enumerator->DescribeObject();
+    return enumerator;
+  }
+  auto enumerator = New<TCustomNTApiEnumerator>(parent.empty() ? std::string(".") : parent, options);
+  enumerator->fForFile = TPath::ExtractFileName(path);
+  bool found = false;
+  try {
+    found = enumerator->Next();
+  } catch (const EOSError&) {
+    // The parent cannot be listed: the object may still be reachable.
+    enumerator->fPath = path;
+    enumerator->fForFile.clear();
+    enumerator->Close();
+    enumerator->DescribeObject();
+    return enumerator;
+  }
+  if (!found) throw EOSError(ERROR_FILE_NOT_FOUND, path);
+  return enumerator;
+}
+
+std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::CreateForPath(
+    const std::string& path, const THierarchicalEnumeratorOptions& options) {
+  if (TURL::LooksLikeWebDavOrHTTP(path) || !UseNTApiEnumerator(options.Flags)) return nullptr;
+  return CreateForPathAs<TCustomNTApiEnumerator>(path, options);
+}
+
+std::shared_ptr<IHierarchicalEnumerator> TNTApiEnumerator::CreateForPath(
+    const std::string& path, const THierarchicalEnumeratorOptions& options) {
+  if (TURL::LooksLikeWebDavOrHTTP(path) || !UseNTApiEnumerator(options.Flags)) return nullptr;
+  return CreateForPathAs<TNTApiEnumerator>(path, options);
+}
+
+void TCustomNTApiEnumerator::Open() {
+  if (HasOption(THierarchicalEnumeratorFlag::heoForceUserImpersonation)) Impersonate();
+  std::string path = GetSearchPath();
+  if (!IsRootPath(path) && !TPath::IsShadowCopy(path)) path = TPath::ExcludeTrailingPathDelimiter(path);
+  std::uint32_t error = fHandle.Open(path);
+  if (TSystem::IsAccessDeniedError(error)) {
+    if (!HasOption(THierarchicalEnumeratorFlag::heoUseBackupPrivilege) && TPrivilege::GetBackupPrivilege())
+      error = fHandle.Open(path);
+    // A stored account for the path; without one the logon fails with 1326.
+    if (error != ERROR_SUCCESS && !HasOption(THierarchicalEnumeratorFlag::heoForceUserImpersonation) &&
+        TUser::LogOn(HasOption(THierarchicalEnumeratorFlag::heoUseBackupPrivilege), std::string_view(fPath)) == 0)
+      error = fHandle.Open(path);
+  }
+  if (error != ERROR_SUCCESS) throw EOSError(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, fPath);
+  fReader = std::make_unique<platform::TDirectoryReader>(fHandle.Get());
+  fForFileRead = false;
+}
+
+bool TCustomNTApiEnumerator::ReadEntry(TNTApiEntry& entry) {
+  for (;;) {
+    platform::TDirectoryEntry listed;
+    if (!fForFile.empty()) {
+      // Only the entry of that name, asked directly instead of searched for.
+      if (fForFileRead) return false;
+      fForFileRead = true;
+      listed.Name = fForFile;
+    } else if (fReader->Next(listed) != ERROR_SUCCESS) {
+      return false;
+    }
+    const std::uint32_t error = platform::QueryFileStatusAt(fHandle.Get(), listed.Name, entry.Status);
+    // Gone since it was listed, or (with a name filter) not there.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) continue;
+    if (error != ERROR_SUCCESS) entry.Status = FileSystemEnumeratorStatusOfType(listed.Type);
+    entry.Name = std::move(listed.Name);
+    entry.AllocationSize = static_cast<std::int64_t>(entry.Status.AllocatedSize);
+    return true;
+  }
+}
+
+bool TCustomNTApiEnumerator::Next() {
+  if (fDescribedObject) {
+    // The described object itself is listed now (a file cannot be: EOSError 3).
+    fDescribedObject = false;
+    fEntry.reset();
+  }
+  if (!fHandle.IsOpen()) Open();
+  TNTApiEntry entry;
+  if (!ReadEntry(entry)) {
+    Close();
+    return false;
+  }
+  const std::string itemPath = IncludeTrailingPathDelimiter(fPath) + entry.Name;
+  const std::uint32_t systemWord = GetEntryAttributes(itemPath, entry.Status);
+  MakeCurrent(std::move(entry), systemWord);
+  return true;
+}
+
+void TCustomNTApiEnumerator::MakeCurrent(TNTApiEntry entry, std::uint32_t systemWord) {
+  ForgetCurrentItem();
+  fNumberOfHardLinks = -1;
+  fEntry = std::move(entry);
+  fAttributes = FileSystemEnumeratorListingWord(systemWord);
+  fCheckedForCompressedFileSize = false;
+}
+
+void TCustomNTApiEnumerator::DescribeObject() {
+  platform::TFileStatus status;
+  if (const std::uint32_t error = platform::QueryFileStatus(fPath, false, status); error != ERROR_SUCCESS)
+    throw EOSError(TSystem::IsAccessDeniedError(error) ? error : ERROR_FILE_NOT_FOUND, fPath);
+  TNTApiEntry entry;
+  entry.Name = TPath::ExtractFileName(fPath);
+  if (entry.Name.empty()) entry.Name = fPath;  // "/" keeps its own form
+  entry.Status = status;
+  entry.AllocationSize = static_cast<std::int64_t>(status.AllocatedSize);
+  MakeCurrent(std::move(entry), GetEntryAttributes(fPath, status));
+  fFullPath =
+      TPath::EndsWithPathDelimiter(fPath) && fPath.size() > 1 ? TPath::ExcludeTrailingPathDelimiter(fPath) : fPath;
+  fDescribedObject = true;
+}
+
+void TCustomNTApiEnumerator::Close() {
+  fHandle.Close();
+  fReader.reset();
+  fEntry.reset();
+  fDescribedObject = false;
+  fForFileRead = false;
+  ForgetCurrentItem();
+  fNumberOfHardLinks = -1;
+}
+
+void TCustomNTApiEnumerator::Reset(THierarchicalEnumeratorFlags flags) {
+  Close();
+  TBaseFileSystemEnumerator::Reset(flags);
+}
+
+std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::GetChildHierarchicalEnumerator() {
+  if (!fEntry || !IsFolder() || !ShouldFollowLink() || GetObjectName().empty()) return nullptr;
+  const bool isLink = (fAttributes & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return New<TCustomNTApiEnumerator>(*this, GetChildOptions(), isLink ? 0 : fClusterSize);
+}
+
+std::string TCustomNTApiEnumerator::GetObjectName() const { return fEntry ? fEntry->Name : std::string(); }
+
+TAttributes TCustomNTApiEnumerator::GetAttributes() const {
+  if (fEntry && HasOption(THierarchicalEnumeratorFlag::heoTrackHardLinksAndADS)) (void)CheckStreamsAndHardLinks();
+  CheckCompressedFileSize();
+  return TAttributes::FromBits(fAttributes);
+}
+
+bool TCustomNTApiEnumerator::IsFolder() const { return (fAttributes & fileattr::FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+std::int64_t TCustomNTApiEnumerator::GetSize() const {
+  if (!fEntry || IsFolder()) return 0;
+  return static_cast<std::int64_t>(fEntry->Status.Size);
+}
+
+void TCustomNTApiEnumerator::CheckCompressedFileSize() const {
+  if (!fEntry || fCheckedForCompressedFileSize) return;
+  fCheckedForCompressedFileSize = true;
+  // A link is left alone: the size on disk would be its target's.
+  if (fAttributes &
+      (fileattr::FILE_ATTRIBUTE_DIRECTORY | fileattr::FILE_ATTRIBUTE_OFFLINE | fileattr::FILE_ATTRIBUTE_REPARSE_POINT))
+    return;
+  if (fEntry->AllocationSize >= 1 || fEntry->Status.Size == 0) return;
+  fEntry->AllocationSize = TFile::GetSizeOnDisk(GetItemPath(), fAttributes);
+  if (fEntry->AllocationSize > 0) fAttributes |= fileattr::FILE_ATTRIBUTE_COMPRESSED;
+}
+
+std::int64_t TCustomNTApiEnumerator::GetAllocated() const {
+  if (!fEntry || IsFolder()) return 0;
+  CheckCompressedFileSize();
+  std::int64_t allocated = fEntry->AllocationSize;
+  if (allocated > 0 && allocated < GetClusterSize()) allocated = 0;
+  if (HasOption(THierarchicalEnumeratorFlag::heoTrackHardLinksAndADS) && CheckStreamsAndHardLinks()) {
+    allocated += fADSSize;
+    if (fNumberOfHardLinks > 1) allocated /= fNumberOfHardLinks;
+  }
+  return allocated;
+}
+
+TQelFileTime TCustomNTApiEnumerator::GetCreationDate() const {
+  if (!fEntry) {
+    if (IsDestroying() && TDebug::IsDebugLogActive())
+      throw EInvalidOperation("GetCreationDate called on an already released enumerator.");
+    return {};
+  }
+  return FileTimeOfTimestamp(fEntry->Status.BirthTime);
+}
+
+TQelFileTime TCustomNTApiEnumerator::GetLastAccessDate() const {
+  return fEntry ? FileTimeOfTimestamp(fEntry->Status.AccessTime) : TQelFileTime();
+}
+
+TQelFileTime TCustomNTApiEnumerator::GetLastChangeDate() const {
+  return fEntry ? FileTimeOfTimestamp(fEntry->Status.ModifyTime) : TQelFileTime();
+}
+
+TQelFileTime TCustomNTApiEnumerator::GetLastModifyDate() const {
+  return fEntry ? FileTimeOfTimestamp(fEntry->Status.ChangeTime) : TQelFileTime();
+}
+
+bool TCustomNTApiEnumerator::HasHandle() const { return fHandle.IsOpen() || fDescribedObject; }
+
+bool TCustomNTApiEnumerator::CheckStreamsAndHardLinks() const {
+  if (fADSSize == kStreamsNotRead || fNumberOfHardLinks < 0) {
+    fADSSize = 0;
+    std::uint32_t error = 0;
+    const int handle = TFile::OpenForAttributes(GetItemPath(), &error);
+    if (handle < 0) {
+      fNumberOfHardLinks = 1;
+      return false;
+    }
+    std::int64_t streamSizes = 0;
+    std::int64_t streamAllocations = 0;
+    const bool hasStreams = TFile::GetFileStreamInformation(handle, GetClusterSize(), streamSizes, streamAllocations);
+    fADSSize += streamAllocations;
+    fNumberOfHardLinks = TFile::GetHardLinkCountFromHandle(handle, 1);
+    platform::CloseFile(handle);
+    if (hasStreams || fNumberOfHardLinks > 1) fAttributes |= kFsEnumStreamsOrLinks;
+  }
+  return fADSSize > 0 || fNumberOfHardLinks > 1;
+}
+
+void TCustomNTApiEnumerator::SetAttributes(TAttributes attributes) { fAttributes = attributes.Bits(); }
+
+std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::Clone() {
+  return New<TCustomNTApiEnumerator>(fPath, GetChildOptions());
+}
+
+}  // namespace qel
