@@ -59,7 +59,8 @@ class RemoteStorageRootOperationsTest : public ::testing::Test {
 
   TScopedUserStandIn fUser;
   const std::shared_ptr<TRecordingStorageService> fService = New<TRecordingStorageService>();
-  const std::shared_ptr<TOperationsTestRoot> fRoot = TOperationsTestRoot::Create("https://host/dav", "webdav:", fService);
+  const std::shared_ptr<TOperationsTestRoot> fRoot =
+      TOperationsTestRoot::Create("https://host/dav", "webdav:", fService);
   TScopedOperationsScanRoots fScanRoots{{fRoot}};
   const std::shared_ptr<TOperationsTestItem> fFolder = fRoot->AddItem(htFolder, "https://host/dav/docs");
   const std::shared_ptr<TOperationsTestItem> fFile = fRoot->AddItem(htFile, "https://host/dav/docs/a.txt", "txt");
@@ -154,8 +155,9 @@ TEST_F(RemoteStorageRootOperationsTest, PastedUrlsAreCopiedToFreeNamesUntilCance
 
 TEST_F(RemoteStorageRootOperationsTest, RenameIsACopyUnderTheNewNameAndADelete) {
   Operations()->ExecuteCommand(fFile, TShellCommand(saRename, "b.txt"));
-  EXPECT_EQ(fService->Calls, (std::vector<std::string>{"copy https://host/dav/docs/a.txt -> https://host/dav/docs/b.txt",
-                                                       "delete https://host/dav/docs/a.txt"}));
+  EXPECT_EQ(fService->Calls,
+            (std::vector<std::string>{"copy https://host/dav/docs/a.txt -> https://host/dav/docs/b.txt",
+                                      "delete https://host/dav/docs/a.txt"}));
   EXPECT_EQ(fFile->SetName, "b.txt");
 }
 

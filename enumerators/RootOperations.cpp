@@ -77,7 +77,8 @@ void TBaseRootOperations::MenuItemClick(const TShellAction pAction) {
   if (!DoBeforeCommand(fOperation)) return;
   if (pAction == TShellAction::saCreateNewFolder) {
     fOperation.Destination = Translate("New Folder");
-    const auto name = QueryString(TProductInfo::Title(), Translate("Please enter the new name:"), fOperation.Destination);
+    const auto name =
+        QueryString(TProductInfo::Title(), Translate("Please enter the new name:"), fOperation.Destination);
     if (!name || name->empty()) return;
     fOperation.Destination = *name;
   }
@@ -231,7 +232,8 @@ std::shared_ptr<ITemporaryFile> TBaseRootOperations::DownloadToTemporaryFile(
       pSource->GetPlainValue(RootOperationsColumn(TViewType::vt_Size)) > pMaxObjectSize)
     return nullptr;
   try {
-    auto temporary = TTemporaryFile::Construct(pSource->GetFormattedString(RootOperationsColumn(TViewType::vt_Extension)));
+    const std::string extension = pSource->GetFormattedString(RootOperationsColumn(TViewType::vt_Extension));
+    auto temporary = TTemporaryFile::Construct(extension);
     pRemoteStorageProvider->DownloadFile(pSource, temporary->GetFilePath());
     return temporary;
   } catch (const EOSError&) {

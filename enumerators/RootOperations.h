@@ -45,7 +45,8 @@ class TBaseRootOperations : public TInterfacedObject, public virtual IRootOperat
   [[nodiscard]] bool SupportsCommand(const TShellCommand& pCommand,
                                      const std::shared_ptr<IHierarchicalObject>& pItem) final;
   [[nodiscard]] std::shared_ptr<IDataObject> GetDataObject(const THierarchicalObjects& pItems) override;
-  [[nodiscard]] std::shared_ptr<IDropTarget> GetDropTarget(const std::shared_ptr<IHierarchicalObject>& pFolder) override;
+  [[nodiscard]] std::shared_ptr<IDropTarget> GetDropTarget(
+      const std::shared_ptr<IHierarchicalObject>& pFolder) override;
   // True, but a file collection raises EInvalidOperation.
   [[nodiscard]] bool CheckIfValid(const std::shared_ptr<IHierarchicalObject>& pItem) override;
   [[nodiscard]] std::shared_ptr<IStream> GetStream(const std::shared_ptr<IHierarchicalObject>& pItem,

@@ -151,7 +151,8 @@ class TOperationsTestRoot final : public TInterfacedObject,
       const std::shared_ptr<IHierarchicalElement>&) override {
     Lookups.push_back({pPath, pCreate});
     if (pCreate && !fObjects.contains(pPath))
-      if (const auto creatable = fCreatable.find(pPath); creatable != fCreatable.end()) AddItem(creatable->second, pPath);
+      if (const auto creatable = fCreatable.find(pPath); creatable != fCreatable.end())
+        AddItem(creatable->second, pPath);
     const auto object = Find(pPath);
     return object && pTypes.Contains(object->GetObjectType()) ? object : nullptr;
   }

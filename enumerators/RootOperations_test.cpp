@@ -325,7 +325,8 @@ TEST_F(RootOperationsNotifyTest, ARemovedObjectIsDisposedOrItsRootIsTold) {
   EXPECT_EQ(fInner->PathChanges, (std::vector<std::string>{"4 /data/docs/a.txt", "13 /data/docs/plain"}));
 
   // A file whose root cannot be told is disposed.
-  const auto rootless = New<testing::TOperationsTestItem>(htFile, "/elsewhere/x.txt", std::weak_ptr<IHierarchicalRoot>());
+  const auto rootless =
+      New<testing::TOperationsTestItem>(htFile, "/elsewhere/x.txt", std::weak_ptr<IHierarchicalRoot>());
   TBaseRootOperations::NotifyViaRoot(rootless, TElementOperation::tvoRemove);
   EXPECT_EQ(rootless->Disposals, 1);
 

@@ -61,7 +61,8 @@ std::string GetShellActionCaption(const TShellAction pAction, const bool pWithAc
 TShellAction ShellActionFromText(const std::string_view pText) {
   for (std::size_t ordinal = 0; ordinal < kShellActionTexts.size(); ++ordinal) {
     const auto action = static_cast<TShellAction>(ordinal);
-    if (SameTextAscii(GetShellActionCaption(action, true), pText) || SameTextAscii(kShellActionTexts[ordinal].Verb, pText))
+    if (SameTextAscii(GetShellActionCaption(action, true), pText) ||
+        SameTextAscii(kShellActionTexts[ordinal].Verb, pText))
       return action;
   }
   throw EInvalidCast("No TShellAction member could be found for: " + std::string(pText));
