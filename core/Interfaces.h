@@ -46,6 +46,12 @@ class TUpdateBatch {
   IUpdatable& fUpdatable;
 };
 
+// An object that can read its state afresh (a folder its members).
+class IRefreshable : public virtual IInterface {
+ public:
+  virtual void Refresh() = 0;
+};
+
 class IExecutable : public virtual IInterface {
  public:
   virtual void Execute() = 0;

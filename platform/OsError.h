@@ -63,6 +63,7 @@ inline constexpr std::uint32_t ERROR_CANCELLED = 1223;
 inline constexpr std::uint32_t ERROR_CONNECTION_REFUSED = 1225;
 inline constexpr std::uint32_t ERROR_NETWORK_UNREACHABLE = 1231;
 inline constexpr std::uint32_t ERROR_HOST_UNREACHABLE = 1232;
+inline constexpr std::uint32_t ERROR_PROTOCOL_UNREACHABLE = 1233;
 inline constexpr std::uint32_t ERROR_PRIVILEGE_NOT_HELD = 1314;
 inline constexpr std::uint32_t ERROR_LOGON_FAILURE = 1326;
 inline constexpr std::uint32_t ERROR_TIMEOUT = 1460;

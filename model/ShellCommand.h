@@ -1,0 +1,81 @@
+#pragma once
+// One command on items (open, copy, cut, paste, delete, rename, properties,
+// copy the path, ... or any other verb a context menu offers) as one value:
+// a known action or a free verb, a destination (target path, new name or new
+// folder name) and the options of the file operation. Captions are user texts,
+// translated when asked for; verbs are fixed.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/EnumSet.h"
+#include "core/EnumTexts.h"
+#include "core/Exceptions.h"
+
+namespace qel {
+
+QEL_ENUM_TYPED(TShellAction, std::uint8_t, saDefault, saOpen, saExplore, saCopy, saCut, saPaste, saDelete, saRename,
+               saProperties, saCopyPath, saPinToHome, saCreateNewFolder, saOpenCommandPrompt, saDeleteNoUndo,
+               saBdeUnlock, saOpenWith, saGoUp, saUnknown);
+using TShellActions = EnumSet<TShellAction>;
+
+QEL_ENUM(TOperationOption, soAllowUndo, soFilesOnly, soNoConfirmation, soNoConfirmMkDir, soNoErrorUI,
+         soRenameCollision, soSilent, soSimpleProgress, soAsync, soKeepNewer);
+using TOperationOptions = EnumSet<TOperationOption>;
+
+// A text that names no known action.
+QEL_EXCEPTION_CLASS(EInvalidCast, Exception);
+
+// The options a new command starts with.
+inline constexpr TOperationOptions kDefaultOperationOptions{TOperationOption::soAllowUndo,
+                                                            TOperationOption::soNoConfirmMkDir,
+                                                            TOperationOption::soAsync};
+
+// The fixed verb ("COPY", "copypath"); saUnknown raises EInvalidOperation.
+[[nodiscard]] std::string GetShellActionVerb(TShellAction pAction);
+// The translated menu caption ("Cop&y as Path"), without "&" unless
+// pWithAccelerator; saUnknown raises EInvalidOperation "No string for
+// TShellAction 17".
+[[nodiscard]] std::string GetShellActionCaption(TShellAction pAction, bool pWithAccelerator);
+// The first action from saDefault to saGoUp whose caption (with accelerator)
+// or verb equals the text ignoring ASCII case, so "DELETE" is saDelete;
+// EInvalidCast when none does.
+[[nodiscard]] TShellAction ShellActionFromText(std::string_view pText);
+// The text names the action (false also when it names none).
+[[nodiscard]] bool ShellActionMatchesVerb(TShellAction pAction, std::string_view pText);
+
+class TShellCommand {
+ public:
+  // saDefault, no destination, the default options.
+  TShellCommand() : TShellCommand(TShellAction::saDefault) {}
+  // The action's verb, the default options (a permanent delete cannot be undone).
+  // Implicit, so that an action stands wherever a command is wanted.
+  TShellCommand(TShellAction pAction, std::string pDestination = {});
+  // A verb: its action when it names one, else saUnknown with that verb.
+  [[nodiscard]] static TShellCommand FromVerb(std::string_view pVerb);
+
+  [[nodiscard]] TShellAction Action() const noexcept { return fCommand; }
+  // The verb; empty for a saUnknown command without one.
+  [[nodiscard]] std::string ToCommand() const;
+  // The caption; of a free verb the verb itself ("&" in front with
+  // pWithAccelerators), "_" shown as a blank.
+  [[nodiscard]] std::string ToString(bool pWithAccelerators = true) const;
+
+  // Free verbs compare by verb ignoring case, actions by action.
+  [[nodiscard]] bool Equals(const TShellCommand& pCommand) const;
+  [[nodiscard]] bool Equals(std::string_view pVerb) const;
+  friend bool operator==(const TShellCommand& pLeft, const TShellCommand& pRight) { return pLeft.Equals(pRight); }
+  friend bool operator==(const TShellCommand& pLeft, TShellAction pRight) { return pLeft.fCommand == pRight; }
+  [[nodiscard]] bool In(TShellActions pActions) const { return pActions.Contains(fCommand); }
+
+  // Target folder, new name or new folder name.
+  std::string Destination;
+  TOperationOptions OperationOptions = kDefaultOperationOptions;
+
+ private:
+  TShellAction fCommand = TShellAction::saDefault;
+  std::string fVerb;
+};
+
+}  // namespace qel
