@@ -46,10 +46,11 @@ class TUpdateBatch {
   IUpdatable& fUpdatable;
 };
 
-// An object that can read its state afresh (a folder its members).
+// An object that can read its state afresh (a root, a folder its members);
+// pForce reads again even what seems current.
 class IRefreshable : public virtual IInterface {
  public:
-  virtual void Refresh() = 0;
+  virtual void Refresh(bool pForce) = 0;
 };
 
 class IExecutable : public virtual IInterface {

@@ -240,10 +240,13 @@ std::string GetUniquePath(std::string_view pPath, const TPathExistsTest& pExists
   const std::string copyText = Translate(" - Copy");
   const std::string candidate = InsertFolderHelpersCopyText(path, copyText);
   if (!pExists(candidate)) return candidate;
-  for (int number = 2;; ++number) {
+  // A target that answers "exists" for every name (a remote root that checks
+  // nothing) must not keep the caller counting for ever.
+  for (int number = 2; number <= kMaxUniquePathNumber; ++number) {
     std::string numbered = InsertFolderHelpersCopyText(path, copyText + " " + std::to_string(number));
     if (!pExists(numbered)) return numbered;
   }
+  throw EOSError(ERROR_ALREADY_EXISTS, path);
 }
 
 std::string GetUniquePath(std::string_view pPath) {

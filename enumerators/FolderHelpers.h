@@ -76,7 +76,9 @@ using TPathExistsTest = std::function<bool(const std::string& pPath)>;
 // The path itself when it does not exist; else the path with " - Copy"
 // before its extension ("report - Copy.txt", "data - Copy",
 // "archive.tar - Copy.gz"), then " - Copy 2", " - Copy 3", ... until one
-// does not exist.
+// does not exist. Raises EOSError ERROR_ALREADY_EXISTS when every number up
+// to kMaxUniquePathNumber is taken.
+inline constexpr int kMaxUniquePathNumber = 100000;
 [[nodiscard]] std::string GetUniquePath(std::string_view pPath, const TPathExistsTest& pExists);
 // The same for the local file system (a link counts as existing).
 [[nodiscard]] std::string GetUniquePath(std::string_view pPath);

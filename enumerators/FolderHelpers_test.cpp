@@ -255,6 +255,18 @@ TEST(FolderHelpersUniquePath, InsertsTheCopyTextBeforeTheExtension) {
   }
 }
 
+TEST_F(FolderHelpersTest, UniquePathGivesUpWhenEveryNameIsTaken) {
+  int asked = 0;
+  const auto everythingExists = [&asked](const std::string&) { return ++asked > 0; };
+  try {
+    (void)GetUniquePath("/d/report.txt", everythingExists);
+    FAIL() << "a target where every name exists must end with an error";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), ERROR_ALREADY_EXISTS);
+  }
+  EXPECT_EQ(asked, kMaxUniquePathNumber + 1);
+}
+
 TEST_F(FolderHelpersTest, UniquePathOnDiskCountsLinksAsTaken) {
   std::filesystem::create_symlink(fTemp / "nowhere", fTemp / "top/a - Copy.txt");
   EXPECT_EQ(GetUniquePath(fTemp / "top/a.txt"), fTemp / "top/a - Copy 2.txt");

@@ -191,7 +191,8 @@ void TBaseRootOperations::NotifyViaRoot(const std::shared_ptr<IHierarchicalObjec
   switch (pOperation) {
     case TElementOperation::tvoAdd:
     case TElementOperation::tvoChanged:
-      if (const auto refreshable = Supports<IRefreshable>(pObject)) refreshable->Refresh();
+      // Something changed at the object, so it reads its content again.
+      if (const auto refreshable = Supports<IRefreshable>(pObject)) refreshable->Refresh(true);
       return;
     case TElementOperation::tvoRemove: break;
     default: return;

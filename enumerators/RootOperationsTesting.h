@@ -89,7 +89,7 @@ class TOperationsTestItem final : public TFakeResultObjectBase,
     if (column == TViewTypeHelper::ToMetaData(TViewType::vt_Name)) SetName = value.ToString();
   }
   void Dispose() override { ++Disposals; }
-  void Refresh() override { ++Refreshes; }
+  void Refresh(bool) override { ++Refreshes; }
 
  private:
   const std::string fExtension;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "columns/PropertyValueProviders.h"
+#include "core/Interfaces.h"
 #include "core/Object.h"
 #include "core/containers/Enumerable.h"
 #include "core/threading/Future.h"
@@ -71,12 +72,6 @@ class IHierarchicalElement : public virtual IHierarchicalObject {
   // collection of files. Empty when there is none.
   [[nodiscard]] virtual std::shared_ptr<IHierarchicalElement> GetSubFolder(const std::string& pName, bool pCreate,
                                                                           THierarchicalObjectTypes pTypes) = 0;
-};
-
-// Something that can read its content again (a root, a folder).
-class IRefreshable : public virtual IInterface {
- public:
-  virtual void Refresh(bool pForce) = 0;
 };
 
 // Something with a caption for the user.

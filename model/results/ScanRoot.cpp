@@ -207,13 +207,7 @@ std::shared_ptr<IHierarchicalEnumerator> TBaseRoot::GetItemEnumerator(
 }
 
 std::shared_ptr<IRootOperations> TBaseRoot::GetRootOperations() {
-  if (HasRootState(rsDisposed)) return nullptr;
-  const std::string prefix = GetFormattedString(RootViewColumn(TViewType::vt_ProtocolPrefix));
-  if (prefix.empty()) return nullptr;
-  std::shared_ptr<IRootOperations> operations;
-  const std::shared_ptr<IHierarchicalRoot> self = shared_from_this();
-  (void)TQelGlobalContainer::TryResolve<IRootOperations>(operations, prefix, self);
-  return operations;
+  return ResolveRootOperations(shared_from_this());
 }
 
 std::shared_ptr<IRemoteStorageService> TBaseRoot::GetRemoteStorageService() {

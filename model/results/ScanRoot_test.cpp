@@ -272,10 +272,29 @@ TEST(ScanRootTest, ADisposedRootAnswersOnlyItsOwnColumns) {
   EXPECT_EQ(root->GetFormattedString(Column(TViewType::vt_Name)), "/data");
 }
 
+// Operations that only remember the root they were made for.
 class TRecordedRootOperations final : public TInterfacedObject, public virtual IRootOperations {
  public:
   explicit TRecordedRootOperations(std::shared_ptr<IHierarchicalRoot> root) : Root(std::move(root)) {}
   const std::shared_ptr<IHierarchicalRoot> Root;
+
+  TShellCommand ShowContextMenu(const THierarchicalObjects&, TPoint, const TCommandMenu&, const TCommandMenuAnchor&,
+                                TBeforeCommandEvent) override {
+    return {};
+  }
+  void ExecuteCommandOnItems(const THierarchicalObjects&, const TShellCommand&) override {}
+  void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>&, const TShellCommand&) override {}
+  [[nodiscard]] bool SupportsCommand(const TShellCommand&, const std::shared_ptr<IHierarchicalObject>&) override {
+    return false;
+  }
+  [[nodiscard]] std::shared_ptr<IDataObject> GetDataObject(const THierarchicalObjects&) override { return nullptr; }
+  [[nodiscard]] std::shared_ptr<IDropTarget> GetDropTarget(const std::shared_ptr<IHierarchicalObject>&) override {
+    return nullptr;
+  }
+  [[nodiscard]] bool CheckIfValid(const std::shared_ptr<IHierarchicalObject>&) override { return true; }
+  [[nodiscard]] std::shared_ptr<IStream> GetStream(const std::shared_ptr<IHierarchicalObject>&, bool) override {
+    return nullptr;
+  }
 };
 
 TEST(ScanRootTest, RootOperationsAreResolvedByProtocolPrefixOnEveryCall) {
