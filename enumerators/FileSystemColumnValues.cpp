@@ -27,6 +27,7 @@
 #include "core/streams/Version.h"
 #include "core/text/MaskMatch.h"
 #include "core/text/StringUtils.h"
+#include "enumerators/NTApiEnumerator.h"
 #include "enumerators/VolumeInformation.h"
 #include "options/common/CommonGlobalOptions.h"
 #include "options/common/SizeFormat.h"
@@ -43,9 +44,6 @@ namespace {
 constexpr int kFsColumnMaxExtensionLength = 32;
 // Optical media store whole sectors.
 constexpr std::int64_t kFsColumnCDSectorSize = 2048;
-// Marks a file whose data the system fetches on access (cloud placeholders);
-// such a file counts as offline.
-constexpr std::uint32_t kFsColumnRecallOnDataAccess = 0x400000;
 
 // Program and program-data files: their version is the one their version
 // resource carries.
@@ -85,37 +83,13 @@ constexpr TShellColumnId kFsColumnClusterSize{AuxiliaryColumnFmtid, 1};
 constexpr TShellColumnId kFsColumnFileSystem{AuxiliaryColumnFmtid, 4};
 constexpr TShellColumnId kFsColumnVolumeName{AuxiliaryColumnFmtid, 53};
 
-// What a listing of the object's folder would tell of it.
-struct TFsColumnObjectFacts {
-  std::int64_t Size = 0;
-  std::int64_t Allocated = 0;
-  std::uint32_t Attributes = 0;
-};
-
-// Size, allocation and attribute word of the object itself (a link is not
-// followed), read through the calls that the folder listings use. Raises
-// EOSError when the object cannot be examined.
-TFsColumnObjectFacts ReadFsColumnObjectFacts(const std::string& path) {
-  platform::TFileStatus status;
-  if (const auto error = platform::QueryFileStatus(path, false, status)) throw EOSError(error, path);
-  TFsColumnObjectFacts facts;
-  // Folders and links have no data stream of their own.
-  if (status.IsRegular()) facts.Size = static_cast<std::int64_t>(status.Size);
-  if (!status.IsFolder()) facts.Allocated = static_cast<std::int64_t>(status.AllocatedSize);
-  facts.Attributes = TFile::GetAttributes(path);
-  if (facts.Attributes == fileattr::INVALID_FILE_ATTRIBUTES) throw EOSError(platform::winerror::ERROR_FILE_NOT_FOUND, path);
-  if (facts.Attributes & kFsColumnRecallOnDataAccess) facts.Attributes |= fileattr::FILE_ATTRIBUTE_OFFLINE;
-  return facts;
-}
-
+// Size, allocation or attribute word of the object as its folder's listing
+// gives them: the native enumerator positioned on the object (a link is not
+// followed). Null when the object cannot be examined.
 TVariant FsColumnObjectFact(const std::string& path, TViewType viewType) {
   try {
-    const TFsColumnObjectFacts facts = ReadFsColumnObjectFacts(path);
-    switch (viewType) {
-      case TViewType::vt_Size: return facts.Size;
-      case TViewType::vt_Allocated: return facts.Allocated;
-      default: return static_cast<std::int64_t>(facts.Attributes);
-    }
+    const auto enumerator = TCustomNTApiEnumerator::CreateForObject(path);
+    return enumerator->GetPlainValue(TViewTypeHelper::ToMetaData(viewType));
   } catch (const EOSError&) {
     return TVariant::Null();
   }

@@ -200,9 +200,11 @@ TEST(FileSystemColumnValuesTest, SizesOfFilesAndFolders) {
       {odd, std::int64_t{3000}, std::int64_t{4096}},
       {sector, std::int64_t{2048}, std::int64_t{2048}},
       {empty, std::int64_t{0}, std::int64_t{0}},
-      // Neither a folder nor a link has data of its own.
+      // A folder has no data of its own; a link's size is that of its own
+      // text, as the folder listing gives it (and `find -printf %s`), while
+      // its data stream, which a disc would hold, is empty.
       {sub, std::int64_t{0}, std::int64_t{0}},
-      {link, std::int64_t{0}, std::int64_t{0}},
+      {link, static_cast<std::int64_t>(odd.size()), std::int64_t{0}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.path);
