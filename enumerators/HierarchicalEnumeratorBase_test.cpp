@@ -15,6 +15,7 @@
 #include "model/Variant.h"
 #include "options/locator/ServiceLocator.h"
 #include "tests/TestSupport.h"
+#include "model/RemoteStorageServiceTesting.h"
 
 namespace qel {
 namespace {
@@ -219,19 +220,10 @@ class TStoragePrefixEnumerator final : public TFakeHierarchicalEnumerator {
 };
 
 // Remembers the path it was made for.
-class TPathRecordingStorageService final : public TInterfacedObject, public virtual IRemoteStorageService {
+class TPathRecordingStorageService final : public testing::TStubRemoteStorageService {
  public:
   explicit TPathRecordingStorageService(std::string path) : Path(std::move(path)) {}
   const std::string Path;
-
-  void DeleteObject(const std::shared_ptr<IHierarchicalObject>&, bool) override {}
-  void UploadFile(const std::string&, const std::shared_ptr<IHierarchicalObject>&) override {}
-  void DownloadFile(const std::shared_ptr<IHierarchicalObject>&, const std::string&) override {}
-  void CopyFile(const std::string&, const std::string&) override {}
-  void CreateFolder(const std::string&, const std::string&, const std::string&) override {}
-  void Authenticate(bool) override {}
-  [[nodiscard]] TAuthenticationState GetAuthenticationState() const override { return TAuthenticationState::None; }
-  void ResetAuthenticationState() override {}
 };
 
 TEST(TBaseHierarchicalEnumerator, HandsOutTheStorageServiceOfItsPrefixMadeForTheEnumeratedPath) {

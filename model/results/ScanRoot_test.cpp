@@ -16,6 +16,7 @@
 #include "options/locator/ServiceLocator.h"
 #include "options/locator/ServiceLocatorTesting.h"
 #include "tests/ConcurrentTesting.h"
+#include "model/RemoteStorageServiceTesting.h"
 
 namespace qel {
 namespace {
@@ -318,22 +319,10 @@ TEST(ScanRootTest, RootOperationsAreResolvedByProtocolPrefixOnEveryCall) {
   EXPECT_EQ(root->GetRootOperations(), nullptr);
 }
 
-class TStubStorageService final : public TInterfacedObject, public virtual IRemoteStorageService {
- public:
-  void DeleteObject(const std::shared_ptr<IHierarchicalObject>&, bool) override {}
-  void UploadFile(const std::string&, const std::shared_ptr<IHierarchicalObject>&) override {}
-  void DownloadFile(const std::shared_ptr<IHierarchicalObject>&, const std::string&) override {}
-  void CopyFile(const std::string&, const std::string&) override {}
-  void CreateFolder(const std::string&, const std::string&, const std::string&) override {}
-  void Authenticate(bool) override {}
-  [[nodiscard]] TAuthenticationState GetAuthenticationState() const override { return TAuthenticationState::None; }
-  void ResetAuthenticationState() override {}
-};
-
 TEST(ScanRootTest, TheStorageServiceComesFromTheRootsEnumeratorOnceAndTheFirstStoredWins) {
   TScopedRootEnumeratorFactory factory;
   factory.Answer = [](const std::string& path) -> std::shared_ptr<IHierarchicalEnumerator> {
-    return New<testing::TFakeServiceEnumerator>(path, New<TStubStorageService>());
+    return New<testing::TFakeServiceEnumerator>(path, New<testing::TStubRemoteStorageService>());
   };
   const auto root = MakeTestScanRoot("/data");
   std::vector<std::shared_ptr<IRemoteStorageService>> services(8);
