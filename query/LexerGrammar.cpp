@@ -1,0 +1,73 @@
+#include "query/LexerGrammar.h"
+
+#include <string>
+
+#include "query/KeywordTables.h"
+#include "query/Syntax.h"
+
+namespace qel {
+
+TLexerGrammar::TLexerGrammar(const TGrammarSettings& pSettings)
+    : fProperties(New<TProperties>()),
+      fOperators(New<TOperators>()),
+      fConjunctions(New<TConjunctions>()),
+      fSettings(pSettings) {}
+
+TTokenType TLexerGrammar::GetTokenType(const std::string& text) const {
+  if (fProperties->Contains(text)) return TTokenType::PropertyToken;
+  if (fOperators->Contains(text)) return TTokenType::OperatorToken;
+  if (fConjunctions->Contains(text)) return TTokenType::ConjunctionToken;
+  if (fSettings.SupportBrackets) {
+    if (text == "(") return TTokenType::StartMarkerToken;
+    if (text == ")") return TTokenType::EndMarkerToken;
+  }
+  return text.empty() ? TTokenType::EndOfFileToken : TTokenType::ValueToken;
+}
+
+TDSMLexerGrammar::TDSMLexerGrammar(const TGrammarSettings& pSettings) : TLexerGrammar(pSettings) {
+  using S = TDSMParserSyntax;
+  S::RegisterNameProperty(*this, "name:", true);
+  S::RegisterPathProperty(*this, "path:", false);
+  S::RegisterExtensionProperty(*this, "extension:", false);
+  S::RegisterExtensionProperty(*this, "ext:", false);
+  S::RegisterGroupProperty(*this, "filetype:", false);
+  S::RegisterContentProperty(*this, "content:", false);
+  S::RegisterContentProperty(*this, "cont:", false);
+  S::RegisterAttributesProperty(*this, "attribute:", false);
+  S::RegisterSizeProperty(*this, "size:", false);
+  S::RegisterAllocatedProperty(*this, "allocated:", false);
+  S::RegisterAccessedProperty(*this, "accessed:", false);
+  S::RegisterCreatedProperty(*this, "created:", false);
+  S::RegisterModifiedProperty(*this, "modified:", false);
+  S::RegisterDateTakenProperty(*this, "datetaken:", false);
+  S::RegisterOwnerProperty(*this, "owner:", false);
+  S::RegisterCreatorProperty(*this, "creator:", false);
+  S::RegisterKeyWordsProperty(*this, "keyword:", false);
+  S::RegisterANDConjunction(*this, "AND");
+  S::RegisterANDConjunction(*this, " ");
+  S::RegisterORConjunction(*this, "OR");
+  S::RegisterORConjunction(*this, ",");
+  S::RegisterEqualsOperator(*this, "=");
+  S::RegisterNotEqualsOperator(*this, "!=");
+  S::RegisterSmallerOperator(*this, "<");
+  S::RegisterSmallerOrEqualOperator(*this, "<=");
+  S::RegisterLargerOperator(*this, ">");
+  S::RegisterLargerOrEqualOperator(*this, ">=");
+  S::RegisterRegExOperator(*this, "~");
+  S::RegisterNotRegExOperator(*this, "!~");
+}
+
+TContentLexerGrammar::TContentLexerGrammar() : TLexerGrammar(TGrammarSettings::Default()) {
+  using S = TDSMParserSyntax;
+  S::RegisterContentProperty(*this, "content:", true);
+  S::RegisterContentProperty(*this, "cont:", false);
+  S::RegisterEqualsOperator(*this, "=");
+  S::RegisterRegExOperator(*this, "~");
+  S::RegisterNotRegExOperator(*this, "!~");
+  S::RegisterANDConjunction(*this, "AND");
+  S::RegisterANDConjunction(*this, " ");
+  S::RegisterORConjunction(*this, "OR");
+  S::RegisterORConjunction(*this, ",");
+}
+
+}  // namespace qel

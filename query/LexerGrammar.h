@@ -1,0 +1,50 @@
+#pragma once
+// The grammar of one query language (three keyword tables and the grammar
+// settings) and the two grammars of the program: the search box's and the
+// content field's. A grammar is filled once, in its constructor, and then
+// shared by the parser and the colouring of the same edit.
+
+#include <memory>
+#include <string>
+
+#include "core/Core.h"
+#include "query/ParsingInterfaces.h"
+
+namespace qel {
+
+class TLexerGrammar : public TInterfacedObject, public virtual ILexerGrammar {
+ public:
+  // Three empty tables.
+  explicit TLexerGrammar(const TGrammarSettings& pSettings);
+
+  [[nodiscard]] std::shared_ptr<IProperties> GetProperties() const override { return fProperties; }
+  [[nodiscard]] std::shared_ptr<IOperators> GetOperators() const override { return fOperators; }
+  [[nodiscard]] std::shared_ptr<IConjunctions> GetConjunctions() const override { return fConjunctions; }
+  [[nodiscard]] bool IsEndOfInput(char32_t c) const override { return c == 0; }
+  [[nodiscard]] bool IsWhitespace(char32_t c) const override { return c == U' '; }
+  [[nodiscard]] bool IsSyntaxChar(char32_t c) const override { return c == U'(' || c == U')'; }
+  [[nodiscard]] TTokenType GetTokenType(const std::string& text) const override;
+  [[nodiscard]] TGrammarSettings GetSettings() const override { return fSettings; }
+
+ private:
+  std::shared_ptr<IProperties> fProperties;
+  std::shared_ptr<IOperators> fOperators;
+  std::shared_ptr<IConjunctions> fConjunctions;
+  TGrammarSettings fSettings;
+};
+
+// The search box: every property keyword, the comparison and
+// regular-expression operators, AND (also the blank) and OR (also ",").
+class TDSMLexerGrammar : public TLexerGrammar {
+ public:
+  explicit TDSMLexerGrammar(const TGrammarSettings& pSettings);
+};
+
+// The content field: "content:" (the default) and "cont:", "=", "~", "!~",
+// and the same conjunctions as the search box.
+class TContentLexerGrammar : public TLexerGrammar {
+ public:
+  TContentLexerGrammar();
+};
+
+}  // namespace qel
