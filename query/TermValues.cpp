@@ -86,15 +86,12 @@ TDateTermBounds DateTermEqualBounds(const std::string& value, const TFormatSetti
       for (int i = 0; i < 3; ++i) cut = value.find('-', i == 0 ? 0 : cut + 1);
       bounds.Start = readOrEmpty(value.substr(0, cut));
       bounds.End = readOrEmpty(value.substr(cut + 1));
-    } else {
-      return bounds;
     }
-  } else {
-    const std::vector<std::string> dates = SplitAndTrim(value, "-", true);
-    if (dates.size() != 2) return bounds;
+  } else if (const std::vector<std::string> dates = SplitAndTrim(value, "-", true); dates.size() == 2) {
     bounds.Start = readOrEmpty(dates[0]);
     bounds.End = readOrEmpty(dates[1]);
   }
+  // Any other form keeps the bounds it came with; the end still takes its whole day.
   bounds.End = DateTermEnd(bounds.End);
   return bounds;
 }
