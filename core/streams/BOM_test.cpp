@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
+#include <unistd.h>
+
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,51 +101,37 @@ TEST(BOM, ReadsOnceFromThePositionAndLeavesItBehindTheBytesRead) {
   }
 }
 
-// A COM stream that hands out its bytes in one read, or fails.
-class TBomTestStream : public TInterfacedObject, public IStream {
+// A pipe: the COM stream over its reading end cannot seek, and reading from
+// its writing end fails.
+class TBomTestPipe {
  public:
-  TBomTestStream(std::string bytes, HRESULT readResult) : fBytes(std::move(bytes)), fReadResult(readResult) {}
-
-  HRESULT Read(void* buffer, std::uint32_t count, std::uint32_t* read) override {
-    ++fReads;
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(count, fBytes.size()));
-    std::memcpy(buffer, fBytes.data(), n);
-    *read = n;
-    return fReadResult;
+  TBomTestPipe() {
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
+    Reader = std::make_shared<TFileDescriptorStream>(ends[0], "pipe");
+    Writer = std::make_shared<TFileDescriptorStream>(ends[1], "pipe");
   }
-  HRESULT Write(const void*, std::uint32_t, std::uint32_t*) override { return E_NOTIMPL; }
-  HRESULT Seek(std::int64_t, std::uint32_t, std::uint64_t*) override { return E_NOTIMPL; }
-  HRESULT SetSize(std::uint64_t) override { return E_NOTIMPL; }
-  HRESULT CopyTo(IStream&, std::uint64_t, std::uint64_t*, std::uint64_t*) override { return E_NOTIMPL; }
-  HRESULT Commit(std::uint32_t) override { return E_NOTIMPL; }
-  HRESULT Revert() override { return E_NOTIMPL; }
-  HRESULT LockRegion(std::uint64_t, std::uint64_t, std::uint32_t) override { return E_NOTIMPL; }
-  HRESULT UnlockRegion(std::uint64_t, std::uint64_t, std::uint32_t) override { return E_NOTIMPL; }
-  HRESULT Stat(TStatStg&, std::uint32_t) override { return E_NOTIMPL; }
-  HRESULT Clone(std::shared_ptr<IStream>&) override { return E_NOTIMPL; }
-
-  int fReads = 0;
-
- private:
-  std::string fBytes;
-  HRESULT fReadResult;
+  std::shared_ptr<TFileDescriptorStream> Reader;
+  std::shared_ptr<TFileDescriptorStream> Writer;
 };
 
 TEST(BOM, ReadsAComStreamThatCannotSeek) {
-  TBomTestStream stream("\xEF\xBB\xBFText", S_FALSE);
-  const TBOM bom(stream, true);
-  EXPECT_EQ(bom.Encoding(), TTextEncoding::UTF8());
-  EXPECT_EQ(bom.PreambleLength(), 3u);
-  EXPECT_EQ(bom.Bytes(), "\xEF\xBB\xBFText");
-  EXPECT_EQ(stream.fReads, 1);
-
-  TBomTestStream failing("", STG_E_READFAULT);
+  TBomTestPipe pipe;
+  const std::string text = "\xEF\xBB\xBFText";
+  std::uint32_t written = 0;
+  ASSERT_EQ(pipe.Writer->Write(text.data(), static_cast<std::uint32_t>(text.size()), &written), S_OK);
   try {
-    const TBOM failed(failing, false);
+    const TBOM fromWriter(*pipe.Writer, false);
     ADD_FAILURE() << "nothing raised";
   } catch (const EOleSysError& error) {
     EXPECT_EQ(error.ErrorCode(), STG_E_READFAULT);
   }
+  pipe.Writer.reset();  // the end of the data
+
+  const TBOM bom(*pipe.Reader, true);
+  EXPECT_EQ(bom.Encoding(), TTextEncoding::UTF8());
+  EXPECT_EQ(bom.PreambleLength(), 3u);
+  EXPECT_EQ(bom.Bytes(), text);
 }
 
 }  // namespace
