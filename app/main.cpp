@@ -115,6 +115,8 @@ int main(int argc, char* argv[]) {
   // Before anything opens a file, so that console text cannot land in one.
   qel::platform::EnsureStandardDescriptorsOpen();
   qel::SetMainThread();
+  // Components that divide by zero or make NaN get values, not a signal.
+  qel::TSystem::MaskFloatingPointExceptions();
   qel::SetProcessArguments({argv + 1, argv + argc});
   qel::SetUnhandledErrorHandler(ReportUnhandled);
   InstallLogFileServices();

@@ -516,7 +516,7 @@ void TTextFileContentSearch::CloseFile() noexcept {
 
 void TTextFileContentSearch::Prepare(std::string_view pattern, bool ignoreCase, bool wholeWordOnly) {
   const TBOM bom(fFirstBytes, true);
-  fPreambleLength = bom.Length();
+  fPreambleLength = bom.PreambleLength();
   TTextEncoding encoding = bom.Encoding();
   switch (encoding.Kind()) {
     case TTextEncodingKind::Utf16LE:

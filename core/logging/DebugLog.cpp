@@ -6,11 +6,8 @@
 namespace qel {
 namespace {
 
-// The message, with the object's own description when it has one.
 std::string WithDebugInfo(std::string_view message, const std::shared_ptr<IInterface>& debugObject) {
-  std::string text(message);
-  if (const auto info = Supports<IHasDebugInfo>(debugObject)) text += " Internal data: " + info->GetInfo(0);
-  return text;
+  return std::string(message) + DebugInfoSuffix(debugObject);
 }
 
 }  // namespace

@@ -8,20 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/DebugInfo.h"
 #include "core/Object.h"
 
 namespace qel {
 
-// An object that can describe itself for debug logs (shell item ID lists).
-class IHasDebugInfo : public virtual IInterface {
- public:
-  // A description in the detail of the level; 0 is the least.
-  [[nodiscard]] virtual std::string GetInfo(int level) const = 0;
-};
-
 class TDebugLog {
  public:
-  // "Thread <id>: <message>".
+  // "Thread <id>: <message>", the debug object's description appended
+  // (DebugInfoSuffix) in this and the two below.
   static void LogMessage(std::string_view message, const std::shared_ptr<IInterface>& debugObject = {});
   // "Thread <id>: <message>: <exception's message>".
   static void LogException(std::string_view message, const std::exception& exception,

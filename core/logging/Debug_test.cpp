@@ -174,7 +174,9 @@ TEST_F(TDebugTest, ExceptionsAreWrittenWithClassMessageAndStack) {
 
 class TDescribedItem : public TInterfacedObject, public IHasDebugInfo {
  public:
-  std::string GetInfo(int level) const override { return "item at level " + std::to_string(level); }
+  std::string GetInfo(TItemIdListInfoLevel level) const override {
+    return "item at level " + EnumToString(level);
+  }
 };
 
 TEST_F(TDebugTest, ThreadTaggedLinesCarryTheCodeAndTheObjectsDescription) {
@@ -185,7 +187,7 @@ TEST_F(TDebugTest, ThreadTaggedLinesCarryTheCodeAndTheObjectsDescription) {
   TDebugLog::LogDebugMessage("not written");
   const auto messages = Messages(log);
   ASSERT_EQ(messages.size(), 6u);
-  EXPECT_THAT(messages[4], ::testing::MatchesRegex("Thread [0-9]+: Open failed Internal data: item at level 0: 5"));
+  EXPECT_THAT(messages[4], ::testing::MatchesRegex("Thread [0-9]+: Open failed Internal data: item at level Normal: 5"));
   EXPECT_THAT(messages[5], ::testing::MatchesRegex("Thread [0-9]+: Enumerate: no such folder"));
 }
 

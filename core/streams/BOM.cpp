@@ -1,7 +1,10 @@
 #include "core/streams/BOM.h"
 
+#include <algorithm>
 #include <string>
 
+#include "core/Exceptions.h"
+#include "core/ShellErrors.h"
 #include "core/streams/SharedEncodings.h"
 #include "core/text/Utf8.h"
 
@@ -51,26 +54,79 @@ bool LooksLikeUtf8(std::string_view bytes) {
 }
 
 namespace {
-std::string ReadSample(TStream& stream, bool detectWithoutMark) {
-  std::string bytes(detectWithoutMark ? TBOM::kDetectionSampleSize : 4, '\0');
-  const std::int64_t position = stream.GetPosition();
+
+// Continuation bytes that a lead byte announces by its range alone (C0 to
+// DF: 1, E0 to EF: 2, F0 to F7: 3); -1 for a byte that cannot lead.
+int BomContinuationCount(unsigned char lead) noexcept {
+  if (lead >= 0xC0 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF7) return 3;
+  return -1;
+}
+
+// The guess of a sample without a mark. It looks at lead-byte ranges and
+// continuation bits only, and the last three bytes never start a sequence,
+// so that a sequence is never cut by the end of the sample (and a sample of
+// three bytes or fewer is never taken for UTF-8). A sequence whose
+// continuation bytes do not all follow counts as invalid, and the scan goes
+// on behind the bytes it announced either way.
+bool BomSampleLooksLikeUtf8(std::string_view bytes) noexcept {
+  std::size_t valid = 0;
+  std::size_t invalid = 0;
+  std::size_t pos = 0;
+  while (pos + 3 < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    if (lead < 0x80) {
+      ++pos;
+      continue;
+    }
+    const int expected = BomContinuationCount(lead);
+    if (expected < 0) {
+      ++invalid;
+      ++pos;
+      continue;
+    }
+    bool wellFormed = true;
+    for (int i = 1; i <= expected && pos + i < bytes.size(); ++i)
+      if ((static_cast<unsigned char>(bytes[pos + i]) & 0xC0) != 0x80) wellFormed = false;
+    ++(wellFormed ? valid : invalid);
+    pos += static_cast<std::size_t>(expected) + 1;
+  }
+  return valid > 0 && invalid * 2 < valid;
+}
+
+std::size_t BomSampleSize(bool extended) noexcept {
+  return extended ? TBOM::kDetectionSampleSize : TBOM::kMarkSampleSize;
+}
+
+std::string ReadBomSample(TStream& stream, bool extended) {
+  std::string bytes(BomSampleSize(extended), '\0');
   bytes.resize(stream.Read(bytes.data(), bytes.size()));
-  stream.SetPosition(position);
   return bytes;
 }
+
+std::string ReadBomSample(IStream& stream, bool extended) {
+  std::string bytes(BomSampleSize(extended), '\0');
+  std::uint32_t read = 0;
+  const HRESULT result = stream.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &read);
+  if (!Succeeded(result)) throw EOleSysError(GetErrorMessageText(static_cast<std::uint32_t>(result)), result);
+  bytes.resize(std::min<std::size_t>(read, bytes.size()));
+  return bytes;
+}
+
 }  // namespace
 
-TBOM::TBOM(TStream& stream, bool detectWithoutMark) : TBOM(ReadSample(stream, detectWithoutMark), detectWithoutMark) {}
+TBOM::TBOM(TStream& stream, bool extended) : TBOM(ReadBomSample(stream, extended), extended) {}
 
-TBOM::TBOM(std::string_view firstBytes, bool detectWithoutMark)
-    : fEncoding(Detect(firstBytes.substr(0, detectWithoutMark ? kDetectionSampleSize : 4), detectWithoutMark,
-                       fLength)) {}
+TBOM::TBOM(IStream& stream, bool extended) : TBOM(ReadBomSample(stream, extended), extended) {}
 
-TTextEncoding TBOM::Detect(std::string_view bytes, bool detectWithoutMark, std::size_t& length) {
-  length = 0;
-  if (auto marked = TTextEncoding::FromPreamble(bytes, length)) return *marked;
-  if (detectWithoutMark && LooksLikeUtf8(bytes)) return GetUTF8EncodingNoBOM();
-  return GetAnsiCodePageEncoding();
+TBOM::TBOM(std::string_view firstBytes, bool extended)
+    : fBytes(firstBytes.substr(0, BomSampleSize(extended))),
+      fEncoding(Detect(fBytes, extended, fPreambleLength)) {}
+
+TTextEncoding TBOM::Detect(std::string_view bytes, bool extended, std::size_t& preambleLength) {
+  if (auto marked = TTextEncoding::FromPreamble(bytes, preambleLength)) return *marked;
+  return extended && BomSampleLooksLikeUtf8(bytes) ? GetUTF8EncodingNoBOM() : GetAnsiCodePageEncoding();
 }
 
 }  // namespace qel

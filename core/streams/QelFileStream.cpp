@@ -140,7 +140,7 @@ int TQelFileStream::ReadLine(std::string& line) {
   if (GetPosition() == 0) {
     const TBOM bom(*this, true);
     fEncoding = bom.Encoding();
-    SetPosition(static_cast<std::int64_t>(bom.Length()));
+    SetPosition(static_cast<std::int64_t>(bom.PreambleLength()));
   }
   const TTextEncodingKind kind = fEncoding ? fEncoding->Kind() : TTextEncodingKind::CodePage;
   if (kind == TTextEncodingKind::Utf16LE || kind == TTextEncodingKind::Utf16BE) {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cfenv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -99,6 +101,16 @@ TEST(TSystemTest, EnvironmentErrorTextAndMemoryOfTheProcess) {
   EXPECT_GT(TSystem::GetFreeAvailableMemory(), 0);
   EXPECT_GE(TSystem::GetMemoryAllocationGranularity(), 4096u);
   EXPECT_EQ(TSystem::SystemRootDrive(), "/");
+}
+
+TEST(TSystemTest, MaskedFloatingPointErrorsGiveValuesInsteadOfSignals) {
+  // Traps that a component may have switched on are switched off again.
+  feenableexcept(FE_INVALID | FE_DIVBYZERO);
+  TSystem::MaskFloatingPointExceptions();
+  EXPECT_EQ(fegetexcept() & (FE_INVALID | FE_DIVBYZERO), 0);
+  volatile double zero = 0.0;
+  EXPECT_TRUE(std::isnan(zero / zero));
+  EXPECT_TRUE(std::isinf(1.0 / zero));
 }
 
 }  // namespace
