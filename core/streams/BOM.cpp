@@ -65,16 +65,19 @@ int BomContinuationCount(unsigned char lead) noexcept {
 }
 
 // The guess of a sample without a mark. It looks at lead-byte ranges and
-// continuation bits only, and the last three bytes never start a sequence,
-// so that a sequence is never cut by the end of the sample (and a sample of
-// three bytes or fewer is never taken for UTF-8). A sequence whose
-// continuation bytes do not all follow counts as invalid, and the scan goes
-// on behind the bytes it announced either way.
+// continuation bits only. In a full sample the last three bytes never start
+// a sequence, so that a sequence is never cut by the end of the sample. A
+// shorter sample is the whole text, so it is scanned to its end: otherwise a
+// short UTF-8 file ("Café", or just "é") would be read as ANSI. A sequence
+// whose continuation bytes do not all follow counts as invalid, and the scan
+// goes on behind the bytes it announced either way.
 bool BomSampleLooksLikeUtf8(std::string_view bytes) noexcept {
+  const bool wholeText = bytes.size() < TBOM::kDetectionSampleSize;
+  const std::size_t scanEnd = wholeText ? bytes.size() : bytes.size() - 3;
   std::size_t valid = 0;
   std::size_t invalid = 0;
   std::size_t pos = 0;
-  while (pos + 3 < bytes.size()) {
+  while (pos < scanEnd) {
     const auto lead = static_cast<unsigned char>(bytes[pos]);
     if (lead < 0x80) {
       ++pos;
@@ -86,7 +89,8 @@ bool BomSampleLooksLikeUtf8(std::string_view bytes) noexcept {
       ++pos;
       continue;
     }
-    bool wellFormed = true;
+    // A sequence cut by the end of the whole text is broken.
+    bool wellFormed = pos + static_cast<std::size_t>(expected) < bytes.size() || !wholeText;
     for (int i = 1; i <= expected && pos + i < bytes.size(); ++i)
       if ((static_cast<unsigned char>(bytes[pos + i]) & 0xC0) != 0x80) wellFormed = false;
     ++(wellFormed ? valid : invalid);

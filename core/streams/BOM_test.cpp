@@ -41,10 +41,16 @@ TEST(BOM, MarksAndGuesses) {
       // Each E4 announces two continuation bytes that do not follow.
       {"Latin1LettersAreAnsi", "K\xE4se und K\xE4sekuchen", true, GetAnsiCodePageEncoding(), 0},
       {"Windows1252BytesAreAnsi", "Gr\xFC\xDF" "e", true, GetAnsiCodePageEncoding(), 0},
-      // The last three bytes never start a sequence.
-      {"ThreeBytesAreNeverExamined", "\xC3\xA4!", true, GetAnsiCodePageEncoding(), 0},
-      {"TwoBytesAreNeverExamined", "\xC3\xA4", true, GetAnsiCodePageEncoding(), 0},
-      {"SequenceAmongTheLastThreeBytesIsNotCounted", "abc\xC3\xA4", true, GetAnsiCodePageEncoding(), 0},
+      // A text shorter than the sample is whole, so it is scanned to its end:
+      // short UTF-8 files are UTF-8, and a sequence cut by their end is broken.
+      {"ThreeBytesOfUtf8", "\xC3\xA4!", true, GetUTF8EncodingNoBOM(), 0},
+      {"TwoBytesOfUtf8", "\xC3\xA4", true, GetUTF8EncodingNoBOM(), 0},
+      {"SequenceAtTheEndOfAShortText", "Caf\xC3\xA9", true, GetUTF8EncodingNoBOM(), 0},
+      {"SequenceCutByTheEndOfAShortText", "abc\xC3", true, GetAnsiCodePageEncoding(), 0},
+      {"Latin1LetterAtTheEndOfAShortText", "Caf\xE9", true, GetAnsiCodePageEncoding(), 0},
+      // In a full sample the last three bytes never start a sequence.
+      {"SequenceAmongTheLastThreeBytesOfAFullSampleIsNotCounted",
+       std::string(TBOM::kDetectionSampleSize - 2, 'a') + "\xC3\xA4", true, GetAnsiCodePageEncoding(), 0},
       // Lead bytes count by their range alone, overlong forms included.
       {"OverlongLeadCountsAsValid", "a\xC0\x80 text", true, GetUTF8EncodingNoBOM(), 0},
       {"LeadF7CountsAsValid", "\xF7\xBF\xBF\xBF text", true, GetUTF8EncodingNoBOM(), 0},
