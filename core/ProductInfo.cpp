@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "core/Translate.h"
+
 #ifndef TOLVANE_VERSION
 #define TOLVANE_VERSION "0.0.0"
 #endif
@@ -44,6 +46,10 @@ std::string TProductInfo::Version() {
 std::string TProductInfo::Title() {
   std::lock_guard lock(gProductInfoLock);
   return Data().Title;
+}
+
+std::string TProductInfo::Bitness() {
+  return Translate(sizeof(void*) == 8 ? "64-bit Edition" : "32-bit Edition");
 }
 
 void TProductInfo::Set(TProductInfoData data) {

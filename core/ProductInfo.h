@@ -23,6 +23,9 @@ class TProductInfo {
   static std::string Version();
   // The program's title shown in windows and reports.
   static std::string Title();
+  // The edition by the program's own bitness: "64-bit Edition" or
+  // "32-bit Edition", translated.
+  static std::string Bitness();
   static void Set(TProductInfoData data);
 };
 

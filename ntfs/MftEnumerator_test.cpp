@@ -15,6 +15,7 @@
 #include "core/text/StringUtils.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
+#include "ntfs/MftIndexTesting.h"
 #include "ntfs/MftRecordMerger.h"
 #include "platform/VolumeSource.h"
 #include "tests/NtfsImageBuilder.h"
@@ -58,51 +59,8 @@ TIndex ReadIndex(const std::string& root) {
   return index;
 }
 
-// A folder's path from the root ("" for the root); empty when its parents
-// do not lead there (a cycle, a missing folder).
-std::optional<std::string> FolderPath(const TFolderDictionary& folders, std::int64_t record) {
-  std::string path;
-  for (int depth = 0; depth < 64; ++depth) {
-    if (record == kRootFolderMftRecordNumber) return path;
-    TMftHardlinkData folder;
-    if (!folders.TryGetValue(record, folder)) return std::nullopt;
-    path = folder.MftUniqueHardlinkData.Name + (path.empty() ? "" : "/" + path);
-    record = folder.MftUniqueHardlinkData.ParentFRN;
-  }
-  return std::nullopt;
-}
-
-struct TListed {
-  std::int64_t Record;
-  std::uint64_t Size;
-  bool IsFolder;
-  friend bool operator==(const TListed&, const TListed&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const TListed& listed) {
-    return out << listed.Record << "/" << listed.Size << (listed.IsFolder ? "/folder" : "");
-  }
-};
-
-// Every name below the root, system files left out, as ntfsls lists them.
-std::map<std::string, TListed> ListIndex(const TIndex& index) {
-  std::map<std::string, TListed> listed;
-  const auto folders = index.Folders->GetEnumerator();
-  for (const auto& pair : *folders) {
-    const auto path = FolderPath(*index.Folders, pair.Key);
-    if (path && !path->empty()) listed[*path] = {pair.Key, 0, true};
-  }
-  const auto snapshot = index.Files->GetSnapshot(nullptr, nullptr);
-  for (const auto& list : snapshot.Lists()) {
-    const auto folder = FolderPath(*index.Folders, list.Parent);
-    if (!folder) continue;
-    for (const auto& entry : list.Entries) {
-      const auto view = TMftFileSnapshot::View(list, entry);
-      const std::string path = folder->empty() ? std::string(view.Name) : *folder + "/" + std::string(view.Name);
-      listed[path] = {view.MftCommonHardlinkData.MftRecordNumber, static_cast<std::uint64_t>(view.MftFileSizeData.Size),
-                      false};
-    }
-  }
-  std::erase_if(listed, [](const auto& entry) { return entry.first.starts_with('$'); });
-  return listed;
+std::map<std::string, testing::TListed> ListIndex(const TIndex& index) {
+  return testing::ListIndex(*index.Folders, *index.Files);
 }
 
 // The entries of one record in the index.
@@ -132,10 +90,7 @@ class SampleRoot : public ::testing::Test {
 
 TEST_F(SampleRoot, YieldsExactlyWhatNtfslsLists) {
   const auto index = ReadIndex(fRoot);
-  std::map<std::string, TListed> expected;
-  for (const auto& entry : tolvane::testing::ListWithNtfsls(SampleVolume().Image))
-    expected[entry.Path] = {entry.Record, entry.IsFolder ? 0 : entry.Size, entry.IsFolder};
-  EXPECT_EQ(ListIndex(index), expected);
+  EXPECT_EQ(ListIndex(index), testing::ListWithNtfslsAsIndex(SampleVolume().Image));
 }
 
 TEST_F(SampleRoot, RecordsAgreeWithNtfsinfo) {
@@ -333,22 +288,12 @@ std::vector<TYield> Yields(const std::string& root, std::int64_t* torn = nullptr
 class SyntheticRoot : public ::testing::Test {
  protected:
   std::string Map(const TSyntheticVolume& volume, const std::string& name) {
-    const auto image = fFolder.Path() / (name + ".img");
+    const auto image = fVolumes.Folder() / (name + ".img");
     volume.Write(image);
-    const std::string root = (fFolder.Path() / name).string();
-    platform::MapVolumeImage(root, image.string());
-    fRoots.push_back(root);
-    return root;
-  }
-  void TearDown() override {
-    for (const auto& root : fRoots) {
-      TMftVolumeInformationCache::RemoveMftVolumeInformation(root);
-      platform::UnmapVolumeImage(root);
-    }
+    return fVolumes.Map(image, name);
   }
 
-  TTemporaryFolder fFolder;
-  std::vector<std::string> fRoots;
+  testing::TMappedVolumes fVolumes;
 };
 
 TEST_F(SyntheticRoot, ReadsAFragmentedTableRecordByRecord) {
@@ -380,13 +325,13 @@ TEST_F(SyntheticRoot, ReadsAFragmentedTableRecordByRecord) {
   EXPECT_EQ(EntriesOf(index, 0x100000007).size(), 1u);
   // Folders that are each other's parent are kept as they are.
   EXPECT_EQ(index.Folders->GetCount(), 3);
-  EXPECT_FALSE(FolderPath(*index.Folders, 2));
+  EXPECT_FALSE(testing::IndexFolderPath(*index.Folders, 2));
 }
 
 TEST_F(SyntheticRoot, AnImageThatEndsEarlyReadsZerosThere) {
   // The third extent is the last on disk; the image ends in its first cluster.
   const std::string root = Map(FragmentedVolume(390), "short");
-  fs::resize_file(fFolder.Path() / "short.img", 390 * 512 + 512);
+  fs::resize_file(fVolumes.Folder() / "short.img", 390 * 512 + 512);
   std::int64_t torn = 0;
   const auto yields = Yields(root, &torn);
   std::vector<std::int64_t> records;
@@ -411,9 +356,7 @@ TEST_F(SyntheticRoot, NothingIsReadWhenTheLastRecordInUseIsUnknown) {
 }
 
 TEST_F(SyntheticRoot, AnUnreadableVolumeRaises) {
-  const std::string root = (fFolder.Path() / "folder").string();
-  platform::MapVolumeImage(root, fFolder.Path().string());
-  fRoots.push_back(root);
+  const std::string root = fVolumes.Map(fVolumes.Folder(), "folder");
   const auto enumerator = New<TReadFileMftEnumerator>(root, nullptr);
   try {
     (void)enumerator->Next();

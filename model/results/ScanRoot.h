@@ -113,6 +113,12 @@ class TBaseRoot : public TDisposableObject,
   [[nodiscard]] bool HasRootState(TRootState pState) const { return HasState(fState.load(), pState); }
   // The root's state set for interlocked changes.
   [[nodiscard]] std::atomic<TRootStates>& StateField() noexcept { return fState; }
+  // A root that moves (a renamed folder) takes its new path.
+  void SetPath(std::string pPath) { fPath.Assign(std::move(pPath)); }
+  // The token that the root's current work holds, made on first use.
+  [[nodiscard]] std::shared_ptr<ICancellationToken> CurrentCancellationToken() const { return fCancellationToken.Token(); }
+  // Cancels the current token; the next work gets a fresh one.
+  void ResetCancellationToken() { fCancellationToken.Reset(); }
 
  private:
   // The root element's cached value of the column, asking its supplier only
@@ -127,7 +133,7 @@ class TBaseRoot : public TDisposableObject,
 
   mutable CancellationToken fCancellationToken;
   const std::shared_ptr<IDisposeToken> fDisposeToken;
-  const std::string fPath;
+  TThreadSafeString fPath;
   mutable TThreadSafeString fTitle;
   TAtomicInterface<IMetaDataSupplier> fMetaDataSupplier;
   TAtomicInterface<IRemoteStorageService> fRemoteStorageService;

@@ -1,0 +1,104 @@
+#pragma once
+// For tests of the index: images mapped to roots below a temporary folder,
+// and the index of a root listed as ntfs-3g's ntfsls lists a volume (every
+// name below the root by its path, system files left out), so the two can be
+// compared.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ntfs/IndexDictionaries.h"
+#include "ntfs/MftVolumeInformation.h"
+#include "platform/VolumeSource.h"
+#include "tests/NtfsImageBuilder.h"
+
+namespace qel::testing {
+
+// Images read as the volumes of roots below a temporary folder while the
+// object lives.
+class TMappedVolumes {
+ public:
+  TMappedVolumes() = default;
+  ~TMappedVolumes() {
+    for (const auto& root : fRoots) {
+      TMftVolumeInformationCache::RemoveMftVolumeInformation(root);
+      platform::UnmapVolumeImage(root);
+    }
+  }
+  TMappedVolumes(const TMappedVolumes&) = delete;
+  TMappedVolumes& operator=(const TMappedVolumes&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& Folder() const noexcept { return fFolder.Path(); }
+  // The root, named name, whose volume the image is.
+  std::string Map(const std::filesystem::path& image, const std::string& name) {
+    const std::string root = (fFolder.Path() / name).string();
+    platform::MapVolumeImage(root, image.string());
+    fRoots.push_back(root);
+    return root;
+  }
+
+ private:
+  tolvane::testing::TTemporaryFolder fFolder;
+  std::vector<std::string> fRoots;
+};
+
+// A folder's path from the root ("" for the root); empty when its parents
+// do not lead there (a cycle, a missing folder).
+inline std::optional<std::string> IndexFolderPath(const IFolderDictionary& folders, std::int64_t record) {
+  std::string path;
+  for (int depth = 0; depth < 64; ++depth) {
+    if (record == kRootFolderMftRecordNumber) return path;
+    TMftHardlinkData folder;
+    if (!folders.TryGetValue(record, folder)) return std::nullopt;
+    path = folder.MftUniqueHardlinkData.Name + (path.empty() ? "" : "/" + path);
+    record = folder.MftUniqueHardlinkData.ParentFRN;
+  }
+  return std::nullopt;
+}
+
+struct TListed {
+  std::int64_t Record;
+  std::uint64_t Size;
+  bool IsFolder;
+  friend bool operator==(const TListed&, const TListed&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const TListed& listed) {
+    return out << listed.Record << "/" << listed.Size << (listed.IsFolder ? "/folder" : "");
+  }
+};
+
+// Every name below the root, system files left out, as ntfsls lists them.
+inline std::map<std::string, TListed> ListIndex(IFolderDictionary& folders, IFileDictionary& files) {
+  std::map<std::string, TListed> listed;
+  const auto enumerator = folders.GetEnumerator();
+  for (const auto& pair : *enumerator) {
+    const auto path = IndexFolderPath(folders, pair.Key);
+    if (path && !path->empty()) listed[*path] = {pair.Key, 0, true};
+  }
+  const auto snapshot = files.GetSnapshot(nullptr, nullptr);
+  for (const auto& list : snapshot.Lists()) {
+    const auto folder = IndexFolderPath(folders, list.Parent);
+    if (!folder) continue;
+    for (const auto& entry : list.Entries) {
+      const auto view = TMftFileSnapshot::View(list, entry);
+      const std::string path = folder->empty() ? std::string(view.Name) : *folder + "/" + std::string(view.Name);
+      listed[path] = {view.MftCommonHardlinkData.MftRecordNumber, static_cast<std::uint64_t>(view.MftFileSizeData.Size),
+                      false};
+    }
+  }
+  std::erase_if(listed, [](const auto& entry) { return entry.first.starts_with('$'); });
+  return listed;
+}
+
+// What ntfsls lists of the image, in the same form.
+inline std::map<std::string, TListed> ListWithNtfslsAsIndex(const std::filesystem::path& image) {
+  std::map<std::string, TListed> expected;
+  for (const auto& entry : tolvane::testing::ListWithNtfsls(image))
+    expected[entry.Path] = {entry.Record, entry.IsFolder ? 0 : entry.Size, entry.IsFolder};
+  return expected;
+}
+
+}  // namespace qel::testing

@@ -1,0 +1,20 @@
+#pragma once
+// What the index roots read of, and write into, the product options; each
+// answers the factory default while no options object exists.
+
+#include <string>
+
+#include "model/ExportRecords.h"
+
+namespace qel {
+
+// The item counts the options keep for the root path; zeros when none.
+[[nodiscard]] TItemCount MftRootEstimatedItemCount(const std::string& pRootPath);
+// Adds or replaces the counts of the root path.
+void StoreMftRootEstimatedItemCount(const std::string& pRootPath, const TItemCount& pCounts);
+// The most threads a root's own pool runs.
+[[nodiscard]] int MftRootMaximumThreads();
+// Whether new roots follow changes of their volume; never without a user interface.
+[[nodiscard]] bool MftRootAutomaticUpdatesDefault();
+
+}  // namespace qel

@@ -1,0 +1,223 @@
+// The fill of an index root: starting it, ending it, and the root's pool.
+
+#include <fstream>
+#include <string>
+
+#include "columns/ViewTypes.h"
+#include "core/Exceptions.h"
+#include "core/ProductInfo.h"
+#include "core/logging/CommonMessageManager.h"
+#include "core/paths/FolderUtils.h"
+#include "core/paths/Path.h"
+#include "core/paths/URL.h"
+#include "core/streams/Version.h"
+#include "core/text/Format.h"
+#include "core/threading/Future.h"
+#include "core/threading/ThreadUtils.h"
+#include "core/threading/WorkerPool.h"
+#include "model/results/HierarchicalBaseDummy.h"
+#include "ntfs/MftVolumeInformation.h"
+#include "ntfs/roots/MftRoot.h"
+#include "ntfs/roots/MftRootOptions.h"
+#include "ntfs/roots/MftRootWorkItem.h"
+#include "platform/OsError.h"
+#include "platform/VolumeSource.h"
+
+namespace qel {
+
+namespace {
+
+// A volume that is read from its source rather than through a mount: an
+// image mapped to the path, or the block device the path names. It counts
+// as reachable while its source can be opened for reading.
+bool IsReadableUnmountedVolume(const std::string& pPath) {
+  const auto location = platform::LocateVolume(pPath);
+  if (!location || location->Kind == platform::TVolumeSourceKind::MountedVolume) return false;
+  if (platform::NormalizeVolumePath(location->Root) != platform::NormalizeVolumePath(pPath)) return false;
+  const std::ifstream source(location->Source, std::ios::binary);
+  return source.good();
+}
+
+std::string MftRootVersionText() {
+  return TVersion::GetFileInfo(TFileInfoKey::fiFileVersion, {}, false, true) + ". " + TProductInfo::Bitness();
+}
+
+}  // namespace
+
+void TBaseMftRoot::Scan() {
+  // One fill at a time: whoever sets rsScanning runs it.
+  if (!IncludeStatesInterlocked(StateField(), RootStateBit(rsScanning))) return;
+  ExcludeStatesInterlocked(StateField(), RootStateBit(rsScanPending));
+  PrepareScan();
+
+  // A place that hangs (a lost network share) must not hold the caller: the
+  // test runs on the pool and is given up after a while.
+  const auto self = std::dynamic_pointer_cast<TBaseMftRoot>(shared_from_this());
+  const auto reachability = TFuture<bool>::CreateAndQueue(
+      [self] {
+        try {
+          return self->IsRootAccessible();
+        } catch (const std::exception&) {
+          return false;
+        }
+      },
+      nullptr, GetScanThreads());
+  bool reachable = false;
+  if (reachability->TryGetValue(kReachabilityTimeoutMs, reachable) != TTaskStatus::Completed) reachable = false;
+  if (!reachable) {
+    ExcludeStatesInterlocked(StateField(), RootStateBit(rsAccessible));
+    FinishScan();
+    return;
+  }
+
+  SetScanTimeStamp(TQelFileTime::Now());
+  AdjustStateForReachableRoot();
+  const char* const kind = Supports<IVirtualMftRoot>(self) ? "<Virtual MFT INDEX start: " : "<MFT INDEX start: ";
+  TCommonMessageManager::WriteDebug(kind + GetPath() + ">");
+
+  const auto fill = CreateFillWorkItem();
+  if (fFillAsync) {
+    QueueFill(fill);
+    return;
+  }
+  try {
+    fill->DoWork();
+  } catch (...) {
+    FinishScan();
+    throw;
+  }
+  FinishScan();
+}
+
+void TBaseMftRoot::AdjustStateForReachableRoot() {
+  if (!MftRootAutomaticUpdatesDefault()) return;
+  const TRootStates state = GetState();
+  if (!HasState(state, rsAutomaticUpdates)) SetState(state | RootStateBit(rsAutomaticUpdates));
+}
+
+void TBaseMftRoot::QueueFill(const std::shared_ptr<TMftRootWorkItem>& pFill) {
+  // The item holds the root until it has run, so the handler may use it.
+  pFill->SetOnFillEnded([this] { FinishScan(); });
+  fCurrentFill.Store(pFill);
+  try {
+    GetScanThreads()->AddWorkItem(pFill->AsWorkItem(), TPriority::Normal);
+  } catch (...) {
+    fCurrentFill.Store(nullptr);
+    if (pFill->Claim()) FinishScan();
+    throw;
+  }
+}
+
+std::shared_ptr<TMftRootWorkItem> TBaseMftRoot::CreateFillWorkItem() {
+  return New<TMftRootWorkItem>(std::dynamic_pointer_cast<IBaseMftRoot>(shared_from_this()));
+}
+
+bool TBaseMftRoot::IsRootAccessible() {
+  const std::string path = TPath::ExcludeTrailingPathDelimiter(GetPath());
+  if (TURL::IsURL(path)) {
+    const auto operations = GetRootOperations();
+    if (!operations) throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED, path);
+    return operations->CheckIfValid(
+        THierarchicalBaseDummy::Create(path, {}, std::dynamic_pointer_cast<IHierarchicalRoot>(shared_from_this())));
+  }
+  if (GetProtocolPrefix() == "zip:") return true;
+  return DirectoryExistsNT(path) || IsReadableUnmountedVolume(path);
+}
+
+void TBaseMftRoot::FinishScan() {
+  if (ApplicationTerminating()) return;
+  fCurrentFill.Store(nullptr);
+  const bool cancelled = IsCancellationRequested() || !HasRootState(rsAccessible);
+  const auto durationMs =
+      static_cast<std::int64_t>(TQelFileTime::Now().Date() - GetScanTimeStamp().Date()) / 10000;
+  const std::string path = GetPath();
+  if (cancelled) {
+    TCommonMessageManager::WriteDebug(Format("<INDEX CANCELED: Duration: %d ms. Path: \"", {durationMs}) + path +
+                                      "\". Version: " + MftRootVersionText() + ">");
+  } else {
+    const auto files = static_cast<double>(GetFiles()->GetFileCount());
+    const auto folders = static_cast<double>(GetFolders()->GetCount());
+    TCommonMessageManager::WriteDebug(Format("<INDEX: Duration: %d ms. Path: \"", {durationMs}) + path + "\". " +
+                                      Format("%.0n files, %.0n folders", {files, folders}) +
+                                      ". Version: " + MftRootVersionText() + ">");
+  }
+
+  ExcludeStatesInterlocked(StateField(), RootStateBit(rsScanning));
+  if (!cancelled) IncludeStatesInterlocked(StateField(), RootStateBit(rsScanned));
+  const TRootStates state = GetState();
+  if (!cancelled && HasState(state, rsScanned) && !HasState(state, rsDisposed) && !HasState(state, rsTerminated)) {
+    StoreEstimates();
+    fRootObservers->Notify(std::dynamic_pointer_cast<IHierarchicalRoot>(shared_from_this()),
+                           TElementOperation::tvoFinished);
+  }
+  TMftVolumeInformationCache::RemoveMftVolumeInformation(path);
+}
+
+void TBaseMftRoot::StoreEstimates() {
+  const TItemCount counts{static_cast<std::int64_t>(GetFiles()->GetFileCount()), GetFolders()->GetCount()};
+  fEstimatedFileCount.store(counts.Files);
+  fEstimatedFolderCount.store(counts.Folders);
+  StoreMftRootEstimatedItemCount(GetPath(), counts);
+}
+
+void TBaseMftRoot::PrepareScan() {
+  fTotalObjectsFound.store(0);
+  if (GetEstimatedFileCount() == 0 || GetEstimatedFolderCount() == 0) {
+    const std::int64_t records = GetMftEntryCount();
+    const std::int64_t files = records == -1 ? 0 : records * 9 / 10;
+    fEstimatedFileCount.store(files);
+    fEstimatedFolderCount.store(records == -1 ? 0 : records - files);
+  }
+  fFolders.Store(New<TFolderDictionary>());
+  fFiles.Store(CreateFileDictionary(static_cast<int>(std::int64_t{GetEstimatedFolderCount()} * 4 / 3)));
+  ResetCancellationToken();
+}
+
+void TBaseMftRoot::ResetState() {
+  const TRootStates disposed = GetState() & RootStateBit(rsDisposed);
+  SetState(disposed | RootStateBit(rsScanPending) | RootStateBit(rsAccessible));
+  fEstimatedFileCount.store(kUnknownEstimate);
+  fEstimatedFolderCount.store(kUnknownEstimate);
+}
+
+void TBaseMftRoot::Rescan() {
+  ResetState();
+  Scan();
+  if (fWorkDoneEvent) fWorkDoneEvent(this);
+}
+
+void TBaseMftRoot::Refresh(bool) {
+  Terminate();
+  Rescan();
+}
+
+std::shared_ptr<IWorkerThreadPool> TBaseMftRoot::GetScanThreads() {
+  std::lock_guard lock(fScanThreadsLock);
+  if (!fScanThreads) {
+    auto config = TWorkerPoolConfig::Create();
+    config.MaxRunningThreads = MftRootMaximumThreads();
+    fScanThreads = TWorkerPool::CreateInstance(config);
+  }
+  return fScanThreads;
+}
+
+void TBaseMftRoot::Terminate() {
+  TBaseRoot::Terminate();
+  std::shared_ptr<IWorkerThreadPool> pool;
+  {
+    std::lock_guard lock(fScanThreadsLock);
+    pool.swap(fScanThreads);
+  }
+  if (pool) pool->Dispose();
+  // A fill that never started will not end by itself.
+  if (const auto fill = fCurrentFill.Exchange(nullptr); fill && fill->Claim()) FinishScan();
+}
+
+void TBaseMftRoot::Dispose() {
+  Terminate();
+  fRootObservers->Dispose();
+  TBaseRoot::Dispose();
+  TMftVolumeInformationCache::RemoveMftVolumeInformation(GetPath());
+}
+
+}  // namespace qel

@@ -1,0 +1,50 @@
+#pragma once
+// The fill of one index root from the master file table of its volume: every
+// record streamed in table order, one entry per name of each base record
+// added at once, files that span several records merged and added when the
+// table has been read, and for roots that keep sub-folders the sub-folder
+// lists built at the end. It looks at its status before every record, entry
+// and folder: paused it sleeps in 100 ms steps, cancelled it stops and leaves
+// what it added.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "core/threading/WorkItem.h"
+#include "ntfs/roots/MftRootInterfaces.h"
+
+namespace qel {
+
+class TMftRootWorkItem : public TBasicWorkItem {
+ public:
+  // Cancelled with the root's current token; its completion is not passed
+  // to the main thread.
+  explicit TMftRootWorkItem(std::shared_ptr<IBaseMftRoot> pRoot);
+
+  // Runs the fill once; a second call, or a call after another party
+  // claimed the item, does nothing. Errors of the volume pass to the caller.
+  void DoWork() override;
+
+  // Called once when DoWork ends, however it ends (the root's FinishScan for
+  // a fill on its pool).
+  void SetOnFillEnded(std::function<void()> pHandler) { fOnFillEnded = std::move(pHandler); }
+  // True for the first caller only: DoWork claims the item when it starts;
+  // whoever drops the item unrun claims it to end the fill itself.
+  [[nodiscard]] bool Claim() noexcept { return !fClaimed.exchange(true); }
+
+ protected:
+  [[nodiscard]] bool HasWorkDoneHandler() const override { return static_cast<bool>(GetOnWorkDone()); }
+
+ private:
+  void Fill();
+  // The status check between steps: waits while paused; false once cancelled.
+  bool Proceed();
+
+  const std::shared_ptr<IBaseMftRoot> fRoot;
+  std::function<void()> fOnFillEnded;
+  std::atomic<bool> fClaimed{false};
+  bool fStopped = false;
+};
+
+}  // namespace qel
