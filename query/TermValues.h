@@ -3,9 +3,9 @@
 // operator text, a size or size range, and a date or date range in the
 // user's date format turned into a time span.
 //
-// Day bounds are exact to the finest step a time span keeps (a millisecond):
-// "<=" and "=" a day take every instant of it, "<" and ">" none of it, so
-// that a file of 23:59:59.5 belongs to its day.
+// A day ends at its last millisecond, which a time span holds to its last
+// file-time tick: "<=" and "=" a day take every instant of it, "<" and ">"
+// none of it, so that a file of 23:59:59.9995 belongs to its day.
 
 #include <cstdint>
 #include <optional>

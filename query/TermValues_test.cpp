@@ -88,12 +88,18 @@ TEST(DateTermTest, NotEqualHasNoSpan) {
                EInvalidArgumentValue);
 }
 
-// The instant 23:59:59.5 belongs to its day: "<=" and "=" the day take it,
-// ">" the day and "<" the next day's date do not, "<" the next day does.
-TEST(DateTermTest, TheLastSecondOfADayBelongsToIt) {
+// The last instants of a day belong to it, at the full resolution of file
+// times: "<=" and "=" the day take them, ">" the day and "<" the day do not,
+// "<" the next day does.
+TEST(DateTermTest, TheLastInstantsOfADayBelongToIt) {
   const testing::TScopedTimeZone zone("Europe/Berlin");
   const TFormatSettings german = tolvane::testing::GermanFormatSettings();
-  const TQelFileTime lateInTheDay = TQelFileTime::FromLocal(EncodeDateTime(2024, 2, 1, 23, 59, 59, 500));
+  const TQelFileTime lastMillisecond = TQelFileTime::FromLocal(EncodeDateTime(2024, 2, 1, 23, 59, 59, 999));
+  const TQelFileTime instants[] = {
+      TQelFileTime::FromLocal(EncodeDateTime(2024, 2, 1, 23, 59, 59, 500)),
+      TQelFileTime(lastMillisecond.Date() + 5'000),  // 23:59:59.9995
+      TQelFileTime(lastMillisecond.Date() + 9'999),  // the last tick of the day
+  };
   const struct {
     TOperator comparison;
     const char* value;
@@ -101,11 +107,18 @@ TEST(DateTermTest, TheLastSecondOfADayBelongsToIt) {
   } rows[] = {
       {kUpTo, "1.2.2024", true}, {kOn, "1.2.2024", true},     {kOn, "1.2.2024-1.2.2024", true},
       {kAfter, "1.2.2024", false}, {kBefore, "1.2.2024", false}, {kBefore, "2.2.2024", true},
-      {kFrom, "2.2.2024", false},
+      {kFrom, "2.2.2024", false},  {kOn, "2.2.2024", false},
   };
-  for (const auto& row : rows)
-    EXPECT_EQ(ReadDateTermSpan(row.value, row.comparison, german).ContainsDate(lateInTheDay), row.contains)
-        << TOperatorHelper::ToSymbol(row.comparison) << row.value;
+  for (const TQelFileTime instant : instants)
+    for (const auto& row : rows)
+      EXPECT_EQ(ReadDateTermSpan(row.value, row.comparison, german).ContainsDate(instant), row.contains)
+          << TOperatorHelper::ToSymbol(row.comparison) << row.value << " at tick " << instant.Date();
+
+  // The next day's first tick is the next day's.
+  const TQelFileTime midnight(lastMillisecond.Date() + 10'000);
+  EXPECT_FALSE(ReadDateTermSpan("1.2.2024", kUpTo, german).ContainsDate(midnight));
+  EXPECT_TRUE(ReadDateTermSpan("1.2.2024", kAfter, german).ContainsDate(midnight));
+  EXPECT_TRUE(ReadDateTermSpan("2.2.2024", kOn, german).ContainsDate(midnight));
 }
 
 // Seconds since 1970 of a local time in Berlin, as GNU date reads it.

@@ -1,6 +1,7 @@
 #include "core/dates/Timespan.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/Translate.h"
 #include "core/dates/CalendarUnits.h"
@@ -19,6 +20,8 @@ TDateTime LastMomentOfTime() { return EncodeDateTime(9999, 12, 31, 23, 59, 59, 9
 // Earlier starts are stored as this raw tick count: a moment of 1601-01-01,
 // after "no date" (0) and before every real file date.
 constexpr TQelFileTime kOpenStart{static_cast<std::uint64_t>(kUnixEpochDate)};
+
+constexpr std::uint64_t kTimespanTicksPerMillisecond = 10'000;
 
 }  // namespace
 
@@ -101,7 +104,13 @@ void TTimespan::MakeAbsolute() {
 bool TTimespan::IsValid() const { return GetTimespanStart() <= GetTimespanEnd(); }
 
 bool TTimespan::ContainsDate(TQelFileTime date) const {
-  return GetTimespanStart() <= date && date <= GetTimespanEnd();
+  // The bounds are whole milliseconds, as the dates they come from are kept,
+  // while file times count 100-nanosecond ticks: the end takes in every tick
+  // of its millisecond, so a span that ends at 23:59:59.999 holds the whole
+  // day and the next tick (midnight) is outside.
+  const std::uint64_t end = GetTimespanEnd().Date();
+  const std::uint64_t lastTick = end - end % kTimespanTicksPerMillisecond + (kTimespanTicksPerMillisecond - 1);
+  return GetTimespanStart() <= date && date.Date() <= lastTick;
 }
 
 bool TTimespan::Equals(const TTimespan& other) const noexcept {

@@ -41,7 +41,8 @@ class TTimespan {
   [[nodiscard]] bool IsRelative() const noexcept { return fRelative; }
   // The start is not after the end.
   [[nodiscard]] bool IsValid() const;
-  // Both bounds included.
+  // Both bounds included, the end with every file-time tick of its last
+  // millisecond: a span that ends at 23:59:59.999 holds all of that day.
   [[nodiscard]] bool ContainsDate(TQelFileTime date) const;
   // Same kind and same definition; the worked-out bounds do not count.
   [[nodiscard]] bool Equals(const TTimespan& other) const noexcept;

@@ -143,7 +143,14 @@ TEST_F(TTimespanTest, ContainsBothBoundsAndNothingOutside) {
   EXPECT_TRUE(span.ContainsDate(Local(Day(2026, 3, 9))));
   EXPECT_TRUE(span.ContainsDate(Local(LastMoment(2026, 3, 15))));
   EXPECT_FALSE(span.ContainsDate(TQelFileTime(Local(Day(2026, 3, 9)).Date() - 1)));
-  EXPECT_FALSE(span.ContainsDate(TQelFileTime(Local(LastMoment(2026, 3, 15)).Date() + 1)));
+  // The end's millisecond is held to its last tick; the next tick is the next day.
+  EXPECT_TRUE(span.ContainsDate(TQelFileTime(Local(LastMoment(2026, 3, 15)).Date() + 9'999)));
+  EXPECT_FALSE(span.ContainsDate(TQelFileTime(Local(LastMoment(2026, 3, 15)).Date() + 10'000)));
+  EXPECT_FALSE(span.ContainsDate(Local(Day(2026, 3, 16))));
+  const TTimespan minute =
+      TTimespan::Create(EncodeDateTime(2026, 3, 9, 10, 30, 0, 0), EncodeDateTime(2026, 3, 9, 10, 31, 0, 0));
+  EXPECT_TRUE(minute.ContainsDate(TQelFileTime(Local(EncodeDateTime(2026, 3, 9, 10, 31, 0, 0)).Date() + 9'999)));
+  EXPECT_FALSE(minute.ContainsDate(Local(EncodeDateTime(2026, 3, 9, 10, 31, 0, 1))));
   EXPECT_FALSE(TTimespan::Create(Day(2026, 3, 15), Day(2026, 3, 9)).IsValid());
 
   const TTimespan all = TTimespan::Unrestricted();
