@@ -3,9 +3,23 @@
 // lexer and of everything that walks the same tokens (the colouring): one
 // table per grammar. Tokens as DescribeQueryToken writes them.
 
+#include <memory>
 #include <vector>
 
+#include "core/Core.h"
+#include "query/LexerGrammar.h"
+#include "query/ParsingInterfaces.h"
+
 namespace qel::testing {
+
+// The search box's grammar with language processing, the grammar of the
+// first table (with brackets) and the second (without).
+inline std::shared_ptr<ILexerGrammar> SearchBoxTestGrammar(bool brackets = true) {
+  TGrammarSettings settings;
+  settings.LanguageProcessing = true;
+  settings.SupportBrackets = brackets;
+  return New<TDSMLexerGrammar>(settings);
+}
 
 struct TLexCase {
   const char* text;

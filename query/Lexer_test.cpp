@@ -15,6 +15,7 @@ namespace qel {
 namespace {
 
 using testing::DescribeQueryToken;
+using testing::SearchBoxTestGrammar;
 using testing::TLexCase;
 
 // Every token up to and including the end token, and the raw strings joined.
@@ -38,13 +39,6 @@ TLexedText LexAll(const std::string& text, const std::shared_ptr<ILexerGrammar>&
   return result;
 }
 
-std::shared_ptr<ILexerGrammar> SearchBoxGrammar(bool brackets = true) {
-  TGrammarSettings settings;
-  settings.LanguageProcessing = true;
-  settings.SupportBrackets = brackets;
-  return New<TDSMLexerGrammar>(settings);
-}
-
 void ExpectLexes(const std::shared_ptr<ILexerGrammar>& grammar, const std::vector<TLexCase>& cases) {
   for (const TLexCase& row : cases) {
     const TLexedText lexed = LexAll(row.text, grammar);
@@ -54,11 +48,11 @@ void ExpectLexes(const std::shared_ptr<ILexerGrammar>& grammar, const std::vecto
 }
 
 TEST(ExpressionLexerTest, SearchBoxTextsCutIntoTokensWhoseRawStringsRejoin) {
-  ExpectLexes(SearchBoxGrammar(), testing::SearchBoxLexCases());
+  ExpectLexes(SearchBoxTestGrammar(), testing::SearchBoxLexCases());
 }
 
 TEST(ExpressionLexerTest, WithoutBracketSupportBracketsAreValueCharacters) {
-  ExpectLexes(SearchBoxGrammar(false), testing::NoBracketLexCases());
+  ExpectLexes(SearchBoxTestGrammar(false), testing::NoBracketLexCases());
 }
 
 TEST(ExpressionLexerTest, ContentFieldKnowsOnlyItsOwnKeywords) {
@@ -66,7 +60,7 @@ TEST(ExpressionLexerTest, ContentFieldKnowsOnlyItsOwnKeywords) {
 }
 
 TEST(ExpressionLexerTest, PeekingReadsAheadWithoutMovingAndSetPositionStartsAtAByte) {
-  const auto lexer = New<TExpressionLexer>("a b c", SearchBoxGrammar());
+  const auto lexer = New<TExpressionLexer>("a b c", SearchBoxTestGrammar());
   ASSERT_TRUE(lexer->NextToken());
   EXPECT_EQ(DescribeQueryToken(lexer->PeekToken(0)), "V(a)");
   EXPECT_EQ(DescribeQueryToken(lexer->PeekToken(1)), "C( )");
@@ -77,7 +71,7 @@ TEST(ExpressionLexerTest, PeekingReadsAheadWithoutMovingAndSetPositionStartsAtAB
   EXPECT_EQ(DescribeQueryToken(lexer->GetCurrentToken()), "C( )");
   EXPECT_EQ(DescribeQueryToken(lexer->GetLastToken()), "V(a)");
 
-  const auto brackets = New<TExpressionLexer>("x (ab) y", SearchBoxGrammar());
+  const auto brackets = New<TExpressionLexer>("x (ab) y", SearchBoxTestGrammar());
   ASSERT_TRUE(brackets->SetPosition(6));
   EXPECT_EQ(DescribeQueryToken(brackets->GetCurrentToken()), "E())");
   ASSERT_TRUE(brackets->NextToken());

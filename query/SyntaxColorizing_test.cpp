@@ -92,13 +92,6 @@ std::string JoinColouredParts(const std::vector<TStyledTextPart>& parts) {
   return joined;
 }
 
-std::shared_ptr<ILexerGrammar> ColouringSearchBoxGrammar(bool brackets = true) {
-  TGrammarSettings settings;
-  settings.LanguageProcessing = true;
-  settings.SupportBrackets = brackets;
-  return New<TDSMLexerGrammar>(settings);
-}
-
 class QueryColouringTest : public ::testing::Test {
  protected:
   QueryColouringTest() { SetSystemPalette(fPalette); }
@@ -111,7 +104,7 @@ class QueryColouringTest : public ::testing::Test {
   const std::shared_ptr<TColouringTestPalette> fPalette = New<TColouringTestPalette>();
   const std::shared_ptr<TColouringTestCanvas> fCanvas = New<TColouringTestCanvas>();
   const TStringCustomStyleMappingFunction fMapping =
-      TDSMSyntaxColorizing::GetColorMapping(ColouringSearchBoxGrammar(), fCanvas);
+      TDSMSyntaxColorizing::GetColorMapping(testing::SearchBoxTestGrammar(), fCanvas);
 };
 
 struct TColouringCase {
@@ -154,7 +147,7 @@ TEST_F(QueryColouringTest, TokensTakeTheColourOfTheirKindOrRedWhereTheyCannotSta
     EXPECT_EQ(Colour(row.text), row.parts) << "text: \"" << row.text << "\"";
 
   // Without bracket support brackets are value characters.
-  const auto plain = TDSMSyntaxColorizing::GetColorMapping(ColouringSearchBoxGrammar(false), nullptr);
+  const auto plain = TDSMSyntaxColorizing::GetColorMapping(testing::SearchBoxTestGrammar(false), nullptr);
   EXPECT_EQ(DescribeColouredParts(plain("(a)"), *fPalette), "T[(a)]");
 }
 
@@ -163,11 +156,14 @@ TEST_F(QueryColouringTest, PartsRejoinToTheTextForEveryQueryOfTheLexerAndColouri
     std::shared_ptr<ILexerGrammar> grammar;
     std::vector<std::string> texts;
   };
-  std::vector<TGrammarTable> tables = {{ColouringSearchBoxGrammar(), {}},
-                                       {ColouringSearchBoxGrammar(false), {}},
+  std::vector<TGrammarTable> tables = {{testing::SearchBoxTestGrammar(), {}},
+                                       {testing::SearchBoxTestGrammar(false), {}},
                                        {New<TContentLexerGrammar>(), {}}};
   for (const auto& row : testing::SearchBoxLexCases()) tables[0].texts.emplace_back(row.text);
   for (const auto& row : ColouringEdgeCases()) tables[0].texts.emplace_back(row.text);
+  // Texts that no table lists: unbalanced brackets and quotes, keywords in a row.
+  for (const char* text : {"((a", "a))", "name:~(a b", "\"", " OR  , AND ", ",,,", "<=>=!~", "name:name: ü OR ß "})
+    tables[0].texts.emplace_back(text);
   for (const auto& row : testing::NoBracketLexCases()) tables[1].texts.emplace_back(row.text);
   for (const auto& row : testing::ContentFieldLexCases()) tables[2].texts.emplace_back(row.text);
 
