@@ -27,6 +27,7 @@
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
+#include "ntfs/roots/MftEnumeratorRegistrations.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
 #include "options/global/EncipheredProperties.h"
@@ -84,6 +85,7 @@ void RegisterServices() {
   // In one place, because the order of registration is the order in which
   // the factory asks the enumerator classes.
   qel::RegisterProgramEnumerators();
+  qel::RegisterMftEnumerators();
 }
 
 int Run() {
