@@ -14,6 +14,7 @@
 #include "core/paths/Path.h"
 #include "core/text/FormatSettings.h"
 #include "core/text/StringUtils.h"
+#include "core/text/UnicodeNormalization.h"
 #include "filters/ContentExpressions.h"
 #include "filters/ItemExpressions.h"
 #include "filters/MultiExpression.h"
@@ -52,6 +53,16 @@ void SyntaxAddProperty(const ILexerGrammar& grammar, const std::string& identifi
 [[noreturn]] void SyntaxRaiseOperatorNotAllowed(const std::string& property, const std::string& operatorText) {
   throw EInvalidArgumentValue(
       FormatPlaceholders(Translate("The operator \"{0}\" cannot be used with \"{1}\"."), operatorText, property));
+}
+
+// The value as the search engine keeps normalised names: accents dropped.
+// A value that cannot be normalised is searched as typed.
+std::string SyntaxNormalizedValue(const std::string& value) {
+  try {
+    return IsNormalizedString(value) ? value : NormalizeString(value);
+  } catch (const EConvertError&) {
+    return value;
+  }
 }
 
 TExpressionPtr BuildFileTypeTerm(const std::string& value, const std::string& operatorText) {
@@ -184,15 +195,18 @@ std::string TDSMParserSyntax::WrapWithWildcards(const std::string& pValue, TStri
 TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyValue, TStringOperator pOperator,
                                                    const TShellColumnId& pMetaData) {
   if (pPropertyValue.empty()) return {};
+  const std::string value = TQELDiskSpaceGlobalOptions::Instance().GetMatchNormalizedText()
+                                ? SyntaxNormalizedValue(pPropertyValue)
+                                : pPropertyValue;
   if (TStringOperatorHelper::IsRegEx(pOperator)) {
     // "/" only occurs in paths, so such an expression looks at the full path.
     const TShellColumnId column =
-        TPath::ContainsPathDelimiter(pPropertyValue) ? SyntaxViewColumn(TViewType::vt_FullPath) : pMetaData;
-    return SyntaxStringTest(pPropertyValue, pOperator, column);
+        TPath::ContainsPathDelimiter(value) ? SyntaxViewColumn(TViewType::vt_FullPath) : pMetaData;
+    return SyntaxStringTest(value, pOperator, column);
   }
   const TShellColumnId nameColumn = SyntaxViewColumn(TViewType::vt_Name);
   TExpressionPtr result;
-  for (std::string item : SplitAndTrim(pPropertyValue, ";", true)) {
+  for (std::string item : SplitAndTrim(value, ";", true)) {
     const TShellColumnId column =
         TPath::ContainsPathDelimiter(item) ? SyntaxViewColumn(TViewType::vt_DisplayPath) : pMetaData;
     bool wholeWord = false;

@@ -247,5 +247,19 @@ TEST(QueryWildcardsTest, ValuesWithoutAStarGetOneAtBothEnds) {
     EXPECT_EQ(TDSMParserSyntax::WrapWithWildcards(row.value, row.op, row.force), row.wrapped) << row.value;
 }
 
+TEST_F(QuerySyntaxTest, NamesLoseTheirAccentsWhenNormalisedTextIsMatched) {
+  fOptions.Options().SetMatchNormalizedText(true);
+  ExpectTerms({
+      {"name:", "=", "Cr\u00e8me", "Name Matches '*Creme*'"},
+      {"name:", "=", "na\u00efve;caf\u00e9", "OR(Name Matches '*naive*', Name Matches '*cafe*')"},
+      {"name:", "=", "\"\u00e9t\u00e9\"", "Name Matches 'ete' word"},
+      {"name:", "~", "^\u00e9t\u00e9$", "Name MatchesRegEx '^ete$'"},
+      // Text that cannot be normalised is searched as typed.
+      {"name:", "=", "a\xff" "b", "Name Matches '*a\xff" "b*'"},
+  });
+  fOptions.Options().SetMatchNormalizedText(false);
+  ExpectTerms({{"name:", "=", "Cr\u00e8me", "Name Matches '*Cr\u00e8me*'"}});
+}
+
 }  // namespace
 }  // namespace qel

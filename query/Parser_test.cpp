@@ -1,0 +1,256 @@
+#include "query/Parser.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Core.h"
+#include "core/Exceptions.h"
+#include "core/dates/DateFormatter.h"
+#include "core/dates/DateTestSupport.h"
+#include "core/text/DateTimeConvert.h"
+#include "core/text/FormatSettings.h"
+#include "filters/FileTypeGroups.h"
+#include "filters/MultiExpression.h"
+#include "filters/NumericExpressions.h"
+#include "query/DateWords.h"
+#include "query/LexerGrammar.h"
+#include "query/QueryTesting.h"
+#include "tests/TestSupport.h"
+
+namespace qel {
+namespace {
+
+// As DescribeQueryExpression, with the bounds of date spans:
+// "LastChange 2024-03-13 00:00:00..2024-03-13 23:59:59".
+std::string DescribeParsed(const TExpressionPtr& expression) {
+  if (auto multi = std::dynamic_pointer_cast<TMultiExpression>(expression)) {
+    std::string text = std::dynamic_pointer_cast<TExpressionAnd>(expression) ? "AND(" : "OR(";
+    bool first = true;
+    for (const TExpressionPtr& child : *multi) {
+      if (!first) text += ", ";
+      text += DescribeParsed(child);
+      first = false;
+    }
+    return text + ")";
+  }
+  if (auto span = std::dynamic_pointer_cast<TTimespanExpression>(expression)) {
+    const TFormatSettings invariant = TFormatSettings::Invariant();
+    const TTimespan value = span->Value();
+    return testing::DescribeQueryColumn(span->MetaData()) + " " +
+           FormatDateTime("yyyy-mm-dd hh:nn:ss", value.DateFrom(), invariant) + ".." +
+           FormatDateTime("yyyy-mm-dd hh:nn:ss", value.DateTo(), invariant);
+  }
+  return testing::DescribeQueryExpression(expression);
+}
+
+struct TParseCase {
+  const char* query;
+  const char* expression;
+};
+
+// Wednesday, 13 March 2024, noon in Berlin.
+class QueryParserTest : public ::testing::Test {
+ protected:
+  static TGrammarSettings Settings(bool languageProcessing, bool brackets = true) {
+    TGrammarSettings settings;
+    settings.LanguageProcessing = languageProcessing;
+    settings.SupportBrackets = brackets;
+    return settings;
+  }
+
+  static void ExpectParses(IExpressionParser& parser, const std::vector<TParseCase>& cases) {
+    for (const TParseCase& row : cases)
+      EXPECT_EQ(DescribeParsed(parser.Parse(row.query)), row.expression) << "query: " << row.query;
+  }
+
+  testing::TScopedQueryOptions fOptions;
+  const tolvane::testing::ScopedFormatSettings fFormat{tolvane::testing::GermanFormatSettings()};
+  const testing::TScopedTimeZone fZone{"Europe/Berlin"};
+  const testing::TScopedNow fNow = testing::TScopedNow::AtLocal(EncodeDateTime(2024, 3, 13, 12, 0, 0, 0));
+};
+
+TEST_F(QueryParserTest, BlanksAndAndBindTighterThanOrAndCommas) {
+  TDSMExpressionParser parser(Settings(false));
+  ExpectParses(parser, {
+      {"", "-"},
+      {"   ", "-"},
+      {"name:", "-"},
+      {"name: a", "Name Matches '*a*'"},
+      {"a b", "AND(Name Matches '*a*', Name Matches '*b*')"},
+      {"a,b", "OR(Name Matches '*a*', Name Matches '*b*')"},
+      {"a OR b", "OR(Name Matches '*a*', Name Matches '*b*')"},
+      {"a OR b c", "OR(Name Matches '*a*', AND(Name Matches '*b*', Name Matches '*c*'))"},
+      {"a b OR c", "OR(AND(Name Matches '*a*', Name Matches '*b*'), Name Matches '*c*')"},
+      // The OR after an OR takes the terms after it first: still an OR of all three.
+      {"a OR b OR c", "OR(Name Matches '*a*', OR(Name Matches '*b*', Name Matches '*c*'))"},
+      {"a b c", "AND(Name Matches '*a*', Name Matches '*b*', Name Matches '*c*')"},
+      {"a AND b OR c d", "OR(AND(Name Matches '*a*', Name Matches '*b*'), AND(Name Matches '*c*', Name Matches '*d*'))"},
+      // Conjunctions where no term follows or precedes are absorbed.
+      {"OR a", "Name Matches '*a*'"},
+      {"a OR", "Name Matches '*a*'"},
+      {"size:>1MB ext:pdf", "AND(Size > 1048576, Type Equals '.pdf')"},
+      // After "size:" a blank does not part terms: "1MB pdf" is no size.
+      {"size:>1MB pdf", "Size > 9223372036854775807"},
+      {"size:>1MB OR pdf", "OR(Size > 1048576, Name Matches '*pdf*')"},
+      // A second operator starts the value.
+      {"name:==x", "Name Matches '*=x*'"},
+      {"path:/home/me/My Files", "FullPath Matches '*/home/me/My Files*'"},
+      {"name:x;docs/y;z", "OR(Name Matches '*x*', DisplayPath Matches '*docs/y*', Name Matches '*z*')"},
+  });
+}
+
+TEST_F(QueryParserTest, BracketsGroupAndJoinWhatWasParsedBeforeThem) {
+  TDSMExpressionParser parser(Settings(false));
+  ExpectParses(parser, {
+      {"x (a OR b)", "AND(Name Matches '*x*', OR(Name Matches '*a*', Name Matches '*b*'))"},
+      {"x OR (a b)", "OR(Name Matches '*x*', AND(Name Matches '*a*', Name Matches '*b*'))"},
+      {"(a) OR b", "OR(Name Matches '*a*', Name Matches '*b*')"},
+      {"x AND (a) OR y", "OR(AND(Name Matches '*x*', Name Matches '*a*'), Name Matches '*y*')"},
+      {"x (a) (b)", "AND(Name Matches '*x*', Name Matches '*a*', Name Matches '*b*')"},
+      {"x (a) y", "AND(Name Matches '*x*', Name Matches '*a*', Name Matches '*y*')"},
+      {"a OR b AND (c)", "AND(OR(Name Matches '*a*', Name Matches '*b*'), Name Matches '*c*')"},
+      {"(a OR (b c)) d",
+       "AND(OR(Name Matches '*a*', AND(Name Matches '*b*', Name Matches '*c*')), Name Matches '*d*')"},
+      {"x,(a b)", "OR(Name Matches '*x*', AND(Name Matches '*a*', Name Matches '*b*'))"},
+      // Unbalanced brackets give nothing and raise nothing.
+      {"(a", "-"},
+      {"a)", "-"},
+      {")a(", "-"},
+      {"(a))", "-"},
+      // A "(" inside quotes is no bracket; the group is taken from its own "(".
+      {"\"x(\" (a OR b)", "AND(Name Matches 'x(' word, OR(Name Matches '*a*', Name Matches '*b*'))"},
+      {"\"x(\" OR (a b)", "OR(Name Matches 'x(' word, AND(Name Matches '*a*', Name Matches '*b*'))"},
+  });
+
+  TDSMExpressionParser flat(Settings(false, false));
+  ExpectParses(flat, {
+      {"(a)", "Name Matches '*(a)*'"},
+      {"(a", "Name Matches '*(a*'"},
+  });
+}
+
+TEST_F(QueryParserTest, TheContentFieldSearchesWordsAndQuotedPhrases) {
+  TExpressionParser parser(New<TContentLexerGrammar>());
+  ExpectParses(parser, {
+      {"foo bar", "AND(Content Contains 'foo', Content Contains 'bar')"},
+      {"\"foo bar\"", "Content Contains 'foo bar' word"},
+      {"foo OR bar", "OR(Content Contains 'foo', Content Contains 'bar')"},
+  });
+}
+
+TEST_F(QueryParserTest, DateWordsOfDatePropertiesBecomeRanges) {
+  TDSMExpressionParser parser(Settings(false));
+  ExpectParses(parser, {
+      {"modified:today", "LastChange 2024-03-13 00:00:00..2024-03-13 23:59:59"},
+      {"MODIFIED:heute", "LastChange 2024-03-13 00:00:00..2024-03-13 23:59:59"},
+      {"modified:yesterday", "LastChange 2024-03-12 00:00:00..2024-03-12 23:59:59"},
+      {"accessed:letzte woche", "LastAccess 2024-03-04 00:00:00..2024-03-10 23:59:59"},
+      {"created:2023", "CreationDate 2023-01-01 00:00:00..2023-12-31 23:59:59"},
+      // The current week, month or year reaches on into the future.
+      {"modified:this month", "LastChange 2024-03-01 00:00:00..9999-12-31 23:59:59"},
+      {"modified:last month", "LastChange 2024-02-01 00:00:00..2024-02-29 23:59:59"},
+      {"modified:letztes jahr", "LastChange 2023-01-01 00:00:00..2023-12-31 23:59:59"},
+  });
+  // Only the three file dates take date words.
+  EXPECT_TRUE(parser.Parse("datetaken:today")->Equals(parser.Parse("datetaken:nonsense").get()));
+}
+
+TEST_F(QueryParserTest, LanguageProcessingAddsOtherReadingsOfABareValue) {
+  const std::shared_ptr<IFileTypeGroups> groups = fOptions.Options().GetFileTypes();
+  ASSERT_TRUE(groups);
+  groups->Insert(0, New<TFileTypeGroup>("Scanned pages", "*.tif", "", ""));
+  groups->Insert(0, New<TFileTypeGroup>("Old scanned letters", "*.tif", "", ""));
+  TGrammarSettings settings = Settings(true);
+  settings.AvailableFileGroups = groups;
+  TDSMExpressionParser parser(settings);
+  const std::string march = QueryMonthNames(nullptr).at(2);
+  ExpectParses(parser, {
+      {".pdf", "OR(Name Matches '*.pdf*', Type Equals '.pdf')"},
+      {"5MB", "OR(Name Matches '*5MB*', Size = 5242880)"},
+      {"today", "OR(Name Matches '*today*', LastChange 2024-03-13 00:00:00..2024-03-13 23:59:59)"},
+      {"2024", "OR(Name Matches '*2024*', LastChange 2024-01-01 00:00:00..2024-12-31 23:59:59)"},
+      // The second word of a date keyword is taken along.
+      {"last week", "OR(Name Matches '*last*', LastChange 2024-03-04 00:00:00..2024-03-10 23:59:59)"},
+      {"last week x",
+       "AND(OR(Name Matches '*last*', LastChange 2024-03-04 00:00:00..2024-03-10 23:59:59), Name Matches '*x*')"},
+      {"1.3.2024", "OR(Name Matches '*1.3.2024*', LastChange 2024-03-01 00:00:00..2024-03-01 23:59:59)"},
+      {"1.3.2024-3.3.2024",
+       "OR(Name Matches '*1.3.2024-3.3.2024*', LastChange 2024-03-01 00:00:00..2024-03-03 23:59:59)"},
+      // Quoted values and values of no other reading are names only.
+      {"\"today\"", "Name Matches 'today' word"},
+      {"a-b", "Name Matches '*a-b*'"},
+      {"name:today", "Name Matches '*today*'"},
+      // A caption of two words counts only in its own letter case.
+      {"Scanned pages",
+       "OR(AND(Name Matches '*Scanned*', Name Matches '*pages*'), Type Equals 'Scanned pages')"},
+      {"scanned pages", "AND(Name Matches '*scanned*', Name Matches '*pages*')"},
+      {"Scanned page", "AND(Name Matches '*Scanned*', Name Matches '*page*')"},
+      // Each further word of the caption is one term; what follows is not taken in.
+      {"Old scanned letters x",
+       "AND(OR(AND(Name Matches '*Old*', Name Matches '*scanned*', Name Matches '*letters*'), "
+       "Type Equals 'Old scanned letters'), Name Matches '*x*')"},
+  });
+  EXPECT_EQ(DescribeParsed(parser.Parse(march)),
+            "OR(Name Matches '*" + march + "*', LastChange 2024-03-01 00:00:00..2024-03-31 23:59:59)");
+}
+
+TEST_F(QueryParserTest, RefusedComparisonsFailToParseWithTheBuildersErrorInside) {
+  TDSMExpressionParser parser(Settings(true));
+  for (const char* query : {"size:~5", "size:!~5", "modified:~1.2.2024", "modified:!=1.2.2024", "a OR size:~5"}) {
+    try {
+      (void)parser.Parse(query);
+      ADD_FAILURE() << "no error for " << query;
+    } catch (const EInvalidArgumentValue& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Failed to parse: ") + query);
+      ASSERT_TRUE(error.InnerException()) << query;
+      EXPECT_THROW(std::rethrow_exception(error.InnerException()), EInvalidArgumentValue) << query;
+    }
+  }
+}
+
+struct TDateWordCase {
+  const char* locale;
+  const char* text;
+  const char* dateText;  // "" for none
+};
+
+TEST_F(QueryParserTest, DateWordsAreKeywordsYearsAndMonthNamesOfTheLocale) {
+  const std::vector<TDateWordCase> cases = {
+      {"en_US", "today", "13.03.2024"},
+      {"en_US", "  HEUTE ", "13.03.2024"},
+      {"en_US", "gestern", "12.03.2024"},
+      {"en_US", "this week", "11.03.2024 - 31.12.9999"},
+      {"en_US", "last week", "04.03.2024 - 10.03.2024"},
+      {"en_US", "this year", "01.01.2024 - 31.12.9999"},
+      {"en_US", "last year", "01.01.2023 - 31.12.2023"},
+      {"en_US", "2024", "01.01.2024-31.12.2024"},
+      {"en_US", "1950", "01.01.1950-31.12.1950"},
+      {"en_US", "0000", ""},
+      {"en_US", "20245", ""},
+      {"en_US", "abcd", ""},
+      {"en_US", "March", "01.03.2024-31.03.2024"},
+      {"en_US", "february 2023", "01.02.2023-28.02.2023"},
+      {"en_US", "February 2024", "01.02.2024-29.02.2024"},
+      {"en_US", "march x", ""},
+      {"en_US", "march 2023 x", ""},
+      {"en_US", "März", ""},
+      {"de_DE", "März", "01.03.2024-31.03.2024"},
+      {"de_DE", "MÄRZ 2023", "01.03.2023-31.03.2023"},
+      {"de_DE", "dezember", "01.12.2024-31.12.2024"},
+      {"de_DE", "march", ""},
+      {"fr_FR", "Février 2023", "01.02.2023-28.02.2023"},
+  };
+  for (const TDateWordCase& row : cases)
+    EXPECT_EQ(QueryDateWordText(row.text, row.locale).value_or(""), row.dateText)
+        << row.locale << ": " << row.text;
+
+  EXPECT_EQ(QueryMonthNames("en_US").at(2), "march");
+  EXPECT_EQ(QueryMonthNames("de_DE").at(2), "märz");
+}
+
+}  // namespace
+}  // namespace qel
