@@ -85,6 +85,8 @@ class TCustomPattern : public TQELSerializableObject,
   [[nodiscard]] bool GetActive() const override { return fActive; }
   // The source's active flag, then its text, target and type.
   void Assign(const IPattern& pSource) override;
+  // The persistent form stays callable beside the pattern form.
+  using TQELSerializableObject::Assign;
   // An empty text raises EInvalidArgumentValue and changes nothing.
   void SetPattern(const std::string& pString) override;
   void SetTarget(const TShellColumnId& Value) override;

@@ -161,6 +161,8 @@ class TPatternList : public TQELSerializableObject,
   virtual void Assign(const std::vector<std::string>& pStrings, TPatternType pPatternType);
   // The ";" form, through Assign of the texts.
   void Assign(std::string_view pString) { Assign(SplitPatternListText(pString)); }
+  // The persistent form stays callable beside the list forms.
+  using TQELSerializableObject::Assign;
   // The active patterns of every target and type, joined by pDelimiter.
   [[nodiscard]] std::string ToString(std::string_view pDelimiter) const;
   [[nodiscard]] std::string ToString(bool pActiveOnly, const TMetaDataArray& pPatternTargets,

@@ -61,6 +61,8 @@ class TCustomPatterns : public TQELSerializableObject {
   virtual void Assign(const TCustomPatterns& source);
   // The entries replaced by the given texts (sorted, repeats dropped).
   void Assign(std::span<const std::string> strings);
+  // The persistent form stays callable beside the list forms.
+  using TQELSerializableObject::Assign;
   // Name and empty-list rule copied; the entries of source that are not unchecked.
   void AssignWithoutUnchecked(const TCustomPatterns& source);
   // The masks of a typed text (see SplitMaskText) replace the entries.
