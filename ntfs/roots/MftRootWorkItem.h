@@ -35,6 +35,8 @@ class TMftRootWorkItem : public TBasicWorkItem {
 
  protected:
   [[nodiscard]] bool HasWorkDoneHandler() const override { return static_cast<bool>(GetOnWorkDone()); }
+  // For fills that end later than their first item's DoWork.
+  [[nodiscard]] const std::function<void()>& OnFillEnded() const noexcept { return fOnFillEnded; }
 
  private:
   void Fill();
