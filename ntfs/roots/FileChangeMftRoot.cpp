@@ -77,6 +77,10 @@ TMftItemData TFileChangeMftRoot::FillRecordFromPath(std::int64_t pParent, const 
   try {
     const std::int64_t record = TFile::GetRecordNumber(TPath::ExcludeTrailingPathDelimiter(pPath));
     TMftItemData entry = TMftVolumeInformationCache::GetMftVolumeInformation(GetPath())->GetMftItemData(record);
+    // A volume without a table, or a record it does not hold, answers an
+    // entry without number.
+    if (entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber == -1)
+      return RecordWithoutData(pParent, pPath, pFolder);
     entry.MftHardlinkData.MftUniqueHardlinkData.Name = FileChangeRootItemName(pPath);
     entry.MftHardlinkData.MftUniqueHardlinkData.DOSName = false;
     return entry;

@@ -56,8 +56,10 @@ void TVirtualMftRootWorkItem::DoWork() {
 
 void TVirtualMftRootWorkItem::Terminate() {
   TMftRootWorkItem::Terminate();
-  // The top item dropped unrun is ended by the root, which holds it.
-  if (!IsTopWorkItem() && Claim()) fFill->Leave();
+  // An item cancelled or dropped before it ran is never run: it ends here.
+  if (!Claim()) return;
+  if (IsTopWorkItem()) fFill->SetOnEnded(OnFillEnded());
+  fFill->Leave();
 }
 
 bool TVirtualMftRootWorkItem::ProceedWithFolder() { return WaitWhilePaused(); }

@@ -48,7 +48,7 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
 
   // Lists the folder once; a second call does nothing.
   void DoWork() override;
-  // A sub-folder's item dropped before it ran counts as ended.
+  // An item cancelled or dropped before it ran counts as ended.
   void Terminate() override;
 
   [[nodiscard]] std::int64_t ParentUID() const noexcept { return fParentUID; }
