@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -232,6 +233,27 @@ TEST_F(VirtualMftRootTest, ACancelledFillEndsWithoutFinishing) {
   EXPECT_TRUE(root->GetErrors().empty());
   EXPECT_EQ(fOptions.Options().GetEstimatedItemCount()->GetCount(), 0);
   EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX CANCELED: Duration: ")));
+}
+
+// Terminating drops the queued folders and stops the running ones, the fill
+// ends, and a refresh fills the root again on a fresh pool. One thread keeps
+// the sub-folders queued behind the paused top folder.
+TEST_F(VirtualMftRootTest, ATerminatedFillEndsAndARefreshFillsAgain) {
+  fOptions.Options().SetMaximumThreads(1);
+  const auto root = New<TPausingVirtualRoot>(Top().string());
+  // After the top folder's last item, when its sub-folders are all queued.
+  root->PausePoolAfter = static_cast<int>(std::distance(fs::directory_iterator(Top()), fs::directory_iterator()));
+  root->Scan();
+  std::this_thread::sleep_for(300ms);
+  root->Terminate();
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  EXPECT_FALSE(HasState(root->GetState(), rsScanned));
+  EXPECT_TRUE(HasState(root->GetState(), rsTerminated));
+
+  root->Refresh(true);
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  EXPECT_TRUE(HasState(root->GetState(), rsScanned));
+  ExpectSameTree(ListVirtualIndex(*root), ListTreeWithFind(Top()));
 }
 
 // Run in a child process without the capabilities that let the superuser
