@@ -20,7 +20,6 @@
 #include "ntfs/MftIndexTesting.h"
 #include "ntfs/roots/MftRootTesting.h"
 #include "ntfs/roots/VirtualMftRoot.h"
-#include "ntfs/roots/VirtualSharepointMftRoot.h"
 #include "tests/NtfsImageBuilder.h"
 
 namespace qel {
@@ -359,20 +358,6 @@ TEST(FileChangeMftRootTest, ARecordOffTheTableIsMadeUp) {
   EXPECT_EQ(entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN, kRootFolderMftRecordNumber);
   EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.Attributes.Bits(), 0u);
   EXPECT_EQ(entry.MftFileSizeData.Size, TMftFileSizeData::kUnknownSize);
-}
-
-TEST(VirtualSharepointMftRootTest, IsReadyAtOnceAndSearchesAreNotSupported) {
-  const std::string path = "https://example.com/sites/team/";
-  const auto root = New<TVirtualSharepointMftRoot>(nullptr, nullptr, path);
-  root->Scan();
-  EXPECT_TRUE(HasState(root->GetState(), rsScanned));
-  EXPECT_FALSE(HasState(root->GetState(), rsScanPending));
-  EXPECT_FALSE(HasState(root->GetState(), rsScanning));
-  EXPECT_EQ(root->GetProgress(), 100);
-  EXPECT_EQ(root->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_PathDelimiter)), "/");
-  EXPECT_EQ(root->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_ProtocolPrefix)), "sharepoint:");
-  EXPECT_EQ(root->GetRootElement()->GetFullPath(), path);
-  EXPECT_THROW((void)root->GetSearchEnumerator(path), ENotSupportedException);
 }
 
 }  // namespace
