@@ -54,10 +54,7 @@ void TVirtualMftRootWorkItem::DoWork() {
   ListFolder();
 }
 
-void TVirtualMftRootWorkItem::Terminate() {
-  TMftRootWorkItem::Terminate();
-  // An item cancelled or dropped before it ran is never run: it ends here.
-  if (!Claim()) return;
+void TVirtualMftRootWorkItem::EndUnrun() {
   if (IsTopWorkItem()) fFill->SetOnEnded(OnFillEnded());
   fFill->Leave();
 }

@@ -48,12 +48,12 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
 
   // Lists the folder once; a second call does nothing.
   void DoWork() override;
-  // An item cancelled or dropped before it ran counts as ended.
-  void Terminate() override;
 
   [[nodiscard]] std::int64_t ParentUID() const noexcept { return fParentUID; }
 
  private:
+  // An item cancelled or dropped before it ran counts as ended.
+  void EndUnrun() override;
   [[nodiscard]] bool IsTopWorkItem() const noexcept { return fParentUID == kTopParentUID; }
   void ListFolder();
   // Waits while paused; false once cancelled.

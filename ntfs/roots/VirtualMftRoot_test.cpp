@@ -234,6 +234,18 @@ TEST_F(VirtualMftRootTest, ACancelledFillEndsWithoutFinishing) {
   EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX CANCELED: Duration: ")));
 }
 
+// The top folder's item cancelled before it ran ends the fill all the same.
+TEST_F(VirtualMftRootTest, AFillCancelledBeforeItRanEnds) {
+  fOptions.Options().SetMaximumThreads(1);
+  const auto root = New<testing::TBlockedPoolMftRoot<TVirtualMftRoot>>(Top().string());
+  root->Scan();
+  root->Cancel();
+  root->Release = true;
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  EXPECT_FALSE(HasState(root->GetState(), rsScanned));
+  EXPECT_EQ(root->GetTotalObjectsFound(), 0);
+}
+
 // Terminating drops the queued folders and stops the running ones, the fill
 // ends, and a refresh fills the root again on a fresh pool. One thread keeps
 // the sub-folders queued behind the paused top folder.
