@@ -204,6 +204,19 @@ TEST_F(MftRootFill, ACancelledFillEndsWithoutFinishing) {
   EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX CANCELED: Duration: ")));
 }
 
+// A fill cancelled while it still waits for a thread never runs; it ends
+// all the same, without finishing.
+TEST_F(MftRootFill, AFillCancelledBeforeItRanEnds) {
+  fOptions.Options().SetMaximumThreads(1);
+  const auto root = New<testing::TBlockedPoolMftRoot<>>(MapImage(SampleVolume().Image, "sample"));
+  root->Scan();
+  root->Cancel();
+  root->Release = true;
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  EXPECT_FALSE(HasState(root->GetState(), rsScanned));
+  EXPECT_EQ(root->GetTotalObjectsFound(), 0);
+}
+
 // Terminating ends the fill, and a refresh fills the root again.
 TEST_F(MftRootFill, ATerminatedFillEndsAndARefreshFillsAgain) {
   const auto root = New<TTestMftRoot<>>(MapImage(SampleVolume().Image, "sample"));

@@ -67,7 +67,12 @@ class IHierarchicalMftRoot : public virtual IBaseMftRoot {
   [[nodiscard]] virtual std::shared_ptr<ISubFolderDictionary> GetSubFolderDictionary() const = 0;
 };
 
-// Marks the roots that are filled by enumeration instead of from the table.
-class IVirtualMftRoot : public virtual IInterface {};
+// The roots that are filled by enumeration instead of from a table: every
+// record number in them is made up.
+class IVirtualMftRoot : public virtual IBaseMftRoot {
+ public:
+  // The next made-up record number, unique within the root until its reset.
+  [[nodiscard]] virtual std::int64_t NextUID() = 0;
+};
 
 }  // namespace qel

@@ -40,4 +40,9 @@ bool MftRootAutomaticUpdatesDefault() {
   return options != nullptr && options->GetDefaultValueAutomaticUpdates() && !IsNoGui();
 }
 
+THierarchicalEnumeratorFlags MftRootEnumeratorFlags() {
+  const auto* options = MftRootProductOptions();
+  return options ? options->GetHierarchicalEnumeratorOptions() : THierarchicalEnumeratorFlags{};
+}
+
 }  // namespace qel

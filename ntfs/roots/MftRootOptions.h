@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/ExportRecords.h"
+#include "model/ResultModelTypes.h"
 
 namespace qel {
 
@@ -16,5 +17,7 @@ void StoreMftRootEstimatedItemCount(const std::string& pRootPath, const TItemCou
 [[nodiscard]] int MftRootMaximumThreads();
 // Whether new roots follow changes of their volume; never without a user interface.
 [[nodiscard]] bool MftRootAutomaticUpdatesDefault();
+// The enumerator flags of the options; none while no options object exists.
+[[nodiscard]] THierarchicalEnumeratorFlags MftRootEnumeratorFlags();
 
 }  // namespace qel

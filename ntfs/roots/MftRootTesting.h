@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/logging/MessageManager.h"
+#include "core/threading/ThreadingTestSupport.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/roots/MftRootWorkItem.h"
 #include "tests/TestMessageHandler.h"
@@ -84,6 +85,25 @@ class TTestMftRoot : public TRoot {
   std::weak_ptr<TMftRootWorkItem> fLastFill;
   int fFillCount = 0;
   mutable int fCapacity = -1;
+};
+
+// A root whose pool is kept busy from the moment its fill is made until the
+// test releases it: on a pool of one thread the fill waits in the queue.
+template <class TRoot = THierarchicalMftRoot>
+class TBlockedPoolMftRoot : public TTestMftRoot<TRoot> {
+ public:
+  using TTestMftRoot<TRoot>::TTestMftRoot;
+  std::atomic<bool> Release{false};
+
+ protected:
+  std::shared_ptr<TMftRootWorkItem> CreateFillWorkItem() override {
+    auto fill = TTestMftRoot<TRoot>::CreateFillWorkItem();
+    const auto blocker = New<TClosureWorkItem>([this](TClosureWorkItem&) {
+      while (!Release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    this->GetScanThreads()->AddWorkItem(blocker->AsWorkItem(), TPriority::Highest);
+    return fill;
+  }
 };
 
 // Keeps the debug lines written while it lives.

@@ -52,6 +52,15 @@ void TMftRootWorkItem::DoWork() {
   Fill();
 }
 
+void TMftRootWorkItem::Terminate() {
+  TBasicWorkItem::Terminate();
+  if (Claim()) EndUnrun();
+}
+
+void TMftRootWorkItem::EndUnrun() {
+  if (fOnFillEnded) fOnFillEnded();
+}
+
 bool TMftRootWorkItem::Proceed() {
   if (!fStopped) fStopped = !WaitWhilePaused();
   return !fStopped;

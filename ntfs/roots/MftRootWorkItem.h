@@ -27,14 +27,21 @@ class TMftRootWorkItem : public TBasicWorkItem {
   void DoWork() override;
 
   // Called once when DoWork ends, however it ends (the root's FinishScan for
-  // a fill on its pool).
+  // a fill on its pool), or when the item is cancelled before it ran: the
+  // pool never runs a cancelled item.
   void SetOnFillEnded(std::function<void()> pHandler) { fOnFillEnded = std::move(pHandler); }
+  // An item cancelled or dropped before it ran ends here (EndUnrun).
+  void Terminate() override;
   // True for the first caller only: DoWork claims the item when it starts;
   // whoever drops the item unrun claims it to end the fill itself.
   [[nodiscard]] bool Claim() noexcept { return !fClaimed.exchange(true); }
 
  protected:
   [[nodiscard]] bool HasWorkDoneHandler() const override { return static_cast<bool>(GetOnWorkDone()); }
+  // For fills that end later than their first item's DoWork.
+  [[nodiscard]] const std::function<void()>& OnFillEnded() const noexcept { return fOnFillEnded; }
+  // The end of an item that never ran: the end handler.
+  virtual void EndUnrun();
 
  private:
   void Fill();

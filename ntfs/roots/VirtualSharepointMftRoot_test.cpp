@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "columns/ViewTypes.h"
+#include "core/Exceptions.h"
+#include "model/results/RootCollection.h"
+#include "ntfs/roots/VirtualSharepointMftRoot.h"
+
+namespace qel {
+namespace {
+
+// A collection that hands its roots an event to tell it of news.
+class TRefreshedRoots : public TDSMCustomRoots, public virtual IRefreshEvent {
+ public:
+  [[nodiscard]] TNotifyEvent GetRefreshEvent() const override {
+    return [this](TObject* sender) {
+      ++Refreshes;
+      LastSender = sender;
+    };
+  }
+  mutable int Refreshes = 0;
+  mutable TObject* LastSender = nullptr;
+};
+
+TEST(VirtualSharepointMftRootTest, IsReadyAtOnceAndSearchesAreNotSupported) {
+  const std::string path = "https://example.com/sites/team/";
+  const auto root = New<TVirtualSharepointMftRoot>(nullptr, nullptr, path);
+  root->Scan();
+  EXPECT_TRUE(HasState(root->GetState(), rsScanned));
+  EXPECT_FALSE(HasState(root->GetState(), rsScanPending));
+  EXPECT_FALSE(HasState(root->GetState(), rsScanning));
+  EXPECT_EQ(root->GetProgress(), 100);
+  EXPECT_EQ(root->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_PathDelimiter)), "/");
+  EXPECT_EQ(root->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_ProtocolPrefix)), "sharepoint:");
+  EXPECT_EQ(root->GetRootElement()->GetFullPath(), path);
+  EXPECT_THROW((void)root->GetSearchEnumerator(path), ENotSupportedException);
+  root->Refresh(true);  // no owner to tell
+}
+
+TEST(VirtualSharepointMftRootTest, ARefreshTellsTheOwner) {
+  const auto owner = New<TRefreshedRoots>();
+  const auto root = New<TVirtualSharepointMftRoot>(owner, nullptr, "https://example.com/sites/team/");
+  root->Refresh(false);
+  EXPECT_EQ(owner->Refreshes, 1);
+  EXPECT_EQ(owner->LastSender, static_cast<TObject*>(root.get()));
+}
+
+}  // namespace
+}  // namespace qel
