@@ -215,6 +215,11 @@ class TScopedOperationsScanRoots {
     (void)registered;
     Current() = New<TOperationsTestScanRoots>(std::move(roots));
   }
+  // A real collection handed out instead.
+  explicit TScopedOperationsScanRoots(std::shared_ptr<IScanRoots> collection)
+      : TScopedOperationsScanRoots(std::vector<std::shared_ptr<IHierarchicalRoot>>{}) {
+    Current() = std::move(collection);
+  }
   ~TScopedOperationsScanRoots() { Current().reset(); }
   TScopedOperationsScanRoots(const TScopedOperationsScanRoots&) = delete;
   TScopedOperationsScanRoots& operator=(const TScopedOperationsScanRoots&) = delete;

@@ -15,7 +15,10 @@
 #include "core/Exceptions.h"
 #include "enumerators/MetaRootOperations.h"
 #include "enumerators/RootOperationsTesting.h"
+#include "model/results/RootCollection.h"
+#include "model/results/ScanRootTesting.h"
 #include "options/locator/ServiceLocator.h"
+#include "options/locator/ServiceLocatorTesting.h"
 #include "platform/OsError.h"
 
 namespace qel {
@@ -285,6 +288,33 @@ class RootOperationsNotifyTest : public ::testing::Test {
   const std::shared_ptr<TOperationsTestRoot> fInner = TOperationsTestRoot::Create("/data/docs", "file:");
   TScopedOperationsScanRoots fScanRoots{{fOuter, fInner}};
 };
+
+// The whole way: the container's root collection, its roots made per
+// protocol prefix, and their own path walk.
+TEST(RootOperationsNotifyThroughRoots, AnAddReachesTheRootsOfTheCollectionThatHoldThePath) {
+  TQelGlobalContainer::RegisterType<IHierarchicalRoot, testing::TTestScanRoot, std::shared_ptr<IScanRoots>,
+                                    std::shared_ptr<IHierarchicalEnumerator>, std::string>("rootstest:");
+  TQelGlobalContainer::Build();
+  const testing::TScopedServiceRemoval rootClass(TQelGlobalContainer::ServiceName<IHierarchicalRoot>("rootstest:"));
+  const testing::TScopedRootEnumeratorFactory factory;
+  const auto collection = New<TDSMCustomRoots>();
+  const TScopedOperationsScanRoots scanRoots(std::static_pointer_cast<IScanRoots>(collection));
+  const auto outer = collection->CreateRootIfNotExists("/data", true);
+  const auto inner = collection->CreateRootIfNotExists("/data/docs", true);
+  const auto elsewhere = collection->CreateRootIfNotExists("/other", true);
+
+  TBaseRootOperations::NotifyViaRoot("/data/docs/new.txt", TElementOperation::tvoAdd);
+
+  const THierarchicalObjectTypes folderOrFile{htFolder, htFile};
+  for (const auto& root : {outer, inner}) {
+    SCOPED_TRACE(root->GetPath());
+    EXPECT_NE(root->GetObjectForPath("/data/docs/new.txt", false, folderOrFile, nullptr), nullptr);
+  }
+  const auto untouched = std::dynamic_pointer_cast<testing::TTestScanRoot>(elsewhere);
+  ASSERT_NE(untouched, nullptr);
+  EXPECT_TRUE(untouched->Top()->Members().empty());
+  collection->Dispose();
+}
 
 TEST_F(RootOperationsNotifyTest, AnAddReachesEveryRootOfThePathAndMakesTheObject) {
   fOuter->AddCreatable(htFile, "/data/docs/new.txt");
