@@ -131,9 +131,9 @@ std::size_t CountQueryBenchTokens(const std::string& text, const std::shared_ptr
 // Terms joined by conjunctions, brackets opened before a term and closed after
 // one at random, all closed at the end, until the lexer reads at least the
 // wanted number of tokens.
-std::string MakeQueryBenchQuery(std::size_t wantedTokens, unsigned seed,
+std::string MakeQueryBenchQuery(std::size_t wantedTokens, unsigned randomStart,
                                 const std::shared_ptr<qel::ILexerGrammar>& grammar) {
-  std::mt19937 random(seed);
+  std::mt19937 random(randomStart);
   std::string text;
   int open = 0;
   while (true) {
