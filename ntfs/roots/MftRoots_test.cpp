@@ -15,6 +15,7 @@
 #include "core/paths/MountTable.h"
 #include "core/paths/Path.h"
 #include "enumerators/FileSystemEnumeratorTesting.h"
+#include "enumerators/VolumeInformation.h"
 #include "model/results/AssocSizeArrayTesting.h"
 #include "model/results/ScanRootTesting.h"
 #include "ntfs/MftIndexTesting.h"
@@ -69,6 +70,46 @@ TEST_F(MftRootsTest, AReadableVolumeRootIsReadFromItsTableAndAFolderBelowItIsWal
   const auto below = fRoots->CreateRootIfNotExists(volume + "/Documents", true);
   EXPECT_NE(std::dynamic_pointer_cast<TVirtualMftRoot>(below), nullptr);
   EXPECT_EQ(fRoots->ToStrings(), (std::vector<std::string>{volume + "/", volume + "/Documents/"}));
+}
+
+// The mount table as ntfs-3g leaves it: the whole volume on one folder and a
+// bind mount of one of its folders on another.
+TEST_F(MftRootsTest, AWholeMountedVolumeIsReadFromItsTableAndABindMountIsWalked) {
+  const std::string whole = (fVolumes.Folder() / "whole").string();
+  const std::string bound = (fVolumes.Folder() / "bound").string();
+  const std::string image = SampleVolume().Image.string();
+  const TScopedMountTable mounts(platform::ParseMountInfo(
+      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "2 1 0:90 / " + whole + " ro - fuseblk " + image + " ro\n"
+      "3 1 0:90 /Documents " + bound + " ro - fuseblk " + image + " ro\n"));
+  struct Case {
+    std::string Path;
+    bool ReadFromTable;
+  };
+  const Case cases[] = {{whole, true}, {whole + "/Documents", false}, {bound, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const auto root = Supports<IBaseMftRoot>(fRoots->CreateRootIfNotExists(c.Path, true));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->HasMftAccess(), c.ReadFromTable);
+    EXPECT_EQ(Supports<IVirtualMftRoot>(root) == nullptr, c.ReadFromTable);
+    TVolumeInformationCache::RemoveDriveInformation(c.Path);
+  }
+}
+
+TEST_F(MftRootsTest, AVolumeMountedWithNtfs3gIsReadFromItsTable) {
+  const fs::path image = fVolumes.Folder() / "mounted.img";
+  fs::copy_file(SampleVolume().Image, image);
+  const tolvane::testing::TFuseMount mount(image, fVolumes.Folder() / "mnt");
+  if (!mount.Mounted()) GTEST_SKIP() << "ntfs-3g cannot mount here";
+  const auto root = std::dynamic_pointer_cast<TFileChangeMftRoot>(
+      fRoots->CreateRootIfNotExists(mount.MountPoint().string(), true));
+  ASSERT_NE(root, nullptr);
+  FillRoot(*root);
+  // ntfsls does not read a mounted image; the copy holds the same.
+  EXPECT_EQ(testing::ListIndex(*root->GetFolders(), *root->GetFiles()),
+            testing::ListWithNtfslsAsIndex(SampleVolume().Image));
+  TVolumeInformationCache::RemoveDriveInformation(mount.MountPoint().string());
 }
 
 // An ordinary user may read the table of an image it may read; without read
