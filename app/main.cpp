@@ -28,6 +28,7 @@
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
 #include "ntfs/roots/MftEnumeratorRegistrations.h"
+#include "ntfs/roots/MftServiceRegistrations.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
 #include "options/global/EncipheredProperties.h"
@@ -94,7 +95,8 @@ int Run() {
       "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
   if (!qel::TSystem::EnsureMinOSSupport(kHomepage)) return qel::ProcessExitCode();
   RegisterServices();
-  qel::TQelGlobalContainer::Build();
+  // The index engine registers last and builds the container.
+  qel::BuildMftServices();
   qel::InstallCommandLineErrorHandler(
       [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(message); });
   // Creating the options fires the command line's initialize moment.

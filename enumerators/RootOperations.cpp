@@ -170,17 +170,22 @@ void TBaseRootOperations::NotifyViaRoot(const std::string& pPath, const TElement
   if (pPath.empty() || !TQelGlobalContainer::TryResolve(scanRoots) || !scanRoots) return;
   const THierarchicalObjectTypes foldersAndFiles{THierarchicalObjectType::htFolder, THierarchicalObjectType::htFile};
   for (const auto& root : GetRootsWithPath(*scanRoots, pPath)) {
-    if (const auto object =
-            root->GetObjectForPath(pPath, pOperation == TElementOperation::tvoAdd, foldersAndFiles, nullptr)) {
-      NotifyViaRoot(object, pOperation);
-      continue;
-    }
-    // The object is not in the tree: the folders above it changed.
-    std::set<std::string> visited{pPath};
-    for (std::string parent = RootOperationsParentOf(pPath); !parent.empty() && visited.insert(parent).second;
-         parent = RootOperationsParentOf(parent)) {
-      if (const auto folder = root->GetObjectForPath(parent, false, {THierarchicalObjectType::htFolder}, nullptr))
-        NotifyViaRoot(folder, TElementOperation::tvoChanged);
+    try {
+      if (const auto object =
+              root->GetObjectForPath(pPath, pOperation == TElementOperation::tvoAdd, foldersAndFiles, nullptr)) {
+        NotifyViaRoot(object, pOperation);
+        continue;
+      }
+      // The object is not in the tree: the folders above it changed.
+      std::set<std::string> visited{pPath};
+      for (std::string parent = RootOperationsParentOf(pPath); !parent.empty() && visited.insert(parent).second;
+           parent = RootOperationsParentOf(parent)) {
+        if (const auto folder = root->GetObjectForPath(parent, false, {THierarchicalObjectType::htFolder}, nullptr))
+          NotifyViaRoot(folder, TElementOperation::tvoChanged);
+      }
+    } catch (const ENotImplemented&) {
+      // A root without objects for paths (an index root) keeps itself
+      // current from the file system's own change reports.
     }
   }
 }

@@ -20,7 +20,7 @@ std::string FileChangeRootItemName(const std::string& pPath) {
 
 TFileChangeMftRoot::TFileChangeMftRoot(const std::string& pPath, bool pHasMftAccess, TNotifyEvent pWorkDoneEvent,
                                        bool pFillAsync)
-    : TBaseMftRoot(pPath, pHasMftAccess, std::move(pWorkDoneEvent), pFillAsync),
+    : THierarchicalMftRoot(pPath, pHasMftAccess, std::move(pWorkDoneEvent), pFillAsync),
       fFileChangeExcludes(DefaultFileChangeExcludes()) {}
 
 std::vector<std::string> TFileChangeMftRoot::DefaultFileChangeExcludes() {
@@ -49,7 +49,7 @@ void TFileChangeMftRoot::SetState(TRootStates pState) {
     EnableChangeMonitor(true);
   else if (HasState(GetState(), rsAutomaticUpdates))
     EnableChangeMonitor(false);
-  TBaseMftRoot::SetState(pState);
+  THierarchicalMftRoot::SetState(pState);
 }
 
 void TFileChangeMftRoot::EnableChangeMonitor(bool pEnable) {
@@ -64,12 +64,12 @@ void TFileChangeMftRoot::FreeChangeMonitor() {
 }
 
 void TFileChangeMftRoot::Dispose() {
-  TBaseMftRoot::Dispose();
+  THierarchicalMftRoot::Dispose();
   FreeChangeMonitor();
 }
 
 void TFileChangeMftRoot::ResetState() {
-  TBaseMftRoot::ResetState();
+  THierarchicalMftRoot::ResetState();
   fUIDCounter.store(kLastUnusedRecordNumber);
 }
 

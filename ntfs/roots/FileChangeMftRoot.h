@@ -21,7 +21,9 @@ class IFileChangeMftRoot : public virtual IInterface {
   [[nodiscard]] virtual std::vector<std::string> GetFileChangeExcludes() const = 0;
 };
 
-class TFileChangeMftRoot : public TBaseMftRoot, public virtual IFileChangeMftRoot {
+// It keeps the sub-folders of every folder, so that the index enumerators
+// can walk the volume's index as a tree.
+class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChangeMftRoot {
  public:
   // The counter's value after creation and reset: the first made-up number
   // is one above it.

@@ -32,6 +32,14 @@ class IRenamable : public virtual IInterface {
   virtual void Rename(const std::string& pNewName) = 0;
 };
 
+// An owner (the registry of index roots) that its roots tell when they have
+// something new to show: the event is handed to each root made afterwards.
+class IRefreshEvent : public virtual IInterface {
+ public:
+  virtual void SetRefreshEvent(TNotifyEvent pEvent) = 0;
+  [[nodiscard]] virtual TNotifyEvent GetRefreshEvent() const = 0;
+};
+
 class IBaseMftRoot : public virtual IHierarchicalRoot {
  public:
   // Signs in to the root's storage service, when it has one.

@@ -24,13 +24,6 @@ class IHasSearchEnumerator : public virtual IInterface {
 // The storage service of SharePoint search.
 class ISharePointSearchService : public virtual IRemoteStorageService {};
 
-// An owner (the registry of index roots) that its roots tell when they have
-// something new to show.
-class IRefreshEvent : public virtual IInterface {
- public:
-  [[nodiscard]] virtual TNotifyEvent GetRefreshEvent() const = 0;
-};
-
 class TSharepointEnumerator {
  public:
   [[nodiscard]] static constexpr std::string_view ProtocolPrefix() noexcept { return "sharepoint:"; }

@@ -267,9 +267,10 @@ TEST_F(VirtualMftRootTest, ATerminatedFillEndsAndARefreshFillsAgain) {
   ExpectSameTree(ListVirtualIndex(*root), ListTreeWithFind(Top()));
 }
 
-// Run in a child process without the capabilities that let the superuser
-// read every folder; the answer tells what went wrong.
-TEST_F(VirtualMftRootTest, AnUnreadableFolderIsOneScanError) {
+// An ordinary account cannot read a folder without permissions; the
+// superuser reads every folder, so the test runs only as an ordinary user.
+TEST_F(VirtualMftRootTest, AnUnreadableFolderIsOneScanErrorAsUser) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every folder";
   const fs::path locked = Top() / "alpha" / "locked";
   fs::create_directories(locked / "inner");
   WriteTreeFile(locked / "hidden.txt", 1);
@@ -277,26 +278,19 @@ TEST_F(VirtualMftRootTest, AnUnreadableFolderIsOneScanError) {
   auto expected = ListTreeWithFind(Top());
   std::erase_if(expected, [](const auto& entry) { return entry.first.starts_with("alpha/locked/"); });
 
-  const int answer = testing::RunWithoutReadCapabilities(false, [&] {
-    const auto root = New<TVirtualMftRoot>(Top().string());
-    root->Scan();
-    if (!testing::WaitForFillEnd(*root)) return 10;
-    if (!HasState(root->GetState(), rsScanned)) return 11;
-    const auto errors = root->GetErrors();
-    if (errors.size() != 1) return 12;
-    if (errors[0]->GetFullPath() != locked.string() + "/") return 13;
-    if (errors[0]->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Error)).find("ermission") ==
-        std::string::npos)
-      return 14;
-    // The folder itself is listed, its contents are not, the rest is whole.
-    if (ListVirtualIndex(*root) != expected) {
-      ExpectSameTree(ListVirtualIndex(*root), expected);
-      return 15;
-    }
-    return 0;
-  });
+  const auto root = New<TVirtualMftRoot>(Top().string());
+  root->Scan();
+  const bool ended = testing::WaitForFillEnd(*root);
   ::chmod(locked.c_str(), 0700);
-  EXPECT_EQ(answer, 0);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(HasState(root->GetState(), rsScanned));
+  const auto errors = root->GetErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]->GetFullPath(), locked.string() + "/");
+  EXPECT_NE(errors[0]->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Error)).find("ermission"),
+            std::string::npos);
+  // The folder itself is listed, its contents are not, the rest is whole.
+  ExpectSameTree(ListVirtualIndex(*root), expected);
 }
 
 TEST_F(VirtualMftRootTest, FillRecordFromPath) {

@@ -14,6 +14,7 @@ namespace {
 // A collection that hands its roots an event to tell it of news.
 class TRefreshedRoots : public TDSMCustomRoots, public virtual IRefreshEvent {
  public:
+  void SetRefreshEvent(TNotifyEvent) override {}
   [[nodiscard]] TNotifyEvent GetRefreshEvent() const override {
     return [this](TObject* sender) {
       ++Refreshes;
