@@ -24,6 +24,7 @@
 #include "core/threading/ThreadUtils.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
+#include "enumerators/UserLoginHelper.h"
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
@@ -103,6 +104,9 @@ int Run() {
   const auto options = tolvane::TGlobalOptions::GetInstance();
   if (qel::ApplicationTerminating()) return qel::ProcessExitCode();
   qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(options);
+  // The switches are all registered now; sign-ins on worker threads read
+  // their values from this one reading.
+  qel::TUserLoginHelper::TakeSwitchValues();
   if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return qel::ProcessExitCode();
 
   qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");

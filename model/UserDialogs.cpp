@@ -14,6 +14,7 @@ namespace qel {
 namespace {
 
 constinit TSlot<TInputQueryHandler> gInputQueryHandler;
+constinit TSlot<TCredentialsDialogHandler> gCredentialsDialogHandler;
 
 constexpr int kDeleteConfirmationYes = 6;
 constexpr int kDeleteConfirmationNo = 7;
@@ -38,6 +39,15 @@ std::optional<std::string> QueryString(const std::string& pCaption, const std::s
   const TInputQueryHandler handler = gInputQueryHandler.Get();
   if (!handler) return std::nullopt;
   return handler(pCaption, pPrompt, pValue);
+}
+
+void SetCredentialsDialogHandler(TCredentialsDialogHandler pHandler) {
+  gCredentialsDialogHandler.Install(std::move(pHandler));
+}
+
+bool ShowCredentialsDialog(const TCredentialsDialogKind pKind, TInputQuerySettings& pSettings) {
+  const TCredentialsDialogHandler handler = gCredentialsDialogHandler.Get();
+  return handler && handler(pKind, pSettings);
 }
 
 bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, const bool pNoUndo) {

@@ -25,6 +25,32 @@ void SetInputQueryHandler(TInputQueryHandler pHandler);
 [[nodiscard]] std::optional<std::string> QueryString(const std::string& pCaption, const std::string& pPrompt,
                                                      const std::string& pValue);
 
+// The sign-in dialog of a scan target: caption, prompts and the values the
+// dialog starts with; the dialog writes the user's entries back.
+struct TInputQuerySettings {
+  std::string Caption;
+  std::string UserPrompt = "&Username";
+  std::string PasswordPrompt = "&Password";
+  std::string PersistPrompt = "Save these credentials for future usage";
+  char PasswordChar = '*';
+  std::string UserName;
+  std::string Password;
+  bool Persist = true;
+};
+
+// Which sign-in dialog: user name and password, the Google Drive account,
+// or a certificate (which also offers the user's own account).
+enum class TCredentialsDialogKind { Credentials, GoogleDrive, Certificate };
+
+// Shows the sign-in dialog on the main thread; false when the user cancelled.
+using TCredentialsDialogHandler = std::function<bool(TCredentialsDialogKind pKind, TInputQuerySettings& pSettings)>;
+
+// Installs the user interface's sign-in dialogs; empty brings the default
+// back, which cancels every sign-in.
+void SetCredentialsDialogHandler(TCredentialsDialogHandler pHandler);
+
+[[nodiscard]] bool ShowCredentialsDialog(TCredentialsDialogKind pKind, TInputQuerySettings& pSettings);
+
 // Asks whether to delete the objects (for good with pNoUndo); true when the
 // user agrees, and without asking when the program runs without user interface.
 [[nodiscard]] bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, bool pNoUndo);
