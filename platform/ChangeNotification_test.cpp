@@ -31,12 +31,22 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t kNames = kFileName | kFolderName;
 
-// Wakes the watch until it has reported the expected number of records (20 s
-// at most), then a few times more so that records beyond them show.
+// Wakes the watch until the condition holds; false after 20 s.
+template <class Condition>
+bool WakeUntil(TChangeWatch& watch, std::vector<TChangeRecord>& records, Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    watch.Wait(50ms, records);
+  }
+  return true;
+}
+
+// Wakes the watch until it has reported the expected number of records,
+// then a few times more so that records beyond them show.
 std::vector<TChangeRecord> CollectChanges(TChangeWatch& watch, std::size_t expected) {
   std::vector<TChangeRecord> records;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (records.size() < expected && std::chrono::steady_clock::now() < deadline) watch.Wait(50ms, records);
+  WakeUntil(watch, records, [&] { return records.size() >= expected; });
   for (int extra = 0; extra < 3; ++extra) watch.Wait(20ms, records);
   return records;
 }
@@ -234,9 +244,7 @@ TEST_F(ChangeWatchTest, TheWatchEndsWhenItsFolderGoes) {
   ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
   fs::remove(fTree / "watched");
   std::vector<TChangeRecord> records;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (watch.State() == TChangeWatchState::Watching && std::chrono::steady_clock::now() < deadline)
-    watch.Wait(50ms, records);
+  EXPECT_TRUE(WakeUntil(watch, records, [&] { return watch.State() != TChangeWatchState::Watching; }));
   EXPECT_EQ(watch.State(), TChangeWatchState::Ended);
 }
 
@@ -273,10 +281,7 @@ TEST_P(ChangeWatchLimitTest, ARefusedWatchEndsTheWatch) {
   EXPECT_EQ(watch.Start(), limit.AfterStart);
   fs::create_directories(fTree / "new");
   std::vector<TChangeRecord> records;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (records.empty() && watch.State() == TChangeWatchState::Watching &&
-         std::chrono::steady_clock::now() < deadline)
-    watch.Wait(50ms, records);
+  WakeUntil(watch, records, [&] { return !records.empty() || watch.State() != TChangeWatchState::Watching; });
   EXPECT_EQ(watch.State(), limit.AfterNewFolder);
   if (limit.AfterNewFolder == TChangeWatchState::LimitReached) {
     EXPECT_EQ(watch.WatchCount(), 0u);
@@ -313,9 +318,7 @@ TEST_F(ChangeWatchTest, AnOverflowIsReportedAndFoldersMadeMeanwhileAreWatchedAft
   const auto overflowed = [&] {
     return !records.empty() && records.back().Kind == TChangeKind::Overflow;
   };
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!overflowed() && std::chrono::steady_clock::now() < deadline) watch.Wait(50ms, records);
-  ASSERT_TRUE(overflowed());
+  ASSERT_TRUE(WakeUntil(watch, records, overflowed));
   EXPECT_EQ(records.back(), Record(TChangeKind::Overflow, fTree.Path(), true));
 
   WriteTextFile(fTree / "late/after");
