@@ -139,7 +139,15 @@ TEST_P(FileChangeMonitorKindsTest, ReportsEachChangeWithItsKindOnTheMainThread) 
   change.Change(fTree.Path(), fOutside.Path());
   std::vector<TFileChangeMonitorData> expected;
   for (const auto& [action, path, oldPath] : change.Expected) expected.push_back(Change(action, path, oldPath));
-  EXPECT_EQ(WaitForChanges(fChanges, expected.size()), expected);
+  auto reported = WaitForChanges(fChanges, expected.size());
+  // A write is told as the write and as the close after it; when the watch
+  // reads in between, both arrive.
+  reported.erase(std::unique(reported.begin(), reported.end(),
+                             [](const TFileChangeMonitorData& first, const TFileChangeMonitorData& second) {
+                               return first == second && first.Event == dcFileChange;
+                             }),
+                 reported.end());
+  EXPECT_EQ(reported, expected);
   EXPECT_FALSE(fChanges.AnyOffMainThread());
 }
 
