@@ -76,7 +76,7 @@ bool ZipEntryMatches(std::string_view entryName, std::string_view name) {
 TZipFileNames BuildZipNameList(const TZipDirectory& directory) {
   TZipFileNames names;
   names.reserve(directory.Entries.size());
-  std::unordered_set<std::string_view> known;
+  std::unordered_set<std::string> known;
   for (const TZipEntry& entry : directory.Entries) {
     names.push_back(entry.Name);
     known.insert(entry.Name);
@@ -94,7 +94,7 @@ TZipFileNames BuildZipNameList(const TZipDirectory& directory) {
       prefix.append(part).append("/");
       if (known.contains(prefix)) continue;
       implied.push_back(prefix);
-      known.insert(implied.back());
+      known.insert(prefix);
     }
   }
   names.insert(names.end(), implied.begin(), implied.end());
@@ -255,8 +255,9 @@ TAttributes TQelZipFile::GetAttributes(int pIndex) {
   if (!stored) return TAttributes().Include(kDirectoryBit);
   const TZipEntry& entry = archive->Directory.Entries[static_cast<std::size_t>(pIndex)];
   if (entry.ExternalAttributes == zipformat::kMax32) return TAttributes().Include(TAttributes::kUnknownBit);
-  // The high half holds the Unix mode of archives made on Unix, no attributes.
-  TAttributes attributes = TAttributes::FromBits(entry.ExternalAttributes & 0xFFFF);
+  // The high half holds the Unix mode of archives made on Unix, and bit 15
+  // marks that mode there; neither is an attribute.
+  TAttributes attributes = TAttributes::FromBits(entry.ExternalAttributes & 0x7FFF);
   if (entry.IsDirectory()) attributes.Include(kDirectoryBit);
   return attributes;
 }

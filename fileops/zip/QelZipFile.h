@@ -46,7 +46,7 @@ class IQelZipFile : public virtual IDisposable {
   // The stored names in archive order, then the implied folders.
   [[nodiscard]] virtual std::shared_ptr<const TZipFileNames> GetFileNames() = 0;
   // An implied folder: the directory bit. A stored entry: its external
-  // attributes (the MS-DOS word in their low 16 bits; all 32 bits set
+  // attributes (the MS-DOS word in their low 15 bits; all 32 bits set
   // gives only the unknown bit 31), with the directory bit for a folder.
   [[nodiscard]] virtual TAttributes GetAttributes(int pIndex) = 0;
   // A stored entry's modification time (EOSError 1901 when it is no valid
