@@ -73,6 +73,21 @@ bool ZipEntryMatches(std::string_view entryName, std::string_view name) {
   return entryName.size() > name.size() && entryName.starts_with(name) && entryName[name.size()] == '/';
 }
 
+// The folders that a name lies in, from the top, each ending with "/";
+// empty parts are dropped. A name that ends with "/" is the last of them.
+std::vector<std::string> ZipFolderPrefixes(std::string_view name) {
+  std::vector<std::string> prefixes;
+  std::string prefix;
+  for (std::size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/')) {
+    const std::string_view part = name.substr(0, slash);
+    name.remove_prefix(slash + 1);
+    if (part.empty()) continue;
+    prefix.append(part).append("/");
+    prefixes.push_back(prefix);
+  }
+  return prefixes;
+}
+
 TZipFileNames BuildZipNameList(const TZipDirectory& directory) {
   TZipFileNames names;
   names.reserve(directory.Entries.size());
@@ -82,21 +97,9 @@ TZipFileNames BuildZipNameList(const TZipDirectory& directory) {
     known.insert(entry.Name);
   }
   std::vector<std::string> implied;
-  for (const TZipEntry& entry : directory.Entries) {
-    std::string prefix;
-    std::string_view rest = entry.Name;
-    // Every part but the last, each with what comes before it.
-    for (std::size_t slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
-      const std::string_view part = rest.substr(0, slash);
-      rest.remove_prefix(slash + 1);
-      if (part.empty()) continue;
-      if (rest.find_first_not_of('/') == std::string_view::npos) break;
-      prefix.append(part).append("/");
-      if (known.contains(prefix)) continue;
-      implied.push_back(prefix);
-      known.insert(prefix);
-    }
-  }
+  for (const TZipEntry& entry : directory.Entries)
+    for (std::string& prefix : ZipFolderPrefixes(entry.Name))
+      if (known.insert(prefix).second) implied.push_back(std::move(prefix));
   names.insert(names.end(), implied.begin(), implied.end());
   return names;
 }
@@ -164,6 +167,15 @@ std::optional<std::size_t> FindStoredZipEntry(const TZipDirectory& directory, st
   for (std::size_t i = 0; i < directory.Entries.size(); ++i)
     if (directory.Entries[i].Name == name) return i;
   return std::nullopt;
+}
+
+// Folder entries for the folder path and each of its parents that the
+// archive does not store.
+void AddMissingZipFolders(const TZipDirectory& directory, std::string_view folderPath, TQelFileTime modified,
+                          TQelZipFile::TRewritePlan& plan) {
+  for (std::string& prefix : ZipFolderPrefixes(folderPath))
+    if (!FindStoredZipEntry(directory, prefix))
+      plan.Added.push_back({std::move(prefix), TQelZipFile::TRewritePlan::TKind::Folder, {}, 0, modified});
 }
 
 }  // namespace
@@ -445,17 +457,7 @@ void TQelZipFile::Add(std::string_view pSource, std::string_view pTarget) {
   } else {
     const std::string folder = (parent.empty() ? std::string() : IncludeTrailingZipDelimiter(parent)) +
                                ExtractZipFolderName(trimmed);
-    // The new folder and every missing parent of it.
-    std::string prefix;
-    std::string_view rest = folder;
-    for (std::size_t slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
-      const std::string_view part = rest.substr(0, slash);
-      rest.remove_prefix(slash + 1);
-      if (part.empty()) continue;
-      prefix.append(part).append("/");
-      if (!FindStoredZipEntry(archive->Directory, prefix))
-        plan.Added.push_back({prefix, TRewritePlan::TKind::Folder, {}, 0, insideThis ? now : ZipPathModified(trimmed)});
-    }
+    AddMissingZipFolders(archive->Directory, folder, insideThis ? now : ZipPathModified(trimmed), plan);
     if (insideThis) {
       const std::string below = IncludeTrailingZipDelimiter(innerOfThis);
       for (std::size_t i = 0; i < entries.size(); ++i)
@@ -488,16 +490,7 @@ void TQelZipFile::CreateFolder(std::string_view pFolderName, std::string_view pP
   const TWriteLock lock(fLock);
   const auto archive = GetArchiveLocked();
   TRewritePlan plan;
-  std::string prefix;
-  std::string_view rest = path;
-  for (std::size_t slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
-    const std::string_view part = rest.substr(0, slash);
-    rest.remove_prefix(slash + 1);
-    if (part.empty()) continue;
-    prefix.append(part).append("/");
-    if (!FindStoredZipEntry(archive->Directory, prefix))
-      plan.Added.push_back({prefix, TRewritePlan::TKind::Folder, {}, 0, TQelFileTime::Now()});
-  }
+  AddMissingZipFolders(archive->Directory, path, TQelFileTime::Now(), plan);
   if (plan.Added.empty()) return;
   Rewrite(*archive, plan, false);
 }
