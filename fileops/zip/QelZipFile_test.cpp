@@ -8,6 +8,7 @@
 #include "core/files/TemporaryFiles.h"
 #include "fileops/zip/QelZipFileTesting.h"
 #include "fileops/zip/ZipErrors.h"
+#include "tests/ConcurrentTesting.h"
 
 namespace qel {
 namespace {
@@ -401,6 +402,31 @@ TEST(QelZipFile, AFailedChangeLosesNothing) {
   for (const auto& item : std::filesystem::directory_iterator(folder.Path())) files.push_back(item.path().string());
   EXPECT_EQ(files, std::vector<std::string>{path});
   EXPECT_EQ(ContentOf(*zip, "good.txt"), "good");
+}
+
+// Readers on several threads while another thread changes the archive: each
+// read finds the entry whatever archive file is current, and no change is lost.
+TEST(QelZipFile, ReadersAndAChangeOnSeveralThreads) {
+  const TTemporaryFolder folder;
+  const std::string text(100000, 'z');
+  const auto zip = New<TQelZipFile>(
+      WriteRawZip(folder, "x.zip", {StoredRawZipEntry("a.txt", text), StoredRawZipEntry("docs/b.txt", "b")}));
+  constexpr int kFolders = 8;
+  std::atomic<int> wrongReads{0};
+  testing::RunConcurrently(4, [&](int thread) {
+    if (thread == 0) {
+      for (int i = 0; i < kFolders; ++i) zip->CreateFolder("f" + std::to_string(i), "");
+      return;
+    }
+    for (int i = 0; i < 20; ++i) {
+      if (ContentOf(*zip, thread % 2 == 0 ? "a.txt" : "docs/b.txt") != (thread % 2 == 0 ? text : "b")) ++wrongReads;
+      if (zip->GetFileNames()->size() < 3) ++wrongReads;
+    }
+  });
+  EXPECT_EQ(wrongReads.load(), 0);
+  const std::vector<std::string> names = NamesOf(*zip);
+  for (int i = 0; i < kFolders; ++i)
+    EXPECT_NE(std::find(names.begin(), names.end(), "f" + std::to_string(i) + "/"), names.end()) << i;
 }
 
 }  // namespace
