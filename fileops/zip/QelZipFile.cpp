@@ -266,10 +266,11 @@ TAttributes TQelZipFile::GetAttributes(int pIndex) {
   constexpr int kDirectoryBit = 4;
   if (!stored) return TAttributes().Include(kDirectoryBit);
   const TZipEntry& entry = archive->Directory.Entries[static_cast<std::size_t>(pIndex)];
-  if (entry.ExternalAttributes == zipformat::kMax32) return TAttributes().Include(TAttributes::kUnknownBit);
   // The high half holds the Unix mode of archives made on Unix, and bit 15
   // marks that mode there; neither is an attribute.
-  TAttributes attributes = TAttributes::FromBits(entry.ExternalAttributes & 0x7FFF);
+  TAttributes attributes = entry.ExternalAttributes == zipformat::kMax32
+                               ? TAttributes().Include(TAttributes::kUnknownBit)
+                               : TAttributes::FromBits(entry.ExternalAttributes & 0x7FFF);
   if (entry.IsDirectory()) attributes.Include(kDirectoryBit);
   return attributes;
 }

@@ -107,6 +107,29 @@ TEST(QelZipFile, AnEntryInsideFoldersListsThemAsImpliedFolders) {
   EXPECT_THROW((void)zip->GetFileName(3), EArgumentOutOfRangeException);
 }
 
+TEST(QelZipFile, AttributesOfStoredEntries) {
+  const struct {
+    std::string Name;
+    std::uint32_t External;
+    std::uint32_t Expected;
+  } cases[] = {
+      {"a.txt", 0x21, 0x21},
+      {"made-on-unix.txt", 0x81A48020, 0x20},
+      {"unix-folder/", 0x41ED0000, 0x10},
+      {"unknown.txt", 0xFFFFFFFF, 0x80000000},
+      {"unknown-folder/", 0xFFFFFFFF, 0x80000010},
+  };
+  const TTemporaryFolder folder;
+  std::vector<TRawZipEntry> entries;
+  for (const auto& c : cases) {
+    entries.push_back(StoredRawZipEntry(c.Name, ""));
+    entries.back().ExternalAttributes = c.External;
+  }
+  const auto zip = New<TQelZipFile>(WriteRawZip(folder, "x.zip", entries));
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    EXPECT_EQ(zip->GetAttributes(i).Bits(), cases[i].Expected) << cases[i].Name;
+}
+
 TEST(QelZipFile, StreamsFromOneHundredMebibytesGoThroughATemporaryFile) {
   const TTemporaryFolder folder;
   for (const std::uint64_t size : {TQelZipFile::kStreamInMemoryBelow, TQelZipFile::kStreamInMemoryBelow - 1}) {

@@ -73,7 +73,7 @@ TZipEndRecord FindZipEndRecord(IZipSource& source) {
 }
 
 // Replaces the 32-bit values that say "see the Zip64 field" by the field's.
-void ApplyZip64Field(TZipEntry& entry, std::string_view extra, bool& offsetFromZip64) {
+void ApplyZip64Field(TZipEntry& entry, std::string_view extra) {
   for (std::size_t at = 0; at + 4 <= extra.size();) {
     const std::uint16_t id = ZipGet16(extra, at);
     const std::size_t length = ZipGet16(extra, at + 2);
@@ -88,10 +88,7 @@ void ApplyZip64Field(TZipEntry& entry, std::string_view extra, bool& offsetFromZ
       };
       if (entry.UncompressedSize == kMax32) take(entry.UncompressedSize);
       if (entry.CompressedSize == kMax32) take(entry.CompressedSize);
-      if (entry.LocalHeaderOffset == kMax32) {
-        take(entry.LocalHeaderOffset);
-        offsetFromZip64 = true;
-      }
+      if (entry.LocalHeaderOffset == kMax32) take(entry.LocalHeaderOffset);
       return;
     }
     at += 4 + length;
@@ -176,8 +173,7 @@ TZipDirectory ReadZipDirectory(IZipSource& source) {
     entry.RawName = records.substr(field, nameLength);
     field += nameLength;
     const std::string_view extra = std::string_view(records).substr(field, extraLength);
-    bool offsetFromZip64 = false;
-    ApplyZip64Field(entry, extra, offsetFromZip64);
+    ApplyZip64Field(entry, extra);
     entry.Extra = RemoveZipExtraField(extra, kZip64ExtraId);
     field += extraLength;
     entry.Comment = DecodeZipName(std::string_view(records).substr(field, commentLength), entry.Flags);
