@@ -188,7 +188,16 @@ void TQelZipFile::Dispose() {
   fAbZipFile.reset();
 }
 
-void TQelZipFile::ClearFileNames() noexcept { fFileNames.exchange(nullptr); }
+std::shared_ptr<const TZipFileNames> TQelZipFile::LoadFileNames() const {
+  const std::lock_guard lock(fFileNamesLock);
+  return fFileNames;
+}
+
+void TQelZipFile::ClearFileNames() noexcept {
+  std::shared_ptr<const TZipFileNames> dropped;
+  const std::lock_guard lock(fFileNamesLock);
+  dropped.swap(fFileNames);
+}
 
 std::shared_ptr<const TQelZipFile::TOpenArchive> TQelZipFile::GetArchive() {
   {
@@ -221,16 +230,17 @@ std::shared_ptr<const TQelZipFile::TOpenArchive> TQelZipFile::GetArchiveLocked()
 }
 
 std::shared_ptr<const TZipFileNames> TQelZipFile::GetFileNames() {
-  if (auto names = fFileNames.load()) return names;
+  if (auto names = LoadFileNames()) return names;
   for (;;) {
     const auto archive = GetArchive();
     const TReadLock lock(fLock);
     // Closed by a change in between: open the new one.
     if (fAbZipFile != archive) continue;
     auto built = std::make_shared<const TZipFileNames>(BuildZipNameList(archive->Directory));
-    std::shared_ptr<const TZipFileNames> installed;
-    if (fFileNames.compare_exchange_strong(installed, built)) return built;
-    return installed;
+    // When another thread built the list meanwhile, the first one stays.
+    const std::lock_guard namesLock(fFileNamesLock);
+    if (!fFileNames) fFileNames = std::move(built);
+    return fFileNames;
   }
 }
 

@@ -16,13 +16,13 @@
 //
 // Any thread may use one instance: opening, reading an entry, every change,
 // extracting and Dispose hold the lock exclusively; the name list is built
-// under the shared lock and replaced atomically. The index operations read a
+// under the shared lock and installed or dropped as a whole. The index operations read a
 // snapshot of the open archive, meant for an archive that is not changed
 // meanwhile.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +129,7 @@ class TQelZipFile : public TDisposableObject, public virtual IQelZipFile {
   [[nodiscard]] std::shared_ptr<const TOpenArchive> ArchiveForIndex(int pIndex, bool& stored);
   [[nodiscard]] std::string ImpliedFolderName(int pIndex);
   [[nodiscard]] TQelFileTime GetFolderTime(const TOpenArchive& archive, std::string_view folderName) const;
+  [[nodiscard]] std::shared_ptr<const TZipFileNames> LoadFileNames() const;
   void ClearFileNames() noexcept;
   // Writes the changed archive and renames it over the old one, then closes
   // the archive and forgets the name list; with fLock held exclusively.
@@ -137,7 +138,10 @@ class TQelZipFile : public TDisposableObject, public virtual IQelZipFile {
   std::string fZipPath;
   std::shared_ptr<const TOpenArchive> fAbZipFile;
   TSlimReaderWriterLock fLock;
-  std::atomic<std::shared_ptr<const TZipFileNames>> fFileNames;
+  // A mutex rather than std::atomic<std::shared_ptr>: libstdc++ 12 builds the
+  // latter on a lock bit that ThreadSanitizer cannot see.
+  mutable std::mutex fFileNamesLock;
+  std::shared_ptr<const TZipFileNames> fFileNames;
 };
 
 // Registers TQelZipFile as IQelZipFile, made from the archive path (runs
