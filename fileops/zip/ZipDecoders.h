@@ -1,5 +1,5 @@
 #pragma once
-// The pieces that DecodeZipEntry hands each entry to: a reader of the
+// What DecodeZipEntry hands each entry to: a reader of the
 // compressed bytes, a guarded output, and one decoder per method.
 
 #include <cstddef>
