@@ -33,13 +33,7 @@ TBaseMftEnumerator::TBaseMftEnumerator(std::string_view pMountpoint, std::int64_
       fEndMftRecordNumber(pEndMftRecordNumber) {}
 
 void TBaseMftEnumerator::GetMultiItemEntry(TMultiMftItemData& pMftItemData) const {
-  const auto& source = fCurrentMftItemData;
-  pMftItemData.MftCommonHardlinkData = source.MftCommonHardlinkData;
-  pMftItemData.MftFileSizeData = source.MftFileSizeData;
-  pMftItemData.NumberOfHardlinks = source.NumberOfHardlinks;
-  pMftItemData.MftEntryAttributes = source.MftEntryAttributes;
-  pMftItemData.MftUniqueHardlinkData.assign(source.MftUniqueHardlinkData.begin(),
-                                            source.MftUniqueHardlinkData.begin() + source.NumberOfHardlinks);
+  pMftItemData.AssignStored(fCurrentMftItemData);
 }
 
 void TBaseMftEnumerator::Reset() {
@@ -53,6 +47,11 @@ void TBaseMftEnumerator::Reset() {
   const std::int64_t lastInUse = fVolumeInformation->GetLastMftRecordNumberInUse();
   if (fEndMftRecordNumber < 0 || fEndMftRecordNumber > lastInUse) fEndMftRecordNumber = lastInUse;
   if (fStartMftRecordNumber < 0 || fStartMftRecordNumber > fEndMftRecordNumber) fStartMftRecordNumber = 0;
+
+  fLimits = {};
+  fLimits.RecordCount = fVolumeInformation->GetLastMftRecordNumber();
+  const std::int64_t volumeBytes = fVolumeInformation->GetTotalClusters() * fVolumeInformation->GetBytesPerCluster();
+  if (volumeBytes > 0) fLimits.VolumeBytes = volumeBytes;
 }
 
 bool TBaseMftEnumerator::HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory) {
@@ -216,12 +215,17 @@ bool TReadFileMftEnumerator::ReadNextRecord() {
   auto& header = *fCurrentFileRecordHeader;
   bool result = false;
   if (header.IsExistingFileRecord()) {
-    if (!header.FixupMFT()) {
-      // A torn write: the record mixes old and new sectors.
+    // A torn write mixes old and new sectors; an extension record whose base
+    // record the table cannot hold belongs to no file.
+    if (!header.FixupMFT() || header.BaseFileRecord() >= fLimits.RecordCount) {
       ++fTornRecordCount;
     } else {
       if (!header.HasStandardAttribute()) fCurrentMftItemData.MftEntryAttributes.Include(0x20);
-      result = fCurrentMftItemData.ProcessFileRecord(header, GetCurrentMftRecordNumber(), true);
+      result = fCurrentMftItemData.ProcessFileRecord(header, GetCurrentMftRecordNumber(), true, fLimits);
+      if (fCurrentMftItemData.Damaged) {
+        ++fTornRecordCount;
+        result = false;
+      }
     }
   }
   fTotalMftBytesProcessed += fRecordSize;
@@ -246,10 +250,18 @@ std::int64_t TReadFileMftEnumerator::GetCurrentMftRecordNumber() const {
   return fCurrentMftRecordNumber;
 }
 
+TMftBaseReference TReadFileMftEnumerator::GetCurrentBaseReference() const {
+  if (!fCurrentFileRecordHeader) return {};
+  const auto& header = *fCurrentFileRecordHeader;
+  if (const std::int64_t base = header.BaseFileRecord(); base != 0)
+    return {base, header.BaseFileRecordSequenceNumber(), true};
+  return {fCurrentMftRecordNumber, header.SequenceNumber(), false};
+}
+
 void TReadFileMftEnumerator::ReportTornRecords() {
   if (fTornRecordsReported || fTornRecordCount == 0) return;
   fTornRecordsReported = true;
-  TCommonMessageManager::WriteDebug("TReadFileMftEnumerator: %d torn file records skipped on %s",
+  TCommonMessageManager::WriteDebug("TReadFileMftEnumerator: %d torn or damaged file records skipped on %s",
                                     {fTornRecordCount, fMountpoint});
 }
 

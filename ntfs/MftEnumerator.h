@@ -40,6 +40,8 @@ class IMftEnumerator : public virtual IInterface {
   [[nodiscard]] virtual std::string GetDrive() const = 0;
   // The current parse itself, valid until the next call of Next.
   [[nodiscard]] virtual const TMultiMftItemData& GetCurrentMultiItemEntry() const = 0;
+  // The file the current record belongs to, as the record names it.
+  [[nodiscard]] virtual TMftBaseReference GetCurrentBaseReference() const = 0;
 };
 
 class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerator {
@@ -85,6 +87,8 @@ class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerat
   std::string fMountpoint;
   std::int64_t fStartMftRecordNumber;
   std::int64_t fEndMftRecordNumber;
+  // What the volume allows its records to say, from the volume facts.
+  TMftVolumeLimits fLimits;
   TMultiMftItemData fCurrentMftItemData;
   std::optional<FILE_RECORD_HEADER> fCurrentFileRecordHeader;
 };
@@ -98,7 +102,10 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   // Raises EOSError when the volume cannot be read.
   bool Next() override;
   [[nodiscard]] std::int64_t GetCurrentMftRecordNumber() const override;
-  // Records skipped because their update sequence did not match.
+  [[nodiscard]] TMftBaseReference GetCurrentBaseReference() const override;
+  // Records in use that were skipped as torn (their update sequence did not
+  // match) or damaged (they hold what no intact record does, or name a base
+  // record beyond the table).
   [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecordCount; }
 
   // Cancels the reads not yet started, waits for the one in progress and

@@ -234,8 +234,8 @@ std::vector<std::byte> FileRecord(std::uint64_t parent, std::u16string_view name
 
 // 512-byte clusters and 1024-byte records in four extents of odd lengths, so
 // that record 2 starts in one extent and ends in the next; two folders that
-// are each other's parent; a free and a torn record; a file in three records,
-// one of them naming a base record above 32 bits.
+// are each other's parent; a free and a torn record; a file in two records,
+// and an extension record naming a base record beyond the table.
 TSyntheticVolume FragmentedVolume(std::int64_t thirdExtentLcn = 50) {
   TSyntheticVolume volume({{100, 5}, {300, 7}, {thirdExtentLcn, 4}, {200, 6}}, 400, 512, 1024);
   volume.SetRecord(1, FileRecord(5, u"alpha"));
@@ -249,10 +249,10 @@ TSyntheticVolume FragmentedVolume(std::int64_t thirdExtentLcn = 50) {
   volume.SetRecord(6, torn);
   volume.SetRecord(7, TFileRecordBuilder().StandardInformation(4, 5, 6, 0x20).AttributeList().FileName(5, u"multi-1").Build());
   TNonResidentLayout large;
-  large.AllocatedSize = 1 << 20;
-  large.DataSize = large.InitializedSize = 1000000;
-  large.Runs = {{150, 2048}};
-  volume.SetRecord(8, TFileRecordBuilder().BaseRecord(0x0002000000000007ull).FileName(5, u"multi-2").NonResidentData(u"", large).Build());
+  large.AllocatedSize = 64 * 512;
+  large.DataSize = large.InitializedSize = 30000;
+  large.Runs = {{320, 64}};
+  volume.SetRecord(8, TFileRecordBuilder().BaseRecord(0x0001000000000007ull).FileName(5, u"multi-2").NonResidentData(u"", large).Build());
   volume.SetRecord(9, TFileRecordBuilder().BaseRecord(0x0001000100000007ull).FileName(5, u"high").Build());
   volume.SetRecord(10, FileRecord(5, u"last"));
   return volume;
@@ -304,25 +304,25 @@ TEST_F(SyntheticRoot, ReadsAFragmentedTableRecordByRecord) {
   TMessageManager::Enregister(log);
   std::int64_t torn = 0;
   const std::vector<TYield> expected = {
-      {0, {"$MFT"}},  {1, {"alpha"}}, {2, {"Folder A"}},        {3, {"Folder B"}}, {5, {"."}},
-      {7, {"multi-1"}}, {7, {"multi-2"}}, {0x100000007, {"high"}}, {10, {"last"}},
+      {0, {"$MFT"}}, {1, {"alpha"}},   {2, {"Folder A"}}, {3, {"Folder B"}},
+      {5, {"."}},    {7, {"multi-1"}}, {7, {"multi-2"}},  {10, {"last"}},
   };
   EXPECT_EQ(Yields(root, &torn), expected);
-  EXPECT_EQ(torn, 1);
+  // The torn record, and the extension of a base the table cannot hold.
+  EXPECT_EQ(torn, 2);
   TMessageManager::Clear();
-  EXPECT_THAT(log->Messages(), ::testing::Contains(::testing::HasSubstr("1 torn file records skipped")));
+  EXPECT_THAT(log->Messages(), ::testing::Contains(::testing::HasSubstr("2 torn or damaged file records skipped")));
 
-  // The file in three records: base 7 with one extension merged, the record
-  // above 32 bits on its own.
+  // The file in two records: base 7 with its extension merged.
   const auto index = ReadIndex(root);
   const auto multi = EntriesOf(index, 7);
   ASSERT_EQ(multi.size(), 2u);
   for (const auto& entry : multi) {
     EXPECT_EQ(entry.NumberOfHardlinks, 2);
-    EXPECT_EQ(entry.MftFileSizeData.Size, 1000000);
+    EXPECT_EQ(entry.MftFileSizeData.Size, 30000);
     EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.CreationDate.Date(), 4u);
   }
-  EXPECT_EQ(EntriesOf(index, 0x100000007).size(), 1u);
+  EXPECT_TRUE(EntriesOf(index, 0x100000007).empty());
   // Folders that are each other's parent are kept as they are.
   EXPECT_EQ(index.Folders->GetCount(), 3);
   EXPECT_FALSE(testing::IndexFolderPath(*index.Folders, 2));
@@ -336,9 +336,9 @@ TEST_F(SyntheticRoot, AnImageThatEndsEarlyReadsZerosThere) {
   const auto yields = Yields(root, &torn);
   std::vector<std::int64_t> records;
   for (const auto& yield : yields) records.push_back(yield.Record);
-  EXPECT_THAT(records, ::testing::ElementsAre(0, 1, 2, 3, 5, 7, 0x100000007, 10));
+  EXPECT_THAT(records, ::testing::ElementsAre(0, 1, 2, 3, 5, 7, 10));
   EXPECT_EQ(yields[5].Names, std::vector<std::string>{"multi-2"});
-  EXPECT_EQ(torn, 1);
+  EXPECT_EQ(torn, 2);
 }
 
 TEST_F(SyntheticRoot, NothingIsReadWhenTheLastRecordInUseIsUnknown) {
