@@ -16,25 +16,6 @@
 
 namespace qel {
 
-// The element operation that observers hear for a change of a list.
-[[nodiscard]] constexpr TElementOperation ListChangeToElementOperation(TCollectionChangedAction action) noexcept {
-  switch (action) {
-    case TCollectionChangedAction::caAdded:
-      return TElementOperation::tvoAdd;
-    case TCollectionChangedAction::caRemoved:
-    case TCollectionChangedAction::caExtracted:
-      return TElementOperation::tvoRemove;
-    case TCollectionChangedAction::caReplaced:
-    case TCollectionChangedAction::caChanged:
-      return TElementOperation::tvoChanged;
-    case TCollectionChangedAction::caReseted:
-      return TElementOperation::tvoFinished;
-    case TCollectionChangedAction::caMoved:
-      break;
-  }
-  return TElementOperation::tvoInvalid;
-}
-
 template <class T>
 class TObservableConcurrentList : public TBaseConcurrentList<T>, public virtual IObservable<T> {
  public:
@@ -61,7 +42,7 @@ class TObservableConcurrentList : public TBaseConcurrentList<T>, public virtual 
   TObservableConcurrentList() = default;
 
   void Notify(const T& item, TCollectionChangedAction action) override {
-    fObservers->Notify(item, ListChangeToElementOperation(action));
+    fObservers->Notify(item, ListChangeToObserverChange(action));
   }
 
  private:
