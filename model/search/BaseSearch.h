@@ -28,8 +28,8 @@ class TBaseSearch : public TDisposableObject, public virtual ISearch, public vir
   TBaseSearch();
   ~TBaseSearch() override;
 
-  // The search registered in the service container, resolved once; empty
-  // when none is registered.
+  // The search registered in the service container, kept once resolved;
+  // empty while none is registered (a later call asks again).
   [[nodiscard]] static std::shared_ptr<ISearch> Instance();
   // Forgets the resolved search (without disposing it).
   static void DisposeInstance();
