@@ -27,6 +27,8 @@ class ISearchProgress : public virtual IInterface {
   // root without an estimate makes the progress indeterminate.
   virtual void AddRoot(const std::shared_ptr<IHierarchicalRoot>& pRoot, TSearchFilterFlags pFilterFlags) = 0;
   virtual void IncSearched() = 0;
+  // Counts many tested records at once (one write for a whole batch).
+  virtual void AddSearched(std::int32_t pCount) = 0;
   virtual void IncMarquee() = 0;
   virtual void DecMarquee() = 0;
   // Tested records in percent of the expected ones (beyond 100 when a fill
@@ -42,6 +44,7 @@ class TSearchProgress : public TInterfacedObject, public virtual ISearchProgress
   void SetEstimate(const std::string& pKey, std::int32_t pCount) override;
   void AddRoot(const std::shared_ptr<IHierarchicalRoot>& pRoot, TSearchFilterFlags pFilterFlags) override;
   void IncSearched() override { fSearchedItemsCount.fetch_add(1, std::memory_order_relaxed); }
+  void AddSearched(std::int32_t pCount) override { fSearchedItemsCount.fetch_add(pCount, std::memory_order_relaxed); }
   void IncMarquee() override { fMarqueeCounter.fetch_add(1); }
   void DecMarquee() override { fMarqueeCounter.fetch_sub(1); }
   [[nodiscard]] int GetPercent() const override;
