@@ -179,7 +179,8 @@ void TMftBaseSearchWorkItem::AddIfMatches(const TMftItemDataWrapper& pWrapper) {
 std::size_t TMftRecordBatch::Count() const {
   if (!Snapshot) return Records.size();
   std::size_t count = 0;
-  for (std::size_t i = FirstList; i < EndList; ++i) count += Snapshot->Lists()[i].Entries.size();
+  for (std::size_t i = FirstList; i < EndList; ++i)
+    count += LiveLists ? static_cast<std::size_t>((*LiveLists)[i]->GetCount()) : Snapshot->Lists()[i].Entries.size();
   return count;
 }
 
@@ -201,7 +202,17 @@ void TMftFileListSearchWorkItem::DoWork() {
   std::vector<PHierarchicalObject> hits;
   std::size_t tested = 0;
   bool completed = true;
-  if (fFiles.Snapshot) {
+  if (fFiles.LiveLists) {
+    // The visitor runs under the dictionary's shared lock: it only tests and collects.
+    const auto& lists = *fFiles.LiveLists;
+    for (std::size_t i = fFiles.EndList; completed && i-- > fFiles.FirstList;) {
+      lists[i]->ForEach([&](const TMftItemView& view) {
+        if (!completed) return;
+        wrapper->Assign(view);
+        completed = TestRecord(*wrapper, hits, tested);
+      });
+    }
+  } else if (fFiles.Snapshot) {
     const auto& lists = fFiles.Snapshot->Lists();
     for (std::size_t i = fFiles.EndList; completed && i-- > fFiles.FirstList;) {
       const auto& list = lists[i];
@@ -271,7 +282,10 @@ void TVirtualMftSearchWorkItem::DoWork() {
   const auto release = [this](const TMftItemData& record) { TestAddedRecord(record); };
   const TSearchFilterFlags filterFlags = fSearch->GetSearchOptions()->GetFilterFlags();
   const bool filesWanted = filterFlags.Contains(TSearchFilterFlag::FilesFilter);
-  if (filesWanted) {
+  const bool slowTests = fSearch->GetSearchOptions()->GetFlags().Contains(TSearchFlag::MultiThreading);
+  if (filesWanted && !ObserverWhileFilling() && !slowTests && !fTraverseContainerFiles) {
+    SearchLiveFileLists(files);
+  } else if (filesWanted) {
     const auto filling = ObserverWhileFilling();
     auto snapshot = std::make_shared<const TMftFileSnapshot>(files->GetSnapshot(filling, CancellationIndicator()));
     if (filling) fNotified.SetFiles(snapshot, release);
@@ -308,30 +322,19 @@ void TVirtualMftSearchWorkItem::SearchFileLists(const std::shared_ptr<const TMft
     for (std::size_t i = 0; i < lists.size(); ++i) {
       if (!WaitWhilePaused()) return;
       QueueOnSearchPool(
-          New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{pSnapshot, i, i + 1, {}}, fModifiedExpression)
+          New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{pSnapshot, i, i + 1, {}, nullptr},
+                                          fModifiedExpression)
               ->AsWorkItem());
     }
     return;
   }
-  const std::size_t total = pSnapshot->EntryCount();
-  const auto processors = static_cast<std::size_t>(std::max(1, GetNumberOfProcessors()));
-  if (total > kRecordsPerFileListItem && processors > 1) {
-    // A large copy is shared among file-list work items, two per processor.
-    const std::size_t share = std::max(kRecordsPerFileListItem, (total + 2 * processors - 1) / (2 * processors));
-    std::size_t first = 0;
-    std::size_t counted = 0;
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-      counted += lists[i].Entries.size();
-      if (counted < share && i + 1 < lists.size()) continue;
-      if (!WaitWhilePaused()) return;
-      QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{pSnapshot, first, i + 1, {}},
-                                                        fModifiedExpression)
-                            ->AsWorkItem());
-      first = i + 1;
-      counted = 0;
-    }
-    return;
-  }
+  std::vector<std::size_t> sizes;
+  sizes.reserve(lists.size());
+  for (const auto& list : lists) sizes.push_back(list.Entries.size());
+  const auto shared = ShareLists(pSnapshot->EntryCount(), sizes, [&pSnapshot](std::size_t first, std::size_t end) {
+    return TMftRecordBatch{pSnapshot, first, end, {}, nullptr};
+  });
+  if (shared) return;
   const auto wrapper = NewWrapper();
   for (std::size_t i = lists.size(); i-- > 0;) {
     const auto& list = lists[i];
@@ -342,6 +345,47 @@ void TVirtualMftSearchWorkItem::SearchFileLists(const std::shared_ptr<const TMft
       SearchContainerFile(*wrapper);
     }
   }
+}
+
+bool TVirtualMftSearchWorkItem::ShareLists(std::size_t pTotal, const std::vector<std::size_t>& pListSizes,
+                                           const std::function<TMftRecordBatch(std::size_t, std::size_t)>& pBatch) {
+  const auto processors = static_cast<std::size_t>(std::max(1, GetNumberOfProcessors()));
+  if (pTotal <= kRecordsPerFileListItem || processors < 2) return false;
+  const std::size_t share = std::max(kRecordsPerFileListItem, (pTotal + 2 * processors - 1) / (2 * processors));
+  std::size_t first = 0;
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < pListSizes.size(); ++i) {
+    counted += pListSizes[i];
+    if (counted < share && i + 1 < pListSizes.size()) continue;
+    if (!WaitWhilePaused()) return true;
+    QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, pBatch(first, i + 1), fModifiedExpression)
+                          ->AsWorkItem());
+    first = i + 1;
+    counted = 0;
+  }
+  return true;
+}
+
+void TVirtualMftSearchWorkItem::SearchLiveFileLists(const std::shared_ptr<IFileDictionary>& pFiles) {
+  auto lists = std::make_shared<TMftFileLists>(
+      TDeletionSafeEnumerator<std::shared_ptr<IMftFileList>>::CreateEnumerable(pFiles->GetEnumerator()));
+  std::vector<std::size_t> sizes;
+  sizes.reserve(lists->size());
+  std::size_t total = 0;
+  for (const auto& list : *lists) {
+    sizes.push_back(static_cast<std::size_t>(list->GetCount()));
+    total += sizes.back();
+  }
+  const std::shared_ptr<const TMftFileLists> shared = lists;
+  // Small roots are tested by this item itself, as one batch.
+  if (ShareLists(total, sizes, [&shared](std::size_t first, std::size_t end) {
+        return TMftRecordBatch{nullptr, first, end, {}, shared};
+      }))
+    return;
+  if (!shared->empty())
+    New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, shared->size(), {}, shared},
+                                    fModifiedExpression)
+        ->DoWork();
 }
 
 void TVirtualMftSearchWorkItem::SearchContainersOfSnapshot(const TMftFileSnapshot& pSnapshot) {
@@ -424,7 +468,7 @@ void TMftSearchWorkItem::ProcessUpdateQueue() {
   auto pending = fUpdateQueue->ExtractAll();
   auto& added = pending[TElementOperation::tvoAdd];
   if (added.empty()) return;
-  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added)},
+  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr},
                                                     fModifiedExpression)
                         ->AsWorkItem());
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,13 +80,17 @@ class TMftBaseSearchWorkItem : public TBaseSearchWorkItem {
   const bool fUseNormalizedName;
 };
 
+using TMftFileLists = std::vector<std::shared_ptr<IMftFileList>>;
+
 // Records for one file-list work item: a range of the lists of a shared
-// copy, or records of their own (added by a fill, one folder's list).
+// copy, a range of a root's live lists (read in place, for roots that are
+// not being filled), or records of their own (added by a fill).
 struct TMftRecordBatch {
   std::shared_ptr<const TMftFileSnapshot> Snapshot;
   std::size_t FirstList = 0;
   std::size_t EndList = 0;
   std::vector<TMftItemData> Records;
+  std::shared_ptr<const TMftFileLists> LiveLists;
 
   [[nodiscard]] std::size_t Count() const;
 };
@@ -130,6 +135,14 @@ class TVirtualMftSearchWorkItem : public TMftBaseSearchWorkItem, public virtual 
   // The index server answers for the root instead; counts the item as started.
   [[nodiscard]] bool TryIndexServerSearch();
   void SearchFileLists(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot);
+  // A root that is not being filled: its lists are read in place, shared
+  // among file-list work items, without copying them first.
+  void SearchLiveFileLists(const std::shared_ptr<IFileDictionary>& pFiles);
+  // Queues file-list work items over ranges of lists of about the same
+  // number of records, two per processor; false when there is too little
+  // work to share.
+  [[nodiscard]] bool ShareLists(std::size_t pTotal, const std::vector<std::size_t>& pListSizes,
+                                const std::function<TMftRecordBatch(std::size_t, std::size_t)>& pBatch);
   void SearchFolders(const std::vector<TPair<std::int64_t, TMftHardlinkData>>& pFolders);
   void SearchContainersOfSnapshot(const TMftFileSnapshot& pSnapshot);
   // The observer while the root is being filled, else none.
