@@ -9,11 +9,8 @@
 //
 //   search_bench [--entries N] [--runs R] [--no-grep]
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,12 +22,11 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
+#include "bench/PeerProgram.h"
 #include "columns/ViewTypes.h"
 #include "core/containers/ConcurrentList.h"
 #include "core/containers/ObserverInterfaces.h"
@@ -40,8 +36,6 @@
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/search/MftSearch.h"
 #include "ntfs/search/SearchWorkItems.h"
-
-extern char** environ;
 
 namespace {
 
@@ -244,62 +238,19 @@ TEngineRun RunEngine(TMftSearch& search, const TBenchQuery& query, TFirstHit& fi
 
 // --- the peer --------------------------------------------------------------------------
 
-struct TPeerRun {
-  double Wall = 0;
-  double Cpu = 0;
-  std::string Output;
-};
-
-std::string PeerCommandText(const TBenchQuery& query, const std::string& file) {
-  std::string text = std::string("LC_ALL=") + query.GrepLocale;
-  for (const auto& argument : query.GrepArguments) {
-    const bool plain = argument.find_first_of(" *$[]{}\\^/|") == std::string::npos;
-    text += plain ? " " + argument : " '" + argument + "'";
-  }
-  return text + " " + file;
+bench::TPeerCommand GrepCommand(const TBenchQuery& query, const std::string& file) {
+  bench::TPeerCommand command;
+  command.Locale = query.GrepLocale;
+  command.Arguments = query.GrepArguments;
+  command.Arguments.push_back(file);
+  return command;
 }
 
-TPeerRun RunGrep(const TBenchQuery& query, const std::string& file) {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-  std::vector<std::string> environment{std::string("LC_ALL=") + query.GrepLocale};
-  for (char** each = environ; *each != nullptr; ++each)
-    if (!std::string_view(*each).starts_with("LC_ALL=")) environment.emplace_back(*each);
-  std::vector<char*> envp;
-  for (auto& each : environment) envp.push_back(each.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arguments = query.GrepArguments;
-  arguments.push_back(file);
-  std::vector<char*> argv;
-  for (auto& each : arguments) argv.push_back(each.data());
-  argv.push_back(nullptr);
-
-  TPeerRun run;
-  const double cpuBefore = bench::ChildrenCpuSeconds();
-  const auto start = Clock::now();
-  pid_t child = 0;
-  const int error = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(ends[1]);
-  if (error != 0) {
-    ::close(ends[0]);
-    throw std::system_error(error, std::generic_category(), "cannot start grep");
-  }
-  char chunk[256];
-  ssize_t got = 0;
-  while ((got = ::read(ends[0], chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))
-    if (got > 0) run.Output.append(chunk, static_cast<std::size_t>(got));
-  ::close(ends[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.Wall = std::chrono::duration<double>(Clock::now() - start).count();
-  run.Cpu = bench::ChildrenCpuSeconds() - cpuBefore;
-  while (!run.Output.empty() && (run.Output.back() == '\n' || run.Output.back() == '\r')) run.Output.pop_back();
-  return run;
+// The count grep printed, without its line end.
+std::string PeerCount(const bench::TPeerRun& run) {
+  std::string count = run.Output;
+  while (!count.empty() && (count.back() == '\n' || count.back() == '\r')) count.pop_back();
+  return count;
 }
 
 double Ms(double seconds) { return seconds * 1000.0; }
@@ -346,12 +297,12 @@ int main(int argc, char** argv) {
   std::printf("%-28s %5s %10s %10s %9s %9s | %9s %9s %9s %7s\n", "query", "cores", "first hit", "finished",
               "cpu", "hits", "grep", "grep cpu", "grep hits", "ratio");
   for (const auto& query : BenchQueries()) {
-    TPeerRun peer;
+    bench::TPeerRun peer;
     bench::TFigureSeries peerWall, peerCpu;
     if (options.Grep) {
       RestrictToCores(usable, static_cast<int>(usable.size()));
       for (int run = 0; run < options.Runs; ++run) {
-        peer = RunGrep(query, pathsFile);
+        peer = bench::RunPeer(GrepCommand(query, pathsFile));
         peerWall.Add(peer.Wall);
         peerCpu.Add(peer.Cpu);
       }
@@ -371,9 +322,9 @@ int main(int argc, char** argv) {
       std::printf("%-28s %5d %10s %10.2f %9.2f %9d | %9.2f %9.2f %9s %6.2fx\n", query.Title, cores,
                   first.Empty() ? "-" : std::to_string(Ms(first.Median())).substr(0, 6).c_str(),
                   Ms(finished.Median()), Ms(cpu.Median()), hits, peerWall.Empty() ? 0.0 : Ms(peerWall.Median()),
-                  peerCpu.Empty() ? 0.0 : Ms(peerCpu.Median()), peer.Output.c_str(), ratio);
+                  peerCpu.Empty() ? 0.0 : Ms(peerCpu.Median()), PeerCount(peer).c_str(), ratio);
     }
-    if (options.Grep) std::printf("  peer: %s\n", PeerCommandText(query, pathsFile).c_str());
+    if (options.Grep) std::printf("  peer: %s\n", GrepCommand(query, pathsFile).ToString().c_str());
   }
   RestrictToCores(usable, static_cast<int>(usable.size()));
   search->DiscardSearch();
