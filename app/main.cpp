@@ -30,6 +30,7 @@
 #include "model/results/IntermediateValueSupplier.h"
 #include "ntfs/roots/MftEnumeratorRegistrations.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
+#include "ntfs/search/MftSearchServices.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
 #include "options/global/EncipheredProperties.h"
@@ -96,7 +97,8 @@ int Run() {
       "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
   if (!qel::TSystem::EnsureMinOSSupport(kHomepage)) return qel::ProcessExitCode();
   RegisterServices();
-  // The index engine registers last and builds the container.
+  // The index engine registers last (its search first) and builds the container.
+  qel::RegisterMftSearchServices();
   qel::BuildMftServices();
   qel::InstallCommandLineErrorHandler(
       [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(message); });
