@@ -56,10 +56,10 @@ class TZipFixtures {
     std::string text;
     for (int i = 0; i < 3000; ++i) text += "hello world " + std::to_string(i % 17) + "\n";
     std::string binary;
-    std::uint32_t seed = 12345;
+    std::uint32_t state = 12345;
     for (int i = 0; i < 40000; ++i) {
-      seed = seed * 1103515245 + 12345;
-      binary += static_cast<char>(i % 3 == 0 ? (seed >> 16) & 0xFF : i % 7);
+      state = state * 1103515245 + 12345;
+      binary += static_cast<char>(i % 3 == 0 ? (state >> 16) & 0xFF : i % 7);
     }
     std::string umlauts;
     for (int i = 0; i < 200; ++i) umlauts += "Grüße aus dem Archiv\n";
