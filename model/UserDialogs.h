@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
 
 namespace qel {
@@ -54,5 +55,11 @@ void SetCredentialsDialogHandler(TCredentialsDialogHandler pHandler);
 // Asks whether to delete the objects (for good with pNoUndo); true when the
 // user agrees, and without asking when the program runs without user interface.
 [[nodiscard]] bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, bool pNoUndo);
+
+// Asks before an operation on system-critical folders (TPath::
+// IsSystemCriticalFolder) among the objects of local, WebDAV and virtual-disk
+// roots: lists up to 10 of them and answers whether to go on. True without
+// asking when there is none, and in runs without user interface.
+[[nodiscard]] bool WarnForSystemFolders(const THierarchicalObjects& pObjects, TFileOperationType pOperation);
 
 }  // namespace qel
