@@ -8,16 +8,39 @@
 namespace qel {
 
 TExpressionLexer::TExpressionLexer(std::string pBuffer, std::shared_ptr<ILexerGrammar> pLexerGrammar)
-    : fGrammar(std::move(pLexerGrammar)) {
+    : fGrammar(std::move(pLexerGrammar)), fSupportBrackets(fGrammar->GetSettings().SupportBrackets) {
   SetText(pBuffer);
 }
 
 void TExpressionLexer::SetText(const std::string& text) {
   fBuffer = text;
   fCurrPos = 0;
-  fCurrPropIgnoresSyntaxChars = fGrammar->GetProperties()->GetDefaultProperty().Settings.IgnoreChars;
+  fCurrPropIgnoresSyntaxChars = DefaultPropertySyntaxChars();
   fCurrTok.Initialize();
   fLastTok.Initialize();
+  fMemo.Valid = false;
+}
+
+bool TExpressionLexer::ReadsOnAsNew() const {
+  return fCurrPropIgnoresSyntaxChars == DefaultPropertySyntaxChars() && fCurrTok.TokenType != TTokenType::ValueToken;
+}
+
+TExpressionLexer::TSyntaxChars TExpressionLexer::SyntaxCharsOf(std::string_view chars) noexcept {
+  TSyntaxChars set = 0;
+  for (const char c : chars) {
+    switch (c) {
+      case ' ': set |= 1; break;
+      case ',': set |= 2; break;
+      case '(': set |= 4; break;
+      case ')': set |= 8; break;
+      default: break;
+    }
+  }
+  return set;
+}
+
+TExpressionLexer::TSyntaxChars TExpressionLexer::DefaultPropertySyntaxChars() const {
+  return SyntaxCharsOf(fGrammar->GetProperties()->GetDefaultProperty().Settings.IgnoreChars);
 }
 
 bool TExpressionLexer::NextToken() {
@@ -44,10 +67,33 @@ TLexerToken TExpressionLexer::ReadTokens(int count, bool advance) {
   for (int i = 0; i < count; ++i) {
     // The end of the text leaves the cursor before any trailing blanks, so
     // that the end token of the next read holds them again.
-    if (!ReadOneToken(p, token)) return token;
+    const bool more = count == 1 ? ReadNextToken(p, token) : ReadOneToken(p, token);
+    if (!more) return token;
   }
   if (advance) fCurrPos = p;
   return token;
+}
+
+bool TExpressionLexer::ReadNextToken(std::size_t& p, TLexerToken& token) {
+  // What a read gives depends on where it starts, the syntax characters
+  // switched off and whether the current token is a value, nothing else.
+  const bool afterValue = fCurrTok.TokenType == TTokenType::ValueToken;
+  if (fMemo.Valid && fMemo.From == p && fMemo.IgnoredBefore == fCurrPropIgnoresSyntaxChars &&
+      fMemo.AfterValue == afterValue) {
+    token = fMemo.Token;
+    fCurrPropIgnoresSyntaxChars = fMemo.IgnoredAfter;
+    if (fMemo.More) p = fMemo.To;
+    return fMemo.More;
+  }
+  fMemo.Valid = true;
+  fMemo.From = p;
+  fMemo.IgnoredBefore = fCurrPropIgnoresSyntaxChars;
+  fMemo.AfterValue = afterValue;
+  fMemo.More = ReadOneToken(p, token);
+  fMemo.To = p;
+  fMemo.IgnoredAfter = fCurrPropIgnoresSyntaxChars;
+  fMemo.Token = token;
+  return fMemo.More;
 }
 
 bool TExpressionLexer::ReadOneToken(std::size_t& p, TLexerToken& token) {
@@ -75,7 +121,7 @@ bool TExpressionLexer::ReadOneToken(std::size_t& p, TLexerToken& token) {
     }
     // An unterminated quote is an ordinary character.
   }
-  if ((first == '(' || first == ')') && fGrammar->GetSettings().SupportBrackets && !IgnoresSyntaxChar(first)) {
+  if ((first == '(' || first == ')') && fSupportBrackets && !IgnoresSyntaxChar(first)) {
     token.Add(std::string_view(&fBuffer[p], 1));
     token.TokenType = first == '(' ? TTokenType::StartMarkerToken : TTokenType::EndMarkerToken;
     ++p;
@@ -90,13 +136,20 @@ bool TExpressionLexer::ReadOneToken(std::size_t& p, TLexerToken& token) {
 
 void TExpressionLexer::ReadPlainToken(std::size_t& p, TLexerToken& token) const {
   const auto& grammar = *fGrammar;
-  while (p < fBuffer.size()) {
+  const std::string_view buffer(fBuffer);
+  const std::size_t start = p;
+  // Whether the token read so far may still grow into a keyword; once it
+  // cannot, the longer texts need not be looked up.
+  bool mayBecomeKeyword = true;
+  while (p < buffer.size()) {
     const std::string_view c = CharAt(p);
-    if (!token.TokenString.empty()) {
-      const TTokenType grown = grammar.GetTokenType(token.TokenString + std::string(c));
-      if (grown == token.TokenType || grown == TTokenType::ValueToken) {
+    if (p > start) {
+      // The token is a value here: a keyword would have ended it.
+      const TTokenType grown =
+          mayBecomeKeyword ? grammar.GetTokenType(buffer.substr(start, p + c.size() - start)) : TTokenType::ValueToken;
+      if (grown == TTokenType::ValueToken) {
         // A character that is a keyword of another kind by itself ends the token.
-        if (grammar.GetTokenType(std::string(c)) != token.TokenType) return;
+        if (grammar.GetTokenType(c) != TTokenType::ValueToken) return;
       } else {
         // The text with c is a keyword: it takes that kind.
         token.TokenType = grown;
@@ -108,44 +161,50 @@ void TExpressionLexer::ReadPlainToken(std::size_t& p, TLexerToken& token) const 
 
     token.Add(c);
     p += c.size();
-    if (grammar.GetProperties()->Contains(token.TokenString)) {
-      token.TokenType = TTokenType::PropertyToken;
-      return;
-    }
-    if (grammar.GetOperators()->Contains(token.TokenString)) {
-      token.TokenType = TTokenType::OperatorToken;
-      // The longest operator wins: "<" then "=" gives "<=".
-      while (p < fBuffer.size()) {
-        const std::string_view next = CharAt(p);
-        if (!grammar.GetOperators()->Contains(token.TokenString + std::string(next))) break;
-        token.Add(next);
-        p += next.size();
+    if (p == start + c.size()) {
+      // The first character alone: the tables in their order, brackets aside.
+      const std::string_view text = buffer.substr(start, c.size());
+      if (grammar.GetProperties()->Contains(text)) {
+        token.TokenType = TTokenType::PropertyToken;
+        return;
       }
-      return;
-    }
-    if (grammar.GetConjunctions()->Contains(token.TokenString)) {
-      token.TokenType = TTokenType::ConjunctionToken;
-      return;
+      const std::shared_ptr<IOperators> operators = grammar.GetOperators();
+      if (operators->Contains(text)) {
+        token.TokenType = TTokenType::OperatorToken;
+        // The longest operator wins: "<" then "=" gives "<=".
+        while (p < buffer.size()) {
+          const std::string_view next = CharAt(p);
+          if (!operators->Contains(buffer.substr(start, p + next.size() - start))) break;
+          token.Add(next);
+          p += next.size();
+        }
+        return;
+      }
+      if (grammar.GetConjunctions()->Contains(text)) {
+        token.TokenType = TTokenType::ConjunctionToken;
+        return;
+      }
     }
     token.TokenType = TTokenType::ValueToken;
-    if (p < fBuffer.size() && fBuffer[p] == ' ') return;
+    if (mayBecomeKeyword) mayBecomeKeyword = grammar.MayBeginKeyword(buffer.substr(start, p - start));
+    if (p < buffer.size() && buffer[p] == ' ') return;
   }
 }
 
 void TExpressionLexer::UpdateIgnoreSet(TLexerToken& token) {
   switch (token.TokenType) {
     case TTokenType::PropertyToken:
-      fCurrPropIgnoresSyntaxChars = fGrammar->GetProperties()->GetIgnoreChars(token.TokenString);
+      fCurrPropIgnoresSyntaxChars = SyntaxCharsOf(fGrammar->GetProperties()->GetIgnoreChars(token.TokenString));
       break;
     case TTokenType::OperatorToken:
-      fCurrPropIgnoresSyntaxChars += fGrammar->GetOperators()->GetIgnoreChars(token.TokenString);
+      fCurrPropIgnoresSyntaxChars |= SyntaxCharsOf(fGrammar->GetOperators()->GetIgnoreChars(token.TokenString));
       break;
     case TTokenType::ConjunctionToken:
       if (token.TokenString == "," && IgnoresSyntaxChar(',')) {
         // A value of this property may hold commas.
         token.TokenType = TTokenType::ValueToken;
       } else {
-        fCurrPropIgnoresSyntaxChars = fGrammar->GetProperties()->GetDefaultProperty().Settings.IgnoreChars;
+        fCurrPropIgnoresSyntaxChars = DefaultPropertySyntaxChars();
       }
       break;
     default:
@@ -169,7 +228,7 @@ std::string_view TExpressionLexer::CharAt(std::size_t p) const {
 }
 
 bool TExpressionLexer::IgnoresSyntaxChar(char c) const {
-  return fCurrPropIgnoresSyntaxChars.find(c) != std::string::npos;
+  return (fCurrPropIgnoresSyntaxChars & SyntaxCharsOf(std::string_view(&c, 1))) != 0;
 }
 
 }  // namespace qel

@@ -1,8 +1,8 @@
 #include "query/LexerGrammar.h"
 
 #include <string>
+#include <string_view>
 
-#include "query/KeywordTables.h"
 #include "query/Syntax.h"
 
 namespace qel {
@@ -13,7 +13,7 @@ TLexerGrammar::TLexerGrammar(const TGrammarSettings& pSettings)
       fConjunctions(New<TConjunctions>()),
       fSettings(pSettings) {}
 
-TTokenType TLexerGrammar::GetTokenType(const std::string& text) const {
+TTokenType TLexerGrammar::GetTokenType(std::string_view text) const {
   if (fProperties->Contains(text)) return TTokenType::PropertyToken;
   if (fOperators->Contains(text)) return TTokenType::OperatorToken;
   if (fConjunctions->Contains(text)) return TTokenType::ConjunctionToken;
@@ -22,6 +22,11 @@ TTokenType TLexerGrammar::GetTokenType(const std::string& text) const {
     if (text == ")") return TTokenType::EndMarkerToken;
   }
   return text.empty() ? TTokenType::EndOfFileToken : TTokenType::ValueToken;
+}
+
+bool TLexerGrammar::MayBeginKeyword(std::string_view text) const {
+  return fProperties->MayBeginKeyword(text) || fOperators->MayBeginKeyword(text) ||
+         fConjunctions->MayBeginKeyword(text);
 }
 
 TDSMLexerGrammar::TDSMLexerGrammar(const TGrammarSettings& pSettings) : TLexerGrammar(pSettings) {

@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/Core.h"
+#include "query/KeywordTables.h"
 #include "query/ParsingInterfaces.h"
 
 namespace qel {
@@ -23,13 +25,14 @@ class TLexerGrammar : public TInterfacedObject, public virtual ILexerGrammar {
   [[nodiscard]] bool IsEndOfInput(char32_t c) const override { return c == 0; }
   [[nodiscard]] bool IsWhitespace(char32_t c) const override { return c == U' '; }
   [[nodiscard]] bool IsSyntaxChar(char32_t c) const override { return c == U'(' || c == U')'; }
-  [[nodiscard]] TTokenType GetTokenType(const std::string& text) const override;
+  [[nodiscard]] TTokenType GetTokenType(std::string_view text) const override;
+  [[nodiscard]] bool MayBeginKeyword(std::string_view text) const override;
   [[nodiscard]] TGrammarSettings GetSettings() const override { return fSettings; }
 
  private:
-  std::shared_ptr<IProperties> fProperties;
-  std::shared_ptr<IOperators> fOperators;
-  std::shared_ptr<IConjunctions> fConjunctions;
+  std::shared_ptr<TProperties> fProperties;
+  std::shared_ptr<TOperators> fOperators;
+  std::shared_ptr<TConjunctions> fConjunctions;
   TGrammarSettings fSettings;
 };
 

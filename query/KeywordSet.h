@@ -1,0 +1,71 @@
+#pragma once
+// The keys of one keyword table prepared for the lexer, which asks at every
+// character of a growing token whether its text is a keyword or could still
+// become one. A set is immutable once made. Its table publishes a new set
+// with every change and keeps the earlier ones alive as long as itself, so a
+// reader takes the current set with one atomic load and no lock: the tables
+// are filled once and then only read, from any thread.
+
+#include <atomic>
+#include <bitset>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace qel {
+
+class TKeywordSet {
+ public:
+  explicit TKeywordSet(const std::vector<std::string>& keys);
+
+  [[nodiscard]] bool Contains(std::string_view key) const;
+  // Some key begins with the text or is the text.
+  [[nodiscard]] bool HasKeyStartingWith(std::string_view text) const;
+  // Every key is plain ASCII.
+  [[nodiscard]] bool AllKeysAscii() const noexcept { return fAllKeysAscii; }
+
+ private:
+  struct THash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
+  using TKeySet = std::unordered_set<std::string, THash, std::equal_to<>>;
+
+  TKeySet fKeys;
+  // Every key's every beginning, the key itself included.
+  TKeySet fBeginnings;
+  // The keys of one byte, which single characters are tested against most.
+  std::bitset<256> fSingleByteKeys;
+  bool fAllKeysAscii = true;
+};
+
+// The current set of a table and the writers' side of it.
+class TPublishedKeywordSet {
+ public:
+  TPublishedKeywordSet();
+  TPublishedKeywordSet(const TPublishedKeywordSet&) = delete;
+  TPublishedKeywordSet& operator=(const TPublishedKeywordSet&) = delete;
+
+  // The table's own change runs first, under the writers' lock; when it
+  // raises, the keys stay as they were.
+  void Add(const std::string& key, const std::function<void()>& tableChange);
+  void Remove(const std::string& key, const std::function<void()>& tableChange);
+
+  [[nodiscard]] const TKeywordSet& Current() const noexcept { return *fCurrent.load(std::memory_order_acquire); }
+
+ private:
+  void Publish();
+
+  std::mutex fWriteLock;
+  std::vector<std::string> fKeys;
+  // Every set ever published; a reader may still hold an earlier one.
+  std::vector<std::unique_ptr<const TKeywordSet>> fPublished;
+  std::atomic<const TKeywordSet*> fCurrent;
+};
+
+}  // namespace qel
