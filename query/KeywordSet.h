@@ -9,6 +9,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,8 +40,16 @@ class TKeywordSet {
   TKeySet fKeys;
   // Every key's every beginning, the key itself included.
   TKeySet fBeginnings;
-  // The keys of one byte, which single characters are tested against most.
+  // The keys of one byte, which single characters are tested against most,
+  // and the first bytes and greatest length of all keys, which rule out
+  // most texts before they are hashed.
   std::bitset<256> fSingleByteKeys;
+  std::bitset<256> fFirstBytes;
+  // The keys of two bytes and the two-byte beginnings of all keys, as
+  // sorted pairs of bytes: most tokens are known to be values by then.
+  std::vector<std::uint16_t> fTwoByteKeys;
+  std::vector<std::uint16_t> fTwoByteBeginnings;
+  std::size_t fLongestKey = 0;
   bool fAllKeysAscii = true;
 };
 

@@ -18,7 +18,7 @@ namespace qel {
 
 // Keys are stored trimmed and lower-cased in the user's locale; look-ups
 // lower-case without trimming, so keywords match in any letter case.
-class TProperties : public TInterfacedObject, public virtual IProperties {
+class TProperties final : public TInterfacedObject, public virtual IProperties {
  public:
   TProperties();
 
@@ -46,7 +46,7 @@ class TProperties : public TInterfacedObject, public virtual IProperties {
 };
 
 // Keys are trimmed when added; look-ups are exact.
-class TOperators : public TInterfacedObject, public virtual IOperators {
+class TOperators final : public TInterfacedObject, public virtual IOperators {
  public:
   TOperators();
 
@@ -64,7 +64,7 @@ class TOperators : public TInterfacedObject, public virtual IOperators {
 };
 
 // Keys exactly as given: case-sensitive, not trimmed.
-class TConjunctions : public TInterfacedObject, public virtual IConjunctions {
+class TConjunctions final : public TInterfacedObject, public virtual IConjunctions {
  public:
   TConjunctions();
 

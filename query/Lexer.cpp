@@ -135,6 +135,12 @@ bool TExpressionLexer::ReadOneToken(std::size_t& p, TLexerToken& token) {
 }
 
 void TExpressionLexer::ReadPlainToken(std::size_t& p, TLexerToken& token) const {
+  const std::size_t start = p;
+  token.TokenType = ReadPlainTokenEnd(p);
+  token.Add(std::string_view(fBuffer).substr(start, p - start));
+}
+
+TTokenType TExpressionLexer::ReadPlainTokenEnd(std::size_t& p) const {
   const auto& grammar = *fGrammar;
   const std::string_view buffer(fBuffer);
   const std::size_t start = p;
@@ -145,50 +151,39 @@ void TExpressionLexer::ReadPlainToken(std::size_t& p, TLexerToken& token) const 
     const std::string_view c = CharAt(p);
     if (p > start) {
       // The token is a value here: a keyword would have ended it.
-      const TTokenType grown =
-          mayBecomeKeyword ? grammar.GetTokenType(buffer.substr(start, p + c.size() - start)) : TTokenType::ValueToken;
-      if (grown == TTokenType::ValueToken) {
-        // A character that is a keyword of another kind by itself ends the token.
-        if (grammar.GetTokenType(c) != TTokenType::ValueToken) return;
-      } else {
+      const std::string_view grownText = buffer.substr(start, p + c.size() - start);
+      mayBecomeKeyword = mayBecomeKeyword && grammar.MayBeginKeyword(grownText);
+      const TTokenType grown = mayBecomeKeyword ? grammar.GetTokenType(grownText) : TTokenType::ValueToken;
+      if (grown != TTokenType::ValueToken) {
         // The text with c is a keyword: it takes that kind.
-        token.TokenType = grown;
-        token.Add(c);
         p += c.size();
-        return;
+        return grown;
       }
+      // A character that is a keyword of another kind by itself ends the token.
+      if (grammar.GetTokenType(c) != TTokenType::ValueToken) return TTokenType::ValueToken;
     }
 
-    token.Add(c);
+    const bool first = p == start;
     p += c.size();
-    if (p == start + c.size()) {
+    if (first) {
       // The first character alone: the tables in their order, brackets aside.
-      const std::string_view text = buffer.substr(start, c.size());
-      if (grammar.GetProperties()->Contains(text)) {
-        token.TokenType = TTokenType::PropertyToken;
-        return;
-      }
-      const std::shared_ptr<IOperators> operators = grammar.GetOperators();
-      if (operators->Contains(text)) {
-        token.TokenType = TTokenType::OperatorToken;
+      const TTokenType kind = grammar.GetTokenType(c);
+      if (kind == TTokenType::PropertyToken || kind == TTokenType::ConjunctionToken) return kind;
+      if (kind == TTokenType::OperatorToken) {
         // The longest operator wins: "<" then "=" gives "<=".
+        const std::shared_ptr<IOperators> operators = grammar.GetOperators();
         while (p < buffer.size()) {
           const std::string_view next = CharAt(p);
           if (!operators->Contains(buffer.substr(start, p + next.size() - start))) break;
-          token.Add(next);
           p += next.size();
         }
-        return;
+        return kind;
       }
-      if (grammar.GetConjunctions()->Contains(text)) {
-        token.TokenType = TTokenType::ConjunctionToken;
-        return;
-      }
+      mayBecomeKeyword = grammar.MayBeginKeyword(c);
     }
-    token.TokenType = TTokenType::ValueToken;
-    if (mayBecomeKeyword) mayBecomeKeyword = grammar.MayBeginKeyword(buffer.substr(start, p - start));
-    if (p < buffer.size() && buffer[p] == ' ') return;
+    if (p < buffer.size() && buffer[p] == ' ') break;
   }
+  return TTokenType::ValueToken;
 }
 
 void TExpressionLexer::UpdateIgnoreSet(TLexerToken& token) {

@@ -65,6 +65,8 @@ class TExpressionLexer : public TInterfacedObject, public virtual IExpressionLex
   bool ReadNextToken(std::size_t& p, TLexerToken& token);
   // The characters of a token that is neither quoted nor a bracket.
   void ReadPlainToken(std::size_t& p, TLexerToken& token) const;
+  // Moves p behind such a token and gives its kind.
+  [[nodiscard]] TTokenType ReadPlainTokenEnd(std::size_t& p) const;
   // The syntax characters in force follow the token just read.
   void UpdateIgnoreSet(TLexerToken& token);
   // A value after blanks that follows a value is read again, behind a blank

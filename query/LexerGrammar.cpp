@@ -17,9 +17,9 @@ TTokenType TLexerGrammar::GetTokenType(std::string_view text) const {
   if (fProperties->Contains(text)) return TTokenType::PropertyToken;
   if (fOperators->Contains(text)) return TTokenType::OperatorToken;
   if (fConjunctions->Contains(text)) return TTokenType::ConjunctionToken;
-  if (fSettings.SupportBrackets) {
-    if (text == "(") return TTokenType::StartMarkerToken;
-    if (text == ")") return TTokenType::EndMarkerToken;
+  if (fSettings.SupportBrackets && text.size() == 1) {
+    if (text.front() == '(') return TTokenType::StartMarkerToken;
+    if (text.front() == ')') return TTokenType::EndMarkerToken;
   }
   return text.empty() ? TTokenType::EndOfFileToken : TTokenType::ValueToken;
 }
