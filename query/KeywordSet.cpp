@@ -20,8 +20,8 @@ TKeywordSet::TKeywordSet(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {
     fKeys.insert(key);
     for (std::size_t length = 0; length <= key.size(); ++length) fBeginnings.insert(key.substr(0, length));
-    if (key.size() == 1) fSingleByteKeys.set(static_cast<unsigned char>(key.front()));
-    if (!key.empty()) fFirstBytes.set(static_cast<unsigned char>(key.front()));
+    if (key.size() == 1) fSingleByteKeys[static_cast<unsigned char>(key.front())] = true;
+    if (!key.empty()) fFirstBytes[static_cast<unsigned char>(key.front())] = true;
     fLongestKey = std::max(fLongestKey, key.size());
     if (key.size() == 2) fTwoByteKeys.push_back(KeywordBytePair(key));
     if (key.size() >= 2) fTwoByteBeginnings.push_back(KeywordBytePair(key));
@@ -33,15 +33,15 @@ TKeywordSet::TKeywordSet(const std::vector<std::string>& keys) {
 }
 
 bool TKeywordSet::Contains(std::string_view key) const {
-  if (key.size() == 1) return fSingleByteKeys.test(static_cast<unsigned char>(key.front()));
-  if (key.size() > fLongestKey || (!key.empty() && !fFirstBytes.test(static_cast<unsigned char>(key.front()))))
+  if (key.size() == 1) return fSingleByteKeys[static_cast<unsigned char>(key.front())];
+  if (key.size() > fLongestKey || (!key.empty() && !fFirstBytes[static_cast<unsigned char>(key.front())]))
     return false;
   if (key.size() == 2) return std::binary_search(fTwoByteKeys.begin(), fTwoByteKeys.end(), KeywordBytePair(key));
   return fKeys.find(key) != fKeys.end();
 }
 
 bool TKeywordSet::HasKeyStartingWith(std::string_view text) const {
-  if (text.size() > fLongestKey || (!text.empty() && !fFirstBytes.test(static_cast<unsigned char>(text.front()))))
+  if (text.size() > fLongestKey || (!text.empty() && !fFirstBytes[static_cast<unsigned char>(text.front())]))
     return false;
   if (text.size() == 1) return true;
   if (text.size() == 2)
@@ -65,9 +65,6 @@ void TPublishedKeywordSet::Remove(const std::string& key, const std::function<vo
   Publish();
 }
 
-void TPublishedKeywordSet::Publish() {
-  fPublished.push_back(std::make_unique<const TKeywordSet>(fKeys));
-  fCurrent.store(fPublished.back().get(), std::memory_order_release);
-}
+void TPublishedKeywordSet::Publish() { (void)fSets.Publish(std::make_unique<const TKeywordSet>(fKeys)); }
 
 }  // namespace qel

@@ -7,7 +7,7 @@
 // are filled once and then only read, from any thread.
 
 #include <atomic>
-#include <bitset>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -43,14 +44,33 @@ class TKeywordSet {
   // The keys of one byte, which single characters are tested against most,
   // and the first bytes and greatest length of all keys, which rule out
   // most texts before they are hashed.
-  std::bitset<256> fSingleByteKeys;
-  std::bitset<256> fFirstBytes;
+  std::array<bool, 256> fSingleByteKeys{};
+  std::array<bool, 256> fFirstBytes{};
   // The keys of two bytes and the two-byte beginnings of all keys, as
   // sorted pairs of bytes: most tokens are known to be values by then.
   std::vector<std::uint16_t> fTwoByteKeys;
   std::vector<std::uint16_t> fTwoByteBeginnings;
   std::size_t fLongestKey = 0;
   bool fAllKeysAscii = true;
+};
+
+// Immutable values published one after another. Each stays alive as long
+// as its holder, so a pointer that a reader took never dangles; the values
+// change seldom (a keyword table is filled once).
+template <class T>
+class TPublished {
+ public:
+  [[nodiscard]] const T* Current() const noexcept { return fCurrent.load(std::memory_order_acquire); }
+  // Under the writers' lock of the caller.
+  const T& Publish(std::unique_ptr<const T> value) {
+    fAll.push_back(std::move(value));
+    fCurrent.store(fAll.back().get(), std::memory_order_release);
+    return *fAll.back();
+  }
+
+ private:
+  std::vector<std::unique_ptr<const T>> fAll;
+  std::atomic<const T*> fCurrent{nullptr};
 };
 
 // The current set of a table and the writers' side of it.
@@ -65,16 +85,15 @@ class TPublishedKeywordSet {
   void Add(const std::string& key, const std::function<void()>& tableChange);
   void Remove(const std::string& key, const std::function<void()>& tableChange);
 
-  [[nodiscard]] const TKeywordSet& Current() const noexcept { return *fCurrent.load(std::memory_order_acquire); }
+  // A new set with every change: its address tells a set from the earlier ones.
+  [[nodiscard]] const TKeywordSet& Current() const noexcept { return *fSets.Current(); }
 
  private:
   void Publish();
 
   std::mutex fWriteLock;
   std::vector<std::string> fKeys;
-  // Every set ever published; a reader may still hold an earlier one.
-  std::vector<std::unique_ptr<const TKeywordSet>> fPublished;
-  std::atomic<const TKeywordSet*> fCurrent;
+  TPublished<TKeywordSet> fSets;
 };
 
 }  // namespace qel

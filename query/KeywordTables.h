@@ -37,6 +37,7 @@ class TProperties final : public TInterfacedObject, public virtual IProperties {
   // letter case; true whenever that cannot be told from the keys alone (with
   // metadata support, or in a locale that lower-cases by context).
   [[nodiscard]] bool MayBeginKeyword(std::string_view text) const;
+  [[nodiscard]] const TKeywordSet& Keys() const noexcept { return fKeys.Current(); }
 
  private:
   bool fSupportMetaData = false;
@@ -56,6 +57,7 @@ class TOperators final : public TInterfacedObject, public virtual IOperators {
   [[nodiscard]] bool Contains(std::string_view identifier) const override;
   // False when no operator begins with the text.
   [[nodiscard]] bool MayBeginKeyword(std::string_view text) const;
+  [[nodiscard]] const TKeywordSet& Keys() const noexcept { return fKeys.Current(); }
 
  private:
   TLexerOperator fDefaultOperator;
@@ -75,6 +77,7 @@ class TConjunctions final : public TInterfacedObject, public virtual IConjunctio
   [[nodiscard]] bool IsDefaultConjunction(const std::string& identifier) const override;
   // False when no conjunction begins with the text.
   [[nodiscard]] bool MayBeginKeyword(std::string_view text) const;
+  [[nodiscard]] const TKeywordSet& Keys() const noexcept { return fKeys.Current(); }
 
  private:
   TConjunction fDefaultConjunction;

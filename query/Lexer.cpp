@@ -44,8 +44,9 @@ TExpressionLexer::TSyntaxChars TExpressionLexer::DefaultPropertySyntaxChars() co
 }
 
 bool TExpressionLexer::NextToken() {
-  fLastTok = fCurrTok;
-  fCurrTok = ReadTokens(1, true);
+  TLexerToken next = ReadTokens(1, true);
+  fLastTok = std::move(fCurrTok);
+  fCurrTok = std::move(next);
   return fCurrTok.TokenType != TTokenType::EndOfFileToken;
 }
 
@@ -67,32 +68,40 @@ TLexerToken TExpressionLexer::ReadTokens(int count, bool advance) {
   for (int i = 0; i < count; ++i) {
     // The end of the text leaves the cursor before any trailing blanks, so
     // that the end token of the next read holds them again.
-    const bool more = count == 1 ? ReadNextToken(p, token) : ReadOneToken(p, token);
+    const bool more = count == 1 ? ReadNextToken(p, token, advance) : ReadOneToken(p, token);
     if (!more) return token;
   }
   if (advance) fCurrPos = p;
   return token;
 }
 
-bool TExpressionLexer::ReadNextToken(std::size_t& p, TLexerToken& token) {
+bool TExpressionLexer::ReadNextToken(std::size_t& p, TLexerToken& token, bool advance) {
   // What a read gives depends on where it starts, the syntax characters
   // switched off and whether the current token is a value, nothing else.
   const bool afterValue = fCurrTok.TokenType == TTokenType::ValueToken;
-  if (fMemo.Valid && fMemo.From == p && fMemo.IgnoredBefore == fCurrPropIgnoresSyntaxChars &&
-      fMemo.AfterValue == afterValue) {
-    token = fMemo.Token;
+  const bool remembered = fMemo.Valid && fMemo.From == p && fMemo.IgnoredBefore == fCurrPropIgnoresSyntaxChars &&
+                          fMemo.AfterValue == afterValue;
+  if (advance) {
+    // The token is read for good: a peeked one is taken over, nothing is kept.
+    if (!remembered) return ReadOneToken(p, token);
+    fMemo.Valid = false;
+    token = std::move(fMemo.Token);
     fCurrPropIgnoresSyntaxChars = fMemo.IgnoredAfter;
     if (fMemo.More) p = fMemo.To;
     return fMemo.More;
   }
-  fMemo.Valid = true;
-  fMemo.From = p;
-  fMemo.IgnoredBefore = fCurrPropIgnoresSyntaxChars;
-  fMemo.AfterValue = afterValue;
-  fMemo.More = ReadOneToken(p, token);
-  fMemo.To = p;
-  fMemo.IgnoredAfter = fCurrPropIgnoresSyntaxChars;
-  fMemo.Token = token;
+  if (!remembered) {
+    fMemo.Valid = true;
+    fMemo.From = p;
+    fMemo.IgnoredBefore = fCurrPropIgnoresSyntaxChars;
+    fMemo.AfterValue = afterValue;
+    fMemo.More = ReadOneToken(p, fMemo.Token);
+    fMemo.To = p;
+    fMemo.IgnoredAfter = fCurrPropIgnoresSyntaxChars;
+  }
+  token = fMemo.Token;
+  fCurrPropIgnoresSyntaxChars = fMemo.IgnoredAfter;
+  if (fMemo.More) p = fMemo.To;
   return fMemo.More;
 }
 
@@ -144,6 +153,13 @@ TTokenType TExpressionLexer::ReadPlainTokenEnd(std::size_t& p) const {
   const auto& grammar = *fGrammar;
   const std::string_view buffer(fBuffer);
   const std::size_t start = p;
+  // The tables do not change while one token is read.
+  const TAsciiTokenKinds* const asciiKinds = grammar.GetAsciiTokenKinds();
+  const auto kindAlone = [&grammar, asciiKinds](std::string_view c) {
+    const auto code = static_cast<unsigned char>(c.front());
+    return asciiKinds != nullptr && c.size() == 1 && code < asciiKinds->size() ? (*asciiKinds)[code]
+                                                                               : grammar.GetTokenType(c);
+  };
   // Whether the token read so far may still grow into a keyword; once it
   // cannot, the longer texts need not be looked up.
   bool mayBecomeKeyword = true;
@@ -160,14 +176,14 @@ TTokenType TExpressionLexer::ReadPlainTokenEnd(std::size_t& p) const {
         return grown;
       }
       // A character that is a keyword of another kind by itself ends the token.
-      if (grammar.GetTokenType(c) != TTokenType::ValueToken) return TTokenType::ValueToken;
+      if (kindAlone(c) != TTokenType::ValueToken) return TTokenType::ValueToken;
     }
 
     const bool first = p == start;
     p += c.size();
     if (first) {
       // The first character alone: the tables in their order, brackets aside.
-      const TTokenType kind = grammar.GetTokenType(c);
+      const TTokenType kind = kindAlone(c);
       if (kind == TTokenType::PropertyToken || kind == TTokenType::ConjunctionToken) return kind;
       if (kind == TTokenType::OperatorToken) {
         // The longest operator wins: "<" then "=" gives "<=".
@@ -218,6 +234,7 @@ void TExpressionLexer::ApplyBlankConjunction(std::size_t& p, TLexerToken& token,
 }
 
 std::string_view TExpressionLexer::CharAt(std::size_t p) const {
+  if (static_cast<unsigned char>(fBuffer[p]) < 0x80) return std::string_view(fBuffer).substr(p, 1);
   const std::size_t end = Utf8Advance(fBuffer, p, 1);
   return std::string_view(fBuffer).substr(p, end - p);
 }

@@ -43,8 +43,8 @@ class TExpressionLexer : public TInterfacedObject, public virtual IExpressionLex
   [[nodiscard]] static TSyntaxChars SyntaxCharsOf(std::string_view chars) noexcept;
   [[nodiscard]] TSyntaxChars DefaultPropertySyntaxChars() const;
 
-  // A token read with one state of the lexer, kept so that the next read
-  // from the same state (a NextToken after PeekToken(1)) takes it again.
+  // A token peeked with one state of the lexer, kept so that the next read
+  // from the same state (a NextToken after PeekToken(1)) takes it.
   struct TReadMemo {
     bool Valid = false;
     std::size_t From = 0;
@@ -61,8 +61,9 @@ class TExpressionLexer : public TInterfacedObject, public virtual IExpressionLex
   [[nodiscard]] TLexerToken ReadTokens(int count, bool advance);
   // One token from p on; false at the end of the text.
   bool ReadOneToken(std::size_t& p, TLexerToken& token);
-  // One token from the cursor, through the memo.
-  bool ReadNextToken(std::size_t& p, TLexerToken& token);
+  // One token from the cursor: a peek keeps it, and the read that advances
+  // from the same state takes it.
+  bool ReadNextToken(std::size_t& p, TLexerToken& token, bool advance);
   // The characters of a token that is neither quoted nor a bracket.
   void ReadPlainToken(std::size_t& p, TLexerToken& token) const;
   // Moves p behind such a token and gives its kind.

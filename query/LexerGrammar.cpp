@@ -1,7 +1,11 @@
 #include "query/LexerGrammar.h"
 
+#include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "query/Syntax.h"
 
@@ -27,6 +31,26 @@ TTokenType TLexerGrammar::GetTokenType(std::string_view text) const {
 bool TLexerGrammar::MayBeginKeyword(std::string_view text) const {
   return fProperties->MayBeginKeyword(text) || fOperators->MayBeginKeyword(text) ||
          fConjunctions->MayBeginKeyword(text);
+}
+
+const TAsciiTokenKinds* TLexerGrammar::GetAsciiTokenKinds() const {
+  if (fProperties->GetSupportMetaData()) return nullptr;
+  const TKeywordSet* properties = &fProperties->Keys();
+  const TKeywordSet* operators = &fOperators->Keys();
+  const TKeywordSet* conjunctions = &fConjunctions->Keys();
+  const TAsciiKindsOfTables* kinds = fAsciiKinds.Current();
+  if (kinds == nullptr || kinds->Properties != properties || kinds->Operators != operators ||
+      kinds->Conjunctions != conjunctions) {
+    // A table changed since (or nothing was asked yet).
+    const std::lock_guard lock(fAsciiKindsLock);
+    auto made = std::make_unique<TAsciiKindsOfTables>(TAsciiKindsOfTables{properties, operators, conjunctions, {}});
+    for (std::size_t code = 0; code < made->Kinds.size(); ++code) {
+      const char c = static_cast<char>(code);
+      made->Kinds[code] = GetTokenType(std::string_view(&c, 1));
+    }
+    kinds = &fAsciiKinds.Publish(std::move(made));
+  }
+  return &kinds->Kinds;
 }
 
 TDSMLexerGrammar::TDSMLexerGrammar(const TGrammarSettings& pSettings) : TLexerGrammar(pSettings) {

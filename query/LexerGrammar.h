@@ -5,10 +5,12 @@
 // shared by the parser and the colouring of the same edit.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "core/Core.h"
+#include "query/KeywordSet.h"
 #include "query/KeywordTables.h"
 #include "query/ParsingInterfaces.h"
 
@@ -27,13 +29,25 @@ class TLexerGrammar : public TInterfacedObject, public virtual ILexerGrammar {
   [[nodiscard]] bool IsSyntaxChar(char32_t c) const override { return c == U'(' || c == U')'; }
   [[nodiscard]] TTokenType GetTokenType(std::string_view text) const override;
   [[nodiscard]] bool MayBeginKeyword(std::string_view text) const override;
+  // Empty with metadata support: any name of a column may be a property.
+  [[nodiscard]] const TAsciiTokenKinds* GetAsciiTokenKinds() const override;
   [[nodiscard]] TGrammarSettings GetSettings() const override { return fSettings; }
 
  private:
+  // The kinds worked out from the tables' keyword sets named here.
+  struct TAsciiKindsOfTables {
+    const TKeywordSet* Properties;
+    const TKeywordSet* Operators;
+    const TKeywordSet* Conjunctions;
+    TAsciiTokenKinds Kinds;
+  };
+
   std::shared_ptr<TProperties> fProperties;
   std::shared_ptr<TOperators> fOperators;
   std::shared_ptr<TConjunctions> fConjunctions;
   TGrammarSettings fSettings;
+  mutable std::mutex fAsciiKindsLock;
+  mutable TPublished<TAsciiKindsOfTables> fAsciiKinds;
 };
 
 // The search box: every property keyword, the comparison and

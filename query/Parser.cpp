@@ -33,14 +33,14 @@ TQueryParseCursor::TQueryParseCursor(const std::string& text, const std::shared_
 
 bool TQueryParseCursor::Next() {
   const bool more = fLexer->NextToken();
-  if (more) fOffset += fLexer->GetCurrentToken().TokenRawString.size();
+  if (more) fOffset += fLexer->CurrentToken().TokenRawString.size();
   return more;
 }
 
 bool TQueryParseCursor::MoveTo(std::size_t offset) {
   fOffset = offset;
   const bool more = fLexer->SetPosition(static_cast<int>(offset) + 1);
-  if (more) fOffset += fLexer->GetCurrentToken().TokenRawString.size();
+  if (more) fOffset += fLexer->CurrentToken().TokenRawString.size();
   return more;
 }
 

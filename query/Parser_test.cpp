@@ -167,6 +167,8 @@ class TCountingQueryGrammar : public TInterfacedObject, public virtual ILexerGra
     ++LookUps;
     return fGrammar->MayBeginKeyword(text);
   }
+  // Without the kinds worked out ahead, the lexers ask for every character.
+  [[nodiscard]] const TAsciiTokenKinds* GetAsciiTokenKinds() const override { return nullptr; }
   [[nodiscard]] TGrammarSettings GetSettings() const override { return fGrammar->GetSettings(); }
 
   mutable long LookUps = 0;

@@ -9,6 +9,7 @@
 // value into a filter expression come from the tables, never from code that
 // names a keyword.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ namespace qel {
 // Ordinals matter: colouring and parser test sets of them.
 QEL_ENUM(TTokenType, PropertyToken, OperatorToken, ConjunctionToken, ValueToken, StartMarkerToken, EndMarkerToken,
          InvalidToken, EndOfFileToken);
+
+// The kind of each ASCII character by itself, indexed by its code.
+using TAsciiTokenKinds = std::array<TTokenType, 128>;
 
 struct TLexerToken {
   TTokenType TokenType = TTokenType::InvalidToken;
@@ -163,6 +167,10 @@ class ILexerGrammar : public virtual IInterface {
   // token beginning with it can turn into one; may be true for texts that
   // only look like the start of a keyword.
   [[nodiscard]] virtual bool MayBeginKeyword(std::string_view text) const = 0;
+  // GetTokenType of every ASCII character alone, as the tables are now, for
+  // a lexer to look up while it reads one token; empty when the grammar
+  // cannot tell them ahead.
+  [[nodiscard]] virtual const TAsciiTokenKinds* GetAsciiTokenKinds() const = 0;
   [[nodiscard]] virtual TGrammarSettings GetSettings() const = 0;
 };
 
