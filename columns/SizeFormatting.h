@@ -89,6 +89,10 @@ std::string FormatPercent(T, int) = delete;
 // refused. Every failure raises EConvertError with a text for the user, a
 // number beyond the 64-bit range too.
 [[nodiscard]] std::int64_t ParseSizeWithUnit(std::string_view text, bool unitRequired);
+// The same without raising, for callers that expect many texts not to be
+// sizes: false for every text that ParseSizeWithUnit refuses, and bytes
+// stays as it was.
+[[nodiscard]] bool TryParseSizeWithUnit(std::string_view text, bool unitRequired, std::int64_t& bytes);
 
 // The bytes of a unit: B, BYTE, BYTES; KB, KIB, KIBIBYTE, KILOBYTE; MB, MIB,
 // MEBIBYTE, MEGABYTE; GB, GIB, GIBIBYTE, GIGABYTE; TB, TIB, TEBIBYTE,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -32,57 +33,96 @@ constexpr std::string_view kSizeGroupedPattern =
 constexpr std::array<TSizeUnit, 5> kConcreteSizeUnits = {TSizeUnit::suByte, TSizeUnit::suKilo, TSizeUnit::suMega,
                                                          TSizeUnit::suGiga, TSizeUnit::suTera};
 
-// The error of a number that a 64-bit integer cannot hold, in the words of
-// any other integer conversion.
-[[noreturn]] void RaiseSizeNumberOutOfRange(std::string_view digits) {
-  throw EConvertError(Format(Translate("'%s' is not a valid integer value"), {digits}));
-}
+// Why a text is no size, with the part of it that the message names.
+enum class TSizeRefusal { None, UnknownUnit, MissingUnit, NoNumber, DecimalNumber, BadThousandsMarks, OutOfRange };
+
+struct TSizeReading {
+  std::int64_t Bytes = 0;
+  TSizeRefusal Refusal = TSizeRefusal::None;
+  std::string Named;
+};
+
+TSizeReading RefuseSize(TSizeRefusal refusal, std::string named) { return {0, refusal, std::move(named)}; }
 
 // The digits of a number whose form has been checked, times the unit's factor.
-std::int64_t SizeDigitsTimesFactor(std::string_view number, std::int64_t factor) {
+TSizeReading SizeDigitsTimesFactor(std::string_view number, std::int64_t factor) {
   std::string digits;
   std::copy_if(number.begin(), number.end(), std::back_inserter(digits),
                [](char c) { return c != ' ' && c != '.' && c != ','; });
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) RaiseSizeNumberOutOfRange(digits);
   std::int64_t bytes = 0;
-  if (__builtin_mul_overflow(value, factor, &bytes)) RaiseSizeNumberOutOfRange(digits);
-  return bytes;
+  if (error != std::errc() || end != digits.data() + digits.size() || __builtin_mul_overflow(value, factor, &bytes))
+    return RefuseSize(TSizeRefusal::OutOfRange, std::move(digits));
+  return {bytes, TSizeRefusal::None, {}};
 }
 
-}  // namespace
-
-std::int64_t ParseSizeWithUnit(std::string_view text, bool unitRequired) {
+// Reads a size without raising: the messages are only written when a caller
+// raises them, since most callers that expect a failure drop it.
+TSizeReading ReadSizeWithUnit(std::string_view text, bool unitRequired) {
   const std::string trimmed = Trim(text);
   const std::size_t lastDigit = trimmed.find_last_of("0123456789");
   const std::size_t numberEnd = lastDigit == std::string::npos ? 0 : lastDigit + 1;
 
   std::int64_t factor = 1048576;  // a bare number means megabytes
   if (numberEnd < trimmed.size()) {
-    const std::string unit = Trim(std::string_view(trimmed).substr(numberEnd));
-    if (!TryGetSizeUnitFactor(unit, factor))
-      throw EConvertError(
-          Format(Translate("\"%s\" is no valid unit. Valid units are: %s"), {unit, GetValidSizeUnitsText()}));
+    std::string unit = Trim(std::string_view(trimmed).substr(numberEnd));
+    if (!TryGetSizeUnitFactor(unit, factor)) return RefuseSize(TSizeRefusal::UnknownUnit, std::move(unit));
   } else if (unitRequired) {
-    throw EConvertError(Format(Translate("\"%s\" is expected to contain a unit, but none was found. Valid units are: %s"),
-                               {trimmed, GetValidSizeUnitsText()}));
+    return RefuseSize(TSizeRefusal::MissingUnit, trimmed);
   }
 
-  const std::string number = Trim(std::string_view(trimmed).substr(0, numberEnd));
-  if (!IsRegExMatch(kSizeNumberPattern, number))
-    throw EConvertError(Format(Translate("\"%s\" is no valid number. Valid numbers may only consist of digits (0-9) "
-                                         "and a thousands separator (\".\" or \",\")"),
-                               {number}));
-  if (IsRegExMatch(kSizeDecimalPattern, number))
-    throw EConvertError(Format(Translate("\"%s\" is a decimal value and not supported. Please use a smaller size "
-                                         "unit and provide the number as an integer."),
-                               {number}));
+  std::string number = Trim(std::string_view(trimmed).substr(0, numberEnd));
+  if (!IsRegExMatch(kSizeNumberPattern, number)) return RefuseSize(TSizeRefusal::NoNumber, std::move(number));
+  if (IsRegExMatch(kSizeDecimalPattern, number)) return RefuseSize(TSizeRefusal::DecimalNumber, std::move(number));
   if (!IsRegExMatch(kSizeGroupedPattern, number))
-    throw EConvertError(Format(Translate("The thousands marks for \"%s\" are invalid. Please assure each separated "
-                                         "block represents a multiple of thousands."),
-                               {number}));
+    return RefuseSize(TSizeRefusal::BadThousandsMarks, std::move(number));
   return SizeDigitsTimesFactor(number, factor);
+}
+
+[[noreturn]] void RaiseSizeRefusal(const TSizeReading& reading) {
+  const std::string& named = reading.Named;
+  switch (reading.Refusal) {
+    case TSizeRefusal::UnknownUnit:
+      throw EConvertError(
+          Format(Translate("\"%s\" is no valid unit. Valid units are: %s"), {named, GetValidSizeUnitsText()}));
+    case TSizeRefusal::MissingUnit:
+      throw EConvertError(Format(Translate("\"%s\" is expected to contain a unit, but none was found. Valid units are: %s"),
+                                 {named, GetValidSizeUnitsText()}));
+    case TSizeRefusal::NoNumber:
+      throw EConvertError(Format(Translate("\"%s\" is no valid number. Valid numbers may only consist of digits (0-9) "
+                                           "and a thousands separator (\".\" or \",\")"),
+                                 {named}));
+    case TSizeRefusal::DecimalNumber:
+      throw EConvertError(Format(Translate("\"%s\" is a decimal value and not supported. Please use a smaller size "
+                                           "unit and provide the number as an integer."),
+                                 {named}));
+    case TSizeRefusal::BadThousandsMarks:
+      throw EConvertError(Format(Translate("The thousands marks for \"%s\" are invalid. Please assure each separated "
+                                           "block represents a multiple of thousands."),
+                                 {named}));
+    case TSizeRefusal::OutOfRange:
+    case TSizeRefusal::None:
+      break;
+  }
+  // A number that a 64-bit integer cannot hold, in the words of any other
+  // integer conversion.
+  throw EConvertError(Format(Translate("'%s' is not a valid integer value"), {named}));
+}
+
+}  // namespace
+
+std::int64_t ParseSizeWithUnit(std::string_view text, bool unitRequired) {
+  const TSizeReading reading = ReadSizeWithUnit(text, unitRequired);
+  if (reading.Refusal != TSizeRefusal::None) RaiseSizeRefusal(reading);
+  return reading.Bytes;
+}
+
+bool TryParseSizeWithUnit(std::string_view text, bool unitRequired, std::int64_t& bytes) {
+  const TSizeReading reading = ReadSizeWithUnit(text, unitRequired);
+  if (reading.Refusal != TSizeRefusal::None) return false;
+  bytes = reading.Bytes;
+  return true;
 }
 
 bool TryGetSizeUnitFactor(std::string_view unitText, std::int64_t& factor) {

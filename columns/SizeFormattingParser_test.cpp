@@ -64,7 +64,12 @@ TEST_P(ParseSizeWithUnitTest, ReadsSizes) {
       {"1 terabyte", true, kParserTB},
       {"8388607 TB", true, 8388607 * kParserTB},  // the largest whole number of terabytes
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseSizeWithUnit(c.text, c.unitRequired), c.expected) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseSizeWithUnit(c.text, c.unitRequired), c.expected) << c.text;
+    std::int64_t bytes = -1;
+    EXPECT_TRUE(TryParseSizeWithUnit(c.text, c.unitRequired, bytes)) << c.text;
+    EXPECT_EQ(bytes, c.expected) << c.text;
+  }
 }
 
 TEST_P(ParseSizeWithUnitTest, RefusesWithATextForTheUser) {
@@ -107,6 +112,10 @@ TEST_P(ParseSizeWithUnitTest, RefusesWithATextForTheUser) {
     } catch (const EConvertError& error) {
       EXPECT_EQ(error.Message(), c.message) << c.text;
     }
+    // The reader that does not raise refuses the same texts and leaves its result alone.
+    std::int64_t bytes = -1;
+    EXPECT_FALSE(TryParseSizeWithUnit(c.text, c.unitRequired, bytes)) << c.text;
+    EXPECT_EQ(bytes, -1) << c.text;
   }
 }
 
@@ -130,6 +139,9 @@ TEST_P(ParseSizeWithUnitTest, SizesBeyond64BitsRaise) {
     } catch (const EConvertError& error) {
       EXPECT_EQ(error.Message(), std::string("'") + c.digits + "' is not a valid integer value") << c.text;
     }
+    std::int64_t bytes = -1;
+    EXPECT_FALSE(TryParseSizeWithUnit(c.text, false, bytes)) << c.text;
+    EXPECT_EQ(bytes, -1) << c.text;
   }
 }
 

@@ -108,6 +108,14 @@ void TMultiExpression::Flatten(bool pSort) {
   RebuildActiveList();
 }
 
+bool TMultiExpression::HasOrBelow() const {
+  return std::any_of(fSubExpressions.begin(), fSubExpressions.end(), [](const TExpressionPtr& child) {
+    if (dynamic_cast<const TExpressionOr*>(child.get()) != nullptr) return true;
+    const auto* multi = dynamic_cast<const TMultiExpression*>(child.get());
+    return multi != nullptr && multi->HasOrBelow();
+  });
+}
+
 bool TMultiExpression::IsEmpty() const {
   return std::any_of(fSubExpressions.begin(), fSubExpressions.end(),
                      [](const TExpressionPtr& child) { return child->IsEmpty(); });
@@ -237,7 +245,8 @@ bool TMultiExpression::ReadProperties(IOptionsReaderWriter& pReader, std::string
 TMatchResultPtr TExpressionAnd::Matches(const IMetaDataFormatter& pHierarchicalBase) const {
   const TExpressions& children = ActiveSubExpressions();
   // Once the shared reason exists, matching children need not be collected.
-  const bool collect = !fAllowCache || !fCachedMatchResult.IsInstalled();
+  const bool allowCache = CacheAllowed();
+  const bool collect = !allowCache || !fCachedMatchResult.IsInstalled();
   TMatchResults results;
   bool tested = false;
   for (const TExpressionPtr& child : children) {
@@ -249,7 +258,7 @@ TMatchResultPtr TExpressionAnd::Matches(const IMetaDataFormatter& pHierarchicalB
     if (collect) results.push_back(std::move(result));
   }
   if (!tested) return TMatchResult::NoMatch();
-  if (!fAllowCache) return CreateMatchResult(std::move(results));
+  if (!allowCache) return CreateMatchResult(std::move(results));
   return TMatchResult::Lend(*fCachedMatchResult.GetOrInstallPointer([&] { return CreateMatchResult(std::move(results)); }));
 }
 
@@ -276,21 +285,27 @@ int TExpressionAnd::Cost() const {
 }
 
 void TExpressionAnd::Flatten(bool pSort) {
+  // Flattening without sorting keeps the permission that the children had
+  // before (an empty OR that it drops still counts).
+  if (!pSort) (void)CacheAllowed();
   TMultiExpression::Flatten(pSort);
-  if (pSort) fAllowCache = CheckIfCacheAllowed();
+  if (pSort) fAllowCache.store(kCacheUnknown, std::memory_order_relaxed);
 }
 
 void TExpressionAnd::ChildrenChanged() {
   fCachedMatchResult.Reset();
-  fAllowCache = CheckIfCacheAllowed();
+  fAllowCache.store(kCacheUnknown, std::memory_order_relaxed);
 }
 
-bool TExpressionAnd::CheckIfCacheAllowed() {
-  bool allowed = true;
-  TExpressionHelper::ForEachExpression(Self(), [&allowed](const TExpressionPtr& node) {
-    if (dynamic_cast<const TExpressionOr*>(node.get()) != nullptr) allowed = false;
-  });
-  return allowed;
+bool TExpressionAnd::CheckIfCacheAllowed() const { return !HasOrBelow(); }
+
+bool TExpressionAnd::CacheAllowed() const {
+  std::int8_t allowed = fAllowCache.load(std::memory_order_relaxed);
+  if (allowed == kCacheUnknown) {
+    allowed = CheckIfCacheAllowed() ? 1 : 0;
+    fAllowCache.store(allowed, std::memory_order_relaxed);
+  }
+  return allowed == 1;
 }
 
 bool TExpressionAnd::ExcludesFolders() const {

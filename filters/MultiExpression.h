@@ -4,6 +4,8 @@
 // first), stop as early as their meaning allows and pass NeverMatch up when
 // nothing below a folder can match.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -82,6 +84,8 @@ class TMultiExpression : public TBaseExpression,
 
   [[nodiscard]] const TExpressions& SubExpressions() const noexcept { return fSubExpressions; }
   [[nodiscard]] const TExpressions& ActiveSubExpressions() const noexcept { return fActiveSubExpressions; }
+  // Some node below this one, active or not, is an OR.
+  [[nodiscard]] bool HasOrBelow() const;
 
  private:
   void RebuildActiveList();
@@ -124,10 +128,18 @@ class TExpressionAnd : public TMultiExpression,
 
  private:
   // Without an OR below, every match has the same reasons, so one result serves all.
-  [[nodiscard]] bool CheckIfCacheAllowed();
+  [[nodiscard]] bool CheckIfCacheAllowed() const;
+  // The answer of CheckIfCacheAllowed for the children as they are now,
+  // worked out when first needed: a tree built term by term would otherwise
+  // be walked again at every term.
+  [[nodiscard]] bool CacheAllowed() const;
+
+  static constexpr std::int8_t kCacheUnknown = -1;
 
   TInstalledOnce<const IMatchResult> fCachedMatchResult;
-  bool fAllowCache = true;
+  // 1 or 0 once worked out, else kCacheUnknown; threads that match at the
+  // same time may each work it out, to the same answer.
+  mutable std::atomic<std::int8_t> fAllowCache{kCacheUnknown};
 };
 
 class TExpressionOr : public TMultiExpression,

@@ -147,6 +147,15 @@ TEST(MultiExpression, AndSharesOneReasonUnlessAnOrIsBelow) {
   withOr->Add(TMultiExpression::Combine<TExpressionOr>({FakeExpression("a"), FakeExpression("b")}));
   EXPECT_NE(withOr->Matches(item).get(), withOr->Matches(item).get());
   EXPECT_EQ(withOr->Matches(item)->ToString(), "name AND a");
+
+  // An OR that reaches a child after the child joined the node counts too:
+  // a term is often completed after it was joined.
+  const auto outer = New<TExpressionAnd>();
+  const auto inner = New<TExpressionAnd>();
+  outer->Add(FakeExpression("name"));
+  outer->Add(inner);
+  inner->Add(TMultiExpression::Combine<TExpressionOr>({FakeExpression("a"), FakeExpression("b")}));
+  EXPECT_NE(outer->Matches(item).get(), outer->Matches(item).get());
 }
 
 TEST(MultiExpression, SharedReasonIsBuiltOnceUnderManyThreads) {

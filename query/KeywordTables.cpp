@@ -5,6 +5,7 @@
 
 #include "columns/MetaDataHelper.h"
 #include "core/text/StringUtils.h"
+#include "platform/Utf8.h"
 #include "query/LocaleCase.h"
 
 namespace qel {
@@ -23,12 +24,13 @@ void TProperties::Add(const std::string& identifier, const TPropertyFunction& fu
   const std::string key = QueryLocaleLowerCase(Trim(identifier));
   const TPropertySettings settings{function, ignoreChars};
   if (makeDefault) fDefaultProperty = {key, settings};
-  fProperties->Add(key, settings);
+  fKeys.Add(key, [&] { fProperties->Add(key, settings); });
 }
 
 void TProperties::Remove(const std::string& identifier) {
   if (fDefaultProperty.Identifier == identifier) fDefaultProperty = {};
-  fProperties->Remove(QueryLocaleLowerCase(identifier));
+  const std::string key = QueryLocaleLowerCase(identifier);
+  fKeys.Remove(key, [&] { fProperties->Remove(key); });
 }
 
 TPropertySettings TProperties::GetSettings(const std::string& identifier) const {
@@ -45,9 +47,42 @@ std::string TProperties::GetIgnoreChars(const std::string& identifier) const {
   return GetSettings(identifier).IgnoreChars;
 }
 
-bool TProperties::Contains(const std::string& identifier) const {
-  if (fProperties->ContainsKey(QueryLocaleLowerCase(identifier))) return true;
-  return fSupportMetaData && IsMetaDataProperty(identifier);
+bool TProperties::Contains(std::string_view identifier) const {
+  const TKeywordSet& keys = fKeys.Current();
+  // The lexer asks most about single characters: an ASCII one lower-cases
+  // on its own in most locales.
+  if (identifier.size() == 1 && static_cast<unsigned char>(identifier.front()) < 0x80 &&
+      QueryLocaleLowerCasesCharactersAlone()) {
+    const char c = identifier.front();
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (keys.Contains(std::string_view(&lower, 1))) return true;
+  } else if (keys.Contains(QueryLocaleLowerCase(identifier))) {
+    return true;
+  }
+  return fSupportMetaData && IsMetaDataProperty(std::string(identifier));
+}
+
+bool TProperties::MayBeginKeyword(std::string_view text) const {
+  const TKeywordSet& keys = fKeys.Current();
+  if (fSupportMetaData || !keys.AllKeysAscii() || !QueryLocaleLowerCasesCharactersAlone()) return true;
+  // Characters lower-case each on their own here, so the text's lower case
+  // begins that of every longer text; a character whose lower case is not
+  // ASCII rules out every key.
+  std::string lowered;
+  for (std::size_t p = 0; p < text.size();) {
+    const char c = text[p];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      lowered += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      ++p;
+      continue;
+    }
+    const std::size_t next = Utf8Advance(text, p, 1);
+    const std::string character = QueryLocaleLowerCase(text.substr(p, next - p));
+    if (!IsAscii(character)) return false;
+    lowered += character;
+    p = next;
+  }
+  return keys.HasKeyStartingWith(lowered);
 }
 
 bool TProperties::IsMetaDataProperty(const std::string& identifier) const {
@@ -63,7 +98,7 @@ void TOperators::Add(const std::string& identifier, const std::string& ignoreCha
   const std::string key = Trim(identifier);
   const TOperatorSettings settings{ignoreChars};
   if (makeDefault) fDefaultOperator = {key, settings};
-  fOperators->Add(key, settings);
+  fKeys.Add(key, [&] { fOperators->Add(key, settings); });
 }
 
 std::string TOperators::GetIgnoreChars(const std::string& identifier) const {
@@ -72,7 +107,9 @@ std::string TOperators::GetIgnoreChars(const std::string& identifier) const {
   return settings.IgnoreChars;
 }
 
-bool TOperators::Contains(const std::string& identifier) const { return fOperators->ContainsKey(identifier); }
+bool TOperators::Contains(std::string_view identifier) const { return fKeys.Current().Contains(identifier); }
+
+bool TOperators::MayBeginKeyword(std::string_view text) const { return fKeys.Current().HasKeyStartingWith(text); }
 
 // --- TConjunctions ---
 
@@ -83,7 +120,7 @@ void TConjunctions::Add(const std::string& identifier, const TConjunctionFunctio
     fDefaultConjunction.ConjunctionFunction = function;
     fDefaultConjunction.Identifiers.push_back(identifier);
   }
-  fConjunctions->Add(identifier, function);
+  fKeys.Add(identifier, [&] { fConjunctions->Add(identifier, function); });
 }
 
 TConjunctionFunction TConjunctions::GetConjunctionFunction(const std::string& identifier) const {
@@ -92,7 +129,9 @@ TConjunctionFunction TConjunctions::GetConjunctionFunction(const std::string& id
   return fDefaultConjunction.ConjunctionFunction;
 }
 
-bool TConjunctions::Contains(const std::string& identifier) const { return fConjunctions->ContainsKey(identifier); }
+bool TConjunctions::Contains(std::string_view identifier) const { return fKeys.Current().Contains(identifier); }
+
+bool TConjunctions::MayBeginKeyword(std::string_view text) const { return fKeys.Current().HasKeyStartingWith(text); }
 
 bool TConjunctions::IsDefaultConjunction(const std::string& identifier) const {
   const auto& identifiers = fDefaultConjunction.Identifiers;

@@ -117,6 +117,34 @@ TEST(KeywordTablesTest, ConjunctionsAreExactAndTheLastDefaultFunctionWins) {
   EXPECT_EQ(called, 2);
 }
 
+TEST(KeywordTablesTest, OnlyTextsThatBeginAKeywordMayGrowIntoOne) {
+  const auto grammar = New<TDSMLexerGrammar>(TGrammarSettings::Default());
+  const struct {
+    const char* text;
+    bool may;
+  } rows[] = {
+      {"nam", true},
+      {"NAM", true},
+      {"name:", true},
+      {"!", true},  // "!=" and "!~"
+      {"AN", true},
+      {"\xE2\x84\xAA" "ey", true},  // the Kelvin sign lower-cases to "k" ("keyword:")
+      // Rows that rest on a locale that lower-cases each character on its own.
+      {"name:x", false},
+      {"xname", false},
+      {"ANd", false},  // conjunctions keep their case
+      {"or", false},
+      {"\xC3\x9C", false},  // "Ü": no keyword holds its lower case
+  };
+  for (const auto& row : rows) {
+    if (!row.may && !QueryLocaleLowerCasesCharactersAlone()) continue;
+    EXPECT_EQ(grammar->MayBeginKeyword(row.text), row.may) << row.text;
+  }
+  // With metadata support any text may name a column.
+  TDSMParserSyntax::RegisterMetaDataProperties(*grammar);
+  EXPECT_TRUE(grammar->MayBeginKeyword("xname"));
+}
+
 TEST(KeywordTablesTest, LowerCasingFollowsTheLocale) {
   const struct {
     const char* text;

@@ -8,6 +8,7 @@
 // point at a time.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,18 +25,49 @@ class TExpressionLexer : public TInterfacedObject, public virtual IExpressionLex
   bool NextToken() override;
   [[nodiscard]] TLexerToken PeekToken(int n) override;
   [[nodiscard]] TLexerToken GetCurrentToken() const override { return fCurrTok; }
+  // The current token without a copy.
+  [[nodiscard]] const TLexerToken& CurrentToken() const noexcept { return fCurrTok; }
   [[nodiscard]] TLexerToken GetLastToken() const override { return fLastTok; }
   void SetText(const std::string& text) override;
   bool SetPosition(int position) override;
 
+  // The next token is read as a new lexer over the rest of the text would
+  // read it: the same syntax characters are switched off and the current
+  // token is no value.
+  [[nodiscard]] bool ReadsOnAsNew() const;
+
  private:
+  // Of the syntax characters only these four can be switched off; a set of
+  // them is a bit mask.
+  using TSyntaxChars = std::uint8_t;
+  [[nodiscard]] static TSyntaxChars SyntaxCharsOf(std::string_view chars) noexcept;
+  [[nodiscard]] TSyntaxChars DefaultPropertySyntaxChars() const;
+
+  // A token peeked with one state of the lexer, kept so that the next read
+  // from the same state (a NextToken after PeekToken(1)) takes it.
+  struct TReadMemo {
+    bool Valid = false;
+    std::size_t From = 0;
+    TSyntaxChars IgnoredBefore = 0;
+    bool AfterValue = false;
+    bool More = false;
+    std::size_t To = 0;
+    TSyntaxChars IgnoredAfter = 0;
+    TLexerToken Token;
+  };
+
   // Reads count tokens from the cursor and gives the last; with advance the
   // cursor moves behind it (never onto the end of the text).
   [[nodiscard]] TLexerToken ReadTokens(int count, bool advance);
   // One token from p on; false at the end of the text.
   bool ReadOneToken(std::size_t& p, TLexerToken& token);
+  // One token from the cursor: a peek keeps it, and the read that advances
+  // from the same state takes it.
+  bool ReadNextToken(std::size_t& p, TLexerToken& token, bool advance);
   // The characters of a token that is neither quoted nor a bracket.
   void ReadPlainToken(std::size_t& p, TLexerToken& token) const;
+  // Moves p behind such a token and gives its kind.
+  [[nodiscard]] TTokenType ReadPlainTokenEnd(std::size_t& p) const;
   // The syntax characters in force follow the token just read.
   void UpdateIgnoreSet(TLexerToken& token);
   // A value after blanks that follows a value is read again, behind a blank
@@ -46,10 +78,13 @@ class TExpressionLexer : public TInterfacedObject, public virtual IExpressionLex
 
   std::size_t fCurrPos = 0;
   std::string fBuffer;
-  std::string fCurrPropIgnoresSyntaxChars;
+  TSyntaxChars fCurrPropIgnoresSyntaxChars = 0;
   TLexerToken fLastTok;
   TLexerToken fCurrTok;
   std::shared_ptr<ILexerGrammar> fGrammar;
+  // A grammar's settings are fixed when it is made.
+  bool fSupportBrackets;
+  TReadMemo fMemo;
 };
 
 }  // namespace qel

@@ -43,6 +43,10 @@ inline const std::vector<TLexCase>& SearchBoxLexCases() {
       // Property keywords match in any case and keep the typed one.
       {"NAME:x", "P(NAME:) V(x) $()"},
       {"Name:x", "P(Name:) V(x) $()"},
+      // The Kelvin sign lower-cases to "k"; a text that no keyword begins with stays one value.
+      {"\xE2\x84\xAA" "eyword:x", "P(\xE2\x84\xAA" "eyword:) V(x) $()"},
+      {"xname:a", "V(xname:a) $()"},
+      {"\xC3\x9Cname:a", "V(\xC3\x9Cname:a) $()"},
       {"name: b", "P(name:) V(b)[ b] $()"},
       {"size:5MB", "P(size:) V(5MB) $()"},
       {"a,b", "V(a) C(,) V(b) $()"},

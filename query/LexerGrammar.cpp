@@ -1,8 +1,12 @@
 #include "query/LexerGrammar.h"
 
+#include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 
-#include "query/KeywordTables.h"
 #include "query/Syntax.h"
 
 namespace qel {
@@ -13,15 +17,40 @@ TLexerGrammar::TLexerGrammar(const TGrammarSettings& pSettings)
       fConjunctions(New<TConjunctions>()),
       fSettings(pSettings) {}
 
-TTokenType TLexerGrammar::GetTokenType(const std::string& text) const {
+TTokenType TLexerGrammar::GetTokenType(std::string_view text) const {
   if (fProperties->Contains(text)) return TTokenType::PropertyToken;
   if (fOperators->Contains(text)) return TTokenType::OperatorToken;
   if (fConjunctions->Contains(text)) return TTokenType::ConjunctionToken;
-  if (fSettings.SupportBrackets) {
-    if (text == "(") return TTokenType::StartMarkerToken;
-    if (text == ")") return TTokenType::EndMarkerToken;
+  if (fSettings.SupportBrackets && text.size() == 1) {
+    if (text.front() == '(') return TTokenType::StartMarkerToken;
+    if (text.front() == ')') return TTokenType::EndMarkerToken;
   }
   return text.empty() ? TTokenType::EndOfFileToken : TTokenType::ValueToken;
+}
+
+bool TLexerGrammar::MayBeginKeyword(std::string_view text) const {
+  return fProperties->MayBeginKeyword(text) || fOperators->MayBeginKeyword(text) ||
+         fConjunctions->MayBeginKeyword(text);
+}
+
+const TAsciiTokenKinds* TLexerGrammar::GetAsciiTokenKinds() const {
+  if (fProperties->GetSupportMetaData()) return nullptr;
+  const TKeywordSet* properties = &fProperties->Keys();
+  const TKeywordSet* operators = &fOperators->Keys();
+  const TKeywordSet* conjunctions = &fConjunctions->Keys();
+  const TAsciiKindsOfTables* kinds = fAsciiKinds.Current();
+  if (kinds == nullptr || kinds->Properties != properties || kinds->Operators != operators ||
+      kinds->Conjunctions != conjunctions) {
+    // A table changed since (or nothing was asked yet).
+    const std::lock_guard lock(fAsciiKindsLock);
+    auto made = std::make_unique<TAsciiKindsOfTables>(TAsciiKindsOfTables{properties, operators, conjunctions, {}});
+    for (std::size_t code = 0; code < made->Kinds.size(); ++code) {
+      const char c = static_cast<char>(code);
+      made->Kinds[code] = GetTokenType(std::string_view(&c, 1));
+    }
+    kinds = &fAsciiKinds.Publish(std::move(made));
+  }
+  return &kinds->Kinds;
 }
 
 TDSMLexerGrammar::TDSMLexerGrammar(const TGrammarSettings& pSettings) : TLexerGrammar(pSettings) {

@@ -5,9 +5,13 @@
 // shared by the parser and the colouring of the same edit.
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "core/Core.h"
+#include "query/KeywordSet.h"
+#include "query/KeywordTables.h"
 #include "query/ParsingInterfaces.h"
 
 namespace qel {
@@ -23,14 +27,27 @@ class TLexerGrammar : public TInterfacedObject, public virtual ILexerGrammar {
   [[nodiscard]] bool IsEndOfInput(char32_t c) const override { return c == 0; }
   [[nodiscard]] bool IsWhitespace(char32_t c) const override { return c == U' '; }
   [[nodiscard]] bool IsSyntaxChar(char32_t c) const override { return c == U'(' || c == U')'; }
-  [[nodiscard]] TTokenType GetTokenType(const std::string& text) const override;
+  [[nodiscard]] TTokenType GetTokenType(std::string_view text) const override;
+  [[nodiscard]] bool MayBeginKeyword(std::string_view text) const override;
+  // Empty with metadata support: any name of a column may be a property.
+  [[nodiscard]] const TAsciiTokenKinds* GetAsciiTokenKinds() const override;
   [[nodiscard]] TGrammarSettings GetSettings() const override { return fSettings; }
 
  private:
-  std::shared_ptr<IProperties> fProperties;
-  std::shared_ptr<IOperators> fOperators;
-  std::shared_ptr<IConjunctions> fConjunctions;
+  // The kinds worked out from the tables' keyword sets named here.
+  struct TAsciiKindsOfTables {
+    const TKeywordSet* Properties;
+    const TKeywordSet* Operators;
+    const TKeywordSet* Conjunctions;
+    TAsciiTokenKinds Kinds;
+  };
+
+  std::shared_ptr<TProperties> fProperties;
+  std::shared_ptr<TOperators> fOperators;
+  std::shared_ptr<TConjunctions> fConjunctions;
   TGrammarSettings fSettings;
+  mutable std::mutex fAsciiKindsLock;
+  mutable TPublished<TAsciiKindsOfTables> fAsciiKinds;
 };
 
 // The search box: every property keyword, the comparison and

@@ -10,6 +10,7 @@
 #include "query/LexerCases.h"
 #include "query/LexerGrammar.h"
 #include "query/QueryTesting.h"
+#include "query/Syntax.h"
 
 namespace qel {
 namespace {
@@ -86,6 +87,27 @@ TEST(ExpressionLexerTest, PeekingReadsAheadWithoutMovingAndSetPositionStartsAtAB
   ASSERT_TRUE(lexer->NextToken());
   ASSERT_TRUE(lexer->NextToken());
   EXPECT_EQ(DescribeQueryToken(lexer->GetCurrentToken()), "C( )");
+}
+
+TEST(ExpressionLexerTest, APeekedKeywordSwitchesSyntaxCharactersForTheReadAfterIt) {
+  // A grammar whose default property takes commas into its values.
+  const auto grammar = New<TLexerGrammar>(TGrammarSettings::Default());
+  TDSMParserSyntax::RegisterOwnerProperty(*grammar, "owner:", true);
+  TDSMParserSyntax::RegisterNameProperty(*grammar, "name:", false);
+  TDSMParserSyntax::RegisterORConjunction(*grammar, ",");
+
+  const auto lexer = New<TExpressionLexer>("name:a,b", grammar);
+  ASSERT_TRUE(lexer->NextToken());
+  ASSERT_TRUE(lexer->NextToken());
+  EXPECT_EQ(DescribeQueryToken(lexer->PeekToken(1)), "C(,)");
+  // The peek gave the default property's syntax characters back, so the
+  // same comma now reads as a value.
+  ASSERT_TRUE(lexer->NextToken());
+  EXPECT_EQ(DescribeQueryToken(lexer->GetCurrentToken()), "V(,)");
+
+  const auto unpeeked = New<TExpressionLexer>("name:a,b", grammar);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(unpeeked->NextToken());
+  EXPECT_EQ(DescribeQueryToken(unpeeked->GetCurrentToken()), "C(,)");
 }
 
 TEST(ExpressionLexerTest, TokenRecordsSetAndAddBothStrings) {

@@ -50,6 +50,8 @@ std::string QueryLocaleLowerCase(std::string_view text) {
   return QueryLowerCaseIn(text, start.Locale, start.AsciiFastPath);
 }
 
+bool QueryLocaleLowerCasesCharactersAlone() { return QueryStartLocale().AsciiFastPath; }
+
 std::string QueryLocaleLowerCase(std::string_view text, const char* localeName) {
   const icu::Locale locale(localeName);
   return QueryLowerCaseIn(text, locale, !QueryLocaleHasSpecialCasing(locale));

@@ -12,6 +12,12 @@ namespace qel {
 // (ICU's default locale, read once).
 [[nodiscard]] std::string QueryLocaleLowerCase(std::string_view text);
 
+// The locale the process started in lower-cases ASCII letters as ASCII does
+// and every other character on its own, without looking at its neighbours
+// (all but Turkish, Azeri and Lithuanian; the Greek final sigma lower-cases
+// to a non-ASCII letter either way).
+[[nodiscard]] bool QueryLocaleLowerCasesCharactersAlone();
+
 // Lower-casing with the rules of the given locale ("tr", "en_US"); for tests
 // and for callers that know the locale.
 [[nodiscard]] std::string QueryLocaleLowerCase(std::string_view text, const char* localeName);

@@ -1,11 +1,13 @@
 #include "query/Parser.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/text/StringUtils.h"
@@ -31,14 +33,14 @@ TQueryParseCursor::TQueryParseCursor(const std::string& text, const std::shared_
 
 bool TQueryParseCursor::Next() {
   const bool more = fLexer->NextToken();
-  if (more) fOffset += fLexer->GetCurrentToken().TokenRawString.size();
+  if (more) fOffset += fLexer->CurrentToken().TokenRawString.size();
   return more;
 }
 
 bool TQueryParseCursor::MoveTo(std::size_t offset) {
   fOffset = offset;
   const bool more = fLexer->SetPosition(static_cast<int>(offset) + 1);
-  if (more) fOffset += fLexer->GetCurrentToken().TokenRawString.size();
+  if (more) fOffset += fLexer->CurrentToken().TokenRawString.size();
   return more;
 }
 
@@ -47,28 +49,44 @@ bool TQueryParseCursor::MoveTo(std::size_t offset) {
 TQueryTextParser::TQueryTextParser(std::shared_ptr<ILexerGrammar> grammar)
     : fGrammar(std::move(grammar)), fBrackets(fGrammar->GetSettings().SupportBrackets) {}
 
-bool TQueryTextParser::BracketsBalanced(const std::string& text) const {
+bool TQueryTextParser::BracketsBalanced(const std::string& text) {
+  fPairedGroups.clear();
   if (text.empty()) return false;
   // One walk with NextToken meets the same bracket markers as peeking ever
-  // further from the start, in linear time.
+  // further from the start, in linear time. A group opened where the lexer
+  // reads on as a new one would is paired here as ParseGroup's own walk from
+  // its "(" pairs it, so that walk can be spared.
+  struct TOpenGroup {
+    std::size_t Start;
+    bool ReadsOnAsNew;
+  };
+  std::vector<TOpenGroup> open;
   const auto lexer = New<TExpressionLexer>(text, fGrammar);
-  int depth = 0;
+  std::size_t offset = 0;
   while (lexer->NextToken()) {
-    const TTokenType type = lexer->GetCurrentToken().TokenType;
-    if (type == TTokenType::StartMarkerToken) ++depth;
-    if (type == TTokenType::EndMarkerToken && --depth < 0) return false;
+    const TLexerToken& token = lexer->CurrentToken();
+    const std::size_t tokenStart = offset;
+    offset += token.TokenRawString.size();
+    if (token.TokenType == TTokenType::StartMarkerToken) open.push_back({offset, lexer->ReadsOnAsNew()});
+    if (token.TokenType == TTokenType::EndMarkerToken) {
+      if (open.empty()) return false;
+      if (open.back().ReadsOnAsNew) fPairedGroups.push_back({open.back().Start, tokenStart, offset});
+      open.pop_back();
+    }
   }
-  return depth == 0;
+  std::sort(fPairedGroups.begin(), fPairedGroups.end(),
+            [](const TPairedGroup& left, const TPairedGroup& right) { return left.Start < right.Start; });
+  return open.empty();
 }
 
-TExpressionPtr TQueryTextParser::ParseText(const std::string& text) const {
+TExpressionPtr TQueryTextParser::ParseText(const std::string& text, std::size_t textOffset) const {
   TQueryParseCursor cursor(text, fGrammar);
   TExpressionPtr result;
   TPassState state;
   for (;;) {
     if (state.Advance && !cursor.Next()) return result;
     state.Advance = true;
-    if (fBrackets && cursor.CurrentType() == TTokenType::StartMarkerToken && !ParseGroup(cursor, state))
+    if (fBrackets && cursor.CurrentType() == TTokenType::StartMarkerToken && !ParseGroup(cursor, textOffset, state))
       return result;
 
     if (!result) {
@@ -96,25 +114,40 @@ TExpressionPtr TQueryTextParser::ParseText(const std::string& text) const {
   }
 }
 
-bool TQueryTextParser::ParseGroup(TQueryParseCursor& cursor, TPassState& state) const {
+bool TQueryTextParser::ParseGroup(TQueryParseCursor& cursor, std::size_t textOffset, TPassState& state) const {
   const std::size_t start = cursor.OffsetAfterCurrent();
+  const std::optional<std::size_t> length = FindGroupLength(cursor.Text(), start, textOffset);
+  if (!length) return false;
+  state.PendingGroup = ParseText(cursor.Text().substr(start, *length), textOffset + start);
+  cursor.MoveTo(start + *length);
+  return true;
+}
+
+std::optional<std::size_t> TQueryTextParser::FindGroupLength(const std::string& text, std::size_t start,
+                                                             std::size_t textOffset) const {
+  // The walk of the whole text read on from this "(" as a new lexer would,
+  // and no token up to its ")" looked beyond that ")": when the ")" lies in
+  // this text, a walk here finds it too.
+  const auto paired = std::lower_bound(
+      fPairedGroups.begin(), fPairedGroups.end(), textOffset + start,
+      [](const TPairedGroup& group, std::size_t groupStart) { return group.Start < groupStart; });
+  if (paired != fPairedGroups.end() && paired->Start == textOffset + start &&
+      paired->CloseEnd <= textOffset + text.size())
+    return paired->End - paired->Start;
+
   // Only the bracket markers count here, and a "(" that the lexer took as a
   // marker switches none of them off, so a fresh lexer over the rest finds
   // the same ")".
-  const auto walker = New<TExpressionLexer>(cursor.Text().substr(start), fGrammar);
+  const auto walker = New<TExpressionLexer>(text.substr(start), fGrammar);
   int depth = 1;
   std::size_t length = 0;
   while (walker->NextToken()) {
-    const TLexerToken token = walker->GetCurrentToken();
+    const TLexerToken& token = walker->CurrentToken();
     if (token.TokenType == TTokenType::StartMarkerToken) ++depth;
-    if (token.TokenType == TTokenType::EndMarkerToken && --depth == 0) {
-      state.PendingGroup = ParseText(cursor.Text().substr(start, length));
-      cursor.MoveTo(start + length);
-      return true;
-    }
+    if (token.TokenType == TTokenType::EndMarkerToken && --depth == 0) return length;
     length += token.TokenRawString.size();
   }
-  return false;
+  return std::nullopt;
 }
 
 void TQueryTextParser::ReadConjunctions(TQueryParseCursor& cursor, TExpressionPtr& result, TPassState& state) const {
@@ -201,7 +234,7 @@ TExpressionParser::TExpressionParser(std::shared_ptr<ILexerGrammar> pLexerGramma
     : fLexerGrammar(std::move(pLexerGrammar)) {}
 
 TExpressionPtr TExpressionParser::Parse(const std::string& text) {
-  const TQueryTextParser run(fLexerGrammar);
+  TQueryTextParser run(fLexerGrammar);
   if (fLexerGrammar->GetSettings().SupportBrackets && !run.BracketsBalanced(text)) return {};
   try {
     return run.ParseText(text);

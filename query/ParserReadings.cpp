@@ -2,6 +2,7 @@
 // texts, and in a grammar with language processing a bare value is also read
 // as an extension, a file-type group, a size or a date, joined with OR.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,13 +109,17 @@ bool TQueryTextParser::ReadsAsFileGroup(TQueryParseCursor& cursor, const std::st
 }
 
 bool TQueryTextParser::ReadsAsSize(const std::string& value) {
-  try {
-    (void)ParseSizeWithUnit(value, true);
-    return true;
-  } catch (const EConvertError& error) {
-    TDebug::DebugLogException("Not a size: " + value, &error);
-    return false;
+  std::int64_t bytes = 0;
+  if (TryParseSizeWithUnit(value, true, bytes)) return true;
+  // Most bare values are no size; why one is not is only worked out for the debug log.
+  if (TDebug::IsDebugLogActive()) {
+    try {
+      (void)ParseSizeWithUnit(value, true);
+    } catch (const EConvertError& error) {
+      TDebug::DebugLogException("Not a size: " + value, &error);
+    }
   }
+  return false;
 }
 
 bool TQueryTextParser::ReadsAsDate(TQueryParseCursor& cursor, const std::string& value,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "query/Lexer.h"
 #include "query/ParsingInterfaces.h"
@@ -27,8 +28,8 @@ class TQueryParseCursor {
   bool Next();
   // Reads on from the byte offset; the result as Next's.
   bool MoveTo(std::size_t offset);
-  [[nodiscard]] TLexerToken Current() const { return fLexer->GetCurrentToken(); }
-  [[nodiscard]] TTokenType CurrentType() const { return fLexer->GetCurrentToken().TokenType; }
+  [[nodiscard]] const TLexerToken& Current() const { return fLexer->CurrentToken(); }
+  [[nodiscard]] TTokenType CurrentType() const { return fLexer->CurrentToken().TokenType; }
   [[nodiscard]] TLexerToken Peek(int n) { return fLexer->PeekToken(n); }
   [[nodiscard]] std::size_t OffsetAfterCurrent() const { return fOffset; }
   [[nodiscard]] const std::string& Text() const { return fText; }
@@ -49,12 +50,23 @@ class TQueryTextParser {
  public:
   explicit TQueryTextParser(std::shared_ptr<ILexerGrammar> grammar);
 
-  // The brackets of the text pair up (an empty text does not count as balanced).
-  [[nodiscard]] bool BracketsBalanced(const std::string& text) const;
-  // The expression of the text, empty when it holds no term.
-  [[nodiscard]] TExpressionPtr ParseText(const std::string& text) const;
+  // The brackets of the text pair up (an empty text does not count as
+  // balanced). The groups found on the way are kept for ParseText.
+  [[nodiscard]] bool BracketsBalanced(const std::string& text);
+  // The expression of the text, empty when it holds no term. A bracket
+  // group is parsed from its own text, whose offset in the text that
+  // BracketsBalanced walked is textOffset.
+  [[nodiscard]] TExpressionPtr ParseText(const std::string& text, std::size_t textOffset = 0) const;
 
  private:
+  // A bracket group that the walk of the whole text paired, in offsets of
+  // that text: its text runs from Start to End, its ")" ends at CloseEnd.
+  struct TPairedGroup {
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    std::size_t CloseEnd = 0;
+  };
+
   // What a pass leaves for the next one: the join of a bracket group that
   // follows, and whether the next pass reads a token first.
   struct TPassState {
@@ -65,7 +77,11 @@ class TQueryTextParser {
 
   // The current token is "("; the group up to its ")" is parsed and the
   // cursor put on that ")". False when no ")" closes it.
-  bool ParseGroup(TQueryParseCursor& cursor, TPassState& state) const;
+  bool ParseGroup(TQueryParseCursor& cursor, std::size_t textOffset, TPassState& state) const;
+  // The length of the group's text from start (just after its "(") in the
+  // text, as a new lexer from there finds its ")"; empty when none does.
+  [[nodiscard]] std::optional<std::size_t> FindGroupLength(const std::string& text, std::size_t start,
+                                                           std::size_t textOffset) const;
   // Reads terms and joins them to result until a term cannot be read or a
   // bracket group follows; a term joined with a non-default conjunction
   // first takes the terms after it, so AND binds tighter than OR.
@@ -87,6 +103,8 @@ class TQueryTextParser {
 
   std::shared_ptr<ILexerGrammar> fGrammar;
   bool fBrackets = true;
+  // Ordered by Start.
+  std::vector<TPairedGroup> fPairedGroups;
 };
 
 }  // namespace qel

@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Core.h"
@@ -121,6 +123,16 @@ TEST_F(QueryParserTest, BracketsGroupAndJoinWhatWasParsedBeforeThem) {
       {"a)", "-"},
       {")a(", "-"},
       {"(a))", "-"},
+      // What a property switches off before a group stays outside it, and what a
+      // group switches off stays inside.
+      {"(path:a) b c", "AND(AnyParent Matches '*a*', Name Matches '*b*', Name Matches '*c*')"},
+      {"path:x ((a b) c) d",
+       "AND(AnyParent Matches '*x*', AND(Name Matches '*a*', Name Matches '*b*', Name Matches '*c*'), "
+       "Name Matches '*d*')"},
+      {"path:x (y, (a b) c) d",
+       "AND(AnyParent Matches '*x*', AND(OR(Name Matches '*y*', AND(Name Matches '*a*', Name Matches '*b*')), "
+       "Name Matches '*c*'), Name Matches '*d*')"},
+      {"name:~(a|b) (c)", "Name MatchesRegEx '(a|b) (c)'"},
       // A "(" inside quotes is no bracket; the group is taken from its own "(".
       {"\"x(\" (a OR b)", "AND(Name Matches 'x(' word, OR(Name Matches '*a*', Name Matches '*b*'))"},
       {"\"x(\" OR (a b)", "OR(Name Matches 'x(' word, AND(Name Matches '*a*', Name Matches '*b*'))"},
@@ -131,6 +143,53 @@ TEST_F(QueryParserTest, BracketsGroupAndJoinWhatWasParsedBeforeThem) {
       {"(a)", "Name Matches '*(a)*'"},
       {"(a", "Name Matches '*(a*'"},
   });
+}
+
+// The search box's grammar, counting the look-ups that the lexers make of
+// it: reading a character of a value costs at least one.
+class TCountingQueryGrammar : public TInterfacedObject, public virtual ILexerGrammar {
+ public:
+  explicit TCountingQueryGrammar(std::shared_ptr<ILexerGrammar> grammar) : fGrammar(std::move(grammar)) {}
+
+  [[nodiscard]] std::shared_ptr<IProperties> GetProperties() const override { return fGrammar->GetProperties(); }
+  [[nodiscard]] std::shared_ptr<IOperators> GetOperators() const override { return fGrammar->GetOperators(); }
+  [[nodiscard]] std::shared_ptr<IConjunctions> GetConjunctions() const override {
+    return fGrammar->GetConjunctions();
+  }
+  [[nodiscard]] bool IsEndOfInput(char32_t c) const override { return fGrammar->IsEndOfInput(c); }
+  [[nodiscard]] bool IsWhitespace(char32_t c) const override { return fGrammar->IsWhitespace(c); }
+  [[nodiscard]] bool IsSyntaxChar(char32_t c) const override { return fGrammar->IsSyntaxChar(c); }
+  [[nodiscard]] TTokenType GetTokenType(std::string_view text) const override {
+    ++LookUps;
+    return fGrammar->GetTokenType(text);
+  }
+  [[nodiscard]] bool MayBeginKeyword(std::string_view text) const override {
+    ++LookUps;
+    return fGrammar->MayBeginKeyword(text);
+  }
+  // Without the kinds worked out ahead, the lexers ask for every character.
+  [[nodiscard]] const TAsciiTokenKinds* GetAsciiTokenKinds() const override { return nullptr; }
+  [[nodiscard]] TGrammarSettings GetSettings() const override { return fGrammar->GetSettings(); }
+
+  mutable long LookUps = 0;
+
+ private:
+  std::shared_ptr<ILexerGrammar> fGrammar;
+};
+
+TEST_F(QueryParserTest, NestedGroupsAreReadOnceWhateverTheirDepth) {
+  const auto lookUpsAtDepth = [](int depth) {
+    const auto grammar = New<TCountingQueryGrammar>(New<TDSMLexerGrammar>(Settings(false)));
+    TExpressionParser parser(grammar);
+    const std::string query = std::string(depth, '(') + "alpha beta, gamma" + std::string(depth, ')');
+    EXPECT_EQ(DescribeParsed(parser.Parse(query)),
+              "OR(AND(Name Matches '*alpha*', Name Matches '*beta*'), Name Matches '*gamma*')")
+        << query;
+    return grammar->LookUps;
+  };
+  const long flat = lookUpsAtDepth(1);
+  EXPECT_GT(flat, 0);
+  EXPECT_LE(lookUpsAtDepth(40), 2 * flat);
 }
 
 TEST_F(QueryParserTest, TheContentFieldSearchesWordsAndQuotedPhrases) {

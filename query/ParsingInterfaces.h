@@ -9,6 +9,7 @@
 // value into a filter expression come from the tables, never from code that
 // names a keyword.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ namespace qel {
 // Ordinals matter: colouring and parser test sets of them.
 QEL_ENUM(TTokenType, PropertyToken, OperatorToken, ConjunctionToken, ValueToken, StartMarkerToken, EndMarkerToken,
          InvalidToken, EndOfFileToken);
+
+// The kind of each ASCII character by itself, indexed by its code.
+using TAsciiTokenKinds = std::array<TTokenType, 128>;
 
 struct TLexerToken {
   TTokenType TokenType = TTokenType::InvalidToken;
@@ -116,7 +120,7 @@ class IProperties : public virtual IInterface {
   [[nodiscard]] virtual TPropertySettings GetSettings(const std::string& identifier) const = 0;
   [[nodiscard]] virtual std::string GetIgnoreChars(const std::string& identifier) const = 0;
   // In any letter case.
-  [[nodiscard]] virtual bool Contains(const std::string& identifier) const = 0;
+  [[nodiscard]] virtual bool Contains(std::string_view identifier) const = 0;
   // The text names a column.
   [[nodiscard]] virtual bool IsMetaDataProperty(const std::string& identifier) const = 0;
   virtual void SetSupportMetaData(bool value) = 0;
@@ -130,7 +134,7 @@ class IOperators : public virtual IInterface {
   [[nodiscard]] virtual TLexerOperator GetDefaultOperator() const = 0;
   // Looked up exactly as given; empty when unknown.
   [[nodiscard]] virtual std::string GetIgnoreChars(const std::string& identifier) const = 0;
-  [[nodiscard]] virtual bool Contains(const std::string& identifier) const = 0;
+  [[nodiscard]] virtual bool Contains(std::string_view identifier) const = 0;
 };
 
 class IConjunctions : public virtual IInterface {
@@ -141,7 +145,7 @@ class IConjunctions : public virtual IInterface {
   [[nodiscard]] virtual TConjunction GetDefaultConjunction() const = 0;
   // The default conjunction's function for an identifier that is not registered.
   [[nodiscard]] virtual TConjunctionFunction GetConjunctionFunction(const std::string& identifier) const = 0;
-  [[nodiscard]] virtual bool Contains(const std::string& identifier) const = 0;
+  [[nodiscard]] virtual bool Contains(std::string_view identifier) const = 0;
   [[nodiscard]] virtual bool IsDefaultConjunction(const std::string& identifier) const = 0;
 };
 
@@ -158,7 +162,15 @@ class ILexerGrammar : public virtual IInterface {
   [[nodiscard]] virtual bool IsSyntaxChar(char32_t c) const = 0;
   // Property, operator, conjunction, then the bracket markers (when
   // supported), then a value; the empty text is the end of the text.
-  [[nodiscard]] virtual TTokenType GetTokenType(const std::string& text) const = 0;
+  [[nodiscard]] virtual TTokenType GetTokenType(std::string_view text) const = 0;
+  // False when no keyword of the grammar begins with the text, so that no
+  // token beginning with it can turn into one; may be true for texts that
+  // only look like the start of a keyword.
+  [[nodiscard]] virtual bool MayBeginKeyword(std::string_view text) const = 0;
+  // GetTokenType of every ASCII character alone, as the tables are now, for
+  // a lexer to look up while it reads one token; empty when the grammar
+  // cannot tell them ahead.
+  [[nodiscard]] virtual const TAsciiTokenKinds* GetAsciiTokenKinds() const = 0;
   [[nodiscard]] virtual TGrammarSettings GetSettings() const = 0;
 };
 

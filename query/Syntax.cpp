@@ -132,10 +132,8 @@ TExpressionPtr BuildMetaDataTerm(const std::string& property, const std::string&
 }
 
 std::int64_t SyntaxSizeOrExtreme(const std::string& value, TOperator comparison) {
-  try {
-    return ParseSizeWithUnit(value, true);
-  } catch (const EConvertError&) {
-  }
+  std::int64_t bytes = 0;
+  if (TryParseSizeWithUnit(value, true, bytes)) return bytes;
   if (const auto plain = TryReadTermInteger(value)) return *plain;
   // A value that is no size matches nothing.
   const bool larger = comparison == TOperator::Larger || comparison == TOperator::LargerOrEqual;
@@ -149,15 +147,13 @@ TExpressionPtr BuildNumericTerm(const TShellColumnId& column, const std::string&
   if (!TryReadTermComparison(operatorText, comparison)) SyntaxRaiseOperatorNotAllowed(property, operatorText);
   if (comparison == TOperator::Equal && value.find('-') != std::string::npos) {
     const std::vector<std::string> bounds = SplitAndTrim(value, "-", true);
-    if (bounds.size() == 2) {
-      try {
-        // Without a unit both bounds are mebibytes: "size:1-2" is 1 MiB to 2 MiB.
-        const std::int64_t low = ParseSizeWithUnit(bounds[0], false);
-        const std::int64_t high = ParseSizeWithUnit(bounds[1], false);
-        const TExpressionPtr lower = New<TNumericExpression>(column, TOperator::LargerOrEqual, low, false);
-        return lower->CombineAnd(New<TNumericExpression>(column, TOperator::SmallerOrEqual, high, false));
-      } catch (const EConvertError&) {
-      }
+    // Without a unit both bounds are mebibytes: "size:1-2" is 1 MiB to 2 MiB.
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    if (bounds.size() == 2 && TryParseSizeWithUnit(bounds[0], false, low) &&
+        TryParseSizeWithUnit(bounds[1], false, high)) {
+      const TExpressionPtr lower = New<TNumericExpression>(column, TOperator::LargerOrEqual, low, false);
+      return lower->CombineAnd(New<TNumericExpression>(column, TOperator::SmallerOrEqual, high, false));
     }
   }
   return New<TNumericExpression>(column, comparison, SyntaxSizeOrExtreme(value, comparison), false);
