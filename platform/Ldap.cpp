@@ -44,8 +44,10 @@ TLdapConnection::TLdapConnection(const std::string& uri, std::chrono::seconds ti
   ::ldap_set_option(handle, LDAP_OPT_PROTOCOL_VERSION, &version);
   // Referrals would be followed with an anonymous bind: the first server answers alone.
   ::ldap_set_option(handle, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
-  timeval network{static_cast<time_t>(timeout.count()), 0};
-  ::ldap_set_option(handle, LDAP_OPT_NETWORK_TIMEOUT, &network);
+  // Connecting, and waiting for the answer of a bind or search.
+  const timeval limit{static_cast<time_t>(timeout.count()), 0};
+  ::ldap_set_option(handle, LDAP_OPT_NETWORK_TIMEOUT, &limit);
+  ::ldap_set_option(handle, LDAP_OPT_TIMEOUT, &limit);
 }
 
 TLdapConnection::~TLdapConnection() = default;

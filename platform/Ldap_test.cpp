@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 
 #include "platform/Ldap.h"
@@ -36,6 +42,24 @@ TEST(LdapConnection, AnUnreachableServerRaisesWithLibldapsText) {
         << error.what();
   }
   EXPECT_THROW(TLdapConnection("nonsense://", std::chrono::seconds(1)), TLdapError);
+}
+
+TEST(LdapConnection, AServerThatNeverAnswersTimesOut) {
+  // A listening socket that nobody reads: connecting succeeds, the bind's
+  // answer never comes.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  TLdapConnection connection("ldap://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), std::chrono::seconds(1));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(connection.BindSimple({}, {}), TLdapError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ::close(silent);
 }
 
 }  // namespace
