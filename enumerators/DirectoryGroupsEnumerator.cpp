@@ -4,6 +4,7 @@
 
 #include "core/Core.h"
 #include "core/logging/DebugLog.h"
+#include "core/security/LogonName.h"
 #include "core/security/SecurityErrors.h"
 #include "core/security/Sid.h"
 #include "core/security/Sid2Username.h"
@@ -130,7 +131,9 @@ void TADUserGroupsEnumerator::FillInternalList(const std::vector<std::string>& r
   const std::string prefix = std::string(kPrimaryGroupAttribute) + "=";
   if (!line.starts_with(prefix)) return;
   TSid groupSid;
-  if (TryStringToSid(groupSid, domainSid + line.substr(prefix.size()))) Addresses()->Add(SidToAccountName(groupSid));
+  // Listed as domain\name whatever format names are shown in.
+  if (TryStringToSid(groupSid, domainSid + line.substr(prefix.size())))
+    Addresses()->Add(TSID2Username::GetLogonName(groupSid, {}).ToString(TUsernameFormat::unfUserAndDomainName));
 }
 
 TADGroupGroupsEnumerator::TADGroupGroupsEnumerator(std::string_view groupName, std::string_view domain)

@@ -10,25 +10,10 @@
 #include "core/security/SecurityErrors.h"
 #include "enumerators/DirectoryGroupsEnumerator.h"
 #include "enumerators/DirectoryGroupsSearch.h"
+#include "enumerators/DirectoryGroupsTesting.h"
 
 namespace qel {
 namespace {
-
-// A computer in the domain "corp.test" (or in none).
-class TDomainOnlyNetwork final : public TInterfacedObject, public virtual INetworkServices {
- public:
-  explicit TDomainOnlyNetwork(std::string domain) : fDomain(std::move(domain)) {}
-  std::uint32_t ConnectToNetworkResource(std::string_view, std::string_view, std::string_view, std::string_view,
-                                         std::uint32_t) override {
-    return 0;
-  }
-  std::uint32_t DisconnectNetworkResource(std::string_view, bool, std::uint32_t) override { return 0; }
-  std::string GetDomainController(std::string_view) override { return {}; }
-  std::string GetMachineDomainName(std::string_view) override { return fDomain; }
-
- private:
-  std::string fDomain;
-};
 
 // Answers each filter with its rows and counts the searches; an unknown filter
 // is a directory error.
@@ -54,7 +39,7 @@ class TScriptedDirectory final : public TInterfacedObject, public virtual IDirec
 
 class DirectoryGroups : public ::testing::Test {
  protected:
-  void SetUp() override { TNetwork::Install(New<TDomainOnlyNetwork>("corp.test")); }
+  void SetUp() override { TNetwork::Install(New<testing::TFixedDomainNetwork>("corp.test")); }
   void TearDown() override {
     TNetwork::Install(nullptr);
     TDirectorySearch::Install(nullptr);
@@ -116,7 +101,7 @@ TEST_F(DirectoryGroups, NamesAreEscapedSoThatTheyMatchOnlyThemselves) {
 }
 
 TEST_F(DirectoryGroups, OutsideADomainNothingIsAsked) {
-  TNetwork::Install(New<TDomainOnlyNetwork>(""));
+  TNetwork::Install(New<testing::TFixedDomainNetwork>(""));
   const auto directory = UseDirectory({});
   const auto user = New<TADUserGroupsEnumerator>("alice", "corp.test");
   user->SetRaiseADSIException(true);
