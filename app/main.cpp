@@ -22,6 +22,7 @@
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
+#include "enumerators/DirectoryGroupsSearch.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/UserLoginHelper.h"
@@ -85,6 +86,7 @@ void RegisterServices() {
   qel::RegisterDSMIntermediateValueSupplier();
   qel::InstallRelativeViewTypeCaptionSuffix();
   qel::RegisterFileSystemRemoteStorageService();
+  qel::InstallDirectoryGroups();
   // In one place, because the order of registration is the order in which
   // the factory asks the enumerator classes.
   qel::RegisterProgramEnumerators();

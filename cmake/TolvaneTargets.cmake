@@ -111,6 +111,12 @@ function(tolvane_library name)
   set(tests ${sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  # Tests against servers that they start themselves (X_servers_test.cpp)
+  # form a program of their own, labelled "servers": ctest -LE servers
+  # leaves them out.
+  set(server_tests ${tests})
+  list(FILTER tests EXCLUDE REGEX "_servers_test\\.cpp$")
+  list(FILTER server_tests INCLUDE REGEX "_servers_test\\.cpp$")
 
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
@@ -137,6 +143,15 @@ function(tolvane_library name)
     add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900)
     tolvane_tests_as_user(${name} ${ARG_LABEL} ${tests})
+  endif()
+  if(server_tests AND NOT TOLVANE_FUZZ)
+    add_executable(${name}_servers_tests ${server_tests})
+    target_link_libraries(${name}_servers_tests PRIVATE ${name} tolvane_testsupport
+                          ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    tolvane_warnings(${name}_servers_tests)
+    tolvane_build_fast(${name}_servers_tests TEST ${qt})
+    add_test(NAME ${name}_servers COMMAND ${name}_servers_tests --gtest_brief=1)
+    set_tests_properties(${name}_servers PROPERTIES LABELS servers TIMEOUT 900)
   endif()
 endfunction()
 
