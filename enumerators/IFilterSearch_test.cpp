@@ -245,11 +245,11 @@ TEST(IFilterSearch, DocumentsYieldTheTextTheyWereMadeFrom) {
 
 TEST(IFilterSearch, PdfTextAgreesWithPdftotext) {
   const std::string pdf = TDocumentFixtures::Get().Document("pdf").Path;
-  const auto [code, expected] = testing::RunDocumentFixtureCommand("pdftotext -enc UTF-8 '" + pdf + "' -");
-  ASSERT_EQ(code, 0) << expected;
+  const testing::TZipToolResult pdftotext = testing::RunZipTool("pdftotext -enc UTF-8 '" + pdf + "' -");
+  ASSERT_EQ(pdftotext.ExitCode, 0) << pdftotext.Output;
   TIFilterSearch search;
   search.InitializeForFile(pdf);
-  EXPECT_EQ(CollapseDocumentWhitespace(search.GetFileContent()), CollapseDocumentWhitespace(expected));
+  EXPECT_EQ(CollapseDocumentWhitespace(search.GetFileContent()), CollapseDocumentWhitespace(pdftotext.Output));
 }
 
 TEST(IFilterSearch, MetadataSetInDocumentsIsReadBack) {

@@ -5,7 +5,6 @@
 // converted from CSV (one soffice call per target format), and small
 // presentation packages written with our ZIP code from hand-written XML.
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "fileops/zip/QelZipFile.h"
+#include "fileops/zip/ZipTesting.h"
 #include "tests/PathsTesting.h"
 
 namespace qel::testing {
@@ -35,16 +35,6 @@ struct TDocumentFixture {
   // The whole extracted text where the test wrote the package itself.
   std::string ExactContent;
 };
-
-// Runs a shell command; its output and exit code.
-inline std::pair<int, std::string> RunDocumentFixtureCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  char buffer[4096];
-  while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);
-  return {::pclose(pipe), output};
-}
 
 // Runs of blanks, tabs and line breaks as one blank, none at either end.
 inline std::string CollapseDocumentWhitespace(std::string_view text) {
@@ -105,8 +95,8 @@ class TDocumentFixtures {
     const auto convert = [&](const std::string& format, const std::string& inputs, const std::string& filter) {
       const std::string command = "cd '" + sources + "' && soffice '" + profile + "' --headless " + filter +
                                   " --convert-to " + format + " --outdir '" + Folder.Path() + "' " + inputs;
-      const auto [code, output] = RunDocumentFixtureCommand(command);
-      if (code != 0) throw std::runtime_error(command + ": " + output);
+      const TZipToolResult result = RunZipTool(command);
+      if (result.ExitCode != 0) throw std::runtime_error(command + ": " + result.Output);
     };
     for (const char* format : {"docx", "odt", "pdf"}) {
       convert(format, "*.html", "--infilter='HTML (StarWriter)'");
