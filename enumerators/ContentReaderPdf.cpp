@@ -1,5 +1,7 @@
 // PDF through poppler: the document information first, then one chunk per page.
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,7 +54,8 @@ class TPdfContentReader final : public IContentReader {
     RoutePdfDiagnosticsToDebugLog();
     fDocument.reset(poppler::document::load_from_file(pFilePath));
     if (!fDocument) throw EOSError("No PDF document", platform::winerror::ERROR_INVALID_DATA);
-    if (fDocument->is_locked()) throw EOSError("The PDF document is encrypted", platform::winerror::ERROR_ACCESS_DENIED);
+    if (fDocument->is_locked())
+      throw EOSError("The PDF document is encrypted", platform::winerror::ERROR_ACCESS_DENIED);
     fPageCount = fDocument->pages();
   }
 
