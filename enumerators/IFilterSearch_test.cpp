@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "columns/ShellColumns.h"
 #include "core/files/ComStream.h"
 #include "enumerators/ContentReader.h"
+#include "enumerators/FileSystemColumnValues.h"
 #include "enumerators/UserLoginHelper.h"
 #include "filters/ContentExtractor.h"
 #include "filters/FileContentSearch.h"
@@ -274,6 +276,18 @@ TEST(IFilterSearch, MetadataSetInDocumentsIsReadBack) {
   TIFilterSearch odp;
   odp.InitializeForFile(TDocumentFixtures::Get().Document("odp").Path);
   EXPECT_EQ(odp.GetMetaData("System.Document.LastAuthor"), "Someone Else");
+}
+
+TEST(IFilterSearch, TheKeywordsColumnOfAPdfComesFromItsReader) {
+  const qel::testing::TTemporaryFolder folder;
+  const std::string pdf = TDocumentFixtures::Get().Document("pdf").Path;
+  const std::string broken = folder.WriteFile("broken.pdf", "%PDF-1.4 nothing else");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {pdf, "engines, numbers"},
+      {broken, ""},
+  };
+  for (const auto& [path, keywords] : cases)
+    EXPECT_EQ(GetFileSystemColumnValue(path, TShellColumns::Keywords()).ToString(), keywords) << path;
 }
 
 TEST(IFilterSearch, StreamsAreReadLikeFiles) {
