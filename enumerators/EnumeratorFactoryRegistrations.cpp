@@ -7,6 +7,7 @@
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemEnumerator.h"
+#include "enumerators/IFilterSearch.h"
 #include "enumerators/NTApiEnumerator.h"
 #include "enumerators/WebDavEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
@@ -52,6 +53,8 @@ void RegisterProgramEnumerators() {
   SetHierarchicalEnumeratorFactory(&THierarchicalEnumeratorFactory::CreateForPath);
   // Scanning all drives lists the computer folder through the drive enumerator.
   SetDriveListPath(&TDriveEnumerator::ComputerFolderName);
+  // Document text for the content search, from the program's own readers.
+  InstallIFilterSearch();
 }
 
 }  // namespace qel

@@ -1,13 +1,17 @@
 // The shell's property system as the file-system columns reach it. No shell
-// item layer and no content-filter layer exist below the user interface yet,
-// so every property answers as one that the item does not have.
+// item layer exists below the user interface yet, so every shell property
+// answers as one that the item does not have; document metadata comes from
+// the content readers.
 
 #include <span>
 #include <string>
 
 #include "columns/ShellColumnId.h"
+#include "core/Exceptions.h"
 #include "core/files/ComStream.h"
+#include "core/logging/Debug.h"
 #include "enumerators/FileSystemColumnValues.h"
+#include "enumerators/IFilterSearch.h"
 #include "model/Variant.h"
 
 namespace qel {
@@ -16,9 +20,19 @@ std::string GetShellPropertyDisplayText(const std::string&, std::span<const TShe
 
 TVariant GetShellPropertyVariant(const std::string&, const TShellColumnId&) { return TVariant::Null(); }
 
-// A content-filter layer added here asks IsOfflineFileToSkip first, so that
-// offline files are not downloaded for their metadata.
-std::string GetIFilterMetaData(const std::string&, const TShellColumnId&) { return {}; }
+std::string GetIFilterMetaData(const std::string& pPath, const TShellColumnId& pColumn) {
+  // Offline files are not downloaded for their metadata.
+  if (IsOfflineFileToSkip(pPath)) return {};
+  try {
+    TIFilterSearch search;
+    search.InitializeForFile(pPath);
+    return search.GetMetaData(pColumn.ToString());
+  } catch (const Exception& error) {
+    // A damaged document has no value in the column.
+    TDebug::DebugLog(error.Message());
+    return {};
+  }
+}
 
 HRESULT SetShellPropertyValue(const std::string&, const TShellColumnId&, const TVariant&) { return E_NOTIMPL; }
 
