@@ -9,6 +9,7 @@
 #include "enumerators/FileSystemEnumerator.h"
 #include "enumerators/NTApiEnumerator.h"
 #include "enumerators/WebDavEnumerator.h"
+#include "enumerators/ZipEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
 
 namespace qel {
@@ -33,6 +34,7 @@ std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
       {THierarchicalEnumeratorClass::Of<TFileSystemEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TDriveEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TWebDavEnumerator>(), true},
+      {THierarchicalEnumeratorClass::Of<TZipEnumerator>(), true},
   };
 }
 
