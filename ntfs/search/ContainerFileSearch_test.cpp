@@ -92,17 +92,18 @@ TEST(ContainerFileSearch, AFoldersOnlySearchFindsFoldersInsideArchivesNotTheArch
     std::vector<std::string> Hits;
   };
   const TCase cases[] = {
-      {true, {TSearchFilterFlag::FoldersFilter}, {tree.Archive + "/papers-2019", tree.Top + "/papers-local"}},
+      {true, {TSearchFilterFlag::FoldersFilter}, {tree.Top + "/papers-local", tree.Archive + "/papers-2019"}},
       {false, {TSearchFilterFlag::FoldersFilter}, {tree.Top + "/papers-local"}},
       {true,
        {TSearchFilterFlag::FilesFilter, TSearchFilterFlag::FoldersFilter},
-       {tree.Archive, tree.Archive + "/papers-2019", tree.Archive + "/papers-note.txt", tree.Top + "/papers-local"}},
+       {tree.Top + "/papers-local", tree.Archive, tree.Archive + "/papers-2019", tree.Archive + "/papers-note.txt"}},
   };
   for (const auto& c : cases) {
     options.Options().SetTraverseContainerFiles(c.Traverse);
     const auto roots = New<TMftRoots>();
     const auto search = New<TMftSearch>(roots);
     TBaseSearchWorkItem::ResultList()->Clear();
+    ASSERT_NE(search->AddImage(tree.Top, true), nullptr);
     search->StartSearch(ContainerSearchRequest("papers", tree.Top, c.Flags));
     const bool finished = WaitForContainerSearch(*search);
     const auto hits = ContainerSearchHits();
