@@ -1,7 +1,7 @@
 #pragma once
 // The file commands on the items of a ZIP archive root: open (a program
 // inside the archive only after a warning), copy out or into another
-// archive, paste files in, rename, new folder and delete, all through the
+// archive, paste files and folders in, rename, new folder and delete, all through the
 // archive's storage service. Use from the main thread only.
 
 #include <functional>
@@ -30,6 +30,8 @@ class TZipOperations : public TBaseRemoteStorageRootOperations {
   // True for no item and for the archive itself, else whether the archive
   // has an entry of the item's path.
   [[nodiscard]] bool CheckIfValid(const std::shared_ptr<IHierarchicalObject>& pItem) override;
+  // An archive takes folders with everything in them.
+  [[nodiscard]] bool CanUploadFolders() const override { return true; }
   // The content of a file item, whatever its size; nil for anything else.
   [[nodiscard]] std::shared_ptr<IStream> GetStream(const std::shared_ptr<IHierarchicalObject>& pItem,
                                                    bool pForce) override;

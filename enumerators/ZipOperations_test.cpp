@@ -147,6 +147,19 @@ TEST_F(ZipOperationsTest, CopiesStayInsideGoToAnotherArchiveOrOut) {
   EXPECT_EQ(testing::ReadExtractedTestFile(outside), "report");
 }
 
+TEST_F(ZipOperationsTest, PasteAddsFilesAndFoldersIntoTheFolder) {
+  const std::string local = fFolder.Path() + "/local";
+  fs::create_directories(local + "/album/inner");
+  std::ofstream(local + "/album/inner/photo.jpg") << "jpg";
+  std::ofstream(local + "/loose.txt") << "loose";
+  fUser.Clipboard->SetFileList({local + "/album", local + "/loose.txt"});
+  Operations()->ExecuteCommand(Folder("bin"), TShellAction::saPaste);
+
+  const auto archive = ResolveZipFile(fZip);
+  EXPECT_EQ(testing::ReadZipEntryStream(*archive->GetStream("bin/album/inner/photo.jpg")), "jpg");
+  EXPECT_EQ(testing::ReadZipEntryStream(*archive->GetStream("bin/loose.txt")), "loose");
+}
+
 TEST_F(ZipOperationsTest, RenameNewFolderAndDeleteChangeTheArchive) {
   const auto operations = Operations();
   const auto renamed = File("docs/report.txt");

@@ -70,7 +70,12 @@ void TZipStorageService::UploadFile(const std::string& pLocalFile,
                                     const std::shared_ptr<IHierarchicalObject>& pTarget) {
   std::string target = ZipServiceInnerPathOf(pTarget);
   if (!target.empty()) target = IncludeTrailingZipDelimiter(target);
-  GetZipFile()->Add(pLocalFile, target + TPath::ExtractFileName(pLocalFile));
+  // The archive puts a folder below the given folder under its own name, a
+  // file under the given name.
+  if (DirectoryExistsNT(pLocalFile))
+    GetZipFile()->Add(pLocalFile, target);
+  else
+    GetZipFile()->Add(pLocalFile, target + TPath::ExtractFileName(pLocalFile));
 }
 
 void TZipStorageService::DownloadFile(const std::shared_ptr<IHierarchicalObject>& pObject,

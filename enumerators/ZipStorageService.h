@@ -40,7 +40,7 @@ class TZipStorageService : public TBaseRemoteStorageService, public virtual IZip
 
   // The entry and everything below it are removed for good, with or without pNoUndo.
   void DeleteObject(const std::shared_ptr<IHierarchicalObject>& pObject, bool pNoUndo) override;
-  // Adds the local file to the target folder under its own name.
+  // Adds the local file or folder to the target folder under its own name.
   void UploadFile(const std::string& pLocalFile, const std::shared_ptr<IHierarchicalObject>& pTarget) override;
   // Extracts the entry to the local path and makes the copy read-only.
   void DownloadFile(const std::shared_ptr<IHierarchicalObject>& pObject, const std::string& pLocalPath) override;
