@@ -10,6 +10,7 @@
 #include "enumerators/IFilterSearch.h"
 #include "enumerators/NTApiEnumerator.h"
 #include "enumerators/WebDavEnumerator.h"
+#include "enumerators/ZipEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
 
 namespace qel {
@@ -34,6 +35,7 @@ std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
       {THierarchicalEnumeratorClass::Of<TFileSystemEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TDriveEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TWebDavEnumerator>(), true},
+      {THierarchicalEnumeratorClass::Of<TZipEnumerator>(), true},
   };
 }
 

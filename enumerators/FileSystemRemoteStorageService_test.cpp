@@ -292,7 +292,7 @@ TEST_F(FileSystemRemoteStorageServiceTest, RegisteredForItsPrefixesAndHandedOutB
     EXPECT_EQ(service->GetBasePath(), test.BasePath ? std::string(test.BasePath) : test.Path);
   }
   std::shared_ptr<IRemoteStorageService> none;
-  EXPECT_FALSE(TQelGlobalContainer::TryResolve(none, "zip:", fRoot));
+  EXPECT_FALSE(TQelGlobalContainer::TryResolve(none, "ftp:", fRoot));
 
   const auto enumerator = New<testing::TFakeHierarchicalEnumerator>(Path("docs"), std::vector<testing::TFakeEnumeratorItem>{});
   const auto handedOut = std::dynamic_pointer_cast<TFileSystemRemoteStorageService>(

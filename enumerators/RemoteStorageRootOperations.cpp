@@ -9,6 +9,7 @@
 #include "core/Exceptions.h"
 #include "core/Translate.h"
 #include "core/files/File.h"
+#include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/paths/URL.h"
 #include "core/text/TextCompare.h"
@@ -111,8 +112,7 @@ void TBaseRemoteStorageRootOperations::PasteInto(const std::shared_ptr<IHierarch
     if (!files) throw EOSError(ERROR_INVALID_DATA);
     TRemotePasteProgress progress(files->size());
     for (const auto& path : *files) {
-      // Folders are not uploaded.
-      if (TFile::Exists(path)) {
+      if (TFile::Exists(path) || (CanUploadFolders() && DirectoryExistsNT(path))) {
         service->UploadFile(path, pFolder);
         changed = true;
       }

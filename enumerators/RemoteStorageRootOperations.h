@@ -34,6 +34,9 @@ class TBaseRemoteStorageRootOperations : public TBaseRootOperations {
   // The clipboard holds a file list or an "ssh:" text, and pTarget is empty
   // or a folder; false when the clipboard cannot be read.
   [[nodiscard]] virtual bool CanPaste(const std::shared_ptr<IHierarchicalObject>& pTarget);
+  // Whether a paste uploads folders from the clipboard's file list too
+  // (false: only files are uploaded).
+  [[nodiscard]] virtual bool CanUploadFolders() const { return false; }
   // The root's protocol prefix without its ":".
   [[nodiscard]] virtual std::string GetProtocol();
   // The root's provider's service, else the root itself as service; empty without.

@@ -1,0 +1,188 @@
+#include "enumerators/ZipEnumerator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "enumerators/EnumeratorFactory.h"
+#include "enumerators/ZipArchiveTesting.h"
+#include "options/locator/ServiceLocator.h"
+#include "platform/OsError.h"
+#include "tests/PathsTesting.h"
+
+namespace qel {
+namespace {
+
+// The factory's tests declare a class of the same name for themselves; these
+// tests mean the real one.
+using TZipEnumeratorUnderTest = qel::TZipEnumerator;
+using testing::TZipTestEntry;
+
+// The archives of this test program, written once.
+struct TZipEnumTestArchives {
+  testing::TTemporaryFolder Folder;
+  std::string Nested;    // only a/b/c.txt
+  std::string Mixed;     // stored folder, files at two levels, names differing in case
+  std::string NotAZip;   // text in a file named .zip
+
+  TZipEnumTestArchives() {
+    Nested = Folder.Path() + "/nested.zip";
+    testing::WriteZipTestArchive(Nested, {{"a/b/c.txt", "twelve bytes"}});
+    Mixed = Folder.Path() + "/Mixed.ZIP";
+    testing::WriteZipTestArchive(Mixed, {{"docs/", ""},
+                                         {"docs/report.txt", "report"},
+                                         {"docs/sub/deep.txt", "deep"},
+                                         {"Docs/upper.txt", "upper"},
+                                         {"top.txt", "top"}});
+    NotAZip = Folder.Path() + "/text.zip";
+    std::ofstream(NotAZip) << "no archive here";
+  }
+};
+
+const TZipEnumTestArchives& ZipEnumArchives() {
+  static const TZipEnumTestArchives archives;
+  return archives;
+}
+
+struct TZipListedItem {
+  std::string Name;
+  bool Folder = false;
+  std::int64_t Size = 0;
+  bool operator==(const TZipListedItem&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TZipListedItem& item) {
+  return out << item.Name << (item.Folder ? "/" : "") << " " << item.Size;
+}
+
+std::vector<TZipListedItem> ZipEnumList(IHierarchicalEnumerator& enumerator) {
+  std::vector<TZipListedItem> items;
+  while (enumerator.Next()) items.push_back({enumerator.GetObjectName(), enumerator.IsFolder(), enumerator.GetSize()});
+  return items;
+}
+
+std::shared_ptr<TZipEnumeratorUnderTest> ZipEnumFor(const std::string& path) {
+  auto enumerator = TZipEnumeratorUnderTest::CreateForPath(path, THierarchicalEnumeratorOptions::Empty());
+  if (!enumerator) throw std::runtime_error("no enumerator for " + path);
+  return enumerator;
+}
+
+// The archives are opened through the service container.
+class ZipEnumeratorTest : public ::testing::Test {
+ protected:
+  ZipEnumeratorTest() { TQelGlobalContainer::Build(); }
+};
+
+TEST_F(ZipEnumeratorTest, ListsOneFolderLevelOfTheArchive) {
+  const auto& archives = ZipEnumArchives();
+  struct TCase {
+    std::string Path;
+    std::vector<TZipListedItem> Items;
+  };
+  const TCase cases[] = {
+      // Folders that only occur inside entry names are listed level by level.
+      {archives.Nested, {{"a", true, 0}}},
+      {archives.Nested + "/", {{"a", true, 0}}},
+      {archives.Nested + "/a", {{"b", true, 0}}},
+      {archives.Nested + "/a/b/", {{"c.txt", false, 12}}},
+      // Names compare ignoring case: docs/ and Docs/ list what lies below either.
+      {archives.Mixed, {{"docs", true, 0}, {"top.txt", false, 3}, {"Docs", true, 0}}},
+      {archives.Mixed + "/docs", {{"report.txt", false, 6}, {"upper.txt", false, 5}, {"sub", true, 0}}},
+      {archives.Mixed + "/DOCS/sub", {{"deep.txt", false, 4}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZipEnumList(*ZipEnumFor(c.Path)), c.Items) << c.Path;
+}
+
+TEST_F(ZipEnumeratorTest, ChildEnumeratorsWalkTheTreeWithFullPaths) {
+  const std::string zip = ZipEnumArchives().Nested;
+  std::vector<std::string> paths;
+  std::vector<std::shared_ptr<IHierarchicalEnumerator>> pending{ZipEnumFor(zip)};
+  while (!pending.empty()) {
+    const auto enumerator = pending.back();
+    pending.pop_back();
+    while (enumerator->Next()) {
+      paths.push_back(enumerator->GetFullPath());
+      if (const auto child = enumerator->GetChildHierarchicalEnumerator()) pending.push_back(child);
+      else EXPECT_FALSE(enumerator->IsFolder()) << enumerator->GetFullPath();
+    }
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{zip + "/a/", zip + "/a/b/", zip + "/a/b/c.txt"}));
+}
+
+TEST_F(ZipEnumeratorTest, ChildrenShareTheRootsStorageService) {
+  const auto root = ZipEnumFor(ZipEnumArchives().Mixed);
+  ASSERT_TRUE(root->Next());
+  const auto child = root->GetChildHierarchicalEnumerator();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(Supports<IRemoteStorageServiceProvider>(child)->GetRemoteStorageService(),
+            root->GetRemoteStorageService());
+  EXPECT_NE(Supports<IZipStorageService>(root->GetRemoteStorageService()), nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<TBaseHierarchicalEnumerator>(child)->GetEnumeratedPath(),
+            ZipEnumArchives().Mixed + "/docs/");
+}
+
+TEST_F(ZipEnumeratorTest, PathsThatLeadIntoNoArchiveGetNoEnumerator) {
+  const auto& archives = ZipEnumArchives();
+  for (const std::string& path : {std::string("/data/zip"), std::string("/data/x.zipper/a"),
+                                 archives.Folder.Path() + "/plain.txt"})
+    EXPECT_EQ(TZipEnumeratorUnderTest::CreateForPath(path, THierarchicalEnumeratorOptions::Empty()), nullptr) << path;
+}
+
+TEST_F(ZipEnumeratorTest, FailuresComeWithTheFirstNext) {
+  const auto& archives = ZipEnumArchives();
+  struct TCase {
+    std::string Path;
+    std::uint32_t Code;
+  };
+  const TCase cases[] = {
+      {archives.Nested + "/a/missing", platform::winerror::ERROR_PATH_NOT_FOUND},
+      {archives.NotAZip, platform::winerror::ERROR_INVALID_DATA},
+      {archives.Folder.Path() + "/absent.zip", platform::winerror::ERROR_INVALID_DATA},
+  };
+  for (const auto& c : cases) {
+    const auto enumerator = ZipEnumFor(c.Path);
+    try {
+      (void)enumerator->Next();
+      ADD_FAILURE() << "no error for " << c.Path;
+    } catch (const EOSError& error) {
+      EXPECT_EQ(error.ErrorCode(), c.Code) << c.Path;
+    }
+  }
+}
+
+TEST_F(ZipEnumeratorTest, ResetListsTheArchiveAsItIsNow) {
+  const testing::TTemporaryFolder folder;
+  const std::string zip = folder.Path() + "/changing.zip";
+  testing::WriteZipTestArchive(zip, {{"one.txt", "1"}});
+  const auto enumerator = ZipEnumFor(zip);
+  EXPECT_EQ(ZipEnumList(*enumerator), (std::vector<TZipListedItem>{{"one.txt", false, 1}}));
+
+  const std::string added = folder.Path() + "/two.txt";
+  std::ofstream(added) << "22";
+  ResolveZipFile(zip)->Add(added, "");
+  enumerator->Reset(THierarchicalEnumeratorFlags{});
+  EXPECT_EQ(ZipEnumList(*enumerator), (std::vector<TZipListedItem>{{"one.txt", false, 1}, {"two.txt", false, 2}}));
+}
+
+// The factory asks the archive enumerator before the file-system ones, and
+// the archive's services are found under "zip:".
+TEST_F(ZipEnumeratorTest, IsRegisteredForZipPaths) {
+  RegisterProgramEnumerators();
+  const std::string zip = ZipEnumArchives().Nested;
+  const auto enumerator =
+      THierarchicalEnumeratorFactory::CreateForPath(zip + "/a", THierarchicalEnumeratorOptions::Empty(), true);
+  ASSERT_NE(std::dynamic_pointer_cast<TZipEnumeratorUnderTest>(enumerator), nullptr);
+  EXPECT_EQ(enumerator->GetProtocolPrefix(), "zip:");
+
+  std::shared_ptr<IRemoteStorageService> service;
+  ASSERT_TRUE(TQelGlobalContainer::TryResolve(service, "zip:", zip));
+  EXPECT_EQ(std::dynamic_pointer_cast<TZipStorageService>(service)->GetZipPath(), zip);
+}
+
+}  // namespace
+}  // namespace qel
