@@ -70,6 +70,22 @@ class TFileDictionary::TStore {
     Folders[parent].push_back(position);
   }
 
+  // Entries of one folder tend to follow each other: the folder's list is
+  // looked up once for each run of them.
+  void AppendRange(std::span<const TMftItemData> entries) {
+    TPositions* positions = nullptr;
+    std::int64_t parent = 0;
+    for (const auto& entry : entries) {
+      const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
+      if (!positions || unique.ParentFRN != parent) {
+        parent = unique.ParentFRN;
+        positions = &Folders[parent];
+      }
+      positions->push_back(Store(PackFileEntry(entry, Names.Add(unique.Name, unique.DOSName)),
+                                 entry.MftFileSizeData.ADSSizeOnDisk));
+    }
+  }
+
   [[nodiscard]] TMftItemView View(std::int64_t parent, std::uint32_t position) const noexcept {
     const auto& packed = At(position);
     return ViewFileEntry(packed, parent, Names.Locate(packed.Name), SeparateStreamsSize(position, packed));
@@ -155,7 +171,7 @@ std::size_t TMftFileSnapshot::EntryCount() const noexcept {
 }
 
 TFileDictionary::TFileDictionary(int pCapacity)
-    : fStore(std::make_shared<TStore>()), fItemDataObservers(New<TMftItemDataObservable>()) {
+    : fStore(std::make_shared<TStore>()), fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
   if (pCapacity > 0) fStore->Folders.reserve(static_cast<std::size_t>(pCapacity));
 }
 
@@ -166,6 +182,15 @@ void TFileDictionary::Add(const TMftItemData& pEntry) {
     fFileCount.fetch_add(1, std::memory_order_relaxed);
   }
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
+}
+
+void TFileDictionary::AddRange(std::span<const TMftItemData> pEntries) {
+  {
+    TWriteLock lock(fStore->Lock);
+    fStore->AppendRange(pEntries);
+    fFileCount.fetch_add(pEntries.size(), std::memory_order_relaxed);
+  }
+  NotifyMftItemsAdded(*fObserverSet, pEntries);
 }
 
 bool TFileDictionary::Remove(std::int64_t pParent, std::string_view pName, TMftItemData& pEntry) {

@@ -7,7 +7,8 @@
 
 namespace qel {
 
-TFolderDictionary::TFolderDictionary(int pCapacity) : fItemDataObservers(New<TMftItemDataObservable>()) {
+TFolderDictionary::TFolderDictionary(int pCapacity)
+    : fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
   if (pCapacity > 0) fFolders.reserve(static_cast<std::size_t>(pCapacity));
 }
 
@@ -90,6 +91,15 @@ void TFolderDictionary::Add(const TMftItemData& pEntry) {
     Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, pEntry.MftHardlinkData);
   }
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
+}
+
+void TFolderDictionary::AddRange(std::span<const TMftItemData> pEntries) {
+  {
+    TWriteLock lock(fLock);
+    for (const auto& entry : pEntries)
+      Store(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, entry.MftHardlinkData);
+  }
+  NotifyMftItemsAdded(*fObserverSet, pEntries);
 }
 
 void TFolderDictionary::Dispose() { fItemDataObservers->Dispose(); }

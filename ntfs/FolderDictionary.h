@@ -30,6 +30,7 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   void Clear() override;
 
   void Add(const TMftItemData& pEntry) override;
+  void AddRange(std::span<const TMftItemData> pEntries) override;
   [[nodiscard]] std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator(
       const std::shared_ptr<IMftItemDataObserver>& pObserver) override;
 
@@ -45,6 +46,7 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   mutable TSlimReaderWriterLock fLock;
   TMftNameArena fNames;
   std::unordered_map<std::int64_t, TPackedFolderEntry> fFolders;
+  const std::shared_ptr<TMftItemDataObservable> fObserverSet;
   const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
 };
 

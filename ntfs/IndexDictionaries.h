@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,14 @@ namespace qel {
 using IMftItemDataObserver = IObserver<PMftItemData>;
 using IMftItemDataObservable = IObservable<PMftItemData>;
 using TMftItemDataObservable = TObservable<PMftItemData>;
+
+// Tells the observers of a dictionary about entries added (after its lock
+// has been released); nothing to do when nobody observes.
+inline void NotifyMftItemsAdded(const TMftItemDataObservable& pObservers, std::span<const TMftItemData> pEntries) {
+  const auto observers = pObservers.ToArray();
+  for (const auto& entry : pEntries)
+    for (const auto& observer : observers) observer->Update(&entry, TElementOperation::tvoAdd);
+}
 
 // The files of one folder as they are now (the live list, not a copy): each
 // call sees the changes made until then, whole entries only.
@@ -73,6 +82,8 @@ class IFileDictionary : public virtual IDisposable {
  public:
   // Appends the entry to the list of its ParentFRN; observers get tvoAdd.
   virtual void Add(const TMftItemData& pEntry) = 0;
+  // Adds the entries in their order as Add does, under one lock.
+  virtual void AddRange(std::span<const TMftItemData> pEntries) = 0;
   // Removes the latest entry of that name (compared as NTFS does, without
   // regard to case) from the parent's list; pEntry gets it, or an empty
   // entry when there is none.
@@ -110,6 +121,8 @@ class IFolderDictionary : public virtual ISimpleDictionary<std::int64_t, TMftHar
   // Adds or replaces the folder under its record number (one name per
   // folder: a later name replaces the earlier); observers get tvoAdd.
   virtual void Add(const TMftItemData& pEntry) = 0;
+  // Adds the folders in their order as Add does, under one lock.
+  virtual void AddRange(std::span<const TMftItemData> pEntries) = 0;
   // Subscribes the observer (when given), then enumerates the folders.
   [[nodiscard]] virtual std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator(
       const std::shared_ptr<IMftItemDataObserver>& pObserver) = 0;

@@ -224,39 +224,8 @@ TEST(MftEnumerator, RingSizeAndMemoryBudget) {
   EXPECT_FALSE(TBaseMftEnumerator::HasSufficientMemory(1000, 500'000));
 }
 
-std::vector<std::byte> FileRecord(std::uint64_t parent, std::u16string_view name, std::uint32_t flags = 0) {
-  return TFileRecordBuilder()
-      .StandardInformation(1, 2, 3, 0x20)
-      .FileName(parent, name, TNameSpace::Win32, flags)
-      .ResidentData(u"", 10)
-      .Build();
-}
-
-// 512-byte clusters and 1024-byte records in four extents of odd lengths, so
-// that record 2 starts in one extent and ends in the next; two folders that
-// are each other's parent; a free and a torn record; a file in three records,
-// one of them naming a base record above 32 bits.
-TSyntheticVolume FragmentedVolume(std::int64_t thirdExtentLcn = 50) {
-  TSyntheticVolume volume({{100, 5}, {300, 7}, {thirdExtentLcn, 4}, {200, 6}}, 400, 512, 1024);
-  volume.SetRecord(1, FileRecord(5, u"alpha"));
-  volume.SetRecord(2, FileRecord(3, u"Folder A", file_attribute::kFileNameIsDirectory));
-  volume.SetRecord(3, FileRecord(2, u"Folder B", file_attribute::kFileNameIsDirectory));
-  volume.SetRecord(4, TFileRecordBuilder().Flags(0).FileName(5, u"deleted").Build());
-  volume.SetRecord(5, FileRecord(5, u".", file_attribute::kFileNameIsDirectory));
-  // Written in part: the first stride's check word is not the record's.
-  auto torn = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).FileName(5, u"torn").ResidentData(u"", 600).Build();
-  torn[510] = std::byte{0x66};
-  volume.SetRecord(6, torn);
-  volume.SetRecord(7, TFileRecordBuilder().StandardInformation(4, 5, 6, 0x20).AttributeList().FileName(5, u"multi-1").Build());
-  TNonResidentLayout large;
-  large.AllocatedSize = 1 << 20;
-  large.DataSize = large.InitializedSize = 1000000;
-  large.Runs = {{150, 2048}};
-  volume.SetRecord(8, TFileRecordBuilder().BaseRecord(0x0002000000000007ull).FileName(5, u"multi-2").NonResidentData(u"", large).Build());
-  volume.SetRecord(9, TFileRecordBuilder().BaseRecord(0x0001000100000007ull).FileName(5, u"high").Build());
-  volume.SetRecord(10, FileRecord(5, u"last"));
-  return volume;
-}
+using testing::FileRecord;
+using testing::FragmentedVolume;
 
 struct TYield {
   std::int64_t Record;

@@ -22,14 +22,22 @@ class TMftRecordMerger {
 
   // Takes the enumerator's current record.
   void Accept(const IMftEnumerator& pEnumerator, const TEntrySink& pSink);
+  // Takes a record filed under pFiledUnder (its base record's number for an
+  // extension record).
+  void Accept(std::int64_t pFiledUnder, const TMultiMftItemData& pRecord, const TEntrySink& pSink);
   // Gives the entries of every merged file, then forgets them.
   void Flush(const TEntrySink& pSink);
   [[nodiscard]] std::size_t PendingCount() const noexcept { return fPending.size(); }
 
- private:
+  // The record belongs to a file that spans several records: it waits for
+  // the end of the table.
+  [[nodiscard]] static bool IsPartOfSeveralRecords(const TMultiMftItemData& pRecord) noexcept;
   // One entry per stored name.
-  void GiveEntries(const TMultiMftItemData& pItem, const TEntrySink& pSink);
+  static void GiveEntries(const TMultiMftItemData& pItem, TMftItemData& pEntry, const TEntrySink& pSink);
+  // A copy of the record with only its stored names.
+  static void CopyStoredNames(const TMultiMftItemData& pSource, TMultiMftItemData& pTarget);
 
+ private:
   std::unordered_map<std::int64_t, TMultiMftItemData> fPending;
   TMftItemData fEntry;
 };

@@ -1,5 +1,6 @@
 #include "ntfs/roots/MftRoot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -88,6 +89,17 @@ void TBaseMftRoot::AddItem(TMftItemData pEntry) {
   else
     GetFiles()->Add(pEntry);
   fTotalObjectsFound.fetch_add(1);
+}
+
+void TBaseMftRoot::AddItems(std::span<TMftItemData> pEntries) {
+  for (auto& entry : pEntries) AdjustMftItemAttributes(entry);
+  // Folders first; each kind keeps its order.
+  const auto files = std::stable_partition(pEntries.begin(), pEntries.end(),
+                                           [](const TMftItemData& entry) { return entry.Isfolder(); });
+  const auto folderCount = static_cast<std::size_t>(files - pEntries.begin());
+  if (folderCount > 0) GetFolders()->AddRange(pEntries.first(folderCount));
+  if (folderCount < pEntries.size()) GetFiles()->AddRange(pEntries.subspan(folderCount));
+  fTotalObjectsFound.fetch_add(static_cast<std::int32_t>(pEntries.size()));
 }
 
 void TBaseMftRoot::AddError(const std::shared_ptr<IHierarchicalObject>& pItem) {

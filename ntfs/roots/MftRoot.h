@@ -65,6 +65,7 @@ class TBaseMftRoot : public TBaseRoot,
   void AuthenticateStorage() override;
   // Cloud placeholders and reparse points with data are stored as plain files.
   void AddItem(TMftItemData pEntry) override;
+  void AddItems(std::span<TMftItemData> pEntries) override;
   [[nodiscard]] std::shared_ptr<IFolderDictionary> GetFolders() const override { return fFolders.Load(); }
   [[nodiscard]] std::shared_ptr<IFileDictionary> GetFiles() const override { return fFiles.Load(); }
   // Ignored while the state has bit 2 or rsShowScanDate.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ class IBaseMftRoot : public virtual IHierarchicalRoot {
   // Stores one entry: folders by their record number, everything else in the
   // list of its parent folder.
   virtual void AddItem(TMftItemData pEntry) = 0;
+  // Stores the entries as AddItem does, each dictionary taking them at once;
+  // the entries may be changed on the way.
+  virtual void AddItems(std::span<TMftItemData> pEntries) = 0;
   [[nodiscard]] virtual std::shared_ptr<IFolderDictionary> GetFolders() const = 0;
   [[nodiscard]] virtual std::shared_ptr<IFileDictionary> GetFiles() const = 0;
   // An item that could not be read.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,8 @@ class TTestMftRoot : public TRoot {
   using TRoot::PrepareScan;
 
   std::optional<std::int64_t> MftEntryCount;
+  // Given to every fill made from now on.
+  std::optional<TMftRootWorkItem::TFillSettings> FillSettings;
   std::optional<std::map<std::int64_t, TMftItemData>> VolumeRecords;
   std::atomic<bool> PauseAfterFirstEntry{false};
 
@@ -51,6 +54,19 @@ class TTestMftRoot : public TRoot {
     if (PauseAfterFirstEntry.exchange(false))
       if (const auto fill = LastFill()) fill->SetStatus(TTaskStatus::Paused);
   }
+  // A fill that pauses after its first entry adds the rest of the batch
+  // only when it runs on, and none of it when cancelled meanwhile.
+  void AddItems(std::span<TMftItemData> entries) override {
+    if (entries.empty() || !PauseAfterFirstEntry.load()) {
+      TRoot::AddItems(entries);
+      return;
+    }
+    AddItem(entries.front());
+    const auto fill = LastFill();
+    while (fill && fill->GetStatus() == TTaskStatus::Paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (fill && fill->GetStatus() == TTaskStatus::Canceled) return;
+    TRoot::AddItems(entries.subspan(1));
+  }
   [[nodiscard]] int FileDictionaryCapacity() const {
     std::lock_guard lock(fLock);
     return fCapacity;
@@ -59,6 +75,7 @@ class TTestMftRoot : public TRoot {
  protected:
   std::shared_ptr<TMftRootWorkItem> CreateFillWorkItem() override {
     auto fill = TRoot::CreateFillWorkItem();
+    if (FillSettings) fill->SetFillSettings(*FillSettings);
     std::lock_guard lock(fLock);
     fLastFill = fill;
     ++fFillCount;

@@ -1,12 +1,19 @@
 #include "ntfs/roots/MftRootWorkItem.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "core/containers/DictionaryInterfaces.h"
+#include "core/threading/Future.h"
 #include "ntfs/MftEnumerator.h"
+#include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
+#include "ntfs/roots/MftRootOptions.h"
 
 namespace qel {
 
@@ -38,6 +45,15 @@ class TMftFillEnumeratorCloser {
   TReadFileMftEnumerator& fEnumerator;
 };
 
+// The most threads one fill reads with.
+constexpr int kMaxFillThreads = 16;
+
+std::string MftFillDrive(const IBaseMftRoot& root) {
+  std::string drive = root.GetPath();
+  if (!drive.ends_with('/')) drive += '/';
+  return drive;
+}
+
 }  // namespace
 
 TMftRootWorkItem::TMftRootWorkItem(std::shared_ptr<IBaseMftRoot> pRoot)
@@ -66,11 +82,27 @@ bool TMftRootWorkItem::Proceed() {
   return !fStopped;
 }
 
+int TMftRootWorkItem::FillThreadCount(const TFillSettings& pSettings) {
+  if (pSettings.Threads > 0) return pSettings.Threads;
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  const int processors = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+  return std::clamp(std::min(processors, MftRootMaximumThreads()), 1, kMaxFillThreads);
+}
+
 void TMftRootWorkItem::Fill() {
   fRoot->AuthenticateStorage();
-  std::string drive = fRoot->GetPath();
-  if (!drive.ends_with('/')) drive += '/';
-  const auto enumerator = New<TReadFileMftEnumerator>(drive, std::shared_ptr<ICancellationIndicator>(shared_from_this()));
+  const int threads = FillThreadCount(fSettings);
+  if (threads == 1)
+    FillSequentially();
+  else
+    FillInParallel(threads);
+  ListSubFolders();
+}
+
+void TMftRootWorkItem::FillSequentially() {
+  const auto enumerator =
+      New<TReadFileMftEnumerator>(MftFillDrive(*fRoot), std::shared_ptr<ICancellationIndicator>(shared_from_this()));
   const TMftFillEnumeratorCloser closer(*enumerator);
 
   // Plain records give their entries while the table is read; files in
@@ -82,7 +114,38 @@ void TMftRootWorkItem::Fill() {
   while (Proceed() && enumerator->Next()) pending.Accept(*enumerator, add);
   if (!Proceed()) return;
   pending.Flush(add);
+}
 
+void TMftRootWorkItem::FillInParallel(int pThreads) {
+  const auto pool = fRoot->GetScanThreads();
+  const auto startHelper = [&pool](std::function<void()> help) {
+    (void)TFuture<bool>::CreateAndQueue(
+        [help = std::move(help)] {
+          help();
+          return true;
+        },
+        nullptr, pool);
+  };
+  TParallelMftReader reader(MftFillDrive(*fRoot), pThreads, fSettings.ChunkBytes, startHelper);
+
+  // Each chunk's plain records are added as one batch, in table order; the
+  // records of files in several records wait in the merger, fed in table
+  // order as the streaming reader would feed it.
+  TMftRecordMerger pending;
+  std::vector<TMftItemData> merged;
+  const auto collect = [&merged](const TMftItemData& entry) { merged.push_back(entry); };
+  TMftChunkRecords chunk;
+  while (Proceed() && reader.Next(chunk)) {
+    for (const auto& [filedUnder, part] : chunk.Parts) pending.Accept(filedUnder, part, collect);
+    if (!chunk.Entries.empty()) fRoot->AddItems(chunk.Entries);
+  }
+  reader.Stop();
+  if (!Proceed()) return;
+  pending.Flush(collect);
+  if (!merged.empty()) fRoot->AddItems(merged);
+}
+
+void TMftRootWorkItem::ListSubFolders() {
   const auto hierarchical = Supports<IHierarchicalMftRoot>(fRoot);
   if (!hierarchical || !Proceed()) return;
   const auto subFolders = hierarchical->GetSubFolderDictionary();
