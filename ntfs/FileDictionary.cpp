@@ -40,7 +40,9 @@ class TFileDictionary::TStore {
       if (fUsed % kBlockEntries == 0) fBlocks.push_back(std::make_unique_for_overwrite<TPackedFileEntry[]>(kBlockEntries));
       position = fUsed++;
     }
-    Replace(position, entry, streamsSize);
+    // A position freed or never used keeps no streams size.
+    At(position) = entry;
+    if (entry.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) fStreamsSizes[position] = streamsSize;
     return position;
   }
 
@@ -48,7 +50,7 @@ class TFileDictionary::TStore {
     At(position) = entry;
     if (entry.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate)
       fStreamsSizes[position] = streamsSize;
-    else
+    else if (!fStreamsSizes.empty())
       fStreamsSizes.erase(position);
   }
 
@@ -71,19 +73,24 @@ class TFileDictionary::TStore {
   }
 
   // Entries of one folder tend to follow each other: the folder's list is
-  // looked up once for each run of them.
-  void AppendRange(std::span<const TMftItemData> entries) {
+  // looked up once for each run of them. The entries that are no folders;
+  // answers how many.
+  std::size_t AppendRange(const TMftEntryBatch& batch) {
     TPositions* positions = nullptr;
     std::int64_t parent = 0;
-    for (const auto& entry : entries) {
-      const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
-      if (!positions || unique.ParentFRN != parent) {
-        parent = unique.ParentFRN;
+    std::size_t added = 0;
+    for (const auto& entry : batch.Entries()) {
+      if (entry.IsFolder()) continue;
+      ++added;
+      if (!positions || entry.Parent != parent) {
+        parent = entry.Parent;
         positions = &Folders[parent];
       }
-      positions->push_back(Store(PackFileEntry(entry, Names.Add(unique.Name, unique.DOSName)),
-                                 entry.MftFileSizeData.ADSSizeOnDisk));
+      TPackedFileEntry packed = entry.Packed;
+      packed.Name = Names.AddStored(batch.StoredName(entry));
+      positions->push_back(Store(packed, entry.StreamsSize));
     }
+    return added;
   }
 
   [[nodiscard]] TMftItemView View(std::int64_t parent, std::uint32_t position) const noexcept {
@@ -184,13 +191,12 @@ void TFileDictionary::Add(const TMftItemData& pEntry) {
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
 }
 
-void TFileDictionary::AddRange(std::span<const TMftItemData> pEntries) {
+void TFileDictionary::AddRange(const TMftEntryBatch& pEntries) {
   {
     TWriteLock lock(fStore->Lock);
-    fStore->AppendRange(pEntries);
-    fFileCount.fetch_add(pEntries.size(), std::memory_order_relaxed);
+    fFileCount.fetch_add(fStore->AppendRange(pEntries), std::memory_order_relaxed);
   }
-  NotifyMftItemsAdded(*fObserverSet, pEntries);
+  NotifyMftItemsAdded(*fObserverSet, pEntries, false);
 }
 
 bool TFileDictionary::Remove(std::int64_t pParent, std::string_view pName, TMftItemData& pEntry) {

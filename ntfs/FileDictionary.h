@@ -18,7 +18,7 @@ class TFileDictionary : public TDisposableObject, public virtual IFileDictionary
   explicit TFileDictionary(int pCapacity = 0);
 
   void Add(const TMftItemData& pEntry) override;
-  void AddRange(std::span<const TMftItemData> pEntries) override;
+  void AddRange(const TMftEntryBatch& pEntries) override;
   bool Remove(std::int64_t pParent, std::string_view pName, TMftItemData& pEntry) override;
   bool Move(std::int64_t pOldParent, std::int64_t pNewParent, std::string_view pOldName,
             std::string_view pNewName) override;

@@ -42,7 +42,7 @@ struct TMftChunkWorker {
 void TMftChunkRecords::Clear() noexcept {
   FirstRecord = 0;
   RecordCount = 0;
-  Entries.clear();
+  Entries.Clear();
   Parts.clear();
   TornRecords = 0;
 }
@@ -92,6 +92,8 @@ class TParallelMftReader::TState {
           std::rethrow_exception(slot.Error);
         }
         std::swap(pChunk, slot.Records);
+        slot.Records.Clear();
+        fSpare.push_back(std::move(slot.Records));
         fSlots[index] = TSlot{};
         return true;
       }
@@ -132,8 +134,13 @@ class TParallelMftReader::TState {
   void RunClaimed(std::unique_lock<std::mutex>& lock, TMftChunkWorker& worker) {
     const std::size_t index = fNext++;
     ++fRunning;
-    lock.unlock();
     TSlot slot;
+    // The vectors of a chunk already taken keep their room.
+    if (!fSpare.empty()) {
+      slot.Records = std::move(fSpare.back());
+      fSpare.pop_back();
+    }
+    lock.unlock();
     try {
       ReadChunk(fChunks[index], worker, slot.Records);
     } catch (...) {
@@ -171,8 +178,7 @@ class TParallelMftReader::TState {
         TMftRecordMerger::CopyStoredNames(item, part.second);
         continue;
       }
-      for (int position = 0; position < item.NumberOfHardlinks; ++position)
-        item.GetItemEntry(position, records.Entries.emplace_back());
+      for (int position = 0; position < item.NumberOfHardlinks; ++position) records.Entries.Add(item, position);
     }
   }
 
@@ -186,6 +192,7 @@ class TParallelMftReader::TState {
   std::mutex fLock;
   std::condition_variable fChanged;
   std::vector<TSlot> fSlots;
+  std::vector<TMftChunkRecords> fSpare;
   const std::size_t fWindow;
   // Chunks at and after the limit are not started (one before it failed).
   std::size_t fLimit;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemData.h"
 
 namespace qel {
@@ -24,7 +25,7 @@ struct TMftChunkRecords {
   std::int64_t FirstRecord = 0;
   std::int64_t RecordCount = 0;
   // One entry per name of each record that holds its whole file.
-  std::vector<TMftItemData> Entries;
+  TMftEntryBatch Entries;
   // The records of files in several records, each with the number of the
   // base record it belongs to; only their stored names are kept.
   std::vector<std::pair<std::int64_t, TMultiMftItemData>> Parts;

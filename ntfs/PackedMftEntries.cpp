@@ -26,17 +26,21 @@ TMftItemData TMftItemView::ToItemData() const {
 }
 
 TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef name) noexcept {
+  return PackFileEntry(entry.MftHardlinkData.MftCommonHardlinkData, entry.MftFileSizeData, entry.NumberOfHardlinks, name);
+}
+
+TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftFileSizeData& sizes,
+                               std::int32_t numberOfHardlinks, TMftNameArena::TRef name) noexcept {
   using TStreamsSize = TPackedFileEntry::TStreamsSize;
-  const auto& common = entry.MftHardlinkData.MftCommonHardlinkData;
   const auto record = TPackedRecordNumber::From(common.MftRecordNumber);
-  const std::int64_t streams = entry.MftFileSizeData.ADSSizeOnDisk;
+  const std::int64_t streams = sizes.ADSSizeOnDisk;
   const TStreamsSize form = streams == 0                                ? TStreamsSize::Zero
                             : streams == TMftFileSizeData::kUnknownSize ? TStreamsSize::Unknown
                                                                         : TStreamsSize::Separate;
-  const auto links = static_cast<std::uint16_t>(std::clamp<std::int32_t>(entry.NumberOfHardlinks, -1, 0x3FFE) + 1);
+  const auto links = static_cast<std::uint16_t>(std::clamp<std::int32_t>(numberOfHardlinks, -1, 0x3FFE) + 1);
   TPackedFileEntry packed;
-  packed.Size = entry.MftFileSizeData.Size;
-  packed.SizeOnDisk = entry.MftFileSizeData.SizeOnDisk;
+  packed.Size = sizes.Size;
+  packed.SizeOnDisk = sizes.SizeOnDisk;
   packed.CreationDate = common.CreationDate.Date();
   packed.LastChangeDate = common.LastChangeDate.Date();
   packed.LastAccessDate = common.LastAccessDate.Date();
@@ -76,6 +80,20 @@ TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena:
   packed.Name = name;
   packed.ParentLow = parent.Low;
   packed.ParentHigh = parent.High;
+  return packed;
+}
+
+TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, std::int64_t parent,
+                                   TMftNameArena::TRef name) noexcept {
+  const auto packedParent = TPackedRecordNumber::From(parent);
+  TPackedFolderEntry packed;
+  packed.CreationDate = entry.CreationDate;
+  packed.LastChangeDate = entry.LastChangeDate;
+  packed.LastAccessDate = entry.LastAccessDate;
+  packed.Attributes = entry.Attributes;
+  packed.Name = name;
+  packed.ParentLow = packedParent.Low;
+  packed.ParentHigh = packedParent.High;
   return packed;
 }
 

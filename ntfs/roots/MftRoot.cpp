@@ -1,6 +1,5 @@
 #include "ntfs/roots/MftRoot.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -35,14 +34,17 @@ constexpr TShellColumnId kMftRootVolumeNameColumn{RootColumnFmtid, 53};
 
 }  // namespace
 
-void AdjustMftItemAttributes(TMftItemData& pEntry) {
+std::uint32_t AdjustedMftItemAttributes(std::uint32_t pAttributes, std::int64_t pSize) noexcept {
   using namespace file_attribute;
-  auto& attributes = pEntry.MftHardlinkData.MftCommonHardlinkData.Attributes;
   constexpr std::uint32_t kCloudPlaceholder = kReparsePoint | kRecallOnDataAccess;
-  if ((attributes.Bits() & kCloudPlaceholder) == kCloudPlaceholder)
-    attributes = TAttributes::FromBits(attributes.Bits() & ~kCloudPlaceholder);
-  if (pEntry.MftFileSizeData.Size > 0 && HasAnyMftAttribute(attributes, kReparsePoint))
-    attributes = TAttributes::FromBits(attributes.Bits() & ~(kReparsePoint | kSparseFile));
+  if ((pAttributes & kCloudPlaceholder) == kCloudPlaceholder) pAttributes &= ~kCloudPlaceholder;
+  if (pSize > 0 && (pAttributes & kReparsePoint) != 0) pAttributes &= ~(kReparsePoint | kSparseFile);
+  return pAttributes;
+}
+
+void AdjustMftItemAttributes(TMftItemData& pEntry) {
+  auto& attributes = pEntry.MftHardlinkData.MftCommonHardlinkData.Attributes;
+  attributes = TAttributes::FromBits(AdjustedMftItemAttributes(attributes.Bits(), pEntry.MftFileSizeData.Size));
 }
 
 std::string TBaseMftRoot::ProtocolPrefixForPath(const std::string& pPath) {
@@ -91,15 +93,16 @@ void TBaseMftRoot::AddItem(TMftItemData pEntry) {
   fTotalObjectsFound.fetch_add(1);
 }
 
-void TBaseMftRoot::AddItems(std::span<TMftItemData> pEntries) {
-  for (auto& entry : pEntries) AdjustMftItemAttributes(entry);
-  // Folders first; each kind keeps its order.
-  const auto files = std::stable_partition(pEntries.begin(), pEntries.end(),
-                                           [](const TMftItemData& entry) { return entry.Isfolder(); });
-  const auto folderCount = static_cast<std::size_t>(files - pEntries.begin());
-  if (folderCount > 0) GetFolders()->AddRange(pEntries.first(folderCount));
-  if (folderCount < pEntries.size()) GetFiles()->AddRange(pEntries.subspan(folderCount));
-  fTotalObjectsFound.fetch_add(static_cast<std::int32_t>(pEntries.size()));
+void TBaseMftRoot::AddItems(TMftEntryBatch& pEntries) {
+  std::size_t folders = 0;
+  for (auto& entry : pEntries.Entries()) {
+    entry.Packed.Attributes = AdjustedMftItemAttributes(entry.Packed.Attributes, entry.Packed.Size);
+    if (entry.IsFolder()) ++folders;
+  }
+  // Each dictionary takes its kind of entry, in their order.
+  if (folders > 0) GetFolders()->AddRange(pEntries);
+  if (folders < pEntries.Size()) GetFiles()->AddRange(pEntries);
+  fTotalObjectsFound.fetch_add(static_cast<std::int32_t>(pEntries.Size()));
 }
 
 void TBaseMftRoot::AddError(const std::shared_ptr<IHierarchicalObject>& pItem) {

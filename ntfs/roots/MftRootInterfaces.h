@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "core/threading/WorkerThreadPool.h"
 #include "model/ResultObjects.h"
 #include "ntfs/IndexDictionaries.h"
+#include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemData.h"
 
 namespace qel {
@@ -50,7 +50,7 @@ class IBaseMftRoot : public virtual IHierarchicalRoot {
   virtual void AddItem(TMftItemData pEntry) = 0;
   // Stores the entries as AddItem does, each dictionary taking them at once;
   // the entries may be changed on the way.
-  virtual void AddItems(std::span<TMftItemData> pEntries) = 0;
+  virtual void AddItems(TMftEntryBatch& pEntries) = 0;
   [[nodiscard]] virtual std::shared_ptr<IFolderDictionary> GetFolders() const = 0;
   [[nodiscard]] virtual std::shared_ptr<IFileDictionary> GetFiles() const = 0;
   // An item that could not be read.

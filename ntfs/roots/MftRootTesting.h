@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,16 +55,17 @@ class TTestMftRoot : public TRoot {
   }
   // A fill that pauses after its first entry adds the rest of the batch
   // only when it runs on, and none of it when cancelled meanwhile.
-  void AddItems(std::span<TMftItemData> entries) override {
-    if (entries.empty() || !PauseAfterFirstEntry.load()) {
+  void AddItems(TMftEntryBatch& entries) override {
+    if (entries.Empty() || !PauseAfterFirstEntry.load()) {
       TRoot::AddItems(entries);
       return;
     }
-    AddItem(entries.front());
+    AddItem(entries.ItemData(0));
     const auto fill = LastFill();
     while (fill && fill->GetStatus() == TTaskStatus::Paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (fill && fill->GetStatus() == TTaskStatus::Canceled) return;
-    TRoot::AddItems(entries.subspan(1));
+    entries.RemoveFirst(1);
+    TRoot::AddItems(entries);
   }
   [[nodiscard]] int FileDictionaryCapacity() const {
     std::lock_guard lock(fLock);

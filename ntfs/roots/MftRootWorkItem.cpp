@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,27 +133,29 @@ void TMftRootWorkItem::FillInParallel(int pThreads) {
   // records of files in several records wait in the merger, fed in table
   // order as the streaming reader would feed it.
   TMftRecordMerger pending;
-  std::vector<TMftItemData> merged;
-  const auto collect = [&merged](const TMftItemData& entry) { merged.push_back(entry); };
+  TMftEntryBatch merged;
+  const auto collect = [&merged](const TMftItemData& entry) { merged.Add(entry); };
   TMftChunkRecords chunk;
   while (Proceed() && reader.Next(chunk)) {
     for (const auto& [filedUnder, part] : chunk.Parts) pending.Accept(filedUnder, part, collect);
-    if (!chunk.Entries.empty()) fRoot->AddItems(chunk.Entries);
+    if (!chunk.Entries.Empty()) fRoot->AddItems(chunk.Entries);
   }
   reader.Stop();
   if (!Proceed()) return;
   pending.Flush(collect);
-  if (!merged.empty()) fRoot->AddItems(merged);
+  if (!merged.Empty()) fRoot->AddItems(merged);
 }
 
 void TMftRootWorkItem::ListSubFolders() {
   const auto hierarchical = Supports<IHierarchicalMftRoot>(fRoot);
   if (!hierarchical || !Proceed()) return;
   const auto subFolders = hierarchical->GetSubFolderDictionary();
-  const auto folders = fRoot->GetFolders()->GetEnumerator();
-  for (const auto& folder : *folders) {
+  const auto parents = fRoot->GetFolders()->GetParents();
+  // In steps, looking at the status between them.
+  constexpr std::size_t kStep = 4096;
+  for (std::size_t first = 0; first < parents.size(); first += kStep) {
     if (!Proceed()) return;
-    subFolders->Add(folder.Value.MftUniqueHardlinkData.ParentFRN, folder.Key);
+    subFolders->AddRange(std::span(parents).subspan(first, std::min(kStep, parents.size() - first)));
   }
 }
 
