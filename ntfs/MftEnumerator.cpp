@@ -17,19 +17,19 @@ namespace {
 constexpr std::int64_t kBufferSize = TOverlappedBufferListItem::kBufferSize;
 constexpr std::size_t kInitialNameRoom = 32;
 
-std::string WithTrailingDelimiter(std::string_view path) {
-  std::string text(path);
+}  // namespace
+
+std::string MftMountpoint(std::string_view pPath) {
+  std::string text(pPath);
   if (text.empty() || text.back() != '/') text += '/';
   return text;
 }
-
-}  // namespace
 
 // --- TBaseMftEnumerator --------------------------------------------------------
 
 TBaseMftEnumerator::TBaseMftEnumerator(std::string_view pMountpoint, std::int64_t pStartMftRecordNumber,
                                        std::int64_t pEndMftRecordNumber)
-    : fMountpoint(WithTrailingDelimiter(pMountpoint)),
+    : fMountpoint(MftMountpoint(pMountpoint)),
       fStartMftRecordNumber(pStartMftRecordNumber),
       fEndMftRecordNumber(pEndMftRecordNumber) {}
 
@@ -70,7 +70,7 @@ bool TBaseMftEnumerator::IsAllowed(std::string_view pPath, const THierarchicalEn
   if (!flags.Contains(THierarchicalEnumeratorFlag::heoUseBackupPrivilege) ||
       flags.Contains(THierarchicalEnumeratorFlag::heoLegacy) || flags.Contains(THierarchicalEnumeratorFlag::heoNoRecursive))
     return false;
-  const std::string root = WithTrailingDelimiter(pPath);
+  const std::string root = MftMountpoint(pPath);
   if (!IsDriveRootPath(root, true)) return false;
   const TDriveType driveType = GetCachedDriveType(root);
   if (driveType != TDriveType::dtRemovable && driveType != TDriveType::dtFixed) return false;

@@ -25,6 +25,9 @@
 
 namespace qel {
 
+// The mount point of a volume as the readers keep it: with one trailing delimiter.
+[[nodiscard]] std::string MftMountpoint(std::string_view pPath);
+
 class IMftEnumerator : public virtual IInterface {
  public:
   // Moves to the next record that yielded data; false at the end.

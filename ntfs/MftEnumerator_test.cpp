@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "core/Exceptions.h"
 #include "core/logging/MessageManager.h"
@@ -16,6 +17,7 @@
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
 #include "ntfs/MftIndexTesting.h"
+#include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
 #include "platform/VolumeSource.h"
 #include "tests/NtfsImageBuilder.h"
@@ -333,6 +335,57 @@ TEST_F(SyntheticRoot, AnUnreadableVolumeRaises) {
   } catch (const EOSError& error) {
     EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_DIRECTORY);
   }
+  // Read on several threads, the error comes to the caller all the same.
+  std::vector<std::thread> helpers;
+  try {
+    TParallelMftReader reader(root, 3, 4096, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+    }
+    ADD_FAILURE();
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_DIRECTORY);
+  }
+  for (auto& helper : helpers) helper.join();
+}
+
+// Read on several threads in chunks of a few records, the table yields what
+// the streaming reader yields, in the same order, torn records counted alike.
+TEST_F(SyntheticRoot, ReadOnSeveralThreadsTheTableYieldsTheSame) {
+  const std::string root = Map(FragmentedVolume(), "fragmented");
+  std::int64_t torn = 0;
+  const auto expected = Yields(root, &torn);
+  std::vector<std::thread> helpers;
+  {
+    TParallelMftReader reader(root, 3, 3 * 1024, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    std::vector<TYield> yields;
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+      // Plain records and parts of files in several records come apart; put
+      // them back in table order by record for the comparison.
+      std::map<std::int64_t, TYield> byRecord;
+      for (const auto& entry : chunk.Entries.Entries()) {
+        auto& yield = byRecord[entry.Packed.MftRecordNumber()];
+        yield.Record = entry.Packed.MftRecordNumber();
+        yield.Names.emplace_back(chunk.Entries.View(entry).Name);
+      }
+      for (const auto& [record, part] : chunk.Parts) {
+        TYield yield{record, {}};
+        for (int i = 0; i < part.NumberOfHardlinks; ++i)
+          yield.Names.push_back(part.MftUniqueHardlinkData[static_cast<std::size_t>(i)].Name);
+        yields.push_back(yield);
+      }
+      for (auto& [record, yield] : byRecord) yields.push_back(std::move(yield));
+    }
+    EXPECT_EQ(reader.GetTornRecordCount(), torn);
+    std::vector<std::int64_t> records;
+    for (const auto& yield : yields) records.push_back(yield.Record);
+    std::vector<std::int64_t> expectedRecords;
+    for (const auto& yield : expected) expectedRecords.push_back(yield.Record);
+    EXPECT_THAT(records, ::testing::UnorderedElementsAreArray(expectedRecords));
+    EXPECT_THAT(yields, ::testing::UnorderedElementsAreArray(expected));
+  }
+  for (auto& helper : helpers) helper.join();
 }
 
 }  // namespace

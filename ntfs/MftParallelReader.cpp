@@ -22,12 +22,6 @@ namespace {
 constexpr std::size_t kChunksAheadPerThread = 4;
 constexpr std::size_t kInitialNameRoomOfReader = 32;
 
-std::string MountpointWithDelimiter(std::string_view path) {
-  std::string text(path);
-  if (text.empty() || text.back() != '/') text += '/';
-  return text;
-}
-
 }  // namespace
 
 // What one thread reads into and parses with.
@@ -63,8 +57,6 @@ class TParallelMftReader::TState {
         fWindow(kChunksAheadPerThread * static_cast<std::size_t>(std::max(threads, 1))),
         fLimit(fChunks.size()) {
   }
-
-  [[nodiscard]] std::size_t ChunkCount() const noexcept { return fChunks.size(); }
 
   // A helper's life: chunks until none is left or the reader stops.
   void Help() {
@@ -112,8 +104,6 @@ class TParallelMftReader::TState {
   }
 
  private:
-  friend class TParallelMftReader;
-
   // The largest chunk in whole records, so that a table ending inside a
   // record is read as one.
   static std::int64_t BufferBytesFor(const std::vector<TMftChunk>& chunks, std::int64_t recordSize) {
@@ -204,7 +194,7 @@ class TParallelMftReader::TState {
 
 TParallelMftReader::TParallelMftReader(std::string_view pMountpoint, int pThreads, std::int64_t pChunkBytes,
                                        const THelperStarter& pStartHelper)
-    : fMountpoint(MountpointWithDelimiter(pMountpoint)) {
+    : fMountpoint(MftMountpoint(pMountpoint)) {
   // Fresh volume facts for every fill.
   TMftVolumeInformationCache::RemoveMftVolumeInformation(fMountpoint);
   const auto information = TMftVolumeInformationCache::GetMftVolumeInformation(fMountpoint);
@@ -237,7 +227,5 @@ bool TParallelMftReader::Next(TMftChunkRecords& pChunk) {
 }
 
 void TParallelMftReader::Stop() noexcept { fState->Stop(); }
-
-std::size_t TParallelMftReader::ChunkCount() const noexcept { return fState->ChunkCount(); }
 
 }  // namespace qel

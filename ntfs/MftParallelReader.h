@@ -56,8 +56,8 @@ class TParallelMftReader {
   // No chunk is started any more; waits for those in progress.
   void Stop() noexcept;
 
+  // Torn records of the chunks taken so far.
   [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecords; }
-  [[nodiscard]] std::size_t ChunkCount() const noexcept;
 
   class TState;
 

@@ -71,16 +71,12 @@ TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, 
 
 TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept {
   const auto& common = entry.MftCommonHardlinkData;
-  const auto parent = TPackedRecordNumber::From(entry.MftUniqueHardlinkData.ParentFRN);
-  TPackedFolderEntry packed;
-  packed.CreationDate = common.CreationDate.Date();
-  packed.LastChangeDate = common.LastChangeDate.Date();
-  packed.LastAccessDate = common.LastAccessDate.Date();
-  packed.Attributes = common.Attributes.Bits();
-  packed.Name = name;
-  packed.ParentLow = parent.Low;
-  packed.ParentHigh = parent.High;
-  return packed;
+  TPackedFileEntry dates;
+  dates.CreationDate = common.CreationDate.Date();
+  dates.LastChangeDate = common.LastChangeDate.Date();
+  dates.LastAccessDate = common.LastAccessDate.Date();
+  dates.Attributes = common.Attributes.Bits();
+  return PackFolderEntry(dates, entry.MftUniqueHardlinkData.ParentFRN, name);
 }
 
 TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, std::int64_t parent,

@@ -49,12 +49,6 @@ class TMftFillEnumeratorCloser {
 // The most threads one fill reads with.
 constexpr int kMaxFillThreads = 16;
 
-std::string MftFillDrive(const IBaseMftRoot& root) {
-  std::string drive = root.GetPath();
-  if (!drive.ends_with('/')) drive += '/';
-  return drive;
-}
-
 }  // namespace
 
 TMftRootWorkItem::TMftRootWorkItem(std::shared_ptr<IBaseMftRoot> pRoot)
@@ -103,7 +97,7 @@ void TMftRootWorkItem::Fill() {
 
 void TMftRootWorkItem::FillSequentially() {
   const auto enumerator =
-      New<TReadFileMftEnumerator>(MftFillDrive(*fRoot), std::shared_ptr<ICancellationIndicator>(shared_from_this()));
+      New<TReadFileMftEnumerator>(MftMountpoint(fRoot->GetPath()), std::shared_ptr<ICancellationIndicator>(shared_from_this()));
   const TMftFillEnumeratorCloser closer(*enumerator);
 
   // Plain records give their entries while the table is read; files in
@@ -127,7 +121,7 @@ void TMftRootWorkItem::FillInParallel(int pThreads) {
         },
         nullptr, pool);
   };
-  TParallelMftReader reader(MftFillDrive(*fRoot), pThreads, fSettings.ChunkBytes, startHelper);
+  TParallelMftReader reader(MftMountpoint(fRoot->GetPath()), pThreads, fSettings.ChunkBytes, startHelper);
 
   // Each chunk's plain records are added as one batch, in table order; the
   // records of files in several records wait in the merger, fed in table
