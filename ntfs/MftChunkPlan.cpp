@@ -45,8 +45,8 @@ bool TMftChunkPlanner::Next(TMftChunk& pChunk) {
   }
   // Clusters smaller than records: a record may continue in the next extent.
   while (pChunk.Bytes < fRecordSize) {
-    const std::int64_t piece = std::min(fRunLength - fRunBytesPlanned, fRecordSize - pChunk.Bytes);
-    if (piece > 0) Take(pChunk, piece, static_cast<std::size_t>(pChunk.Bytes));
+    const std::int64_t bytes = std::min(fRunLength - fRunBytesPlanned, fRecordSize - pChunk.Bytes);
+    if (bytes > 0) Take(pChunk, bytes, static_cast<std::size_t>(pChunk.Bytes));
     if (pChunk.Bytes < fRecordSize && !TakeNextRun()) break;
   }
   return pChunk.Bytes > 0;

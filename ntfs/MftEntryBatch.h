@@ -1,5 +1,5 @@
 #pragma once
-// Index entries handed to the dictionaries in one piece: each in the packed
+// Index entries handed to the dictionaries all at once: each in the packed
 // form the file dictionary keeps, with its parent, the size of its alternate
 // streams and its name in the name arena's form. The fill makes them on the
 // threads that parse the table, so that storing them is little more than

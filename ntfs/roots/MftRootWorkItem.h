@@ -27,7 +27,7 @@ class TMftRootWorkItem : public TBasicWorkItem {
     // usable processor, within the root's thread limit. 1 streams the table
     // through the reader of one thread.
     int Threads = 0;
-    // Bytes of the table read and parsed as one piece.
+    // Bytes of the table read and parsed as one chunk.
     std::int64_t ChunkBytes = 1 << 20;
   };
 
