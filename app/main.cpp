@@ -24,11 +24,13 @@
 #include "core/threading/ThreadUtils.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
+#include "enumerators/UserLoginHelper.h"
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
 #include "ntfs/roots/MftEnumeratorRegistrations.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
+#include "ntfs/search/MftSearchServices.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
 #include "options/global/EncipheredProperties.h"
@@ -95,7 +97,8 @@ int Run() {
       "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
   if (!qel::TSystem::EnsureMinOSSupport(kHomepage)) return qel::ProcessExitCode();
   RegisterServices();
-  // The index engine registers last and builds the container.
+  // The index engine registers last (its search first) and builds the container.
+  qel::RegisterMftSearchServices();
   qel::BuildMftServices();
   qel::InstallCommandLineErrorHandler(
       [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(message); });
@@ -103,6 +106,9 @@ int Run() {
   const auto options = tolvane::TGlobalOptions::GetInstance();
   if (qel::ApplicationTerminating()) return qel::ProcessExitCode();
   qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(options);
+  // The switches are all registered now; sign-ins on worker threads read
+  // their values from this one reading.
+  qel::TUserLoginHelper::TakeSwitchValues();
   if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return qel::ProcessExitCode();
 
   qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");

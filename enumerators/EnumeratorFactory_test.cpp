@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/logging/Debug.h"
 #include "core/logging/LoggingTesting.h"
-#include "core/logging/MessageManager.h"
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/EnumeratorTesting.h"
 #include "enumerators/FilterEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
 #include "tests/PathsTesting.h"
-#include "tests/TestMessageHandler.h"
 
 namespace qel {
 namespace {
@@ -203,43 +200,16 @@ class TDelegatingFactoryTestClass final {
   }
 };
 
-// The debug log on, into a folder of the test's own, with its lines kept.
-class TFactoryDebugLogScope {
- public:
-  TFactoryDebugLogScope()
-      : fServices([this] {
-          TLogFileServices services;
-          services.DesktopFolder = [this] { return fFolder.Path(); };
-          return services;
-        }()) {
-    TDebug::Restart();
-    TDebug::SetDebugLogActive(true);
-    fLines->SetMessageLevel(TMessageLevel::mlDebug);
-    TMessageManager::Enregister(fLines);
-  }
-  ~TFactoryDebugLogScope() {
-    TMessageManager::Deregister(fLines);
-    TDebug::Restart();
-  }
-  TFactoryDebugLogScope(const TFactoryDebugLogScope&) = delete;
-  TFactoryDebugLogScope& operator=(const TFactoryDebugLogScope&) = delete;
-
-  [[nodiscard]] std::vector<std::string> FactoryLines() const {
-    std::vector<std::string> lines;
-    for (const auto& message : fLines->Messages())
-      if (message.starts_with("Matching Enumerator") || message.starts_with("No enumerator"))
-        lines.push_back(message);
-    return lines;
-  }
-
- private:
-  testing::TTemporaryFolder fFolder;
-  testing::TScopedLogFileServices fServices;
-  std::shared_ptr<testing::TTestMessageHandler> fLines = New<testing::TTestMessageHandler>();
-};
+// The factory's lines of the debug log.
+std::vector<std::string> FactoryLines(const testing::TCapturedDebugLog& debugLog) {
+  std::vector<std::string> lines;
+  for (const auto& message : debugLog.Messages())
+    if (message.starts_with("Matching Enumerator") || message.starts_with("No enumerator")) lines.push_back(message);
+  return lines;
+}
 
 TEST_F(THierarchicalEnumeratorFactoryTest, TheDebugLogNamesTheMatchingClassOrThePathThatNoneTook) {
-  const TFactoryDebugLogScope debugLog;
+  const testing::TCapturedDebugLog debugLog;
   THierarchicalEnumeratorFactory::RegisterEnumerator<TDelegatingFactoryTestClass>(false);
   FactoryTestLog().AcceptingClass = "TZipEnumerator";
   (void)Create("/archive.zip");
@@ -247,7 +217,7 @@ TEST_F(THierarchicalEnumeratorFactoryTest, TheDebugLogNamesTheMatchingClassOrThe
   (void)Create("/data");
   FactoryTestLog().AcceptingClass = "none";
   EXPECT_THROW((void)Create("https://bob:pw@host/dav"), ENotSupportedException);
-  EXPECT_THAT(debugLog.FactoryLines(),
+  EXPECT_THAT(FactoryLines(debugLog),
               ElementsAre("Matching Enumerator for path: TZipEnumerator (TFakeHierarchicalEnumerator)",
                           "Matching Enumerator for path: TDelegatingFactoryTestClass (TFakeHierarchicalEnumerator)",
                           "No enumerator found for given path: https://host/dav"));

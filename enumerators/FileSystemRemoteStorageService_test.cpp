@@ -49,7 +49,7 @@ class TAcceptingCredentialSource final : public ICredentialSource {
     ++Asked;
     pURL.Username = "alice";
   }
-  bool TryGetPasswordAndUser(TURL&, const TUserLoginDictionary*) override { return false; }
+  bool TryGetPasswordAndUser(TURL&, TLoginStore*) override { return false; }
   void StoreCredentials(const TURL&, bool) override {}
 };
 

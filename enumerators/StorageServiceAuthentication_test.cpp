@@ -48,7 +48,7 @@ class TScriptedCredentialSource final : public ICredentialSource {
     pURL.Username = "alice";
     pURL.Password = "secret";
   }
-  bool TryGetPasswordAndUser(TURL& pURL, const TUserLoginDictionary* pFromStore) override {
+  bool TryGetPasswordAndUser(TURL& pURL, TLoginStore* pFromStore) override {
     if (pFromStore != nullptr || !FoundInTemporaryStore) return false;
     pURL.Username = "alice";
     return true;
@@ -232,7 +232,8 @@ TEST_F(StorageServiceAuthenticationTest, CredentialsFromTheTemporaryStoreAreKept
   EXPECT_EQ(fSource->Stored(), (std::vector<std::pair<std::string, bool>>{{"alice", false}}));
 }
 
-TEST_F(StorageServiceAuthenticationTest, WithoutCredentialSourceTheSignInIsCancelled) {
+// The stores and the dialog: without a sign-in dialog the user cannot answer.
+TEST_F(StorageServiceAuthenticationTest, WithoutSignInDialogTheSignInIsCancelled) {
   TUserLoginHelper::SetCredentialSource(nullptr);
   EXPECT_EQ(SignIn(false), ERROR_CANCELLED);
   EXPECT_EQ(fAuthentication.GetAuthenticationState(), TAuthenticationState::Cancelled);

@@ -54,12 +54,17 @@ struct TNtfsGeometry {
 [[nodiscard]] std::optional<TNtfsGeometry> NtfsGeometryOf(const std::string& source);
 
 // The file-system flags that NTFS reports (case-preserving, Unicode, ACLs,
-// compression, sparse files, reparse points, named streams, hard links, ...).
-inline constexpr std::uint32_t kNtfsFileSystemFlags = 0x03E700FF;
+// sparse files, reparse points, named streams, hard links, ...), less file
+// compression: the Linux drivers cannot compress a file (ntfs-3g only marks
+// folders), so nothing may offer it.
+inline constexpr std::uint32_t kNtfsFileSystemFlags = 0x03E700EF;
 // A volume that cannot be written.
 inline constexpr std::uint32_t kReadOnlyVolumeFlag = 0x00080000;
 // Case-sensitive, case-preserving and Unicode names: any other Linux file system.
 inline constexpr std::uint32_t kPosixFileSystemFlags = 0x00000007;
+// Owners and permissions are kept (FILE_PERSISTENT_ACLS): every Linux file
+// system but the FAT family and optical discs.
+inline constexpr std::uint32_t kVolumeKeepsOwnersFlag = 0x00000008;
 
 // One NTFS volume of this machine. Root is the mount point, or the device's
 // own path when it is not mounted.

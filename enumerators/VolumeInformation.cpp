@@ -143,8 +143,10 @@ void TVolumeInformation::ReadInformation() {
     fVolumeSerialNumber = static_cast<std::uint32_t>(statistics->FileSystemId);
   }
   const bool readOnly = location->ReadOnly || location->Kind == platform::TVolumeSourceKind::MappedImage;
-  fFlags = (ntfs ? kNtfsFileSystemFlags : kPosixFileSystemFlags) | (readOnly ? kReadOnlyVolumeFlag : 0);
   fFoldersOccupySpace = *fFileSystem == "CDFS" || FindTextAsciiUpper(*fFileSystem, "FAT") != std::string::npos;
+  const bool keepsOwners = !*fFoldersOccupySpace && *fFileSystem != "UDF";
+  fFlags = (ntfs ? kNtfsFileSystemFlags : kPosixFileSystemFlags | (keepsOwners ? kVolumeKeepsOwnersFlag : 0)) |
+           (readOnly ? kReadOnlyVolumeFlag : 0);
 }
 
 std::int64_t TVolumeInformation::ClusterSize() {

@@ -13,14 +13,12 @@
 
 #include "core/Core.h"
 #include "core/Exceptions.h"
+#include "model/DragData.h"
 
 namespace qel {
 
 // The clipboard could not be opened or read.
 QEL_EXCEPTION_CLASS(EClipboardException, Exception);
-
-// Pasted files are moved, not copied.
-inline constexpr std::uint32_t kDropEffectMove = 2;
 
 class IClipboardAccess : public virtual IInterface {
  public:

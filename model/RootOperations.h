@@ -9,6 +9,7 @@
 #include "core/Object.h"
 #include "core/files/ComStream.h"
 #include "model/CommandMenu.h"
+#include "model/DragData.h"
 #include "model/ResultObjects.h"
 #include "model/ShellCommand.h"
 #include "options/global/OptionGeometry.h"
@@ -17,11 +18,6 @@ namespace qel {
 
 // Asked before a command runs; clearing pProceed stops it.
 using TBeforeCommandEvent = std::function<void(const TShellCommand& pCommand, bool& pProceed)>;
-
-// The drag-and-drop data of items and the drop target of a folder; the shell
-// layer gives them their content.
-class IDataObject : public virtual IInterface {};
-class IDropTarget : public virtual IInterface {};
 
 class IRootOperations : public virtual IInterface {
  public:

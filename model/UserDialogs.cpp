@@ -6,14 +6,18 @@
 #include "core/CommandLine.h"
 #include "core/Slot.h"
 #include "core/Translate.h"
+#include "columns/ViewTypes.h"
 #include "core/logging/TaskDialog.h"
+#include "core/paths/Path.h"
 #include "core/text/Format.h"
+#include "core/text/TextCompare.h"
 
 namespace qel {
 
 namespace {
 
 constinit TSlot<TInputQueryHandler> gInputQueryHandler;
+constinit TSlot<TCredentialsDialogHandler> gCredentialsDialogHandler;
 
 constexpr int kDeleteConfirmationYes = 6;
 constexpr int kDeleteConfirmationNo = 7;
@@ -29,6 +33,17 @@ std::string DeleteConfirmationText(const THierarchicalObjects& pObjects, const b
                  : Format(Translate("Are you sure you want to move these %d items to the trash?"), {count});
 }
 
+// At most this many critical folders are named.
+constexpr std::size_t kSystemFolderWarningLines = 10;
+
+// The root of a local file system, a WebDAV folder or a virtual disk.
+bool SystemFolderWarningApplies(const std::shared_ptr<IHierarchicalRoot>& pRoot) {
+  if (!pRoot) return false;
+  const std::string prefix =
+      AsciiLowerCase(pRoot->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_ProtocolPrefix)));
+  return prefix == "file:" || prefix == "webdav:" || prefix == "vdisk:";
+}
+
 }  // namespace
 
 void SetInputQueryHandler(TInputQueryHandler pHandler) { gInputQueryHandler.Install(std::move(pHandler)); }
@@ -40,6 +55,15 @@ std::optional<std::string> QueryString(const std::string& pCaption, const std::s
   return handler(pCaption, pPrompt, pValue);
 }
 
+void SetCredentialsDialogHandler(TCredentialsDialogHandler pHandler) {
+  gCredentialsDialogHandler.Install(std::move(pHandler));
+}
+
+bool ShowCredentialsDialog(const TCredentialsDialogKind pKind, TInputQuerySettings& pSettings) {
+  const TCredentialsDialogHandler handler = gCredentialsDialogHandler.Get();
+  return handler && handler(pKind, pSettings);
+}
+
 bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, const bool pNoUndo) {
   if (IsNoGui()) return true;
   TTaskDialogProperties dialog;
@@ -49,6 +73,33 @@ bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, const bool pNo
   dialog.CustomButtons = {{Translate("&Yes"), {}, kDeleteConfirmationYes},
                           {Translate("&No"), {}, kDeleteConfirmationNo}};
   dialog.DefaultButton = kDeleteConfirmationNo;
+  return ShowTaskDialog(dialog) == kDeleteConfirmationYes;
+}
+
+bool WarnForSystemFolders(const THierarchicalObjects& pObjects, const TFileOperationType pOperation) {
+  std::string text;
+  std::int64_t count = 0;
+  for (const auto& object : pObjects) {
+    if (!object || !SystemFolderWarningApplies(object->GetRoot())) continue;
+    const std::string path = object->GetFullPath();
+    if (!TPath::IsSystemCriticalFolder(path)) continue;
+    if (++count <= static_cast<std::int64_t>(kSystemFolderWarningLines)) text += "\"" + path + "\"\n";
+  }
+  if (count == 0 || IsNoGui()) return true;
+  if (count > static_cast<std::int64_t>(kSystemFolderWarningLines))
+    text += " " + Format(Translate("and %d more critical file(s)"),
+                         {count - static_cast<std::int64_t>(kSystemFolderWarningLines)});
+  text += "\n\n" + Translate("Do you want to proceed?");
+  TTaskDialogProperties dialog;
+  dialog.MessageTitle =
+      Format(Translate("You are attempting to %s files from a system folder. This may affect the stability of "
+                       "your system."),
+             {LowerCaseText(FileOperationTypeToString(pOperation))});
+  dialog.MessageText = text;
+  dialog.IconType = TQelDialogIcon::diWarning;
+  dialog.CustomButtons = {{Translate("&Yes"), {}, kDeleteConfirmationYes},
+                          {Translate("&No"), {}, kDeleteConfirmationNo}};
+  dialog.DefaultButton = kDeleteConfirmationYes;
   return ShowTaskDialog(dialog) == kDeleteConfirmationYes;
 }
 

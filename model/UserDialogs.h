@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
 
 namespace qel {
@@ -25,8 +26,40 @@ void SetInputQueryHandler(TInputQueryHandler pHandler);
 [[nodiscard]] std::optional<std::string> QueryString(const std::string& pCaption, const std::string& pPrompt,
                                                      const std::string& pValue);
 
+// The sign-in dialog of a scan target: caption, prompts and the values the
+// dialog starts with; the dialog writes the user's entries back.
+struct TInputQuerySettings {
+  std::string Caption;
+  std::string UserPrompt = "&Username";
+  std::string PasswordPrompt = "&Password";
+  std::string PersistPrompt = "Save these credentials for future usage";
+  char PasswordChar = '*';
+  std::string UserName;
+  std::string Password;
+  bool Persist = true;
+};
+
+// Which sign-in dialog: user name and password, the Google Drive account,
+// or a certificate (which also offers the user's own account).
+enum class TCredentialsDialogKind { Credentials, GoogleDrive, Certificate };
+
+// Shows the sign-in dialog on the main thread; false when the user cancelled.
+using TCredentialsDialogHandler = std::function<bool(TCredentialsDialogKind pKind, TInputQuerySettings& pSettings)>;
+
+// Installs the user interface's sign-in dialogs; empty brings the default
+// back, which cancels every sign-in.
+void SetCredentialsDialogHandler(TCredentialsDialogHandler pHandler);
+
+[[nodiscard]] bool ShowCredentialsDialog(TCredentialsDialogKind pKind, TInputQuerySettings& pSettings);
+
 // Asks whether to delete the objects (for good with pNoUndo); true when the
 // user agrees, and without asking when the program runs without user interface.
 [[nodiscard]] bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, bool pNoUndo);
+
+// Asks before an operation on system-critical folders (TPath::
+// IsSystemCriticalFolder) among the objects of local, WebDAV and virtual-disk
+// roots: lists up to 10 of them and answers whether to go on. True without
+// asking when there is none, and in runs without user interface.
+[[nodiscard]] bool WarnForSystemFolders(const THierarchicalObjects& pObjects, TFileOperationType pOperation);
 
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include "core/logging/TaskDialog.h"
 #include "model/ClipboardAccess.h"
 #include "model/CommandMenu.h"
+#include "model/ResultObjectsTesting.h"
 
 namespace qel {
 namespace {
@@ -57,6 +58,67 @@ TEST(UserInteractionDefaultsTest, ChosenMenuItemsRunAndConfirmationsFollowTheDia
   SetNoGui(false);
   SetTaskDialogHandler(nullptr);
   EXPECT_EQ(asked, 1);
+}
+
+// A root of the given kind.
+class TSystemFolderTestRoot final : public TInterfacedObject, public testing::TStubResultRoot {
+ public:
+  explicit TSystemFolderTestRoot(std::string pPrefix) : fPrefix(std::move(pPrefix)) {}
+  [[nodiscard]] std::shared_ptr<IHierarchicalElement> GetRootElement() const override { return nullptr; }
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId&) const override { return fPrefix; }
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }
+
+ private:
+  const std::string fPrefix;
+};
+
+TEST(UserInteractionDefaultsTest, SystemFoldersOfLocalRootsAreNamedBeforeAnOperation) {
+  const auto local = New<TSystemFolderTestRoot>("FILE:");
+  const auto remote = New<TSystemFolderTestRoot>("sharepoint:");
+  const auto item = [](const std::shared_ptr<IHierarchicalRoot>& pRoot, const std::string& pPath) {
+    return std::static_pointer_cast<IHierarchicalObject>(New<testing::TFakeBareResultObject>(
+        THierarchicalObjectType::htFolder, pPath, std::weak_ptr<IHierarchicalRoot>(pRoot)));
+  };
+  THierarchicalObjects many;
+  std::string listed;
+  for (int i = 0; i < 12; ++i) {
+    many.push_back(item(local, "/usr/share/f" + std::to_string(i)));
+    if (i < 10) listed += "\"/usr/share/f" + std::to_string(i) + "\"\n";
+  }
+  struct Case {
+    const char* Name;
+    THierarchicalObjects Objects;
+    std::string Text;  // empty: nobody is asked
+  };
+  const Case cases[] = {
+      {"no system folder", {item(local, "/home/user/docs")}, ""},
+      {"system folder of another kind of root", {item(remote, "/usr/lib")}, ""},
+      {"one", {item(local, "/home/user/docs"), item(local, "/usr/lib")},
+       "\"/usr/lib\"\n\n\nDo you want to proceed?"},
+      {"twelve", many, listed + " and 2 more critical file(s)\n\nDo you want to proceed?"},
+  };
+  std::vector<TTaskDialogProperties> shown;
+  SetTaskDialogHandler([&shown](const TTaskDialogProperties& pDialog) {
+    shown.push_back(pDialog);
+    return pDialog.CustomButtons.back().ModalResult;  // "No"
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    shown.clear();
+    EXPECT_EQ(WarnForSystemFolders(c.Objects, TFileOperationType::MoveOperation), c.Text.empty());
+    ASSERT_EQ(shown.size(), c.Text.empty() ? 0u : 1u);
+    if (shown.empty()) continue;
+    EXPECT_EQ(shown[0].MessageText, c.Text);
+    EXPECT_EQ(shown[0].MessageTitle,
+              "You are attempting to move files from a system folder. This may affect the stability of your system.");
+  }
+  // Without user interface the operation goes ahead unasked.
+  shown.clear();
+  SetNoGui(true);
+  EXPECT_TRUE(WarnForSystemFolders(many, TFileOperationType::DeleteOperation));
+  SetNoGui(false);
+  SetTaskDialogHandler(nullptr);
+  EXPECT_TRUE(shown.empty());
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TBaseMftEnumerator::TBaseMftEnumerator(std::string_view pMountpoint, std::int64_
       fEndMftRecordNumber(pEndMftRecordNumber) {}
 
 void TBaseMftEnumerator::GetMultiItemEntry(TMultiMftItemData& pMftItemData) const {
-  TMftRecordMerger::CopyStoredNames(fCurrentMftItemData, pMftItemData);
+  pMftItemData.AssignStored(fCurrentMftItemData);
 }
 
 void TBaseMftEnumerator::Reset() {
@@ -48,6 +48,16 @@ void TBaseMftEnumerator::Reset() {
   const std::int64_t lastInUse = fVolumeInformation->GetLastMftRecordNumberInUse();
   if (fEndMftRecordNumber < 0 || fEndMftRecordNumber > lastInUse) fEndMftRecordNumber = lastInUse;
   if (fStartMftRecordNumber < 0 || fStartMftRecordNumber > fEndMftRecordNumber) fStartMftRecordNumber = 0;
+
+  fLimits = VolumeLimits(*fVolumeInformation);
+}
+
+TMftVolumeLimits TBaseMftEnumerator::VolumeLimits(IMftVolumeInformation& pInformation) {
+  TMftVolumeLimits limits;
+  limits.RecordCount = pInformation.GetLastMftRecordNumber();
+  const std::int64_t volumeBytes = pInformation.GetTotalClusters() * pInformation.GetBytesPerCluster();
+  if (volumeBytes > 0) limits.VolumeBytes = volumeBytes;
+  return limits;
 }
 
 bool TBaseMftEnumerator::HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory) {
@@ -164,15 +174,22 @@ std::span<std::byte> TReadFileMftEnumerator::NextFileRecord() {
 }
 
 bool TReadFileMftEnumerator::ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber,
-                                             TMultiMftItemData& pItem, std::int64_t& pTornRecords) {
+                                             const TMftVolumeLimits& pLimits, TMultiMftItemData& pItem,
+                                             std::int64_t& pTornRecords) {
   if (!pHeader.IsExistingFileRecord()) return false;
-  if (!pHeader.FixupMFT()) {
-    // A torn write: the record mixes old and new sectors.
+  // A torn write mixes old and new sectors; an extension record whose base
+  // record the table cannot hold belongs to no file.
+  if (!pHeader.FixupMFT() || pHeader.BaseFileRecord() >= pLimits.RecordCount) {
     ++pTornRecords;
     return false;
   }
   if (!pHeader.HasStandardAttribute()) pItem.MftEntryAttributes.Include(0x20);
-  return pItem.ProcessFileRecord(pHeader, FiledUnder(pHeader, pRecordNumber), true);
+  const bool result = pItem.ProcessFileRecord(pHeader, FiledUnder(pHeader, pRecordNumber), true, pLimits);
+  if (pItem.Damaged) {
+    ++pTornRecords;
+    return false;
+  }
+  return result;
 }
 
 std::int64_t TReadFileMftEnumerator::FiledUnder(const FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber) noexcept {
@@ -183,7 +200,7 @@ std::int64_t TReadFileMftEnumerator::FiledUnder(const FILE_RECORD_HEADER& pHeade
 bool TReadFileMftEnumerator::ReadNextRecord() {
   fCurrentMftItemData.Reset();
   fCurrentFileRecordHeader.emplace(NextFileRecord());
-  const bool result = ParseFileRecord(*fCurrentFileRecordHeader, fCurrentMftRecordNumber, fCurrentMftItemData,
+  const bool result = ParseFileRecord(*fCurrentFileRecordHeader, fCurrentMftRecordNumber, fLimits, fCurrentMftItemData,
                                       fTornRecordCount);
   fTotalMftBytesProcessed += fRecordSize;
   return result;
@@ -204,6 +221,18 @@ std::int64_t TReadFileMftEnumerator::GetCurrentMftRecordNumber() const {
                                   : fCurrentMftRecordNumber;
 }
 
+TMftBaseReference TReadFileMftEnumerator::GetCurrentBaseReference() const {
+  return fCurrentFileRecordHeader ? BaseReference(*fCurrentFileRecordHeader, fCurrentMftRecordNumber)
+                                  : TMftBaseReference{};
+}
+
+TMftBaseReference TReadFileMftEnumerator::BaseReference(const FILE_RECORD_HEADER& pHeader,
+                                                        std::int64_t pRecordNumber) noexcept {
+  if (const std::int64_t base = pHeader.BaseFileRecord(); base != 0)
+    return {base, pHeader.BaseFileRecordSequenceNumber(), true};
+  return {pRecordNumber, pHeader.SequenceNumber(), false};
+}
+
 void TReadFileMftEnumerator::ReportTornRecords() {
   if (fTornRecordsReported || fTornRecordCount == 0) return;
   fTornRecordsReported = true;
@@ -211,7 +240,7 @@ void TReadFileMftEnumerator::ReportTornRecords() {
 }
 
 void TReadFileMftEnumerator::ReportTornRecords(std::int64_t pCount, std::string_view pMountpoint) {
-  TCommonMessageManager::WriteDebug("TReadFileMftEnumerator: %d torn file records skipped on %s",
+  TCommonMessageManager::WriteDebug("TReadFileMftEnumerator: %d torn or damaged file records skipped on %s",
                                     {pCount, std::string(pMountpoint)});
 }
 

@@ -44,6 +44,8 @@ class IMftEnumerator : public virtual IInterface {
   [[nodiscard]] virtual std::string GetDrive() const = 0;
   // The current parse itself, valid until the next call of Next.
   [[nodiscard]] virtual const TMultiMftItemData& GetCurrentMultiItemEntry() const = 0;
+  // The file the current record belongs to, as the record names it.
+  [[nodiscard]] virtual TMftBaseReference GetCurrentBaseReference() const = 0;
 };
 
 class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerator {
@@ -78,6 +80,8 @@ class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerat
   // record in use; writes a debug line when not.
   [[nodiscard]] static bool HasSufficientMemory(std::string_view pDrive);
   [[nodiscard]] static bool HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory);
+  // What the volume allows its records to say.
+  [[nodiscard]] static TMftVolumeLimits VolumeLimits(IMftVolumeInformation& pInformation);
 
   void Dispose() override {}
 
@@ -89,6 +93,8 @@ class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerat
   std::string fMountpoint;
   std::int64_t fStartMftRecordNumber;
   std::int64_t fEndMftRecordNumber;
+  // What the volume allows its records to say, from the volume facts.
+  TMftVolumeLimits fLimits;
   TMultiMftItemData fCurrentMftItemData;
   std::optional<FILE_RECORD_HEADER> fCurrentFileRecordHeader;
 };
@@ -102,7 +108,10 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   // Raises EOSError when the volume cannot be read.
   bool Next() override;
   [[nodiscard]] std::int64_t GetCurrentMftRecordNumber() const override;
-  // Records skipped because their update sequence did not match.
+  [[nodiscard]] TMftBaseReference GetCurrentBaseReference() const override;
+  // Records in use that were skipped as torn (their update sequence did not
+  // match) or damaged (they hold what no intact record does, or name a base
+  // record beyond the table).
   [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecordCount; }
 
   // Cancels the reads not yet started, waits for the one in progress and
@@ -113,13 +122,18 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   [[nodiscard]] static int GetRingSize(int pProcessors, std::int64_t pEndByte) noexcept;
 
   // Parses one raw record of the table in place into pItem (reset by the
-  // caller): false for a record that is free, not a file record, torn
-  // (counted in pTornRecords) or without anything of interest. An extension
-  // record is marked with the 0x20 bit and parsed under its base record.
-  static bool ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber, TMultiMftItemData& pItem,
-                              std::int64_t& pTornRecords);
+  // caller): false for a record that is free, not a file record, torn or
+  // damaged (both counted in pTornRecords: fixup failed, a base record the
+  // table cannot hold, or what no intact record holds) or without anything of
+  // interest. An extension record is marked with the 0x20 bit and parsed
+  // under its base record.
+  static bool ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber, const TMftVolumeLimits& pLimits,
+                              TMultiMftItemData& pItem, std::int64_t& pTornRecords);
   // The number a record is filed under: its base record's for an extension record.
   [[nodiscard]] static std::int64_t FiledUnder(const FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber) noexcept;
+  // The file a record belongs to, as the record names it.
+  [[nodiscard]] static TMftBaseReference BaseReference(const FILE_RECORD_HEADER& pHeader,
+                                                       std::int64_t pRecordNumber) noexcept;
   // The debug line about the torn records skipped on a volume.
   static void ReportTornRecords(std::int64_t pCount, std::string_view pMountpoint);
 

@@ -275,25 +275,25 @@ TEST_F(SyntheticRoot, ReadsAFragmentedTableRecordByRecord) {
   TMessageManager::Enregister(log);
   std::int64_t torn = 0;
   const std::vector<TYield> expected = {
-      {0, {"$MFT"}},  {1, {"alpha"}}, {2, {"Folder A"}},        {3, {"Folder B"}}, {5, {"."}},
-      {7, {"multi-1"}}, {7, {"multi-2"}}, {0x100000007, {"high"}}, {10, {"last"}},
+      {0, {"$MFT"}}, {1, {"alpha"}},   {2, {"Folder A"}}, {3, {"Folder B"}},
+      {5, {"."}},    {7, {"multi-1"}}, {7, {"multi-2"}},  {10, {"last"}},
   };
   EXPECT_EQ(Yields(root, &torn), expected);
-  EXPECT_EQ(torn, 1);
+  // The torn record, and the extension of a base the table cannot hold.
+  EXPECT_EQ(torn, 2);
   TMessageManager::Clear();
-  EXPECT_THAT(log->Messages(), ::testing::Contains(::testing::HasSubstr("1 torn file records skipped")));
+  EXPECT_THAT(log->Messages(), ::testing::Contains(::testing::HasSubstr("2 torn or damaged file records skipped")));
 
-  // The file in three records: base 7 with one extension merged, the record
-  // above 32 bits on its own.
+  // The file in two records: base 7 with its extension merged.
   const auto index = ReadIndex(root);
   const auto multi = EntriesOf(index, 7);
   ASSERT_EQ(multi.size(), 2u);
   for (const auto& entry : multi) {
     EXPECT_EQ(entry.NumberOfHardlinks, 2);
-    EXPECT_EQ(entry.MftFileSizeData.Size, 1000000);
+    EXPECT_EQ(entry.MftFileSizeData.Size, 30000);
     EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.CreationDate.Date(), 4u);
   }
-  EXPECT_EQ(EntriesOf(index, 0x100000007).size(), 1u);
+  EXPECT_TRUE(EntriesOf(index, 0x100000007).empty());
   // Folders that are each other's parent are kept as they are.
   EXPECT_EQ(index.Folders->GetCount(), 3);
   EXPECT_FALSE(testing::IndexFolderPath(*index.Folders, 2));
@@ -307,9 +307,9 @@ TEST_F(SyntheticRoot, AnImageThatEndsEarlyReadsZerosThere) {
   const auto yields = Yields(root, &torn);
   std::vector<std::int64_t> records;
   for (const auto& yield : yields) records.push_back(yield.Record);
-  EXPECT_THAT(records, ::testing::ElementsAre(0, 1, 2, 3, 5, 7, 0x100000007, 10));
+  EXPECT_THAT(records, ::testing::ElementsAre(0, 1, 2, 3, 5, 7, 10));
   EXPECT_EQ(yields[5].Names, std::vector<std::string>{"multi-2"});
-  EXPECT_EQ(torn, 1);
+  EXPECT_EQ(torn, 2);
 }
 
 TEST_F(SyntheticRoot, NothingIsReadWhenTheLastRecordInUseIsUnknown) {
@@ -369,8 +369,8 @@ TEST_F(SyntheticRoot, ReadOnSeveralThreadsTheTableYieldsTheSame) {
         yield.Record = entry.Packed.MftRecordNumber();
         yield.Names.emplace_back(chunk.Entries.View(entry).Name);
       }
-      for (const auto& [record, part] : chunk.Parts) {
-        TYield yield{record, {}};
+      for (const auto& [base, part] : chunk.Parts) {
+        TYield yield{base.RecordNumber, {}};
         for (int i = 0; i < part.NumberOfHardlinks; ++i)
           yield.Names.push_back(part.MftUniqueHardlinkData[static_cast<std::size_t>(i)].Name);
         yields.push_back(yield);

@@ -116,8 +116,8 @@ inline std::vector<std::byte> FileRecord(std::uint64_t parent, std::u16string_vi
 
 // 512-byte clusters and 1024-byte records in four extents of odd lengths, so
 // that record 2 starts in one extent and ends in the next; two folders that
-// are each other's parent; a free and a torn record; a file in three records,
-// one of them naming a base record above 32 bits.
+// are each other's parent; a free and a torn record; a file in two records,
+// and an extension record naming a base record beyond the table.
 inline tolvane::testing::TSyntheticVolume FragmentedVolume(std::int64_t thirdExtentLcn = 50) {
   using namespace tolvane::testing;
   TSyntheticVolume volume({{100, 5}, {300, 7}, {thirdExtentLcn, 4}, {200, 6}}, 400, 512, 1024);
@@ -134,12 +134,12 @@ inline tolvane::testing::TSyntheticVolume FragmentedVolume(std::int64_t thirdExt
   volume.SetRecord(
       7, TFileRecordBuilder().StandardInformation(4, 5, 6, 0x20).AttributeList().FileName(5, u"multi-1").Build());
   TNonResidentLayout large;
-  large.AllocatedSize = 1 << 20;
-  large.DataSize = large.InitializedSize = 1000000;
-  large.Runs = {{150, 2048}};
+  large.AllocatedSize = 64 * 512;
+  large.DataSize = large.InitializedSize = 30000;
+  large.Runs = {{320, 64}};
   volume.SetRecord(
       8,
-      TFileRecordBuilder().BaseRecord(0x0002000000000007ull).FileName(5, u"multi-2").NonResidentData(u"", large).Build());
+      TFileRecordBuilder().BaseRecord(0x0001000000000007ull).FileName(5, u"multi-2").NonResidentData(u"", large).Build());
   volume.SetRecord(9, TFileRecordBuilder().BaseRecord(0x0001000100000007ull).FileName(5, u"high").Build());
   volume.SetRecord(10, FileRecord(5, u"last"));
   return volume;

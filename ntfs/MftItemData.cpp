@@ -1,5 +1,8 @@
 #include "ntfs/MftItemData.h"
 
+#include <limits>
+#include <optional>
+
 #include "core/files/FileReference.h"
 #include "ntfs/NtfsNames.h"
 
@@ -16,10 +19,46 @@ constexpr std::size_t kFileNameText = 0x42;
 constexpr std::uint8_t kDosNameSpace = 2;
 constexpr std::size_t kNameGrowth = 32;
 
-// Sizes of a damaged record may be anything; they must not overflow.
+// Attribute flags of a non-resident stream.
+constexpr std::size_t kAttributeFlags = 0x0C;
+constexpr std::uint16_t kAttributeIsCompressed = 0x0001;
+constexpr std::uint16_t kAttributeIsSparse = 0x8000;
+
+// Sizes of several streams add up; they must not overflow.
 void AddSize(std::int64_t& total, std::int64_t value) noexcept {
   if (__builtin_add_overflow(total, value, &total))
     total = value > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+// The sizes of one data stream.
+struct TMftStreamSizes {
+  std::int64_t Data = 0;
+  std::int64_t Allocated = 0;
+  // What the stream takes on disk: the compressed size of a stream in
+  // compressed form, else the allocated size.
+  std::int64_t OnDisk = 0;
+};
+
+// The sizes of a non-resident stream as its first extent declares them; all
+// 0 for a later extent, whose size fields mean nothing. Empty when a size is
+// missing or cannot be: below 0, less allocated than data or more than the
+// volume holds for a plain stream (neither sparse nor compressed, which may
+// allocate holes), or more stored in compressed form than the volume holds.
+std::optional<TMftStreamSizes> ReadMftStreamSizes(const platform::TNtfsAttribute& attribute,
+                                                  const TMftVolumeLimits& limits) {
+  const auto lowestVcn = attribute.LowestVcn();
+  if (!lowestVcn || *lowestVcn < 0) return std::nullopt;
+  if (*lowestVcn > 0) return TMftStreamSizes{};
+  const auto allocated = attribute.AllocatedSize();
+  const auto data = attribute.DataSize();
+  const bool compressedForm = attribute.CompressionUnit() != 0;
+  const auto onDisk = compressedForm ? attribute.CompressedSize() : allocated;
+  if (!allocated || !data || !onDisk || *allocated < 0 || *data < 0 || *onDisk < 0) return std::nullopt;
+  if (compressedForm && *onDisk > limits.VolumeBytes) return std::nullopt;
+  const auto flags = ReadLittleEndian<std::uint16_t>(attribute.Bytes(), kAttributeFlags).value_or(0);
+  const bool plain = !compressedForm && (flags & (kAttributeIsCompressed | kAttributeIsSparse)) == 0;
+  if (plain && (*allocated < *data || *allocated > limits.VolumeBytes)) return std::nullopt;
+  return TMftStreamSizes{*data, *allocated, *onDisk};
 }
 
 }  // namespace
@@ -29,10 +68,22 @@ void TMultiMftItemData::Reset() noexcept {
   MftFileSizeData.Reset();
   NumberOfHardlinks = 0;
   MftEntryAttributes.Clear();
+  Damaged = false;
+}
+
+void TMultiMftItemData::AssignStored(const TMultiMftItemData& pSource) {
+  MftCommonHardlinkData = pSource.MftCommonHardlinkData;
+  MftFileSizeData = pSource.MftFileSizeData;
+  NumberOfHardlinks = pSource.NumberOfHardlinks;
+  MftEntryAttributes = pSource.MftEntryAttributes;
+  Damaged = pSource.Damaged;
+  const auto stored = pSource.MftUniqueHardlinkData.begin() + pSource.NumberOfHardlinks;
+  MftUniqueHardlinkData.assign(pSource.MftUniqueHardlinkData.begin(), stored);
 }
 
 bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecordHeader,
-                                          std::int64_t pMftRecordNumber, bool pSkipDOSNames) {
+                                          std::int64_t pMftRecordNumber, bool pSkipDOSNames,
+                                          const TMftVolumeLimits& pLimits) {
   MftCommonHardlinkData.MftRecordNumber = pMftRecordNumber;
   bool handled = false;
   platform::TNtfsAttributeWalker walker(pPFileRecordHeader.Bytes());
@@ -47,10 +98,10 @@ bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecord
         MftEntryAttributes.Include(type::kAttributeList);
         break;
       case type::kFileName:
-        ProcessFileName(*attribute, pSkipDOSNames);
+        ProcessFileName(*attribute, pSkipDOSNames, pLimits);
         break;
       case type::kData:
-        ProcessData(*attribute);
+        ProcessData(*attribute, pLimits);
         break;
       case type::kReparsePoint:
         ProcessReparsePoint(*attribute);
@@ -60,6 +111,7 @@ bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecord
     }
     handled = true;
   }
+  if (walker.EndedAtDamage()) Damaged = true;
   return handled;
 }
 
@@ -88,7 +140,8 @@ TMftUniqueHardlinkData& TMultiMftItemData::NextName(bool skipDOSNames) {
   return MftUniqueHardlinkData[static_cast<std::size_t>(NumberOfHardlinks++)];
 }
 
-void TMultiMftItemData::ProcessFileName(const platform::TNtfsAttribute& attribute, bool skipDOSNames) {
+void TMultiMftItemData::ProcessFileName(const platform::TNtfsAttribute& attribute, bool skipDOSNames,
+                                        const TMftVolumeLimits& limits) {
   const auto value = attribute.ResidentValue();
   if (!value || value->size() < kFileNameText) return;
   const auto nameSpace = std::to_integer<std::uint8_t>((*value)[kFileNameSpace]);
@@ -97,8 +150,10 @@ void TMultiMftItemData::ProcessFileName(const platform::TNtfsAttribute& attribut
   if (value->size() - kFileNameText < nameBytes) return;
 
   auto& entry = NextName(skipDOSNames);
-  entry.ParentFRN =
+  const std::int64_t parent =
       FileReferenceToRecordNumber(static_cast<std::int64_t>(ReadLittleEndian<std::uint64_t>(*value, 0).value_or(0)));
+  // A folder the table cannot hold is no folder to file the name under.
+  entry.ParentFRN = parent < limits.RecordCount ? parent : -1;
   AssignNtfsName(value->subspan(kFileNameText, nameBytes), entry.Name);
   entry.DOSName = nameSpace == kDosNameSpace;
   if (ReadLittleEndian<std::uint32_t>(*value, kFileNameFlags).value_or(0) & file_attribute::kFileNameIsDirectory)
@@ -106,16 +161,29 @@ void TMultiMftItemData::ProcessFileName(const platform::TNtfsAttribute& attribut
   MftEntryAttributes.Include(type::kFileName);
 }
 
-void TMultiMftItemData::ProcessData(const platform::TNtfsAttribute& attribute) {
+void TMultiMftItemData::ProcessData(const platform::TNtfsAttribute& attribute, const TMftVolumeLimits& limits) {
   MftEntryAttributes.Include(type::kData);
   auto& attributes = MftCommonHardlinkData.Attributes;
   auto& sizes = MftFileSizeData;
   if (HasAnyMftAttribute(attributes, file_attribute::kDirectory) || IsWin32AppStream(attribute) ||
       IsSyncRootIdentityStream(attribute))
     return;
-  const std::int64_t allocated = attribute.AllocatedSize().value_or(0);
-  const bool compressedForm = attribute.CompressionUnit() != 0;
-  const std::int64_t onDisk = compressedForm ? attribute.CompressedSize().value_or(0) : allocated;
+  TMftStreamSizes stream;
+  if (attribute.IsNonResident()) {
+    const auto declared = ReadMftStreamSizes(attribute, limits);
+    if (!declared) {
+      Damaged = true;
+      return;
+    }
+    stream = *declared;
+  } else {
+    const auto value = attribute.ResidentValue();
+    if (!value) {
+      Damaged = true;
+      return;
+    }
+    stream.Data = static_cast<std::int64_t>(value->size());
+  }
 
   if (attribute.NameLength() != 0) {
     if (!attribute.IsNonResident()) {
@@ -123,23 +191,20 @@ void TMultiMftItemData::ProcessData(const platform::TNtfsAttribute& attribute) {
     } else if (IsWofCompressedDataStream(attribute)) {
       IncludeMftAttributes(attributes, file_attribute::kCompressed);
       if (sizes.SizeOnDisk == 0)
-        sizes.SizeOnDisk = allocated;
+        sizes.SizeOnDisk = stream.Allocated;
       else
-        AddSize(sizes.ADSSizeOnDisk, allocated);
+        AddSize(sizes.ADSSizeOnDisk, stream.Allocated);
     } else {
       IncludeMftAttributes(attributes, file_attribute::kAlternateStreams);
-      AddSize(sizes.ADSSizeOnDisk, onDisk);
+      AddSize(sizes.ADSSizeOnDisk, stream.OnDisk);
     }
     return;
   }
-  if (attribute.IsNonResident()) {
-    AddSize(sizes.Size, attribute.DataSize().value_or(0));
-    if (compressedForm || !HasAnyMftAttribute(attributes, file_attribute::kCompressed))
-      AddSize(sizes.SizeOnDisk, onDisk);
-  } else {
-    if (const auto value = attribute.ResidentValue()) AddSize(sizes.Size, static_cast<std::int64_t>(value->size()));
+  AddSize(sizes.Size, stream.Data);
+  if (!attribute.IsNonResident())
     sizes.SizeOnDisk = 0;
-  }
+  else if (attribute.CompressionUnit() != 0 || !HasAnyMftAttribute(attributes, file_attribute::kCompressed))
+    AddSize(sizes.SizeOnDisk, stream.OnDisk);
 }
 
 void TMultiMftItemData::ProcessReparsePoint(const platform::TNtfsAttribute& attribute) {

@@ -119,6 +119,16 @@ struct TMftItemData {
 
 using PMftItemData = const TMftItemData*;
 
+// What the volume allows a file record to say. A parse without limits takes
+// parents and sizes as the record gives them.
+struct TMftVolumeLimits {
+  // Records the table holds: a parent at or beyond this number cannot exist.
+  std::int64_t RecordCount = std::numeric_limits<std::int64_t>::max();
+  // Bytes of the volume: no stream that is neither sparse nor compressed has
+  // more allocated, nor any stream more actually stored.
+  std::int64_t VolumeBytes = std::numeric_limits<std::int64_t>::max();
+};
+
 // What the attribute parser fills from one file record, or from a base
 // record merged with its extension records.
 struct TMultiMftItemData {
@@ -130,16 +140,23 @@ struct TMultiMftItemData {
   // The names; may be longer than NumberOfHardlinks (room kept for the next
   // record, so that reading a table allocates little).
   std::vector<TMftUniqueHardlinkData> MftUniqueHardlinkData;
+  // The record holds what no intact record does: an attribute that runs past
+  // the bytes in use, or a data stream whose sizes are missing or cannot be.
+  // Its data must not be taken as the file's.
+  bool Damaged = false;
 
   void Reset() noexcept;
+  // Becomes a copy of pSource with only its stored names (no spare room).
+  void AssignStored(const TMultiMftItemData& pSource);
 
   // Adds what the attributes of the record say to this item (reset it first
   // for a record of its own). False when the record has none of the
   // attributes looked at ($STANDARD_INFORMATION, $ATTRIBUTE_LIST,
-  // $FILE_NAME, $DATA, $REPARSE_POINT). Reads nothing outside the record's
-  // bytes in use, whatever they hold.
+  // $FILE_NAME, $DATA, $REPARSE_POINT); a damaged record sets Damaged. A
+  // parent that the limits rule out becomes -1 (not known). Reads nothing
+  // outside the record's bytes in use, whatever they hold.
   bool ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecordHeader, std::int64_t pMftRecordNumber,
-                         bool pSkipDOSNames);
+                         bool pSkipDOSNames, const TMftVolumeLimits& pLimits = {});
 
   // The first name (among the stored ones) that is not a DOS name; 0 when none.
   [[nodiscard]] int GetFirstNonDOSNamePosition() const noexcept;
@@ -157,8 +174,8 @@ struct TMultiMftItemData {
 
  private:
   void ProcessStandardInformation(const platform::TNtfsAttribute& attribute);
-  void ProcessFileName(const platform::TNtfsAttribute& attribute, bool skipDOSNames);
-  void ProcessData(const platform::TNtfsAttribute& attribute);
+  void ProcessFileName(const platform::TNtfsAttribute& attribute, bool skipDOSNames, const TMftVolumeLimits& limits);
+  void ProcessData(const platform::TNtfsAttribute& attribute, const TMftVolumeLimits& limits);
   void ProcessReparsePoint(const platform::TNtfsAttribute& attribute);
   TMftUniqueHardlinkData& NextName(bool skipDOSNames);
 };

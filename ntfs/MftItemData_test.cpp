@@ -130,9 +130,12 @@ TEST(ProcessFileRecord, UnicodeNamesBecomeUtf8) {
                                .FileName(kDocuments, u"Ünïcödé – café.txt")
                                .FileName(kDocuments, u"\U0001F4C1 notes")
                                .FileName(kDocuments, std::u16string(1, u'\xD800') + u"x")
+                               .FileName(kDocuments, u"y" + std::u16string(1, u'\xDC00'))
+                               .FileName(kDocuments, u"z" + std::u16string(1, u'\xD800'))
                                .BuildFixedUp());
-  EXPECT_EQ(Names(parse.Item),
-            (std::vector<std::string>{"Ünïcödé – café.txt", "\xF0\x9F\x93\x81 notes", "\xEF\xBF\xBDx"}));
+  // A surrogate without its partner becomes U+FFFD, wherever it stands.
+  EXPECT_EQ(Names(parse.Item), (std::vector<std::string>{"Ünïcödé – café.txt", "\xF0\x9F\x93\x81 notes",
+                                                         "\xEF\xBF\xBDx", "y\xEF\xBF\xBD", "z\xEF\xBF\xBD"}));
 }
 
 TEST(ProcessFileRecord, SizesOfStreams) {
@@ -243,6 +246,56 @@ TEST(ProcessFileRecord, DamagedValuesAreLeftOut) {
     EXPECT_TRUE(parse.Result);
     EXPECT_EQ(parse.Item.NumberOfHardlinks, 0);
     EXPECT_EQ(parse.Item.MftFileSizeData.Size, 50);
+  }
+}
+
+// Sizes are checked against what the volume holds, but only where they
+// cannot be: streams in compressed form and sparse streams may allocate far
+// more than the volume has, and a later extent's size fields mean nothing.
+TEST(ProcessFileRecord, SizesThatCannotBeMarkTheRecordDamaged) {
+  const TMftVolumeLimits limits{1000, 1 << 20};
+  const auto laterExtent = [](std::int64_t allocated, std::int64_t size) {
+    auto layout = Stream(allocated, size);
+    layout.LowestVcn = 8;
+    return layout;
+  };
+  struct Case {
+    const char* Name;
+    TFileRecordBuilder Record;
+    bool Damaged;
+    TMftFileSizeData Sizes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"all of the volume", File().NonResidentData(u"", Stream(1 << 20, 5000)), false, {5000, 1 << 20, 0}});
+  cases.push_back({"more than the volume", File().NonResidentData(u"", Stream((1 << 20) + 4096, 5000)), true, {}});
+  cases.push_back({"compressed form: allocated beyond the volume",
+                   File().NonResidentData(u"", Stream(std::int64_t{1} << 40, std::int64_t{1} << 40, 4, 8192)), false,
+                   {std::int64_t{1} << 40, 8192, 0}});
+  cases.push_back({"compressed form: more stored than the volume",
+                   File().NonResidentData(u"", Stream(8 << 20, 8 << 20, 4, 2 << 20)), true, {}});
+  cases.push_back({"compressed form: less allocated than data", File().NonResidentData(u"", Stream(4096, 8192, 4, 4096)),
+                   false, {8192, 4096, 0}});
+  cases.push_back({"compressed form: compressed size below 0", File().NonResidentData(u"", Stream(8192, 5000, 4, -1)),
+                   true, {}});
+  cases.push_back({"named stream beyond the volume",
+                   File().ResidentData(u"", 10).NonResidentData(u"thumbnail", Stream(2 << 20, 10000)), true, {}});
+  cases.push_back({"later extent: its sizes are not read",
+                   File().NonResidentData(u"", Stream(8192, 5000)).NonResidentData(u"", laterExtent(-1, -1)), false,
+                   {5000, 8192, 0}});
+  cases.push_back({"folder: its streams are not read",
+                   File()
+                       .FileName(kDocuments, u"Folder", TNameSpace::Win32, file_attribute::kFileNameIsDirectory)
+                       .NonResidentData(u"thumbnail", Stream(8192, -1)),
+                   false, {}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto record = c.Record.BuildFixedUp();
+    TMultiMftItemData item;
+    EXPECT_TRUE(item.ProcessFileRecord(FILE_RECORD_HEADER(record), 100, true, limits));
+    EXPECT_EQ(item.Damaged, c.Damaged);
+    if (!c.Damaged) {
+      EXPECT_EQ(item.MftFileSizeData, c.Sizes);
+    }
   }
 }
 

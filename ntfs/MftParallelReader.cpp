@@ -45,11 +45,12 @@ void TMftChunkRecords::Clear() noexcept {
 // reader whose helpers start late.
 class TParallelMftReader::TState {
  public:
-  TState(platform::TVolumeHandle handle, std::vector<TMftChunk> chunks, std::int64_t recordSize, std::string mountpoint,
-         int threads)
+  TState(platform::TVolumeHandle handle, std::vector<TMftChunk> chunks, std::int64_t recordSize,
+         const TMftVolumeLimits& limits, std::string mountpoint, int threads)
       : fHandle(std::move(handle)),
         fChunks(std::move(chunks)),
         fRecordSize(recordSize),
+        fLimits(limits),
         fMountpoint(std::move(mountpoint)),
         fBufferBytes(BufferBytesFor(fChunks, fRecordSize)),
         fCallerWorker(fBufferBytes),
@@ -162,10 +163,11 @@ class TParallelMftReader::TState {
       const std::int64_t number = chunk.FirstRecord + static_cast<std::int64_t>(i);
       item.Reset();
       FILE_RECORD_HEADER header(buffer.subspan(i * recordSize, recordSize));
-      if (!TReadFileMftEnumerator::ParseFileRecord(header, number, item, records.TornRecords)) continue;
-      if (TMftRecordMerger::IsPartOfSeveralRecords(item)) {
-        auto& part = records.Parts.emplace_back(TReadFileMftEnumerator::FiledUnder(header, number), TMultiMftItemData{});
-        TMftRecordMerger::CopyStoredNames(item, part.second);
+      if (!TReadFileMftEnumerator::ParseFileRecord(header, number, fLimits, item, records.TornRecords)) continue;
+      const auto base = TReadFileMftEnumerator::BaseReference(header, number);
+      if (TMftRecordMerger::IsPartOfSeveralRecords(item, base)) {
+        auto& part = records.Parts.emplace_back(base, TMultiMftItemData{});
+        part.second.AssignStored(item);
         continue;
       }
       for (int position = 0; position < item.NumberOfHardlinks; ++position) records.Entries.Add(item, position);
@@ -175,6 +177,7 @@ class TParallelMftReader::TState {
   const platform::TVolumeHandle fHandle;
   const std::vector<TMftChunk> fChunks;
   const std::int64_t fRecordSize;
+  const TMftVolumeLimits fLimits;
   const std::string fMountpoint;
   const std::int64_t fBufferBytes;
   TMftChunkWorker fCallerWorker;
@@ -205,7 +208,8 @@ TParallelMftReader::TParallelMftReader(std::string_view pMountpoint, int pThread
                                           information->GetBytesPerCluster(), (lastInUse + 1) * recordSize, pChunkBytes);
   const int threads = std::max(1, std::min<int>(pThreads, static_cast<int>(chunks.size())));
   fState = std::make_shared<TState>(OpenVolume(fMountpoint, platform::TVolumeAccess::Sequential), std::move(chunks),
-                                    recordSize, fMountpoint, threads);
+                                    recordSize, TBaseMftEnumerator::VolumeLimits(*information), fMountpoint,
+                                    threads);
   for (int i = 1; i < threads && pStartHelper; ++i) {
     const std::weak_ptr<TState> weak = fState;
     pStartHelper([weak] {

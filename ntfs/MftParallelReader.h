@@ -17,6 +17,7 @@
 
 #include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemData.h"
+#include "ntfs/MftRecord.h"
 
 namespace qel {
 
@@ -26,9 +27,10 @@ struct TMftChunkRecords {
   std::int64_t RecordCount = 0;
   // One entry per name of each record that holds its whole file.
   TMftEntryBatch Entries;
-  // The records of files in several records, each with the number of the
-  // base record it belongs to; only their stored names are kept.
-  std::vector<std::pair<std::int64_t, TMultiMftItemData>> Parts;
+  // The records of files in several records, each with the file it belongs
+  // to as the record names it; only their stored names are kept.
+  std::vector<std::pair<TMftBaseReference, TMultiMftItemData>> Parts;
+  // Torn or damaged records, skipped.
   std::int64_t TornRecords = 0;
 
   void Clear() noexcept;
@@ -56,7 +58,7 @@ class TParallelMftReader {
   // No chunk is started any more; waits for those in progress.
   void Stop() noexcept;
 
-  // Torn records of the chunks taken so far.
+  // Torn or damaged records of the chunks taken so far.
   [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecords; }
 
   class TState;

@@ -39,6 +39,14 @@ std::int64_t FILE_RECORD_HEADER::BaseFileRecord() const noexcept {
   return FileReferenceToRecordNumber(static_cast<std::int64_t>(reference));
 }
 
+std::uint16_t FILE_RECORD_HEADER::BaseFileRecordSequenceNumber() const noexcept {
+  return ReadLittleEndian<std::uint16_t>(fRecord, record::kBaseFileRecord + 6).value_or(0);
+}
+
+std::uint16_t FILE_RECORD_HEADER::SequenceNumber() const noexcept {
+  return ReadLittleEndian<std::uint16_t>(fRecord, record::kSequenceNumber).value_or(0);
+}
+
 bool FILE_RECORD_HEADER::Exists() const noexcept {
   const auto flags = Flags();
   return flags != kFree && flags != kFreeDirectory;

@@ -48,6 +48,10 @@ class FILE_RECORD_HEADER : public MULTI_SECTOR_HEADER {
   // The number of the base record this extension record belongs to, all 48
   // bits of it; 0 in a base record.
   [[nodiscard]] std::int64_t BaseFileRecord() const noexcept;
+  // The sequence number that the base reference names (its upper 16 bits).
+  [[nodiscard]] std::uint16_t BaseFileRecordSequenceNumber() const noexcept;
+  // The record's own sequence number: how often the record was used anew.
+  [[nodiscard]] std::uint16_t SequenceNumber() const noexcept;
 
   // Flags other than 0 (free) and 2 (free directory record) count as in use.
   [[nodiscard]] bool Exists() const noexcept;
@@ -59,6 +63,18 @@ class FILE_RECORD_HEADER : public MULTI_SECTOR_HEADER {
   // not match (a torn write; every word is still put back) or when the array
   // does not lie inside the record (nothing is changed).
   [[nodiscard]] bool FixupMFT() noexcept { return platform::ApplyUpdateSequence(fRecord); }
+};
+
+// The file a record belongs to: for a base record its own number and sequence
+// number, for an extension record the base reference in its header. An
+// extension record belongs to its base only when the base record is in use
+// with that sequence number.
+struct TMftBaseReference {
+  std::int64_t RecordNumber = -1;
+  std::uint16_t SequenceNumber = 0;
+  bool FromExtension = false;
+
+  friend bool operator==(const TMftBaseReference&, const TMftBaseReference&) = default;
 };
 
 // The attribute is the named stream "${3D0CE612-FDEE-43f7-8ACA-957BEC0CCBA0}.SyncRootIdentity"

@@ -5,40 +5,45 @@ namespace qel {
 namespace type = platform::attribute_type;
 
 void TMftRecordMerger::Accept(const IMftEnumerator& pEnumerator, const TEntrySink& pSink) {
-  Accept(pEnumerator.GetCurrentMftRecordNumber(), pEnumerator.GetCurrentMultiItemEntry(), pSink);
+  Accept(pEnumerator.GetCurrentMultiItemEntry(), pEnumerator.GetCurrentBaseReference(), pSink);
 }
 
-void TMftRecordMerger::Accept(std::int64_t pFiledUnder, const TMultiMftItemData& pRecord, const TEntrySink& pSink) {
-  if (!IsPartOfSeveralRecords(pRecord)) {
-    GiveEntries(pRecord, fEntry, pSink);
+void TMftRecordMerger::Accept(const TMultiMftItemData& pRecord, const TMftBaseReference& pBase,
+                              const TEntrySink& pSink) {
+  if (!IsPartOfSeveralRecords(pRecord, pBase)) {
+    GiveEntries(pRecord, pSink);
     return;
   }
-  fPending[pFiledUnder].MergeRecord(pRecord);
+  // Whether an extension record belongs to the file is known only once its
+  // base record has been read, which may come later in the table.
+  auto& file = fPending[pBase.RecordNumber];
+  if (!pBase.FromExtension) file.BaseSequenceNumber = pBase.SequenceNumber;
+  auto& pending = file.Records.emplace_back(TPendingRecord{pBase, {}});
+  pending.Item.AssignStored(pRecord);
 }
 
 void TMftRecordMerger::Flush(const TEntrySink& pSink) {
-  for (const auto& [record, merged] : fPending) GiveEntries(merged, fEntry, pSink);
+  for (const auto& [record, file] : fPending) {
+    if (!file.BaseSequenceNumber) continue;
+    TMultiMftItemData merged;
+    for (const auto& part : file.Records)
+      if (!part.Base.FromExtension || part.Base.SequenceNumber == *file.BaseSequenceNumber)
+        merged.MergeRecord(part.Item);
+    GiveEntries(merged, pSink);
+  }
   fPending.clear();
 }
 
-bool TMftRecordMerger::IsPartOfSeveralRecords(const TMultiMftItemData& pRecord) noexcept {
-  return pRecord.MftEntryAttributes.Contains(type::kAttributeList);
+bool TMftRecordMerger::IsPartOfSeveralRecords(const TMultiMftItemData& pRecord,
+                                              const TMftBaseReference& pBase) noexcept {
+  return pBase.FromExtension || pRecord.MftEntryAttributes.Contains(type::kAttributeList);
 }
 
-void TMftRecordMerger::GiveEntries(const TMultiMftItemData& pItem, TMftItemData& pEntry, const TEntrySink& pSink) {
+void TMftRecordMerger::GiveEntries(const TMultiMftItemData& pItem, const TEntrySink& pSink) {
   for (int position = 0; position < pItem.NumberOfHardlinks; ++position) {
-    pItem.GetItemEntry(position, pEntry);
-    pSink(pEntry);
+    pItem.GetItemEntry(position, fEntry);
+    pSink(fEntry);
   }
-}
-
-void TMftRecordMerger::CopyStoredNames(const TMultiMftItemData& pSource, TMultiMftItemData& pTarget) {
-  pTarget.MftCommonHardlinkData = pSource.MftCommonHardlinkData;
-  pTarget.MftFileSizeData = pSource.MftFileSizeData;
-  pTarget.NumberOfHardlinks = pSource.NumberOfHardlinks;
-  pTarget.MftEntryAttributes = pSource.MftEntryAttributes;
-  pTarget.MftUniqueHardlinkData.assign(pSource.MftUniqueHardlinkData.begin(),
-                                       pSource.MftUniqueHardlinkData.begin() + pSource.NumberOfHardlinks);
 }
 
 }  // namespace qel

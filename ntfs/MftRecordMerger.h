@@ -2,17 +2,22 @@
 // Turns the records that the streaming reader yields into index entries, one
 // per name. A file whose names all lie in its base record gives its entries
 // at once; a file that spans several records (a base record with an
-// attribute list, and its extension records) is merged while the table is
-// read and given when the table has been read: the dates of its base record,
-// every name of all its records, their attributes combined, and for each
-// size the last value above 0.
+// attribute list, and its extension records) is merged when the table has
+// been read: the dates of its base record, every name of all its records,
+// their attributes combined, and for each size the last value above 0.
+// Only records that belong to the file take part: an extension record counts
+// when its base record was read, in use, with the sequence number that the
+// extension's base reference names; other extension records give nothing.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "ntfs/MftEnumerator.h"
 #include "ntfs/MftItemData.h"
+#include "ntfs/MftRecord.h"
 
 namespace qel {
 
@@ -22,23 +27,34 @@ class TMftRecordMerger {
 
   // Takes the enumerator's current record.
   void Accept(const IMftEnumerator& pEnumerator, const TEntrySink& pSink);
-  // Takes a record filed under pFiledUnder (its base record's number for an
-  // extension record).
-  void Accept(std::int64_t pFiledUnder, const TMultiMftItemData& pRecord, const TEntrySink& pSink);
+  // Takes one parsed record of the file that pBase names.
+  void Accept(const TMultiMftItemData& pRecord, const TMftBaseReference& pBase, const TEntrySink& pSink);
   // Gives the entries of every merged file, then forgets them.
   void Flush(const TEntrySink& pSink);
+  // Files waiting for the end of the table.
   [[nodiscard]] std::size_t PendingCount() const noexcept { return fPending.size(); }
 
   // The record belongs to a file that spans several records: it waits for
   // the end of the table.
-  [[nodiscard]] static bool IsPartOfSeveralRecords(const TMultiMftItemData& pRecord) noexcept;
-  // One entry per stored name.
-  static void GiveEntries(const TMultiMftItemData& pItem, TMftItemData& pEntry, const TEntrySink& pSink);
-  // A copy of the record with only its stored names.
-  static void CopyStoredNames(const TMultiMftItemData& pSource, TMultiMftItemData& pTarget);
+  [[nodiscard]] static bool IsPartOfSeveralRecords(const TMultiMftItemData& pRecord,
+                                                   const TMftBaseReference& pBase) noexcept;
 
  private:
-  std::unordered_map<std::int64_t, TMultiMftItemData> fPending;
+  struct TPendingRecord {
+    TMftBaseReference Base;
+    TMultiMftItemData Item;
+  };
+  struct TPendingFile {
+    // Set once the base record has been read.
+    std::optional<std::uint16_t> BaseSequenceNumber;
+    // In table order.
+    std::vector<TPendingRecord> Records;
+  };
+
+  // One entry per stored name.
+  void GiveEntries(const TMultiMftItemData& pItem, const TEntrySink& pSink);
+
+  std::unordered_map<std::int64_t, TPendingFile> fPending;
   TMftItemData fEntry;
 };
 

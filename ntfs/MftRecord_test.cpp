@@ -40,6 +40,11 @@ TEST(FileRecordHeader, ExtensionRecordsAndTheirBase) {
   auto extension = TFileRecordBuilder().BaseRecord(0x0005000123456789ull).FileName(5, u"b").BuildFixedUp();
   EXPECT_FALSE(FILE_RECORD_HEADER(extension).HasStandardAttribute());
   EXPECT_EQ(FILE_RECORD_HEADER(extension).BaseFileRecord(), 0x000123456789);
+  EXPECT_EQ(FILE_RECORD_HEADER(extension).BaseFileRecordSequenceNumber(), 5);
+  EXPECT_EQ(FILE_RECORD_HEADER(extension).SequenceNumber(), 1);
+  base[0x10] = std::byte{0x34};
+  base[0x11] = std::byte{0x12};
+  EXPECT_EQ(FILE_RECORD_HEADER(base).SequenceNumber(), 0x1234);
 
   TNonResidentLayout data;
   data.AllocatedSize = data.DataSize = data.InitializedSize = 4096;

@@ -49,12 +49,14 @@ void TMftVolumeInformation::QueryVolumeData() {
     fBytesPerFileRecordSegment = data.BytesPerFileRecordSegment;
     fBytesPerCluster = data.BytesPerCluster;
     fBytesPerSector = data.BytesPerSector;
+    fTotalClusters = data.TotalClusters;
     fLastMftRecordNumber = data.MftValidDataLength / data.BytesPerFileRecordSegment;
   } else {
     fMftValidDataLength = kDefaultValidDataLength;
     fBytesPerFileRecordSegment = kDefaultRecordSize;
     fBytesPerCluster = kDefaultClusterSize;
     fBytesPerSector = kDefaultSectorSize;
+    fTotalClusters = 0;
     fLastMftRecordNumber = 0;
   }
 }
@@ -81,6 +83,12 @@ std::uint32_t TMftVolumeInformation::GetBytesPerSector() {
   std::lock_guard lock(fLock);
   if (!fBytesPerSector) QueryVolumeData();
   return *fBytesPerSector;
+}
+
+std::int64_t TMftVolumeInformation::GetTotalClusters() {
+  std::lock_guard lock(fLock);
+  if (!fTotalClusters) QueryVolumeData();
+  return *fTotalClusters;
 }
 
 std::int64_t TMftVolumeInformation::GetLastMftRecordNumber() {

@@ -25,6 +25,8 @@ class IMftVolumeInformation : public virtual IInterface {
   [[nodiscard]] virtual std::uint32_t GetBytesPerFileRecordSegment() = 0;
   [[nodiscard]] virtual std::uint32_t GetBytesPerCluster() = 0;
   [[nodiscard]] virtual std::uint32_t GetBytesPerSector() = 0;
+  // Clusters of the whole volume; 0 when the volume gives no data.
+  [[nodiscard]] virtual std::int64_t GetTotalClusters() = 0;
   // The number of records the valid length holds; asked anew on every call.
   [[nodiscard]] virtual std::int64_t GetLastMftRecordNumber() = 0;
   // The highest record in use; -1 when it cannot be told.
@@ -47,6 +49,7 @@ class TMftVolumeInformation : public TInterfacedObject, public virtual IMftVolum
   [[nodiscard]] std::uint32_t GetBytesPerFileRecordSegment() override;
   [[nodiscard]] std::uint32_t GetBytesPerCluster() override;
   [[nodiscard]] std::uint32_t GetBytesPerSector() override;
+  [[nodiscard]] std::int64_t GetTotalClusters() override;
   [[nodiscard]] std::int64_t GetLastMftRecordNumber() override;
   [[nodiscard]] std::int64_t GetLastMftRecordNumberInUse() override;
   [[nodiscard]] const TDataRuns& GetMftDataRuns() override;
@@ -69,6 +72,7 @@ class TMftVolumeInformation : public TInterfacedObject, public virtual IMftVolum
   std::optional<std::uint32_t> fBytesPerFileRecordSegment;
   std::optional<std::uint32_t> fBytesPerCluster;
   std::optional<std::uint32_t> fBytesPerSector;
+  std::optional<std::int64_t> fTotalClusters;
   std::optional<std::int64_t> fLastMftRecordNumber;
   std::optional<std::int64_t> fLastMftRecordNumberInUse;
   std::unique_ptr<TDataRuns> fMftDataRuns;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/Exceptions.h"
@@ -43,6 +44,10 @@ TEST_F(MappedVolumes, GeometryAndExtentsAsNtfsinfoShowsThem) {
   EXPECT_EQ(information->GetBytesPerFileRecordSegment(), oracle.RecordSize);
   EXPECT_EQ(information->GetBytesPerCluster(), oracle.ClusterSize);
   EXPECT_EQ(information->GetBytesPerSector(), oracle.SectorSize);
+  // The clusters of the volume fill its image but for the last one, whose
+  // last sector (the backup boot sector) the volume does not count.
+  const auto imageBytes = static_cast<std::int64_t>(std::filesystem::file_size(SampleVolume().Image));
+  EXPECT_EQ(information->GetTotalClusters() * oracle.ClusterSize, imageBytes - oracle.ClusterSize);
   EXPECT_EQ(information->GetLastMftRecordNumber(),
             information->GetMftValidDataLength() / information->GetBytesPerFileRecordSegment());
   const std::int64_t lastInUse = information->GetLastMftRecordNumberInUse();
@@ -96,6 +101,7 @@ TEST_F(MappedVolumes, AVolumeWithoutNtfsGivesDefaultsAndNoExtents) {
   EXPECT_EQ(information->GetBytesPerFileRecordSegment(), 1024u);
   EXPECT_EQ(information->GetBytesPerCluster(), 4096u);
   EXPECT_EQ(information->GetBytesPerSector(), 512u);
+  EXPECT_EQ(information->GetTotalClusters(), 0);
   EXPECT_EQ(information->GetMftValidDataLength(), 0);
   EXPECT_EQ(information->GetLastMftRecordNumber(), 0);
   EXPECT_EQ(information->GetLastMftRecordNumberInUse(), -1);

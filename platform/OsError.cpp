@@ -44,7 +44,7 @@ constexpr std::array kErrnoPairs{
 };
 
 // Texts for numbers that no errno value stands for.
-constexpr std::array<std::pair<std::uint32_t, std::string_view>, 13> kOwnTexts{{
+constexpr std::array<std::pair<std::uint32_t, std::string_view>, 17> kOwnTexts{{
     {ERROR_SUCCESS, "The operation completed successfully"},
     {ERROR_INVALID_FUNCTION, "Incorrect function"},
     {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified"},
@@ -56,7 +56,12 @@ constexpr std::array<std::pair<std::uint32_t, std::string_view>, 13> kOwnTexts{{
     {ERROR_HANDLE_EOF, "Reached the end of the file"},
     {ERROR_BAD_NETPATH, "The network path was not found"},
     {ERROR_BAD_NET_NAME, "The network name cannot be found"},
+    {ERROR_OPEN_FAILED, "The system cannot open the device or file specified"},
+    {ERROR_UNSUPPORTED_COMPRESSION, "The specified compression format is unsupported"},
     {ERROR_CANCELLED, "The operation was canceled by the user"},
+    {ERROR_NOT_AUTHENTICATED,
+     "The operation being requested was not performed because the user has not been authenticated"},
+    {ERROR_INVALID_TIME, "The specified time is invalid"},
     {ERROR_NOT_FOUND, "Element not found"},
     {ERROR_NOT_A_REPARSE_POINT, "The file or directory is not a reparse point"},
 }};

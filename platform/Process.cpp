@@ -1,7 +1,14 @@
 #include "platform/Process.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/OsError.h"
 
@@ -9,7 +16,27 @@ extern char** environ;
 
 namespace qel::platform {
 
-std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments) {
+namespace {
+
+// Waits for the child on a thread of its own, so that its exit status is
+// collected whenever it ends, however long it runs.
+void ReapStartedProcess(const pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+bool IsExecutableProgramFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments,
+                           const std::string& workingFolder, int* processId) {
   std::vector<std::string> strings;
   strings.reserve(arguments.size() + 1);
   strings.push_back(path);
@@ -18,9 +45,40 @@ std::uint32_t StartProcess(const std::string& path, const std::vector<std::strin
   argv.reserve(strings.size() + 1);
   for (std::string& text : strings) argv.push_back(text.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (const int error = posix_spawn_file_actions_init(&actions); error != 0) return WinErrorFromErrno(error);
+  int error = workingFolder.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
-  return error == 0 ? 0 : WinErrorFromErrno(error);
+  if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return WinErrorFromErrno(error);
+  ReapStartedProcess(pid);
+  if (processId) *processId = pid;
+  return 0;
+}
+
+std::string FindProgramInPath(const std::string_view name) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string_view::npos) {
+    std::string path(name);
+    return IsExecutableProgramFile(path) ? path : std::string();
+  }
+  const char* const variable = std::getenv("PATH");
+  const std::string_view folders = variable ? variable : "";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string_view::npos) end = folders.size();
+    // An empty entry is the current folder, which a program never searches here.
+    if (const std::string_view folder = folders.substr(start, end - start); !folder.empty()) {
+      std::string candidate(folder);
+      if (candidate.back() != '/') candidate += '/';
+      candidate.append(name);
+      if (IsExecutableProgramFile(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
 }
 
 }  // namespace qel::platform

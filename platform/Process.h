@@ -1,16 +1,27 @@
 #pragma once
 // Starting another program without waiting for it (the update installer runs
-// after the program has stored its options). No shell is involved: the
-// arguments reach the program exactly as given.
+// after the program has stored its options; the file manager and the terminal
+// are opened on folders). No shell is involved: the arguments reach the
+// program exactly as given. A started program is reaped when it ends, so that
+// a long-running program leaves no finished children behind as zombies.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qel::platform {
 
 // Starts the program at path (an absolute path, not searched in PATH) with the
-// arguments. Returns 0 or the program's error number of the failure.
-[[nodiscard]] std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments);
+// arguments, in workingFolder when one is given (else in this process's
+// folder). Returns 0 or the program's error number of the failure (of the
+// program or of the folder); on success processId (when given) receives the
+// child's id.
+[[nodiscard]] std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments,
+                                         const std::string& workingFolder = {}, int* processId = nullptr);
+
+// The program of that name in the folders of PATH (a name holding "/" is
+// taken as it is): the first executable regular file; empty when there is none.
+[[nodiscard]] std::string FindProgramInPath(std::string_view name);
 
 }  // namespace qel::platform

@@ -146,6 +146,8 @@ std::optional<TNtfsAttribute> TNtfsAttributeWalker::Next() noexcept {
   const auto length = ReadLittleEndian<std::uint32_t>(rest, 4);
   if (!type || *type == attribute_type::kEnd || !length || *length < TNtfsAttribute::kResidentHeaderSize ||
       *length > rest.size()) {
+    fEndedAtDamage = type && *type != attribute_type::kEnd && length && *length != 0 &&
+                     (*length < TNtfsAttribute::kResidentHeaderSize || *length > rest.size());
     fPosition = fRecord.size();
     return std::nullopt;
   }

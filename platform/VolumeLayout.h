@@ -70,6 +70,7 @@ namespace file_record {
 inline constexpr std::size_t kSignature = 0x00;
 inline constexpr std::size_t kUsaOffset = 0x04;
 inline constexpr std::size_t kUsaCount = 0x06;
+inline constexpr std::size_t kSequenceNumber = 0x10;
 inline constexpr std::size_t kLinkCount = 0x12;
 inline constexpr std::size_t kAttributeOffset = 0x14;
 inline constexpr std::size_t kFlags = 0x16;
@@ -184,10 +185,14 @@ class TNtfsAttributeWalker {
 
   // The next attribute; empty at the end of the walk.
   [[nodiscard]] std::optional<TNtfsAttribute> Next() noexcept;
+  // The walk ended at an attribute that no intact record holds: one shorter
+  // than a header (but not 0) or running past the bytes in use.
+  [[nodiscard]] bool EndedAtDamage() const noexcept { return fEndedAtDamage; }
 
  private:
   std::span<const std::byte> fRecord;  // cut at the bytes in use
   std::size_t fPosition = 0;
+  bool fEndedAtDamage = false;
 };
 
 // --- mapping pairs ------------------------------------------------------------

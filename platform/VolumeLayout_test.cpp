@@ -190,6 +190,13 @@ std::vector<std::uint32_t> WalkTypes(const std::vector<std::byte>& record) {
   return types;
 }
 
+bool WalkEndsAtDamage(const std::vector<std::byte>& record) {
+  TNtfsAttributeWalker walker(record);
+  while (walker.Next()) {
+  }
+  return walker.EndedAtDamage();
+}
+
 TEST(AttributeWalker, EndsAtEveryKindOfDamage) {
   using ::testing::ElementsAre;
   const auto good = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).ResidentData(u"", 10).BuildFixedUp();
@@ -215,6 +222,12 @@ TEST(AttributeWalker, EndsAtEveryKindOfDamage) {
   auto offsetOutside = good;
   Put<std::uint16_t>(offsetOutside, 0x14, 0xFFF0);
   EXPECT_TRUE(WalkTypes(offsetOutside).empty());
+
+  // Only an attribute that cannot be whole is damage; the other ends are how
+  // a walk may end.
+  EXPECT_TRUE(WalkEndsAtDamage(tooLong));
+  EXPECT_TRUE(WalkEndsAtDamage(shorterThanAHeader));
+  for (const auto& ended : {good, zeroLength, pastBytesInUse, offsetOutside}) EXPECT_FALSE(WalkEndsAtDamage(ended));
 }
 
 TEST(NtfsAttribute, FieldsOutsideTheAttributeAreAbsent) {

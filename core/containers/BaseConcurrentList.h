@@ -198,9 +198,17 @@ class TBaseConcurrentList : public TDisposableObject,
   // Reports one change; runs without the lock.
   virtual void Notify(const T& item, TCollectionChangedAction action) = 0;
 
+  // For a subclass that reads and changes the items as one step: it holds
+  // the returned lock while it works on the items, calls no public operation
+  // of this list meanwhile (the lock is not re-entrant) and reports its
+  // changes after releasing it.
+  [[nodiscard]] TWriteLock LockExclusive() { return TWriteLock(fLock); }
+  // Only under LockExclusive; ends with PublishCount when the count changed.
+  [[nodiscard]] std::vector<T>& LockedItems() noexcept { return fList; }
+  void PublishCount() noexcept { fCount.store(Size(), std::memory_order_relaxed); }
+
  private:
   [[nodiscard]] int Size() const noexcept { return static_cast<int>(fList.size()); }
-  void PublishCount() noexcept { fCount.store(Size(), std::memory_order_relaxed); }
 
   void CheckIndex(int index, int highest) const {
     if (index < 0 || index > highest) RaiseListIndexError(index, this->ClassName(), highest);

@@ -6,12 +6,31 @@
 #include <vector>
 
 #include "core/EnumTexts.h"
+#include "core/Interfaces.h"
 #include "core/containers/Enumerable.h"
 
 namespace qel {
 
 QEL_ENUM(TCollectionChangedAction, caAdded, caRemoved, caExtracted, caReplaced, caMoved, caReseted,
          caChanged);
+
+// The element operation that observers of a list hear for a change of it.
+[[nodiscard]] constexpr TElementOperation ListChangeToObserverChange(const TCollectionChangedAction kind) noexcept {
+  switch (kind) {
+    case TCollectionChangedAction::caAdded:
+      return TElementOperation::tvoAdd;
+    case TCollectionChangedAction::caRemoved:
+    case TCollectionChangedAction::caExtracted:
+      return TElementOperation::tvoRemove;
+    case TCollectionChangedAction::caReplaced:
+    case TCollectionChangedAction::caChanged:
+      return TElementOperation::tvoChanged;
+    case TCollectionChangedAction::caReseted:
+      return TElementOperation::tvoFinished;
+    default:
+      return TElementOperation::tvoInvalid;
+  }
+}
 
 template <class T>
 using TListChangeEvent = std::function<void(const T& item, TCollectionChangedAction action)>;

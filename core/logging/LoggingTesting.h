@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "core/CommandLine.h"
+#include "core/Core.h"
 #include "core/logging/Console.h"
+#include "core/logging/Debug.h"
 #include "core/logging/LogFileServices.h"
+#include "core/logging/MessageManager.h"
 #include "platform/OsError.h"
 #include "platform/StandardStreams.h"
 #include "tests/PathsTesting.h"
+#include "tests/TestMessageHandler.h"
 
 namespace qel::testing {
 
@@ -120,6 +124,36 @@ class TScopedLogFileServices {
   ~TScopedLogFileServices() { SetLogFileServices({}); }
   TScopedLogFileServices(const TScopedLogFileServices&) = delete;
   TScopedLogFileServices& operator=(const TScopedLogFileServices&) = delete;
+};
+
+// The debug log on for one scope, into a folder of its own, with its
+// messages kept; off again afterwards.
+class TCapturedDebugLog {
+ public:
+  TCapturedDebugLog()
+      : fServices([this] {
+          TLogFileServices services;
+          services.DesktopFolder = [this] { return fFolder.Path(); };
+          return services;
+        }()) {
+    TDebug::Restart();
+    TDebug::SetDebugLogActive(true);
+    fMessages->SetMessageLevel(TMessageLevel::mlDebug);
+    TMessageManager::Enregister(fMessages);
+  }
+  ~TCapturedDebugLog() {
+    TMessageManager::Deregister(fMessages);
+    TDebug::Restart();
+  }
+  TCapturedDebugLog(const TCapturedDebugLog&) = delete;
+  TCapturedDebugLog& operator=(const TCapturedDebugLog&) = delete;
+
+  [[nodiscard]] std::vector<std::string> Messages() const { return fMessages->Messages(); }
+
+ private:
+  TTemporaryFolder fFolder;
+  TScopedLogFileServices fServices;
+  std::shared_ptr<TTestMessageHandler> fMessages = New<TTestMessageHandler>();
 };
 
 }  // namespace qel::testing

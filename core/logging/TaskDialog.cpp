@@ -18,6 +18,11 @@ void SetTaskDialogHandler(TTaskDialogHandler handler) {
 }
 
 int ShowTaskDialog(const TTaskDialogProperties& properties) {
+  TTaskDialogProperties dialog = properties;
+  return ShowTaskDialog(dialog);
+}
+
+int ShowTaskDialog(TTaskDialogProperties& properties) {
   const TTaskDialogHandler handler = gTaskDialogHandler.Get();
   if (handler) return handler(properties);
   // Nobody can choose: the caller goes on as after a dialog closed unanswered.

@@ -31,14 +31,25 @@ struct TTaskDialogProperties {
   TQelDialogIcon IconType = TQelDialogIcon::diBlank;
   std::vector<TTaskDialogButton> CustomButtons;  // in the order shown
   int DefaultButton = 1;
+  // The caption of a check box under the buttons ("&Do not show again");
+  // empty: no check box.
+  std::string VerificationText;
+  // The check box's state: the dialog starts with it and leaves the user's
+  // choice in it when it closes.
+  bool VerificationChecked = false;
 };
 
 // Shows the dialog and answers the chosen button's ModalResult, or
-// kTaskDialogClosed.
-using TTaskDialogHandler = std::function<int(const TTaskDialogProperties& properties)>;
+// kTaskDialogClosed; a dialog with a check box stores its final state in
+// VerificationChecked.
+using TTaskDialogHandler = std::function<int(TTaskDialogProperties& properties)>;
 
 void SetTaskDialogHandler(TTaskDialogHandler handler);
 
+// The check box's final state comes back in properties.VerificationChecked
+// (unchanged when no dialog could be shown).
+[[nodiscard]] int ShowTaskDialog(TTaskDialogProperties& properties);
+// For dialogs without check box.
 [[nodiscard]] int ShowTaskDialog(const TTaskDialogProperties& properties);
 
 }  // namespace qel

@@ -31,23 +31,6 @@ struct TGenerics {
   }
 };
 
-[[nodiscard]] constexpr TElementOperation ListChangeToObserverChange(const TCollectionChangedAction kind) noexcept {
-  switch (kind) {
-    case TCollectionChangedAction::caAdded:
-      return TElementOperation::tvoAdd;
-    case TCollectionChangedAction::caRemoved:
-    case TCollectionChangedAction::caExtracted:
-      return TElementOperation::tvoRemove;
-    case TCollectionChangedAction::caReplaced:
-    case TCollectionChangedAction::caChanged:
-      return TElementOperation::tvoChanged;
-    case TCollectionChangedAction::caReseted:
-      return TElementOperation::tvoFinished;
-    default:
-      return TElementOperation::tvoInvalid;
-  }
-}
-
 // Answers for the wrapped indicator and holds keepAliveRef as long as the
 // wrapper lives, so that whoever hands the wrapper to its work outlives it.
 class TWrappedCancellationIndicatorWithRef : public TInterfacedObject, public virtual ICancellationIndicator {

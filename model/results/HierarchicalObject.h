@@ -124,6 +124,12 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   [[nodiscard]] std::shared_ptr<IMetaDataFormatter> SelfAsFormatter() const;
   // Stores the value in the metadata cache for ever.
   void StoreInMetaDataCache(const TShellColumnId& column, const TShellPropertyValue& value) const;
+  // For items built from records rather than enumerators; no change notice.
+  void SetDates(TQelFileTime creation, TQelFileTime lastChange, TQelFileTime lastAccess) noexcept {
+    fCreationDate = creation;
+    fLastChangeDate = lastChange;
+    fLastAccessDate = lastAccess;
+  }
 
   std::string fName;
   std::int64_t fSize = 0;

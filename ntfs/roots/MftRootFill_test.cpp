@@ -140,10 +140,10 @@ TEST_F(MftRootFill, FilesInSeveralRecordsAreMerged) {
                           .Build());
   volume.SetRecord(7, TFileRecordBuilder().StandardInformation(4, 5, 6, 0x20).AttributeList().FileName(5, u"first").Build());
   TNonResidentLayout large;
-  large.AllocatedSize = 1 << 20;
-  large.DataSize = large.InitializedSize = 1000000;
-  large.Runs = {{60, 2048}};
-  volume.SetRecord(8, TFileRecordBuilder().BaseRecord(7).FileName(5, u"second").NonResidentData(u"", large).Build());
+  large.AllocatedSize = 64 * 512;
+  large.DataSize = large.InitializedSize = 30000;
+  large.Runs = {{60, 64}};
+  volume.SetRecord(8, TFileRecordBuilder().BaseRecord(0x0001000000000007ull).FileName(5, u"second").NonResidentData(u"", large).Build());
   volume.SetRecord(9, TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).FileName(5, u"plain").ResidentData(u"", 10).Build());
   const auto image = fVolumes.Folder() / "merged.img";
   volume.Write(image);
@@ -154,7 +154,7 @@ TEST_F(MftRootFill, FilesInSeveralRecordsAreMerged) {
   for (const auto& entry : root->GetFiles()->GetFiles(kRootFolderMftRecordNumber)->ToArray()) {
     names.insert(entry.MftHardlinkData.MftUniqueHardlinkData.Name);
     if (entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber != 7) continue;
-    EXPECT_EQ(entry.MftFileSizeData.Size, 1000000);
+    EXPECT_EQ(entry.MftFileSizeData.Size, 30000);
     EXPECT_EQ(entry.NumberOfHardlinks, 2);
     EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.CreationDate.Date(), 4u);
   }

@@ -131,7 +131,7 @@ void TMftRootWorkItem::FillInParallel(int pThreads) {
   const auto collect = [&merged](const TMftItemData& entry) { merged.Add(entry); };
   TMftChunkRecords chunk;
   while (Proceed() && reader.Next(chunk)) {
-    for (const auto& [filedUnder, part] : chunk.Parts) pending.Accept(filedUnder, part, collect);
+    for (const auto& [base, part] : chunk.Parts) pending.Accept(part, base, collect);
     if (!chunk.Entries.Empty()) fRoot->AddItems(chunk.Entries);
   }
   reader.Stop();

@@ -1,7 +1,9 @@
 #include "ntfs/roots/VirtualMftRoot.h"
 
 #include "core/Exceptions.h"
+#include "core/threading/WorkerThreadPool.h"
 #include "enumerators/NTApiEnumerator.h"
+#include "ntfs/roots/MftRootOptions.h"
 #include "ntfs/roots/VirtualMftRootWorkItem.h"
 
 namespace qel {
@@ -14,6 +16,12 @@ TVirtualMftRoot::TVirtualMftRoot(const std::shared_ptr<IScanRoots>&, const std::
     : TVirtualMftRoot(pPath) {}
 
 std::shared_ptr<TMftRootWorkItem> TVirtualMftRoot::CreateFillWorkItem() {
+  // The walk is a burst of short per-folder items. A pool adds a thread
+  // above its minimum only every 400 ms and while the machine is not busy,
+  // so a walk of a few seconds would run on one or two threads: every
+  // thread of the pool may start as soon as there is work for it.
+  if (const auto pool = std::dynamic_pointer_cast<TWorkerThreadPool>(GetScanThreads()))
+    pool->SetMinWorkerThreads(MftRootMaximumThreads());
   return New<TVirtualMftRootWorkItem>(std::dynamic_pointer_cast<IVirtualMftRoot>(shared_from_this()));
 }
 

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -265,6 +267,56 @@ TEST_F(VirtualMftRootTest, ATerminatedFillEndsAndARefreshFillsAgain) {
   ASSERT_TRUE(testing::WaitForFillEnd(*root));
   EXPECT_TRUE(HasState(root->GetState(), rsScanned));
   ExpectSameTree(ListVirtualIndex(*root), ListTreeWithFind(Top()));
+}
+
+// Items below the top folder wait in AddItem until Wanted threads are in it
+// at once; once that happened, or a waiter gave up, nobody waits any more.
+class TConcurrencyProbeRoot : public testing::TTestMftRoot<TVirtualMftRoot> {
+ public:
+  using TTestMftRoot::TTestMftRoot;
+  static constexpr int Wanted = 4;
+
+  void AddItem(TMftItemData entry) override {
+    if (entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN != kRootFolderMftRecordNumber) WaitForCompany();
+    TTestMftRoot::AddItem(std::move(entry));
+  }
+  [[nodiscard]] bool Reached() const {
+    std::lock_guard lock(fProbeLock);
+    return fReached;
+  }
+
+ private:
+  void WaitForCompany() {
+    std::unique_lock lock(fProbeLock);
+    if (++fInside >= Wanted) fReached = true;
+    fChanged.notify_all();
+    if (!fChanged.wait_for(lock, 10s, [this] { return fReached || fGaveUp; })) fGaveUp = true;
+    --fInside;
+  }
+
+  mutable std::mutex fProbeLock;
+  std::condition_variable fChanged;
+  int fInside = 0;
+  bool fReached = false;
+  bool fGaveUp = false;
+};
+
+// A walk is a burst of short folder items: the pool starts all its threads
+// for it at once rather than one more every 400 ms while the machine is idle.
+TEST(VirtualMftRootThreadsTest, FoldersAreListedOnAllThreadsOfThePool) {
+  const testing::TScopedSizeArrayOptions options;
+  const testing::TScopedFileSystemEnumerators enumerators;
+  const tolvane::testing::TTemporaryFolder folder;
+  options.Options().SetMaximumThreads(TConcurrencyProbeRoot::Wanted);
+  for (int i = 0; i < TConcurrencyProbeRoot::Wanted; ++i) {
+    fs::create_directory(folder.Path() / ("sub" + std::to_string(i)));
+    WriteTreeFile(folder.Path() / ("sub" + std::to_string(i)) / "file.txt", 1);
+  }
+  const auto root = New<TConcurrencyProbeRoot>(folder.Path().string());
+  root->Scan();
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  EXPECT_TRUE(root->Reached());
+  EXPECT_EQ(root->GetTotalObjectsFound(), 2 * TConcurrencyProbeRoot::Wanted);
 }
 
 // An ordinary account cannot read a folder without permissions; the

@@ -1,0 +1,334 @@
+// Searches one index root of 1,000,000 entries (900,000 files in 100,000
+// folders, added in memory; a tenth of the names mixed case, accented,
+// Cyrillic, CJK or with emoji) through the search engine, on 1, 2 and all
+// usable cores, and prints per query the time until the first hit is in the
+// result list, the time until the search has finished, the hits, the CPU
+// time, and the index's bytes per entry (names included, from the resident
+// set). As reference, in the same run, grep over a file of the same
+// 1,000,000 full paths, with its exact command and the ratio.
+//
+//   search_bench [--entries N] [--runs R] [--no-grep]
+
+#include <malloc.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/PeerProgram.h"
+#include "columns/ViewTypes.h"
+#include "core/containers/ConcurrentList.h"
+#include "core/containers/ObserverInterfaces.h"
+#include "filters/MultiExpression.h"
+#include "filters/StringExpression.h"
+#include "ntfs/roots/MftRoot.h"
+#include "ntfs/roots/MftRoots.h"
+#include "ntfs/search/MftSearch.h"
+#include "ntfs/search/SearchWorkItems.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace qel;
+
+struct TOptions {
+  int Entries = 1000000;
+  int Runs = 5;
+  bool Grep = true;
+};
+
+TOptions ParseOptions(int argc, char** argv) {
+  TOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--entries" && i + 1 < argc) options.Entries = std::max(1000, std::atoi(argv[++i]));
+    else if (argument == "--runs" && i + 1 < argc) options.Runs = std::max(1, std::atoi(argv[++i]));
+    else if (argument == "--no-grep") options.Grep = false;
+  }
+  return options;
+}
+
+// --- the index -------------------------------------------------------------------------
+
+constexpr std::uint32_t kBenchFolderAttribute = 0x10;
+
+const char* const kFolderWords[] = {"Documents", "Projects", "Music",  "Pictures", "src",    "build", "Archive",
+                                    "Backup",    "Clients",  "Design", "Reports",  "Travel", "Notes", "Library"};
+const char* const kFileWords[] = {"budget", "letter",  "summary", "draft",  "notes", "plan",  "agenda", "minutes",
+                                  "offer",  "contract", "readme", "main",   "index", "style", "track",  "scan"};
+const char* const kExtensions[] = {".txt", ".docx", ".pdf", ".xlsx", ".cpp", ".h", ".mp3", ".png", ".zip", ".md"};
+// The names of the tenth that is not plain ASCII.
+const char* const kSpecialWords[] = {"Crème brûlée", "Café",      "Отчёт", "Документ", "報告書", "写真",
+                                     "Résumé",       "naïve",     "🎉 party", "Ünïcödé", "MiXeD CaSe", "Zürich"};
+
+struct TBenchIndex {
+  std::shared_ptr<THierarchicalMftRoot> Root;
+  std::vector<std::string> Paths;
+  double BytesPerEntry = 0;
+};
+
+std::size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::string BenchFileName(std::mt19937& random, int index) {
+  std::string name;
+  // A tenth of the names is not plain ASCII; one in ten of those names Björk.
+  if (random() % 10 == 0) {
+    name = random() % 10 == 0 ? "Björk live" : kSpecialWords[random() % std::size(kSpecialWords)];
+  } else {
+    name = kFileWords[random() % std::size(kFileWords)];
+  }
+  // The frequent term in about a tenth of the names, the rare one in one in ten thousand.
+  if (random() % 10 == 0) name += " invoice";
+  if (index % 10000 == 4321) name += " zqxv";
+  if (random() % 50 == 0) return "IMG_" + std::to_string(1000 + random() % 9000) + ".jpg";
+  if (random() % 40 == 0) return name + " photo " + std::to_string(index) + ".jpg";
+  return name + " " + std::to_string(index) + kExtensions[random() % std::size(kExtensions)];
+}
+
+TBenchIndex BuildIndex(int entries) {
+  ::malloc_trim(0);
+  const std::size_t before = ResidentBytes();
+  TBenchIndex index;
+  index.Root = New<THierarchicalMftRoot>("/bench");
+  const int folders = std::max(1, entries / 10);
+  const int files = entries - folders;
+  std::mt19937 random(20240601);
+  std::vector<std::string> folderPaths(static_cast<std::size_t>(folders));
+  std::vector<std::int64_t> folderParents(static_cast<std::size_t>(folders));
+  for (int i = 0; i < folders; ++i) {
+    // The first hundred folders sit at the top; every other one below an earlier one.
+    const int parent = i < 100 ? -1 : static_cast<int>(random() % static_cast<unsigned>(i));
+    const std::string name = std::string(kFolderWords[random() % std::size(kFolderWords)]) + " " + std::to_string(i);
+    TMftItemData entry;
+    entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = 20 + i;
+    entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(kBenchFolderAttribute);
+    entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = parent < 0 ? 5 : 20 + parent;
+    entry.MftHardlinkData.MftUniqueHardlinkData.Name = name;
+    entry.NumberOfHardlinks = 1;
+    index.Root->AddItem(entry);
+    folderPaths[static_cast<std::size_t>(i)] =
+        (parent < 0 ? std::string("/bench/") : folderPaths[static_cast<std::size_t>(parent)]) + name + "/";
+  }
+  for (int i = 0; i < files; ++i) {
+    const int folder = static_cast<int>(random() % static_cast<unsigned>(folders));
+    TMftItemData entry;
+    entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = 10'000'000 + i;
+    entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x20);
+    entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = 20 + folder;
+    entry.MftHardlinkData.MftUniqueHardlinkData.Name = BenchFileName(random, i);
+    entry.MftFileSizeData.Size = 1000 + i;
+    entry.MftFileSizeData.SizeOnDisk = 4096;
+    entry.NumberOfHardlinks = 1;
+    index.Root->AddItem(entry);
+    index.Paths.push_back(folderPaths[static_cast<std::size_t>(folder)] +
+                          entry.MftHardlinkData.MftUniqueHardlinkData.Name);
+  }
+  index.Root->SetState(RootStateBit(rsScanned) | RootStateBit(rsAccessible));
+  ::malloc_trim(0);
+  // The paths for the peer are made beside the index; their share is taken out.
+  std::size_t pathBytes = 0;
+  for (const auto& path : index.Paths) pathBytes += path.capacity() + sizeof(std::string);
+  for (const auto& path : folderPaths) pathBytes += path.capacity() + sizeof(std::string);
+  const std::size_t after = ResidentBytes();
+  index.BytesPerEntry = after > before + pathBytes ? static_cast<double>(after - before - pathBytes) / entries : 0;
+  for (auto& path : folderPaths) index.Paths.push_back(path.substr(0, path.size() - 1));
+  return index;
+}
+
+// --- the queries -----------------------------------------------------------------------
+
+struct TBenchQuery {
+  const char* Title;
+  const char* Value;
+  TStringOperator Operator;
+  const char* GrepLocale;
+  std::vector<std::string> GrepArguments;  // before the file
+};
+
+std::vector<TBenchQuery> BenchQueries() {
+  return {
+      {"frequent substring (~10 %)", "invoice", TStringOperator::Contains, "C", {"grep", "-F", "-c", "invoice"}},
+      {"rare substring (~0.01 %)", "zqxv", TStringOperator::Contains, "C", {"grep", "-F", "-c", "zqxv"}},
+      {"no match", "nomatchatall", TStringOperator::Contains, "C", {"grep", "-F", "-c", "nomatchatall"}},
+      {"case-insensitive non-ASCII", "BJÖRK", TStringOperator::Contains, "C.UTF-8", {"grep", "-F", "-i", "-c", "BJÖRK"}},
+      {"wildcard *photo*.jpg", "*photo*.jpg", TStringOperator::Matches, "C",
+       {"grep", "-E", "-c", "/[^/]*photo[^/]*\\.jpg$"}},
+      {"regular expression ~", "^IMG_[0-9]{4}\\.jpg$", TStringOperator::MatchesRegEx, "C",
+       {"grep", "-E", "-c", "/IMG_[0-9]{4}\\.jpg$"}},
+  };
+}
+
+// Notes the moment of the first hit.
+class TFirstHit : public TInterfacedObject, public virtual IObserver<PHierarchicalObject> {
+ public:
+  void Update(const PHierarchicalObject&, TElementOperation operation) override {
+    if (operation != TElementOperation::tvoAdd) return;
+    bool expected = false;
+    if (fSeen.compare_exchange_strong(expected, true)) fAt.store(Clock::now().time_since_epoch().count());
+  }
+  void Reset() { fSeen.store(false); }
+  [[nodiscard]] bool Seen() const { return fSeen.load(); }
+  [[nodiscard]] double SecondsSince(Clock::time_point start) const {
+    return std::chrono::duration<double>(Clock::time_point(Clock::duration(fAt.load())) - start).count();
+  }
+
+ private:
+  std::atomic<bool> fSeen{false};
+  std::atomic<Clock::rep> fAt{0};
+};
+
+struct TEngineRun {
+  double FirstHit = -1;
+  double Finished = 0;
+  double Cpu = 0;
+  int Hits = 0;
+};
+
+class TBenchRoots : public TMftRoots {
+ public:
+  using TDSMCustomRoots::Add;
+};
+
+void RestrictToCores(const std::vector<int>& usable, int count) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int i = 0; i < count; ++i) CPU_SET(usable[static_cast<std::size_t>(i)], &set);
+  ::sched_setaffinity(0, sizeof set, &set);
+}
+
+TEngineRun RunEngine(TMftSearch& search, const TBenchQuery& query, TFirstHit& firstHit) {
+  const auto paths = TConcurrentList<std::string>::CreateList();
+  paths->Add("/bench");
+  const auto and_ = New<TExpressionAnd>();
+  and_->Add(New<TStringExpression>(TStringExpressionParameters::Create(
+      query.Value, query.Operator, TViewTypeHelper::ToMetaData(TViewType::vt_Name))));
+  const auto request = New<TMftSearchOptions>(and_, nullptr, nullptr, paths, TSearchFlags{},
+                                              TSearchFilterFlags{TSearchFilterFlag::FilesFilter,
+                                                                 TSearchFilterFlag::FoldersFilter});
+  search.DiscardSearch();
+  firstHit.Reset();
+  TEngineRun run;
+  const double cpuBefore = bench::ProcessCpuSeconds();
+  const auto start = Clock::now();
+  search.StartSearch(request);
+  // Waits without spinning, so that the CPU time is the search's own.
+  while (search.GetState() == TSearchState::ssSearching) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  run.Finished = std::chrono::duration<double>(Clock::now() - start).count();
+  run.Cpu = bench::ProcessCpuSeconds() - cpuBefore;
+  if (firstHit.Seen()) run.FirstHit = firstHit.SecondsSince(start);
+  run.Hits = TBaseSearchWorkItem::ResultList()->GetCount();
+  return run;
+}
+
+// --- the peer --------------------------------------------------------------------------
+
+bench::TPeerCommand GrepCommand(const TBenchQuery& query, const std::string& file) {
+  bench::TPeerCommand command;
+  command.Locale = query.GrepLocale;
+  command.Arguments = query.GrepArguments;
+  command.Arguments.push_back(file);
+  return command;
+}
+
+// The count grep printed, without its line end.
+std::string PeerCount(const bench::TPeerRun& run) {
+  std::string count = run.Output;
+  while (!count.empty() && (count.back() == '\n' || count.back() == '\r')) count.pop_back();
+  return count;
+}
+
+double Ms(double seconds) { return seconds * 1000.0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TOptions options = ParseOptions(argc, argv);
+  bench::PrintBenchSetting("search_bench");
+  std::vector<int> usable;
+  {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ::sched_getaffinity(0, sizeof set, &set);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &set)) usable.push_back(cpu);
+  }
+
+  const auto fillStart = Clock::now();
+  TBenchIndex index = BuildIndex(options.Entries);
+  std::printf("index: %d entries in %.0f ms, %.1f bytes per entry (resident set, names included)\n",
+              options.Entries, Ms(std::chrono::duration<double>(Clock::now() - fillStart).count()),
+              index.BytesPerEntry);
+
+  const fs::path folder = fs::temp_directory_path() / "tolvane-search-bench";
+  fs::create_directories(folder);
+  const std::string pathsFile = (folder / "paths.txt").string();
+  {
+    std::ofstream out(pathsFile, std::ios::binary);
+    for (const auto& path : index.Paths) out << path << '\n';
+  }
+  index.Paths.clear();
+  index.Paths.shrink_to_fit();
+
+  const auto roots = New<TBenchRoots>();
+  roots->Add(index.Root);
+  const auto search = New<TMftSearch>(roots);
+  const auto firstHit = New<TFirstHit>();
+  Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Subscribe(firstHit);
+
+  std::vector<int> coreCounts{1, 2};
+  if (static_cast<int>(usable.size()) > 2) coreCounts.push_back(static_cast<int>(usable.size()));
+  std::printf("%d runs each, medians; times in ms\n\n", options.Runs);
+  std::printf("%-28s %5s %10s %10s %9s %9s | %9s %9s %9s %7s\n", "query", "cores", "first hit", "finished",
+              "cpu", "hits", "grep", "grep cpu", "grep hits", "ratio");
+  for (const auto& query : BenchQueries()) {
+    bench::TPeerRun peer;
+    bench::TFigureSeries peerWall, peerCpu;
+    if (options.Grep) {
+      RestrictToCores(usable, static_cast<int>(usable.size()));
+      for (int run = 0; run < options.Runs; ++run) {
+        peer = bench::RunPeer(GrepCommand(query, pathsFile));
+        peerWall.Add(peer.Wall);
+        peerCpu.Add(peer.Cpu);
+      }
+    }
+    for (const int cores : coreCounts) {
+      RestrictToCores(usable, cores);
+      bench::TFigureSeries first, finished, cpu;
+      int hits = 0;
+      for (int run = 0; run < options.Runs; ++run) {
+        const TEngineRun result = RunEngine(*search, query, *firstHit);
+        if (result.FirstHit >= 0) first.Add(result.FirstHit);
+        finished.Add(result.Finished);
+        cpu.Add(result.Cpu);
+        hits = result.Hits;
+      }
+      const double ratio = peerWall.Empty() ? 0 : finished.Median() / peerWall.Median();
+      std::printf("%-28s %5d %10s %10.2f %9.2f %9d | %9.2f %9.2f %9s %6.2fx\n", query.Title, cores,
+                  first.Empty() ? "-" : std::to_string(Ms(first.Median())).substr(0, 6).c_str(),
+                  Ms(finished.Median()), Ms(cpu.Median()), hits, peerWall.Empty() ? 0.0 : Ms(peerWall.Median()),
+                  peerCpu.Empty() ? 0.0 : Ms(peerCpu.Median()), PeerCount(peer).c_str(), ratio);
+    }
+    if (options.Grep) std::printf("  peer: %s\n", GrepCommand(query, pathsFile).ToString().c_str());
+  }
+  RestrictToCores(usable, static_cast<int>(usable.size()));
+  search->DiscardSearch();
+  roots->Dispose();
+  fs::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,342 @@
+#include "enumerators/FileSystemRootOperations.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "enumerators/RootOperationsTesting.h"
+#include "model/RootOperations.h"
+#include "platform/OsError.h"
+#include "tests/PathsTesting.h"
+
+namespace qel {
+namespace {
+
+using namespace platform::winerror;
+using testing::TOperationsTestRoot;
+using TRootOpsEnvironment = qel::testing::TScopedEnvironment;
+using testing::TScopedOperationsScanRoots;
+using testing::TScopedUserStandIn;
+using TRootOpsFolder = qel::testing::TTemporaryFolder;
+using enum THierarchicalObjectType;
+using enum TShellAction;
+namespace stdfs = std::filesystem;
+
+std::string ReadFileSystemTestFile(const std::string& pPath) {
+  std::ifstream stream(pPath, std::ios::binary);
+  std::stringstream text;
+  text << stream.rdbuf();
+  return text.str();
+}
+
+// A root over a temporary folder, the container's scan roots and a user stand-in.
+class FileSystemRootOperationsTest : public ::testing::Test {
+ protected:
+  FileSystemRootOperationsTest() {
+    fRoot->SetState(RootStateBit(rsAccessible));
+    stdfs::create_directories(fFolder / "src/sub");
+    stdfs::create_directories(fFolder / "dst");
+    fFolder.WriteFile("src/a.txt", "alpha");
+    fFolder.WriteFile("src/sub/b.txt", "beta");
+  }
+
+  std::shared_ptr<testing::TOperationsTestItem> Item(THierarchicalObjectType pType, const std::string& pRelative) {
+    return fRoot->AddItem(pType, fFolder / pRelative);
+  }
+  std::shared_ptr<TFileSystemRootOperations> Operations() { return New<TFileSystemRootOperations>(fRoot); }
+
+  const TRootOpsFolder fFolder;
+  TScopedUserStandIn fUser;
+  const std::shared_ptr<TOperationsTestRoot> fRoot = TOperationsTestRoot::Create(fFolder.Path(), "file:");
+  const TScopedOperationsScanRoots fScanRoots{{fRoot}};
+};
+
+TEST_F(FileSystemRootOperationsTest, TheRootsOfLocalKindsHandOutTheseOperations) {
+  for (const char* prefix : {"file:", "vdisk:", "webdav:"}) {
+    const auto root = TOperationsTestRoot::Create(fFolder.Path(), prefix);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TFileSystemRootOperations>(ResolveRootOperations(root))) << prefix;
+  }
+  EXPECT_FALSE(std::dynamic_pointer_cast<TFileSystemRootOperations>(
+      ResolveRootOperations(TOperationsTestRoot::Create(fFolder.Path(), "zip:"))));
+}
+
+TEST_F(FileSystemRootOperationsTest, TheMenuOffersTheLocalCommandsOfTheVolume) {
+  const auto file = Item(htFile, "src/a.txt");
+  (void)Operations()->ShowContextMenu({file}, {}, {}, {}, nullptr);
+  fRoot->SetState(0);
+  (void)Operations()->ShowContextMenu({file}, {}, {}, {}, nullptr);
+  ASSERT_EQ(fUser.ShownMenus.size(), 2u);
+  EXPECT_EQ(TScopedUserStandIn::Captions(fUser.ShownMenus[0]),
+            (std::vector<std::string>{"&Open / Execute", "&Open", "&Open in File Explorer", "&Copy", "Cu&t",
+                                      "&Delete", "&Rename", "Cop&y as Path", "New Folder", "Open &command prompt"}));
+  EXPECT_EQ(TScopedUserStandIn::Captions(fUser.ShownMenus[1]), std::vector<std::string>{"Cop&y as Path"});
+
+  fRoot->SetState(RootStateBit(rsAccessible));
+  const auto operations = Operations();
+  EXPECT_TRUE(operations->SupportsCommand(TShellCommand::FromVerb("setowner"), file));
+  EXPECT_FALSE(operations->SupportsCommand(TShellCommand::FromVerb("compress"), file));
+  EXPECT_FALSE(operations->SupportsCommand(TShellCommand::FromVerb("decompress"), file));
+  // Without a root path the item's volume decides; without either nothing is offered.
+  const auto rootless = New<TFileSystemRootOperations>(TOperationsTestRoot::Create("", "file:"));
+  EXPECT_TRUE(rootless->SupportsCommand(saDelete, file));
+  EXPECT_FALSE(rootless->SupportsCommand(saDelete, nullptr));
+  EXPECT_FALSE(New<TFileSystemRootOperations>(TOperationsTestRoot::Create("smb://", "file:"))
+                   ->SupportsCommand(saDelete, file));
+}
+
+TEST_F(FileSystemRootOperationsTest, CopiesNeverOverwriteAndMakeTheirFolders) {
+  const auto operations = Operations();
+  const auto source = Item(htFolder, "src");
+  // A folder tree to a path whose folder does not exist yet.
+  operations->ExecuteCommand(source, TShellCommand(saCopy, fFolder / "new/deeper/copy"));
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "new/deeper/copy/sub/b.txt"), "beta");
+  try {
+    operations->ExecuteCommand(source, TShellCommand(saCopy, fFolder / "new/deeper/copy"));
+    ADD_FAILURE() << "copied over an existing folder";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), ERROR_FILE_EXISTS);
+  }
+  try {
+    operations->ExecuteCommand(Item(htFolder, "missing"), TShellCommand(saCopy, fFolder / "x"));
+    ADD_FAILURE() << "copied a missing folder";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), ERROR_FILE_NOT_FOUND);
+  }
+  // Items into a folder: a taken name gets the name of a copy.
+  const THierarchicalObjects items{Item(htFile, "src/a.txt"), source};
+  operations->ExecuteCommandOnItems(items, TShellCommand(saCopy, fFolder / "dst"));
+  operations->ExecuteCommandOnItems(items, TShellCommand(saCopy, fFolder / "dst"));
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/a - Copy.txt"), "alpha");
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/src - Copy/sub/b.txt"), "beta");
+  // Without destination the paths go to the clipboard as files.
+  operations->ExecuteCommandOnItems(items, TShellCommand(saCut));
+  EXPECT_EQ(fUser.Clipboard->GetFileList(), (std::vector<std::string>{fFolder / "src/a.txt", fFolder / "src"}));
+  EXPECT_EQ(fUser.Clipboard->GetPreferredDropEffect(), kDropEffectMove);
+}
+
+TEST_F(FileSystemRootOperationsTest, RenamesAndNewFolders) {
+  const auto operations = Operations();
+  const auto file = Item(htFile, "src/a.txt");
+  operations->ExecuteCommand(file, TShellCommand(saRename, "a.txt"));
+  EXPECT_TRUE(file->SetName.empty());
+  operations->ExecuteCommandOnItems({file}, TShellCommand(saRename, "renamed.txt"));
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "src/renamed.txt"), "alpha");
+  EXPECT_FALSE(stdfs::exists(fFolder / "src/a.txt"));
+  EXPECT_EQ(file->SetName, "renamed.txt");
+
+  const auto sub = Item(htFolder, "src/sub");
+  try {
+    operations->ExecuteCommand(sub, TShellCommand(saRename, "renamed.txt"));
+    ADD_FAILURE() << "renamed over an existing file";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), ERROR_FILE_EXISTS);
+  }
+  EXPECT_TRUE(stdfs::is_directory(fFolder / "src/sub"));
+  EXPECT_THROW(operations->ExecuteCommandOnItems({file, sub}, TShellCommand(saRename, "x")), ENotSupportedException);
+
+  EXPECT_THROW(operations->ExecuteCommandOnItems({sub, Item(htFolder, "dst")}, TShellCommand(saCreateNewFolder, "n")),
+               EInvalidArgumentValue);
+  EXPECT_THROW(operations->ExecuteCommandOnItems({file}, TShellCommand(saCreateNewFolder, "n")), EInvalidArgumentValue);
+  fRoot->AddCreatable(htFolder, fFolder / "src/sub/Reports");
+  operations->ExecuteCommandOnItems({sub}, TShellCommand(saCreateNewFolder, "Reports"));
+  EXPECT_TRUE(stdfs::is_directory(fFolder / "src/sub/Reports"));
+  ASSERT_FALSE(fRoot->Lookups.empty());
+  EXPECT_EQ(fRoot->Lookups.back().Path, fFolder / "src/sub/Reports");
+  EXPECT_TRUE(fRoot->Lookups.back().Create);
+}
+
+TEST_F(FileSystemRootOperationsTest, DeletesGoToTheTrashWhateverThePathLength) {
+  const TRootOpsEnvironment dataHome("XDG_DATA_HOME", fFolder / "data");
+  std::string longFolder = "src";
+  for (int i = 0; i < 3; ++i) longFolder += "/" + std::string(90, static_cast<char>('k' + i));
+  stdfs::create_directories(fFolder / longFolder);
+  const std::string longFile = fFolder.WriteFile(longFolder + "/long.txt", "long");
+  ASSERT_GE(longFile.size(), 260u);
+
+  const auto file = Item(htFile, "src/a.txt");
+  const auto folder = Item(htFolder, "src/sub");
+  const auto deep = fRoot->AddItem(htFile, longFile);
+  const auto missing = Item(htFile, "src/gone.txt");
+  Operations()->DeleteWithProgress({file, folder, deep, missing}, true, false, false);
+
+  const std::string trash = fFolder / "data/Trash";
+  EXPECT_EQ(ReadFileSystemTestFile(trash + "/files/a.txt"), "alpha");
+  EXPECT_EQ(ReadFileSystemTestFile(trash + "/files/sub/b.txt"), "beta");
+  EXPECT_EQ(ReadFileSystemTestFile(trash + "/files/long.txt"), "long");
+  EXPECT_NE(ReadFileSystemTestFile(trash + "/info/long.txt.trashinfo").find("Path=" + longFile), std::string::npos);
+  EXPECT_FALSE(stdfs::exists(longFile));
+  // Removed folders are disposed, files are told to their root.
+  EXPECT_EQ(folder->Disposals, 1);
+  EXPECT_EQ(fRoot->PathChanges, (std::vector<std::string>{"4 " + (fFolder / "src/a.txt"), "4 " + longFile,
+                                                          "4 " + (fFolder / "src/gone.txt")}));
+  EXPECT_THROW(Operations()->DeleteWithProgress({}, true, false, false), EInvalidArgumentValue);
+}
+
+TEST_F(FileSystemRootOperationsTest, APermanentDeleteIsConfirmedFirst) {
+  const auto folder = Item(htFolder, "src");
+  // Confirmations are asked off the main thread.
+  const auto deleteConfirmed = [&] {
+    std::uint32_t code = 0;
+    std::thread worker([&] {
+      try {
+        Operations()->DeleteWithProgress({folder}, false, false, true);
+      } catch (const EOSError& error) {
+        code = error.ErrorCode();
+      }
+    });
+    worker.join();
+    return code;
+  };
+  fUser.DialogAnswer = 7;  // No
+  EXPECT_EQ(deleteConfirmed(), ERROR_CANCELLED);
+  EXPECT_TRUE(stdfs::exists(fFolder / "src/sub/b.txt"));
+  fUser.DialogAnswer = 6;  // Yes
+  EXPECT_EQ(deleteConfirmed(), 0u);
+  EXPECT_FALSE(stdfs::exists(fFolder / "src"));
+  ASSERT_EQ(fUser.Dialogs.size(), 2u);
+  EXPECT_NE(fUser.Dialogs[1].find("permanently delete"), std::string::npos) << fUser.Dialogs[1];
+}
+
+TEST_F(FileSystemRootOperationsTest, ItemsAreDraggedAsPathsAndDroppedIntoFolders) {
+  const auto operations = Operations();
+  const auto file = Item(htFile, "src/a.txt");
+  const auto folder = Item(htFolder, "src/sub");
+  const auto data = operations->GetDataObject({file, folder});
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->GetDragData().Paths, (std::vector<std::string>{fFolder / "src/a.txt", fFolder / "src/sub"}));
+  EXPECT_FALSE(operations->GetDropTarget(file));
+
+  const auto target = operations->GetDropTarget(Item(htFolder, "dst"));
+  ASSERT_TRUE(target);
+  fFolder.WriteFile("dst/x.txt", "x");
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Paths;
+    std::uint32_t Allowed;
+    std::uint32_t KeyState;
+    std::uint32_t Expected;
+  };
+  const Case cases[] = {
+      {"same file system moves", {fFolder / "src/a.txt"}, kDropEffectAll, 0, kDropEffectMove},
+      {"control copies", {fFolder / "src/a.txt"}, kDropEffectAll, kDragKeyControl, kDropEffectCopy},
+      {"control and shift link", {fFolder / "src/a.txt"}, kDropEffectAll, kDragKeyControl | kDragKeyShift,
+       kDropEffectLink},
+      {"alt links", {fFolder / "src/a.txt"}, kDropEffectAll, kDragKeyAlt, kDropEffectLink},
+      {"what the drag allows", {fFolder / "src/a.txt"}, kDropEffectCopy, kDragKeyShift, kDropEffectCopy},
+      {"the folder itself", {fFolder / "dst"}, kDropEffectAll, kDragKeyControl, kDropEffectNone},
+      {"a folder that holds it", {fFolder.Path()}, kDropEffectAll, kDragKeyControl, kDropEffectNone},
+      {"a move to where it is", {fFolder / "dst/x.txt"}, kDropEffectAll, 0, kDropEffectNone},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t effect = c.Allowed;
+    EXPECT_TRUE(target->DragEnter(New<TDragDataObject>(TDragData{c.Paths}), c.KeyState, {}, effect)) << c.Name;
+    EXPECT_EQ(effect, c.Expected) << c.Name;
+    target->DragLeave();
+  }
+  std::uint32_t effect = kDropEffectAll;
+  EXPECT_FALSE(target->DragEnter(New<TDragDataObject>(TDragData{}), 0, {}, effect));
+
+  // Dropping: the given effect, or with several the one chosen from the menu.
+  const auto drop = [&target](const std::string& pPath, std::uint32_t pEffect) {
+    EXPECT_TRUE(target->Drop(New<TDragDataObject>(TDragData{{pPath}}), 0, {}, pEffect));
+    return pEffect;
+  };
+  EXPECT_EQ(drop(fFolder / "src/a.txt", kDropEffectCopy), kDropEffectCopy);
+  EXPECT_EQ(drop(fFolder / "src/a.txt", kDropEffectCopy), kDropEffectCopy);
+  EXPECT_EQ(drop(fFolder / "src/a.txt", kDropEffectLink), kDropEffectLink);
+  EXPECT_EQ(drop(fFolder / "src/sub", kDropEffectAll), kDropEffectNone);  // the menu closed
+  fUser.ChooseCaption = "&Move Here";
+  EXPECT_EQ(drop(fFolder / "src/sub", kDropEffectAll), kDropEffectMove);
+  ASSERT_FALSE(fUser.ShownMenus.empty());
+  EXPECT_EQ(TScopedUserStandIn::Captions(fUser.ShownMenus.back()),
+            (std::vector<std::string>{"&Copy Here", "&Move Here", "Create &Link Here", "-", "Cancel"}));
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/a.txt"), "alpha");
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/a - Copy.txt"), "alpha");
+  EXPECT_EQ(stdfs::read_symlink(fFolder / "dst/a - Copy 2.txt"), fFolder / "src/a.txt");
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/sub/b.txt"), "beta");
+  EXPECT_FALSE(stdfs::exists(fFolder / "src/sub"));
+  // Dropping a folder into itself does nothing.
+  std::uint32_t intoItself = kDropEffectCopy;
+  EXPECT_FALSE(target->Drop(New<TDragDataObject>(TDragData{{fFolder / "dst"}}), 0, {}, intoItself));
+  EXPECT_EQ(intoItself, kDropEffectNone);
+
+  fRoot->SetState(0);
+  EXPECT_FALSE(operations->GetDataObject({file}));
+  EXPECT_FALSE(operations->GetDropTarget(Item(htFolder, "dst")));
+}
+
+TEST_F(FileSystemRootOperationsTest, SetOwnerGivesTheItemToTheAccount) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser gives files away";
+  const auto file = Item(htFile, "src/a.txt");
+  TShellCommand command = TShellCommand::FromVerb("setowner");
+  command.Destination = "nobody";
+  Operations()->ExecuteCommand(file, command);
+  struct stat status {};
+  ASSERT_EQ(::stat((fFolder / "src/a.txt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+}
+
+// Writes its arguments and working folder into a file next to itself.
+std::string WriteRecordingProgram(const std::string& pFolder, const std::string& pName) {
+  const std::string path = pFolder + "/" + pName;
+  std::ofstream(path) << "#!/bin/sh\necho \"$(pwd) $*\" > \"$0.out.tmp\" && /bin/mv \"$0.out.tmp\" \"$0.out\"\n";
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+std::string AwaitRecordingOutput(const std::string& pProgram) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!stdfs::exists(pProgram + ".out") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return ReadFileSystemTestFile(pProgram + ".out");
+}
+
+// Starts programs, so it runs as an ordinary account in a program of its own.
+TEST_F(FileSystemRootOperationsTest, FoldersOpenInTheFileManagerAndTheTerminalAsUser) {
+  if (::geteuid() == 0) GTEST_SKIP() << "runs as an ordinary account";
+  stdfs::create_directories(fFolder / "bin");
+  const TRootOpsEnvironment path("PATH", fFolder / "bin");
+  const TRootOpsEnvironment terminal("TERMINAL", "my-terminal");
+  const auto operations = Operations();
+  const auto file = Item(htFile, "src/a.txt");
+  const auto folder = Item(htFolder, "src/sub");
+  EXPECT_THROW(operations->ExecuteCommand(file, TShellCommand(saOpen)), EOSError);
+
+  const std::string opener = WriteRecordingProgram(fFolder / "bin", "xdg-open");
+  const std::string terminalProgram = WriteRecordingProgram(fFolder / "bin", "my-terminal");
+  struct Case {
+    std::shared_ptr<IHierarchicalObject> Item;
+    TShellAction Action;
+    std::string Program;
+    std::string Expected;
+  };
+  const std::string here = stdfs::current_path().string();
+  const Case cases[] = {
+      {file, saOpen, opener, here + " " + (fFolder / "src/a.txt") + "\n"},
+      {file, saExplore, opener, here + " " + (fFolder / "src") + "\n"},
+      {folder, saExplore, opener, here + " " + (fFolder / "src/sub") + "\n"},
+      {folder, saOpenCommandPrompt, terminalProgram, (fFolder / "src/sub") + " \n"},
+  };
+  for (const auto& c : cases) {
+    stdfs::remove(c.Program + ".out");
+    operations->ExecuteCommand(c.Item, TShellCommand(c.Action));
+    EXPECT_EQ(AwaitRecordingOutput(c.Program), c.Expected) << GetShellActionVerb(c.Action);
+  }
+  // The terminal of the system comes first.
+  const std::string systemTerminal = WriteRecordingProgram(fFolder / "bin", "x-terminal-emulator");
+  operations->ExecuteCommand(file, TShellCommand(saOpenCommandPrompt));
+  EXPECT_EQ(AwaitRecordingOutput(systemTerminal), (fFolder / "src") + " \n");
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,178 @@
+#include "enumerators/ShellRootOperations.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "columns/MetaDataHelper.h"
+#include "columns/ViewTypes.h"
+#include "core/Exceptions.h"
+#include "core/files/FolderOperations.h"
+#include "core/logging/Debug.h"
+#include "core/paths/Path.h"
+#include "enumerators/ShellRootOperationsDropTarget.h"
+#include "enumerators/ShellRootOperationsTransfer.h"
+#include "model/ClipboardAccess.h"
+#include "platform/OsError.h"
+#include "platform/Process.h"
+
+namespace qel {
+
+using namespace platform::winerror;
+
+namespace {
+
+std::string ShellDisplayPathOf(const std::shared_ptr<IHierarchicalObject>& pItem) {
+  return pItem->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_DisplayPath));
+}
+
+// Starts the program found in PATH with the arguments; EOSError when it
+// cannot be found or started.
+void StartShellProgram(const std::string& pProgram, const std::vector<std::string>& pArguments,
+                       const std::string& pWorkingFolder = {}) {
+  const std::string path = platform::FindProgramInPath(pProgram);
+  if (path.empty()) throw EOSError(ERROR_FILE_NOT_FOUND, pProgram);
+  if (const std::uint32_t error = platform::StartProcess(path, pArguments, pWorkingFolder); error != ERROR_SUCCESS)
+    throw EOSError(error, pProgram);
+}
+
+}  // namespace
+
+void OpenPathInDefaultProgram(const std::string& pPath) { StartShellProgram("xdg-open", {pPath}); }
+
+void OpenTerminalInFolder(const std::string& pFolder) {
+  std::string program = "x-terminal-emulator";
+  if (platform::FindProgramInPath(program).empty()) {
+    const char* const terminal = std::getenv("TERMINAL");
+    if (terminal && *terminal) program = terminal;
+  }
+  StartShellProgram(program, {}, pFolder);
+}
+
+void TBaseShellRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pItems,
+                                                     const TShellCommand& pCommand) {
+  if (pItems.empty()) return;
+  TDebug::DebugLog(ClassName() + ".InvokeOperation(" + pCommand.ToString(true) +
+                   "). Items: " + std::to_string(pItems.size()) +
+                   "   First Item: " + (pItems.front() ? ShellDisplayPathOf(pItems.front()) : std::string()));
+  std::vector<std::string> paths;
+  if (!FillPathCollection(pItems, paths, pCommand.Action())) return;
+  bool proceed = true;
+  BeforeShellCommand(pCommand, paths, proceed);
+  if (!proceed) return;
+
+  switch (pCommand.Action()) {
+    case TShellAction::saCopyPath: TBaseRootOperations::ExecuteCommandOnItems(pItems, pCommand); return;
+    case TShellAction::saCopy:
+    case TShellAction::saCut:
+      if (!pCommand.Destination.empty() && pCommand == TShellAction::saCopy) {
+        for (const std::string& path : paths) {
+          const std::string target = TransferPathIntoFolder(path, pCommand.Destination, TPathTransfer::Copy);
+          NotifyViaRoot(target, TElementOperation::tvoAdd);
+        }
+        return;
+      }
+      // The clipboard's file list, which a paste (here or in a file manager) takes.
+      GetClipboardAccess()->SetFileList(paths);
+      if (pCommand == TShellAction::saCut) GetClipboardAccess()->SetPreferredDropEffect(kDropEffectMove);
+      return;
+    case TShellAction::saRename:
+      if (pItems.size() > 1) throw ENotSupportedException(ClassName() + " cannot handle renames of multiple objects");
+      ExecuteCommand(pItems.front(), pCommand);
+      return;
+    default:
+      for (const auto& item : pItems) ExecuteCommand(item, pCommand);
+      return;
+  }
+}
+
+void TBaseShellRootOperations::ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem,
+                                              const TShellCommand& pCommand) {
+  const std::string path = pItem->GetFullPath();
+  switch (pCommand.Action()) {
+    case TShellAction::saRename: Rename(pItem, pCommand.Destination, pCommand.OperationOptions); return;
+    case TShellAction::saCopy:
+      if (pCommand.Destination.empty()) break;
+      if (!LocalPathExists(path)) throw EOSError(ERROR_FILE_NOT_FOUND, ShellDisplayPathOf(pItem));
+      ShellCopyItem(path, pCommand.Destination);
+      NotifyViaRoot(pCommand.Destination, TElementOperation::tvoAdd);
+      return;
+    case TShellAction::saDefault:
+    case TShellAction::saOpen: OpenPathInDefaultProgram(path); return;
+    case TShellAction::saExplore: OpenPathInDefaultProgram(pItem->IsFolder() ? path : TPath::GetParentFolder(path)); return;
+    case TShellAction::saOpenCommandPrompt:
+      OpenTerminalInFolder(pItem->IsFolder() ? path : TPath::GetParentFolder(path));
+      return;
+    default: break;
+  }
+  TBaseRootOperations::ExecuteCommand(pItem, pCommand);
+}
+
+std::shared_ptr<IDataObject> TBaseShellRootOperations::GetDataObject(const THierarchicalObjects& pItems) {
+  if (!CanOperate()) return nullptr;
+  std::vector<std::string> paths;
+  if (!FillPathCollection(pItems, paths, TShellAction::saDefault)) return nullptr;
+  return New<TDragDataObject>(TDragData{std::move(paths)});
+}
+
+std::shared_ptr<IDropTarget> TBaseShellRootOperations::GetDropTarget(
+    const std::shared_ptr<IHierarchicalObject>& pFolder) {
+  if (!CanOperate() || !pFolder || pFolder->GetObjectType() != THierarchicalObjectType::htFolder) return nullptr;
+  std::vector<std::string> paths;
+  if (!FillPathCollection({pFolder}, paths, TShellAction::saPaste)) return nullptr;
+  return New<TFolderDropTarget>(paths.front());
+}
+
+void TBaseShellRootOperations::Rename(const std::shared_ptr<IHierarchicalObject>& pItem, const std::string& pNewName,
+                                      TOperationOptions /*pOptions*/) {
+  const std::string path = pItem->GetFullPath();
+  if (TPath::ExtractFileName(path) == pNewName) return;
+  if (pNewName.empty() || pNewName.find('/') != std::string::npos || pNewName == "." || pNewName == "..")
+    throw EOSError(ERROR_INVALID_NAME, pNewName);
+  const std::string target = TPath::Combine(TPath::GetParentFolder(path), pNewName);
+  // renameat2 would refuse an existing target atomically; this check keeps
+  // the rename portable across the file systems the program meets.
+  if (LocalPathExists(target)) throw EOSError(ERROR_FILE_EXISTS, target);
+  if (::rename(path.c_str(), target.c_str()) != 0)
+    throw EOSError(platform::WinErrorFromErrno(errno), path);
+  if (const auto setter = Supports<IViewTypeSetter>(pItem))
+    setter->SetValue(TViewTypeHelper::ToMetaData(TViewType::vt_Name), TShellPropertyValue::FromString(pNewName));
+}
+
+void TBaseShellRootOperations::ShellCopyItem(const std::string& pSourcePath, const std::string& pTargetPath) {
+  if (const std::string folder = TPath::GetParentFolder(pTargetPath); !folder.empty())
+    CreateFolderPath(folder, {}, {});
+  CopyPathTree(pSourcePath, pTargetPath);
+}
+
+bool TBaseShellRootOperations::CanRename(const std::shared_ptr<IHierarchicalObject>& pItem) {
+  if (!pItem || pItem->GetObjectType() == THierarchicalObjectType::htFileCollection) return false;
+  const std::string folder = TPath::GetParentFolder(pItem->GetFullPath());
+  return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
+}
+
+void TBaseShellRootOperations::BeforeShellCommand(const TShellCommand& pCommand, const std::vector<std::string>&,
+                                                  bool& pProceed) {
+  pProceed = DoBeforeCommand(pCommand);
+}
+
+bool TBaseShellRootOperations::SupportsCommandCore(const TShellCommand& pCommand,
+                                                   const std::shared_ptr<IHierarchicalObject>& pItem) {
+  switch (pCommand.Action()) {
+    case TShellAction::saRename: return CanRename(pItem);
+    case TShellAction::saPaste:
+    case TShellAction::saProperties:
+    case TShellAction::saOpenWith:
+    case TShellAction::saPinToHome:
+    case TShellAction::saBdeUnlock:
+    case TShellAction::saGoUp:
+    case TShellAction::saUnknown: return false;
+    default: return true;
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,77 @@
+#pragma once
+// The file commands of roots whose items are local paths (the file system,
+// mounted shares, WebDAV mounts, virtual disks), carried out on the paths
+// themselves: copies of files and folder trees, renames, opening items in
+// their default program, folders in the file manager and in a terminal, the
+// drag data of items and the drop target of a folder. The menu is the
+// program's own (the file manager's menu cannot be merged into it); the item
+// properties and "open with" come with the shell layer and are not offered.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "enumerators/RootOperations.h"
+
+namespace qel {
+
+class TBaseShellRootOperations : public TBaseRootOperations {
+ public:
+  using TBaseRootOperations::TBaseRootOperations;
+
+  // Nothing for no items. The items' paths are collected (FillPathCollection);
+  // the before-command callback may stop the command. Copy with a
+  // destination copies every item into that folder; copy and cut without
+  // one put the paths on the clipboard as a file list (cut marks them to be
+  // moved); a permanent delete deletes them and reports them removed; a
+  // rename takes exactly one item (more raise ENotSupportedException); every
+  // other command runs item by item.
+  void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override;
+  // Rename; copy to the full target path in Destination (the item must
+  // exist: EOSError 2); open (and the default command) in the item's
+  // program; the file manager on a folder (on a file's folder); a terminal
+  // in it; anything else as the base.
+  void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override;
+  // The items' paths as drag data; empty while the root is not accessible
+  // or when no item has a path.
+  [[nodiscard]] std::shared_ptr<IDataObject> GetDataObject(const THierarchicalObjects& pItems) override;
+  // A target that copies, moves or links dropped paths into the folder;
+  // empty for anything but a folder and while the root is not accessible.
+  [[nodiscard]] std::shared_ptr<IDropTarget> GetDropTarget(
+      const std::shared_ptr<IHierarchicalObject>& pFolder) override;
+
+  // Gives the item its new name (nothing when the name is the same): the
+  // item is renamed in its folder, never over an existing item (EOSError 80),
+  // and takes the new name as its vt_Name.
+  void Rename(const std::shared_ptr<IHierarchicalObject>& pItem, const std::string& pNewName,
+              TOperationOptions pOptions);
+  // Copies the file or folder tree to pTargetPath, making its folder first;
+  // an existing target is never overwritten (EOSError 80).
+  static void ShellCopyItem(const std::string& pSourcePath, const std::string& pTargetPath);
+  // No file collection; an item whose folder can be written.
+  [[nodiscard]] bool CanRename(const std::shared_ptr<IHierarchicalObject>& pItem);
+
+ protected:
+  // The paths of the items for the action; true when there is at least one.
+  [[nodiscard]] virtual bool FillPathCollection(const THierarchicalObjects& pItems, std::vector<std::string>& pPaths,
+                                                TShellAction pAction) = 0;
+  // Asked before a command runs on collected paths; the base asks the
+  // before-command callback.
+  virtual void BeforeShellCommand(const TShellCommand& pCommand, const std::vector<std::string>& pPaths,
+                                  bool& pProceed);
+  // Paste needs the shell layer's clipboard transfer: not offered; rename
+  // as CanRename; the item properties, "open with", pinning, drive unlock,
+  // going up and custom verbs have no counterpart here; everything else is
+  // supported.
+  [[nodiscard]] bool SupportsCommandCore(const TShellCommand& pCommand,
+                                         const std::shared_ptr<IHierarchicalObject>& pItem) override;
+};
+
+// Opens the path in its default program (xdg-open); EOSError when no
+// program can be started.
+void OpenPathInDefaultProgram(const std::string& pPath);
+// Opens a terminal in the folder: x-terminal-emulator, else the program the
+// TERMINAL variable names; EOSError 2 when there is neither.
+void OpenTerminalInFolder(const std::string& pFolder);
+
+}  // namespace qel

@@ -1,0 +1,37 @@
+#pragma once
+// Copying, moving and linking local paths into a folder, as drops and copy
+// commands do it: folder trees are copied whole (links copied as links), a
+// move is a rename (a copy and a delete across file systems), nothing is
+// ever overwritten, and a name taken in the target folder gets the free name
+// of a copy ("a - Copy.txt").
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+enum class TPathTransfer { Copy, Move, Link };
+
+// Something (a link too, not followed) is at the path.
+[[nodiscard]] bool LocalPathExists(const std::string& pPath);
+
+// Copies the file, link or folder tree to the target path, which must not
+// exist (EOSError 80); failures raise EOSError with the path concerned.
+void CopyPathTree(const std::string& pSource, const std::string& pTarget);
+
+// Transfers the path into the folder under its own name, or under the free
+// name of a copy when that is taken; answers the new path.
+std::string TransferPathIntoFolder(const std::string& pSource, const std::string& pFolder, TPathTransfer pTransfer);
+
+// The drop effect (one of kDropEffectCopy, Move, Link, or none) for dropping
+// the paths into the folder with the key state, among the allowed effects:
+// Control and Shift together, or Alt, link; Control copies; Shift moves;
+// without keys paths of the folder's file system are moved, others copied.
+// When that effect is not allowed, the first allowed one of copy, move and
+// link. None when a path is the folder or holds it, or when a move would
+// leave a path where it is.
+[[nodiscard]] std::uint32_t ChooseDropEffect(std::uint32_t pAllowed, std::uint32_t pKeyState,
+                                             const std::vector<std::string>& pPaths, const std::string& pFolder);
+
+}  // namespace qel

@@ -1,0 +1,285 @@
+// Volumes in which one file record was overwritten with damage. The reader
+// and the merger must never hand out such a record's data as if it were good:
+// a damaged record is skipped and counted in the debug log, records that
+// cannot belong to a file are dropped, and a parent that cannot exist is no
+// parent. Every other file of the volume reads as before, whether the table
+// is read on one thread or on several.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/logging/MessageManager.h"
+#include "ntfs/MftEnumerator.h"
+#include "ntfs/MftIndexTesting.h"
+#include "ntfs/MftParallelReader.h"
+#include "ntfs/MftRecordMerger.h"
+#include "tests/NtfsImageBuilder.h"
+#include "tests/TestMessageHandler.h"
+
+namespace qel {
+namespace {
+
+using tolvane::testing::TFileRecordBuilder;
+using tolvane::testing::TNonResidentLayout;
+using tolvane::testing::TSyntheticVolume;
+
+// 4096-byte clusters, 64 of them; the table holds 16 records of 1024 bytes.
+constexpr std::int64_t kDamageVolumeClusters = 64;
+constexpr std::int64_t kDamageTableRecords = 16;
+constexpr std::int64_t kDamageDocs = 6;
+constexpr std::int64_t kDamageReport = 7;
+constexpr std::int64_t kDamageMultiBase = 8;
+constexpr std::int64_t kDamageMultiExtension = 9;
+constexpr std::int64_t kDamageNotes = 10;
+
+struct TDamageEntry {
+  std::int64_t Record;
+  std::string Name;
+  std::int64_t Parent;
+  std::int64_t Size;
+  std::int32_t Links;
+  friend bool operator==(const TDamageEntry&, const TDamageEntry&) = default;
+  friend auto operator<=>(const TDamageEntry&, const TDamageEntry&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const TDamageEntry& entry) {
+    return out << entry.Record << " " << entry.Name << " in " << entry.Parent << ", " << entry.Size << " bytes, "
+               << entry.Links << " links";
+  }
+};
+
+TNonResidentLayout DamageStream(std::int64_t allocated, std::int64_t size, std::int64_t lcn) {
+  TNonResidentLayout layout;
+  layout.AllocatedSize = allocated;
+  layout.DataSize = layout.InitializedSize = size;
+  layout.Runs = {{lcn, std::max<std::int64_t>(1, allocated / 4096)}};
+  return layout;
+}
+
+TFileRecordBuilder DamageFile(std::uint64_t parent, std::u16string_view name, std::uint32_t nameFlags = 0) {
+  TFileRecordBuilder builder;
+  builder.StandardInformation(1, 2, 3, 0x20).FileName(parent, name, tolvane::testing::TNameSpace::Win32, nameFlags);
+  return builder;
+}
+
+std::vector<std::byte> DamageReportRecord(std::int64_t allocated, std::int64_t size) {
+  return DamageFile(kDamageDocs, u"report.txt").NonResidentData(u"", DamageStream(allocated, size, 40)).Build();
+}
+
+std::vector<std::byte> DamageExtensionRecord(std::uint64_t baseReference) {
+  return TFileRecordBuilder()
+      .BaseRecord(baseReference)
+      .FileName(kDamageDocs, u"multi-2")
+      .NonResidentData(u"", DamageStream(16384, 12000, 44))
+      .Build();
+}
+
+// A $DATA attribute whose length field says more than its bytes.
+std::vector<std::byte> DamageLongDataAttribute(std::uint32_t length) {
+  std::vector<std::byte> attribute(0x20);
+  const std::uint32_t type = 0x80;
+  const std::uint32_t valueLength = 8;
+  const std::uint16_t valueOffset = 0x18;
+  std::memcpy(attribute.data(), &type, 4);
+  std::memcpy(attribute.data() + 4, &length, 4);
+  std::memcpy(attribute.data() + 0x10, &valueLength, 4);
+  std::memcpy(attribute.data() + 0x14, &valueOffset, 2);
+  return attribute;
+}
+
+// The record of notes.txt with its resident $DATA value's offset moved
+// outside the attribute.
+std::vector<std::byte> DamageNotesWithValueOutside() {
+  auto record = DamageFile(5, u"notes.txt").ResidentData(u"", 10).Build();
+  // After the header, $STANDARD_INFORMATION (0x60) and $FILE_NAME (0x70 for 9 characters).
+  const std::size_t data = 0x38 + 0x60 + 0x70;
+  EXPECT_EQ(record[data], std::byte{0x80});
+  record[data + 0x14] = std::byte{0xF0};
+  return record;
+}
+
+std::vector<std::byte> DamageNotesWithParents(std::initializer_list<std::uint64_t> parents) {
+  auto builder = DamageFile(parents.begin()[0], u"notes.txt");
+  int i = 2;
+  for (const auto* parent = parents.begin() + 1; parent != parents.end(); ++parent)
+    builder.FileName(*parent, u"notes-" + std::u16string(1, static_cast<char16_t>(u'0' + i++)) + u".txt");
+  return builder.ResidentData(u"", 10).Build();
+}
+
+// The root, a folder, a file with a non-resident stream, a file in two
+// records (the extension holds its second name and its data) and a file
+// with a resident stream.
+TSyntheticVolume DamageTestVolume() {
+  TSyntheticVolume volume({{4, 4}}, kDamageVolumeClusters, 4096, 1024);
+  volume.SetRecord(5, DamageFile(5, u".", file_attribute::kFileNameIsDirectory).Build());
+  volume.SetRecord(kDamageDocs, DamageFile(5, u"Docs", file_attribute::kFileNameIsDirectory).Build());
+  volume.SetRecord(kDamageReport, DamageReportRecord(8192, 5000));
+  volume.SetRecord(kDamageMultiBase, TFileRecordBuilder()
+                                         .StandardInformation(4, 5, 6, 0x20)
+                                         .AttributeList()
+                                         .FileName(kDamageDocs, u"multi-1")
+                                         .Build());
+  volume.SetRecord(kDamageMultiExtension, DamageExtensionRecord(0x0001000000000000ull | kDamageMultiBase));
+  volume.SetRecord(kDamageNotes, DamageFile(5, u"notes.txt").ResidentData(u"", 10).Build());
+  return volume;
+}
+
+const std::vector<TDamageEntry> kDamageIntactEntries = {
+    {0, "$MFT", 5, 16384, 1},
+    {5, ".", 5, 0, 1},
+    {kDamageDocs, "Docs", 5, 0, 1},
+    {kDamageReport, "report.txt", kDamageDocs, 5000, 1},
+    {kDamageMultiBase, "multi-1", kDamageDocs, 12000, 2},
+    {kDamageMultiBase, "multi-2", kDamageDocs, 12000, 2},
+    {kDamageNotes, "notes.txt", 5, 10, 1},
+};
+
+// The intact entries without those of one record, and with others added.
+std::vector<TDamageEntry> DamageExpected(std::int64_t without, std::vector<TDamageEntry> added = {}) {
+  std::vector<TDamageEntry> entries;
+  std::ranges::copy_if(kDamageIntactEntries, std::back_inserter(entries),
+                       [&](const TDamageEntry& entry) { return entry.Record != without; });
+  entries.insert(entries.end(), added.begin(), added.end());
+  std::ranges::sort(entries);
+  return entries;
+}
+
+std::vector<TDamageEntry> DamageReadEntries(const std::string& root, std::int64_t& skipped) {
+  std::vector<TDamageEntry> entries;
+  const auto enumerator = New<TReadFileMftEnumerator>(root, nullptr);
+  TMftRecordMerger merger;
+  const auto add = [&](const TMftItemData& entry) {
+    const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
+    entries.push_back({entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, unique.Name, unique.ParentFRN,
+                       entry.MftFileSizeData.Size, entry.NumberOfHardlinks});
+  };
+  while (enumerator->Next()) merger.Accept(*enumerator, add);
+  merger.Flush(add);
+  skipped = enumerator->GetTornRecordCount();
+  std::ranges::sort(entries);
+  return entries;
+}
+
+// The same read on three threads in chunks of two records, so that a base
+// record and its extension lie in different chunks, parsed on different threads.
+std::vector<TDamageEntry> DamageReadEntriesInParallel(const std::string& root, std::int64_t& skipped) {
+  std::vector<TDamageEntry> entries;
+  const auto add = [&](const TMftItemData& entry) {
+    const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
+    entries.push_back({entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, unique.Name, unique.ParentFRN,
+                       entry.MftFileSizeData.Size, entry.NumberOfHardlinks});
+  };
+  std::vector<std::thread> helpers;
+  {
+    TParallelMftReader reader(root, 3, 2048, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    TMftRecordMerger merger;
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+      for (const auto& [base, part] : chunk.Parts) merger.Accept(part, base, add);
+      for (std::size_t i = 0; i < chunk.Entries.Size(); ++i) add(chunk.Entries.ItemData(i));
+    }
+    merger.Flush(add);
+    skipped = reader.GetTornRecordCount();
+  }
+  for (auto& helper : helpers) helper.join();
+  std::ranges::sort(entries);
+  return entries;
+}
+
+TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
+  struct Case {
+    const char* Name;
+    std::int64_t Record;
+    std::vector<std::byte> Bytes;
+    std::vector<TDamageEntry> Expected;
+    std::int64_t Skipped;
+  };
+  const auto notes = [](std::int64_t parent, std::string name = "notes.txt") {
+    return TDamageEntry{kDamageNotes, std::move(name), parent, 10, 1};
+  };
+  const Case cases[] = {
+      {"$DATA longer than the record", kDamageNotes,
+       DamageFile(5, u"notes.txt").RawAttribute(DamageLongDataAttribute(0x1000)).Build(), DamageExpected(kDamageNotes),
+       1},
+      {"$DATA longer than the bytes in use", kDamageNotes,
+       DamageFile(5, u"notes.txt").RawAttribute(DamageLongDataAttribute(0x100)).Build(), DamageExpected(kDamageNotes),
+       1},
+      {"resident $DATA value outside its attribute", kDamageNotes, DamageNotesWithValueOutside(),
+       DamageExpected(kDamageNotes), 1},
+      {"data size below 0", kDamageReport, DamageReportRecord(8192, -1), DamageExpected(kDamageReport), 1},
+      {"allocated size below the data size", kDamageReport, DamageReportRecord(4096, 5000),
+       DamageExpected(kDamageReport), 1},
+      {"allocated size below 0", kDamageReport, DamageReportRecord(-4096, 0), DamageExpected(kDamageReport), 1},
+      {"allocated size beyond the volume", kDamageReport, DamageReportRecord(kDamageVolumeClusters * 4096 + 4096, 5000),
+       DamageExpected(kDamageReport), 1},
+      {"extension of a free base record", kDamageMultiBase,
+       TFileRecordBuilder().Flags(0).StandardInformation(4, 5, 6, 0x20).AttributeList().FileName(6, u"multi-1").Build(),
+       DamageExpected(kDamageMultiBase), 0},
+      {"extension of a base record without attribute list", kDamageMultiBase,
+       DamageFile(kDamageDocs, u"other").Build(),
+       DamageExpected(kDamageMultiBase, {{kDamageMultiBase, "other", kDamageDocs, 0, 1}}), 0},
+      {"extension naming its base with another sequence number", kDamageMultiExtension,
+       DamageExtensionRecord(0x0002000000000000ull | kDamageMultiBase),
+       DamageExpected(kDamageMultiBase, {{kDamageMultiBase, "multi-1", kDamageDocs, 0, 1}}), 0},
+      {"extension of a base beyond the table", kDamageMultiExtension,
+       DamageExtensionRecord(0x0001000100000000ull | kDamageMultiBase),
+       DamageExpected(kDamageMultiBase, {{kDamageMultiBase, "multi-1", kDamageDocs, 0, 1}}), 1},
+      {"parent far beyond the table", kDamageNotes, DamageNotesWithParents({966'367'641'735ull}),
+       DamageExpected(kDamageNotes, {notes(-1)}), 0},
+      {"parents at and below the table's record count", kDamageNotes,
+       DamageNotesWithParents({kDamageTableRecords, kDamageTableRecords - 1}),
+       DamageExpected(kDamageNotes, {{kDamageNotes, "notes.txt", -1, 10, 2},
+                                     {kDamageNotes, "notes-2.txt", kDamageTableRecords - 1, 10, 2}}),
+       0},
+  };
+
+  testing::TMappedVolumes volumes;
+  {
+    const auto image = volumes.Folder() / "intact.img";
+    DamageTestVolume().Write(image);
+    std::int64_t skipped = -1;
+    ASSERT_EQ(DamageReadEntries(volumes.Map(image, "intact"), skipped), kDamageIntactEntries);
+    ASSERT_EQ(skipped, 0);
+  }
+  // The streaming reader, and the reader on several threads that the fill
+  // uses when it has more than one.
+  const struct {
+    const char* Name;
+    std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
+  } readers[] = {{"one thread", DamageReadEntries}, {"three threads", DamageReadEntriesInParallel}};
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto volume = DamageTestVolume();
+    volume.SetRecord(c.Record, c.Bytes);
+    const std::string name = "damaged" + std::to_string(number++);
+    const auto image = volumes.Folder() / (name + ".img");
+    volume.Write(image);
+    const std::string root = volumes.Map(image, name);
+
+    for (const auto& reader : readers) {
+      SCOPED_TRACE(reader.Name);
+      TMessageManager::Clear();
+      const auto log = New<testing::TTestMessageHandler>();
+      log->SetMessageLevel(TMessageLevel::mlDebug);
+      TMessageManager::Enregister(log);
+      std::int64_t skipped = -1;
+      EXPECT_EQ(reader.Read(root, skipped), c.Expected);
+      TMessageManager::Clear();
+      EXPECT_EQ(skipped, c.Skipped);
+      if (c.Skipped > 0) {
+        EXPECT_THAT(log->Messages(), ::testing::Contains(::testing::HasSubstr(std::to_string(c.Skipped) +
+                                                                              " torn or damaged file records")));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qel

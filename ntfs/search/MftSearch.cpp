@@ -1,0 +1,393 @@
+#include "ntfs/search/MftSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "columns/ViewTypes.h"
+#include "core/Exceptions.h"
+#include "core/containers/ConcurrentDictionary.h"
+#include "core/logging/CommonMessageManager.h"
+#include "core/paths/Path.h"
+#include "core/system/SysUtils.h"
+#include "core/text/Format.h"
+#include "core/text/StringUtils.h"
+#include "core/threading/CancellationToken.h"
+#include "core/threading/Processors.h"
+#include "enumerators/VolumeInformation.h"
+#include "model/PresenterIDs.h"
+#include "model/ResultObservables.h"
+#include "model/results/RootCollection.h"
+#include "model/search/SearchContainer.h"
+#include "ntfs/roots/MftRoots.h"
+#include "ntfs/search/SearchWorkItems.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int kMftSearchMaxCpuUsage = 50;
+
+void MftSearchLog(const std::string& pLine) { TCommonMessageManager::WriteDebug(pLine); }
+
+PResultList MftSearchResultList() {
+  return TSearchContainer::Instance()->GetSearchCollection()->GetItem(presenter_ids::Results);
+}
+
+// ssInitializing and the like by name, for the log.
+std::string MftSearchStateName(TSearchState pState) { return EnumToString(pState); }
+
+}  // namespace
+
+// Subscribed to the roots in place of the engine, so that the roots never
+// keep an engine alive that nobody else holds.
+class TMftSearch::TRootFollower : public TInterfacedObject, public virtual IRootObserver {
+ public:
+  explicit TRootFollower(std::weak_ptr<TMftSearch> pSearch) : fSearch(std::move(pSearch)) {}
+
+  void Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElementOperation pOperation) override {
+    if (const auto search = fSearch.lock()) search->Update(pRoot, pOperation);
+  }
+
+ private:
+  const std::weak_ptr<TMftSearch> fSearch;
+};
+
+TMftSearch::TMftSearch() : TMftSearch(nullptr) {}
+
+TMftSearch::TMftSearch(std::shared_ptr<IScanRoots> pRegistry)
+    : fRegistry(std::move(pRegistry)), fSearchProgress(New<TSearchProgress>()) {
+  SetCancellationToken(TCustomCancellationToken::Construct<TCustomCancellationToken>());
+  fSearchOptions.Store(New<TMftSearchOptions>());
+}
+
+std::shared_ptr<IMftSearch> TMftSearch::Instance() {
+  return std::dynamic_pointer_cast<IMftSearch>(TBaseSearch::Instance());
+}
+
+// --- roots ---
+
+std::shared_ptr<IScanRoots> TMftSearch::GetSearchRoots() {
+  std::call_once(fRegistryFollowed, [this] {
+    std::shared_ptr<IScanRoots> registry = fRegistry ? fRegistry : TMftRoots::Instance();
+    TBaseSearch::SetSearchRoots(registry);
+    fRootFollower = New<TRootFollower>(weak_from_this());
+    if (const auto events = Supports<IRefreshEvent>(registry)) {
+      events->SetRefreshEvent([weak = weak_from_this()](TObject*) {
+        if (const auto search = weak.lock()) search->RestartSearch();
+      });
+    }
+    for (const auto& root : *registry) FollowRoot(root);
+  });
+  return TBaseSearch::GetSearchRoots();
+}
+
+void TMftSearch::FollowRoot(const std::shared_ptr<IHierarchicalRoot>& pRoot) {
+  if (const auto observable = Supports<IRootObservable>(pRoot)) observable->Subscribe(fRootFollower);
+}
+
+std::vector<std::shared_ptr<IHierarchicalRoot>> TMftSearch::GetUsedRoots() {
+  std::vector<std::shared_ptr<IHierarchicalRoot>> roots;
+  const auto registry = GetSearchRoots();
+  const std::vector<std::string> paths = GetSearchPaths();
+  for (const auto& path : paths) {
+    // A path below another search path is covered by that path's root.
+    const bool covered = std::any_of(paths.begin(), paths.end(),
+                                     [&path](const std::string& other) { return TPath::IsSubPathOf(other, path, false); });
+    if (covered) continue;
+    const auto root = registry->GetRootForPath(path);
+    if (!root) {
+      MftSearchLog("No root was assigned for lPath in GetUsedRoots: " + path);
+      continue;
+    }
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  }
+  return roots;
+}
+
+std::shared_ptr<IHierarchicalRoot> TMftSearch::AddImage(const std::string& pPath, bool pStartScan) {
+  const auto registry = GetSearchRoots();
+  if (auto root = registry->GetRootForPath(pPath)) {
+    MftSearchLog("TMftSearch.AddImage: GetRootByPath returned a root for path: " + pPath);
+    return root;
+  }
+  MftSearchLog("TMftSearch.AddImage: GetRootByPath did not return a root for path: " + pPath);
+  auto root = registry->CreateRootIfNotExists(pPath, true);
+  if (!root) {
+    MftSearchLog("TMftSearch.AddImage: CreateRootIfNotExists did not succeed for path: " + pPath);
+    return nullptr;
+  }
+  MftSearchLog("TMftSearch.AddImage: CreateRootIfNotExists succeeded for path: " + pPath);
+  FollowRoot(root);
+  MftSearchLog("Start indexing: " + root->GetPath());
+  if (pStartScan) root->Scan();
+  return root;
+}
+
+void TMftSearch::RemoveImage(const std::string& pPath, bool pForce) {
+  const auto registry = GetSearchRoots();
+  const auto root = registry->GetRootForPath(pPath);
+  if (!root) {
+    MftSearchLog("TMftSearch.RemoveImage: Root was not assigned for path: " + pPath);
+    return;
+  }
+  if (!pForce && HasState(root->GetState(), rsScanned)) return;
+  MftSearchLog("TMftSearch.RemoveImage: Root was assigned for path: " + pPath);
+  registry->Remove(root);
+  root->Dispose();
+}
+
+void TMftSearch::RefreshRoots(const TSearchPaths& pPaths) {
+  const auto registry = GetSearchRoots();
+  for (const auto& path : GetSearchPaths()) {
+    const auto root = registry->GetRootForPath(path);
+    if (!root) continue;
+    if (pPaths && TPath::ContainsRelatedPath(pPaths, path)) continue;
+    if (const auto refreshable = Supports<IRefreshable>(root)) refreshable->Refresh(true);
+  }
+}
+
+TSearchFilterFlags TMftSearch::GetUsedRootFilterFlags() {
+  TSearchFilterFlags flags;
+  const auto prefixColumn = TViewTypeHelper::ToMetaData(TViewType::vt_ProtocolPrefix);
+  for (const auto& root : GetUsedRoots()) {
+    const std::string prefix = root->GetFormattedString(prefixColumn);
+    if (prefix == "sharepoint:") {
+      flags.Include(TSearchFilterFlag::Sharepoint);
+    } else if (prefix == "file:") {
+      switch (TVolumeInformationCache::GetDriveInformation(root->GetPath())->DriveType()) {
+        case TDriveType::dtRemote: flags.Include(TSearchFilterFlag::NetworkDrive); break;
+        case TDriveType::dtRemovable: flags.Include(TSearchFilterFlag::ExternalDrive); break;
+        default: flags.Include(TSearchFilterFlag::LocalDrive); break;
+      }
+    }
+  }
+  return flags;
+}
+
+// --- the request and the states ---
+
+std::vector<std::string> TMftSearch::GetSearchPaths() const {
+  const auto request = fSearchOptions.Load();
+  const auto paths = request ? request->GetSearchPaths() : nullptr;
+  return paths ? paths->ToArray() : std::vector<std::string>{};
+}
+
+std::string TMftSearch::SearchTermText() const {
+  const auto request = fSearchOptions.Load();
+  const auto filter = request ? request->GetFilter(TMftSearchFilterKind::Evaluated) : nullptr;
+  return filter ? Trim(filter->ToString()) : std::string();
+}
+
+bool TMftSearch::NoSearchTerm() const { return SearchTermText().empty(); }
+
+bool TMftSearch::NoSearchPath() const { return GetSearchPaths().empty(); }
+
+bool TMftSearch::RootEnumerationHasToBeFinished() {
+  const auto registry = GetSearchRoots();
+  if (!TMftRoots::IsMFTRootIncluded(registry)) return false;
+  MftSearchLog("MftSearch.RootEnumerationHasToBeFinished: MftRoot included");
+  std::vector<std::string> rootPaths;
+  for (const auto& root : *registry) rootPaths.push_back(root->GetPath());
+  const auto request = fSearchOptions.Load();
+  for (const auto& path : GetSearchPaths()) {
+    if (!TPath::IsSubPathOf(rootPaths, path, false)) continue;
+    MftSearchLog("MftSearch.RootEnumerationHasToBeFinished: setflag WaitForMFT");
+    request->IncludeFlag(TSearchFlag::WaitForMft);
+    if (TDSMCustomRoots::ActiveScans(registry) > 0) {
+      MftSearchLog("MftSearch.RootEnumerationHasToBeFinished: active scans!");
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+TSearchState TMftSearch::CorrectedState(TSearchState pState) {
+  if (NoSearchTerm()) {
+    MftSearchLog("TMftSearch.SetState: NoSearchTerm is true");
+    if (TDSMCustomRoots::ActiveScans(GetSearchRoots()) > 0) {
+      MftSearchLog("lState is set to ssInitializing");
+      return TSearchState::ssInitializing;
+    }
+    MftSearchLog("lState is set to ssDiscarded");
+    return TSearchState::ssDiscarded;
+  }
+  if (NoSearchPath()) {
+    MftSearchLog("TMftSearch.SetState: NoSearchPath is true, set lState to ssDiscarded");
+    return TSearchState::ssDiscarded;
+  }
+  if (RootEnumerationHasToBeFinished()) {
+    MftSearchLog("TMftSearch.SetState: RootEnumerationHasToBeFinished is true, set lState to ssInitializing");
+    return TSearchState::ssInitializing;
+  }
+  return pState;
+}
+
+void TMftSearch::SetState(TSearchState pState) {
+  if (pState == GetState()) {
+    MftSearchLog("TMftSearch.SetState: Current state and pValue are identical, exiting.");
+    MftSearchLog("State: " + MftSearchStateName(pState));
+    return;
+  }
+  switch (pState) {
+    case TSearchState::ssStopped:
+    case TSearchState::ssDiscarded:
+    case TSearchState::ssFinished:
+      MftSearchLog("TMftSearch.SetState: pValue = " + MftSearchStateName(pState) + ", call inherited method");
+      TBaseSearch::SetState(pState);
+      return;
+    case TSearchState::ssInitializing:
+    case TSearchState::ssSearching: break;
+  }
+  const TSearchState corrected = CorrectedState(pState);
+  MftSearchLog("Calling inherited SetState for lState");
+  TBaseSearch::SetState(corrected);
+}
+
+void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOptions) {
+  MftSearchLog("StartSearch: Discarding old search");
+  DiscardSearch();
+  if (!pSearchOptions) throw EArgumentNilException("pSearchOptions");
+  fSearchOptions.Store(pSearchOptions);
+  fSearchProgress->Clear();
+
+  MftSearchLog("StartSearch: Retrieving roots from GetUsedRoots method");
+  const auto roots = GetUsedRoots();
+  if (roots.empty()) {
+    MftSearchLog("StartSearch: lUsedRoots.Count is 0 -> exit");
+    return;
+  }
+  SetState(TSearchState::ssSearching);
+  if (GetState() != TSearchState::ssSearching) {
+    MftSearchLog("State is not ssSearching");
+    return;
+  }
+  Start({});
+
+  const auto filter = pSearchOptions->GetFilter(TMftSearchFilterKind::Evaluated);
+  const std::string term = filter ? Trim(filter->ToString()) : std::string();
+  MftSearchLog("Start searching: " + term);
+  MftSearchLog("Search Expression to MS Search query: " + (filter ? Trim(filter->ToSearchQuery()) : std::string()));
+  MftSearchLog("Search Expression to JSON string: " + (filter ? Trim(filter->ToJSON()) : std::string()));
+  TCommonMessageManager::WriteDebug("<SEARCH START: Search term: \"" + term + "\">");
+
+  fTickCountBefore.store(TSystem::TickCount());
+  const auto self = std::dynamic_pointer_cast<IMftSearch>(shared_from_this());
+  const auto pool = GetThreadPool();
+  for (const auto& root : roots) {
+    auto item = TBaseSearchWorkItem::CreateForSearch(self, root);
+    fSearchProgress->IncMarquee();
+    fSearchProgress->AddRoot(root, pSearchOptions->GetFilterFlags());
+    pool->AddWorkItem(std::move(item), TPriority::Normal);
+  }
+}
+
+void TMftSearch::RestartSearch() {
+  if (const auto request = fSearchOptions.Load()) StartSearch(request);
+}
+
+void TMftSearch::DiscardSearch() {
+  CancelAndFreeThreadPool();
+  SetState(TSearchState::ssDiscarded);
+  if (MftSearchResultList()->GetCount() > 0) ClearResultList();
+}
+
+void TMftSearch::Stop() {
+  CancelAndFreeThreadPool();
+  SetState(TSearchState::ssStopped);
+}
+
+void TMftSearch::Terminate() {
+  if (const auto token = GetCancellationToken()) token->Cancel();
+}
+
+void TMftSearch::ClearResultList() {
+  const TNotifyEvent before = GetOnBeforeClearResultList();
+  if (before) before(this);
+  MftSearchResultList()->Clear();
+  const TNotifyEvent after = GetOnAfterClearResultList();
+  if (after) after(this);
+}
+
+void TMftSearch::ThreadsDone() {
+  const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TSystem::TickCount()) -
+                                                 static_cast<std::uint32_t>(fTickCountBefore.load()));
+  const std::string duration = Format("%d ms", {elapsed});
+  const auto token = GetCancellationToken();
+  if (token && token->IsCancellationRequested()) {
+    TCommonMessageManager::WriteDebug("<SEARCH CANCELED: Duration: " + duration + ". Search term: \"" +
+                                      SearchTermText() + "\">");
+    return;
+  }
+  SetState(TSearchState::ssFinished);
+  if (elapsed >= 0)
+    TCommonMessageManager::WriteDebug("<SEARCH FINISHED: Duration: " + duration + ". Search term: \"" +
+                                      SearchTermText() + "\">");
+}
+
+void TMftSearch::Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElementOperation pOperation) {
+  if (pOperation != TElementOperation::tvoFinished || !pRoot) return;
+  const auto indicator = Supports<ICancellationIndicator>(pRoot);
+  if (indicator && indicator->IsCancellationRequested()) {
+    MftSearchLog("Indexing has been canceled: " + pRoot->GetPath());
+    return;
+  }
+  MftSearchLog("Indexing finished: " + pRoot->GetPath());
+  if (GetState() == TSearchState::ssInitializing)
+    if (const auto request = fSearchOptions.Load()) StartSearch(request);
+}
+
+// --- pool, expressions, progress, events ---
+
+std::shared_ptr<TWorkerThreadPool> TMftSearch::GetThreadPool() {
+  auto pool = TBaseSearch::GetThreadPool();
+  const int processors = GetNumberOfProcessors();
+  pool->SetMaxCpuUsage(kMftSearchMaxCpuUsage);
+  pool->SetMaxRunningThreads(2 * processors);
+  if (pool->MinWorkerThreads() < processors) pool->SetMinWorkerThreads(processors);
+  return pool;
+}
+
+std::shared_ptr<ISearchExpressions> TMftSearch::GetExpressions() {
+  auto expressions = New<TConcurrentDictionary<TGUID, TExpressionPtr, TPresenterIDHash>>();
+  if (const auto request = fSearchOptions.Load())
+    expressions->AddOrSetValue(presenter_ids::Results, request->GetFilter(TMftSearchFilterKind::Evaluated));
+  return expressions;
+}
+
+int TMftSearch::GetProgress() {
+  const auto request = fSearchOptions.Load();
+  const bool waitForMft = request && request->GetFlags().Contains(TSearchFlag::WaitForMft);
+  if (!waitForMft) return fSearchProgress->GetPercent();
+  const auto registry = GetSearchRoots();
+  if (TDSMCustomRoots::ActiveScans(registry) < 1) {
+    const int percent = fSearchProgress->GetPercent();
+    return percent == -1 ? -1 : static_cast<int>(std::nearbyint(percent / 2.0)) + 50;
+  }
+  const auto progressive = Supports<IProgressive>(registry);
+  const int percent = progressive ? progressive->GetProgress() : -1;
+  return percent == -1 ? -1 : static_cast<int>(std::nearbyint(percent / 2.0));
+}
+
+void TMftSearch::SetOnBeforeClearResultList(TNotifyEvent pEvent) {
+  const std::lock_guard lock(fEventsLock);
+  fOnBeforeClearResultList = std::move(pEvent);
+}
+
+TNotifyEvent TMftSearch::GetOnBeforeClearResultList() const {
+  const std::lock_guard lock(fEventsLock);
+  return fOnBeforeClearResultList;
+}
+
+void TMftSearch::SetOnAfterClearResultList(TNotifyEvent pEvent) {
+  const std::lock_guard lock(fEventsLock);
+  fOnAfterClearResultList = std::move(pEvent);
+}
+
+TNotifyEvent TMftSearch::GetOnAfterClearResultList() const {
+  const std::lock_guard lock(fEventsLock);
+  return fOnAfterClearResultList;
+}
+
+}  // namespace qel

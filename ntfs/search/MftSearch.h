@@ -1,0 +1,111 @@
+#pragma once
+// The one search engine of the program. It keeps the current request, finds
+// the index roots of the request's search paths in the registry, decides
+// whether the search runs now, waits for an index still being filled, or is
+// pointless, queues one work item per root on its own pool, and clears and
+// refills the result list of the results presenter. It observes the index
+// roots: a search that waits for an index starts when the fill ends, and a
+// refreshed root restarts the current search.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/threading/AtomicInterface.h"
+#include "model/ScanRoots.h"
+#include "model/search/BaseSearch.h"
+#include "ntfs/roots/MftRootInterfaces.h"
+#include "ntfs/search/MftSearchInterfaces.h"
+
+namespace qel {
+
+class TMftSearch : public TBaseSearch,
+                   public virtual IMftSearch,
+                   public virtual IRootObserver,
+                   public virtual ITerminatable,
+                   public virtual IProgressive,
+                   public std::enable_shared_from_this<TMftSearch> {
+ public:
+  // Over the program's registry of index roots.
+  TMftSearch();
+  // Over the given registry (a TMftRoots or one derived from it).
+  explicit TMftSearch(std::shared_ptr<IScanRoots> pRegistry);
+
+  // The search the service container holds.
+  [[nodiscard]] static std::shared_ptr<IMftSearch> Instance();
+
+  void StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOptions) override;
+  std::shared_ptr<IHierarchicalRoot> AddImage(const std::string& pPath, bool pStartScan) override;
+  void RemoveImage(const std::string& pPath, bool pForce) override;
+  void RefreshRoots(const TSearchPaths& pPaths) override;
+  [[nodiscard]] std::shared_ptr<IMftSearchOptions> GetSearchOptions() const override { return fSearchOptions.Load(); }
+  void DiscardSearch() override;
+  [[nodiscard]] std::shared_ptr<ISearchProgress> GetSearchProgress() const override { return fSearchProgress; }
+  [[nodiscard]] TSearchFilterFlags GetUsedRootFilterFlags() override;
+  void SetOnBeforeClearResultList(TNotifyEvent pEvent) override;
+  [[nodiscard]] TNotifyEvent GetOnBeforeClearResultList() const override;
+  void SetOnAfterClearResultList(TNotifyEvent pEvent) override;
+  [[nodiscard]] TNotifyEvent GetOnAfterClearResultList() const override;
+  [[nodiscard]] std::shared_ptr<ICancellationToken> GetSearchCancellationToken() const override {
+    return GetCancellationToken();
+  }
+  [[nodiscard]] int GetProgress() override;
+
+  // A request without query (while no index is filled) or without search
+  // path is discarded; one that must wait for an index waits in
+  // ssInitializing. Other states are set as they are.
+  void SetState(TSearchState pState) override;
+  // Cancels the work and ends in ssStopped.
+  void Stop() override;
+  // The registry keeps the roots: another collection is not taken.
+  void SetSearchRoots(std::shared_ptr<IScanRoots>) override {}
+  // The registry, with this engine observing every root and restarting on
+  // its refresh event from the first call on.
+  [[nodiscard]] std::shared_ptr<IScanRoots> GetSearchRoots() override;
+  // The search pool: at most 50 percent CPU and twice as many threads as
+  // processors; as many as there are processors start without waiting, so
+  // that a short search is spread at once.
+  [[nodiscard]] std::shared_ptr<TWorkerThreadPool> GetThreadPool() override;
+  // The results presenter's filter.
+  [[nodiscard]] std::shared_ptr<ISearchExpressions> GetExpressions() override;
+  [[nodiscard]] std::vector<std::string> GetSearchPaths() const override;
+
+  // A root's fill ended: a search that waits for it starts.
+  void Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElementOperation pOperation) override;
+  // Cancels the current work.
+  void Terminate() override;
+  // The current request once more.
+  void RestartSearch();
+
+ protected:
+  // Ends the run in ssFinished and writes its duration, unless it was cancelled.
+  void ThreadsDone() override;
+
+ private:
+  class TRootFollower;
+
+  [[nodiscard]] std::vector<std::shared_ptr<IHierarchicalRoot>> GetUsedRoots();
+  [[nodiscard]] bool NoSearchTerm() const;
+  [[nodiscard]] bool NoSearchPath() const;
+  [[nodiscard]] bool RootEnumerationHasToBeFinished();
+  [[nodiscard]] TSearchState CorrectedState(TSearchState pState);
+  void ClearResultList();
+  // The trimmed text of the filter the search evaluates.
+  [[nodiscard]] std::string SearchTermText() const;
+  void FollowRoot(const std::shared_ptr<IHierarchicalRoot>& pRoot);
+
+  const std::shared_ptr<IScanRoots> fRegistry;
+  TAtomicInterface<IMftSearchOptions> fSearchOptions;
+  const std::shared_ptr<ISearchProgress> fSearchProgress;
+  std::atomic<std::uint64_t> fTickCountBefore{0};
+  mutable std::mutex fEventsLock;
+  TNotifyEvent fOnBeforeClearResultList;
+  TNotifyEvent fOnAfterClearResultList;
+  std::once_flag fRegistryFollowed;
+  std::shared_ptr<TRootFollower> fRootFollower;
+};
+
+}  // namespace qel

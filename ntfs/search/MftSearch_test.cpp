@@ -1,0 +1,356 @@
+#include "ntfs/search/MftSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "columns/ViewTypes.h"
+#include "core/containers/ConcurrentList.h"
+#include "core/containers/ObserverInterfaces.h"
+#include "filters/ExpressionTesting.h"
+#include "filters/MultiExpression.h"
+#include "filters/StringExpression.h"
+#include "ntfs/FileDictionary.h"
+#include "ntfs/roots/MftRootTesting.h"
+#include "ntfs/roots/MftRoots.h"
+#include "ntfs/roots/VirtualMftRoot.h"
+#include "model/ResultObjectsTesting.h"
+#include "ntfs/search/RemoteSearchWorkItems.h"
+#include "ntfs/search/SearchWorkItems.h"
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::MftTestEntry;
+
+constexpr std::uint32_t kEngineTestFolder = file_attribute::kDirectory;
+
+// A registry whose roots the test adds as they are.
+class TEngineTestRoots : public TMftRoots {
+ public:
+  using TDSMCustomRoots::Add;
+};
+
+// Counts what the result list tells its observers.
+class TResultCounter : public TInterfacedObject, public virtual IObserver<PHierarchicalObject> {
+ public:
+  void Update(const PHierarchicalObject&, TElementOperation pOperation) override {
+    if (pOperation == TElementOperation::tvoAdd) Added.fetch_add(1);
+  }
+  std::atomic<int> Added{0};
+};
+
+TExpressionPtr EngineNameTest(const std::string& value) {
+  return New<TStringExpression>(TStringExpressionParameters::Create(value, TStringOperator::Contains,
+                                                                    TViewTypeHelper::ToMetaData(TViewType::vt_Name)));
+}
+
+std::shared_ptr<IMftSearchOptions> EngineRequest(TExpressionPtr query, std::vector<std::string> paths,
+                                                 TSearchFilterFlags filterFlags = {TSearchFilterFlag::FilesFilter,
+                                                                                   TSearchFilterFlag::FoldersFilter}) {
+  const auto list = TConcurrentList<std::string>::CreateList();
+  for (auto& path : paths) list->Add(std::move(path));
+  auto and_ = New<TExpressionAnd>();
+  if (query) and_->Add(query);
+  return New<TMftSearchOptions>(and_, nullptr, nullptr, list, TSearchFlags{}, filterFlags);
+}
+
+// An index root filled in memory: folders 20 ("Reports") and 21, the given
+// number of files spread over them and the root folder.
+template <class TRoot = THierarchicalMftRoot>
+std::shared_ptr<TRoot> EngineTestRoot(const std::string& path, int files, bool scanned = true) {
+  auto root = New<TRoot>(path);
+  root->AddItem(MftTestEntry(20, 5, "Reports", kEngineTestFolder));
+  root->AddItem(MftTestEntry(21, 20, "Archive", kEngineTestFolder));
+  for (int i = 0; i < files; ++i) {
+    const std::int64_t parent = i % 3 == 0 ? 5 : 20 + i % 2;
+    root->AddItem(MftTestEntry(1000 + i, parent, (i % 10 == 0 ? "report" : "note") + std::to_string(i) + ".txt"));
+  }
+  if (scanned) root->SetState(RootStateBit(rsScanned) | RootStateBit(rsAccessible));
+  return root;
+}
+
+// A root with estimates of its own: files 31, folders 2.
+class TEstimatedRoot : public THierarchicalMftRoot {
+ public:
+  using THierarchicalMftRoot::THierarchicalMftRoot;
+  std::int32_t GetEstimatedFileCount() override { return 31; }
+  std::int32_t GetEstimatedFolderCount() override { return 2; }
+};
+
+bool WaitForEngineState(const IMftSearch& search, TSearchState state) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (search.GetState() != state) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+std::vector<std::string> EngineHitNames() {
+  std::vector<std::string> names;
+  for (const auto& hit : TBaseSearchWorkItem::ResultList()->ToArray()) names.push_back(hit->GetObjectName());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class MftSearchEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TBaseSearchWorkItem::ResultList()->Clear();
+    Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Subscribe(fCounter);
+  }
+  void TearDown() override {
+    fSearch->DiscardSearch();
+    Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Unsubscribe(fCounter);
+    fRoots->Dispose();
+  }
+
+  const std::shared_ptr<TEngineTestRoots> fRoots = New<TEngineTestRoots>();
+  const std::shared_ptr<TMftSearch> fSearch = New<TMftSearch>(fRoots);
+  const std::shared_ptr<TResultCounter> fCounter = New<TResultCounter>();
+};
+
+TEST_F(MftSearchEngine, FillsTheResultListAndFinishes) {
+  fRoots->Add(EngineTestRoot("/mnt/d", 30));
+  std::vector<TSearchState> states;
+  std::mutex statesLock;
+  const auto handler = fSearch->GetOnStateChanged().Add([&](IInterface*, TSearchState state) {
+    const std::lock_guard lock(statesLock);
+    states.push_back(state);
+  });
+
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/d"}));
+  const bool finished = WaitForEngineState(*fSearch, TSearchState::ssFinished);
+  fSearch->GetOnStateChanged().Remove(handler);
+  ASSERT_TRUE(finished);
+
+  EXPECT_EQ(EngineHitNames(), (std::vector<std::string>{"Reports", "report0.txt", "report10.txt", "report20.txt"}));
+  EXPECT_EQ(fCounter->Added.load(), 4);
+  EXPECT_EQ(TBaseSearchWorkItem::ResultList()->ToArray()[0]->GetRoot(), fRoots->First());
+  const std::lock_guard lock(statesLock);
+  EXPECT_EQ(states, (std::vector<TSearchState>{TSearchState::ssDiscarded, TSearchState::ssSearching,
+                                               TSearchState::ssFinished}));
+}
+
+TEST_F(MftSearchEngine, KindsOfRecordsFollowTheFilterFlags) {
+  fRoots->Add(EngineTestRoot("/mnt/d", 30));
+  struct TCase {
+    TSearchFilterFlags Flags;
+    std::vector<std::string> Hits;
+  };
+  const TCase cases[] = {
+      {{TSearchFilterFlag::FilesFilter}, {"report0.txt", "report10.txt", "report20.txt"}},
+      {{TSearchFilterFlag::FoldersFilter}, {"Reports"}},
+  };
+  for (const auto& c : cases) {
+    fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/d"}, c.Flags));
+    ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+    EXPECT_EQ(EngineHitNames(), c.Hits);
+  }
+}
+
+TEST_F(MftSearchEngine, LargeRootsAreSharedAmongFileListItemsEachRecordOnce) {
+  constexpr int kFiles = 3 * static_cast<int>(TVirtualMftSearchWorkItem::kRecordsPerFileListItem) + 7;
+  fRoots->Add(EngineTestRoot("/mnt/big", kFiles));
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/big"}, {TSearchFilterFlag::FilesFilter}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), (kFiles + 9) / 10);
+  EXPECT_EQ(fCounter->Added.load(), (kFiles + 9) / 10);
+}
+
+TEST_F(MftSearchEngine, NestedSearchPathsUseTheOuterRootOnce) {
+  fRoots->Add(EngineTestRoot("/mnt/d", 30));
+  fRoots->Add(EngineTestRoot("/mnt/d/Users", 30));
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report0"), {"/mnt/d", "/mnt/d/Users"}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  ASSERT_EQ(EngineHitNames(), (std::vector<std::string>{"report0.txt"}));
+  EXPECT_EQ(TBaseSearchWorkItem::ResultList()->ToArray()[0]->GetFullPath(), "/mnt/d/report0.txt");
+}
+
+TEST_F(MftSearchEngine, AnEmptyQueryIsDiscardedUnlessAnIndexIsBeingFilled) {
+  const auto root = EngineTestRoot("/mnt/d", 3);
+  fRoots->Add(root);
+  fSearch->StartSearch(EngineRequest(nullptr, {"/mnt/d"}));
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssDiscarded);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), 0);
+
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {}));
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssDiscarded) << "no search path";
+
+  root->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+  fSearch->StartSearch(EngineRequest(nullptr, {"/mnt/d"}));
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssInitializing);
+}
+
+TEST_F(MftSearchEngine, APathBelowAFillingVolumeWaitsAndStartsWhenTheFillEnds) {
+  // The volume's root is read from its table and still filling; the folder
+  // below it has a walked root of its own.
+  const auto volume = New<THierarchicalMftRoot>("/mnt/vol", true, nullptr, false);
+  volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+  fRoots->Add(volume);
+  fRoots->Add(EngineTestRoot<TEstimatedRoot>("/mnt/vol/Users", 31));
+  const auto request = EngineRequest(EngineNameTest("report"), {"/mnt/vol/Users"});
+
+  fSearch->StartSearch(request);
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssInitializing);
+  EXPECT_TRUE(request->GetFlags().Contains(TSearchFlag::WaitForMft));
+  EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), 0);
+
+  volume->FinishScan();
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished)) << "started by the end of the fill";
+  EXPECT_EQ(EngineHitNames().size(), 5U);
+  EXPECT_EQ(fSearch->GetProgress(), 50 + 50) << "the search half after the index half";
+}
+
+TEST_F(MftSearchEngine, TheVolumeItselfIsSearchedAtOnceAndFollowedWhileItFills) {
+  const auto volume = EngineTestRoot("/mnt/vol", 30, false);
+  volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+  fRoots->Add(volume);
+
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/vol"}));
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssSearching);
+  // The first added record runs a batch at once; the second, added right
+  // after, waits for the next one, which the end of the fill must not lose.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (TBaseSearchWorkItem::ResultList()->GetCount() < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  volume->AddItem(MftTestEntry(5000, 5, "late report.txt"));
+  while (TBaseSearchWorkItem::ResultList()->GetCount() < 5 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  volume->AddItem(MftTestEntry(5001, 5, "later report.txt"));
+  volume->SetState(RootStateBit(rsScanned) | RootStateBit(rsAccessible));
+
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(EngineHitNames(), (std::vector<std::string>{"Reports", "late report.txt", "later report.txt",
+                                                         "report0.txt", "report10.txt", "report20.txt"}));
+}
+
+TEST_F(MftSearchEngine, ARecordBothCopiedAndNotifiedIsListedOnce) {
+  const auto root = EngineTestRoot<TVirtualMftRoot>("/mnt/walked", 30, false);
+  root->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+  fRoots->Add(root);
+
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/walked"}, {TSearchFilterFlag::FilesFilter}));
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (TBaseSearchWorkItem::ResultList()->GetCount() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  // The fill's notice of a record the copy already held comes late.
+  const auto copied = MftTestEntry(1000, 5, "report0.txt");
+  std::dynamic_pointer_cast<TFileDictionary>(root->GetFiles())->Observers()->Notify(&copied, TElementOperation::tvoAdd);
+  root->AddItem(MftTestEntry(5000, 5, "late report.txt"));
+  root->SetState(RootStateBit(rsScanned) | RootStateBit(rsAccessible));
+
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(EngineHitNames(),
+            (std::vector<std::string>{"late report.txt", "report0.txt", "report10.txt", "report20.txt"}));
+}
+
+TEST_F(MftSearchEngine, ProgressCountsOnceEveryIndexWorkItemHasStarted) {
+  fRoots->Add(EngineTestRoot<TEstimatedRoot>("/mnt/d", 31));
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/d"}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(fSearch->GetProgress(), 100);
+}
+
+// A test on the Owner column that holds every record until released.
+class TBlockingOwnerTest : public testing::TFakeExpression {
+ public:
+  TBlockingOwnerTest() : TFakeExpression("owner", TMatchResultValue::Match, TViewTypeHelper::ToMetaData(TViewType::vt_Owner)) {}
+  [[nodiscard]] TMatchResultPtr Matches(const IMetaDataFormatter& item) const override {
+    Entered.store(true);
+    while (!Released.load()) std::this_thread::sleep_for(1ms);
+    return TFakeExpression::Matches(item);
+  }
+  [[nodiscard]] TExpressionPtr Clone() const override { return New<TBlockingOwnerTest>(); }
+  inline static std::atomic<bool> Entered{false};
+  inline static std::atomic<bool> Released{false};
+};
+
+TEST_F(MftSearchEngine, OwnerTestsRunPerFolderAndAStoppedBatchAddsNothing) {
+  fRoots->Add(EngineTestRoot("/mnt/d", 30));
+  TBlockingOwnerTest::Entered = false;
+  TBlockingOwnerTest::Released = false;
+  const auto request = EngineRequest(New<TBlockingOwnerTest>(), {"/mnt/d"}, {TSearchFilterFlag::FilesFilter});
+  fSearch->StartSearch(request);
+  while (!TBlockingOwnerTest::Entered.load()) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(request->GetFlags().Contains(TSearchFlag::MultiThreading));
+
+  std::thread stopper([this] { fSearch->Stop(); });
+  while (!fSearch->GetSearchCancellationToken()->IsCancellationRequested()) std::this_thread::sleep_for(1ms);
+  TBlockingOwnerTest::Released = true;
+  stopper.join();
+
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssStopped);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), 0);
+}
+
+// The hits a SharePoint search service reports: files and folders of one
+// folder, and one hit outside the folder it names.
+class TSharepointTestHits : public TInterfacedObject, public virtual IHierarchicalEnumerator {
+ public:
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId& column) const override {
+    if (column == TViewTypeHelper::ToMetaData(TViewType::vt_PathWithoutName)) return "/sp/docs%20and%20more/";
+    if (column == TViewTypeHelper::ToMetaData(TViewType::vt_Name)) return Current().Name;
+    return {};
+  }
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& column) const override {
+    return column == kTotalHitsColumn ? static_cast<std::int64_t>(fHits.size()) : 0;
+  }
+  [[nodiscard]] std::string GetFullPath() const override { return Current().Folder + Current().Name; }
+  [[nodiscard]] TAttributes GetAttributes() const override {
+    return TAttributes::FromBits(Current().IsFolder ? kEngineTestFolder : 0);
+  }
+  [[nodiscard]] bool IsFolder() const override { return Current().IsFolder; }
+  [[nodiscard]] std::string GetProtocolPrefix() const override { return "sharepoint:"; }
+  bool Next() override { return ++fIndex < fHits.size(); }
+  void Reset(THierarchicalEnumeratorFlags) override { fIndex = static_cast<std::size_t>(-1); }
+  [[nodiscard]] std::shared_ptr<IHierarchicalEnumerator> GetChildHierarchicalEnumerator() override { return nullptr; }
+
+ private:
+  struct THit {
+    std::string Folder;
+    std::string Name;
+    bool IsFolder;
+  };
+  [[nodiscard]] const THit& Current() const { return fHits.at(fIndex); }
+
+  const std::vector<THit> fHits{{"/sp/docs and more/", "plan.docx", false},
+                                {"/sp/docs and more/", "Drafts", true},
+                                {"/sp/elsewhere/", "stray.docx", false}};
+  std::size_t fIndex = static_cast<std::size_t>(-1);
+};
+
+TEST_F(MftSearchEngine, SharepointHitsOfTheWrongKindOrPlaceAreDropped) {
+  SetSharepointSearchEnumeratorFactory(
+      [](const TExpressionPtr&, const std::string&, const THierarchicalEnumeratorOptions&) {
+        return std::shared_ptr<IHierarchicalEnumerator>(New<TSharepointTestHits>());
+      });
+  fRoots->Add(testing::TFakeResultRoot::Create("/sp"));
+  struct TCase {
+    TSearchFilterFlags Flags;
+    std::vector<std::string> Hits;
+  };
+  const TCase cases[] = {
+      {{TSearchFilterFlag::FilesFilter}, {"plan.docx"}},
+      {{TSearchFilterFlag::FoldersFilter}, {"Drafts"}},
+      {{TSearchFilterFlag::FilesFilter, TSearchFilterFlag::FoldersFilter}, {"Drafts", "plan.docx"}},
+  };
+  for (const auto& c : cases) {
+    fSearch->StartSearch(EngineRequest(testing::FakeExpression("anything"), {"/sp"}, c.Flags));
+    ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+    EXPECT_EQ(EngineHitNames(), c.Hits);
+  }
+  SetSharepointSearchEnumeratorFactory(nullptr);
+}
+
+}  // namespace
+}  // namespace qel

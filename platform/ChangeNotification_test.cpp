@@ -1,0 +1,330 @@
+#include "platform/ChangeNotification.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/PathsTesting.h"
+
+namespace qel::platform {
+
+// Readable records in test failures.
+inline void PrintTo(const TChangeRecord& record, std::ostream* out) {
+  static const char* const kKinds[] = {"Added", "Removed", "Modified", "Renamed", "Overflow"};
+  *out << kKinds[static_cast<int>(record.Kind)] << (record.Folder ? " folder " : " ") << record.Path;
+  if (!record.OldPath.empty()) *out << " from " << record.OldPath;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace notify_filter;
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kNames = kFileName | kFolderName;
+
+// Wakes the watch until the condition holds; false after 20 s.
+template <class Condition>
+bool WakeUntil(TChangeWatch& watch, std::vector<TChangeRecord>& records, Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    watch.Wait(50ms, records);
+  }
+  return true;
+}
+
+// Wakes the watch until it has reported the expected number of records,
+// then a few times more so that records beyond them show.
+std::vector<TChangeRecord> CollectChanges(TChangeWatch& watch, std::size_t expected) {
+  std::vector<TChangeRecord> records;
+  WakeUntil(watch, records, [&] { return records.size() >= expected; });
+  for (int extra = 0; extra < 3; ++extra) watch.Wait(20ms, records);
+  return records;
+}
+
+void WriteTextFile(const std::string& path, const std::string& text = "x") {
+  std::ofstream(path, std::ios::binary | std::ios::app) << text;
+}
+
+// A change of one case; paths below the watched tree and below a folder
+// outside it on the same file system.
+using TChangeAction = std::function<void(const std::string& tree, const std::string& outside)>;
+
+struct TChangeCase {
+  const char* Name;
+  std::uint32_t Mask;
+  // Made before the watch starts; a name ending in '/' is a folder.
+  std::vector<std::string> Before;
+  TChangeAction Change;
+  // Paths relative to the tree.
+  std::vector<TChangeRecord> Expected;
+};
+
+void PrintTo(const TChangeCase& change, std::ostream* out) { *out << change.Name; }
+
+TChangeRecord Record(TChangeKind kind, std::string path, bool folder = false, std::string oldPath = {}) {
+  return {kind, std::move(path), std::move(oldPath), folder};
+}
+
+class ChangeNotificationTest : public ::testing::TestWithParam<TChangeCase> {
+ protected:
+  std::string Tree(const std::string& relative) const { return fTree / relative; }
+  void Make(const std::string& base, const std::vector<std::string>& entries) const {
+    for (const auto& entry : entries) {
+      const fs::path path = base + "/" + entry;
+      fs::create_directories(entry.ends_with('/') ? path : path.parent_path());
+      if (!entry.ends_with('/')) WriteTextFile(path);
+    }
+  }
+  std::vector<TChangeRecord> InTree(std::vector<TChangeRecord> records) const {
+    for (auto& record : records) {
+      record.Path = Tree(record.Path);
+      if (!record.OldPath.empty()) record.OldPath = Tree(record.OldPath);
+    }
+    return records;
+  }
+
+  testing::TTemporaryFolder fTree;
+  testing::TTemporaryFolder fOutside;
+};
+
+TEST_P(ChangeNotificationTest, ReportsTheChangesOfTheTree) {
+  const auto& change = GetParam();
+  Make(fTree.Path(), change.Before);
+  TChangeWatch watch(fTree.Path(), change.Mask, true);
+  ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
+  change.Change(fTree.Path(), fOutside.Path());
+  EXPECT_EQ(CollectChanges(watch, change.Expected.size()), InTree(change.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeNotificationTest,
+    ::testing::Values(
+        TChangeCase{"FileCreated", kNames, {},
+                    [](const std::string& tree, const std::string&) { WriteTextFile(tree + "/a"); },
+                    {Record(TChangeKind::Added, "a")}},
+        TChangeCase{"FileWrittenTwiceInOneGo", kSize | kLastWrite, {"a"},
+                    [](const std::string& tree, const std::string&) { WriteTextFile(tree + "/a", "more"); },
+                    {Record(TChangeKind::Modified, "a")}},
+        TChangeCase{"AttributesChanged", kAttributes, {"a"},
+                    [](const std::string& tree, const std::string&) {
+                      fs::permissions(tree + "/a", fs::perms::owner_read);
+                    },
+                    {Record(TChangeKind::Modified, "a")}},
+        TChangeCase{"FileRenamedInItsFolder", kNames, {"a"},
+                    [](const std::string& tree, const std::string&) { fs::rename(tree + "/a", tree + "/b"); },
+                    {Record(TChangeKind::Renamed, "b", false, "a")}},
+        TChangeCase{"FileMovedToAnotherFolder", kNames, {"x/", "y/", "x/a"},
+                    [](const std::string& tree, const std::string&) { fs::rename(tree + "/x/a", tree + "/y/a"); },
+                    {Record(TChangeKind::Renamed, "y/a", false, "x/a")}},
+        TChangeCase{"FolderRenamedThenAFileMadeBelowIt", kNames, {"p/q/"},
+                    [](const std::string& tree, const std::string&) {
+                      fs::rename(tree + "/p", tree + "/r");
+                      WriteTextFile(tree + "/r/q/f");
+                    },
+                    {Record(TChangeKind::Renamed, "r", true, "p"), Record(TChangeKind::Added, "r/q/f")}},
+        TChangeCase{"FileDeleted", kNames, {"a"},
+                    [](const std::string& tree, const std::string&) { fs::remove(tree + "/a"); },
+                    {Record(TChangeKind::Removed, "a")}},
+        TChangeCase{"FolderDeletedWithItsFile", kNames, {"d/f"},
+                    [](const std::string& tree, const std::string&) { fs::remove_all(tree + "/d"); },
+                    {Record(TChangeKind::Removed, "d/f"), Record(TChangeKind::Removed, "d", true)}},
+        TChangeCase{"FileMovedOutOfTheTree", kNames, {"a"},
+                    [](const std::string& tree, const std::string& outside) {
+                      fs::rename(tree + "/a", outside + "/a");
+                    },
+                    {Record(TChangeKind::Removed, "a")}},
+        TChangeCase{"FolderMovedOutThenAFileMadeWhereItWas", kNames, {"d/e/"},
+                    [](const std::string& tree, const std::string& outside) {
+                      fs::rename(tree + "/d", outside + "/d");
+                      WriteTextFile(outside + "/d/e/f");
+                      WriteTextFile(tree + "/d");
+                    },
+                    {Record(TChangeKind::Removed, "d", true), Record(TChangeKind::Added, "d")}},
+        TChangeCase{"FileMovedIntoTheTree", kNames, {},
+                    [](const std::string& tree, const std::string& outside) {
+                      WriteTextFile(outside + "/a");
+                      fs::rename(outside + "/a", tree + "/a");
+                    },
+                    {Record(TChangeKind::Added, "a")}},
+        TChangeCase{"FolderMovedIntoTheTreeWithWhatItHolds", kNames, {},
+                    [](const std::string& tree, const std::string& outside) {
+                      fs::create_directories(outside + "/m/n");
+                      WriteTextFile(outside + "/m/n/g");
+                      fs::rename(outside + "/m", tree + "/m");
+                    },
+                    {Record(TChangeKind::Added, "m", true), Record(TChangeKind::Added, "m/n", true),
+                     Record(TChangeKind::Added, "m/n/g")}},
+        // Everything below the new folder is made before its watch can exist.
+        TChangeCase{"NewFolderWithEntriesMadeBeforeItsWatch", kNames, {},
+                    [](const std::string& tree, const std::string&) {
+                      fs::create_directories(tree + "/d/e");
+                      WriteTextFile(tree + "/d/e/f");
+                    },
+                    {Record(TChangeKind::Added, "d", true), Record(TChangeKind::Added, "d/e", true),
+                     Record(TChangeKind::Added, "d/e/f")}},
+        TChangeCase{"FileNamesOnlyStillFollowNewFolders", kFileName, {},
+                    [](const std::string& tree, const std::string&) {
+                      fs::create_directories(tree + "/d");
+                      WriteTextFile(tree + "/d/f");
+                    },
+                    {Record(TChangeKind::Added, "d/f")}},
+        TChangeCase{"FolderNamesOnly", kFolderName, {},
+                    [](const std::string& tree, const std::string&) {
+                      fs::create_directories(tree + "/d");
+                      WriteTextFile(tree + "/d/f");
+                      fs::rename(tree + "/d/f", tree + "/d/g");
+                    },
+                    {Record(TChangeKind::Added, "d", true)}}),
+    [](const ::testing::TestParamInfo<TChangeCase>& info) { return std::string(info.param.Name); });
+
+class ChangeWatchTest : public ::testing::Test {
+ protected:
+  testing::TTemporaryFolder fTree;
+};
+
+TEST_F(ChangeWatchTest, ARenameSplitAcrossTwoReadsIsOneRename) {
+  // Each event carries a long name, so that a buffer of the least size
+  // holds one event per read.
+  const std::string oldName(200, 'o');
+  const std::string newName(200, 'n');
+  WriteTextFile(fTree / oldName);
+  TChangeWatch watch(fTree.Path(), kNames, true);
+  watch.SetBufferSize(TChangeWatch::kMinimumBufferBytes);
+  ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
+  fs::rename(fTree / oldName, fTree / newName);
+
+  std::vector<TChangeRecord> records;
+  watch.Wait(5s, records);
+  EXPECT_TRUE(records.empty()) << "the first read holds only the old name";
+  EXPECT_EQ(CollectChanges(watch, 1),
+            std::vector<TChangeRecord>{Record(TChangeKind::Renamed, fTree / newName, false, fTree / oldName)});
+}
+
+TEST_F(ChangeWatchTest, FoldersThatAppearAreWatchedFromThen) {
+  testing::TTemporaryFolder outside;
+  fs::create_directories(outside / "moved");
+  TChangeWatch watch(fTree.Path(), kNames, true);
+  ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
+  fs::create_directories(fTree / "made");
+  fs::rename(outside / "moved", fTree / "moved");
+  ASSERT_EQ(CollectChanges(watch, 2).size(), 2u);
+
+  WriteTextFile(fTree / "made/a");
+  WriteTextFile(fTree / "moved/b");
+  EXPECT_EQ(CollectChanges(watch, 2), (std::vector<TChangeRecord>{Record(TChangeKind::Added, fTree / "made/a"),
+                                                                  Record(TChangeKind::Added, fTree / "moved/b")}));
+}
+
+TEST_F(ChangeWatchTest, AFilterWithoutMembersWatchesNothing) {
+  TChangeWatch watch(fTree.Path(), 0, true);
+  EXPECT_EQ(watch.Start(), TChangeWatchState::NothingToWatch);
+  EXPECT_EQ(watch.WatchCount(), 0u);
+  WriteTextFile(fTree / "a");
+  EXPECT_TRUE(CollectChanges(watch, 0).empty());
+}
+
+TEST_F(ChangeWatchTest, AMissingFolderCannotBeWatched) {
+  TChangeWatch watch(fTree / "missing", kNames, true);
+  EXPECT_EQ(watch.Start(), TChangeWatchState::CannotOpen);
+}
+
+TEST_F(ChangeWatchTest, TheWatchEndsWhenItsFolderGoes) {
+  fs::create_directories(fTree / "watched");
+  TChangeWatch watch(fTree / "watched", kNames, true);
+  ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
+  fs::remove(fTree / "watched");
+  std::vector<TChangeRecord> records;
+  EXPECT_TRUE(WakeUntil(watch, records, [&] { return watch.State() != TChangeWatchState::Watching; }));
+  EXPECT_EQ(watch.State(), TChangeWatchState::Ended);
+}
+
+// An adder that lets the kernel set only so many watches, then answers as
+// the kernel does at max_user_watches.
+TWatchAdder AdderWithLimit(int watches) {
+  auto left = std::make_shared<int>(watches);
+  return [left](int handle, const std::string& path, std::uint32_t mask) {
+    if (*left == 0) return -ENOSPC;
+    --*left;
+    return AddInotifyWatch(handle, path, mask);
+  };
+}
+
+struct TLimitCase {
+  const char* Name;
+  int Limit;
+  // The state after Start, and the state once a new folder asked for its watch.
+  TChangeWatchState AfterStart;
+  TChangeWatchState AfterNewFolder;
+};
+
+void PrintTo(const TLimitCase& limit, std::ostream* out) { *out << limit.Name; }
+
+class ChangeWatchLimitTest : public ::testing::TestWithParam<TLimitCase> {
+ protected:
+  testing::TTemporaryFolder fTree;
+};
+
+TEST_P(ChangeWatchLimitTest, ARefusedWatchEndsTheWatch) {
+  const auto& limit = GetParam();
+  fs::create_directories(fTree / "a/b");
+  TChangeWatch watch(fTree.Path(), kNames, true, AdderWithLimit(limit.Limit));
+  EXPECT_EQ(watch.Start(), limit.AfterStart);
+  fs::create_directories(fTree / "new");
+  std::vector<TChangeRecord> records;
+  WakeUntil(watch, records, [&] { return !records.empty() || watch.State() != TChangeWatchState::Watching; });
+  EXPECT_EQ(watch.State(), limit.AfterNewFolder);
+  if (limit.AfterNewFolder == TChangeWatchState::LimitReached) {
+    EXPECT_EQ(watch.WatchCount(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ChangeWatchLimitTest,
+    ::testing::Values(TLimitCase{"NoWatchAtAll", 0, TChangeWatchState::LimitReached, TChangeWatchState::LimitReached},
+                      TLimitCase{"TooFewForTheTree", 2, TChangeWatchState::LimitReached,
+                                 TChangeWatchState::LimitReached},
+                      TLimitCase{"TooFewForANewFolder", 3, TChangeWatchState::Watching,
+                                 TChangeWatchState::LimitReached},
+                      TLimitCase{"Enough", 4, TChangeWatchState::Watching, TChangeWatchState::Watching}),
+    [](const ::testing::TestParamInfo<TLimitCase>& info) { return std::string(info.param.Name); });
+
+int MaxQueuedEvents() {
+  int events = 0;
+  std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> events;
+  return events;
+}
+
+TEST_F(ChangeWatchTest, AnOverflowIsReportedAndFoldersMadeMeanwhileAreWatchedAfterwards) {
+  const int queued = MaxQueuedEvents();
+  if (queued <= 0 || queued > 200000) GTEST_SKIP() << "inotify queue of " << queued << " events";
+  TChangeWatch watch(fTree.Path(), kNames, true);
+  ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
+  // One event per file, more than the queue holds; the folder made last is
+  // lost with the rest.
+  for (int file = 0; file <= queued; ++file) WriteTextFile(fTree / ("f" + std::to_string(file)));
+  fs::create_directories(fTree / "late");
+
+  std::vector<TChangeRecord> records;
+  const auto overflowed = [&] {
+    return !records.empty() && records.back().Kind == TChangeKind::Overflow;
+  };
+  ASSERT_TRUE(WakeUntil(watch, records, overflowed));
+  EXPECT_EQ(records.back(), Record(TChangeKind::Overflow, fTree.Path(), true));
+
+  WriteTextFile(fTree / "late/after");
+  EXPECT_EQ(CollectChanges(watch, 1),
+            std::vector<TChangeRecord>{Record(TChangeKind::Added, fTree / "late/after")});
+}
+
+}  // namespace
+}  // namespace qel::platform

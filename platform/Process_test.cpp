@@ -1,0 +1,85 @@
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/OsError.h"
+#include "tests/NtfsImageBuilder.h"
+
+namespace qel::platform {
+namespace {
+
+using tolvane::testing::TTemporaryFolder;
+
+// The state letter of /proc/<pid>/stat ('Z' for a zombie); 0 once the
+// process is gone altogether.
+char ProcessTestState(const int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return 0;
+  const auto close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+// Forks, so it runs as an ordinary account in a program of its own.
+TEST(ProcessTest, AFinishedProgramLeavesNoZombieAsUser) {
+  if (::geteuid() == 0) GTEST_SKIP() << "runs as an ordinary account";
+  int pid = 0;
+  ASSERT_EQ(StartProcess("/bin/sh", {"-c", "exit 3"}, {}, &pid), 0u);
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  char state = ProcessTestState(pid);
+  while (state != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    state = ProcessTestState(pid);
+  }
+  EXPECT_EQ(state, 0) << "process " << pid << " is still listed in state " << state;
+  EXPECT_EQ(StartProcess("/nonexistent/program", {}), winerror::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(StartProcess("/bin/sh", {"-c", "exit 0"}, "/nonexistent/folder"), winerror::ERROR_FILE_NOT_FOUND);
+}
+
+TEST(ProcessTest, ProgramsAreFoundInTheFoldersOfPath) {
+  const TTemporaryFolder temporary;
+  const std::string folder = temporary.Path().string();
+  std::filesystem::create_directories(folder + "/first");
+  std::filesystem::create_directories(folder + "/second/tool-dir");
+  const auto makeFile = [&folder](const std::string& relative, const mode_t mode) {
+    const std::string path = folder + "/" + relative;
+    std::ofstream(path) << "#!/bin/sh\n";
+    ::chmod(path.c_str(), mode);
+    return path;
+  };
+  makeFile("first/plain", 0644);  // not executable: skipped
+  const std::string second = makeFile("second/plain", 0755);
+  const std::string first = makeFile("first/tool", 0755);
+  makeFile("second/tool", 0755);  // behind the first one
+  const std::string previousPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (":" + folder + "/first/:" + folder + "/second").c_str(), 1);
+
+  struct Case {
+    std::string Name;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"tool", first},
+      {"plain", second},
+      {"tool-dir", ""},  // a folder is no program
+      {"missing", ""},
+      {"", ""},
+      {second, second},  // a path is taken as it is
+      {folder + "/first/plain", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindProgramInPath(c.Name), c.Expected) << c.Name;
+  ::setenv("PATH", previousPath.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace qel::platform
