@@ -1,13 +1,20 @@
-// Reads the master file table of an NTFS image into the index dictionaries
-// and prints how fast and how compact that is, beside ntfsls -R over the same
-// image. The image (a realistic tree of --files files, default 200000) is
-// made once with libntfs-3g and kept under $XDG_CACHE_HOME/tolvane-bench (or
-// /tmp/tolvane-bench).
+// Fills an index root from the master file table of an NTFS image, through
+// the root's own fill (TMftRootWorkItem), and prints in one run how that
+// compares with other ways of reading the same image: ntfs-3g's ntfsls over
+// the directory indexes, and dd of the bytes of $MFT that the fill reads.
+// Times are medians over the runs, each with its CPU time (all threads, or
+// the child processes) next to it; ratios are wall time over the fill's.
+// Memory per index entry is the growth of the resident set with the
+// dictionaries alive, names included, after malloc_trim. The image (a
+// realistic tree of --files files) is made once with libntfs-3g and kept
+// under $XDG_CACHE_HOME/tolvane-bench (or /tmp/tolvane-bench).
 //
-//   mft_bench [--files N] [--runs R] [--cold] [--no-ntfsls]
+//   mft_bench [--files N | --image PATH] [--runs R] [--threads T] [--cold]
 //
-// --cold drops the image from the page cache before each run (where the
-// file system allows), so that the reads come from the disk.
+// --threads: the fill's threads (default: one per usable processor; 1 is the
+// fill on one thread). --cold drops the image from the page cache
+// (posix_fadvise DONTNEED) before every run and compares the fill with
+// dd iflag=direct as well.
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -26,10 +33,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ntfs/FileDictionary.h"
-#include "ntfs/FolderDictionary.h"
-#include "ntfs/MftEnumerator.h"
-#include "ntfs/MftRecordMerger.h"
+#include "bench/BenchSupport.h"
+#include "ntfs/MftVolumeInformation.h"
+#include "ntfs/roots/MftRoot.h"
+#include "ntfs/roots/MftRootWorkItem.h"
 #include "platform/VolumeSource.h"
 #include "tests/NtfsImageBuilder.h"
 
@@ -41,19 +48,25 @@ using tolvane::testing::TNtfsImageBuilder;
 
 struct TOptions {
   int Files = 200000;
+  std::string Image;
   int Runs = 5;
+  int Threads = 0;
   bool Cold = false;
-  bool Ntfsls = true;
 };
 
 TOptions ParseOptions(int argc, char** argv) {
   TOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--files" && i + 1 < argc) options.Files = std::max(1, std::atoi(argv[++i]));
+    if (argument == "--files" && i + 1 < argc) options.Files = std::clamp(std::atoi(argv[++i]), 1, 1'000'000);
+    else if (argument == "--image" && i + 1 < argc) options.Image = argv[++i];
     else if (argument == "--runs" && i + 1 < argc) options.Runs = std::max(1, std::atoi(argv[++i]));
+    else if (argument == "--threads" && i + 1 < argc) options.Threads = std::max(0, std::atoi(argv[++i]));
     else if (argument == "--cold") options.Cold = true;
-    else if (argument == "--no-ntfsls") options.Ntfsls = false;
+    else {
+      std::fprintf(stderr, "usage: mft_bench [--files N | --image PATH] [--runs R] [--threads T] [--cold]\n");
+      std::exit(2);
+    }
   }
   return options;
 }
@@ -172,8 +185,6 @@ fs::path CachedImage(int files) {
 
 // --- measuring ------------------------------------------------------------------------
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
-
 void DropFromPageCache(const fs::path& file) {
   const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return;
@@ -182,93 +193,171 @@ void DropFromPageCache(const fs::path& file) {
   ::close(descriptor);
 }
 
-struct TRun {
-  double Seconds = 0;
-  std::int64_t RecordsScanned = 0;
-  std::int64_t RecordsYielded = 0;
-  std::int64_t Entries = 0;
-  std::int64_t BytesRead = 0;
-  std::size_t IndexBytes = 0;
-};
-
-TRun ReadOnce(const std::string& root) {
-  using namespace qel;
-  TRun run;
-  const std::size_t heapBefore = HeapInUse();
-  auto folders = New<TFolderDictionary>();
-  auto files = New<TFileDictionary>();
-  const auto started = Clock::now();
-  {
-    const auto enumerator = New<TReadFileMftEnumerator>(root, nullptr);
-    TMftRecordMerger merger;
-    const auto add = [&](const TMftItemData& entry) {
-      if (entry.Isfolder())
-        folders->Add(entry);
-      else
-        files->Add(entry);
-    };
-    while (enumerator->Next()) {
-      ++run.RecordsYielded;
-      merger.Accept(*enumerator, add);
-    }
-    merger.Flush(add);
-    const auto information = TMftVolumeInformationCache::GetMftVolumeInformation(root);
-    run.RecordsScanned = information->GetLastMftRecordNumberInUse() + 1;
-    run.BytesRead = run.RecordsScanned * information->GetBytesPerFileRecordSegment();
-  }
-  run.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  run.Entries = static_cast<std::int64_t>(files->GetFileCount()) + folders->GetCount();
-  run.IndexBytes = HeapInUse() - heapBefore;
-  return run;
+// Resident bytes of this process, after the allocator has given back what
+// it can.
+std::int64_t ResidentBytes() {
+  ::malloc_trim(0);
+  std::int64_t size = 0;
+  std::int64_t resident = 0;
+  std::ifstream("/proc/self/statm") >> size >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-double TimeNtfsls(const fs::path& image) {
-  const std::string command = "ntfsls -R -l -i '" + image.string() + "' > /dev/null 2>&1";
-  double best = 1e30;
-  for (int i = 0; i < 2; ++i) {
-    const auto started = Clock::now();
-    if (std::system(command.c_str()) != 0) return -1;
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - started).count());
+// The root's own fill, on the calling thread, with the fill settings given.
+class TBenchMftRoot : public qel::THierarchicalMftRoot {
+ public:
+  TBenchMftRoot(const std::string& path, int threads) : THierarchicalMftRoot(path, false), fThreads(threads) {}
+
+ protected:
+  std::shared_ptr<qel::TMftRootWorkItem> CreateFillWorkItem() override {
+    auto fill = THierarchicalMftRoot::CreateFillWorkItem();
+    fill->SetFillSettings({.Threads = fThreads});
+    return fill;
   }
-  return best;
+
+ private:
+  const int fThreads;
+};
+
+struct TTiming {
+  bench::TFigureSeries Wall;
+  bench::TFigureSeries Cpu;
+};
+
+struct TFillFigures {
+  TTiming Timing;
+  std::int64_t Entries = 0;
+  std::int64_t Folders = 0;
+  double BytesPerEntry = 0;
+};
+
+TFillFigures MeasureFill(const std::string& root, const fs::path& image, const TOptions& options) {
+  using namespace qel;
+  TFillFigures figures;
+  // The first run fills the page cache (unless cold) and measures memory.
+  for (int run = 0; run <= options.Runs; ++run) {
+    if (options.Cold) DropFromPageCache(image);
+    const std::int64_t residentBefore = run == 0 ? ResidentBytes() : 0;
+    const double cpuBefore = bench::ProcessCpuSeconds();
+    const auto started = Clock::now();
+    const auto index = New<TBenchMftRoot>(root, options.Threads);
+    index->Scan();
+    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    const double cpu = bench::ProcessCpuSeconds() - cpuBefore;
+    if (!HasState(index->GetState(), rsScanned)) {
+      std::fprintf(stderr, "the fill did not complete\n");
+      std::exit(1);
+    }
+    figures.Folders = index->GetFolders()->GetCount();
+    figures.Entries = static_cast<std::int64_t>(index->GetFiles()->GetFileCount()) + figures.Folders;
+    if (run == 0) {
+      // The dictionaries stay alive; the pool's idle threads do not count.
+      index->Terminate();
+      figures.BytesPerEntry = static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(figures.Entries);
+    }
+    if (run > 0 || options.Cold) {
+      figures.Timing.Wall.Add(wall);
+      figures.Timing.Cpu.Add(cpu);
+    }
+  }
+  return figures;
+}
+
+TTiming MeasureCommand(const std::string& command, const fs::path& image, const TOptions& options) {
+  TTiming timing;
+  const std::string quiet = "{ " + command + "; } > /dev/null 2>&1";
+  for (int run = 0; run <= options.Runs; ++run) {
+    if (options.Cold) DropFromPageCache(image);
+    const double cpuBefore = bench::ChildrenCpuSeconds();
+    const auto started = Clock::now();
+    if (std::system(quiet.c_str()) != 0) {
+      std::fprintf(stderr, "failed: %s\n", command.c_str());
+      return {};
+    }
+    if (run == 0 && !options.Cold) continue;  // fills the page cache
+    timing.Wall.Add(std::chrono::duration<double>(Clock::now() - started).count());
+    timing.Cpu.Add(bench::ChildrenCpuSeconds() - cpuBefore);
+  }
+  return timing;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The bytes of $MFT the fill reads, extent by extent, as dd reads them.
+struct TTableExtent {
+  std::int64_t Offset;
+  std::int64_t Bytes;
+};
+
+std::vector<TTableExtent> TableExtents(const std::string& root, std::int64_t& tableBytes) {
+  const auto information = qel::TMftVolumeInformationCache::GetMftVolumeInformation(root);
+  const std::int64_t cluster = information->GetBytesPerCluster();
+  tableBytes = (information->GetLastMftRecordNumberInUse() + 1) * information->GetBytesPerFileRecordSegment();
+  std::vector<TTableExtent> extents;
+  std::int64_t left = tableBytes;
+  for (const auto& run : information->GetMftDataRuns()) {
+    if (left <= 0) break;
+    const std::int64_t bytes = std::min(run.Length * cluster, left);
+    extents.push_back({run.LCN * cluster, bytes});
+    left -= bytes;
+  }
+  return extents;
+}
+
+std::string DdCommand(const fs::path& image, const std::vector<TTableExtent>& extents, bool direct) {
+  std::string command;
+  for (const auto& extent : extents) {
+    if (!command.empty()) command += "; ";
+    command += "dd if=" + Quoted(image) + " of=/dev/null bs=1M iflag=skip_bytes,count_bytes" +
+               (direct ? ",direct" : "") + " skip=" + std::to_string(extent.Offset) +
+               " count=" + std::to_string(extent.Bytes);
+  }
+  return command;
+}
+
+void PrintRow(const char* what, const TTiming& timing, double fillWall, const std::string& command = {}) {
+  if (timing.Wall.Empty()) {
+    std::printf("%-24s %s\n", what, "(not measured)");
+    return;
+  }
+  const double wall = timing.Wall.Median();
+  std::printf("%-24s %8.3f s  CPU %7.3f s  %6.2fx the fill%s%s\n", what, wall, timing.Cpu.Median(), wall / fillWall,
+              command.empty() ? "" : "   $ ", command.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
-  const fs::path image = CachedImage(options.Files);
-  const std::string root = (CacheFolder() / "mapped-root").string();
+  bench::PrintBenchSetting("mft_bench");
+  const fs::path image = options.Image.empty() ? CachedImage(options.Files) : fs::path(options.Image);
+  const std::string root = (CacheFolder() / ("mapped-root-" + std::to_string(::getpid()))).string();
   qel::platform::MapVolumeImage(root, image.string());
 
-  std::vector<TRun> runs;
-  for (int i = 0; i < options.Runs + 1; ++i) {
-    if (options.Cold) DropFromPageCache(image);
-    const TRun run = ReadOnce(root);
-    if (i > 0 || options.Cold) runs.push_back(run);  // the first warm run fills the page cache
-  }
-  std::sort(runs.begin(), runs.end(), [](const TRun& a, const TRun& b) { return a.Seconds < b.Seconds; });
-  const TRun& median = runs[runs.size() / 2];
-  const TRun& best = runs.front();
+  std::int64_t tableBytes = 0;
+  const auto extents = TableExtents(root, tableBytes);
+  const TFillFigures fill = MeasureFill(root, image, options);
+  const double fillWall = fill.Timing.Wall.Median();
 
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  std::printf("image            %s (%d files)\n", image.c_str(), options.Files);
-  std::printf("table            %lld records, %.1f MiB\n", static_cast<long long>(median.RecordsScanned),
-              median.BytesRead / 1048576.0);
-  std::printf("index            %lld entries from %lld yielded records\n", static_cast<long long>(median.Entries),
-              static_cast<long long>(median.RecordsYielded));
-  std::printf("read + index     median %.3f s, best %.3f s over %zu %s runs\n", median.Seconds, best.Seconds,
-              runs.size(), options.Cold ? "cold" : "warm");
-  std::printf("records/s        %.0f (median), %.0f (best)\n", median.RecordsScanned / median.Seconds,
-              best.RecordsScanned / best.Seconds);
-  std::printf("MB/s             %.0f (median), %.0f (best)\n", median.BytesRead / 1e6 / median.Seconds,
-              best.BytesRead / 1e6 / best.Seconds);
-  std::printf("bytes per entry  %.1f (index heap %.1f MiB)\n", static_cast<double>(median.IndexBytes) / median.Entries,
-              median.IndexBytes / 1048576.0);
-  std::printf("peak memory      %.1f MiB (process peak RSS)\n", usage.ru_maxrss / 1024.0);
-  const double ntfsls = options.Ntfsls ? TimeNtfsls(image) : -1;
-  if (ntfsls >= 0) std::printf("ntfsls -R        %.3f s (best of 2), %.1fx the index read\n", ntfsls, ntfsls / median.Seconds);
+  std::printf("image     %s\n", image.c_str());
+  std::printf("table     %.1f MiB read in %zu extents; %lld entries, %lld of them folders\n",
+              static_cast<double>(tableBytes) / 1048576.0, extents.size(), static_cast<long long>(fill.Entries),
+              static_cast<long long>(fill.Folders));
+  std::printf("fill      %d threads, %s page cache, median of %zu runs\n",
+              qel::TMftRootWorkItem::FillThreadCount({.Threads = options.Threads}), options.Cold ? "cold" : "warm",
+              static_cast<std::size_t>(options.Runs));
+  std::printf("memory    %.1f bytes per entry (resident set growth, names included)\n", fill.BytesPerEntry);
+  PrintRow("fill (TMftRootWorkItem)", fill.Timing, fillWall);
+  const std::string plain = "ntfsls -R " + Quoted(image);
+  PrintRow("ntfsls -R", MeasureCommand(plain, image, options), fillWall, plain);
+  const std::string longForm = "ntfsls -R -l " + Quoted(image);
+  PrintRow("ntfsls -R -l", MeasureCommand(longForm, image, options), fillWall, longForm);
+  PrintRow("dd bs=1M of $MFT", MeasureCommand(DdCommand(image, extents, false), image, options), fillWall,
+           "dd bs=1M, one per extent");
+  if (options.Cold)
+    PrintRow("dd iflag=direct", MeasureCommand(DdCommand(image, extents, true), image, options), fillWall,
+             "dd bs=1M iflag=direct, one per extent");
+  qel::TMftVolumeInformationCache::RemoveMftVolumeInformation(root);
   qel::platform::UnmapVolumeImage(root);
   return 0;
 }

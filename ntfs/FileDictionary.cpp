@@ -40,7 +40,9 @@ class TFileDictionary::TStore {
       if (fUsed % kBlockEntries == 0) fBlocks.push_back(std::make_unique_for_overwrite<TPackedFileEntry[]>(kBlockEntries));
       position = fUsed++;
     }
-    Replace(position, entry, streamsSize);
+    // A position freed or never used keeps no streams size.
+    At(position) = entry;
+    if (entry.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) fStreamsSizes[position] = streamsSize;
     return position;
   }
 
@@ -48,7 +50,7 @@ class TFileDictionary::TStore {
     At(position) = entry;
     if (entry.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate)
       fStreamsSizes[position] = streamsSize;
-    else
+    else if (!fStreamsSizes.empty())
       fStreamsSizes.erase(position);
   }
 
@@ -68,6 +70,27 @@ class TFileDictionary::TStore {
     const auto position = Store(PackFileEntry(entry, Names.Add(unique.Name, unique.DOSName)),
                                 entry.MftFileSizeData.ADSSizeOnDisk);
     Folders[parent].push_back(position);
+  }
+
+  // Entries of one folder tend to follow each other: the folder's list is
+  // looked up once for each run of them. The entries that are no folders;
+  // answers how many.
+  std::size_t AppendRange(const TMftEntryBatch& batch) {
+    TPositions* positions = nullptr;
+    std::int64_t parent = 0;
+    std::size_t added = 0;
+    for (const auto& entry : batch.Entries()) {
+      if (entry.IsFolder()) continue;
+      ++added;
+      if (!positions || entry.Parent != parent) {
+        parent = entry.Parent;
+        positions = &Folders[parent];
+      }
+      TPackedFileEntry packed = entry.Packed;
+      packed.Name = Names.AddStored(batch.StoredName(entry));
+      positions->push_back(Store(packed, entry.StreamsSize));
+    }
+    return added;
   }
 
   [[nodiscard]] TMftItemView View(std::int64_t parent, std::uint32_t position) const noexcept {
@@ -155,7 +178,7 @@ std::size_t TMftFileSnapshot::EntryCount() const noexcept {
 }
 
 TFileDictionary::TFileDictionary(int pCapacity)
-    : fStore(std::make_shared<TStore>()), fItemDataObservers(New<TMftItemDataObservable>()) {
+    : fStore(std::make_shared<TStore>()), fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
   if (pCapacity > 0) fStore->Folders.reserve(static_cast<std::size_t>(pCapacity));
 }
 
@@ -166,6 +189,14 @@ void TFileDictionary::Add(const TMftItemData& pEntry) {
     fFileCount.fetch_add(1, std::memory_order_relaxed);
   }
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
+}
+
+void TFileDictionary::AddRange(const TMftEntryBatch& pEntries) {
+  {
+    TWriteLock lock(fStore->Lock);
+    fFileCount.fetch_add(fStore->AppendRange(pEntries), std::memory_order_relaxed);
+  }
+  NotifyMftItemsAdded(*fObserverSet, pEntries, false);
 }
 
 bool TFileDictionary::Remove(std::int64_t pParent, std::string_view pName, TMftItemData& pEntry) {

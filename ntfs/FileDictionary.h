@@ -18,6 +18,7 @@ class TFileDictionary : public TDisposableObject, public virtual IFileDictionary
   explicit TFileDictionary(int pCapacity = 0);
 
   void Add(const TMftItemData& pEntry) override;
+  void AddRange(const TMftEntryBatch& pEntries) override;
   bool Remove(std::int64_t pParent, std::string_view pName, TMftItemData& pEntry) override;
   bool Move(std::int64_t pOldParent, std::int64_t pNewParent, std::string_view pOldName,
             std::string_view pNewName) override;
@@ -42,6 +43,7 @@ class TFileDictionary : public TDisposableObject, public virtual IFileDictionary
   bool ReplaceNamed(std::string_view pName, const TMftItemData& pReplacement, std::int64_t pParent);
 
   const std::shared_ptr<TStore> fStore;
+  const std::shared_ptr<TMftItemDataObservable> fObserverSet;
   const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
   std::atomic<std::uint64_t> fFileCount{0};
 };

@@ -7,7 +7,8 @@
 
 namespace qel {
 
-TFolderDictionary::TFolderDictionary(int pCapacity) : fItemDataObservers(New<TMftItemDataObservable>()) {
+TFolderDictionary::TFolderDictionary(int pCapacity)
+    : fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
   if (pCapacity > 0) fFolders.reserve(static_cast<std::size_t>(pCapacity));
 }
 
@@ -63,6 +64,14 @@ std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> TFolderDicti
   return GetEnumerator();
 }
 
+std::vector<std::pair<std::int64_t, std::int64_t>> TFolderDictionary::GetParents() const {
+  std::vector<std::pair<std::int64_t, std::int64_t>> parents;
+  TReadLock lock(fLock);
+  parents.reserve(fFolders.size());
+  for (const auto& [record, packed] : fFolders) parents.emplace_back(record, packed.ParentFRN());
+  return parents;
+}
+
 void TFolderDictionary::Add(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
   if (fFolders.contains(key)) throw EArgumentException("Duplicates not allowed");
@@ -92,10 +101,27 @@ void TFolderDictionary::Add(const TMftItemData& pEntry) {
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
 }
 
+void TFolderDictionary::AddRange(const TMftEntryBatch& pEntries) {
+  {
+    TWriteLock lock(fLock);
+    for (const auto& entry : pEntries.Entries())
+      if (entry.IsFolder())
+        fFolders.insert_or_assign(entry.Packed.MftRecordNumber(),
+                                  PackFolderEntry(entry.Packed, entry.Parent, fNames.AddStored(pEntries.StoredName(entry))));
+  }
+  NotifyMftItemsAdded(*fObserverSet, pEntries, true);
+}
+
 void TFolderDictionary::Dispose() { fItemDataObservers->Dispose(); }
 
 void TSubFolderDictionary::Add(std::int64_t pParent, std::int64_t pChild) {
   Exclusively([&](TInnerMap& map) { map[pParent].push_back(pChild); });
+}
+
+void TSubFolderDictionary::AddRange(std::span<const std::pair<std::int64_t, std::int64_t>> pChildrenAndParents) {
+  Exclusively([&](TInnerMap& map) {
+    for (const auto& [child, parent] : pChildrenAndParents) map[parent].push_back(child);
+  });
 }
 
 std::shared_ptr<IEnumerable<std::int64_t>> TSubFolderDictionary::GetSubFolders(std::int64_t pParent) {

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/containers/ConcurrentDictionary.h"
 #include "core/threading/SlimReaderWriterLock.h"
@@ -30,8 +33,10 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   void Clear() override;
 
   void Add(const TMftItemData& pEntry) override;
+  void AddRange(const TMftEntryBatch& pEntries) override;
   [[nodiscard]] std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator(
       const std::shared_ptr<IMftItemDataObserver>& pObserver) override;
+  [[nodiscard]] std::vector<std::pair<std::int64_t, std::int64_t>> GetParents() const override;
 
   // Drops every subscription.
   void Dispose() override;
@@ -45,6 +50,7 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   mutable TSlimReaderWriterLock fLock;
   TMftNameArena fNames;
   std::unordered_map<std::int64_t, TPackedFolderEntry> fFolders;
+  const std::shared_ptr<TMftItemDataObservable> fObserverSet;
   const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
 };
 
@@ -56,6 +62,7 @@ class TSubFolderDictionary : public TConcurrentDictionary<std::int64_t, std::vec
   using TConcurrentDictionary::Add;
 
   void Add(std::int64_t pParent, std::int64_t pChild) override;
+  void AddRange(std::span<const std::pair<std::int64_t, std::int64_t>> pChildrenAndParents) override;
   [[nodiscard]] std::shared_ptr<IEnumerable<std::int64_t>> GetSubFolders(std::int64_t pParent) override;
 
  private:

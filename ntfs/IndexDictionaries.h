@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Core.h"
@@ -16,6 +18,7 @@
 #include "core/containers/Enumerable.h"
 #include "core/containers/Observable.h"
 #include "core/threading/ThreadingTypes.h"
+#include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemData.h"
 #include "ntfs/PackedMftEntries.h"
 
@@ -24,6 +27,20 @@ namespace qel {
 using IMftItemDataObserver = IObserver<PMftItemData>;
 using IMftItemDataObservable = IObservable<PMftItemData>;
 using TMftItemDataObservable = TObservable<PMftItemData>;
+
+// Tells the observers of a dictionary about the folders (or the other
+// entries) of a batch added, after its lock has been released; nothing to do
+// when nobody observes.
+inline void NotifyMftItemsAdded(const TMftItemDataObservable& pObservers, const TMftEntryBatch& pEntries,
+                                bool pFolders) {
+  const auto observers = pObservers.ToArray();
+  if (observers.empty()) return;
+  for (const auto& entry : pEntries.Entries()) {
+    if (entry.IsFolder() != pFolders) continue;
+    const TMftItemData item = pEntries.View(entry).ToItemData();
+    for (const auto& observer : observers) observer->Update(&item, TElementOperation::tvoAdd);
+  }
+}
 
 // The files of one folder as they are now (the live list, not a copy): each
 // call sees the changes made until then, whole entries only.
@@ -73,6 +90,9 @@ class IFileDictionary : public virtual IDisposable {
  public:
   // Appends the entry to the list of its ParentFRN; observers get tvoAdd.
   virtual void Add(const TMftItemData& pEntry) = 0;
+  // Adds those of the entries that are no folders, in their order, as Add
+  // does, under one lock.
+  virtual void AddRange(const TMftEntryBatch& pEntries) = 0;
   // Removes the latest entry of that name (compared as NTFS does, without
   // regard to case) from the parent's list; pEntry gets it, or an empty
   // entry when there is none.
@@ -110,15 +130,23 @@ class IFolderDictionary : public virtual ISimpleDictionary<std::int64_t, TMftHar
   // Adds or replaces the folder under its record number (one name per
   // folder: a later name replaces the earlier); observers get tvoAdd.
   virtual void Add(const TMftItemData& pEntry) = 0;
+  // Adds those of the entries that are folders, in their order, as Add
+  // does, under one lock.
+  virtual void AddRange(const TMftEntryBatch& pEntries) = 0;
   // Subscribes the observer (when given), then enumerates the folders.
   [[nodiscard]] virtual std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator(
       const std::shared_ptr<IMftItemDataObserver>& pObserver) = 0;
+  // Each folder's record number and its parent's, in the order the
+  // enumerators give the folders.
+  [[nodiscard]] virtual std::vector<std::pair<std::int64_t, std::int64_t>> GetParents() const = 0;
 };
 
 class ISubFolderDictionary : public virtual IInterface {
  public:
   // Appends the child to the parent's list (created when missing).
   virtual void Add(std::int64_t pParent, std::int64_t pChild) = 0;
+  // Appends each (child, parent) pair's child as Add does, under one lock.
+  virtual void AddRange(std::span<const std::pair<std::int64_t, std::int64_t>> pChildrenAndParents) = 0;
   // A copy of the parent's children, in the order added; leaves an empty
   // list behind for a parent without one.
   [[nodiscard]] virtual std::shared_ptr<IEnumerable<std::int64_t>> GetSubFolders(std::int64_t pParent) = 0;

@@ -10,6 +10,7 @@
 #include "core/containers/ArgumentOutOfRange.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
+#include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemDataTesting.h"
 #include "ntfs/NtfsNames.h"
 
@@ -292,6 +293,49 @@ TEST(FolderDictionary, OneNamePerFolder) {
   EXPECT_EQ(keys, std::vector<std::int64_t>{64});
 }
 
+// A batch gives each dictionary its kind of entry, stored as Add stores it,
+// and its observers hear of those and no others.
+TEST(IndexDictionaries, ABatchGoesToTheDictionaryOfItsKind) {
+  auto folder = Entry(64, 5, "Documents");
+  folder.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x10);
+  auto unicode = Entry(70, 64, std::string(200, 'n') + " – ünïcödé");
+  unicode.MftHardlinkData.MftUniqueHardlinkData.DOSName = true;
+  unicode.NumberOfHardlinks = -1;
+  auto streams = Entry(71, 64, "streams.bin");
+  streams.MftFileSizeData.ADSSizeOnDisk = 12288;
+  auto unknown = Entry(72, 5, "unknown.bin");
+  unknown.MftFileSizeData.ADSSizeOnDisk = TMftFileSizeData::kUnknownSize;
+  const std::vector<TMftItemData> entries{unicode, folder, streams, unknown};
+  TMftEntryBatch batch;
+  for (const auto& entry : entries) batch.Add(entry);
+
+  const auto batched = New<TFileDictionary>();
+  const auto single = New<TFileDictionary>();
+  const auto folders = New<TFolderDictionary>();
+  const auto fileObserver = New<TRecordingObserver>();
+  const auto folderObserver = New<TRecordingObserver>();
+  (void)batched->GetSnapshot(fileObserver, nullptr);
+  (void)folders->GetEnumerator(folderObserver);
+  batched->AddRange(batch);
+  folders->AddRange(batch);
+  for (const auto& entry : entries)
+    if (!entry.Isfolder()) single->Add(entry);
+
+  EXPECT_EQ(batched->GetFileCount(), 3u);
+  for (const std::int64_t parent : {5, 64}) EXPECT_EQ(batched->GetFiles(parent)->ToArray(), single->GetFiles(parent)->ToArray());
+  EXPECT_EQ(batched->GetFiles(64)->GetItem(0), unicode);
+  EXPECT_EQ(folders->GetCount(), 1);
+  TMftHardlinkData found;
+  ASSERT_TRUE(folders->TryGetValue(64, found));
+  EXPECT_EQ(found, folder.MftHardlinkData);
+  EXPECT_EQ(folders->GetParents(), (std::vector<std::pair<std::int64_t, std::int64_t>>{{64, 5}}));
+  using TSeen = std::vector<std::pair<std::string, TElementOperation>>;
+  EXPECT_EQ(folderObserver->Taken(), (TSeen{{"Documents", TElementOperation::tvoAdd}}));
+  EXPECT_EQ(fileObserver->Taken(), (TSeen{{unicode.MftHardlinkData.MftUniqueHardlinkData.Name, TElementOperation::tvoAdd},
+                                          {"streams.bin", TElementOperation::tvoAdd},
+                                          {"unknown.bin", TElementOperation::tvoAdd}}));
+}
+
 TEST(SubFolderDictionary, ChildrenInOrder) {
   const auto subFolders = New<TSubFolderDictionary>(4);
   subFolders->Add(5, 64);
@@ -301,11 +345,18 @@ TEST(SubFolderDictionary, ChildrenInOrder) {
   const auto root = subFolders->GetSubFolders(5);
   for (const auto child : *root) children.push_back(child);
   EXPECT_EQ(children, (std::vector<std::int64_t>{64, 70, 5}));
+  // Pairs of child and parent, appended as one by one.
+  const std::vector<std::pair<std::int64_t, std::int64_t>> more{{80, 5}, {81, 64}, {82, 5}};
+  subFolders->AddRange(more);
+  children.clear();
+  const auto again = subFolders->GetSubFolders(5);
+  for (const auto child : *again) children.push_back(child);
+  EXPECT_EQ(children, (std::vector<std::int64_t>{64, 70, 5, 80, 82}));
 
-  EXPECT_FALSE(subFolders->ContainsKey(64));
-  const auto none = subFolders->GetSubFolders(64);
+  EXPECT_FALSE(subFolders->ContainsKey(65));
+  const auto none = subFolders->GetSubFolders(65);
   EXPECT_FALSE(none->GetEnumerator()->MoveNext());
-  EXPECT_TRUE(subFolders->ContainsKey(64));
+  EXPECT_TRUE(subFolders->ContainsKey(65));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // and the merger must never hand out such a record's data as if it were good:
 // a damaged record is skipped and counted in the debug log, records that
 // cannot belong to a file are dropped, and a parent that cannot exist is no
-// parent. Every other file of the volume reads as before.
+// parent. Every other file of the volume reads as before, whether the table
+// is read on one thread or on several.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,12 +11,15 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/logging/MessageManager.h"
 #include "ntfs/MftEnumerator.h"
 #include "ntfs/MftIndexTesting.h"
+#include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
 #include "tests/NtfsImageBuilder.h"
 #include "tests/TestMessageHandler.h"
@@ -162,6 +166,32 @@ std::vector<TDamageEntry> DamageReadEntries(const std::string& root, std::int64_
   return entries;
 }
 
+// The same read on three threads in chunks of two records, so that a base
+// record and its extension lie in different chunks, parsed on different threads.
+std::vector<TDamageEntry> DamageReadEntriesInParallel(const std::string& root, std::int64_t& skipped) {
+  std::vector<TDamageEntry> entries;
+  const auto add = [&](const TMftItemData& entry) {
+    const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
+    entries.push_back({entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, unique.Name, unique.ParentFRN,
+                       entry.MftFileSizeData.Size, entry.NumberOfHardlinks});
+  };
+  std::vector<std::thread> helpers;
+  {
+    TParallelMftReader reader(root, 3, 2048, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    TMftRecordMerger merger;
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+      for (const auto& [base, part] : chunk.Parts) merger.Accept(part, base, add);
+      for (std::size_t i = 0; i < chunk.Entries.Size(); ++i) add(chunk.Entries.ItemData(i));
+    }
+    merger.Flush(add);
+    skipped = reader.GetTornRecordCount();
+  }
+  for (auto& helper : helpers) helper.join();
+  std::ranges::sort(entries);
+  return entries;
+}
+
 TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
   struct Case {
     const char* Name;
@@ -217,6 +247,12 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
     ASSERT_EQ(DamageReadEntries(volumes.Map(image, "intact"), skipped), kDamageIntactEntries);
     ASSERT_EQ(skipped, 0);
   }
+  // The streaming reader, and the reader on several threads that the fill
+  // uses when it has more than one.
+  const struct {
+    const char* Name;
+    std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
+  } readers[] = {{"one thread", DamageReadEntries}, {"three threads", DamageReadEntriesInParallel}};
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -227,17 +263,20 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
     volume.Write(image);
     const std::string root = volumes.Map(image, name);
 
-    TMessageManager::Clear();
-    const auto log = New<testing::TTestMessageHandler>();
-    log->SetMessageLevel(TMessageLevel::mlDebug);
-    TMessageManager::Enregister(log);
-    std::int64_t skipped = -1;
-    EXPECT_EQ(DamageReadEntries(root, skipped), c.Expected);
-    TMessageManager::Clear();
-    EXPECT_EQ(skipped, c.Skipped);
-    if (c.Skipped > 0) {
-      EXPECT_THAT(log->Messages(),
-                  ::testing::Contains(::testing::HasSubstr(std::to_string(c.Skipped) + " torn or damaged file records")));
+    for (const auto& reader : readers) {
+      SCOPED_TRACE(reader.Name);
+      TMessageManager::Clear();
+      const auto log = New<testing::TTestMessageHandler>();
+      log->SetMessageLevel(TMessageLevel::mlDebug);
+      TMessageManager::Enregister(log);
+      std::int64_t skipped = -1;
+      EXPECT_EQ(reader.Read(root, skipped), c.Expected);
+      TMessageManager::Clear();
+      EXPECT_EQ(skipped, c.Skipped);
+      if (c.Skipped > 0) {
+        EXPECT_THAT(log->Messages(), ::testing::Contains(::testing::HasSubstr(std::to_string(c.Skipped) +
+                                                                              " torn or damaged file records")));
+      }
     }
   }
 }

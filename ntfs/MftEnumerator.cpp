@@ -7,6 +7,7 @@
 #include "core/threading/Processors.h"
 #include "enumerators/Drives.h"
 #include "enumerators/VolumeInformation.h"
+#include "ntfs/MftRecordMerger.h"
 #include "platform/OsError.h"
 #include "platform/SystemMemory.h"
 
@@ -16,19 +17,19 @@ namespace {
 constexpr std::int64_t kBufferSize = TOverlappedBufferListItem::kBufferSize;
 constexpr std::size_t kInitialNameRoom = 32;
 
-std::string WithTrailingDelimiter(std::string_view path) {
-  std::string text(path);
+}  // namespace
+
+std::string MftMountpoint(std::string_view pPath) {
+  std::string text(pPath);
   if (text.empty() || text.back() != '/') text += '/';
   return text;
 }
-
-}  // namespace
 
 // --- TBaseMftEnumerator --------------------------------------------------------
 
 TBaseMftEnumerator::TBaseMftEnumerator(std::string_view pMountpoint, std::int64_t pStartMftRecordNumber,
                                        std::int64_t pEndMftRecordNumber)
-    : fMountpoint(WithTrailingDelimiter(pMountpoint)),
+    : fMountpoint(MftMountpoint(pMountpoint)),
       fStartMftRecordNumber(pStartMftRecordNumber),
       fEndMftRecordNumber(pEndMftRecordNumber) {}
 
@@ -48,10 +49,15 @@ void TBaseMftEnumerator::Reset() {
   if (fEndMftRecordNumber < 0 || fEndMftRecordNumber > lastInUse) fEndMftRecordNumber = lastInUse;
   if (fStartMftRecordNumber < 0 || fStartMftRecordNumber > fEndMftRecordNumber) fStartMftRecordNumber = 0;
 
-  fLimits = {};
-  fLimits.RecordCount = fVolumeInformation->GetLastMftRecordNumber();
-  const std::int64_t volumeBytes = fVolumeInformation->GetTotalClusters() * fVolumeInformation->GetBytesPerCluster();
-  if (volumeBytes > 0) fLimits.VolumeBytes = volumeBytes;
+  fLimits = VolumeLimits(*fVolumeInformation);
+}
+
+TMftVolumeLimits TBaseMftEnumerator::VolumeLimits(IMftVolumeInformation& pInformation) {
+  TMftVolumeLimits limits;
+  limits.RecordCount = pInformation.GetLastMftRecordNumber();
+  const std::int64_t volumeBytes = pInformation.GetTotalClusters() * pInformation.GetBytesPerCluster();
+  if (volumeBytes > 0) limits.VolumeBytes = volumeBytes;
+  return limits;
 }
 
 bool TBaseMftEnumerator::HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory) {
@@ -74,7 +80,7 @@ bool TBaseMftEnumerator::IsAllowed(std::string_view pPath, const THierarchicalEn
   if (!flags.Contains(THierarchicalEnumeratorFlag::heoUseBackupPrivilege) ||
       flags.Contains(THierarchicalEnumeratorFlag::heoLegacy) || flags.Contains(THierarchicalEnumeratorFlag::heoNoRecursive))
     return false;
-  const std::string root = WithTrailingDelimiter(pPath);
+  const std::string root = MftMountpoint(pPath);
   if (!IsDriveRootPath(root, true)) return false;
   const TDriveType driveType = GetCachedDriveType(root);
   if (driveType != TDriveType::dtRemovable && driveType != TDriveType::dtFixed) return false;
@@ -96,10 +102,6 @@ void TReadFileMftEnumerator::Reset() {
   Dispose();
   TBaseMftEnumerator::Reset();
   fCurrentMftRecordNumber = -1;
-  fCurrentMftDataRunIndex = -1;
-  fCurrentMftDataRunLength = 0;
-  fCurrentMftStartLCN = 0;
-  fCurrentMftDataRunBytesRead = 0;
   fTotalMftBytesRead = 0;
   fTotalMftBytesProcessed = 0;
   fCurrentOverlappedBufferProcessed = 0;
@@ -108,76 +110,39 @@ void TReadFileMftEnumerator::Reset() {
 
   fDriveHandleOverlapped =
       std::make_unique<platform::TVolumeHandle>(OpenVolume(fMountpoint, platform::TVolumeAccess::Sequential));
-  fReader = std::make_unique<platform::TVolumeAsyncReader>(*fDriveHandleOverlapped);
   PositionAtStart();
-  fPendingOverlappedList = std::make_unique<TOverlappedBufferList>(GetRingSize(GetNumberOfProcessors(), fEndByte));
+  const int ring = GetRingSize(GetNumberOfProcessors(), fEndByte);
+  // One reader per buffer: every buffer of the ring may be in flight at once.
+  fReader = std::make_unique<platform::TVolumeAsyncReader>(*fDriveHandleOverlapped, ring);
+  fPendingOverlappedList = std::make_unique<TOverlappedBufferList>(ring);
 }
 
 void TReadFileMftEnumerator::PositionAtStart() {
   fRecordSize = fVolumeInformation->GetBytesPerFileRecordSegment();
-  fClusterSize = fVolumeInformation->GetBytesPerCluster();
   fEndByte = (fEndMftRecordNumber + 1) * fRecordSize;
   const auto& runs = fVolumeInformation->GetMftDataRuns();
-  fExtents.assign(runs.begin(), runs.end());
+  fHasExtents = runs.Count() > 0;
   // The walk always starts at record 0.
-  TakeNextRun();
-}
-
-bool TReadFileMftEnumerator::TakeNextRun() {
-  if (fCurrentMftDataRunIndex + 1 >= static_cast<std::int32_t>(fExtents.size())) return false;
-  ++fCurrentMftDataRunIndex;
-  const auto& extent = fExtents[static_cast<std::size_t>(fCurrentMftDataRunIndex)];
-  fCurrentMftStartLCN = extent.LCN;
-  fCurrentMftDataRunLength = std::min(extent.Length * fClusterSize, fEndByte - fTotalMftBytesRead);
-  fCurrentMftDataRunBytesRead = 0;
-  return true;
-}
-
-std::int64_t TReadFileMftEnumerator::TakeChunk(std::vector<platform::TReadSegment>& segments) {
-  segments.clear();
-  if (fCurrentMftDataRunIndex < 0) return 0;
-  if (fCurrentMftDataRunBytesRead >= fCurrentMftDataRunLength && !TakeNextRun()) return 0;
-  auto take = [&](std::int64_t bytes, std::size_t bufferOffset) {
-    segments.push_back({fCurrentMftStartLCN * fClusterSize + fCurrentMftDataRunBytesRead, bufferOffset,
-                        static_cast<std::size_t>(bytes)});
-    fCurrentMftDataRunBytesRead += bytes;
-    fTotalMftBytesRead += bytes;
-  };
-  const std::int64_t left = fCurrentMftDataRunLength - fCurrentMftDataRunBytesRead;
-  if (left >= fRecordSize) {
-    const std::int64_t chunk = std::min(left, kBufferSize) / fRecordSize * fRecordSize;
-    take(chunk, 0);
-    return chunk;
-  }
-  // Clusters smaller than records: a record may continue in the next extent.
-  std::int64_t gathered = 0;
-  while (gathered < fRecordSize) {
-    const std::int64_t piece =
-        std::min(fCurrentMftDataRunLength - fCurrentMftDataRunBytesRead, fRecordSize - gathered);
-    if (piece > 0) {
-      take(piece, static_cast<std::size_t>(gathered));
-      gathered += piece;
-    }
-    if (gathered < fRecordSize && !TakeNextRun()) break;
-  }
-  return gathered;
+  fPlanner = std::make_unique<TMftChunkPlanner>(std::vector<TDataRuns::TDataRun>(runs.begin(), runs.end()),
+                                                fRecordSize, fVolumeInformation->GetBytesPerCluster(), fEndByte,
+                                                kBufferSize);
 }
 
 void TReadFileMftEnumerator::IssueReads() {
   auto& ring = *fPendingOverlappedList;
-  std::vector<platform::TReadSegment> segments;
+  TMftChunk chunk;
   do {
     const auto item = ring.Current();
     item->Reset(fTotalMftBytesRead / fRecordSize);
-    const std::int64_t chunk = TakeChunk(segments);
-    if (chunk == 0) {
+    if (!fPlanner->Next(chunk)) {
       ring.MoveNext();
       return;
     }
-    item->SetValidDataLength(chunk);
-    item->ReadFileRecords(*fReader, std::move(segments));
+    item->SetValidDataLength(chunk.Bytes);
+    item->ReadFileRecords(*fReader, std::move(chunk.Segments));
     item->SetInUse(true);
     ring.MoveNext();
+    fTotalMftBytesRead += chunk.Bytes;
   } while (!ring.Current()->GetInUse());
 }
 
@@ -208,33 +173,42 @@ std::span<std::byte> TReadFileMftEnumerator::NextFileRecord() {
   return record;
 }
 
+bool TReadFileMftEnumerator::ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber,
+                                             const TMftVolumeLimits& pLimits, TMultiMftItemData& pItem,
+                                             std::int64_t& pTornRecords) {
+  if (!pHeader.IsExistingFileRecord()) return false;
+  // A torn write mixes old and new sectors; an extension record whose base
+  // record the table cannot hold belongs to no file.
+  if (!pHeader.FixupMFT() || pHeader.BaseFileRecord() >= pLimits.RecordCount) {
+    ++pTornRecords;
+    return false;
+  }
+  if (!pHeader.HasStandardAttribute()) pItem.MftEntryAttributes.Include(0x20);
+  const bool result = pItem.ProcessFileRecord(pHeader, FiledUnder(pHeader, pRecordNumber), true, pLimits);
+  if (pItem.Damaged) {
+    ++pTornRecords;
+    return false;
+  }
+  return result;
+}
+
+std::int64_t TReadFileMftEnumerator::FiledUnder(const FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber) noexcept {
+  const std::int64_t base = pHeader.BaseFileRecord();
+  return base != 0 ? base : pRecordNumber;
+}
+
 bool TReadFileMftEnumerator::ReadNextRecord() {
   fCurrentMftItemData.Reset();
-  const auto record = NextFileRecord();
-  fCurrentFileRecordHeader.emplace(record);
-  auto& header = *fCurrentFileRecordHeader;
-  bool result = false;
-  if (header.IsExistingFileRecord()) {
-    // A torn write mixes old and new sectors; an extension record whose base
-    // record the table cannot hold belongs to no file.
-    if (!header.FixupMFT() || header.BaseFileRecord() >= fLimits.RecordCount) {
-      ++fTornRecordCount;
-    } else {
-      if (!header.HasStandardAttribute()) fCurrentMftItemData.MftEntryAttributes.Include(0x20);
-      result = fCurrentMftItemData.ProcessFileRecord(header, GetCurrentMftRecordNumber(), true, fLimits);
-      if (fCurrentMftItemData.Damaged) {
-        ++fTornRecordCount;
-        result = false;
-      }
-    }
-  }
+  fCurrentFileRecordHeader.emplace(NextFileRecord());
+  const bool result = ParseFileRecord(*fCurrentFileRecordHeader, fCurrentMftRecordNumber, fLimits, fCurrentMftItemData,
+                                      fTornRecordCount);
   fTotalMftBytesProcessed += fRecordSize;
   return result;
 }
 
 bool TReadFileMftEnumerator::Next() {
   if (!fDriveHandleOverlapped) Reset();
-  while (fTotalMftBytesProcessed != fEndByte && fCurrentMftDataRunIndex >= 0) {
+  while (fTotalMftBytesProcessed != fEndByte && fHasExtents) {
     if (ReadNextRecord()) return true;
     if (fCancellationToken && fCancellationToken->IsCancellationRequested()) break;
   }
@@ -243,26 +217,31 @@ bool TReadFileMftEnumerator::Next() {
 }
 
 std::int64_t TReadFileMftEnumerator::GetCurrentMftRecordNumber() const {
-  if (fCurrentFileRecordHeader) {
-    const std::int64_t base = fCurrentFileRecordHeader->BaseFileRecord();
-    if (base != 0) return base;
-  }
-  return fCurrentMftRecordNumber;
+  return fCurrentFileRecordHeader ? FiledUnder(*fCurrentFileRecordHeader, fCurrentMftRecordNumber)
+                                  : fCurrentMftRecordNumber;
 }
 
 TMftBaseReference TReadFileMftEnumerator::GetCurrentBaseReference() const {
-  if (!fCurrentFileRecordHeader) return {};
-  const auto& header = *fCurrentFileRecordHeader;
-  if (const std::int64_t base = header.BaseFileRecord(); base != 0)
-    return {base, header.BaseFileRecordSequenceNumber(), true};
-  return {fCurrentMftRecordNumber, header.SequenceNumber(), false};
+  return fCurrentFileRecordHeader ? BaseReference(*fCurrentFileRecordHeader, fCurrentMftRecordNumber)
+                                  : TMftBaseReference{};
+}
+
+TMftBaseReference TReadFileMftEnumerator::BaseReference(const FILE_RECORD_HEADER& pHeader,
+                                                        std::int64_t pRecordNumber) noexcept {
+  if (const std::int64_t base = pHeader.BaseFileRecord(); base != 0)
+    return {base, pHeader.BaseFileRecordSequenceNumber(), true};
+  return {pRecordNumber, pHeader.SequenceNumber(), false};
 }
 
 void TReadFileMftEnumerator::ReportTornRecords() {
   if (fTornRecordsReported || fTornRecordCount == 0) return;
   fTornRecordsReported = true;
+  ReportTornRecords(fTornRecordCount, fMountpoint);
+}
+
+void TReadFileMftEnumerator::ReportTornRecords(std::int64_t pCount, std::string_view pMountpoint) {
   TCommonMessageManager::WriteDebug("TReadFileMftEnumerator: %d torn or damaged file records skipped on %s",
-                                    {fTornRecordCount, fMountpoint});
+                                    {pCount, std::string(pMountpoint)});
 }
 
 void TReadFileMftEnumerator::Dispose() {

@@ -15,6 +15,7 @@
 #include "core/Core.h"
 #include "core/threading/ThreadingTypes.h"
 #include "model/HierarchicalEnumerator.h"
+#include "ntfs/MftChunkPlan.h"
 #include "ntfs/MftItemData.h"
 #include "ntfs/MftRecord.h"
 #include "ntfs/MftVolumeInformation.h"
@@ -23,6 +24,9 @@
 #include "platform/VolumeHandle.h"
 
 namespace qel {
+
+// The mount point of a volume as the readers keep it: with one trailing delimiter.
+[[nodiscard]] std::string MftMountpoint(std::string_view pPath);
 
 class IMftEnumerator : public virtual IInterface {
  public:
@@ -76,6 +80,8 @@ class TBaseMftEnumerator : public TDisposableObject, public virtual IMftEnumerat
   // record in use; writes a debug line when not.
   [[nodiscard]] static bool HasSufficientMemory(std::string_view pDrive);
   [[nodiscard]] static bool HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory);
+  // What the volume allows its records to say.
+  [[nodiscard]] static TMftVolumeLimits VolumeLimits(IMftVolumeInformation& pInformation);
 
   void Dispose() override {}
 
@@ -115,26 +121,36 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   // min(processors within 2..4, endByte div 256 KiB + 1).
   [[nodiscard]] static int GetRingSize(int pProcessors, std::int64_t pEndByte) noexcept;
 
+  // Parses one raw record of the table in place into pItem (reset by the
+  // caller): false for a record that is free, not a file record, torn or
+  // damaged (both counted in pTornRecords: fixup failed, a base record the
+  // table cannot hold, or what no intact record holds) or without anything of
+  // interest. An extension record is marked with the 0x20 bit and parsed
+  // under its base record.
+  static bool ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber, const TMftVolumeLimits& pLimits,
+                              TMultiMftItemData& pItem, std::int64_t& pTornRecords);
+  // The number a record is filed under: its base record's for an extension record.
+  [[nodiscard]] static std::int64_t FiledUnder(const FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber) noexcept;
+  // The file a record belongs to, as the record names it.
+  [[nodiscard]] static TMftBaseReference BaseReference(const FILE_RECORD_HEADER& pHeader,
+                                                       std::int64_t pRecordNumber) noexcept;
+  // The debug line about the torn records skipped on a volume.
+  static void ReportTornRecords(std::int64_t pCount, std::string_view pMountpoint);
+
  protected:
   void Reset() override;
 
  private:
   void PositionAtStart();
-  // Takes the next extent as the current run; false after the last one.
-  bool TakeNextRun();
-  // The next chunk of the table: at most one buffer, a whole number of
-  // records, inside one extent unless a record continues in the next one.
-  std::int64_t TakeChunk(std::vector<platform::TReadSegment>& segments);
   void IssueReads();
   std::span<std::byte> NextFileRecord();
   bool ReadNextRecord();
   void ReportTornRecords();
 
   std::unique_ptr<TOverlappedBufferList> fPendingOverlappedList;
-  std::int32_t fCurrentMftDataRunIndex = -1;
-  std::int64_t fCurrentMftDataRunLength = 0;
-  std::int64_t fCurrentMftStartLCN = 0;
-  std::int64_t fCurrentMftDataRunBytesRead = 0;
+  // The chunks of the table, each read into one buffer.
+  std::unique_ptr<TMftChunkPlanner> fPlanner;
+  bool fHasExtents = false;
   std::int64_t fTotalMftBytesRead = 0;
   std::int64_t fTotalMftBytesProcessed = 0;
   std::unique_ptr<platform::TVolumeHandle> fDriveHandleOverlapped;
@@ -143,9 +159,7 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   std::int64_t fCurrentOverlappedBufferProcessed = 0;
   std::shared_ptr<ICancellationIndicator> fCancellationToken;
 
-  std::vector<TDataRuns::TDataRun> fExtents;
   std::int64_t fRecordSize = 0;
-  std::int64_t fClusterSize = 0;
   std::int64_t fEndByte = 0;
   std::int64_t fTornRecordCount = 0;
   bool fTornRecordsReported = false;

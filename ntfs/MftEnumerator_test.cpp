@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "core/Exceptions.h"
 #include "core/logging/MessageManager.h"
@@ -16,6 +17,7 @@
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
 #include "ntfs/MftIndexTesting.h"
+#include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
 #include "platform/VolumeSource.h"
 #include "tests/NtfsImageBuilder.h"
@@ -224,39 +226,8 @@ TEST(MftEnumerator, RingSizeAndMemoryBudget) {
   EXPECT_FALSE(TBaseMftEnumerator::HasSufficientMemory(1000, 500'000));
 }
 
-std::vector<std::byte> FileRecord(std::uint64_t parent, std::u16string_view name, std::uint32_t flags = 0) {
-  return TFileRecordBuilder()
-      .StandardInformation(1, 2, 3, 0x20)
-      .FileName(parent, name, TNameSpace::Win32, flags)
-      .ResidentData(u"", 10)
-      .Build();
-}
-
-// 512-byte clusters and 1024-byte records in four extents of odd lengths, so
-// that record 2 starts in one extent and ends in the next; two folders that
-// are each other's parent; a free and a torn record; a file in two records,
-// and an extension record naming a base record beyond the table.
-TSyntheticVolume FragmentedVolume(std::int64_t thirdExtentLcn = 50) {
-  TSyntheticVolume volume({{100, 5}, {300, 7}, {thirdExtentLcn, 4}, {200, 6}}, 400, 512, 1024);
-  volume.SetRecord(1, FileRecord(5, u"alpha"));
-  volume.SetRecord(2, FileRecord(3, u"Folder A", file_attribute::kFileNameIsDirectory));
-  volume.SetRecord(3, FileRecord(2, u"Folder B", file_attribute::kFileNameIsDirectory));
-  volume.SetRecord(4, TFileRecordBuilder().Flags(0).FileName(5, u"deleted").Build());
-  volume.SetRecord(5, FileRecord(5, u".", file_attribute::kFileNameIsDirectory));
-  // Written in part: the first stride's check word is not the record's.
-  auto torn = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).FileName(5, u"torn").ResidentData(u"", 600).Build();
-  torn[510] = std::byte{0x66};
-  volume.SetRecord(6, torn);
-  volume.SetRecord(7, TFileRecordBuilder().StandardInformation(4, 5, 6, 0x20).AttributeList().FileName(5, u"multi-1").Build());
-  TNonResidentLayout large;
-  large.AllocatedSize = 64 * 512;
-  large.DataSize = large.InitializedSize = 30000;
-  large.Runs = {{320, 64}};
-  volume.SetRecord(8, TFileRecordBuilder().BaseRecord(0x0001000000000007ull).FileName(5, u"multi-2").NonResidentData(u"", large).Build());
-  volume.SetRecord(9, TFileRecordBuilder().BaseRecord(0x0001000100000007ull).FileName(5, u"high").Build());
-  volume.SetRecord(10, FileRecord(5, u"last"));
-  return volume;
-}
+using testing::FileRecord;
+using testing::FragmentedVolume;
 
 struct TYield {
   std::int64_t Record;
@@ -364,6 +335,57 @@ TEST_F(SyntheticRoot, AnUnreadableVolumeRaises) {
   } catch (const EOSError& error) {
     EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_DIRECTORY);
   }
+  // Read on several threads, the error comes to the caller all the same.
+  std::vector<std::thread> helpers;
+  try {
+    TParallelMftReader reader(root, 3, 4096, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+    }
+    ADD_FAILURE();
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_DIRECTORY);
+  }
+  for (auto& helper : helpers) helper.join();
+}
+
+// Read on several threads in chunks of a few records, the table yields what
+// the streaming reader yields, in the same order, torn records counted alike.
+TEST_F(SyntheticRoot, ReadOnSeveralThreadsTheTableYieldsTheSame) {
+  const std::string root = Map(FragmentedVolume(), "fragmented");
+  std::int64_t torn = 0;
+  const auto expected = Yields(root, &torn);
+  std::vector<std::thread> helpers;
+  {
+    TParallelMftReader reader(root, 3, 3 * 1024, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    std::vector<TYield> yields;
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+      // Plain records and parts of files in several records come apart; put
+      // them back in table order by record for the comparison.
+      std::map<std::int64_t, TYield> byRecord;
+      for (const auto& entry : chunk.Entries.Entries()) {
+        auto& yield = byRecord[entry.Packed.MftRecordNumber()];
+        yield.Record = entry.Packed.MftRecordNumber();
+        yield.Names.emplace_back(chunk.Entries.View(entry).Name);
+      }
+      for (const auto& [base, part] : chunk.Parts) {
+        TYield yield{base.RecordNumber, {}};
+        for (int i = 0; i < part.NumberOfHardlinks; ++i)
+          yield.Names.push_back(part.MftUniqueHardlinkData[static_cast<std::size_t>(i)].Name);
+        yields.push_back(yield);
+      }
+      for (auto& [record, yield] : byRecord) yields.push_back(std::move(yield));
+    }
+    EXPECT_EQ(reader.GetTornRecordCount(), torn);
+    std::vector<std::int64_t> records;
+    for (const auto& yield : yields) records.push_back(yield.Record);
+    std::vector<std::int64_t> expectedRecords;
+    for (const auto& yield : expected) expectedRecords.push_back(yield.Record);
+    EXPECT_THAT(records, ::testing::UnorderedElementsAreArray(expectedRecords));
+    EXPECT_THAT(yields, ::testing::UnorderedElementsAreArray(expected));
+  }
+  for (auto& helper : helpers) helper.join();
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 // name below the root by its path, system files left out), so the two can be
 // compared.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ntfs/IndexDictionaries.h"
@@ -99,6 +101,48 @@ inline std::map<std::string, TListed> ListWithNtfslsAsIndex(const std::filesyste
   for (const auto& entry : tolvane::testing::ListWithNtfsls(image))
     expected[entry.Path] = {entry.Record, entry.IsFolder ? 0 : entry.Size, entry.IsFolder};
   return expected;
+}
+
+// A small file record of a file (or, with the directory flag, a folder) in
+// the parent, with a resident unnamed stream of 10 bytes.
+inline std::vector<std::byte> FileRecord(std::uint64_t parent, std::u16string_view name, std::uint32_t flags = 0) {
+  using namespace tolvane::testing;
+  return TFileRecordBuilder()
+      .StandardInformation(1, 2, 3, 0x20)
+      .FileName(parent, name, TNameSpace::Win32, flags)
+      .ResidentData(u"", 10)
+      .Build();
+}
+
+// 512-byte clusters and 1024-byte records in four extents of odd lengths, so
+// that record 2 starts in one extent and ends in the next; two folders that
+// are each other's parent; a free and a torn record; a file in two records,
+// and an extension record naming a base record beyond the table.
+inline tolvane::testing::TSyntheticVolume FragmentedVolume(std::int64_t thirdExtentLcn = 50) {
+  using namespace tolvane::testing;
+  TSyntheticVolume volume({{100, 5}, {300, 7}, {thirdExtentLcn, 4}, {200, 6}}, 400, 512, 1024);
+  volume.SetRecord(1, FileRecord(5, u"alpha"));
+  volume.SetRecord(2, FileRecord(3, u"Folder A", file_attribute::kFileNameIsDirectory));
+  volume.SetRecord(3, FileRecord(2, u"Folder B", file_attribute::kFileNameIsDirectory));
+  volume.SetRecord(4, TFileRecordBuilder().Flags(0).FileName(5, u"deleted").Build());
+  volume.SetRecord(5, FileRecord(5, u".", file_attribute::kFileNameIsDirectory));
+  // Written in part: the first stride's check word is not the record's.
+  auto torn =
+      TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).FileName(5, u"torn").ResidentData(u"", 600).Build();
+  torn[510] = std::byte{0x66};
+  volume.SetRecord(6, torn);
+  volume.SetRecord(
+      7, TFileRecordBuilder().StandardInformation(4, 5, 6, 0x20).AttributeList().FileName(5, u"multi-1").Build());
+  TNonResidentLayout large;
+  large.AllocatedSize = 64 * 512;
+  large.DataSize = large.InitializedSize = 30000;
+  large.Runs = {{320, 64}};
+  volume.SetRecord(
+      8,
+      TFileRecordBuilder().BaseRecord(0x0001000000000007ull).FileName(5, u"multi-2").NonResidentData(u"", large).Build());
+  volume.SetRecord(9, TFileRecordBuilder().BaseRecord(0x0001000100000007ull).FileName(5, u"high").Build());
+  volume.SetRecord(10, FileRecord(5, u"last"));
+  return volume;
 }
 
 }  // namespace qel::testing

@@ -10,15 +10,29 @@ namespace {
 
 // A name is stored as (length << 1 | dos) in one or two bytes of 7 bits,
 // the high bit of the first byte saying that a second follows, then its bytes.
-constexpr std::size_t kMaxEncodedLength = (std::size_t{1} << 14) - 1;
+constexpr std::size_t kMaxEncodedNameLength = (std::size_t{1} << 14) - 1;
 
-std::size_t HeaderSize(std::size_t length) noexcept { return length < 64 ? 1 : 2; }
+std::size_t MftNameHeaderSize(std::size_t length) noexcept { return length < 64 ? 1 : 2; }
 
 }  // namespace
 
-TMftNameArena::TRef TMftNameArena::Add(std::string_view name, bool dosName) {
-  if (name.size() > kMaxEncodedLength) throw EArgumentException("A name of the index may not exceed 16383 bytes.");
-  const std::size_t needed = HeaderSize(name.size()) + name.size();
+std::size_t TMftNameArena::EncodedSize(std::string_view name) {
+  if (name.size() > kMaxEncodedNameLength) throw EArgumentException("A name of the index may not exceed 16383 bytes.");
+  return MftNameHeaderSize(name.size()) + name.size();
+}
+
+void TMftNameArena::Encode(std::string_view name, bool dosName, char* pAt) noexcept {
+  const std::size_t code = name.size() << 1 | (dosName ? 1u : 0u);
+  if (name.size() < 64) {
+    *pAt++ = static_cast<char>(code);
+  } else {
+    *pAt++ = static_cast<char>(0x80 | (code & 0x7F));
+    *pAt++ = static_cast<char>(code >> 7);
+  }
+  if (!name.empty()) std::memcpy(pAt, name.data(), name.size());
+}
+
+char* TMftNameArena::Reserve(std::size_t needed, TRef& ref) {
   if (fBlocks.empty() || fLastBlockSize - fLastBlockUsed < needed) {
     if (fBlocks.size() >= kMaxBlocks) throw EInvalidOperation("The names of the index exceed 4 GiB.");
     const std::size_t size = std::min(kMaxBlockSize, std::max(kFirstBlockSize, fLastBlockSize * 2));
@@ -28,16 +42,22 @@ TMftNameArena::TRef TMftNameArena::Add(std::string_view name, bool dosName) {
     fAllocatedBytes += size;
   }
   char* at = fBlocks.back().get() + fLastBlockUsed;
-  const std::size_t code = name.size() << 1 | (dosName ? 1u : 0u);
-  if (name.size() < 64) {
-    *at++ = static_cast<char>(code);
-  } else {
-    *at++ = static_cast<char>(0x80 | (code & 0x7F));
-    *at++ = static_cast<char>(code >> 7);
-  }
-  if (!name.empty()) std::memcpy(at, name.data(), name.size());
-  const auto ref = static_cast<TRef>((fBlocks.size() - 1) << kOffsetBits | fLastBlockUsed);
+  ref = static_cast<TRef>((fBlocks.size() - 1) << kOffsetBits | fLastBlockUsed);
   fLastBlockUsed += needed;
+  return at;
+}
+
+TMftNameArena::TRef TMftNameArena::Add(std::string_view name, bool dosName) {
+  TRef ref = 0;
+  Encode(name, dosName, Reserve(EncodedSize(name), ref));
+  return ref;
+}
+
+TMftNameArena::TRef TMftNameArena::AddStored(const char* stored) {
+  const std::string_view name = NameAt(stored);
+  const std::size_t size = MftNameHeaderSize(name.size()) + name.size();
+  TRef ref = 0;
+  std::memcpy(Reserve(size, ref), stored, size);
   return ref;
 }
 

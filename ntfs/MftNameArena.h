@@ -20,6 +20,14 @@ class TMftNameArena {
   // Stores the name and whether it is a DOS name. Raises EArgumentException
   // for a name longer than a block can hold.
   [[nodiscard]] TRef Add(std::string_view name, bool dosName);
+  // Stores a name kept elsewhere in the arena's form (see Encode).
+  [[nodiscard]] TRef AddStored(const char* stored);
+
+  // The bytes a name takes in the arena's form; raises EArgumentException
+  // for a name longer than a block can hold.
+  [[nodiscard]] static std::size_t EncodedSize(std::string_view name);
+  // Writes the name in the arena's form (EncodedSize bytes) at pAt.
+  static void Encode(std::string_view name, bool dosName, char* pAt) noexcept;
 
   // Where the stored name starts; stays valid as long as the arena.
   [[nodiscard]] const char* Locate(TRef ref) const noexcept;
@@ -37,6 +45,9 @@ class TMftNameArena {
   static constexpr std::size_t kFirstBlockSize = 4096;
   static constexpr std::size_t kMaxBlockSize = std::size_t{1} << kOffsetBits;
   static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kOffsetBits);
+
+  // Room for needed bytes in the last block; answers where they go.
+  char* Reserve(std::size_t needed, TRef& ref);
 
   std::vector<std::unique_ptr<char[]>> fBlocks;
   std::size_t fLastBlockSize = 0;

@@ -10,7 +10,7 @@ void TMftRecordMerger::Accept(const IMftEnumerator& pEnumerator, const TEntrySin
 
 void TMftRecordMerger::Accept(const TMultiMftItemData& pRecord, const TMftBaseReference& pBase,
                               const TEntrySink& pSink) {
-  if (!pBase.FromExtension && !pRecord.MftEntryAttributes.Contains(type::kAttributeList)) {
+  if (!IsPartOfSeveralRecords(pRecord, pBase)) {
     GiveEntries(pRecord, pSink);
     return;
   }
@@ -32,6 +32,11 @@ void TMftRecordMerger::Flush(const TEntrySink& pSink) {
     GiveEntries(merged, pSink);
   }
   fPending.clear();
+}
+
+bool TMftRecordMerger::IsPartOfSeveralRecords(const TMultiMftItemData& pRecord,
+                                              const TMftBaseReference& pBase) noexcept {
+  return pBase.FromExtension || pRecord.MftEntryAttributes.Contains(type::kAttributeList);
 }
 
 void TMftRecordMerger::GiveEntries(const TMultiMftItemData& pItem, const TEntrySink& pSink) {

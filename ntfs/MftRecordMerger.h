@@ -34,6 +34,11 @@ class TMftRecordMerger {
   // Files waiting for the end of the table.
   [[nodiscard]] std::size_t PendingCount() const noexcept { return fPending.size(); }
 
+  // The record belongs to a file that spans several records: it waits for
+  // the end of the table.
+  [[nodiscard]] static bool IsPartOfSeveralRecords(const TMultiMftItemData& pRecord,
+                                                   const TMftBaseReference& pBase) noexcept;
+
  private:
   struct TPendingRecord {
     TMftBaseReference Base;

@@ -26,17 +26,21 @@ TMftItemData TMftItemView::ToItemData() const {
 }
 
 TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef name) noexcept {
+  return PackFileEntry(entry.MftHardlinkData.MftCommonHardlinkData, entry.MftFileSizeData, entry.NumberOfHardlinks, name);
+}
+
+TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftFileSizeData& sizes,
+                               std::int32_t numberOfHardlinks, TMftNameArena::TRef name) noexcept {
   using TStreamsSize = TPackedFileEntry::TStreamsSize;
-  const auto& common = entry.MftHardlinkData.MftCommonHardlinkData;
   const auto record = TPackedRecordNumber::From(common.MftRecordNumber);
-  const std::int64_t streams = entry.MftFileSizeData.ADSSizeOnDisk;
+  const std::int64_t streams = sizes.ADSSizeOnDisk;
   const TStreamsSize form = streams == 0                                ? TStreamsSize::Zero
                             : streams == TMftFileSizeData::kUnknownSize ? TStreamsSize::Unknown
                                                                         : TStreamsSize::Separate;
-  const auto links = static_cast<std::uint16_t>(std::clamp<std::int32_t>(entry.NumberOfHardlinks, -1, 0x3FFE) + 1);
+  const auto links = static_cast<std::uint16_t>(std::clamp<std::int32_t>(numberOfHardlinks, -1, 0x3FFE) + 1);
   TPackedFileEntry packed;
-  packed.Size = entry.MftFileSizeData.Size;
-  packed.SizeOnDisk = entry.MftFileSizeData.SizeOnDisk;
+  packed.Size = sizes.Size;
+  packed.SizeOnDisk = sizes.SizeOnDisk;
   packed.CreationDate = common.CreationDate.Date();
   packed.LastChangeDate = common.LastChangeDate.Date();
   packed.LastAccessDate = common.LastAccessDate.Date();
@@ -67,15 +71,25 @@ TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, 
 
 TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept {
   const auto& common = entry.MftCommonHardlinkData;
-  const auto parent = TPackedRecordNumber::From(entry.MftUniqueHardlinkData.ParentFRN);
+  TPackedFileEntry dates;
+  dates.CreationDate = common.CreationDate.Date();
+  dates.LastChangeDate = common.LastChangeDate.Date();
+  dates.LastAccessDate = common.LastAccessDate.Date();
+  dates.Attributes = common.Attributes.Bits();
+  return PackFolderEntry(dates, entry.MftUniqueHardlinkData.ParentFRN, name);
+}
+
+TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, std::int64_t parent,
+                                   TMftNameArena::TRef name) noexcept {
+  const auto packedParent = TPackedRecordNumber::From(parent);
   TPackedFolderEntry packed;
-  packed.CreationDate = common.CreationDate.Date();
-  packed.LastChangeDate = common.LastChangeDate.Date();
-  packed.LastAccessDate = common.LastAccessDate.Date();
-  packed.Attributes = common.Attributes.Bits();
+  packed.CreationDate = entry.CreationDate;
+  packed.LastChangeDate = entry.LastChangeDate;
+  packed.LastAccessDate = entry.LastAccessDate;
+  packed.Attributes = entry.Attributes;
   packed.Name = name;
-  packed.ParentLow = parent.Low;
-  packed.ParentHigh = parent.High;
+  packed.ParentLow = packedParent.Low;
+  packed.ParentHigh = packedParent.High;
   return packed;
 }
 

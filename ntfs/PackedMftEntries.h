@@ -77,12 +77,17 @@ struct TMftItemView {
 
 // The caller keeps the streams size when the packed entry says Separate.
 [[nodiscard]] TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef name) noexcept;
+[[nodiscard]] TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftFileSizeData& sizes,
+                                             std::int32_t numberOfHardlinks, TMftNameArena::TRef name) noexcept;
 // storedName: where the arena keeps the entry's name; separateStreamsSize:
 // the size kept beside a Separate entry (ignored otherwise).
 [[nodiscard]] TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, const char* storedName,
                                          std::int64_t separateStreamsSize) noexcept;
 
 [[nodiscard]] TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept;
+// The folder of a file entry's form (its dates, attributes and parent).
+[[nodiscard]] TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, std::int64_t parent,
+                                                 TMftNameArena::TRef name) noexcept;
 [[nodiscard]] TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record,
                                                  const TMftNameArena& names);
 

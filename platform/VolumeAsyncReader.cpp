@@ -1,10 +1,13 @@
 #include "platform/VolumeAsyncReader.h"
 
+#include <algorithm>
+
 #include "platform/OsError.h"
 
 namespace qel::platform {
 
-TVolumeAsyncReader::TVolumeAsyncReader(const TVolumeHandle& handle) : fHandle(handle) {}
+TVolumeAsyncReader::TVolumeAsyncReader(const TVolumeHandle& handle, int readers)
+    : fHandle(handle), fReaders(std::max(readers, 1)) {}
 
 TVolumeAsyncReader::~TVolumeAsyncReader() {
   CancelPending();
@@ -13,7 +16,7 @@ TVolumeAsyncReader::~TVolumeAsyncReader() {
     fStopping = true;
   }
   fWakeUp.notify_all();
-  if (fThread.joinable()) fThread.join();
+  for (auto& thread : fThreads) thread.join();
 }
 
 void TVolumeAsyncReader::Submit(std::span<std::byte> buffer, std::vector<TReadSegment> segments,
@@ -23,7 +26,9 @@ void TVolumeAsyncReader::Submit(std::span<std::byte> buffer, std::vector<TReadSe
   {
     std::lock_guard lock(fLock);
     fQueue.push_back({buffer, std::move(segments), &completion});
-    if (!fThread.joinable()) fThread = std::thread([this] { Run(); });
+    // A new reader when every reader has a request to serve.
+    if (static_cast<int>(fThreads.size()) < fReaders && fQueue.size() + static_cast<std::size_t>(fBusy) > fThreads.size())
+      fThreads.emplace_back([this] { Run(); });
   }
   fWakeUp.notify_one();
 }
@@ -44,7 +49,7 @@ void TVolumeAsyncReader::CancelPending() {
   std::unique_lock lock(fLock);
   for (auto& request : fQueue) Finish(*request.Completion, winerror::ERROR_OPERATION_ABORTED);
   fQueue.clear();
-  fIdle.wait(lock, [this] { return !fBusy; });
+  fIdle.wait(lock, [this] { return fBusy == 0; });
 }
 
 std::uint32_t TVolumeAsyncReader::Perform(const TRequest& request) const noexcept {
@@ -64,12 +69,12 @@ void TVolumeAsyncReader::Run() {
     if (fQueue.empty()) return;
     TRequest request = std::move(fQueue.front());
     fQueue.pop_front();
-    fBusy = true;
+    ++fBusy;
     lock.unlock();
     const std::uint32_t error = Perform(request);
     lock.lock();
     Finish(*request.Completion, error);
-    fBusy = false;
+    --fBusy;
     fIdle.notify_all();
   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Reads of a volume that complete in the background: the counterpart of
-// overlapped ReadFile calls. A reader thread takes the requests in the order
-// they were submitted and fills each request's buffer with pread, while the
-// submitting thread works on buffers that are already complete.
+// overlapped ReadFile calls. Reader threads take the requests in the order
+// they were submitted and fill each request's buffer with pread, while the
+// submitting thread works on buffers that are already complete. With several
+// readers, as many requests are in flight at once, so that a device with
+// deep queues is read at its speed; each request completes on its own.
 
 #include <atomic>
 #include <condition_variable>
@@ -46,9 +48,10 @@ class TVolumeReadCompletion {
 
 class TVolumeAsyncReader {
  public:
-  // The handle must outlive the reader.
-  explicit TVolumeAsyncReader(const TVolumeHandle& handle);
-  // Cancels what has not started and waits for the read in progress.
+  // The handle must outlive the reader. readers: the most requests read at
+  // the same time (at least 1).
+  explicit TVolumeAsyncReader(const TVolumeHandle& handle, int readers = 1);
+  // Cancels what has not started and waits for the reads in progress.
   ~TVolumeAsyncReader();
   TVolumeAsyncReader(const TVolumeAsyncReader&) = delete;
   TVolumeAsyncReader& operator=(const TVolumeAsyncReader&) = delete;
@@ -60,7 +63,7 @@ class TVolumeAsyncReader {
   // Blocks until the read of the completion is no longer pending.
   void Wait(const TVolumeReadCompletion& completion);
   // Completes every queued read that has not started as cancelled, then
-  // waits for the one in progress.
+  // waits for those in progress.
   void CancelPending();
 
  private:
@@ -76,14 +79,16 @@ class TVolumeAsyncReader {
   [[nodiscard]] std::uint32_t Perform(const TRequest& request) const noexcept;
 
   const TVolumeHandle& fHandle;
+  const int fReaders;
   std::mutex fLock;
   std::condition_variable fWakeUp;
   std::condition_variable fIdle;
   std::condition_variable fFinished;
   std::deque<TRequest> fQueue;
-  bool fBusy = false;
+  int fBusy = 0;
   bool fStopping = false;
-  std::thread fThread;
+  // Started as requests come, up to fReaders.
+  std::vector<std::thread> fThreads;
 };
 
 }  // namespace qel::platform

@@ -47,10 +47,14 @@ TEST(VolumeHandle, ReadsBeyondTheEndAsZerosAndReportsOpenErrors) {
   EXPECT_EQ(TVolumeHandle::Open("").Error(), ERROR_INVALID_PARAMETER);
 }
 
-TEST(VolumeAsyncReader, FillsBuffersSegmentBySegmentInOrder) {
+// One reader, and several that serve the requests at the same time.
+class VolumeAsyncReaders : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Readers, VolumeAsyncReaders, ::testing::Values(1, 4));
+
+TEST_P(VolumeAsyncReaders, FillsBuffersSegmentBySegment) {
   TTemporaryFolder folder;
   const auto handle = TVolumeHandle::Open(PatternFile(folder, 100000));
-  TVolumeAsyncReader reader(handle);
+  TVolumeAsyncReader reader(handle, GetParam());
   std::list<std::vector<std::byte>> buffers;
   std::list<TVolumeReadCompletion> completions;
   for (int i = 0; i < 20; ++i) {
@@ -76,12 +80,12 @@ TEST(VolumeAsyncReader, FillsBuffersSegmentBySegmentInOrder) {
   }
 }
 
-TEST(VolumeAsyncReader, FailedAndCancelledReadsSayWhy) {
+TEST_P(VolumeAsyncReaders, FailedAndCancelledReadsSayWhy) {
   TTemporaryFolder folder;
   // A folder opens but cannot be read.
   const auto handle = TVolumeHandle::Open(folder.Path().string());
   ASSERT_TRUE(handle.IsValid());
-  TVolumeAsyncReader reader(handle);
+  TVolumeAsyncReader reader(handle, GetParam());
   std::vector<std::byte> buffer(512);
   TVolumeReadCompletion completion;
   reader.Submit(buffer, {{0, 0, 512}}, completion);
@@ -94,7 +98,7 @@ TEST(VolumeAsyncReader, FailedAndCancelledReadsSayWhy) {
   EXPECT_EQ(outside.Error(), ERROR_INVALID_PARAMETER);
 
   const auto file = TVolumeHandle::Open(PatternFile(folder, 1 << 20));
-  TVolumeAsyncReader fileReader(file);
+  TVolumeAsyncReader fileReader(file, GetParam());
   std::vector<std::vector<std::byte>> many(64, std::vector<std::byte>(1 << 16));
   std::vector<TVolumeReadCompletion> completions(many.size());
   for (std::size_t i = 0; i < many.size(); ++i) fileReader.Submit(many[i], {{0, 0, many[i].size()}}, completions[i]);

@@ -34,14 +34,17 @@ constexpr TShellColumnId kMftRootVolumeNameColumn{RootColumnFmtid, 53};
 
 }  // namespace
 
-void AdjustMftItemAttributes(TMftItemData& pEntry) {
+std::uint32_t AdjustedMftItemAttributes(std::uint32_t pAttributes, std::int64_t pSize) noexcept {
   using namespace file_attribute;
-  auto& attributes = pEntry.MftHardlinkData.MftCommonHardlinkData.Attributes;
   constexpr std::uint32_t kCloudPlaceholder = kReparsePoint | kRecallOnDataAccess;
-  if ((attributes.Bits() & kCloudPlaceholder) == kCloudPlaceholder)
-    attributes = TAttributes::FromBits(attributes.Bits() & ~kCloudPlaceholder);
-  if (pEntry.MftFileSizeData.Size > 0 && HasAnyMftAttribute(attributes, kReparsePoint))
-    attributes = TAttributes::FromBits(attributes.Bits() & ~(kReparsePoint | kSparseFile));
+  if ((pAttributes & kCloudPlaceholder) == kCloudPlaceholder) pAttributes &= ~kCloudPlaceholder;
+  if (pSize > 0 && (pAttributes & kReparsePoint) != 0) pAttributes &= ~(kReparsePoint | kSparseFile);
+  return pAttributes;
+}
+
+void AdjustMftItemAttributes(TMftItemData& pEntry) {
+  auto& attributes = pEntry.MftHardlinkData.MftCommonHardlinkData.Attributes;
+  attributes = TAttributes::FromBits(AdjustedMftItemAttributes(attributes.Bits(), pEntry.MftFileSizeData.Size));
 }
 
 std::string TBaseMftRoot::ProtocolPrefixForPath(const std::string& pPath) {
@@ -88,6 +91,18 @@ void TBaseMftRoot::AddItem(TMftItemData pEntry) {
   else
     GetFiles()->Add(pEntry);
   fTotalObjectsFound.fetch_add(1);
+}
+
+void TBaseMftRoot::AddItems(TMftEntryBatch& pEntries) {
+  std::size_t folders = 0;
+  for (auto& entry : pEntries.Entries()) {
+    entry.Packed.Attributes = AdjustedMftItemAttributes(entry.Packed.Attributes, entry.Packed.Size);
+    if (entry.IsFolder()) ++folders;
+  }
+  // Each dictionary takes its kind of entry, in their order.
+  if (folders > 0) GetFolders()->AddRange(pEntries);
+  if (folders < pEntries.Size()) GetFiles()->AddRange(pEntries);
+  fTotalObjectsFound.fetch_add(static_cast<std::int32_t>(pEntries.Size()));
 }
 
 void TBaseMftRoot::AddError(const std::shared_ptr<IHierarchicalObject>& pItem) {

@@ -33,6 +33,7 @@ class TMftRootWorkItem;
 // data access) loses both bits and shows as a plain file; a reparse point
 // with data loses the reparse and sparse bits.
 void AdjustMftItemAttributes(TMftItemData& pEntry);
+[[nodiscard]] std::uint32_t AdjustedMftItemAttributes(std::uint32_t pAttributes, std::int64_t pSize) noexcept;
 
 class TBaseMftRoot : public TBaseRoot,
                      public virtual IBaseMftRoot,
@@ -65,6 +66,7 @@ class TBaseMftRoot : public TBaseRoot,
   void AuthenticateStorage() override;
   // Cloud placeholders and reparse points with data are stored as plain files.
   void AddItem(TMftItemData pEntry) override;
+  void AddItems(TMftEntryBatch& pEntries) override;
   [[nodiscard]] std::shared_ptr<IFolderDictionary> GetFolders() const override { return fFolders.Load(); }
   [[nodiscard]] std::shared_ptr<IFileDictionary> GetFiles() const override { return fFiles.Load(); }
   // Ignored while the state has bit 2 or rsShowScanDate.

@@ -14,6 +14,7 @@
 #include "core/threading/WorkerThreadPool.h"
 #include "model/ResultObjects.h"
 #include "ntfs/IndexDictionaries.h"
+#include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemData.h"
 
 namespace qel {
@@ -47,6 +48,9 @@ class IBaseMftRoot : public virtual IHierarchicalRoot {
   // Stores one entry: folders by their record number, everything else in the
   // list of its parent folder.
   virtual void AddItem(TMftItemData pEntry) = 0;
+  // Stores the entries as AddItem does, each dictionary taking them at once;
+  // the entries may be changed on the way.
+  virtual void AddItems(TMftEntryBatch& pEntries) = 0;
   [[nodiscard]] virtual std::shared_ptr<IFolderDictionary> GetFolders() const = 0;
   [[nodiscard]] virtual std::shared_ptr<IFileDictionary> GetFiles() const = 0;
   // An item that could not be read.

@@ -1,5 +1,6 @@
 // The fill of an index root: starting it, ending it, and the root's pool.
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -196,6 +197,10 @@ std::shared_ptr<IWorkerThreadPool> TBaseMftRoot::GetScanThreads() {
   if (!fScanThreads) {
     auto config = TWorkerPoolConfig::Create();
     config.MaxRunningThreads = MftRootMaximumThreads();
+    // The fill's helpers start at once rather than one by one as the pool
+    // grows.
+    config.MinRunningThreads =
+        std::min(config.MaxRunningThreads, TMftRootWorkItem::FillThreadCount(TMftRootWorkItem::TFillSettings{}));
     fScanThreads = TWorkerPool::CreateInstance(config);
   }
   return fScanThreads;

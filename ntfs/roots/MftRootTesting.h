@@ -33,6 +33,8 @@ class TTestMftRoot : public TRoot {
   using TRoot::PrepareScan;
 
   std::optional<std::int64_t> MftEntryCount;
+  // Given to every fill made from now on.
+  std::optional<TMftRootWorkItem::TFillSettings> FillSettings;
   std::optional<std::map<std::int64_t, TMftItemData>> VolumeRecords;
   std::atomic<bool> PauseAfterFirstEntry{false};
 
@@ -51,6 +53,20 @@ class TTestMftRoot : public TRoot {
     if (PauseAfterFirstEntry.exchange(false))
       if (const auto fill = LastFill()) fill->SetStatus(TTaskStatus::Paused);
   }
+  // A fill that pauses after its first entry adds the rest of the batch
+  // only when it runs on, and none of it when cancelled meanwhile.
+  void AddItems(TMftEntryBatch& entries) override {
+    if (entries.Empty() || !PauseAfterFirstEntry.load()) {
+      TRoot::AddItems(entries);
+      return;
+    }
+    AddItem(entries.ItemData(0));
+    const auto fill = LastFill();
+    while (fill && fill->GetStatus() == TTaskStatus::Paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (fill && fill->GetStatus() == TTaskStatus::Canceled) return;
+    entries.RemoveFirst(1);
+    TRoot::AddItems(entries);
+  }
   [[nodiscard]] int FileDictionaryCapacity() const {
     std::lock_guard lock(fLock);
     return fCapacity;
@@ -59,6 +75,7 @@ class TTestMftRoot : public TRoot {
  protected:
   std::shared_ptr<TMftRootWorkItem> CreateFillWorkItem() override {
     auto fill = TRoot::CreateFillWorkItem();
+    if (FillSettings) fill->SetFillSettings(*FillSettings);
     std::lock_guard lock(fLock);
     fLastFill = fill;
     ++fFillCount;

@@ -1,12 +1,20 @@
 #include "ntfs/roots/MftRootWorkItem.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "core/containers/DictionaryInterfaces.h"
+#include "core/threading/Future.h"
 #include "ntfs/MftEnumerator.h"
+#include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
+#include "ntfs/roots/MftRootOptions.h"
 
 namespace qel {
 
@@ -38,6 +46,9 @@ class TMftFillEnumeratorCloser {
   TReadFileMftEnumerator& fEnumerator;
 };
 
+// The most threads one fill reads with.
+constexpr int kMaxFillThreads = 16;
+
 }  // namespace
 
 TMftRootWorkItem::TMftRootWorkItem(std::shared_ptr<IBaseMftRoot> pRoot)
@@ -66,11 +77,27 @@ bool TMftRootWorkItem::Proceed() {
   return !fStopped;
 }
 
+int TMftRootWorkItem::FillThreadCount(const TFillSettings& pSettings) {
+  if (pSettings.Threads > 0) return pSettings.Threads;
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  const int processors = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+  return std::clamp(std::min(processors, MftRootMaximumThreads()), 1, kMaxFillThreads);
+}
+
 void TMftRootWorkItem::Fill() {
   fRoot->AuthenticateStorage();
-  std::string drive = fRoot->GetPath();
-  if (!drive.ends_with('/')) drive += '/';
-  const auto enumerator = New<TReadFileMftEnumerator>(drive, std::shared_ptr<ICancellationIndicator>(shared_from_this()));
+  const int threads = FillThreadCount(fSettings);
+  if (threads == 1)
+    FillSequentially();
+  else
+    FillInParallel(threads);
+  ListSubFolders();
+}
+
+void TMftRootWorkItem::FillSequentially() {
+  const auto enumerator =
+      New<TReadFileMftEnumerator>(MftMountpoint(fRoot->GetPath()), std::shared_ptr<ICancellationIndicator>(shared_from_this()));
   const TMftFillEnumeratorCloser closer(*enumerator);
 
   // Plain records give their entries while the table is read; files in
@@ -82,14 +109,47 @@ void TMftRootWorkItem::Fill() {
   while (Proceed() && enumerator->Next()) pending.Accept(*enumerator, add);
   if (!Proceed()) return;
   pending.Flush(add);
+}
 
+void TMftRootWorkItem::FillInParallel(int pThreads) {
+  const auto pool = fRoot->GetScanThreads();
+  const auto startHelper = [&pool](std::function<void()> help) {
+    (void)TFuture<bool>::CreateAndQueue(
+        [help = std::move(help)] {
+          help();
+          return true;
+        },
+        nullptr, pool);
+  };
+  TParallelMftReader reader(MftMountpoint(fRoot->GetPath()), pThreads, fSettings.ChunkBytes, startHelper);
+
+  // Each chunk's plain records are added as one batch, in table order; the
+  // records of files in several records wait in the merger, fed in table
+  // order as the streaming reader would feed it.
+  TMftRecordMerger pending;
+  TMftEntryBatch merged;
+  const auto collect = [&merged](const TMftItemData& entry) { merged.Add(entry); };
+  TMftChunkRecords chunk;
+  while (Proceed() && reader.Next(chunk)) {
+    for (const auto& [base, part] : chunk.Parts) pending.Accept(part, base, collect);
+    if (!chunk.Entries.Empty()) fRoot->AddItems(chunk.Entries);
+  }
+  reader.Stop();
+  if (!Proceed()) return;
+  pending.Flush(collect);
+  if (!merged.Empty()) fRoot->AddItems(merged);
+}
+
+void TMftRootWorkItem::ListSubFolders() {
   const auto hierarchical = Supports<IHierarchicalMftRoot>(fRoot);
   if (!hierarchical || !Proceed()) return;
   const auto subFolders = hierarchical->GetSubFolderDictionary();
-  const auto folders = fRoot->GetFolders()->GetEnumerator();
-  for (const auto& folder : *folders) {
+  const auto parents = fRoot->GetFolders()->GetParents();
+  // In steps, looking at the status between them.
+  constexpr std::size_t kStep = 4096;
+  for (std::size_t first = 0; first < parents.size(); first += kStep) {
     if (!Proceed()) return;
-    subFolders->Add(folder.Value.MftUniqueHardlinkData.ParentFRN, folder.Key);
+    subFolders->AddRange(std::span(parents).subspan(first, std::min(kStep, parents.size() - first)));
   }
 }
 

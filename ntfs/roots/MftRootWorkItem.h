@@ -1,13 +1,17 @@
 #pragma once
 // The fill of one index root from the master file table of its volume: every
-// record streamed in table order, one entry per name of each base record
-// added at once, files that span several records merged and added when the
-// table has been read, and for roots that keep sub-folders the sub-folder
-// lists built at the end. It looks at its status before every record, entry
-// and folder: paused it sleeps in 100 ms steps, cancelled it stops and leaves
-// what it added.
+// record read in table order, one entry per name of each base record added
+// as its chunk of the table comes, files that span several records merged
+// and added when the table has been read, and for roots that keep
+// sub-folders the sub-folder lists built at the end. Chunks are read and
+// parsed on several of the root's threads and added in table order, so the
+// index and the order of each folder's entries are those of a fill on one
+// thread. It looks at its status before every chunk (with one thread: every
+// record and entry) and folder: paused it sleeps in 100 ms steps, cancelled
+// it stops and leaves what it added.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -18,6 +22,15 @@ namespace qel {
 
 class TMftRootWorkItem : public TBasicWorkItem {
  public:
+  struct TFillSettings {
+    // Threads that read and parse, the fill's own included; 0: one per
+    // usable processor, within the root's thread limit. 1 streams the table
+    // through the reader of one thread.
+    int Threads = 0;
+    // Bytes of the table read and parsed as one chunk.
+    std::int64_t ChunkBytes = 1 << 20;
+  };
+
   // Cancelled with the root's current token; its completion is not passed
   // to the main thread.
   explicit TMftRootWorkItem(std::shared_ptr<IBaseMftRoot> pRoot);
@@ -35,6 +48,11 @@ class TMftRootWorkItem : public TBasicWorkItem {
   // True for the first caller only: DoWork claims the item when it starts;
   // whoever drops the item unrun claims it to end the fill itself.
   [[nodiscard]] bool Claim() noexcept { return !fClaimed.exchange(true); }
+  // Before DoWork.
+  void SetFillSettings(const TFillSettings& pSettings) { fSettings = pSettings; }
+  [[nodiscard]] const TFillSettings& GetFillSettings() const noexcept { return fSettings; }
+  // The threads a fill uses with the settings.
+  [[nodiscard]] static int FillThreadCount(const TFillSettings& pSettings);
 
  protected:
   [[nodiscard]] bool HasWorkDoneHandler() const override { return static_cast<bool>(GetOnWorkDone()); }
@@ -45,6 +63,11 @@ class TMftRootWorkItem : public TBasicWorkItem {
 
  private:
   void Fill();
+  // The table through the streaming reader, record by record.
+  void FillSequentially();
+  // The table in chunks on several threads, added chunk by chunk.
+  void FillInParallel(int pThreads);
+  void ListSubFolders();
   // The status check between steps: waits while paused; false once cancelled.
   bool Proceed();
 
@@ -52,6 +75,7 @@ class TMftRootWorkItem : public TBasicWorkItem {
   std::function<void()> fOnFillEnded;
   std::atomic<bool> fClaimed{false};
   bool fStopped = false;
+  TFillSettings fSettings;
 };
 
 }  // namespace qel

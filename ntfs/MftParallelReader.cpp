@@ -1,0 +1,235 @@
+#include "ntfs/MftParallelReader.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+#include "core/Exceptions.h"
+#include "enumerators/Drives.h"
+#include "ntfs/MftChunkPlan.h"
+#include "ntfs/MftEnumerator.h"
+#include "ntfs/MftRecordMerger.h"
+#include "ntfs/MftVolumeInformation.h"
+#include "platform/VolumeHandle.h"
+
+namespace qel {
+
+namespace {
+
+// Chunks the threads may run ahead of the caller, per thread.
+constexpr std::size_t kChunksAheadPerThread = 4;
+constexpr std::size_t kInitialNameRoomOfReader = 32;
+
+}  // namespace
+
+// What one thread reads into and parses with.
+struct TMftChunkWorker {
+  explicit TMftChunkWorker(std::int64_t bufferBytes) : Buffer(static_cast<std::size_t>(bufferBytes)) {
+    Item.MftUniqueHardlinkData.resize(kInitialNameRoomOfReader);
+  }
+  std::vector<std::byte> Buffer;
+  TMultiMftItemData Item;
+};
+
+void TMftChunkRecords::Clear() noexcept {
+  FirstRecord = 0;
+  RecordCount = 0;
+  Entries.Clear();
+  Parts.clear();
+  TornRecords = 0;
+}
+
+// What the caller and the helpers share; helpers hold it, so it outlives a
+// reader whose helpers start late.
+class TParallelMftReader::TState {
+ public:
+  TState(platform::TVolumeHandle handle, std::vector<TMftChunk> chunks, std::int64_t recordSize,
+         const TMftVolumeLimits& limits, std::string mountpoint, int threads)
+      : fHandle(std::move(handle)),
+        fChunks(std::move(chunks)),
+        fRecordSize(recordSize),
+        fLimits(limits),
+        fMountpoint(std::move(mountpoint)),
+        fBufferBytes(BufferBytesFor(fChunks, fRecordSize)),
+        fCallerWorker(fBufferBytes),
+        fSlots(fChunks.size()),
+        fWindow(kChunksAheadPerThread * static_cast<std::size_t>(std::max(threads, 1))),
+        fLimit(fChunks.size()) {
+  }
+
+  // A helper's life: chunks until none is left or the reader stops.
+  void Help() {
+    TMftChunkWorker worker(fBufferBytes);
+    std::unique_lock lock(fLock);
+    for (;;) {
+      fChanged.wait(lock, [&] { return fStopped || fNext >= fLimit || fNext < fTaken + fWindow; });
+      if (fStopped || fNext >= fLimit) return;
+      RunClaimed(lock, worker);
+    }
+  }
+
+  // The caller: the next chunk's records, working on chunks itself while
+  // that one is not ready. False after the last chunk; raises its error.
+  bool Take(TMftChunkRecords& pChunk) {
+    std::unique_lock lock(fLock);
+    if (fTaken >= fChunks.size()) return false;
+    for (;;) {
+      auto& slot = fSlots[fTaken];
+      if (slot.Ready) {
+        const std::size_t index = fTaken++;
+        fChanged.notify_all();
+        if (slot.Error) {
+          fStopped = true;
+          std::rethrow_exception(slot.Error);
+        }
+        std::swap(pChunk, slot.Records);
+        slot.Records.Clear();
+        fSpare.push_back(std::move(slot.Records));
+        fSlots[index] = TSlot{};
+        return true;
+      }
+      if (!fStopped && fNext < fLimit && fNext < fTaken + fWindow)
+        RunClaimed(lock, fCallerWorker);
+      else
+        fChanged.wait(lock);
+    }
+  }
+
+  void Stop() noexcept {
+    std::unique_lock lock(fLock);
+    fStopped = true;
+    fChanged.notify_all();
+    fChanged.wait(lock, [&] { return fRunning == 0; });
+  }
+
+ private:
+  // The largest chunk in whole records, so that a table ending inside a
+  // record is read as one.
+  static std::int64_t BufferBytesFor(const std::vector<TMftChunk>& chunks, std::int64_t recordSize) {
+    if (recordSize <= 0) return 0;
+    std::int64_t bytes = 0;
+    for (const auto& chunk : chunks) bytes = std::max(bytes, chunk.Bytes);
+    return (bytes + recordSize - 1) / recordSize * recordSize;
+  }
+
+  struct TSlot {
+    bool Ready = false;
+    std::exception_ptr Error;
+    TMftChunkRecords Records;
+  };
+
+  // Under the lock: claims the next chunk, works on it without the lock and
+  // files the result.
+  void RunClaimed(std::unique_lock<std::mutex>& lock, TMftChunkWorker& worker) {
+    const std::size_t index = fNext++;
+    ++fRunning;
+    TSlot slot;
+    // The vectors of a chunk already taken keep their room.
+    if (!fSpare.empty()) {
+      slot.Records = std::move(fSpare.back());
+      fSpare.pop_back();
+    }
+    lock.unlock();
+    try {
+      ReadChunk(fChunks[index], worker, slot.Records);
+    } catch (...) {
+      slot.Error = std::current_exception();
+    }
+    lock.lock();
+    if (slot.Error) fLimit = std::min(fLimit, index + 1);
+    slot.Ready = true;
+    fSlots[index] = std::move(slot);
+    --fRunning;
+    fChanged.notify_all();
+  }
+
+  void ReadChunk(const TMftChunk& chunk, TMftChunkWorker& worker, TMftChunkRecords& records) const {
+    const auto bytes = static_cast<std::size_t>(chunk.Bytes);
+    const std::span<std::byte> buffer(worker.Buffer);
+    for (const auto& segment : chunk.Segments) {
+      const auto error = fHandle.ReadAt(segment.DiskOffset, buffer.subspan(segment.BufferOffset, segment.Length));
+      if (error != platform::winerror::ERROR_SUCCESS) throw EOSError(error, fMountpoint);
+    }
+    const auto recordSize = static_cast<std::size_t>(fRecordSize);
+    const std::size_t count = (bytes + recordSize - 1) / recordSize;
+    // A table that ends inside a record: the rest of it reads as zeros.
+    std::memset(buffer.data() + bytes, 0, count * recordSize - bytes);
+    records.FirstRecord = chunk.FirstRecord;
+    records.RecordCount = static_cast<std::int64_t>(count);
+    auto& item = worker.Item;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t number = chunk.FirstRecord + static_cast<std::int64_t>(i);
+      item.Reset();
+      FILE_RECORD_HEADER header(buffer.subspan(i * recordSize, recordSize));
+      if (!TReadFileMftEnumerator::ParseFileRecord(header, number, fLimits, item, records.TornRecords)) continue;
+      const auto base = TReadFileMftEnumerator::BaseReference(header, number);
+      if (TMftRecordMerger::IsPartOfSeveralRecords(item, base)) {
+        auto& part = records.Parts.emplace_back(base, TMultiMftItemData{});
+        part.second.AssignStored(item);
+        continue;
+      }
+      for (int position = 0; position < item.NumberOfHardlinks; ++position) records.Entries.Add(item, position);
+    }
+  }
+
+  const platform::TVolumeHandle fHandle;
+  const std::vector<TMftChunk> fChunks;
+  const std::int64_t fRecordSize;
+  const TMftVolumeLimits fLimits;
+  const std::string fMountpoint;
+  const std::int64_t fBufferBytes;
+  TMftChunkWorker fCallerWorker;
+
+  std::mutex fLock;
+  std::condition_variable fChanged;
+  std::vector<TSlot> fSlots;
+  std::vector<TMftChunkRecords> fSpare;
+  const std::size_t fWindow;
+  // Chunks at and after the limit are not started (one before it failed).
+  std::size_t fLimit;
+  std::size_t fNext = 0;
+  std::size_t fTaken = 0;
+  int fRunning = 0;
+  bool fStopped = false;
+};
+
+TParallelMftReader::TParallelMftReader(std::string_view pMountpoint, int pThreads, std::int64_t pChunkBytes,
+                                       const THelperStarter& pStartHelper)
+    : fMountpoint(MftMountpoint(pMountpoint)) {
+  // Fresh volume facts for every fill.
+  TMftVolumeInformationCache::RemoveMftVolumeInformation(fMountpoint);
+  const auto information = TMftVolumeInformationCache::GetMftVolumeInformation(fMountpoint);
+  const std::int64_t lastInUse = information->GetLastMftRecordNumberInUse();
+  const std::int64_t recordSize = information->GetBytesPerFileRecordSegment();
+  const auto& runs = information->GetMftDataRuns();
+  auto chunks = TMftChunkPlanner::PlanAll(std::vector<TDataRuns::TDataRun>(runs.begin(), runs.end()), recordSize,
+                                          information->GetBytesPerCluster(), (lastInUse + 1) * recordSize, pChunkBytes);
+  const int threads = std::max(1, std::min<int>(pThreads, static_cast<int>(chunks.size())));
+  fState = std::make_shared<TState>(OpenVolume(fMountpoint, platform::TVolumeAccess::Sequential), std::move(chunks),
+                                    recordSize, TBaseMftEnumerator::VolumeLimits(*information), fMountpoint,
+                                    threads);
+  for (int i = 1; i < threads && pStartHelper; ++i) {
+    const std::weak_ptr<TState> weak = fState;
+    pStartHelper([weak] {
+      if (const auto state = weak.lock()) state->Help();
+    });
+  }
+}
+
+TParallelMftReader::~TParallelMftReader() {
+  Stop();
+  if (fTornRecords > 0) TReadFileMftEnumerator::ReportTornRecords(fTornRecords, fMountpoint);
+}
+
+bool TParallelMftReader::Next(TMftChunkRecords& pChunk) {
+  pChunk.Clear();
+  if (!fState->Take(pChunk)) return false;
+  fTornRecords += pChunk.TornRecords;
+  return true;
+}
+
+void TParallelMftReader::Stop() noexcept { fState->Stop(); }
+
+}  // namespace qel

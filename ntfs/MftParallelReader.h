@@ -1,0 +1,72 @@
+#pragma once
+// Reads the master file table of one volume on several threads. Each thread
+// takes the next chunk of the table, reads it with a request of its own (so
+// that as many reads are in flight as threads work) and parses its records;
+// the caller takes the chunks' records in table order, and works on chunks
+// itself while the one it waits for is not ready. Threads stay at most a
+// window of chunks ahead of the caller, so memory stays bounded however
+// slowly the caller takes them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ntfs/MftEntryBatch.h"
+#include "ntfs/MftItemData.h"
+#include "ntfs/MftRecord.h"
+
+namespace qel {
+
+// What one chunk of the table yielded, in table order.
+struct TMftChunkRecords {
+  std::int64_t FirstRecord = 0;
+  std::int64_t RecordCount = 0;
+  // One entry per name of each record that holds its whole file.
+  TMftEntryBatch Entries;
+  // The records of files in several records, each with the file it belongs
+  // to as the record names it; only their stored names are kept.
+  std::vector<std::pair<TMftBaseReference, TMultiMftItemData>> Parts;
+  // Torn or damaged records, skipped.
+  std::int64_t TornRecords = 0;
+
+  void Clear() noexcept;
+};
+
+class TParallelMftReader {
+ public:
+  // Runs the work on another thread, now or later; work that starts after
+  // the reader has gone returns at once.
+  using THelperStarter = std::function<void(std::function<void()>)>;
+
+  // pThreads: the threads that read and parse, the caller's included (at
+  // least 1); pStartHelper is asked for the others. Volume facts are read
+  // here: raises what TMftVolumeInformation raises.
+  TParallelMftReader(std::string_view pMountpoint, int pThreads, std::int64_t pChunkBytes,
+                     const THelperStarter& pStartHelper);
+  // Stop, and the debug line about torn records.
+  ~TParallelMftReader();
+  TParallelMftReader(const TParallelMftReader&) = delete;
+  TParallelMftReader& operator=(const TParallelMftReader&) = delete;
+
+  // The next chunk's records in table order; false after the last chunk.
+  // Raises EOSError for a chunk that could not be read.
+  bool Next(TMftChunkRecords& pChunk);
+  // No chunk is started any more; waits for those in progress.
+  void Stop() noexcept;
+
+  // Torn or damaged records of the chunks taken so far.
+  [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecords; }
+
+  class TState;
+
+ private:
+  std::shared_ptr<TState> fState;
+  std::string fMountpoint;
+  std::int64_t fTornRecords = 0;
+};
+
+}  // namespace qel
