@@ -25,7 +25,9 @@
 #include "enumerators/DirectoryGroupsSearch.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
+#include "enumerators/ShellRootOperations.h"
 #include "enumerators/UserLoginHelper.h"
+#include "enumerators/ZipOperations.h"
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
@@ -86,6 +88,8 @@ void RegisterServices() {
   qel::RegisterDSMIntermediateValueSupplier();
   qel::InstallRelativeViewTypeCaptionSuffix();
   qel::RegisterFileSystemRemoteStorageService();
+  // A file opened inside an archive is extracted first, then opened like any file.
+  qel::SetZipOpenFileHandler(qel::OpenPathInDefaultProgram);
   qel::InstallDirectoryGroups();
   // In one place, because the order of registration is the order in which
   // the factory asks the enumerator classes.
