@@ -182,6 +182,10 @@ TEST_F(ZipEnumeratorTest, IsRegisteredForZipPaths) {
   std::shared_ptr<IRemoteStorageService> service;
   ASSERT_TRUE(TQelGlobalContainer::TryResolve(service, "zip:", zip));
   EXPECT_EQ(std::dynamic_pointer_cast<TZipStorageService>(service)->GetZipPath(), zip);
+  // Each root gets a service of its own.
+  std::shared_ptr<IRemoteStorageService> second;
+  ASSERT_TRUE(TQelGlobalContainer::TryResolve(second, "zip:", zip));
+  EXPECT_NE(second, service);
 }
 
 }  // namespace
