@@ -27,7 +27,8 @@ std::vector<std::string> BrowseNames(platform::TSmbClient& client, const std::st
 }  // namespace
 
 std::vector<std::string> BrowseNetworkComputers(const std::string& domain) {
-  platform::TSmbClient client(NetworkConnectionCredentials());
+  // Browsing signs in with no one's credentials.
+  platform::TSmbClient client;
   if (!domain.empty())
     return BrowseNames(client, std::string(kSmbScheme) + domain, platform::TSmbEntryType::Server);
   std::vector<std::string> computers;

@@ -60,7 +60,7 @@ std::shared_ptr<IHierarchicalEnumerator> TSmbFolderEnumerator::CreateForPath(
 }
 
 std::vector<platform::TSmbEntry> TSmbFolderEnumerator::ListFolder() const {
-  platform::TSmbClient client(NetworkConnectionCredentials());
+  platform::TSmbClient client(NetworkConnectionCredentials(fFolderUrl));
   std::vector<platform::TSmbEntry> entries;
   const std::uint32_t error = client.List(SmbRequestUrl(fFolderUrl), entries);
   if (error != platform::winerror::ERROR_SUCCESS) throw EOSError(error, fFolderUrl);

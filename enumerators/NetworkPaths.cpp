@@ -1,5 +1,8 @@
 #include "enumerators/NetworkPaths.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/security/Network.h"
 #include "core/text/TextCompare.h"
 
@@ -22,11 +25,18 @@ std::string NetworkServerOfPath(std::string_view path) {
   return std::string(rest);
 }
 
-platform::TSmbClient::TCredentialsLookup NetworkConnectionCredentials() {
-  return [](const std::string& server, const std::string& share) -> std::optional<platform::TSmbCredentials> {
-    std::string resource = std::string(kSmbScheme) + server;
-    if (!share.empty()) resource += "/" + share;
-    const auto credentials = TNetwork::FindConnectionCredentials(resource);
+platform::TSmbClient::TCredentialsLookup NetworkConnectionCredentials(const std::string& url) {
+  // The host of the URL, without a port, as libsmbclient names the server.
+  std::string_view authority = std::string_view(url).substr(std::min(url.size(), kSmbScheme.size()));
+  authority = authority.substr(0, authority.find('/'));
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  const bool bracketed = authority.starts_with('[');
+  const auto hostEnd = bracketed ? authority.find(']') : authority.find(':');
+  const std::string host(bracketed && hostEnd != std::string_view::npos ? authority.substr(1, hostEnd - 1)
+                                                                        : authority.substr(0, hostEnd));
+  return [url, host](const std::string& server, const std::string& /*share*/) -> std::optional<platform::TSmbCredentials> {
+    if (!SameTextAscii(server, host)) return std::nullopt;
+    const auto credentials = TNetwork::FindConnectionCredentials(url);
     if (!credentials) return std::nullopt;
     return platform::TSmbCredentials{credentials->UserName, credentials->Password, {}};
   };

@@ -16,8 +16,9 @@ inline constexpr std::string_view kSmbScheme = "smb://";
 // smb://name/); empty for other paths, the whole network included.
 [[nodiscard]] std::string NetworkServerOfPath(std::string_view path);
 
-// The credentials of connected resources (TNetwork::FindConnectionCredentials)
-// for the server and share that libsmbclient signs in to.
-[[nodiscard]] platform::TSmbClient::TCredentialsLookup NetworkConnectionCredentials();
+// The credentials of the connected resource that holds url
+// (TNetwork::FindConnectionCredentials), handed to its server only: a
+// server that the listing is referred to gets none.
+[[nodiscard]] platform::TSmbClient::TCredentialsLookup NetworkConnectionCredentials(const std::string& url);
 
 }  // namespace qel

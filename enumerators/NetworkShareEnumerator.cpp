@@ -58,7 +58,7 @@ std::string TShareEnumerator::GetEnumeratedPath() const { return std::string(kSm
 
 void TShareEnumerator::QueryShares() {
   fIterator = -1;
-  platform::TSmbClient client(NetworkConnectionCredentials());
+  platform::TSmbClient client(NetworkConnectionCredentials(GetEnumeratedPath()));
   std::vector<platform::TSmbEntry> entries;
   const std::uint32_t error = client.List(GetEnumeratedPath(), entries);
   if (error != platform::winerror::ERROR_SUCCESS) {

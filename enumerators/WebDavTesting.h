@@ -4,11 +4,8 @@
 // folder "secret" below the served root asks for a sign-in (basic
 // authentication) with kWebDavTestUser and kWebDavTestPassword.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/LoopbackPorts.h"
 #include "tests/PathsTesting.h"
 
 extern char** environ;
@@ -63,35 +61,8 @@ class TWebDavTestServer {
   }
 
  private:
-  static unsigned FreePort() {
-    const int socketHandle = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socketHandle < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    unsigned port = 0;
-    if (::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(socketHandle, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-    ::close(socketHandle);
-    return port;
-  }
-
-  [[nodiscard]] bool Accepts() const {
-    const int socketHandle = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socketHandle < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(fPort));
-    const bool connected = ::connect(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(socketHandle);
-    return connected;
-  }
-
   void Start() {
-    fPort = FreePort();
+    fPort = FreeLoopbackPort();
     if (fPort == 0) return;
     const std::string configuration = fFolder.WriteFile(
         "lighttpd.conf",
@@ -116,7 +87,7 @@ class TWebDavTestServer {
     while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) return;  // it ended: the port was taken, or the configuration
-      if (Accepts()) {
+      if (LoopbackPortAccepts(fPort)) {
         fPid = pid;
         return;
       }
