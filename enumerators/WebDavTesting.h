@@ -4,22 +4,14 @@
 // folder "secret" below the served root asks for a sign-in (basic
 // authentication) with kWebDavTestUser and kWebDavTestPassword.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "tests/LoopbackPorts.h"
 #include "tests/PathsTesting.h"
-
-extern char** environ;
 
 namespace qel::testing {
 
@@ -76,31 +68,12 @@ class TWebDavTestServer {
             "auth.backend.plain.userfile = \"" + (fFolder / "users") + "\"\n" +
             "auth.require = (\"/secret/\" => (\"method\" => \"basic\", \"realm\" => \"tests\", "
             "\"require\" => \"valid-user\"))\n");
-    std::string program(kLighttpdProgram);
-    std::string foreground = "-D";
-    std::string file = "-f";
-    std::string configurationPath = configuration;
-    char* arguments[] = {program.data(), foreground.data(), file.data(), configurationPath.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) return;  // it ended: the port was taken, or the configuration
-      if (LoopbackPortAccepts(fPort)) {
-        fPid = pid;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    fPid = SpawnLoopbackServer(std::string(kLighttpdProgram), {"lighttpd", "-D", "-f", configuration}, fPort,
+                               std::chrono::seconds(10));
   }
 
   void Stop() {
-    if (fPid <= 0) return;
-    ::kill(fPid, SIGTERM);
-    ::waitpid(fPid, nullptr, 0);
+    StopLoopbackServer(fPid);
     fPid = 0;
   }
 

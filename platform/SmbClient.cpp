@@ -17,6 +17,10 @@ using namespace winerror;
 struct TSmbClientGlobals {
   std::mutex Lock;
   TSmbClientSettings Settings;
+  // libsmbclient shuts its module down when its last context is freed and
+  // sets it up again with the next one, losing memory each time; this
+  // context lives as long as the process, so that happens once.
+  SMBCCTX* ModuleKeeper = nullptr;
 };
 
 TSmbClientGlobals& SmbClientGlobals() {
@@ -96,6 +100,17 @@ TSmbClient::TSmbClient(TCredentialsLookup credentials) : fCredentials(std::move(
   auto& globals = SmbClientGlobals();
   // The library's configuration and log settings are process-wide.
   const std::lock_guard lock(globals.Lock);
+  if (globals.ModuleKeeper == nullptr) {
+    globals.ModuleKeeper = smbc_new_context();
+    if (globals.ModuleKeeper != nullptr) {
+      smbc_setDebug(globals.ModuleKeeper, 0);
+      smbc_setLogCallback(globals.ModuleKeeper, nullptr, &DropSmbClientLogLine);
+      if (smbc_init_context(globals.ModuleKeeper) == nullptr) {
+        smbc_free_context(globals.ModuleKeeper, 0);
+        globals.ModuleKeeper = nullptr;
+      }
+    }
+  }
   SMBCCTX* created = smbc_new_context();
   if (created == nullptr) {
     fContextError = SmbErrorFromErrno(errno);

@@ -25,7 +25,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -178,32 +177,19 @@ class TSambaTestServer {
     if (RunToEnd(kSmbPasswdProgram,
                  {"smbpasswd", "-c", configuration, "-s", "-a", std::string(kSambaTestUser)}, passwords) != 0)
       return;
-    std::vector<std::string> arguments = {"smbd", "--foreground", "--no-process-group", "--configfile=" + configuration};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const std::string program(kSmbdProgram);
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) return;  // it ended: the port was taken, or the configuration
-      if (LoopbackPortAccepts(fPort)) {
-        fPid = pid;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    fPid = SpawnLoopbackServer(std::string(kSmbdProgram),
+                               {"smbd", "--foreground", "--no-process-group", "--configfile=" + configuration}, fPort,
+                               std::chrono::seconds(20));
   }
 
   void Stop() {
-    if (fPid <= 0) return;
-    ::kill(fPid, SIGTERM);
-    ::waitpid(fPid, nullptr, 0);
+    StopLoopbackServer(fPid);
     fPid = 0;
+    // smbd starts its RPC server on demand in a session of its own, which
+    // outlives smbd; its pid file is in our folder.
+    std::ifstream pidFile(fFolder / "run/samba-dcerpcd.pid");
+    pid_t rpcServer = 0;
+    if (pidFile >> rpcServer && rpcServer > 1) ::kill(-rpcServer, SIGTERM);
   }
 
   TTemporaryFolder fFolder;
