@@ -17,6 +17,7 @@
 #include "core/paths/Path.h"
 #include "core/security/CryptProvider.h"
 #include "core/security/FileSecurityTransfer.h"
+#include "core/security/NetworkServices.h"
 #include "core/security/OpenSslCryptProvider.h"
 #include "core/localization/Localization.h"
 #include "core/system/SysUtils.h"
@@ -82,6 +83,7 @@ void ProtectSecrets() {
 void RegisterServices() {
   qel::TQelGlobalContainer::RegisterType<qel::ICryptProvider, qel::TOpenSslCryptProvider>().AsSingleton();
   qel::InstallFileSecurityTransfer();
+  qel::InstallNetworkServices();
   // Named here as well, so that the linker keeps the units that register them.
   qel::RegisterFileTypeGroupsProvider();
   qel::RegisterColumnInfoProviders();

@@ -111,13 +111,6 @@ function(tolvane_library name)
   set(tests ${sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
-  # Tests against servers that they start themselves (X_servers_test.cpp)
-  # form a program of their own, labelled "servers": ctest -LE servers
-  # leaves them out.
-  set(server_tests ${tests})
-  list(FILTER tests EXCLUDE REGEX "_servers_test\\.cpp$")
-  list(FILTER server_tests INCLUDE REGEX "_servers_test\\.cpp$")
-
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -132,27 +125,33 @@ function(tolvane_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 
-  if(tests AND NOT TOLVANE_FUZZ)
-    add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE ${name} tolvane_testsupport
-                          ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
-    tolvane_warnings(${name}_tests)
-    tolvane_build_fast(${name}_tests TEST ${qt})
-    # One CTest entry per test program: starting a sanitized program costs a
-    # quarter of a second, too much to pay once per test case.
-    add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 900)
-    tolvane_tests_as_user(${name} ${ARG_LABEL} ${tests})
+  # Tests against servers that the test program starts itself (X_servers_test.cpp)
+  # form a second program, labelled "servers", which `ctest -LE servers` leaves out.
+  set(server_tests ${tests})
+  list(FILTER server_tests INCLUDE REGEX "_servers_test\\.cpp$")
+  list(FILTER tests EXCLUDE REGEX "_servers_test\\.cpp$")
+  if(NOT TOLVANE_FUZZ)
+    if(tests)
+      tolvane_test_program(${name} ${name} ${ARG_LABEL} "${qt}" "${ARG_TEST_DEPS}" ${tests})
+    endif()
+    if(server_tests)
+      tolvane_test_program(${name}_servers ${name} servers "${qt}" "${ARG_TEST_DEPS}" ${server_tests})
+    endif()
   endif()
-  if(server_tests AND NOT TOLVANE_FUZZ)
-    add_executable(${name}_servers_tests ${server_tests})
-    target_link_libraries(${name}_servers_tests PRIVATE ${name} tolvane_testsupport
-                          ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
-    tolvane_warnings(${name}_servers_tests)
-    tolvane_build_fast(${name}_servers_tests TEST ${qt})
-    add_test(NAME ${name}_servers COMMAND ${name}_servers_tests --gtest_brief=1)
-    set_tests_properties(${name}_servers PROPERTIES LABELS servers TIMEOUT 900)
-  endif()
+endfunction()
+
+# The test program <test>_tests of a library and its CTest entries.
+function(tolvane_test_program test library label qt test_deps)
+  add_executable(${test}_tests ${ARGN})
+  target_link_libraries(${test}_tests PRIVATE ${library} tolvane_testsupport
+                        ${test_deps} GTest::gmock GTest::gtest_main)
+  tolvane_warnings(${test}_tests)
+  tolvane_build_fast(${test}_tests TEST ${qt})
+  # One CTest entry per test program: starting a sanitized program costs a
+  # quarter of a second, too much to pay once per test case.
+  add_test(NAME ${test} COMMAND ${test}_tests --gtest_brief=1)
+  set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 900)
+  tolvane_tests_as_user(${test} ${label} ${ARGN})
 endfunction()
 
 # Tests named "...AsUser" check what an ordinary account may do; the superuser

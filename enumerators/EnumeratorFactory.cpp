@@ -79,9 +79,13 @@ std::vector<THierarchicalEnumeratorClass> THierarchicalEnumeratorFactory::Exchan
   return std::exchange(EnumeratorFactoryRegistrations(), std::move(enumeratorClasses));
 }
 
+bool IsIpV4WildcardAddress(std::string_view path) {
+  return IsRegExMatch(kIpV4WildcardAddress, FactoryWithoutSurroundingBackslashes(path));
+}
+
 std::string THierarchicalEnumeratorFactory::SplitWildcards(const std::string& path, std::string& wildcardPart) {
   wildcardPart.clear();
-  if (IsRegExMatch(kIpV4WildcardAddress, FactoryWithoutSurroundingBackslashes(path))) return path;
+  if (IsIpV4WildcardAddress(path)) return path;
   if (TURL::IsURL(path)) return FactorySplitUrlWildcards(path, wildcardPart);
   return TPath::SplitPathWithWildcards(path, wildcardPart);
 }

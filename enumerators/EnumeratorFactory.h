@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -70,6 +71,10 @@ class THierarchicalEnumeratorFactory {
   // and Google Drive addresses stay whole.
   [[nodiscard]] static std::string SplitWildcards(const std::string& path, std::string& wildcardPart);
 };
+
+// An IPv4 address with wildcards in its last number (192.168.0.*, 10.0.0.1?),
+// surrounding backslashes ignored; no other wildcard forms.
+[[nodiscard]] bool IsIpV4WildcardAddress(std::string_view path);
 
 // One class of the program's registration table.
 struct TEnumeratorRegistration {

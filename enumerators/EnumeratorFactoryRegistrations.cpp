@@ -9,6 +9,10 @@
 #include "enumerators/FileSystemEnumerator.h"
 #include "enumerators/IFilterSearch.h"
 #include "enumerators/NTApiEnumerator.h"
+#include "enumerators/NetworkAddressEnumerator.h"
+#include "enumerators/NetworkComputerEnumerator.h"
+#include "enumerators/NetworkFolderEnumerator.h"
+#include "enumerators/NetworkShareEnumerator.h"
 #include "enumerators/WebDavEnumerator.h"
 #include "enumerators/ZipEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
@@ -36,6 +40,11 @@ std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
       {THierarchicalEnumeratorClass::Of<TDriveEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TWebDavEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TZipEnumerator>(), true},
+      {THierarchicalEnumeratorClass::Of<TIpV4ClassCNetEnumerator>(), true},
+      {THierarchicalEnumeratorClass::Of<TNetworkComputerEnumerator>(), true},
+      {THierarchicalEnumeratorClass::Of<TShareEnumerator>(), false},
+      // Folders of shares addressed by URL, which no other class takes.
+      {THierarchicalEnumeratorClass::Of<TSmbFolderEnumerator>(), false},
   };
 }
 

@@ -4,24 +4,14 @@
 // folder "secret" below the served root asks for a sign-in (basic
 // authentication) with kWebDavTestUser and kWebDavTestPassword.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "tests/LoopbackPorts.h"
 #include "tests/PathsTesting.h"
-
-extern char** environ;
 
 namespace qel::testing {
 
@@ -63,35 +53,8 @@ class TWebDavTestServer {
   }
 
  private:
-  static unsigned FreePort() {
-    const int socketHandle = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socketHandle < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    unsigned port = 0;
-    if (::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(socketHandle, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-    ::close(socketHandle);
-    return port;
-  }
-
-  [[nodiscard]] bool Accepts() const {
-    const int socketHandle = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socketHandle < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(fPort));
-    const bool connected = ::connect(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(socketHandle);
-    return connected;
-  }
-
   void Start() {
-    fPort = FreePort();
+    fPort = FreeLoopbackPort();
     if (fPort == 0) return;
     const std::string configuration = fFolder.WriteFile(
         "lighttpd.conf",
@@ -105,31 +68,12 @@ class TWebDavTestServer {
             "auth.backend.plain.userfile = \"" + (fFolder / "users") + "\"\n" +
             "auth.require = (\"/secret/\" => (\"method\" => \"basic\", \"realm\" => \"tests\", "
             "\"require\" => \"valid-user\"))\n");
-    std::string program(kLighttpdProgram);
-    std::string foreground = "-D";
-    std::string file = "-f";
-    std::string configurationPath = configuration;
-    char* arguments[] = {program.data(), foreground.data(), file.data(), configurationPath.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) return;  // it ended: the port was taken, or the configuration
-      if (Accepts()) {
-        fPid = pid;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    fPid = SpawnLoopbackServer(std::string(kLighttpdProgram), {"lighttpd", "-D", "-f", configuration}, fPort,
+                               std::chrono::seconds(10));
   }
 
   void Stop() {
-    if (fPid <= 0) return;
-    ::kill(fPid, SIGTERM);
-    ::waitpid(fPid, nullptr, 0);
+    StopLoopbackServer(fPid);
     fPid = 0;
   }
 

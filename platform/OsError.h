@@ -37,6 +37,7 @@ inline constexpr std::uint32_t ERROR_NETNAME_DELETED = 64;
 inline constexpr std::uint32_t ERROR_NETWORK_ACCESS_DENIED = 65;
 inline constexpr std::uint32_t ERROR_BAD_NET_NAME = 67;
 inline constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
+inline constexpr std::uint32_t ERROR_ALREADY_ASSIGNED = 85;
 inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr std::uint32_t ERROR_BROKEN_PIPE = 109;
 inline constexpr std::uint32_t ERROR_OPEN_FAILED = 110;

@@ -3,8 +3,12 @@
 #include <map>
 #include <mutex>
 
+#include <filesystem>
+
 #include "core/Core.h"
 #include "core/logging/CommonMessageManager.h"
+#include "core/logging/Debug.h"
+#include "core/paths/Path.h"
 #include "core/security/SecurityErrors.h"
 #include "platform/OsError.h"
 
@@ -35,8 +39,11 @@ class TCredentialRecordingNetwork final : public TInterfacedObject, public virtu
 
   std::string GetDomainController(std::string_view /*system*/) override { return {}; }
   std::string GetMachineDomainName(std::string_view /*computerName*/) override { return {}; }
+  TNetJoinInformation GetJoinInformation(std::string_view /*computerName*/) override {
+    return {{}, TNetSetupJoinStatus::jsNetSetupUnjoined};
+  }
 
-  std::optional<TNetworkCredentials> Find(std::string_view path) {
+  std::optional<TNetworkCredentials> FindConnectionCredentials(std::string_view path) override {
     const std::string target = Normalised(path);
     const std::lock_guard lock(fLock);
     for (const auto& [resource, credentials] : fConnections) {
@@ -118,13 +125,41 @@ std::string TNetwork::GetMachineDomainName(std::string_view computerName) {
 }
 
 std::optional<TNetworkCredentials> TNetwork::FindConnectionCredentials(std::string_view path) {
-  auto& installed = Installed();
-  std::shared_ptr<TCredentialRecordingNetwork> builtIn;
-  {
-    const std::lock_guard lock(installed.Lock);
-    builtIn = installed.BuiltIn;
+  return Network()->FindConnectionCredentials(path);
+}
+
+TNetJoinInformation TNetwork::GetJoinInformation(std::string_view computerName) {
+  return Network()->GetJoinInformation(computerName);
+}
+
+TNetSetupJoinStatus TNetwork::GetJoinStatus(std::string_view computerName) {
+  try {
+    return GetJoinInformation(computerName).JoinStatus;
+  } catch (const EOSError& error) {
+    TCommonMessageManager::WriteError(error.what());
+    return TNetSetupJoinStatus::jsNetSetupUnknownStatus;
   }
-  return builtIn->Find(path);
+}
+
+bool TNetwork::IsPartOfDomain(std::string_view computerName) {
+  const bool result = GetJoinStatus(computerName) == TNetSetupJoinStatus::jsNetSetupDomainName;
+  TDebug::DebugLog(std::string("Part of Domain: ") + (result ? "True" : "False"));
+  return result;
+}
+
+bool TNetwork::IsPartOfAAD() {
+  const auto status = GetJoinStatus({});
+  const bool result = status == TNetSetupJoinStatus::jsNetSetupAzureAdJoined ||
+                      status == TNetSetupJoinStatus::jsNetSetupJoinedByAzureAdJoin;
+  TDebug::DebugLog(std::string("Part of Azure Domain: ") + (result ? "True" : "False"));
+  return result;
+}
+
+std::uint32_t TNetwork::RefreshNetworkDriveMapping(std::string_view path) {
+  if (path.empty()) return ERROR_BAD_NET_NAME;
+  if (!TPath::MappedDriveToUNC(path, false).empty()) return ERROR_SUCCESS;
+  std::error_code ignored;
+  return std::filesystem::exists(std::string(path), ignored) ? ERROR_ALREADY_ASSIGNED : ERROR_BAD_NET_NAME;
 }
 
 void TNetwork::Install(std::shared_ptr<INetworkServices> services) {

@@ -21,6 +21,26 @@ namespace qel {
 // Connection flag: the connection is not remembered across sessions.
 inline constexpr std::uint32_t CONNECT_TEMPORARY = 4;
 
+// How a computer belongs to a network (the first four numbered 0 to 3).
+enum class TNetSetupJoinStatus {
+  jsNetSetupUnknownStatus,
+  jsNetSetupUnjoined,
+  jsNetSetupWorkgroupName,
+  jsNetSetupDomainName,
+  jsNetSetupAzureAdJoined,
+  jsNetSetupJoinedByAzureAdJoin,
+};
+
+struct TNetJoinInformation {
+  std::string DomainOrWorkgroupName;
+  TNetSetupJoinStatus JoinStatus = TNetSetupJoinStatus::jsNetSetupUnknownStatus;
+};
+
+struct TNetworkCredentials {
+  std::string UserName;
+  std::string Password;
+};
+
 class INetworkServices : public virtual IInterface {
  public:
   // 0, or the error number.
@@ -33,11 +53,10 @@ class INetworkServices : public virtual IInterface {
                                                                 std::uint32_t additionalFlags) = 0;
   [[nodiscard]] virtual std::string GetDomainController(std::string_view system) = 0;
   [[nodiscard]] virtual std::string GetMachineDomainName(std::string_view computerName) = 0;
-};
-
-struct TNetworkCredentials {
-  std::string UserName;
-  std::string Password;
+  // Raises EOSError when the membership cannot be told.
+  [[nodiscard]] virtual TNetJoinInformation GetJoinInformation(std::string_view computerName) = 0;
+  // The credentials that a connection holds for the path's resource or server.
+  [[nodiscard]] virtual std::optional<TNetworkCredentials> FindConnectionCredentials(std::string_view path) = 0;
 };
 
 class TNetwork {
@@ -52,9 +71,20 @@ class TNetwork {
                                                                std::uint32_t additionalFlags = 0);
   [[nodiscard]] static std::string GetDomainController(std::string_view system);
   [[nodiscard]] static std::string GetMachineDomainName(std::string_view computerName = {});
+  // Raises EOSError when the membership cannot be told.
+  [[nodiscard]] static TNetJoinInformation GetJoinInformation(std::string_view computerName = {});
+  // jsNetSetupUnknownStatus (and an error in the log) when it cannot be told.
+  [[nodiscard]] static TNetSetupJoinStatus GetJoinStatus(std::string_view computerName = {});
+  [[nodiscard]] static bool IsPartOfDomain(std::string_view computerName = {});
+  // Azure AD membership has no counterpart here: false, unless the installed
+  // services report it.
+  [[nodiscard]] static bool IsPartOfAAD();
+  // There are no drive letters: 0 when the path is the mount point of (or
+  // lies on) a network share, 85 when it is a local folder, 67 when it does not exist.
+  [[nodiscard]] static std::uint32_t RefreshNetworkDriveMapping(std::string_view path);
 
   // The credentials of the connected resource that is the path or holds it
-  // (the built-in services only); nothing when none was connected.
+  // (the installed services decide how far they reach); nothing when none was connected.
   [[nodiscard]] static std::optional<TNetworkCredentials> FindConnectionCredentials(std::string_view path);
 
   // Installs the full services; an empty pointer brings the built-in ones back.

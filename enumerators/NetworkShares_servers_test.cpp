@@ -1,0 +1,162 @@
+// The network enumerators against an smbd that this test program starts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "core/security/Network.h"
+#include "enumerators/EnumeratorFactory.h"
+#include "enumerators/NetworkComputerEnumerator.h"
+#include "enumerators/NetworkFolderEnumerator.h"
+#include "enumerators/NetworkShareEnumerator.h"
+#include "platform/OsError.h"
+#include "tests/SambaServer.h"
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::SambaTestServer;
+using testing::TSambaServerEnvironment;
+using testing::TSambaTestServer;
+
+const auto* const kSambaEnvironment = ::testing::AddGlobalTestEnvironment(new TSambaServerEnvironment);
+
+struct TListedItem {
+  std::string Path;
+  std::uint32_t Attributes = 0;
+  std::int64_t Size = 0;
+
+  friend bool operator==(const TListedItem&, const TListedItem&) = default;
+};
+
+std::vector<TListedItem> ListNetworkLevel(IHierarchicalEnumerator& enumerator) {
+  std::vector<TListedItem> items;
+  while (enumerator.Next())
+    items.push_back({enumerator.GetFullPath(), enumerator.GetAttributes().Bits(), enumerator.GetSize()});
+  std::sort(items.begin(), items.end(), [](const auto& left, const auto& right) { return left.Path < right.Path; });
+  return items;
+}
+
+class SambaSharesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string reason = TSambaTestServer::MissingReason(); !reason.empty()) GTEST_SKIP() << reason;
+    ASSERT_TRUE(SambaTestServer() && SambaTestServer()->Running()) << "smbd did not start";
+    RegisterProgramEnumerators();
+  }
+
+  [[nodiscard]] static TSambaTestServer& Server() { return *SambaTestServer(); }
+};
+
+TEST_F(SambaSharesTest, ListsTheSharesThatSmbclientListsButIpc) {
+  std::vector<std::string> expected;
+  for (const auto& name : Server().SmbclientShareNames())
+    if (name != "IPC$") expected.push_back(Server().Url(name));
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(expected.size(), 3U) << "smbclient -L saw other shares than the fixture has";
+
+  const auto shares = THierarchicalEnumeratorFactory::CreateForPath("\\\\" + Server().Host(), {}, true);
+  ASSERT_TRUE(std::dynamic_pointer_cast<TShareEnumerator>(shares));
+  const auto items = ListNetworkLevel(*shares);
+  std::vector<std::string> paths;
+  std::map<std::string, std::uint32_t> attributes;
+  for (const auto& item : items) {
+    paths.push_back(item.Path);
+    attributes[item.Path] = item.Attributes;
+  }
+  EXPECT_EQ(paths, expected);
+  // An administrative share is shown hidden; the others are plain folders.
+  EXPECT_EQ(attributes[Server().Url("hidden$")], 0x12U);
+  EXPECT_EQ(attributes[Server().Url("public")], 0x10U);
+
+  // Rewound, the same shares come again.
+  shares->Reset({});
+  EXPECT_EQ(ListNetworkLevel(*shares), items);
+}
+
+TEST_F(SambaSharesTest, ListsTheFoldersOfAShareAsTheyAreOnTheServer) {
+  const auto share = THierarchicalEnumeratorFactory::CreateForPath(Server().Url("public"), {}, true);
+  ASSERT_TRUE(std::dynamic_pointer_cast<TSmbFolderEnumerator>(share));
+  std::vector<TListedItem> expected;
+  for (const auto& entry : std::filesystem::directory_iterator(Server().Folder() + "/public")) {
+    const bool folder = entry.is_directory();
+    expected.push_back({Server().Url("public/") + entry.path().filename().string(), 0,
+                        folder ? 0 : static_cast<std::int64_t>(entry.file_size())});
+  }
+  std::sort(expected.begin(), expected.end(), [](const auto& left, const auto& right) { return left.Path < right.Path; });
+  auto items = ListNetworkLevel(*share);
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    EXPECT_EQ(items[index].Path, expected[index].Path);
+    EXPECT_EQ(items[index].Size, expected[index].Size) << items[index].Path;
+  }
+
+  // Into a sub-folder, from the share enumerator down.
+  TShareEnumerator shares(Server().Host());
+  std::shared_ptr<IHierarchicalEnumerator> docs;
+  while (shares.Next() && !docs) {
+    if (shares.GetObjectName() != "public") continue;
+    const auto publicShare = shares.GetChildHierarchicalEnumerator();
+    while (publicShare->Next())
+      if (publicShare->GetObjectName() == "docs") docs = publicShare->GetChildHierarchicalEnumerator();
+  }
+  ASSERT_TRUE(docs);
+  ASSERT_TRUE(docs->Next());
+  EXPECT_EQ(docs->GetFullPath(), Server().Url("public/docs/readme.txt"));
+  EXPECT_EQ(docs->GetSize(), 13);
+  EXPECT_FALSE(docs->IsFolder());
+  EXPECT_NE(docs->GetLastChangeDate().Date(), 0U);
+  EXPECT_FALSE(docs->Next());
+}
+
+TEST_F(SambaSharesTest, AShareOrFolderThatCannotBeReadRaisesTheError) {
+  struct TCase {
+    std::string Path;
+    std::uint32_t Error;
+  };
+  const std::vector<TCase> cases = {
+      {Server().Url("missing"), platform::winerror::ERROR_BAD_NET_NAME},
+      {Server().Url("public/missing"), platform::winerror::ERROR_BAD_NET_NAME},
+      {Server().Url("private"), platform::winerror::ERROR_ACCESS_DENIED},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Path);
+    const auto folder = TSmbFolderEnumerator::CreateForPath(test.Path, {});
+    ASSERT_TRUE(folder);
+    try {
+      (void)folder->Next();
+      ADD_FAILURE() << "listed";
+    } catch (const EOSError& error) {
+      EXPECT_EQ(error.ErrorCode(), test.Error);
+    }
+  }
+}
+
+TEST_F(SambaSharesTest, AConnectedShareIsListedWithItsCredentials) {
+  const std::string share = Server().Url("private");
+  ASSERT_EQ(TNetwork::ConnectToNetworkResource(share, testing::kSambaTestUser, testing::kSambaTestPassword, "", 0), 0U);
+  TSmbFolderEnumerator folder(share);
+  const auto items = ListNetworkLevel(folder);
+  (void)TNetwork::DisconnectNetworkResource(share, true);
+  ASSERT_EQ(items.size(), 1U);
+  EXPECT_EQ(items[0].Path, share + "/secret.txt");
+}
+
+TEST_F(SambaSharesTest, BrowsingWithoutABrowseMasterEndsEmptyAfterTheWindow) {
+  // The client resolves names through DNS and hosts only: nothing answers a browse here.
+  TNetworkComputerEnumerator computers("", {}, &BrowseNetworkComputers, {50ms, 10ms, 0ms, 0ms});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(computers.Next());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
+}  // namespace
+}  // namespace qel
