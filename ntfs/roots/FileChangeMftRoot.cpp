@@ -63,6 +63,7 @@ bool TFileChangeMftRoot::IsExcludedFromChanges(const std::string& pPath) const {
 }
 
 void TFileChangeMftRoot::SetState(TRootStates pState) {
+  std::lock_guard lock(fStateLock);
   if (HasState(pState, rsDisposed))
     FreeChangeMonitor();
   else if (HasState(pState, rsAutomaticUpdates))
@@ -92,9 +93,14 @@ std::shared_ptr<TQelFileChangeMonitor> TFileChangeMftRoot::CreateChangeMonitor()
   // A watch that misses folders would miss their changes: the root no
   // longer claims live updates.
   monitor->SetOnWatchLimit([weak](TObject*) {
-    if (const auto root = weak.lock()) root->SetState(root->GetState() & ~RootStateBit(rsAutomaticUpdates));
+    if (const auto root = std::dynamic_pointer_cast<TFileChangeMftRoot>(weak.lock())) root->DropAutomaticUpdates();
   });
   return monitor;
+}
+
+void TFileChangeMftRoot::DropAutomaticUpdates() {
+  std::lock_guard lock(fStateLock);
+  SetState(GetState() & ~RootStateBit(rsAutomaticUpdates));
 }
 
 void TFileChangeMftRoot::EnableChangeMonitor(bool pEnable) {

@@ -107,6 +107,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   void FreeChangeMonitor();
   [[nodiscard]] std::shared_ptr<TQelFileChangeMonitor> CreateChangeMonitor();
   [[nodiscard]] bool IsExcludedFromChanges(const std::string& pPath) const;
+  // When the system refuses further watches.
+  void DropAutomaticUpdates();
 
   // Applying, under fApplyLock.
   void ApplyChange(const TFileChangeMonitorData& pChange);
@@ -134,6 +136,9 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   std::vector<std::string> fFileChangeExcludes;
   std::atomic<bool> fWatching{false};
   std::atomic<bool> fMonitorFreed{false};
+  // One state change at a time, so that a watch that fails at once cannot
+  // drop rsAutomaticUpdates before the change that set it is stored.
+  std::recursive_mutex fStateLock;
   mutable std::mutex fMonitorLock;
   std::shared_ptr<TQelFileChangeMonitor> fChangeNotifier;
   // One change at a time; changes held back while a fill runs.

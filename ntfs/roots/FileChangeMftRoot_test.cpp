@@ -80,6 +80,18 @@ std::map<std::string, bool> LiveDiskTree(const fs::path& top) {
   return tree;
 }
 
+// Every entry the dictionaries hold, also those whose path cannot be built
+// (left behind below a folder that went away): files and folders.
+std::pair<std::uint64_t, int> LiveIndexCounts(IBaseMftRoot& root) {
+  return {root.GetFiles()->GetFileCount(), root.GetFolders()->GetCount()};
+}
+
+std::pair<std::uint64_t, int> LiveDiskCounts(const std::map<std::string, bool>& tree) {
+  std::pair<std::uint64_t, int> counts{0, 0};
+  for (const auto& [path, folder] : tree) folder ? ++counts.second : ++counts.first;
+  return counts;
+}
+
 // How many entries of that name (exactly) the folder's file list holds.
 int LiveFilesNamed(IBaseMftRoot& root, std::int64_t parent, const std::string& name) {
   int count = 0;
@@ -146,6 +158,7 @@ class FileChangeMftRootLive : public ::testing::Test {
   testing::TScopedSizeArrayOptions fOptions;
   testing::TScopedFileSystemEnumerators fEnumerators;
   tolvane::testing::TTemporaryFolder fFolder;
+  tolvane::testing::TTemporaryFolder fOutside;
   std::vector<std::shared_ptr<TLiveTestRoot>> fRoots;
 };
 
@@ -179,14 +192,19 @@ TEST_F(FileChangeMftRootLive, TheIndexFollowsTheTreeStepByStep) {
       {"file renamed over another", [](const fs::path& top) { fs::rename(top / "delta" / "d1.log", top / "delta" / "d2.log"); }},
       {"file deleted", [](const fs::path& top) { fs::remove(top / "delta" / "d2.log"); }},
       {"folder deleted with everything below", [](const fs::path& top) { fs::remove_all(top / "delta"); }},
+      // Nothing below it is reported: it all went with the folder.
+      {"folder moved out of the tree",
+       [this](const fs::path& top) { fs::rename(top / "fresh", fOutside.Path() / "fresh"); }},
       {"file created where a deleted folder was", [](const fs::path& top) { WriteLiveFile(top / "delta", 1); }},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.Name);
     step.Change(Top());
     const auto expected = LiveDiskTree(Top());
-    EXPECT_TRUE(testing::WaitUntil([&] { return LiveIndexTree(*root) == expected; }));
+    EXPECT_TRUE(testing::WaitUntil(
+        [&] { return LiveIndexTree(*root) == expected && LiveIndexCounts(*root) == LiveDiskCounts(expected); }));
     EXPECT_THAT(LiveIndexTree(*root), ::testing::ContainerEq(expected));
+    EXPECT_EQ(LiveIndexCounts(*root), LiveDiskCounts(expected));
   }
   // Nothing of the deleted folder is left to be found under another path.
   for (const auto& entry : root->GetFiles()->GetFiles(kRootFolderMftRecordNumber)->ToArray())
