@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -388,6 +389,58 @@ TEST_F(FileChangeMftRootLive, TheWatchLimitEndsAutomaticUpdates) {
   root->SetState(root->GetState() | RootStateBit(rsAutomaticUpdates));
   EXPECT_TRUE(testing::WaitUntil([&] { return !HasState(root->GetState(), rsAutomaticUpdates); }));
   EXPECT_FALSE(root->IsWatchingChanges());
+}
+
+// On a mounted NTFS volume a new file's record is read through the mount,
+// with the file's inode as record number, and names are compared as NTFS
+// compares them.
+TEST(FileChangeMftRootNtfs, ANewFileIsReadThroughTheMount) {
+  const tolvane::testing::TTemporaryFolder folder;
+  const fs::path image = folder.Path() / "live.img";
+  std::int64_t docs = -1;
+  {
+    tolvane::testing::FormatNtfsImage(image);
+    tolvane::testing::TNtfsImageBuilder builder(image);
+    docs = builder.CreateFolder(tolvane::testing::kRootFolderRecord, "docs");
+    builder.CreateFile(docs, "old.txt", 10);
+    builder.Close();
+  }
+  const fs::path mountPoint = folder.Path() / "mnt";
+  fs::create_directory(mountPoint);
+  const tolvane::testing::TFuseMount mount(image, mountPoint, true);
+  if (!mount.Mounted()) GTEST_SKIP() << "ntfs-3g could not mount the test image (no FUSE, or no rights for it)";
+  const testing::TScopedSizeArrayOptions options;
+  const testing::TScopedFileSystemEnumerators enumerators;
+  const auto root = New<TFileChangeMftRoot>(mountPoint.string(), true, nullptr, true);
+  root->Scan();
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  ASSERT_TRUE(root->NamesIgnoreCase());
+  ASSERT_EQ(LiveFilesNamed(*root, docs, "old.txt"), 1);
+  root->SetState(root->GetState() | RootStateBit(rsAutomaticUpdates));
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    const auto monitor = root->GetChangeMonitor();
+    const auto item = monitor ? monitor->GetWorkItem() : nullptr;
+    return item && item->GetPathData() && item->GetPathData()->IsValid();
+  }));
+
+  WriteLiveFile(mountPoint / "docs" / "new.txt", 1234);
+  struct stat status {};
+  ASSERT_EQ(::stat((mountPoint / "docs" / "new.txt").c_str(), &status), 0);
+  const auto newEntry = [&](TMftItemData& found) {
+    for (const auto& entry : root->GetFiles()->GetFiles(docs)->ToArray())
+      if (entry.MftHardlinkData.MftUniqueHardlinkData.Name == "new.txt") {
+        found = entry;
+        return true;
+      }
+    return false;
+  };
+  TMftItemData entry;
+  EXPECT_TRUE(testing::WaitUntil([&] { return newEntry(entry) && entry.MftFileSizeData.Size == 1234; }));
+  EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, static_cast<std::int64_t>(status.st_ino));
+
+  fs::remove(mountPoint / "docs" / "old.txt");
+  EXPECT_TRUE(testing::WaitUntil([&] { return LiveFilesNamed(*root, docs, "old.txt") == 0; }));
+  root->Dispose();
 }
 
 TEST(FileChangeFolderPathsTest, ComparesAndCarriesSubtrees) {
