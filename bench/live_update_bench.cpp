@@ -145,6 +145,15 @@ class TLiveArrivals : public TInterfacedObject,
   std::map<std::string, Clock::time_point> fHits;
 };
 
+// Counts additions to the index without keeping them.
+class TLiveAdditionCounter : public TInterfacedObject, public virtual IObserver<PMftItemData> {
+ public:
+  void Update(const PMftItemData&, TElementOperation pOperation) override {
+    if (pOperation == TElementOperation::tvoAdd) Added.fetch_add(1);
+  }
+  std::atomic<int> Added{0};
+};
+
 class TLiveBenchRoots : public TMftRoots {
  public:
   using TDSMCustomRoots::Add;
@@ -220,7 +229,11 @@ void BenchDelaysAndSize(const TLiveBenchOptions& options, const fs::path& scratc
   PrintDelays("creation to search hit", toHit, options.Files);
   search->DiscardSearch();
   Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Unsubscribe(arrivals);
+  const auto fileObservers = std::dynamic_pointer_cast<TFileDictionary>(root->GetFiles())->Observers();
+  fileObservers->Unsubscribe(arrivals);
   TBaseSearchWorkItem::ResultList()->Clear();
+  const auto additions = New<TLiveAdditionCounter>();
+  fileObservers->Subscribe(additions);
 
   const std::uint64_t steadyEntries = entries();
   const double bytesSteady = (HeapInUse() - heapBefore) / static_cast<double>(steadyEntries);
@@ -230,16 +243,24 @@ void BenchDelaysAndSize(const TLiveBenchOptions& options, const fs::path& scratc
     std::ofstream(path) << "x";
     fs::remove(path);
   }
-  // Every cycle is applied once the last creation has arrived and the
-  // entry count is back.
-  const std::string lastName = "cycle-file-with-a-longer-name-" + std::to_string(options.Cycles - 1) + ".tmp";
-  Clock::time_point lastArrival;
-  WaitForLive([&] { return arrivals->Indexed(lastName, lastArrival); }, std::chrono::minutes(2));
-  WaitForLive([&] { return entries() == steadyEntries; }, std::chrono::minutes(2));
+  // The cycles are applied once the entry count is back and no addition
+  // has come for a second. A file deleted before its creation was read
+  // may never be added at all.
+  int seen = -1;
+  WaitForLive(
+      [&] {
+        const int now = additions->Added.load();
+        const bool quiet = now == seen && entries() == steadyEntries;
+        seen = now;
+        if (!quiet) std::this_thread::sleep_for(std::chrono::seconds(1));
+        return quiet;
+      },
+      std::chrono::minutes(2));
+  fileObservers->Unsubscribe(additions);
   const double bytesAfter = (HeapInUse() - heapBefore) / static_cast<double>(entries());
   std::printf("index heap bytes per entry: %.1f after the fill, %.1f with the %d created files, %.1f after %d "
-              "create-and-delete cycles (%llu entries)\n",
-              bytesBefore, bytesSteady, options.Files, bytesAfter, options.Cycles,
+              "create-and-delete cycles (%d added, %llu entries)\n",
+              bytesBefore, bytesSteady, options.Files, bytesAfter, options.Cycles, additions->Added.load(),
               static_cast<unsigned long long>(entries()));
   roots->Dispose();
   root->Dispose();
