@@ -175,13 +175,7 @@ std::shared_ptr<TVirtualMftRoot> WatchedLiveRoot(const fs::path& top) {
   WaitForLive([&] { return !HasState(root->GetState(), rsScanning); }, std::chrono::minutes(5));
   // Held as being filled, so that a search keeps following the root.
   root->SetState(root->GetState() | RootStateBit(rsScanning) | RootStateBit(rsAutomaticUpdates));
-  WaitForLive(
-      [&] {
-        const auto monitor = root->GetChangeMonitor();
-        const auto item = monitor ? monitor->GetWorkItem() : nullptr;
-        return item && item->GetPathData() && item->GetPathData()->IsValid();
-      },
-      std::chrono::minutes(1));
+  WaitForLive([&] { return root->IsChangeWatchSet(); }, std::chrono::minutes(1));
   return root;
 }
 

@@ -122,6 +122,13 @@ std::shared_ptr<TQelFileChangeMonitor> TFileChangeMftRoot::GetChangeMonitor() co
   return fChangeNotifier;
 }
 
+bool TFileChangeMftRoot::IsChangeWatchSet() const {
+  const auto monitor = GetChangeMonitor();
+  const auto item = monitor ? monitor->GetWorkItem() : nullptr;
+  const auto pathData = item ? item->GetPathData() : nullptr;
+  return pathData && pathData->IsValid();
+}
+
 void TFileChangeMftRoot::FreeChangeMonitor() {
   std::shared_ptr<TQelFileChangeMonitor> monitor;
   {

@@ -65,6 +65,9 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
 
   // The monitor of the root's place; empty until watching first started.
   [[nodiscard]] std::shared_ptr<TQelFileChangeMonitor> GetChangeMonitor() const;
+  // Whether the watch of the root's place is set and running (its folders'
+  // watches are in place).
+  [[nodiscard]] bool IsChangeWatchSet() const;
   // Whether changes of the root's place are being watched now.
   [[nodiscard]] bool IsWatchingChanges() const noexcept { return fWatching.load(); }
 

@@ -144,12 +144,7 @@ class FileChangeMftRootLive : public ::testing::Test {
   // Switches live updates on and waits until the watch is set.
   static bool StartWatching(TLiveTestRoot& root) {
     root.SetState(root.GetState() | RootStateBit(rsAutomaticUpdates));
-    return testing::WaitUntil([&] {
-      const auto monitor = root.GetChangeMonitor();
-      const auto item = monitor ? monitor->GetWorkItem() : nullptr;
-      const auto pathData = item ? item->GetPathData() : nullptr;
-      return pathData && pathData->IsValid();
-    });
+    return testing::WaitUntil([&] { return root.IsChangeWatchSet(); });
   }
 
   void TearDown() override {
@@ -417,11 +412,7 @@ TEST(FileChangeMftRootNtfs, ANewFileIsReadThroughTheMount) {
   ASSERT_TRUE(root->NamesIgnoreCase());
   ASSERT_EQ(LiveFilesNamed(*root, docs, "old.txt"), 1);
   root->SetState(root->GetState() | RootStateBit(rsAutomaticUpdates));
-  ASSERT_TRUE(testing::WaitUntil([&] {
-    const auto monitor = root->GetChangeMonitor();
-    const auto item = monitor ? monitor->GetWorkItem() : nullptr;
-    return item && item->GetPathData() && item->GetPathData()->IsValid();
-  }));
+  ASSERT_TRUE(testing::WaitUntil([&] { return root->IsChangeWatchSet(); }));
 
   WriteLiveFile(mountPoint / "docs" / "new.txt", 1234);
   struct stat status {};

@@ -65,11 +65,7 @@ TEST(MftSearchLiveChanges, ARunningSearchReceivesRecordsOfNewFiles) {
   ASSERT_TRUE(testing::WaitForFillEnd(*root));
   // Held as being filled, so that the search keeps following the root.
   root->SetState(root->GetState() | RootStateBit(rsScanning) | RootStateBit(rsAutomaticUpdates));
-  ASSERT_TRUE(testing::WaitUntil([&] {
-    const auto monitor = root->GetChangeMonitor();
-    const auto item = monitor ? monitor->GetWorkItem() : nullptr;
-    return item && item->GetPathData() && item->GetPathData()->IsValid();
-  }));
+  ASSERT_TRUE(testing::WaitUntil([&] { return root->IsChangeWatchSet(); }));
   roots->Add(root);
 
   TBaseSearchWorkItem::ResultList()->Clear();
