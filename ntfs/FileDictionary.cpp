@@ -21,6 +21,7 @@ class TFileDictionary::TStore {
   using TPositions = std::vector<std::uint32_t>;
 
   mutable TSlimReaderWriterLock Lock;
+  TFileDictionary::TSameName SameName = SameNtfsName;
   TMftNameArena Names;
   std::unordered_map<std::int64_t, TPositions> Folders;
 
@@ -99,10 +100,10 @@ class TFileDictionary::TStore {
   }
 
   // The position in the folder's list of the latest entry with a name that
-  // NTFS takes as equal.
+  // SameName takes as equal.
   [[nodiscard]] std::optional<std::size_t> FindLatest(const TPositions& positions, std::string_view name) const {
     for (std::size_t i = positions.size(); i-- > 0;)
-      if (SameNtfsName(Names.Name(At(positions[i]).Name), name)) return i;
+      if (SameName(Names.Name(At(positions[i]).Name), name)) return i;
     return std::nullopt;
   }
 
@@ -177,8 +178,9 @@ std::size_t TMftFileSnapshot::EntryCount() const noexcept {
   return count;
 }
 
-TFileDictionary::TFileDictionary(int pCapacity)
+TFileDictionary::TFileDictionary(int pCapacity, TSameName pSameName)
     : fStore(std::make_shared<TStore>()), fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
+  if (pSameName != nullptr) fStore->SameName = pSameName;
   if (pCapacity > 0) fStore->Folders.reserve(static_cast<std::size_t>(pCapacity));
 }
 

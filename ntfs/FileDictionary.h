@@ -14,8 +14,12 @@ namespace qel {
 
 class TFileDictionary : public TDisposableObject, public virtual IFileDictionary {
  public:
-  // pCapacity: the number of folders to make room for.
-  explicit TFileDictionary(int pCapacity = 0);
+  // Whether two names are the same name; NTFS ignores case.
+  using TSameName = bool (*)(std::string_view, std::string_view);
+
+  // pCapacity: the number of folders to make room for. pSameName decides
+  // which entry Remove, Move and Rename take.
+  explicit TFileDictionary(int pCapacity = 0, TSameName pSameName = nullptr);
 
   void Add(const TMftItemData& pEntry) override;
   void AddRange(const TMftEntryBatch& pEntries) override;

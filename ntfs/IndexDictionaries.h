@@ -93,9 +93,9 @@ class IFileDictionary : public virtual IDisposable {
   // Adds those of the entries that are no folders, in their order, as Add
   // does, under one lock.
   virtual void AddRange(const TMftEntryBatch& pEntries) = 0;
-  // Removes the latest entry of that name (compared as NTFS does, without
-  // regard to case) from the parent's list; pEntry gets it, or an empty
-  // entry when there is none.
+  // Removes the latest entry of that name (compared by the dictionary's name
+  // rule, by default as NTFS does: without regard to case) from the
+  // parent's list; pEntry gets it, or an empty entry when there is none.
   virtual bool Remove(std::int64_t pParent, std::string_view pName, TMftItemData& pEntry) = 0;
   // Moves the entry of the old name to the new parent under the new name (the
   // old one when the new name is empty); observers get tvoAdd for it. True
