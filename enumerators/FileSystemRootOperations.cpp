@@ -16,6 +16,7 @@
 #include "enumerators/FolderHelpers.h"
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "enumerators/VolumeInformation.h"
+#include "model/KeyboardModifiers.h"
 #include "model/ProgressControl.h"
 #include "model/ResultObjectArrays.h"
 #include "model/UserDialogs.h"
@@ -56,7 +57,8 @@ void TFileSystemRootOperations::ExecuteCommandOnItems(const THierarchicalObjects
         throw EInvalidArgumentValue("pFolders must contain exactly one folder");
       (void)CreateNewFolder(pItems.front(), pCommand.Destination);
       return;
-    case TShellAction::saDelete: DeleteWithProgress(pItems, true, false, !IsNoGui()); return;
+    // Shift held goes past the trash, as in a file manager.
+    case TShellAction::saDelete: DeleteWithProgress(pItems, !IsShiftKeyDown(), false, !IsNoGui()); return;
     case TShellAction::saDeleteNoUndo: DeleteWithProgress(pItems, false, false, !IsNoGui()); return;
     default: TBaseShellRootOperations::ExecuteCommandOnItems(pItems, pCommand); return;
   }

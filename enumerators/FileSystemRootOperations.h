@@ -22,8 +22,9 @@ class TFileSystemRootOperations : public TBaseShellRootOperations {
   using TBaseShellRootOperations::TBaseShellRootOperations;
 
   // New folder (exactly one folder, else EInvalidArgumentValue), delete to
-  // the trash and delete for good (both confirmed unless the program runs
-  // without user interface); the rest as the base.
+  // the trash (for good while Shift is held) and delete for good (both
+  // confirmed unless the program runs without user interface); the rest as
+  // the base.
   void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override;
   // Copy of a file to Destination; delete for good (folders with their
   // contents) and to the trash; "setowner" to the account in Destination;

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +18,8 @@
 
 #include "core/Exceptions.h"
 #include "enumerators/RootOperationsTesting.h"
+#include "model/ClipboardAccess.h"
+#include "model/DragData.h"
 #include "model/RootOperations.h"
 #include "platform/OsError.h"
 #include "tests/PathsTesting.h"
@@ -205,6 +210,128 @@ TEST_F(FileSystemRootOperationsTest, APermanentDeleteIsConfirmedFirst) {
   EXPECT_FALSE(stdfs::exists(fFolder / "src"));
   ASSERT_EQ(fUser.Dialogs.size(), 2u);
   EXPECT_NE(fUser.Dialogs[1].find("permanently delete"), std::string::npos) << fUser.Dialogs[1];
+}
+
+// Deletes through the delete command, off the main thread as the menu's
+// commands run, with the given modifier keys held and the confirmation granted.
+TEST_F(FileSystemRootOperationsTest, ShiftHeldDeletesForGoodOtherwiseToTheTrash) {
+  const TRootOpsEnvironment dataHome("XDG_DATA_HOME", fFolder / "data");
+  struct Case {
+    const char* Name;
+    std::uint32_t HeldKeys;
+    bool InTrash;
+    const char* Question;
+  };
+  const Case cases[] = {
+      {"shift", kDragKeyShift, false, "permanently delete"},
+      {"shift and control", kDragKeyShift | kDragKeyControl, false, "permanently delete"},
+      {"no key", 0, true, "to the trash"},
+      {"control", kDragKeyControl, true, "to the trash"},
+  };
+  fUser.DialogAnswer = 6;  // Yes
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = std::string("del ") + c.Name + ".txt";
+    fFolder.WriteFile("src/" + name, "doomed");
+    fUser.HeldKeys = c.HeldKeys;
+    std::thread worker([&] { Operations()->ExecuteCommandOnItems({Item(htFile, "src/" + name)}, saDelete); });
+    worker.join();
+    EXPECT_FALSE(stdfs::exists(fFolder / ("src/" + name)));
+    EXPECT_EQ(stdfs::exists(fFolder / ("data/Trash/files/" + name)), c.InTrash);
+    ASSERT_FALSE(fUser.Dialogs.empty());
+    EXPECT_NE(fUser.Dialogs.back().find(c.Question), std::string::npos) << fUser.Dialogs.back();
+  }
+  // Refused, the file stays whatever the keys.
+  fUser.DialogAnswer = 7;  // No
+  fUser.HeldKeys = kDragKeyShift;
+  std::thread refused([&] {
+    EXPECT_THROW(Operations()->ExecuteCommandOnItems({Item(htFile, "src/a.txt")}, saDelete), EOSError);
+  });
+  refused.join();
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "src/a.txt"), "alpha");
+}
+
+// A clipboard whose file list cannot be read.
+class TUnreadableFileListClipboard final : public TInProcessClipboard {
+ public:
+  std::optional<std::vector<std::string>> GetFileList() override { throw EClipboardException("locked"); }
+};
+
+TEST_F(FileSystemRootOperationsTest, PasteIsOfferedForFileListsIntoFolders) {
+  const auto operations = Operations();
+  const auto folder = Item(htFolder, "dst");
+  const auto file = Item(htFile, "src/a.txt");
+  struct Case {
+    const char* Name;
+    std::function<void()> Fill;
+    bool Offered;
+  };
+  const Case cases[] = {
+      {"file list", [this] { fUser.Clipboard->SetFileList({fFolder / "src/a.txt"}); }, true},
+      {"cut files", [this] {
+         fUser.Clipboard->SetFileList({fFolder / "src/a.txt"});
+         fUser.Clipboard->SetPreferredDropEffect(kDropEffectMove);
+       }, true},
+      {"a path as text", [this] { fUser.Clipboard->SetText(fFolder / "src/a.txt"); }, false},
+      {"nothing", [this] { fUser.Clipboard->SetText({}); }, false},
+      {"unreadable", [] { SetClipboardAccess(New<TUnreadableFileListClipboard>()); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Fill();
+    EXPECT_EQ(operations->SupportsCommand(saPaste, folder), c.Offered);
+    EXPECT_EQ(operations->SupportsCommand(saPaste, nullptr), c.Offered);
+    EXPECT_FALSE(operations->SupportsCommand(saPaste, file));
+  }
+  SetClipboardAccess(fUser.Clipboard);
+  fUser.Clipboard->SetFileList({fFolder / "src/a.txt"});
+  fRoot->SetState(0);
+  EXPECT_FALSE(operations->SupportsCommand(saPaste, folder));
+}
+
+TEST_F(FileSystemRootOperationsTest, PasteCopiesOrAfterACutMovesTheClipboardFiles) {
+  const auto operations = Operations();
+  const auto target = Item(htFolder, "dst");
+  const auto paste = [&] { operations->ExecuteCommandOnItems({target}, saPaste); };
+  const auto sub = Item(htFolder, "src/sub");
+  const THierarchicalObjects sources{Item(htFile, "src/a.txt"), sub};
+
+  // Copied: taken names get the names of copies, the clipboard keeps its files.
+  operations->ExecuteCommandOnItems(sources, saCopy);
+  paste();
+  paste();
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/a.txt"), "alpha");
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/sub/b.txt"), "beta");
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/a - Copy.txt"), "alpha");
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/sub - Copy/b.txt"), "beta");
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "src/a.txt"), "alpha");
+  EXPECT_TRUE(fUser.Clipboard->GetFileList());
+
+  // Cut files pasted where they are stay; elsewhere they move, clashes
+  // named as copies, and the clipboard lets go of the paths.
+  operations->ExecuteCommandOnItems(sources, saCut);
+  operations->ExecuteCommand(Item(htFolder, "src"), saPaste);
+  EXPECT_TRUE(stdfs::exists(fFolder / "src/a.txt"));
+  EXPECT_FALSE(stdfs::exists(fFolder / "src/a - Copy.txt"));
+  fRoot->PathChanges.clear();
+  paste();
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/a - Copy 2.txt"), "alpha");
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/sub - Copy 2/b.txt"), "beta");
+  EXPECT_FALSE(stdfs::exists(fFolder / "src/a.txt"));
+  EXPECT_FALSE(stdfs::exists(fFolder / "src/sub"));
+  EXPECT_FALSE(fUser.Clipboard->GetFileList());
+  EXPECT_EQ(fUser.Clipboard->GetPreferredDropEffect(), 0u);
+  // The roots hear of the moved file; the moved folder's item is disposed.
+  EXPECT_NE(std::find(fRoot->PathChanges.begin(), fRoot->PathChanges.end(), "4 " + (fFolder / "src/a.txt")),
+            fRoot->PathChanges.end());
+  EXPECT_EQ(sub->Disposals, 1);
+  paste();  // nothing left to paste
+  EXPECT_FALSE(stdfs::exists(fFolder / "dst/a - Copy 3.txt"));
+
+  // A folder is never pasted into itself.
+  fUser.Clipboard->SetFileList({fFolder / "dst"});
+  paste();
+  EXPECT_FALSE(stdfs::exists(fFolder / "dst/dst"));
 }
 
 TEST_F(FileSystemRootOperationsTest, ItemsAreDraggedAsPathsAndDroppedIntoFolders) {

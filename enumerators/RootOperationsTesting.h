@@ -8,6 +8,7 @@
 //   const auto root = TOperationsTestRoot::Create("https://host/dav", "webdav:", service);
 //   const auto file = root->AddItem(THierarchicalObjectType::htFile, "https://host/dav/a.txt");
 
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "core/logging/TaskDialog.h"
 #include "model/ClipboardAccess.h"
 #include "model/CommandMenu.h"
+#include "model/KeyboardModifiers.h"
 #include "model/PathChangeObserver.h"
 #include "model/RemoteStorageService.h"
 #include "model/ResultObjectsTesting.h"
@@ -233,8 +235,9 @@ class TScopedOperationsScanRoots {
 
 // Stands in for the user while the object lives: a fresh clipboard, a menu
 // that records what it showed and picks the item captioned ChooseCaption, an
-// input dialog that answers InputAnswer and a task dialog that answers
-// DialogAnswer. The defaults come back at the end.
+// input dialog that answers InputAnswer, a task dialog that answers
+// DialogAnswer and the modifier keys HeldKeys held. The defaults come back at
+// the end.
 class TScopedUserStandIn {
  public:
   TScopedUserStandIn() : Clipboard(New<TInProcessClipboard>()) {
@@ -251,12 +254,14 @@ class TScopedUserStandIn {
       Dialogs.push_back(pProperties.MessageText);
       return DialogAnswer;
     });
+    SetKeyboardModifiersQuery([this] { return HeldKeys.load(); });
   }
   ~TScopedUserStandIn() {
     SetClipboardAccess(nullptr);
     SetCommandMenuHandler(nullptr);
     SetInputQueryHandler(nullptr);
     SetTaskDialogHandler(nullptr);
+    SetKeyboardModifiersQuery(nullptr);
   }
   TScopedUserStandIn(const TScopedUserStandIn&) = delete;
   TScopedUserStandIn& operator=(const TScopedUserStandIn&) = delete;
@@ -277,6 +282,8 @@ class TScopedUserStandIn {
   std::vector<std::string> Inputs;
   int DialogAnswer = kTaskDialogClosed;
   std::vector<std::string> Dialogs;
+  // Read from the threads commands run on.
+  std::atomic<std::uint32_t> HeldKeys = 0;
 
  private:
   [[nodiscard]] const TCommandMenuItem* Pick(const TCommandMenu& pLevel) const {

@@ -17,6 +17,7 @@
 #include "enumerators/ShellRootOperationsDropTarget.h"
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "model/ClipboardAccess.h"
+#include "model/DragData.h"
 #include "platform/OsError.h"
 #include "platform/Process.h"
 
@@ -101,6 +102,10 @@ void TBaseShellRootOperations::ExecuteCommand(const std::shared_ptr<IHierarchica
       ShellCopyItem(path, pCommand.Destination);
       NotifyViaRoot(pCommand.Destination, TElementOperation::tvoAdd);
       return;
+    case TShellAction::saPaste:
+      if (!pItem->IsFolder()) break;
+      PasteInto(path);
+      return;
     case TShellAction::saDefault:
     case TShellAction::saOpen: OpenPathInDefaultProgram(path); return;
     case TShellAction::saExplore: OpenPathInDefaultProgram(pItem->IsFolder() ? path : TPath::GetParentFolder(path)); return;
@@ -155,6 +160,29 @@ bool TBaseShellRootOperations::CanRename(const std::shared_ptr<IHierarchicalObje
   return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
 }
 
+void TBaseShellRootOperations::PasteInto(const std::string& pFolder) {
+  const auto clipboard = GetClipboardAccess();
+  const auto files = clipboard->GetFileList();
+  if (!files || files->empty()) return;
+  const bool move = (clipboard->GetPreferredDropEffect() & kDropEffectMove) != 0;
+  const std::uint32_t effect = move ? kDropEffectMove : kDropEffectCopy;
+  // With only this effect allowed the drop rules answer none exactly when it
+  // cannot be carried out.
+  if (ChooseDropEffect(effect, 0, *files, pFolder) != effect) return;
+  TransferPathsIntoFolder(*files, pFolder, move ? TPathTransfer::Move : TPathTransfer::Copy);
+  // The moved paths no longer exist; pasting them again would only fail.
+  if (move) clipboard->SetText({});
+}
+
+bool TBaseShellRootOperations::CanPaste(const std::shared_ptr<IHierarchicalObject>& pTarget) {
+  if (pTarget && pTarget->GetObjectType() != THierarchicalObjectType::htFolder) return false;
+  try {
+    return GetClipboardAccess()->GetFileList().has_value();
+  } catch (const EClipboardException&) {
+    return false;
+  }
+}
+
 void TBaseShellRootOperations::BeforeShellCommand(const TShellCommand& pCommand, const std::vector<std::string>&,
                                                   bool& pProceed) {
   pProceed = DoBeforeCommand(pCommand);
@@ -164,7 +192,7 @@ bool TBaseShellRootOperations::SupportsCommandCore(const TShellCommand& pCommand
                                                    const std::shared_ptr<IHierarchicalObject>& pItem) {
   switch (pCommand.Action()) {
     case TShellAction::saRename: return CanRename(pItem);
-    case TShellAction::saPaste:
+    case TShellAction::saPaste: return CanPaste(pItem);
     case TShellAction::saProperties:
     case TShellAction::saOpenWith:
     case TShellAction::saPinToHome:

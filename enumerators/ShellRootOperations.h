@@ -3,7 +3,8 @@
 // mounted shares, WebDAV mounts, virtual disks), carried out on the paths
 // themselves: copies of files and folder trees, renames, opening items in
 // their default program, folders in the file manager and in a terminal, the
-// drag data of items and the drop target of a folder. The menu is the
+// drag data of items, the drop target of a folder and pasting the
+// clipboard's files into a folder. The menu is the
 // program's own (the file manager's menu cannot be merged into it); the item
 // properties and "open with" come with the shell layer and are not offered.
 
@@ -28,7 +29,8 @@ class TBaseShellRootOperations : public TBaseRootOperations {
   // other command runs item by item.
   void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override;
   // Rename; copy to the full target path in Destination (the item must
-  // exist: EOSError 2); open (and the default command) in the item's
+  // exist: EOSError 2); paste into a folder (PasteInto); open (and the
+  // default command) in the item's
   // program; the file manager on a folder (on a file's folder); a terminal
   // in it; anything else as the base.
   void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override;
@@ -50,6 +52,17 @@ class TBaseShellRootOperations : public TBaseRootOperations {
   static void ShellCopyItem(const std::string& pSourcePath, const std::string& pTargetPath);
   // No file collection; an item whose folder can be written.
   [[nodiscard]] bool CanRename(const std::shared_ptr<IHierarchicalObject>& pItem);
+  // Copies the clipboard's file list into the folder as a drop does (a
+  // taken name gets the name of a copy), or moves it when the clipboard
+  // prefers a move (after a cut); a move then empties the clipboard, whose
+  // paths are gone. Nothing without a file list, for files that would go
+  // into themselves, and for a move to where the files already are.
+  // EClipboardException when the clipboard cannot be read; EOSError from
+  // the transfer.
+  void PasteInto(const std::string& pFolder);
+  // A file list on the clipboard (an unreadable clipboard has none), and no
+  // target or a folder as the target.
+  [[nodiscard]] static bool CanPaste(const std::shared_ptr<IHierarchicalObject>& pTarget);
 
  protected:
   // The paths of the items for the action; true when there is at least one.
@@ -59,8 +72,7 @@ class TBaseShellRootOperations : public TBaseRootOperations {
   // before-command callback.
   virtual void BeforeShellCommand(const TShellCommand& pCommand, const std::vector<std::string>& pPaths,
                                   bool& pProceed);
-  // Paste needs the shell layer's clipboard transfer: not offered; rename
-  // as CanRename; the item properties, "open with", pinning, drive unlock,
+  // Paste as CanPaste; rename as CanRename; the item properties, "open with", pinning, drive unlock,
   // going up and custom verbs have no counterpart here; everything else is
   // supported.
   [[nodiscard]] bool SupportsCommandCore(const TShellCommand& pCommand,

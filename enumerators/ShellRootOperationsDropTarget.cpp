@@ -35,6 +35,15 @@ std::uint32_t AskForDropEffect(const std::uint32_t pOffered, const TPoint pPoint
 
 }  // namespace
 
+void TransferPathsIntoFolder(const std::vector<std::string>& pPaths, const std::string& pFolder,
+                             const TPathTransfer pTransfer) {
+  for (const std::string& path : pPaths) {
+    const std::string target = TransferPathIntoFolder(path, pFolder, pTransfer);
+    TBaseRootOperations::NotifyViaRoot(target, TElementOperation::tvoAdd);
+    if (pTransfer == TPathTransfer::Move) TBaseRootOperations::NotifyViaRoot(path, TElementOperation::tvoRemove);
+  }
+}
+
 bool TFolderDropTarget::DragEnter(const std::shared_ptr<IDataObject>& pDataObject, const std::uint32_t pKeyState,
                                   const TPoint pPoint, std::uint32_t& pEffect) {
   fPaths = pDataObject ? pDataObject->GetDragData().Paths : std::vector<std::string>{};
@@ -68,11 +77,7 @@ bool TFolderDropTarget::Drop(const std::shared_ptr<IDataObject>& pDataObject, st
   const TPathTransfer transfer = effect == kDropEffectCopy   ? TPathTransfer::Copy
                                  : effect == kDropEffectMove ? TPathTransfer::Move
                                                              : TPathTransfer::Link;
-  for (const std::string& path : paths) {
-    const std::string target = TransferPathIntoFolder(path, fFolder, transfer);
-    TBaseRootOperations::NotifyViaRoot(target, TElementOperation::tvoAdd);
-    if (transfer == TPathTransfer::Move) TBaseRootOperations::NotifyViaRoot(path, TElementOperation::tvoRemove);
-  }
+  TransferPathsIntoFolder(paths, fFolder, transfer);
   pEffect = effect;
   return true;
 }

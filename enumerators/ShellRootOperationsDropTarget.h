@@ -11,9 +11,16 @@
 #include <vector>
 
 #include "core/Core.h"
+#include "enumerators/ShellRootOperationsTransfer.h"
 #include "model/DragData.h"
 
 namespace qel {
+
+// Transfers the paths into the folder one after the other and tells the
+// roots that show them: each new path added, each moved source removed.
+// Drops and pastes both go through here.
+void TransferPathsIntoFolder(const std::vector<std::string>& pPaths, const std::string& pFolder,
+                             TPathTransfer pTransfer);
 
 class TFolderDropTarget : public TInterfacedObject, public virtual IDropTarget {
  public:

@@ -51,7 +51,7 @@ std::optional<std::vector<std::string>> TInProcessClipboard::GetFileList() {
   return fFiles;
 }
 
-std::uint32_t TInProcessClipboard::GetPreferredDropEffect() const {
+std::uint32_t TInProcessClipboard::GetPreferredDropEffect() {
   const std::lock_guard lock(fLock);
   return fDropEffect;
 }

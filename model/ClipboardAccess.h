@@ -31,6 +31,9 @@ class IClipboardAccess : public virtual IInterface {
   [[nodiscard]] virtual std::string GetText() = 0;
   // Nothing when the content holds no file list. EClipboardException when unreadable.
   [[nodiscard]] virtual std::optional<std::vector<std::string>> GetFileList() = 0;
+  // The preferred drop effect of the content (kDropEffectMove after a cut);
+  // 0 when there is none. EClipboardException when unreadable.
+  [[nodiscard]] virtual std::uint32_t GetPreferredDropEffect() = 0;
 };
 
 // Installs the system clipboard; empty brings the in-process one back.
@@ -47,7 +50,7 @@ class TInProcessClipboard : public TInterfacedObject, public virtual IClipboardA
   [[nodiscard]] std::string GetText() override;
   [[nodiscard]] std::optional<std::vector<std::string>> GetFileList() override;
   // 0 until set; content set afterwards clears it.
-  [[nodiscard]] std::uint32_t GetPreferredDropEffect() const;
+  [[nodiscard]] std::uint32_t GetPreferredDropEffect() override;
 
  private:
   mutable std::mutex fLock;

@@ -9,6 +9,8 @@
 #include "core/logging/TaskDialog.h"
 #include "model/ClipboardAccess.h"
 #include "model/CommandMenu.h"
+#include "model/DragData.h"
+#include "model/KeyboardModifiers.h"
 #include "model/ResultObjectsTesting.h"
 
 namespace qel {
@@ -33,6 +35,15 @@ TEST(UserInteractionDefaultsTest, HeadlessAnswers) {
   clipboard->SetText("/c");
   EXPECT_FALSE(clipboard->GetFileList());
   EXPECT_EQ(clipboard->GetText(), "/c");
+
+  // No key counts as held until the user interface tells.
+  EXPECT_FALSE(IsShiftKeyDown());
+  SetKeyboardModifiersQuery([] { return kDragKeyShift | kDragKeyControl; });
+  EXPECT_TRUE(IsShiftKeyDown());
+  SetKeyboardModifiersQuery([] { return kDragKeyControl; });
+  EXPECT_FALSE(IsShiftKeyDown());
+  SetKeyboardModifiersQuery(nullptr);
+  EXPECT_EQ(GetKeyboardModifiers(), 0u);
 }
 
 TEST(UserInteractionDefaultsTest, ChosenMenuItemsRunAndConfirmationsFollowTheDialog) {
