@@ -3,6 +3,7 @@
 // computer into a given domain (or into none, with an empty name).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ class TFixedDomainNetwork final : public TInterfacedObject, public virtual INetw
   std::uint32_t DisconnectNetworkResource(std::string_view, bool, std::uint32_t) override { return 0; }
   std::string GetDomainController(std::string_view) override { return {}; }
   std::string GetMachineDomainName(std::string_view) override { return fDomain; }
+  TNetJoinInformation GetJoinInformation(std::string_view) override {
+    return {fDomain, fDomain.empty() ? TNetSetupJoinStatus::jsNetSetupUnjoined : TNetSetupJoinStatus::jsNetSetupDomainName};
+  }
+  std::optional<TNetworkCredentials> FindConnectionCredentials(std::string_view) override { return std::nullopt; }
 
  private:
   std::string fDomain;
