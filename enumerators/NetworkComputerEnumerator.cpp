@@ -103,8 +103,8 @@ bool TNetworkComputerEnumerator::Next() {
     return true;
   }
   std::uniform_int_distribution<std::int64_t> random(0, fTiming.RandomPause.count());
-  std::random_device seed;
-  std::mt19937 generator(seed());
+  std::random_device entropy;
+  std::mt19937 generator(entropy());
   Pause(fTiming.EndPause + std::chrono::milliseconds(random(generator)));
   if (TakeComputers(Browse(true))) return true;
   Reset({});
