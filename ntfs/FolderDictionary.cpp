@@ -124,6 +124,15 @@ void TSubFolderDictionary::AddRange(std::span<const std::pair<std::int64_t, std:
   });
 }
 
+void TSubFolderDictionary::Remove(std::int64_t parent, std::int64_t child) {
+  Exclusively([&](TInnerMap& map) {
+    const auto siblings = map.find(parent);
+    if (siblings == map.end()) return;
+    std::erase(siblings->second, child);
+    if (siblings->second.empty()) map.erase(siblings);
+  });
+}
+
 std::shared_ptr<IEnumerable<std::int64_t>> TSubFolderDictionary::GetSubFolders(std::int64_t pParent) {
   auto children = Exclusively([&](TInnerMap& map) { return map[pParent]; });
   return New<TDeletionSafeEnumerator<std::int64_t>>(std::move(children));

@@ -63,6 +63,7 @@ class TSubFolderDictionary : public TConcurrentDictionary<std::int64_t, std::vec
 
   void Add(std::int64_t pParent, std::int64_t pChild) override;
   void AddRange(std::span<const std::pair<std::int64_t, std::int64_t>> pChildrenAndParents) override;
+  void Remove(std::int64_t parent, std::int64_t child) override;
   [[nodiscard]] std::shared_ptr<IEnumerable<std::int64_t>> GetSubFolders(std::int64_t pParent) override;
 
  private:

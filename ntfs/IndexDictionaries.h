@@ -147,6 +147,9 @@ class ISubFolderDictionary : public virtual IInterface {
   virtual void Add(std::int64_t pParent, std::int64_t pChild) = 0;
   // Appends each (child, parent) pair's child as Add does, under one lock.
   virtual void AddRange(std::span<const std::pair<std::int64_t, std::int64_t>> pChildrenAndParents) = 0;
+  // Takes the child out of the parent's list: a folder that left or moved is
+  // no longer listed where it was. A list left empty goes.
+  virtual void Remove(std::int64_t parent, std::int64_t child) = 0;
   // A copy of the parent's children, in the order added; leaves an empty
   // list behind for a parent without one.
   [[nodiscard]] virtual std::shared_ptr<IEnumerable<std::int64_t>> GetSubFolders(std::int64_t pParent) = 0;

@@ -230,8 +230,11 @@ void TFileChangeMftRoot::RemovePath(const std::string& pPath) {
   const auto folders = fFolderPaths.TakeSubtree(pPath);
   if (!folders.empty()) {
     const auto folderDictionary = GetFolders();
+    const auto subFolders = GetSubFolderDictionary();
     for (const std::int64_t folder : folders) {
       RemoveFilesOf(folder);
+      if (TMftHardlinkData held; folderDictionary->TryGetValue(folder, held))
+        subFolders->Remove(held.MftUniqueHardlinkData.ParentFRN, folder);
       folderDictionary->Remove(folder);
     }
     return;
@@ -280,12 +283,15 @@ void TFileChangeMftRoot::RenameFolder(std::int64_t pNewParent, const std::string
     TMftItemData entry;
     entry.MftHardlinkData = folder;
     auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
-    const bool moved = unique.ParentFRN != pNewParent;
+    const std::int64_t oldParent = unique.ParentFRN;
     unique.Name = ChangedPathName(pNewPath);
     unique.ParentFRN = pNewParent;
     AdjustMftItemAttributes(entry);
     GetFolders()->Add(entry);
-    if (moved) GetSubFolderDictionary()->Add(pNewParent, record);
+    if (oldParent != pNewParent) {
+      GetSubFolderDictionary()->Remove(oldParent, record);
+      GetSubFolderDictionary()->Add(pNewParent, record);
+    }
   }
   // The paths of everything below follow the folder.
   fFolderPaths.MoveSubtree(pOldPath, pNewPath);

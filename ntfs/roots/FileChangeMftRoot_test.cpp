@@ -93,6 +93,28 @@ std::pair<std::uint64_t, int> LiveDiskCounts(const std::map<std::string, bool>& 
   return counts;
 }
 
+// The sub-folder lists' entries that the folders' own parents contradict
+// (child listed under a parent that is not its parent, or under a folder
+// that went away), as "parent/child" texts: a folder that moved or went away
+// must no longer be listed where it was.
+std::vector<std::string> LiveMisplacedSubFolders(IHierarchicalMftRoot& root) {
+  std::vector<std::string> misplaced;
+  const auto folderDictionary = root.GetFolders();
+  const auto subFolders = root.GetSubFolderDictionary();
+  std::vector<std::int64_t> parents{kRootFolderMftRecordNumber};
+  const auto folders = folderDictionary->GetEnumerator();
+  for (const auto& folder : *folders) parents.push_back(folder.Key);
+  for (const std::int64_t parent : parents) {
+    const auto children = subFolders->GetSubFolders(parent);
+    for (const std::int64_t child : *children) {
+      TMftHardlinkData held;
+      if (!folderDictionary->TryGetValue(child, held) || held.MftUniqueHardlinkData.ParentFRN != parent)
+        misplaced.push_back(std::to_string(parent) + "/" + std::to_string(child));
+    }
+  }
+  return misplaced;
+}
+
 // How many entries of that name (exactly) the folder's file list holds.
 int LiveFilesNamed(IBaseMftRoot& root, std::int64_t parent, const std::string& name) {
   int count = 0;
@@ -185,6 +207,9 @@ TEST_F(FileChangeMftRootLive, TheIndexFollowsTheTreeStepByStep) {
       {"folder moved", [](const fs::path& top) { fs::rename(top / "alpha" / "beta2", top / "delta" / "beta3"); }},
       {"file created below the moved folder",
        [](const fs::path& top) { WriteLiveFile(top / "delta" / "beta3" / "after-move.txt", 1); }},
+      {"folder created empty", [](const fs::path& top) { fs::create_directory(top / "gamma"); }},
+      {"folder moved after it was created",
+       [](const fs::path& top) { fs::rename(top / "gamma", top / "alpha" / "gamma"); }},
       {"file renamed over another", [](const fs::path& top) { fs::rename(top / "delta" / "d1.log", top / "delta" / "d2.log"); }},
       {"file deleted", [](const fs::path& top) { fs::remove(top / "delta" / "d2.log"); }},
       {"folder deleted with everything below", [](const fs::path& top) { fs::remove_all(top / "delta"); }},
@@ -201,6 +226,7 @@ TEST_F(FileChangeMftRootLive, TheIndexFollowsTheTreeStepByStep) {
         [&] { return LiveIndexTree(*root) == expected && LiveIndexCounts(*root) == LiveDiskCounts(expected); }));
     EXPECT_THAT(LiveIndexTree(*root), ::testing::ContainerEq(expected));
     EXPECT_EQ(LiveIndexCounts(*root), LiveDiskCounts(expected));
+    EXPECT_THAT(LiveMisplacedSubFolders(*root), ::testing::IsEmpty());
   }
   // Nothing of the deleted folder is left to be found under another path.
   for (const auto& entry : root->GetFiles()->GetFiles(kRootFolderMftRecordNumber)->ToArray())
