@@ -109,6 +109,7 @@ bool TCustomFileSystemEnumerator::OpenListing() {
   // A missing folder is no empty match: the folder is what was not found.
   if (error == ERROR_FILE_NOT_FOUND) throw EOSError(ERROR_PATH_NOT_FOUND, fPath);
   if (error != ERROR_SUCCESS) throw EOSError(error, fPath);
+  fMayKeepNtfsWord = platform::MayKeepNtfsAttributeWord(fStream.Handle());
   return ReadListedEntry();
 }
 
@@ -122,7 +123,8 @@ bool TCustomFileSystemEnumerator::ReadListedEntry() {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) continue;  // gone since listed
     if (error != ERROR_SUCCESS) entry.Status = FileSystemEnumeratorStatusOfType(listed.Type);
     entry.Name = std::move(listed.Name);
-    entry.Attributes = FileSystemEnumeratorListingWord(GetEntryAttributes(fPath + entry.Name, entry.Status));
+    entry.Attributes =
+        FileSystemEnumeratorListingWord(GetEntryAttributes(fPath + entry.Name, entry.Status, fMayKeepNtfsWord));
     fEntry = std::move(entry);
     return true;
   }

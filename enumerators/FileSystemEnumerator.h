@@ -82,6 +82,8 @@ class TCustomFileSystemEnumerator : public TBaseFileSystemEnumerator {
   [[nodiscard]] const TFindEntry& Current() const;
 
   platform::TDirectoryStream fStream;
+  // Whether the listed folder's file system may keep NTFS attribute words.
+  bool fMayKeepNtfsWord = true;
   bool fListing = false;
   std::optional<TMaskList> fMask;
   mutable std::optional<TFindEntry> fEntry;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "enumerators/FileSystemEnumeratorTesting.h"
+#include "platform/DirectoryReader.h"
 #include "tests/NtfsImageBuilder.h"
 
 namespace qel {
@@ -27,6 +28,8 @@ void CollectNtfsTestWords(IHierarchicalEnumerator& enumerator, std::map<std::str
     if (const auto child = enumerator.GetChildHierarchicalEnumerator()) CollectNtfsTestWords(*child, words);
   }
 }
+
+constexpr std::int64_t kNtfsTestRootRecord = 5;
 
 // What one enumerator reported of one record, and whether it is a folder.
 struct TNtfsTestReport {
@@ -94,6 +97,43 @@ TEST(FileSystemEnumeratorNtfsTest, TheWordsAreTheOnesTheVolumeKeeps) {
     EXPECT_TRUE(byRecord.at(sample.Sparse).Word & fileattr::FILE_ATTRIBUTE_SPARSE_FILE);
     EXPECT_TRUE(byRecord.contains(sample.Report));
   }
+}
+
+// A folder on a file system without NTFS attribute words is not asked for
+// them entry by entry; a volume mounted in it still reports its own.
+TEST(FileSystemEnumeratorNtfsTest, AMountPointInAPlainFolderKeepsItsVolumesWord) {
+  const auto& sample = tolvane::testing::SampleVolume();
+  const tolvane::testing::TTemporaryFolder folder;
+  const auto mountPoint = folder.Path() / "mnt";
+  std::filesystem::create_directory(mountPoint);
+  {
+    platform::TDirectoryHandle plain;
+    ASSERT_EQ(plain.Open(folder.Path().string()), 0u);
+    if (platform::MayKeepNtfsAttributeWord(plain.Get()))
+      GTEST_SKIP() << "the temporary folder lies on a file system that may keep NTFS attribute words";
+  }
+  std::map<bool, std::uint32_t> words;
+  {
+    const tolvane::testing::TFuseMount mount(sample.Image, mountPoint);
+    if (!mount.Mounted()) GTEST_SKIP() << "ntfs-3g could not mount the test image (no FUSE, or no rights for it)";
+    const qel::testing::TScopedFileSystemEnumerators classes;
+    for (const bool legacy : {false, true}) {
+      THierarchicalEnumeratorFlags flags;
+      if (legacy) flags.Include(THierarchicalEnumeratorFlag::heoLegacy);
+      const auto top = THierarchicalEnumeratorFactory::CreateForPath(
+          folder.Path().string(), THierarchicalEnumeratorOptions::Create(flags, nullptr), true);
+      ASSERT_NE(top, nullptr);
+      while (top->Next())
+        if (top->GetObjectName() == "mnt") words[legacy] = top->GetAttributes().Bits();
+    }
+  }
+  const std::uint32_t expected = FileSystemEnumeratorListingWord(
+      tolvane::testing::InfoWithNtfsinfo(sample.Image, kNtfsTestRootRecord).Attributes | fileattr::FILE_ATTRIBUTE_DIRECTORY);
+  // The root of an NTFS volume is hidden and a system folder, which no
+  // plain Linux folder can be.
+  ASSERT_TRUE(expected & fileattr::FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(words[false], expected);
+  EXPECT_EQ(words[true], expected);
 }
 
 }  // namespace

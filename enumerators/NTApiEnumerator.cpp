@@ -115,6 +115,7 @@ void TCustomNTApiEnumerator::Open() {
   }
   if (error != ERROR_SUCCESS) throw EOSError(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, fPath);
   fReader = std::make_unique<platform::TDirectoryReader>(fHandle.Get());
+  fMayKeepNtfsWord = platform::MayKeepNtfsAttributeWord(fHandle.Get());
   fForFileRead = false;
 }
 
@@ -152,7 +153,7 @@ bool TCustomNTApiEnumerator::Next() {
     return false;
   }
   const std::string itemPath = IncludeTrailingPathDelimiter(fPath) + entry.Name;
-  const std::uint32_t systemWord = GetEntryAttributes(itemPath, entry.Status);
+  const std::uint32_t systemWord = GetEntryAttributes(itemPath, entry.Status, fMayKeepNtfsWord);
   MakeCurrent(std::move(entry), systemWord);
   return true;
 }

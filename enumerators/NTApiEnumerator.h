@@ -98,6 +98,8 @@ class TCustomNTApiEnumerator : public TBaseFileSystemEnumerator {
 
   platform::TDirectoryHandle fHandle;
   std::unique_ptr<platform::TDirectoryReader> fReader;
+  // Whether the listed folder's file system may keep NTFS attribute words.
+  bool fMayKeepNtfsWord = true;
   mutable std::optional<TNTApiEntry> fEntry;
   mutable std::uint32_t fAttributes = 0;
   mutable bool fCheckedForCompressedFileSize = false;

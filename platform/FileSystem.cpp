@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <time.h>
@@ -659,6 +660,15 @@ void SleepMilliseconds(unsigned milliseconds) noexcept {
   wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000;
   while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }
+}
+
+bool MayKeepNtfsAttributeWord(int folderHandle) noexcept {
+  // The magic numbers of statfs: the kernel's NTFS drivers and FUSE.
+  constexpr decltype(statfs::f_type) kNtfsMagic = 0x5346544e;
+  constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+  struct statfs facts {};
+  if (::fstatfs(folderHandle, &facts) != 0) return true;
+  return facts.f_type == kNtfsMagic || facts.f_type == kFuseMagic;
 }
 
 }  // namespace qel::platform

@@ -44,6 +44,12 @@ struct TFileStatus {
   [[nodiscard]] std::uint32_t Permissions() const noexcept { return Mode & 07777; }
 };
 
+// Whether the file system of the open folder can keep the NTFS attribute word
+// of its entries ("system.ntfs_attrib"): the NTFS drivers can, and so can any
+// FUSE file system, ntfs-3g among them. True when that cannot be told, so
+// that a caller never loses the word by asking too little.
+[[nodiscard]] bool MayKeepNtfsAttributeWord(int folderHandle) noexcept;
+
 // statx of the path (followLinks: the link's target, else the link itself).
 [[nodiscard]] std::uint32_t QueryFileStatus(std::string_view path, bool followLinks, TFileStatus& status);
 // statx of an open descriptor (also an O_PATH one).

@@ -267,7 +267,12 @@ std::optional<std::uint32_t> NtfsStoredAttributeWord(std::string_view path) {
 }  // namespace
 
 std::uint32_t GetEntryAttributes(std::string_view path, const platform::TFileStatus& status) {
-  if (!status.IsSymbolicLink()) {
+  return GetEntryAttributes(path, status, true);
+}
+
+std::uint32_t GetEntryAttributes(std::string_view path, const platform::TFileStatus& status,
+                                 bool folderMayKeepNtfsWord) {
+  if (!status.IsSymbolicLink() && (folderMayKeepNtfsWord || status.MountRoot)) {
     if (const auto stored = NtfsStoredAttributeWord(path)) return *stored;
   }
   std::uint32_t attributes = AttributesOf(path, status);
