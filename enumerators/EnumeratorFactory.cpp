@@ -85,7 +85,8 @@ bool IsIpV4WildcardAddress(std::string_view path) {
 
 std::string THierarchicalEnumeratorFactory::SplitWildcards(const std::string& path, std::string& wildcardPart) {
   wildcardPart.clear();
-  if (IsIpV4WildcardAddress(path)) return path;
+  // The "*" of the network folder as typed (\\*) names every computer, no mask.
+  if (IsIpV4WildcardAddress(path) || path == "\\\\*") return path;
   if (TURL::IsURL(path)) return FactorySplitUrlWildcards(path, wildcardPart);
   return TPath::SplitPathWithWildcards(path, wildcardPart);
 }

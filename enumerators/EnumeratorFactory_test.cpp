@@ -153,7 +153,7 @@ TEST_F(THierarchicalEnumeratorFactoryTest, AMaskBecomesAFileFilterOverTheFolderE
   }
 }
 
-TEST_F(THierarchicalEnumeratorFactoryTest, AddressRangesAndGoogleDriveAddressesReachTheClassesWhole) {
+TEST_F(THierarchicalEnumeratorFactoryTest, AddressRangesTheNetworkFolderAndGoogleDriveAddressesReachTheClassesWhole) {
   FactoryTestLog().AcceptingClass = "TIpV4ClassCNetEnumerator";
   struct Case {
     const char* Path;
@@ -163,6 +163,8 @@ TEST_F(THierarchicalEnumeratorFactoryTest, AddressRangesAndGoogleDriveAddressesR
       {"\\\\192.168.0.*", "\\\\192.168.0.*"},
       {"192.168.0.1?", "192.168.0.1?"},
       {"https://drive.google.com/drive/folders/*", "https://drive.google.com/drive/folders/*"},
+      // The network folder as typed: its "*" is no mask over a folder.
+      {"\\\\*", "\\\\*"},
       // Not an address: the last number is out of range, so the mask is split off.
       {"192.168.0.300/*.txt", "192.168.0.300/"},
   };
