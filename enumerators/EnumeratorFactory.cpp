@@ -28,6 +28,7 @@ constexpr std::string_view kIpV4WildcardAddress =
     R"(^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3})"
     R"((?:25[0-5\?\*]|2[0-4\?][0-9\?\*]|[01\?]?[0-9\?][0-9\?\*]|[012]\*|\*?|\?)$)";
 constexpr std::string_view kFactoryGoogleDriveWebHost = "drive.google.com";
+constexpr std::string_view kFactoryShellAddressPrefix = "shell:";
 
 std::vector<THierarchicalEnumeratorClass>& EnumeratorFactoryRegistrations() {
   static std::vector<THierarchicalEnumeratorClass> registrations;
@@ -87,6 +88,9 @@ std::string THierarchicalEnumeratorFactory::SplitWildcards(const std::string& pa
   wildcardPart.clear();
   // The "*" of the network folder as typed (\\*) names every computer, no mask.
   if (IsIpV4WildcardAddress(path) || path == "\\\\*") return path;
+  // Shell addresses name folders by name ("shell:Local AppData",
+  // "shell:::{...}"), not by host and encoded path: split as a path.
+  if (StartsTextAscii(path, kFactoryShellAddressPrefix)) return TPath::SplitPathWithWildcards(path, wildcardPart);
   if (TURL::IsURL(path)) return FactorySplitUrlWildcards(path, wildcardPart);
   return TPath::SplitPathWithWildcards(path, wildcardPart);
 }

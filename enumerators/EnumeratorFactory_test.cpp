@@ -174,6 +174,28 @@ TEST_F(THierarchicalEnumeratorFactoryTest, AddressRangesTheNetworkFolderAndGoogl
   }
 }
 
+TEST_F(THierarchicalEnumeratorFactoryTest, ShellAddressesReachTheShellClassAsWritten) {
+  FactoryTestLog().AcceptingClass = "TShellEnumerator";
+  struct Case {
+    const char* Path;
+    const char* ReceivedPath;
+    bool Filtered;
+  };
+  const Case cases[] = {
+      {"shell:Local AppData", "shell:Local AppData", false},
+      {"SHELL:Downloads", "SHELL:Downloads", false},
+      {"shell:::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", "shell:::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", false},
+      // A mask after a folder's name is split off as after a path.
+      {"shell:Downloads/*.txt", "shell:Downloads/", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const auto enumerator = Create(c.Path);
+    EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath);
+    EXPECT_EQ(std::dynamic_pointer_cast<TFileFilterEnumerator>(enumerator) != nullptr, c.Filtered);
+  }
+}
+
 TEST_F(THierarchicalEnumeratorFactoryTest, FailuresNameThePathWithoutCredentials) {
   try {
     (void)Create("");
