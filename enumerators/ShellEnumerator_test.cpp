@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "columns/SystemImageList.h"
 #include "core/Exceptions.h"
+#include "core/files/FileAttributes.h"
 #include "core/paths/MountTable.h"
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/EnumeratorFactory.h"
@@ -259,6 +261,24 @@ TEST_F(ShellComputerFolderTest, ListsTheDrivesAndHandsTheirFoldersToTheFileSyste
   // A second walk after Reset reads the drives again.
   computer->Reset(THierarchicalEnumeratorFlags{THierarchicalEnumeratorFlag::heoDefault});
   EXPECT_EQ(ListShellTestItems(*computer), expected);
+}
+
+TEST_F(ShellComputerFolderTest, DrivesCarryWhatTheFileSystemEnumeratorsSayOfThem) {
+  std::filesystem::last_write_time(Drive("plain"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(30 * 24));
+  const auto computer = std::dynamic_pointer_cast<TShellUnderTest>(ShellTestCreate("shell:MyComputerFolder"));
+  ASSERT_NE(computer, nullptr);
+  // Before the first item the folder itself is current: a directory of its own.
+  EXPECT_EQ(computer->GetObjectName(), qel::TDriveEnumerator::ComputerFolderName());
+  EXPECT_EQ(computer->GetAttributes().Bits(), fileattr::FILE_ATTRIBUTE_DIRECTORY);
+  while (computer->Next()) {
+    SCOPED_TRACE(computer->GetObjectName());
+    const auto single = qel::TCustomFileSystemEnumerator::CreateForSingleObject(computer->GetObjectName(),
+                                                                               THierarchicalEnumeratorOptions::Empty());
+    EXPECT_EQ(computer->GetAttributes().Bits(), single->GetAttributes().Bits());
+    EXPECT_EQ(computer->GetLastChangeDate().Date(), single->GetLastChangeDate().Date());
+    EXPECT_EQ(computer->GetCreationDate().Date(), single->GetCreationDate().Date());
+  }
 }
 
 TEST_F(ShellComputerFolderTest, ImagesAreTheSystemIconsWithoutStateOrOverlay) {
