@@ -28,6 +28,7 @@ constexpr std::string_view kIpV4WildcardAddress =
     R"(^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3})"
     R"((?:25[0-5\?\*]|2[0-4\?][0-9\?\*]|[01\?]?[0-9\?][0-9\?\*]|[012]\*|\*?|\?)$)";
 constexpr std::string_view kFactoryGoogleDriveWebHost = "drive.google.com";
+constexpr std::string_view kFactoryShellAddressPrefix = "shell:";
 
 std::vector<THierarchicalEnumeratorClass>& EnumeratorFactoryRegistrations() {
   static std::vector<THierarchicalEnumeratorClass> registrations;
@@ -85,7 +86,11 @@ bool IsIpV4WildcardAddress(std::string_view path) {
 
 std::string THierarchicalEnumeratorFactory::SplitWildcards(const std::string& path, std::string& wildcardPart) {
   wildcardPart.clear();
-  if (IsIpV4WildcardAddress(path)) return path;
+  // The "*" of the network folder as typed (\\*) names every computer, no mask.
+  if (IsIpV4WildcardAddress(path) || path == "\\\\*") return path;
+  // Shell addresses name folders by name ("shell:Local AppData",
+  // "shell:::{...}"), not by host and encoded path: split as a path.
+  if (StartsTextAscii(path, kFactoryShellAddressPrefix)) return TPath::SplitPathWithWildcards(path, wildcardPart);
   if (TURL::IsURL(path)) return FactorySplitUrlWildcards(path, wildcardPart);
   return TPath::SplitPathWithWildcards(path, wildcardPart);
 }

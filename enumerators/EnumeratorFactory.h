@@ -67,8 +67,9 @@ class THierarchicalEnumeratorFactory {
   static void GetKnownEnumeratorsProtocols(std::vector<std::string>& protocols);
 
   // Splits a path into the part that the classes receive and the wildcard
-  // part: an IPv4 address with wildcards in its last number (\\192.168.0.*)
-  // and Google Drive addresses stay whole.
+  // part: an IPv4 address with wildcards in its last number (\\192.168.0.*),
+  // the network folder as typed (\\*) and Google Drive addresses stay whole;
+  // shell addresses (shell:Downloads/*.txt) split as paths do.
   [[nodiscard]] static std::string SplitWildcards(const std::string& path, std::string& wildcardPart);
 };
 

@@ -13,6 +13,7 @@
 #include "enumerators/NetworkComputerEnumerator.h"
 #include "enumerators/NetworkFolderEnumerator.h"
 #include "enumerators/NetworkShareEnumerator.h"
+#include "enumerators/ShellEnumerator.h"
 #include "enumerators/WebDavEnumerator.h"
 #include "enumerators/ZipEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
@@ -36,6 +37,7 @@ namespace {
 std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
   return {
       {THierarchicalEnumeratorClass::Of<TNTApiEnumerator>(), true},
+      {THierarchicalEnumeratorClass::Of<TShellEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TFileSystemEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TDriveEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TWebDavEnumerator>(), true},

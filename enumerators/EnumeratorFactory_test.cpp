@@ -153,7 +153,7 @@ TEST_F(THierarchicalEnumeratorFactoryTest, AMaskBecomesAFileFilterOverTheFolderE
   }
 }
 
-TEST_F(THierarchicalEnumeratorFactoryTest, AddressRangesAndGoogleDriveAddressesReachTheClassesWhole) {
+TEST_F(THierarchicalEnumeratorFactoryTest, AddressRangesTheNetworkFolderAndGoogleDriveAddressesReachTheClassesWhole) {
   FactoryTestLog().AcceptingClass = "TIpV4ClassCNetEnumerator";
   struct Case {
     const char* Path;
@@ -163,12 +163,36 @@ TEST_F(THierarchicalEnumeratorFactoryTest, AddressRangesAndGoogleDriveAddressesR
       {"\\\\192.168.0.*", "\\\\192.168.0.*"},
       {"192.168.0.1?", "192.168.0.1?"},
       {"https://drive.google.com/drive/folders/*", "https://drive.google.com/drive/folders/*"},
+      // The network folder as typed: its "*" is no mask over a folder.
+      {"\\\\*", "\\\\*"},
       // Not an address: the last number is out of range, so the mask is split off.
       {"192.168.0.300/*.txt", "192.168.0.300/"},
   };
   for (const auto& c : cases) {
     (void)Create(c.Path);
     EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath) << c.Path;
+  }
+}
+
+TEST_F(THierarchicalEnumeratorFactoryTest, ShellAddressesReachTheShellClassAsWritten) {
+  FactoryTestLog().AcceptingClass = "TShellEnumerator";
+  struct Case {
+    const char* Path;
+    const char* ReceivedPath;
+    bool Filtered;
+  };
+  const Case cases[] = {
+      {"shell:Local AppData", "shell:Local AppData", false},
+      {"SHELL:Downloads", "SHELL:Downloads", false},
+      {"shell:::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", "shell:::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", false},
+      // A mask after a folder's name is split off as after a path.
+      {"shell:Downloads/*.txt", "shell:Downloads/", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const auto enumerator = Create(c.Path);
+    EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath);
+    EXPECT_EQ(std::dynamic_pointer_cast<TFileFilterEnumerator>(enumerator) != nullptr, c.Filtered);
   }
 }
 
