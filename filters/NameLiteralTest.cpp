@@ -1,0 +1,158 @@
+#include "filters/NameLiteralTest.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "core/text/TextCompare.h"
+#include "platform/Utf8.h"
+
+namespace qel {
+
+namespace {
+
+using TNameLiteralBlock = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t kNameLiteralBlockBytes = sizeof(TNameLiteralBlock);
+
+bool NameLiteralIsAsciiLetter(unsigned char c) noexcept { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+[[gnu::always_inline]] inline TNameLiteralBlock NameLiteralLoad(const char* at) noexcept {
+  TNameLiteralBlock block;
+  __builtin_memcpy(&block, at, sizeof block);
+  return block;
+}
+
+[[gnu::always_inline]] inline bool NameLiteralAnyLane(TNameLiteralBlock block) noexcept {
+  std::uint64_t halves[2];
+  __builtin_memcpy(halves, &block, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// Dotless i (U+0131) or long s (U+017F): the only code points outside ASCII
+// that upper-case into ASCII ("I", "S"), so the only ones that keep a byte
+// search from answering as the code-point comparison does.
+bool NameHasAsciiTwin(std::string_view name) noexcept {
+  for (std::size_t at = 0; at + 1 < name.size(); ++at) {
+    const auto lead = static_cast<unsigned char>(name[at]);
+    if ((lead == 0xC4 && static_cast<unsigned char>(name[at + 1]) == 0xB1) ||
+        (lead == 0xC5 && static_cast<unsigned char>(name[at + 1]) == 0xBF))
+      return true;
+  }
+  return false;
+}
+
+bool NameIsAscii(std::string_view name) noexcept {
+  std::size_t at = 0;
+  unsigned char high = 0;
+  // Eight bytes at a time: the high bits of all of them at once.
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; at < name.size(); ++at) high |= static_cast<unsigned char>(name[at]);
+  return high < 0x80;
+}
+
+}  // namespace
+
+TNameLiteralTest::TNameLiteralTest(std::string_view literal, TNameLiteralMode mode) : fMode(mode) {
+  fAscii = true;
+  for (std::size_t pos = 0; pos < literal.size();) {
+    const char32_t upper = UpperCaseChar(Utf8Next(literal, pos));
+    fUpper.push_back(upper);
+    if (upper >= 0x80) fAscii = false;
+  }
+  if (!fAscii) return;
+  for (const char32_t c : fUpper) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool letter = NameLiteralIsAsciiLetter(byte);
+    fLower.push_back(static_cast<char>(letter ? byte | 0x20 : byte));
+    fOrMask.push_back(static_cast<char>(letter ? 0x20 : 0));
+    if (byte == 'I' || byte == 'S') fHasNonAsciiTwins = true;
+  }
+}
+
+bool TNameLiteralTest::Matches(std::string_view name) const noexcept {
+  if (fUpper.empty()) return false;
+  if (fAscii) {
+    if (!fHasNonAsciiTwins || !NameHasAsciiTwin(name)) return MatchesAscii(name);
+    return MatchesFolded(name);
+  }
+  // A code point of the literal lies outside ASCII after upper-casing, and
+  // ASCII upper-cases only into ASCII: a name of ASCII bytes cannot hold it.
+  if (NameIsAscii(name)) return false;
+  return MatchesFolded(name);
+}
+
+bool TNameLiteralTest::AsciiEqualAt(const char* at) const noexcept {
+  for (std::size_t i = 0; i < fLower.size(); ++i) {
+    if ((static_cast<unsigned char>(at[i]) | static_cast<unsigned char>(fOrMask[i])) !=
+        static_cast<unsigned char>(fLower[i]))
+      return false;
+  }
+  return true;
+}
+
+bool TNameLiteralTest::MatchesAscii(std::string_view name) const noexcept {
+  const std::size_t length = fLower.size();
+  if (name.size() < length) return false;
+  switch (fMode) {
+    case TNameLiteralMode::lmStartsWith: return AsciiEqualAt(name.data());
+    case TNameLiteralMode::lmEndsWith: return AsciiEqualAt(name.data() + name.size() - length);
+    case TNameLiteralMode::lmContains: return ContainsAscii(name);
+  }
+  return false;
+}
+
+bool TNameLiteralTest::ContainsAscii(std::string_view name) const noexcept {
+  // Candidates are the positions where the literal's first and last byte fit,
+  // tested sixteen positions per step; the full comparison runs only there.
+  const std::size_t length = fLower.size();
+  const std::size_t lastStart = name.size() - length;
+  const char* const text = name.data();
+  const auto firstOr = static_cast<std::uint8_t>(fOrMask.front());
+  const auto firstWanted = static_cast<std::uint8_t>(fLower.front());
+  const auto lastOr = static_cast<std::uint8_t>(fOrMask.back());
+  const auto lastWanted = static_cast<std::uint8_t>(fLower.back());
+  std::size_t at = 0;
+  // A block reads the bytes up to at + length - 1 + 16, all inside the name.
+  for (; at + length - 1 + kNameLiteralBlockBytes <= name.size(); at += kNameLiteralBlockBytes) {
+    const TNameLiteralBlock first = NameLiteralLoad(text + at) | firstOr;
+    const TNameLiteralBlock last = NameLiteralLoad(text + at + length - 1) | lastOr;
+    const auto fits = reinterpret_cast<TNameLiteralBlock>((first == firstWanted) & (last == lastWanted));
+    if (!NameLiteralAnyLane(fits)) continue;
+    for (std::size_t lane = 0; lane < kNameLiteralBlockBytes; ++lane) {
+      if (fits[lane] != 0 && AsciiEqualAt(text + at + lane)) return true;
+    }
+  }
+  for (; at <= lastStart; ++at) {
+    if ((static_cast<std::uint8_t>(text[at]) | firstOr) == firstWanted &&
+        (static_cast<std::uint8_t>(text[at + length - 1]) | lastOr) == lastWanted && AsciiEqualAt(text + at))
+      return true;
+  }
+  return false;
+}
+
+bool TNameLiteralTest::MatchesFolded(std::string_view name) const noexcept {
+  // A name has at most as many code points as bytes. The buffer only grows,
+  // so it stops allocating once it fits the longest name this thread met.
+  thread_local std::u32string folded;
+  if (folded.size() < name.size()) {
+    try {
+      folded.resize(name.size());
+    } catch (...) {
+      return false;  // out of memory: no room to compare in
+    }
+  }
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < name.size();) folded[count++] = UpperCaseChar(Utf8Next(name, pos));
+  const std::u32string_view text(folded.data(), count);
+  switch (fMode) {
+    case TNameLiteralMode::lmStartsWith: return text.starts_with(fUpper);
+    case TNameLiteralMode::lmEndsWith: return text.ends_with(fUpper);
+    case TNameLiteralMode::lmContains: return text.find(fUpper) != std::u32string_view::npos;
+  }
+  return false;
+}
+
+}  // namespace qel
