@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/text/TextCompare.h"
 #include "platform/Utf8.h"
 
@@ -21,10 +25,16 @@ bool NameLiteralIsAsciiLetter(unsigned char c) noexcept { return (c | 0x20) >= '
   return block;
 }
 
-[[gnu::always_inline]] inline bool NameLiteralAnyLane(TNameLiteralBlock block) noexcept {
-  std::uint64_t halves[2];
-  __builtin_memcpy(halves, &block, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+// One bit per lane whose bytes are all set, lane 0 lowest.
+[[gnu::always_inline]] inline std::uint32_t NameLiteralLaneBits(TNameLiteralBlock block) noexcept {
+#if defined(__SSE2__)
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(block)));
+#else
+  std::uint32_t bits = 0;
+  for (std::size_t lane = 0; lane < kNameLiteralBlockBytes; ++lane)
+    if (block[lane] != 0) bits |= std::uint32_t{1} << lane;
+  return bits;
+#endif
 }
 
 // Dotless i (U+0131) or long s (U+017F): the only code points outside ASCII
@@ -107,28 +117,50 @@ bool TNameLiteralTest::MatchesAscii(std::string_view name) const noexcept {
 bool TNameLiteralTest::ContainsAscii(std::string_view name) const noexcept {
   // Candidates are the positions where the literal's first and last byte fit,
   // tested sixteen positions per step; the full comparison runs only there.
+  // Names are short, so the step count matters more than the step: a name
+  // takes one or two steps and no byte-by-byte tail.
   const std::size_t length = fLower.size();
-  const std::size_t lastStart = name.size() - length;
-  const char* const text = name.data();
-  const auto firstOr = static_cast<std::uint8_t>(fOrMask.front());
-  const auto firstWanted = static_cast<std::uint8_t>(fLower.front());
-  const auto lastOr = static_cast<std::uint8_t>(fOrMask.back());
-  const auto lastWanted = static_cast<std::uint8_t>(fLower.back());
-  std::size_t at = 0;
-  // A block reads the bytes up to at + length - 1 + 16, all inside the name.
-  for (; at + length - 1 + kNameLiteralBlockBytes <= name.size(); at += kNameLiteralBlockBytes) {
+  const std::size_t positions = name.size() - length + 1;
+  const std::size_t span = length - 1 + kNameLiteralBlockBytes;  // bytes one step reads
+  const TNameLiteralBlock firstOr = TNameLiteralBlock{} + static_cast<std::uint8_t>(fOrMask.front());
+  const TNameLiteralBlock firstWanted = TNameLiteralBlock{} + static_cast<std::uint8_t>(fLower.front());
+  const TNameLiteralBlock lastOr = TNameLiteralBlock{} + static_cast<std::uint8_t>(fOrMask.back());
+  const TNameLiteralBlock lastWanted = TNameLiteralBlock{} + static_cast<std::uint8_t>(fLower.back());
+  // The candidate lanes of the step at `at` over `text`, lanes below `skip` and from `limit` on left out.
+  const auto step = [&](const char* text, std::size_t at, std::size_t skip, std::size_t limit) {
     const TNameLiteralBlock first = NameLiteralLoad(text + at) | firstOr;
     const TNameLiteralBlock last = NameLiteralLoad(text + at + length - 1) | lastOr;
-    const auto fits = reinterpret_cast<TNameLiteralBlock>((first == firstWanted) & (last == lastWanted));
-    if (!NameLiteralAnyLane(fits)) continue;
-    for (std::size_t lane = 0; lane < kNameLiteralBlockBytes; ++lane) {
-      if (fits[lane] != 0 && AsciiEqualAt(text + at + lane)) return true;
+    std::uint32_t lanes = NameLiteralLaneBits(reinterpret_cast<TNameLiteralBlock>((first == firstWanted) &
+                                                                                  (last == lastWanted)));
+    lanes &= ~((std::uint32_t{1} << skip) - 1);
+    if (limit < kNameLiteralBlockBytes) lanes &= (std::uint32_t{1} << limit) - 1;
+    for (; lanes != 0; lanes &= lanes - 1) {
+      if (AsciiEqualAt(text + at + static_cast<std::size_t>(__builtin_ctz(lanes)))) return true;
     }
+    return false;
+  };
+  if (name.size() < span) {
+    // Too short for one step over its own bytes: a copy padded to one step.
+    constexpr std::size_t kPaddedBytes = 4 * kNameLiteralBlockBytes;
+    if (span > kPaddedBytes) return ContainsAsciiByteWise(name);
+    char padded[kPaddedBytes] = {};
+    std::memcpy(padded, name.data(), name.size());
+    return step(padded, 0, 0, positions);
   }
-  for (; at <= lastStart; ++at) {
-    if ((static_cast<std::uint8_t>(text[at]) | firstOr) == firstWanted &&
-        (static_cast<std::uint8_t>(text[at + length - 1]) | lastOr) == lastWanted && AsciiEqualAt(text + at))
-      return true;
+  std::size_t at = 0;
+  for (; at + span <= name.size(); at += kNameLiteralBlockBytes) {
+    if (step(name.data(), at, 0, kNameLiteralBlockBytes)) return true;
+  }
+  if (at >= positions) return false;
+  // The last step ends at the name's end and leaves out the positions already tested.
+  const std::size_t lastAt = name.size() - span;
+  return step(name.data(), lastAt, at - lastAt, kNameLiteralBlockBytes);
+}
+
+bool TNameLiteralTest::ContainsAsciiByteWise(std::string_view name) const noexcept {
+  const std::size_t lastStart = name.size() - fLower.size();
+  for (std::size_t at = 0; at <= lastStart; ++at) {
+    if (AsciiEqualAt(name.data() + at)) return true;
   }
   return false;
 }

@@ -25,6 +25,7 @@ class TNameLiteralTest {
  private:
   [[nodiscard]] bool MatchesAscii(std::string_view name) const noexcept;
   [[nodiscard]] bool ContainsAscii(std::string_view name) const noexcept;
+  [[nodiscard]] bool ContainsAsciiByteWise(std::string_view name) const noexcept;
   [[nodiscard]] bool AsciiEqualAt(const char* at) const noexcept;
   [[nodiscard]] bool MatchesFolded(std::string_view name) const noexcept;
 

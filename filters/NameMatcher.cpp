@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "columns/ViewTypes.h"
-#include "core/text/MaskMatch.h"
 #include "core/text/TextCompare.h"
 #include "filters/ItemExpressions.h"
 #include "filters/MultiExpression.h"
 #include "filters/NameLiteralTest.h"
+#include "filters/NameMaskTest.h"
 #include "filters/NameRegExTest.h"
 #include "filters/RegExPattern.h"
 #include "filters/StringExpression.h"
@@ -64,7 +64,7 @@ class TNameProgram final : public TNameMatcher {
   void SetRoot(std::uint32_t root) { fRoot = root; }
 
   std::vector<TNameLiteralTest> Literals;
-  std::vector<TMaskList> Masks;
+  std::vector<TNameMaskTest> Masks;
   std::vector<TNameRegExTest> RegExes;
   std::vector<std::string> Texts;
   std::vector<std::shared_ptr<const TCustomPattern>> Patterns;
@@ -207,7 +207,7 @@ class TNameMatcherCompiler {
       using enum TWildcardPattern::TMatcherKind;
       switch (wildcard->fMatcher) {
         case mkMask:
-          fProgram.Masks.push_back(wildcard->fMask);
+          fProgram.Masks.emplace_back(wildcard->fMask, wildcard->fConvertedPattern);
           return Leaf(TNameNodeKind::nkMask, fProgram.Masks.size() - 1);
         case mkStartsWith: return Literal(wildcard->fConvertedPattern, TNameLiteralMode::lmStartsWith);
         case mkEndsWith: return Literal(wildcard->fConvertedPattern, TNameLiteralMode::lmEndsWith);

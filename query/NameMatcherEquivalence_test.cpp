@@ -39,7 +39,7 @@ const std::vector<std::string>& NameMatcherTrapNames() {
       "ΣΊΣΥΦΟΣ.doc", "σίσυφος.doc", "σίσυφοσ", "Σίσυφος", "Москва.txt", "МОСКВА.TXT", "москва 2.txt", "мосКВА",
       "東京タワー.png", "写真.jpg", "写真", "🎉party🎉.gif", "😀", "PARTY🎉",
       // The Kelvin sign lower-cases to "k" but upper-cases to itself.
-      "Kelvin\xE2\x84\xAA.txt", "kelvin.txt",
+      "Kelvin\xE2\x84\xAA.txt", "kelvin.txt", "map.\xE2\x84\xAAmz", "map.kmz", "photo.jp\xC5\xBF", "x.JPS",
       // Bytes that are no UTF-8.
       "invalid \xFF\xFE photo", "\xC4", "photo\xC4", "\xE6\x97", "tab\tname", "semi;colon", "star*name", "q?mark",
   };
@@ -84,7 +84,9 @@ class NameMatcherEquivalenceTest : public ::testing::Test {
 TEST_F(NameMatcherEquivalenceTest, WordsWildcardsAndPhrasesAnswerAsTheTree) {
   ExpectSameAnswersForQueries({
       "photo", "PHOTO", "Photo.jpg", "name:photo", "*photo*.jpg", "photo*", "*.jpg", "*jpg", "*.JPG", "?hoto*",
-      "*photo", "p*o", "*", "*.*", "*.", "readme.*", "x", "jpg", ".jpg", "o", "i", "s", "ss", "is",
+      "*photo", "p*o", "*.kmz", "*.jps", "*o*.jps", "*", "*.*", "*.", "readme.*", "x", "jpg", ".jpg", "o", "i", "s",
+      "ss", "is", "0123456789abcdefghijklmnopqrstuvwxyzphoto", "\"a long name with many words and a photo in the middle\"",
+      "many words and a photo in the middle of it.jpg",
       "\"word\"", "\"photo\"", "\"WORD\"", "\"wor*\"", "\"a word\"", "\"word.txt\"", "name:a;photo", "semi;colon",
   });
 }
