@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -72,7 +74,20 @@ TNameLiteralTest::TNameLiteralTest(std::string_view literal, TNameLiteralMode mo
     fUpper.push_back(upper);
     if (upper >= 0x80) fAscii = false;
   }
-  if (!fAscii) return;
+  if (!fAscii) {
+    std::string run;
+    std::string longest;
+    for (const char32_t c : fUpper) {
+      if (c < 0x80 && c != U'I' && c != U'S') {
+        run.push_back(static_cast<char>(c));
+        if (run.size() > longest.size()) longest = run;
+      } else {
+        run.clear();
+      }
+    }
+    if (!longest.empty()) fAsciiRun = std::make_unique<const TNameLiteralTest>(longest, TNameLiteralMode::lmContains);
+    return;
+  }
   for (const char32_t c : fUpper) {
     const auto byte = static_cast<unsigned char>(c);
     const bool letter = NameLiteralIsAsciiLetter(byte);
@@ -91,6 +106,7 @@ bool TNameLiteralTest::Matches(std::string_view name) const noexcept {
   // A code point of the literal lies outside ASCII after upper-casing, and
   // ASCII upper-cases only into ASCII: a name of ASCII bytes cannot hold it.
   if (NameIsAscii(name)) return false;
+  if (fAsciiRun && !fAsciiRun->MatchesAscii(name)) return false;
   return MatchesFolded(name);
 }
 
@@ -177,7 +193,16 @@ bool TNameLiteralTest::MatchesFolded(std::string_view name) const noexcept {
     }
   }
   std::size_t count = 0;
-  for (std::size_t pos = 0; pos < name.size();) folded[count++] = UpperCaseChar(Utf8Next(name, pos));
+  for (std::size_t pos = 0; pos < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[pos]);
+    if (byte < 0x80) {
+      // ASCII upper-cases to ASCII: no look-up for most of a name's characters.
+      folded[count++] = byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte;
+      ++pos;
+    } else {
+      folded[count++] = UpperCaseChar(Utf8Next(name, pos));
+    }
+  }
   const std::u32string_view text(folded.data(), count);
   switch (fMode) {
     case TNameLiteralMode::lmStartsWith: return text.starts_with(fUpper);

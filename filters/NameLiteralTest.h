@@ -8,6 +8,7 @@
 // buffer has grown to the longest name.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ class TNameLiteralTest {
   bool fAscii = false;
   // The ASCII literal holds "I" or "S", which dotless i and long s upper-case to.
   bool fHasNonAsciiTwins = false;
+  // For a literal beyond ASCII: its longest run of ASCII characters other
+  // than "I" and "S", which only the same ASCII letters in either case
+  // upper-case to, so a name without that run is turned away unfolded.
+  std::unique_ptr<const TNameLiteralTest> fAsciiRun;
 };
 
 }  // namespace qel
