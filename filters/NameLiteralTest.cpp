@@ -16,7 +16,6 @@ namespace qel {
 
 namespace {
 
-using TNameLiteralBlock = std::uint8_t __attribute__((vector_size(16)));
 constexpr std::size_t kNameLiteralBlockBytes = sizeof(TNameLiteralBlock);
 
 bool NameLiteralIsAsciiLetter(unsigned char c) noexcept { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
@@ -24,6 +23,30 @@ bool NameLiteralIsAsciiLetter(unsigned char c) noexcept { return (c | 0x20) >= '
 [[gnu::always_inline]] inline TNameLiteralBlock NameLiteralLoad(const char* at) noexcept {
   TNameLiteralBlock block;
   __builtin_memcpy(&block, at, sizeof block);
+  return block;
+}
+
+// The `available` bytes from `at` (fewer than sixteen) followed by zeros,
+// read through registers only: a copy to the stack read back as one block
+// would stall on store forwarding, which costs more than the search.
+inline TNameLiteralBlock NameLiteralLoadPadded(const char* at, std::size_t available) noexcept {
+  std::uint64_t halves[2] = {0, 0};
+  const auto load = [at](std::size_t from, std::size_t bytes) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, at + from, bytes);
+    return value;
+  };
+  if (available >= 8) {
+    halves[0] = load(0, 8);
+    if (available > 8) halves[1] = load(available - 8, 8) >> (8 * (16 - available));
+  } else if (available >= 4) {
+    halves[0] = load(0, 4) | ((load(available - 4, 4) >> (8 * (8 - available))) << 32);
+  } else {
+    for (std::size_t i = 0; i < available; ++i)
+      halves[0] |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  }
+  TNameLiteralBlock block;
+  __builtin_memcpy(&block, halves, sizeof block);
   return block;
 }
 
@@ -95,6 +118,11 @@ TNameLiteralTest::TNameLiteralTest(std::string_view literal, TNameLiteralMode mo
     fOrMask.push_back(static_cast<char>(letter ? 0x20 : 0));
     if (byte == 'I' || byte == 'S') fHasNonAsciiTwins = true;
   }
+  if (fLower.empty()) return;
+  fFirstOr += static_cast<std::uint8_t>(fOrMask.front());
+  fFirstWanted += static_cast<std::uint8_t>(fLower.front());
+  fLastOr += static_cast<std::uint8_t>(fOrMask.back());
+  fLastWanted += static_cast<std::uint8_t>(fLower.back());
 }
 
 bool TNameLiteralTest::Matches(std::string_view name) const noexcept {
@@ -138,47 +166,44 @@ bool TNameLiteralTest::ContainsAscii(std::string_view name) const noexcept {
   const std::size_t length = fLower.size();
   const std::size_t positions = name.size() - length + 1;
   const std::size_t span = length - 1 + kNameLiteralBlockBytes;  // bytes one step reads
-  const TNameLiteralBlock firstOr = TNameLiteralBlock{} + static_cast<std::uint8_t>(fOrMask.front());
-  const TNameLiteralBlock firstWanted = TNameLiteralBlock{} + static_cast<std::uint8_t>(fLower.front());
-  const TNameLiteralBlock lastOr = TNameLiteralBlock{} + static_cast<std::uint8_t>(fOrMask.back());
-  const TNameLiteralBlock lastWanted = TNameLiteralBlock{} + static_cast<std::uint8_t>(fLower.back());
-  // The candidate lanes of the step at `at` over `text`, lanes below `skip` and from `limit` on left out.
-  const auto step = [&](const char* text, std::size_t at, std::size_t skip, std::size_t limit) {
-    const TNameLiteralBlock first = NameLiteralLoad(text + at) | firstOr;
-    const TNameLiteralBlock last = NameLiteralLoad(text + at + length - 1) | lastOr;
-    std::uint32_t lanes = NameLiteralLaneBits(reinterpret_cast<TNameLiteralBlock>((first == firstWanted) &
-                                                                                  (last == lastWanted)));
-    lanes &= ~((std::uint32_t{1} << skip) - 1);
+  // The candidate lanes of one step: the first and last bytes of the
+  // literal at sixteen positions; lanes below `skip` and from `limit` on left out.
+  const auto lanesOf = [&](TNameLiteralBlock firstBytes, TNameLiteralBlock lastBytes, std::size_t skip,
+                           std::size_t limit) {
+    const auto fits = reinterpret_cast<TNameLiteralBlock>(((firstBytes | fFirstOr) == fFirstWanted) &
+                                                          ((lastBytes | fLastOr) == fLastWanted));
+    std::uint32_t lanes = NameLiteralLaneBits(fits) & ~((std::uint32_t{1} << skip) - 1);
     if (limit < kNameLiteralBlockBytes) lanes &= (std::uint32_t{1} << limit) - 1;
+    return lanes;
+  };
+  const auto verify = [&](std::size_t at, std::uint32_t lanes) {
     for (; lanes != 0; lanes &= lanes - 1) {
-      if (AsciiEqualAt(text + at + static_cast<std::size_t>(__builtin_ctz(lanes)))) return true;
+      if (AsciiEqualAt(name.data() + at + static_cast<std::size_t>(__builtin_ctz(lanes)))) return true;
     }
     return false;
   };
+  const auto step = [&](std::size_t at, std::size_t skip) {
+    const std::uint32_t lanes = lanesOf(NameLiteralLoad(name.data() + at),
+                                        NameLiteralLoad(name.data() + at + length - 1), skip, kNameLiteralBlockBytes);
+    return verify(at, lanes);
+  };
   if (name.size() < span) {
-    // Too short for one step over its own bytes: a copy padded to one step.
-    constexpr std::size_t kPaddedBytes = 4 * kNameLiteralBlockBytes;
-    if (span > kPaddedBytes) return ContainsAsciiByteWise(name);
-    char padded[kPaddedBytes] = {};
-    std::memcpy(padded, name.data(), name.size());
-    return step(padded, 0, 0, positions);
+    // Too short for one step over its own bytes (fewer than sixteen
+    // positions): what a read would find beyond the name is zeros.
+    const TNameLiteralBlock firstBytes = name.size() >= kNameLiteralBlockBytes
+                                             ? NameLiteralLoad(name.data())
+                                             : NameLiteralLoadPadded(name.data(), name.size());
+    const TNameLiteralBlock lastBytes = NameLiteralLoadPadded(name.data() + length - 1, positions);
+    return verify(0, lanesOf(firstBytes, lastBytes, 0, positions));
   }
   std::size_t at = 0;
   for (; at + span <= name.size(); at += kNameLiteralBlockBytes) {
-    if (step(name.data(), at, 0, kNameLiteralBlockBytes)) return true;
+    if (step(at, 0)) return true;
   }
   if (at >= positions) return false;
   // The last step ends at the name's end and leaves out the positions already tested.
   const std::size_t lastAt = name.size() - span;
-  return step(name.data(), lastAt, at - lastAt, kNameLiteralBlockBytes);
-}
-
-bool TNameLiteralTest::ContainsAsciiByteWise(std::string_view name) const noexcept {
-  const std::size_t lastStart = name.size() - fLower.size();
-  for (std::size_t at = 0; at <= lastStart; ++at) {
-    if (AsciiEqualAt(name.data() + at)) return true;
-  }
-  return false;
+  return step(lastAt, at - lastAt);
 }
 
 bool TNameLiteralTest::MatchesFolded(std::string_view name) const noexcept {

@@ -14,6 +14,9 @@
 
 namespace qel {
 
+// Sixteen bytes compared lane by lane (GCC and Clang vectors).
+using TNameLiteralBlock = std::uint8_t __attribute__((vector_size(16)));
+
 enum class TNameLiteralMode : std::uint8_t { lmContains, lmStartsWith, lmEndsWith };
 
 class TNameLiteralTest {
@@ -26,7 +29,6 @@ class TNameLiteralTest {
  private:
   [[nodiscard]] bool MatchesAscii(std::string_view name) const noexcept;
   [[nodiscard]] bool ContainsAscii(std::string_view name) const noexcept;
-  [[nodiscard]] bool ContainsAsciiByteWise(std::string_view name) const noexcept;
   [[nodiscard]] bool AsciiEqualAt(const char* at) const noexcept;
   [[nodiscard]] bool MatchesFolded(std::string_view name) const noexcept;
 
@@ -35,6 +37,12 @@ class TNameLiteralTest {
   // (letters in lower case with 0x20, every other byte as itself with 0).
   std::string fLower;
   std::string fOrMask;
+  // The first and the last byte of an ASCII literal in every lane, prepared
+  // once rather than at each name.
+  TNameLiteralBlock fFirstOr{};
+  TNameLiteralBlock fFirstWanted{};
+  TNameLiteralBlock fLastOr{};
+  TNameLiteralBlock fLastWanted{};
   TNameLiteralMode fMode;
   bool fAscii = false;
   // The ASCII literal holds "I" or "S", which dotless i and long s upper-case to.
