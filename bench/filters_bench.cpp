@@ -4,7 +4,12 @@
 // on the same input: grep over the same files, glibc's fnmatch(3) over the
 // same paths.
 //
-//   filters_bench [--quick] [--runs R] [--no-grep]
+//   filters_bench [--quick] [--runs R] [--no-grep] [--names]
+//
+// The name tests compare the compiled name test of a query with the
+// expression tree's own Matches over the same million generated names, one
+// thread, beside grep over a file of the same names (one per line); --names
+// runs only those.
 //
 // The text files (256 MiB each, 32 MiB with --quick) are made once from
 // deterministic pseudo-random words and kept under
@@ -47,10 +52,14 @@
 #include "bench/BenchSupport.h"
 #include "bench/PeerProgram.h"
 #include "columns/PatternTargets.h"
+#include "columns/ViewTypes.h"
 #include "core/Core.h"
+#include "filters/NameMatcher.h"
+#include "filters/PatternModel.h"
 #include "filters/PatternMatchingEx.h"
 #include "filters/RegExPattern.h"
 #include "filters/SearchUtils.h"
+#include "filters/StringExpression.h"
 #include "filters/WildcardPattern.h"
 
 namespace {
@@ -65,6 +74,8 @@ struct TBenchOptions {
   // The length of one timed run of one thread over the paths.
   double PatternSeconds = 0.25;
   bool Grep = true;
+  // Only the name tests (the compiled name test against the expression tree).
+  bool NamesOnly = false;
 };
 
 TBenchOptions ParseBenchOptions(int argc, char** argv) {
@@ -79,8 +90,10 @@ TBenchOptions ParseBenchOptions(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (argument == "--no-grep") {
       options.Grep = false;
+    } else if (argument == "--names") {
+      options.NamesOnly = true;
     } else {
-      std::fprintf(stderr, "usage: filters_bench [--quick] [--runs R] [--no-grep]\n");
+      std::fprintf(stderr, "usage: filters_bench [--quick] [--runs R] [--no-grep] [--names]\n");
       std::exit(2);
     }
   }
@@ -585,14 +598,186 @@ void BenchPatternLists(const TBenchOptions& options) {
               defaultsOneThread / peer.Median());
 }
 
+// --- name tests ----------------------------------------------------------------------
+
+// Names as an index holds them: mostly ASCII, a tenth with accents,
+// Cyrillic, Greek, CJK or emoji, some of them Björk's in either case.
+std::vector<std::string> MakeBenchNames(std::size_t count) {
+  const std::vector<std::string> stems{
+      "IMG_", "DSC", "report", "invoice-", "README", "index", "main", "utils", "Quarterly Report ", "meeting notes ",
+      "setup", "libfoo.so.", "data_", "photo-", "Photo ", "Screenshot 2023-04-", "backup_", "test_", "config",
+      "package", "chapter", "track ", "presentation_final_v", "changelog", "LICENSE", "Makefile", "notes",
+      "holiday photos ", "node_modules", "summary"};
+  const std::vector<std::string> exotic{"Björk - ", "BJÖRK ", "björk_", "Übersicht März ", "résumé ",
+                                        "Москва ", "ΣΊΣΥΦΟΣ ", "写真 ", "東京タワー", "🎉 party ",
+                                        "Straße ", "İstanbul ", "re\xCC\x81sume\xCC\x81 "};
+  const std::vector<std::string> extensions{".jpg", ".JPG", ".png", ".docx", ".xlsx", ".pdf", ".txt", ".md",
+                                            ".cpp", ".h",   ".py",  ".js",   ".json", ".so",  ".o",   ".log",
+                                            ".xml", ".html", ".mp3", ".flac", ".zip", "",    "",    ""};
+  std::mt19937_64 random(20241216);
+  std::vector<std::string> names;
+  names.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = random() % 10 == 0 ? exotic[random() % exotic.size()] : "";
+    name += stems[random() % stems.size()];
+    if (random() % 2) name += std::to_string(random() % 100000);
+    name += extensions[random() % extensions.size()];
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// An index entry as the tree tests it: the name, lent without a copy, and
+// the folder flag; nothing else.
+class TBenchNameItem final : public qel::TInterfacedObject, public virtual qel::IHierarchicalBase {
+ public:
+  void Assign(std::string_view name, bool folder) {
+    fName = name;
+    fFolder = folder;
+  }
+  [[nodiscard]] std::string GetFormattedString(const qel::TShellColumnId& column) const override {
+    return column == NameColumn() ? std::string(fName) : std::string();
+  }
+  [[nodiscard]] std::string_view GetFormattedText(const qel::TShellColumnId& column, std::string&) const override {
+    return column == NameColumn() ? fName : std::string_view();
+  }
+  [[nodiscard]] std::int64_t GetPlainValue(const qel::TShellColumnId& column) const override {
+    return column == qel::TViewTypeHelper::ToMetaData(qel::TViewType::vt_Attributes) && fFolder ? 0x10 : 0;
+  }
+  [[nodiscard]] std::string GetFullPath() const override { return std::string(fName); }
+  [[nodiscard]] qel::TAttributes GetAttributes() const override {
+    return qel::TAttributes::FromBits(fFolder ? 0x10 : 0);
+  }
+  [[nodiscard]] bool IsFolder() const override { return fFolder; }
+  [[nodiscard]] std::string GetProtocolPrefix() const override { return "file:"; }
+
+ private:
+  static const qel::TShellColumnId& NameColumn() {
+    static const qel::TShellColumnId column = qel::TViewTypeHelper::ToMetaData(qel::TViewType::vt_Name);
+    return column;
+  }
+  std::string_view fName;
+  bool fFolder = false;
+};
+
+struct TBenchNameQuery {
+  const char* Label;
+  const char* Query;  // as typed in the search box
+  std::string Value;  // the name expression the search box makes of it
+  qel::TStringOperator Operator;
+  std::vector<std::string> GrepArguments;  // after "grep -c"
+};
+
+struct TBenchNamePass {
+  double Wall = 0;
+  double Cpu = 0;
+  std::int64_t Hits = 0;
+};
+
+template <class Test>
+TBenchNamePass TimeNamePass(const std::vector<std::string_view>& names, const Test& test) {
+  TBenchNamePass pass;
+  const double cpu = bench::ProcessCpuSeconds();
+  const auto started = Clock::now();
+  for (std::size_t i = 0; i < names.size(); ++i) pass.Hits += test(names[i], i % 8 == 0) ? 1 : 0;
+  pass.Wall = std::chrono::duration<double>(Clock::now() - started).count();
+  pass.Cpu = bench::ProcessCpuSeconds() - cpu;
+  return pass;
+}
+
+void BenchNameTests(const TBenchOptions& options) {
+  constexpr std::size_t kNames = 1000000;
+  // The names back to back, as an index keeps them in its name arena, read as views.
+  std::string arena;
+  std::vector<std::string_view> names;
+  {
+    const std::vector<std::string> generated = MakeBenchNames(kNames);
+    std::vector<std::size_t> offsets;
+    for (const std::string& name : generated) {
+      offsets.push_back(arena.size());
+      arena += name;
+    }
+    for (std::size_t i = 0; i < generated.size(); ++i) names.emplace_back(arena.data() + offsets[i], generated[i].size());
+  }
+  const fs::path file = BenchCacheFolder() / "filters-bench-names-v1.txt";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const std::string_view name : names) out << name << '\n';
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+  }
+  ReadIntoPageCache(file);
+  using enum qel::TStringOperator;
+  const std::vector<TBenchNameQuery> queries{
+      {"plain substring", "photo", "*photo*", Matches, {"-F", "-i", "photo"}},
+      {"rare substring", "zebra", "*zebra*", Matches, {"-F", "-i", "zebra"}},
+      {"non-ASCII, any case", "BJÖRK", "*BJÖRK*", Matches, {"-F", "-i", "BJÖRK"}},
+      {"wildcard", "*photo*.jpg", "*photo*.jpg", Matches, {"-i", "-E", "photo.*\\.jpg$"}},
+      {"regular expression", "~^img_[0-9]+\\.jpe?g$", "^img_[0-9]+\\.jpe?g$", MatchesRegEx,
+       {"-i", "-E", "^img_[0-9]+\\.jpe?g$"}},
+  };
+  std::printf("\n== name tests: %zu generated names, 1 thread; every eighth name tested as a folder\n", names.size());
+  std::printf("compiled: CompileNameMatcher(expression)->Matches(name, isFolder); tree: expression.Matches(item) "
+              "over an item holding only the name; figures: median of %d runs, ns per name (wall / cpu)\n",
+              options.PatternRuns);
+  for (const TBenchNameQuery& query : queries) {
+    const auto expression = qel::New<qel::TStringExpression>(qel::TStringExpressionParameters::Create(
+        query.Value, query.Operator, qel::TViewTypeHelper::ToMetaData(qel::TViewType::vt_Name)));
+    const std::unique_ptr<const qel::TNameMatcher> matcher = qel::CompileNameMatcher(*expression);
+    if (!matcher) throw std::runtime_error(std::string("no name test for ") + query.Query);
+    TBenchNameItem item;
+    const auto compiled = [&](std::string_view name, bool folder) { return matcher->Matches(name, folder); };
+    const auto tree = [&](std::string_view name, bool folder) {
+      item.Assign(name, folder);
+      return expression->Matches(item)->Value() == qel::TMatchResultValue::Match;
+    };
+    bench::TFigureSeries compiledWall, compiledCpu, treeWall, treeCpu;
+    std::int64_t compiledHits = 0;
+    std::int64_t treeHits = 0;
+    (void)TimeNamePass(names, compiled);
+    (void)TimeNamePass(names, tree);
+    for (int run = 0; run < options.PatternRuns; ++run) {
+      const TBenchNamePass ours = TimeNamePass(names, compiled);
+      const TBenchNamePass theirs = TimeNamePass(names, tree);
+      compiledWall.Add(ours.Wall * 1e9 / kNames);
+      compiledCpu.Add(ours.Cpu * 1e9 / kNames);
+      treeWall.Add(theirs.Wall * 1e9 / kNames);
+      treeCpu.Add(theirs.Cpu * 1e9 / kNames);
+      compiledHits = ours.Hits;
+      treeHits = theirs.Hits;
+    }
+    std::printf("  %-20s %-24s compiled %7.1f / %7.1f ns  tree %7.1f / %7.1f ns  (%5.1fx)  hits %lld%s\n",
+                query.Label, query.Query, compiledWall.Median(), compiledCpu.Median(), treeWall.Median(),
+                treeCpu.Median(), treeWall.Median() / compiledWall.Median(), static_cast<long long>(compiledHits),
+                compiledHits == treeHits ? " (same as the tree)" : " (TREE DIFFERS)");
+    if (!options.Grep || !bench::ProgramOnPath("grep")) continue;
+    bench::TPeerCommand command{"C.UTF-8", {"grep", "-c"}};
+    command.Arguments.insert(command.Arguments.end(), query.GrepArguments.begin(), query.GrepArguments.end());
+    command.Arguments.push_back(file.string());
+    bench::TFigureSeries peerWall, peerCpu;
+    std::string peerHits;
+    for (int run = 0; run < options.PatternRuns; ++run) {
+      const bench::TPeerRun peer = bench::RunPeer(command);
+      peerWall.Add(peer.Wall * 1e9 / kNames);
+      peerCpu.Add(peer.Cpu * 1e9 / kNames);
+      peerHits = peer.Output.substr(0, peer.Output.find('\n'));
+    }
+    std::printf("  %-20s %-24s peer     %7.1f / %7.1f ns  hits %s  ours/peer speed %.2f: %s\n", "", "",
+                peerWall.Median(), peerCpu.Median(), peerHits.c_str(), peerWall.Median() / compiledWall.Median(),
+                command.ToString().c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const TBenchOptions options = ParseBenchOptions(argc, argv);
     bench::PrintBenchSetting("filters_bench");
-    BenchContentSearch(options);
-    BenchPatternLists(options);
+    if (!options.NamesOnly) {
+      BenchContentSearch(options);
+      BenchPatternLists(options);
+    }
+    BenchNameTests(options);
     std::printf("\npeak memory %.1f MiB (process peak RSS)\n", bench::PeakResidentMiB());
     return 0;
   } catch (const std::exception& error) {

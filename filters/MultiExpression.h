@@ -17,6 +17,8 @@
 
 namespace qel {
 
+class TNameMatcherCompiler;
+
 class TMultiExpression : public TBaseExpression,
                          public virtual ICancellationToken,
                          public virtual IExpressionEnumerable,
@@ -88,6 +90,9 @@ class TMultiExpression : public TBaseExpression,
   [[nodiscard]] bool HasOrBelow() const;
 
  private:
+  // Reads the children that Matches tests.
+  friend class TNameMatcherCompiler;
+
   void RebuildActiveList();
 
   TExpressions fSubExpressions;

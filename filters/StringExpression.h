@@ -29,6 +29,7 @@
 namespace qel {
 
 class TRegExPattern;
+class TNameMatcherCompiler;
 
 // What a text condition is made from.
 struct TStringExpressionParameters {
@@ -131,6 +132,9 @@ class TStringExpression : public TMetaDataExpression, public virtual IStringExpr
   [[nodiscard]] TStringOperator EffectiveOperator() const;
 
  private:
+  // Compiles the prepared value and patterns into a test of bare names.
+  friend class TNameMatcherCompiler;
+
   // Equals, StartsWith, Contains and EndsWith of the text, whole words included.
   [[nodiscard]] bool CompareText(std::string_view text, TStringOperator op) const;
   [[nodiscard]] bool IsWholeWordHit(std::string_view text, TStringOperator op) const;

@@ -12,6 +12,8 @@
 
 namespace qel {
 
+class TNameMatcherCompiler;
+
 // A word becomes "*word*"; a text without wildcards on the path target gets
 // a "*" after it (and before it when it is not rooted); %DATE% and
 // environment variables are replaced. A mask that is one literal framed by
@@ -41,6 +43,9 @@ class TWildcardPattern : public TCustomPattern {
   void UseConvertedMasks(std::string masks);
 
  private:
+  // Takes over the matcher chosen here for a test of bare names.
+  friend class TNameMatcherCompiler;
+
   enum class TMatcherKind : std::uint8_t { mkMask, mkStartsWith, mkEndsWith, mkContains };
 
   [[nodiscard]] bool ApplyMatcher(std::string_view text) const;

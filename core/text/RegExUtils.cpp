@@ -3,7 +3,9 @@
 #include "core/text/Pcre2Support.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "core/text/StringUtils.h"
@@ -19,7 +21,7 @@ struct TCompiled {
   std::uint32_t CaptureCount = 0;
 };
 
-std::shared_ptr<TCompiled> Compile(std::string_view pattern, std::uint32_t options) {
+std::unique_ptr<TCompiled> Compile(std::string_view pattern, std::uint32_t options) {
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
@@ -28,7 +30,7 @@ std::shared_ptr<TCompiled> Compile(std::string_view pattern, std::uint32_t optio
   if (code == nullptr)
     throw ERegularExpressionError(Pcre2ErrorText(errorCode) + " at offset " + std::to_string(errorOffset),
                                   errorCode, errorOffset);
-  auto compiled = std::make_shared<TCompiled>();
+  auto compiled = std::make_unique<TCompiled>();
   compiled->Code.reset(code);
   // JIT when the platform allows it; the interpreter otherwise.
   (void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
@@ -38,26 +40,57 @@ std::shared_ptr<TCompiled> Compile(std::string_view pattern, std::uint32_t optio
   return compiled;
 }
 
+// A pattern and its compile options, as the cache looks them up: by view,
+// so that a look-up copies nothing.
+struct TRegExCacheKey {
+  std::uint32_t Options = 0;
+  std::string_view Pattern;
+
+  bool operator==(const TRegExCacheKey&) const = default;
+};
+
+struct TRegExCacheKeyHash {
+  std::size_t operator()(const TRegExCacheKey& key) const noexcept {
+    return std::hash<std::string_view>{}(key.Pattern) ^ (std::size_t{key.Options} * 0x9E3779B97F4A7C15ull);
+  }
+};
+
 // A small per-thread cache of compiled patterns: the same pattern is
-// usually tested against many file names in a row.
+// usually tested against many file names in a row, so the last one is
+// checked first, before any hashing. A compiled pattern stays where it is
+// until the cache is emptied, which only a look-up that compiles does.
 class TPatternCache {
  public:
-  std::shared_ptr<TCompiled> Get(std::string_view pattern, std::uint32_t options) {
-    std::string key(reinterpret_cast<const char*>(&options), sizeof options);
-    key += pattern;
-    if (auto found = fEntries.find(key); found != fEntries.end()) return found->second;
-    auto compiled = Compile(pattern, options);
-    if (fEntries.size() >= kCapacity) fEntries.clear();
-    fEntries.emplace(std::move(key), compiled);
-    return compiled;
+  TCompiled& Get(std::string_view pattern, std::uint32_t options) {
+    if (fLast != nullptr && fLastKey.Options == options && fLastKey.Pattern == pattern) return *fLast;
+    const TRegExCacheKey wanted{options, pattern};
+    auto found = fEntries.find(wanted);
+    if (found == fEntries.end()) {
+      auto compiled = Compile(pattern, options);
+      if (fEntries.size() >= kCapacity) fEntries.clear();
+      // The key views the pattern text that the entry keeps.
+      auto text = std::make_unique<std::string>(pattern);
+      const TRegExCacheKey key{options, *text};
+      found = fEntries.emplace(key, TEntry{std::move(text), std::move(compiled)}).first;
+    }
+    fLastKey = found->first;
+    fLast = found->second.Compiled.get();
+    return *fLast;
   }
 
  private:
+  struct TEntry {
+    std::unique_ptr<std::string> Pattern;  // what the key views
+    std::unique_ptr<TCompiled> Compiled;
+  };
   static constexpr std::size_t kCapacity = 32;
-  std::unordered_map<std::string, std::shared_ptr<TCompiled>> fEntries;
+  std::unordered_map<TRegExCacheKey, TEntry, TRegExCacheKeyHash> fEntries;
+  TRegExCacheKey fLastKey;
+  TCompiled* fLast = nullptr;
 };
 
-std::shared_ptr<TCompiled> GetCompiled(std::string_view pattern, std::uint32_t options) {
+// Valid until the next call on this thread.
+TCompiled& GetCompiled(std::string_view pattern, std::uint32_t options) {
   thread_local TPatternCache cache;
   return cache.Get(pattern, options);
 }
@@ -150,26 +183,26 @@ void AppendReplacement(std::string& out, const TCompiled& compiled, std::string_
 }  // namespace
 
 bool IsRegExMatch(std::string_view pattern, std::string_view text) {
-  auto compiled = GetCompiled(pattern, PCRE2_CASELESS);
-  return Match(*compiled, text, 0, 0);
+  TCompiled& compiled = GetCompiled(pattern, PCRE2_CASELESS);
+  return Match(compiled, text, 0, 0);
 }
 
 std::ptrdiff_t RegExPos(std::string_view pattern, std::string_view text, std::ptrdiff_t& length) {
-  auto compiled = GetCompiled(pattern, PCRE2_CASELESS);
-  if (!Match(*compiled, text, 0, 0)) {
+  TCompiled& compiled = GetCompiled(pattern, PCRE2_CASELESS);
+  if (!Match(compiled, text, 0, 0)) {
     length = -1;
     return -1;
   }
-  const std::string_view matched = Group(*compiled, text, 0);
+  const std::string_view matched = Group(compiled, text, 0);
   length = static_cast<std::ptrdiff_t>(matched.size());
   if (matched.empty()) return 0;  // a search for an empty text finds nothing
   return static_cast<std::ptrdiff_t>(text.find(matched)) + 1;
 }
 
 std::string GetRegExGroup(std::string_view pattern, std::string_view text, int groupIndex) {
-  auto compiled = GetCompiled(pattern, PCRE2_CASELESS);
-  if (groupIndex < 0 || !Match(*compiled, text, 0, 0)) return {};
-  return std::string(Group(*compiled, text, static_cast<std::uint32_t>(groupIndex)));
+  TCompiled& compiled = GetCompiled(pattern, PCRE2_CASELESS);
+  if (groupIndex < 0 || !Match(compiled, text, 0, 0)) return {};
+  return std::string(Group(compiled, text, static_cast<std::uint32_t>(groupIndex)));
 }
 
 std::string RegExReplace(std::string_view text, std::string_view pattern, std::string_view replacement,
@@ -177,14 +210,14 @@ std::string RegExReplace(std::string_view text, std::string_view pattern, std::s
   std::uint32_t options = PCRE2_MULTILINE;
   if (!caseSensitive) options |= PCRE2_CASELESS;
   if (singleLine) options |= PCRE2_DOTALL;
-  auto compiled = GetCompiled(pattern, options);
+  TCompiled& compiled = GetCompiled(pattern, options);
 
   std::string result;
   std::size_t copied = 0;  // text before this offset is in result
   std::size_t start = 0;
   std::uint32_t matchOptions = 0;
   for (;;) {
-    if (!Match(*compiled, text, start, matchOptions)) {
+    if (!Match(compiled, text, start, matchOptions)) {
       if (matchOptions == 0 || start >= text.size()) break;
       // No non-empty match where the last empty one was: step one code point on.
       ++start;
@@ -192,10 +225,10 @@ std::string RegExReplace(std::string_view text, std::string_view pattern, std::s
       matchOptions = 0;
       continue;
     }
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled->MatchData.get());
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled.MatchData.get());
     if (ovector[1] < ovector[0] || ovector[0] < copied) break;  // \K tricks: stop replacing
     result.append(text.data() + copied, ovector[0] - copied);
-    AppendReplacement(result, *compiled, text, replacement);
+    AppendReplacement(result, compiled, text, replacement);
     copied = start = ovector[1];
     matchOptions = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
   }

@@ -236,25 +236,24 @@ std::size_t FindTextUpper(std::string_view text, std::string_view sub, std::size
     if (found != std::string_view::npos && matchLength) *matchLength = sub.size();
     return found;
   }
-  // Upper-case both sides code point by code point, keeping the byte offset
-  // of every code point of the text so that a hit maps back to it.
-  std::vector<char32_t> haystack;
-  std::vector<std::size_t> offsets;
-  haystack.reserve(rest.size());
-  offsets.reserve(rest.size() + 1);
+  // Upper-case both sides code point by code point where they are compared,
+  // so that a search allocates nothing; a hit starts at a code point of the
+  // text and its length is counted in the text's own bytes.
+  std::size_t subPos = 0;
+  const char32_t first = UpperCaseChar(Utf8Next(sub, subPos));
+  const std::size_t afterFirst = subPos;
   for (std::size_t pos = from; pos < text.size();) {
-    offsets.push_back(pos);
-    haystack.push_back(UpperCaseChar(Utf8Next(text, pos)));
+    const std::size_t start = pos;
+    if (UpperCaseChar(Utf8Next(text, pos)) != first) continue;
+    std::size_t at = pos;
+    bool equal = true;
+    for (subPos = afterFirst; equal && subPos < sub.size();)
+      equal = at < text.size() && UpperCaseChar(Utf8Next(text, at)) == UpperCaseChar(Utf8Next(sub, subPos));
+    if (!equal) continue;
+    if (matchLength) *matchLength = at - start;
+    return start;
   }
-  offsets.push_back(text.size());
-  std::vector<char32_t> needle;
-  needle.reserve(sub.size());
-  for (std::size_t pos = 0; pos < sub.size();) needle.push_back(UpperCaseChar(Utf8Next(sub, pos)));
-  const auto hit = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end());
-  if (hit == haystack.end()) return std::string_view::npos;
-  const auto index = static_cast<std::size_t>(hit - haystack.begin());
-  if (matchLength) *matchLength = offsets[index + needle.size()] - offsets[index];
-  return offsets[index];
+  return std::string_view::npos;
 }
 
 std::size_t FindTextAsciiUpper(std::string_view text, std::string_view sub, std::size_t from) noexcept {

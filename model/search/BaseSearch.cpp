@@ -116,6 +116,10 @@ std::shared_ptr<IScanRoots> TBaseSearch::GetSearchRoots() {
 }
 
 void TBaseSearch::SetState(TSearchState pState) {
+  // A fill that ends while a search starts would otherwise tell the handlers
+  // of the two changes in either order, leaving them with a state the
+  // search is not in.
+  const std::lock_guard lock(fStateLock);
   if (fState.exchange(pState) == pState) return;
   fOnStateChanged.Invoke(static_cast<ISearch*>(this), pState);
 }

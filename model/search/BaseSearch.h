@@ -47,7 +47,10 @@ class TBaseSearch : public TDisposableObject, public virtual ISearch, public vir
   // A new root collection on first use; two threads asking at once get the same.
   [[nodiscard]] std::shared_ptr<IScanRoots> GetSearchRoots() override;
   // A new state calls every handler once with this search, on the calling
-  // thread; the current state calls none.
+  // thread; the current state calls none. Changes are made one at a time,
+  // each with its handler calls, so handlers see the changes in the order
+  // they were made and the state they are told of is the state the search is
+  // in (a handler may change the state again; another thread waits).
   void SetState(TSearchState pState) override;
   [[nodiscard]] TSearchState GetState() const override;
   // Stops a running search; clears the errors and the status text.
@@ -97,6 +100,9 @@ class TBaseSearch : public TDisposableObject, public virtual ISearch, public vir
   std::mutex fPoolLock;
   std::shared_ptr<TWorkerThreadPool> fSearchThreadPool;
   const std::shared_ptr<ISimpleDictionary<std::string, TItemCount>> fNumberOfProcessedItems;
+  // Held across a state change and its handler calls; recursive because a
+  // handler may set the state in turn.
+  std::recursive_mutex fStateLock;
   std::atomic<TSearchState> fState{TSearchState::ssInitializing};
   TAtomicInterface<IScanRoots> fSearchRoots;
 };

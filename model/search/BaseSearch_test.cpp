@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <latch>
 #include <memory>
@@ -161,6 +162,27 @@ TEST_F(BaseSearchTest, ThreadsAskingAtOnceShareOnePoolAndOneRootCollection) {
     EXPECT_EQ(*pools.begin(), search->GetThreadPool().get());
     EXPECT_EQ(*roots.begin(), search->GetSearchRoots().get());
   }
+}
+
+// A fill that ends (ssFinished) while a search starts (ssSearching): each
+// handler call reports the state the search is in, and the last one reports
+// the state it stays in.
+TEST_F(BaseSearchTest, RacingStateChangesReachTheHandlersInTheOrderTheyWereMade) {
+  constexpr int kChanges = 20000;
+  std::atomic<int> stale{0};
+  std::mutex lock;
+  TSearchState lastNotified = TSearchState::ssInitializing;
+  fSearch->GetOnStateChanged().Add([&](IInterface*, TSearchState pState) {
+    if (fSearch->GetState() != pState) ++stale;
+    const std::lock_guard guard(lock);
+    lastNotified = pState;
+  });
+  testing::RunConcurrently(2, [&](int thread) {
+    const TSearchState state = thread == 0 ? TSearchState::ssSearching : TSearchState::ssFinished;
+    for (int i = 0; i < kChanges; ++i) fSearch->SetState(state);
+  });
+  EXPECT_EQ(stale.load(), 0);
+  EXPECT_EQ(lastNotified, fSearch->GetState());
 }
 
 TEST_F(BaseSearchTest, DisposingCancelsTheCurrentRun) {

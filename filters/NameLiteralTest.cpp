@@ -1,0 +1,240 @@
+#include "filters/NameLiteralTest.h"
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/text/TextCompare.h"
+#include "platform/Utf8.h"
+
+namespace qel {
+
+namespace {
+
+constexpr std::size_t kNameLiteralBlockBytes = sizeof(TNameLiteralBlock);
+
+bool NameLiteralIsAsciiLetter(unsigned char c) noexcept { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+[[gnu::always_inline]] inline TNameLiteralBlock NameLiteralLoad(const char* at) noexcept {
+  TNameLiteralBlock block;
+  __builtin_memcpy(&block, at, sizeof block);
+  return block;
+}
+
+// The `available` bytes from `at` (fewer than sixteen) followed by zeros,
+// read through registers only: a copy to the stack read back as one block
+// would stall on store forwarding, which costs more than the search.
+inline TNameLiteralBlock NameLiteralLoadPadded(const char* at, std::size_t available) noexcept {
+  std::uint64_t halves[2] = {0, 0};
+  const auto load = [at](std::size_t from, std::size_t bytes) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, at + from, bytes);
+    return value;
+  };
+  if (available >= 8) {
+    halves[0] = load(0, 8);
+    if (available > 8) halves[1] = load(available - 8, 8) >> (8 * (16 - available));
+  } else if (available >= 4) {
+    halves[0] = load(0, 4) | ((load(available - 4, 4) >> (8 * (8 - available))) << 32);
+  } else {
+    for (std::size_t i = 0; i < available; ++i)
+      halves[0] |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  }
+  TNameLiteralBlock block;
+  __builtin_memcpy(&block, halves, sizeof block);
+  return block;
+}
+
+// One bit per lane whose bytes are all set, lane 0 lowest.
+[[gnu::always_inline]] inline std::uint32_t NameLiteralLaneBits(TNameLiteralBlock block) noexcept {
+#if defined(__SSE2__)
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(block)));
+#else
+  std::uint32_t bits = 0;
+  for (std::size_t lane = 0; lane < kNameLiteralBlockBytes; ++lane)
+    if (block[lane] != 0) bits |= std::uint32_t{1} << lane;
+  return bits;
+#endif
+}
+
+// Dotless i (U+0131) or long s (U+017F): the only code points outside ASCII
+// that upper-case into ASCII ("I", "S"), so the only ones that keep a byte
+// search from answering as the code-point comparison does.
+bool NameHasAsciiTwin(std::string_view name) noexcept {
+  for (std::size_t at = 0; at + 1 < name.size(); ++at) {
+    const auto lead = static_cast<unsigned char>(name[at]);
+    if ((lead == 0xC4 && static_cast<unsigned char>(name[at + 1]) == 0xB1) ||
+        (lead == 0xC5 && static_cast<unsigned char>(name[at + 1]) == 0xBF))
+      return true;
+  }
+  return false;
+}
+
+bool NameIsAscii(std::string_view name) noexcept {
+  std::size_t at = 0;
+  unsigned char high = 0;
+  // Eight bytes at a time: the high bits of all of them at once.
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; at < name.size(); ++at) high |= static_cast<unsigned char>(name[at]);
+  return high < 0x80;
+}
+
+}  // namespace
+
+TNameLiteralTest::TNameLiteralTest(std::string_view literal, TNameLiteralMode mode) : fMode(mode) {
+  fAscii = true;
+  for (std::size_t pos = 0; pos < literal.size();) {
+    const char32_t upper = UpperCaseChar(Utf8Next(literal, pos));
+    fUpper.push_back(upper);
+    if (upper >= 0x80) fAscii = false;
+  }
+  if (!fAscii) {
+    std::string run;
+    std::string longest;
+    for (const char32_t c : fUpper) {
+      if (c < 0x80 && c != U'I' && c != U'S') {
+        run.push_back(static_cast<char>(c));
+        if (run.size() > longest.size()) longest = run;
+      } else {
+        run.clear();
+      }
+    }
+    if (!longest.empty()) fAsciiRun = std::make_unique<const TNameLiteralTest>(longest, TNameLiteralMode::lmContains);
+    return;
+  }
+  for (const char32_t c : fUpper) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool letter = NameLiteralIsAsciiLetter(byte);
+    fLower.push_back(static_cast<char>(letter ? byte | 0x20 : byte));
+    fOrMask.push_back(static_cast<char>(letter ? 0x20 : 0));
+    if (byte == 'I' || byte == 'S') fHasNonAsciiTwins = true;
+  }
+  if (fLower.empty()) return;
+  fFirstOr += static_cast<std::uint8_t>(fOrMask.front());
+  fFirstWanted += static_cast<std::uint8_t>(fLower.front());
+  fLastOr += static_cast<std::uint8_t>(fOrMask.back());
+  fLastWanted += static_cast<std::uint8_t>(fLower.back());
+}
+
+bool TNameLiteralTest::Matches(std::string_view name) const noexcept {
+  if (fUpper.empty()) return false;
+  if (fAscii) {
+    if (!fHasNonAsciiTwins || !NameHasAsciiTwin(name)) return MatchesAscii(name);
+    return MatchesFolded(name);
+  }
+  // A code point of the literal lies outside ASCII after upper-casing, and
+  // ASCII upper-cases only into ASCII: a name of ASCII bytes cannot hold it.
+  if (NameIsAscii(name)) return false;
+  if (fAsciiRun && !fAsciiRun->MatchesAscii(name)) return false;
+  return MatchesFolded(name);
+}
+
+bool TNameLiteralTest::AsciiEqualAt(const char* at) const noexcept {
+  for (std::size_t i = 0; i < fLower.size(); ++i) {
+    if ((static_cast<unsigned char>(at[i]) | static_cast<unsigned char>(fOrMask[i])) !=
+        static_cast<unsigned char>(fLower[i]))
+      return false;
+  }
+  return true;
+}
+
+bool TNameLiteralTest::MatchesAscii(std::string_view name) const noexcept {
+  const std::size_t length = fLower.size();
+  if (name.size() < length) return false;
+  switch (fMode) {
+    case TNameLiteralMode::lmStartsWith: return AsciiEqualAt(name.data());
+    case TNameLiteralMode::lmEndsWith: return AsciiEqualAt(name.data() + name.size() - length);
+    case TNameLiteralMode::lmContains: return ContainsAscii(name);
+  }
+  return false;
+}
+
+bool TNameLiteralTest::ContainsAscii(std::string_view name) const noexcept {
+  // Candidates are the positions where the literal's first and last byte fit,
+  // tested sixteen positions per step; the full comparison runs only there.
+  // Names are short, so the step count matters more than the step: a name
+  // takes one or two steps and no byte-by-byte tail.
+  const std::size_t length = fLower.size();
+  const std::size_t positions = name.size() - length + 1;
+  const std::size_t span = length - 1 + kNameLiteralBlockBytes;  // bytes one step reads
+  // The candidate lanes of one step: the first and last bytes of the
+  // literal at sixteen positions; lanes below `skip` and from `limit` on left out.
+  const auto lanesOf = [&](TNameLiteralBlock firstBytes, TNameLiteralBlock lastBytes, std::size_t skip,
+                           std::size_t limit) {
+    const auto fits = reinterpret_cast<TNameLiteralBlock>(((firstBytes | fFirstOr) == fFirstWanted) &
+                                                          ((lastBytes | fLastOr) == fLastWanted));
+    std::uint32_t lanes = NameLiteralLaneBits(fits) & ~((std::uint32_t{1} << skip) - 1);
+    if (limit < kNameLiteralBlockBytes) lanes &= (std::uint32_t{1} << limit) - 1;
+    return lanes;
+  };
+  const auto verify = [&](std::size_t at, std::uint32_t lanes) {
+    for (; lanes != 0; lanes &= lanes - 1) {
+      if (AsciiEqualAt(name.data() + at + static_cast<std::size_t>(__builtin_ctz(lanes)))) return true;
+    }
+    return false;
+  };
+  const auto step = [&](std::size_t at, std::size_t skip) {
+    const std::uint32_t lanes = lanesOf(NameLiteralLoad(name.data() + at),
+                                        NameLiteralLoad(name.data() + at + length - 1), skip, kNameLiteralBlockBytes);
+    return verify(at, lanes);
+  };
+  if (name.size() < span) {
+    // Too short for one step over its own bytes (fewer than sixteen
+    // positions): what a read would find beyond the name is zeros.
+    const TNameLiteralBlock firstBytes = name.size() >= kNameLiteralBlockBytes
+                                             ? NameLiteralLoad(name.data())
+                                             : NameLiteralLoadPadded(name.data(), name.size());
+    const TNameLiteralBlock lastBytes = NameLiteralLoadPadded(name.data() + length - 1, positions);
+    return verify(0, lanesOf(firstBytes, lastBytes, 0, positions));
+  }
+  std::size_t at = 0;
+  for (; at + span <= name.size(); at += kNameLiteralBlockBytes) {
+    if (step(at, 0)) return true;
+  }
+  if (at >= positions) return false;
+  // The last step ends at the name's end and leaves out the positions already tested.
+  const std::size_t lastAt = name.size() - span;
+  return step(lastAt, at - lastAt);
+}
+
+bool TNameLiteralTest::MatchesFolded(std::string_view name) const noexcept {
+  // A name has at most as many code points as bytes. The buffer only grows,
+  // so it stops allocating once it fits the longest name this thread met.
+  thread_local std::u32string folded;
+  if (folded.size() < name.size()) {
+    try {
+      folded.resize(name.size());
+    } catch (...) {
+      return false;  // out of memory: no room to compare in
+    }
+  }
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[pos]);
+    if (byte < 0x80) {
+      // ASCII upper-cases to ASCII: no look-up for most of a name's characters.
+      folded[count++] = byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte;
+      ++pos;
+    } else {
+      folded[count++] = UpperCaseChar(Utf8Next(name, pos));
+    }
+  }
+  const std::u32string_view text(folded.data(), count);
+  switch (fMode) {
+    case TNameLiteralMode::lmStartsWith: return text.starts_with(fUpper);
+    case TNameLiteralMode::lmEndsWith: return text.ends_with(fUpper);
+    case TNameLiteralMode::lmContains: return text.find(fUpper) != std::u32string_view::npos;
+  }
+  return false;
+}
+
+}  // namespace qel

@@ -1,0 +1,56 @@
+#pragma once
+// A literal tested against bare names without regard to case, answering as
+// TUpperCaseFinder does (each code point through its simple upper-case
+// mapping), but built for a scan over a million names: the literal is folded
+// once; an ASCII literal is searched over the name's bytes sixteen positions
+// at a time; any other name is folded once into a buffer of this thread that
+// is reused from name to name, so that a test allocates nothing once the
+// buffer has grown to the longest name.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// Sixteen bytes compared lane by lane (GCC and Clang vectors).
+using TNameLiteralBlock = std::uint8_t __attribute__((vector_size(16)));
+
+enum class TNameLiteralMode : std::uint8_t { lmContains, lmStartsWith, lmEndsWith };
+
+class TNameLiteralTest {
+ public:
+  // An empty literal matches no name, as the finder's empty literal finds nothing.
+  TNameLiteralTest(std::string_view literal, TNameLiteralMode mode);
+
+  [[nodiscard]] bool Matches(std::string_view name) const noexcept;
+
+ private:
+  [[nodiscard]] bool MatchesAscii(std::string_view name) const noexcept;
+  [[nodiscard]] bool ContainsAscii(std::string_view name) const noexcept;
+  [[nodiscard]] bool AsciiEqualAt(const char* at) const noexcept;
+  [[nodiscard]] bool MatchesFolded(std::string_view name) const noexcept;
+
+  std::u32string fUpper;  // the literal's upper-case code points
+  // An ASCII literal byte by byte: a name byte b fits when (b | fOrMask[i]) == fLower[i]
+  // (letters in lower case with 0x20, every other byte as itself with 0).
+  std::string fLower;
+  std::string fOrMask;
+  // The first and the last byte of an ASCII literal in every lane, prepared
+  // once rather than at each name.
+  TNameLiteralBlock fFirstOr{};
+  TNameLiteralBlock fFirstWanted{};
+  TNameLiteralBlock fLastOr{};
+  TNameLiteralBlock fLastWanted{};
+  TNameLiteralMode fMode;
+  bool fAscii = false;
+  // The ASCII literal holds "I" or "S", which dotless i and long s upper-case to.
+  bool fHasNonAsciiTwins = false;
+  // For a literal beyond ASCII: its longest run of ASCII characters other
+  // than "I" and "S", which only the same ASCII letters in either case
+  // upper-case to, so a name without that run is turned away unfolded.
+  std::unique_ptr<const TNameLiteralTest> fAsciiRun;
+};
+
+}  // namespace qel
