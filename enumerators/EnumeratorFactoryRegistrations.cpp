@@ -13,6 +13,7 @@
 #include "enumerators/NetworkComputerEnumerator.h"
 #include "enumerators/NetworkFolderEnumerator.h"
 #include "enumerators/NetworkShareEnumerator.h"
+#include "enumerators/VirtualDiskEnumerator.h"
 #include "enumerators/WebDavEnumerator.h"
 #include "enumerators/ZipEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
@@ -43,6 +44,7 @@ std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
       {THierarchicalEnumeratorClass::Of<TIpV4ClassCNetEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TNetworkComputerEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TShareEnumerator>(), false},
+      {THierarchicalEnumeratorClass::Of<TVirtualDiskEnumerator>(), true},
       // Folders of shares addressed by URL, which no other class takes.
       {THierarchicalEnumeratorClass::Of<TSmbFolderEnumerator>(), false},
   };
