@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/OsError.h"
+#include "platform/VolumeHandle.h"
 
 namespace qel::platform {
 
@@ -119,19 +120,7 @@ std::uint32_t TDiskImage::ReadAt(std::int64_t offset, std::span<std::byte> buffe
     }
     return winerror::ERROR_SUCCESS;
   }
-  while (done < wanted) {
-    const ssize_t got = ::pread(fDescriptor, buffer.data() + done, wanted - done,
-                                static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (got > 0) {
-      done += static_cast<std::size_t>(got);
-    } else if (got == 0) {
-      std::memset(buffer.data() + done, 0, wanted - done);
-      break;
-    } else if (errno != EINTR) {
-      return LastOSError();
-    }
-  }
-  return winerror::ERROR_SUCCESS;
+  return ReadDescriptorAt(fDescriptor, offset, buffer.first(wanted));
 }
 
 std::string DiskPartitionSource(std::string_view image, int partition) {

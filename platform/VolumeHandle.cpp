@@ -114,9 +114,13 @@ std::uint32_t TVolumeHandle::ReadAt(std::int64_t offset, std::span<std::byte> bu
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(wanted), buffer.end(), std::byte{0});
     return wanted == 0 ? winerror::ERROR_SUCCESS : fImage->ReadAt(fImageOffset + offset, buffer.first(wanted));
   }
+  return ReadDescriptorAt(fDescriptor, offset, buffer);
+}
+
+std::uint32_t ReadDescriptorAt(int descriptor, std::int64_t offset, std::span<std::byte> buffer) noexcept {
   std::size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t got = ::pread(fDescriptor, buffer.data() + done, buffer.size() - done,
+    const ssize_t got = ::pread(descriptor, buffer.data() + done, buffer.size() - done,
                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (got > 0) {
       done += static_cast<std::size_t>(got);

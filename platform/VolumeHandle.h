@@ -62,4 +62,8 @@ class TVolumeHandle {
   std::string fSource;
 };
 
+// Fills the buffer from the descriptor's byte offset on, bytes beyond its
+// end as zeros: ERROR_SUCCESS or the error of the failed read.
+[[nodiscard]] std::uint32_t ReadDescriptorAt(int descriptor, std::int64_t offset, std::span<std::byte> buffer) noexcept;
+
 }  // namespace qel::platform
