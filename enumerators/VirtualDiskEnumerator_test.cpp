@@ -21,6 +21,10 @@ namespace {
 
 using namespace platform::winerror;
 using tolvane::testing::VirtualDiskFixtures;
+
+// The images are made before the first test, while the program has no threads.
+const auto* const kVirtualDiskFixturesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new tolvane::testing::TVirtualDiskFixturesEnvironment({"VirtualDiskEnumerator", "IsoImageEnumerator"}));
 // The factory's tests declare a class of the same name for themselves; these
 // tests mean the real one.
 using TVdiskEnumeratorUnderTest = qel::TVirtualDiskEnumerator;

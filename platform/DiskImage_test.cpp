@@ -19,6 +19,10 @@ namespace {
 using namespace winerror;
 using tolvane::testing::VirtualDiskFixtures;
 
+// The images are made before the first test, while the program has no threads.
+const auto* const kVirtualDiskFixturesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new tolvane::testing::TVirtualDiskFixturesEnvironment({"DiskImage"}));
+
 #define SKIP_WITHOUT_DISK_FIXTURES()                                                      \
   if (!VirtualDiskFixtures().SkipReason.empty()) GTEST_SKIP() << VirtualDiskFixtures().SkipReason
 

@@ -4,9 +4,16 @@
 // partitions made with mkntfs and filled through libntfs-3g, assembled with dd
 // and converted with qemu-img; an ISO image made with xorriso. SkipReason
 // names the missing tool when they could not be made.
+//
+// The tools run as child processes, which a test program may start only
+// while it has no threads: a test program makes the fixtures before its
+// first test, by registering the environment with the suites that use them:
+//   const auto* const kEnvironment =
+//       ::testing::AddGlobalTestEnvironment(new TVirtualDiskFixturesEnvironment({"DiskImage"}));
 
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -153,5 +160,26 @@ inline const TVirtualDiskFixtures& VirtualDiskFixtures() {
   std::call_once(made, [] { vdisk_fixtures_detail::MakeVirtualDiskFixtures(fixtures); });
   return fixtures;
 }
+
+// Makes the fixtures when a test of one of the suites is going to run.
+class TVirtualDiskFixturesEnvironment : public ::testing::Environment {
+ public:
+  explicit TVirtualDiskFixturesEnvironment(std::vector<std::string> suites) : fSuites(std::move(suites)) {}
+  void SetUp() override {
+    const auto& unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+      const auto* suite = unit.GetTestSuite(i);
+      if (suite->test_to_run_count() == 0) continue;
+      for (const auto& name : fSuites)
+        if (name == suite->name()) {
+          (void)VirtualDiskFixtures();
+          return;
+        }
+    }
+  }
+
+ private:
+  std::vector<std::string> fSuites;
+};
 
 }  // namespace tolvane::testing

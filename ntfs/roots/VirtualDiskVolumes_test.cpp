@@ -15,6 +15,10 @@ namespace {
 
 using tolvane::testing::VirtualDiskFixtures;
 
+// The images are made before the first test, while the program has no threads.
+const auto* const kVirtualDiskFixturesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new tolvane::testing::TVirtualDiskFixturesEnvironment({"VirtualDiskVolumesTest"}));
+
 // One item of a volume: its path below the volume, as ntfsls names it.
 struct TVdiskVolumeItem {
   std::string Path;
