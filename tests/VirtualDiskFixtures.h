@@ -36,6 +36,9 @@ struct TVirtualDiskFixtures {
   fs::path FirstPartition, SecondPartition, MixedNtfsPartition;
   // The same VHDX image cut off after its first 64 KiB.
   fs::path TruncatedVhdx;
+  // Two NTFS partitions in a VHDX image, the master file table of the first
+  // overwritten with zeros.
+  fs::path DamagedMftVhdx;
   // Text in files named like images.
   fs::path TextNamedVhd, TextNamedIso;
   fs::path Iso;
@@ -128,6 +131,22 @@ inline void MakeVirtualDiskFixtures(TVirtualDiskFixtures& f) {
   f.TruncatedVhdx = dir / "truncated.vhdx";
   fs::copy_file(f.TwoNtfsVhdx, f.TruncatedVhdx);
   fs::resize_file(f.TruncatedVhdx, 64 * 1024);
+  const fs::path damagedRaw = dir / "damaged.raw";
+  fs::copy_file(f.TwoNtfsRaw, damagedRaw);
+  {
+    // The boot sector names the table's first cluster.
+    std::FILE* disk = std::fopen(damagedRaw.c_str(), "r+b");
+    const long partition = static_cast<long>(kVdiskFirstSector * kVdiskSector);
+    std::uint64_t mftCluster = 0;
+    std::fseek(disk, partition + 0x30, SEEK_SET);
+    if (std::fread(&mftCluster, sizeof mftCluster, 1, disk) != 1) mftCluster = 0;
+    const std::vector<char> zeros(16 * 1024, 0);
+    std::fseek(disk, partition + static_cast<long>(mftCluster * 4096), SEEK_SET);
+    std::fwrite(zeros.data(), 1, zeros.size(), disk);
+    std::fclose(disk);
+  }
+  f.DamagedMftVhdx = dir / "damaged.vhdx";
+  RunProgram({"qemu-img", "convert", "-f", "raw", "-O", "vhdx", damagedRaw.string(), f.DamagedMftVhdx.string()});
   f.TextNamedVhd = dir / "text.vhd";
   f.TextNamedIso = dir / "text.iso";
   for (const auto& text : {f.TextNamedVhd, f.TextNamedIso}) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "enumerators/VirtualDiskEnumerator.h"
 #include "ntfs/roots/HierarchicalMftEnumerator.h"
+#include "platform/OsError.h"
 #include "tests/VirtualDiskFixtures.h"
 
 namespace qel {
@@ -105,6 +107,27 @@ TEST_F(VirtualDiskVolumesTest, TheNtfsVolumeBesideAnotherFileSystemIsListed) {
   std::vector<TVdiskVolumeItem> items;
   VdiskVolumeWalk(*child, enumerator->GetFullPath(), items);
   EXPECT_EQ(items, VdiskNtfslsItems(fixtures.MixedNtfsPartition));
+}
+
+TEST_F(VirtualDiskVolumesTest, AVolumeWithADamagedTableIsReported) {
+  const auto& fixtures = VirtualDiskFixtures();
+  const auto enumerator =
+      TVirtualDiskEnumerator::CreateForPath(fixtures.DamagedMftVhdx.string(), THierarchicalEnumeratorOptions::Empty());
+  ASSERT_TRUE(enumerator->Next());
+  try {
+    const auto child = enumerator->GetChildHierarchicalEnumerator();
+    std::vector<TVdiskVolumeItem> items;
+    if (child) VdiskVolumeWalk(*child, enumerator->GetFullPath(), items);
+    ADD_FAILURE() << "the damaged volume listed " << items.size() << " items";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_INVALID_DATA);
+    EXPECT_NE(std::string(error.what()).find(enumerator->GetFullPath()), std::string::npos) << error.what();
+  }
+  // The other volume of the image is read as ever.
+  ASSERT_TRUE(enumerator->Next());
+  std::vector<TVdiskVolumeItem> items;
+  VdiskVolumeWalk(*enumerator->GetChildHierarchicalEnumerator(), enumerator->GetFullPath(), items);
+  EXPECT_EQ(items, VdiskNtfslsItems(fixtures.SecondPartition));
 }
 
 }  // namespace
