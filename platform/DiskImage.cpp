@@ -73,7 +73,7 @@ std::shared_ptr<TDiskImage> TDiskImage::Open(const std::string& path, TDiskImage
       return image;
     }
     error.Code = winerror::ERROR_INVALID_DATA;
-    error.Text = text.empty() ? "no VHD or VHDX image" : text;
+    error.Text = text.empty() ? "The file is no VHD or VHDX image" : text;
     return nullptr;
   }
 
