@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,10 +27,10 @@ const auto* const kVirtualDiskFixturesEnvironment =
   if (!VirtualDiskFixtures().SkipReason.empty()) GTEST_SKIP() << VirtualDiskFixtures().SkipReason
 
 std::vector<std::byte> DiskImageFileBytes(const std::string& path) {
+  std::vector<std::byte> bytes(static_cast<std::size_t>(std::filesystem::file_size(path)));
   std::ifstream in(path, std::ios::binary);
-  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::byte> bytes(chars.size());
-  std::memcpy(bytes.data(), chars.data(), chars.size());
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_EQ(static_cast<std::size_t>(in.gcount()), bytes.size()) << path;
   return bytes;
 }
 
