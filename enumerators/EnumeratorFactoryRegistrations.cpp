@@ -14,6 +14,7 @@
 #include "enumerators/NetworkFolderEnumerator.h"
 #include "enumerators/NetworkShareEnumerator.h"
 #include "enumerators/ShellEnumerator.h"
+#include "enumerators/VirtualDiskEnumerator.h"
 #include "enumerators/WebDavEnumerator.h"
 #include "enumerators/ZipEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
@@ -45,6 +46,7 @@ std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
       {THierarchicalEnumeratorClass::Of<TIpV4ClassCNetEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TNetworkComputerEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TShareEnumerator>(), false},
+      {THierarchicalEnumeratorClass::Of<TVirtualDiskEnumerator>(), true},
       // Folders of shares addressed by URL, which no other class takes.
       {THierarchicalEnumeratorClass::Of<TSmbFolderEnumerator>(), false},
   };

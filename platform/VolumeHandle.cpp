@@ -5,9 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "platform/DiskImage.h"
 #include "platform/OsError.h"
+#include "platform/PartitionTable.h"
 
 namespace qel::platform {
 
@@ -16,6 +20,12 @@ TVolumeHandle TVolumeHandle::Open(const std::string& source, TVolumeAccess acces
   handle.fSource = source;
   if (source.empty()) {
     handle.fError = winerror::ERROR_INVALID_PARAMETER;
+    return handle;
+  }
+  std::string image;
+  int partition = 0;
+  if (ParseDiskPartitionSource(source, image, partition)) {
+    handle.OpenPartition(image, partition);
     return handle;
   }
   int descriptor;
@@ -32,6 +42,33 @@ TVolumeHandle TVolumeHandle::Open(const std::string& source, TVolumeAccess acces
   return handle;
 }
 
+void TVolumeHandle::OpenPartition(const std::string& image, int partition) {
+  TDiskImageError openError;
+  auto disk = TDiskImage::Open(image, TDiskImageFormat::Any, openError);
+  if (!disk) {
+    fError = openError.Code;
+    return;
+  }
+  std::vector<TDiskPartition> partitions;
+  const auto readDisk = [&disk](std::int64_t offset, std::span<std::byte> buffer) {
+    return disk->ReadAt(offset, buffer);
+  };
+  if (const auto error = ReadPartitionTable(readDisk, disk->Size(), partitions); error != winerror::ERROR_SUCCESS) {
+    fError = error;
+    return;
+  }
+  const auto found = std::find_if(partitions.begin(), partitions.end(),
+                                  [partition](const TDiskPartition& entry) { return entry.Number == partition; });
+  if (found == partitions.end()) {
+    fError = winerror::ERROR_FILE_NOT_FOUND;
+    return;
+  }
+  fImage = std::move(disk);
+  fImageOffset = found->Offset;
+  fImageLength = found->Length;
+  fError = winerror::ERROR_SUCCESS;
+}
+
 TVolumeHandle TVolumeHandle::Invalid(std::uint32_t error) {
   TVolumeHandle handle;
   handle.fError = error;
@@ -40,6 +77,9 @@ TVolumeHandle TVolumeHandle::Invalid(std::uint32_t error) {
 
 TVolumeHandle::TVolumeHandle(TVolumeHandle&& other) noexcept
     : fDescriptor(std::exchange(other.fDescriptor, -1)),
+      fImage(std::move(other.fImage)),
+      fImageOffset(other.fImageOffset),
+      fImageLength(other.fImageLength),
       fError(std::exchange(other.fError, winerror::ERROR_INVALID_HANDLE)),
       fSource(std::move(other.fSource)) {}
 
@@ -47,6 +87,9 @@ TVolumeHandle& TVolumeHandle::operator=(TVolumeHandle&& other) noexcept {
   if (this != &other) {
     Close();
     fDescriptor = std::exchange(other.fDescriptor, -1);
+    fImage = std::move(other.fImage);
+    fImageOffset = other.fImageOffset;
+    fImageLength = other.fImageLength;
     fError = std::exchange(other.fError, winerror::ERROR_INVALID_HANDLE);
     fSource = std::move(other.fSource);
   }
@@ -58,14 +101,26 @@ TVolumeHandle::~TVolumeHandle() { Close(); }
 void TVolumeHandle::Close() noexcept {
   if (fDescriptor >= 0) ::close(fDescriptor);
   fDescriptor = -1;
+  fImage.reset();
 }
 
 std::uint32_t TVolumeHandle::ReadAt(std::int64_t offset, std::span<std::byte> buffer) const noexcept {
-  if (fDescriptor < 0) return winerror::ERROR_INVALID_HANDLE;
+  if (!IsValid()) return winerror::ERROR_INVALID_HANDLE;
   if (offset < 0) return winerror::ERROR_NEGATIVE_SEEK;
+  if (fImage) {
+    const std::int64_t inside = offset >= fImageLength ? 0 : fImageLength - offset;
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(inside, static_cast<std::int64_t>(buffer.size())));
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(wanted), buffer.end(), std::byte{0});
+    return wanted == 0 ? winerror::ERROR_SUCCESS : fImage->ReadAt(fImageOffset + offset, buffer.first(wanted));
+  }
+  return ReadDescriptorAt(fDescriptor, offset, buffer);
+}
+
+std::uint32_t ReadDescriptorAt(int descriptor, std::int64_t offset, std::span<std::byte> buffer) noexcept {
   std::size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t got = ::pread(fDescriptor, buffer.data() + done, buffer.size() - done,
+    const ssize_t got = ::pread(descriptor, buffer.data() + done, buffer.size() - done,
                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (got > 0) {
       done += static_cast<std::size_t>(got);

@@ -45,9 +45,9 @@ namespace {
   throw std::runtime_error(what + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
 }
 
-// Runs a program with C.UTF-8 texts; its standard output, or an error when it
-// cannot start or ends with a code other than 0.
-std::string RunProgram(const std::vector<std::string>& arguments, bool quiet = true) {
+}  // namespace
+
+std::string RunProgram(const std::vector<std::string>& arguments, bool quiet) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) Fail("pipe");
   posix_spawn_file_actions_t actions;
@@ -93,6 +93,8 @@ std::string RunProgram(const std::vector<std::string>& arguments, bool quiet = t
   }
   return output;
 }
+
+namespace {
 
 std::u16string ToUtf16(std::string_view text) { return qel::Utf8ToUtf16(text); }
 

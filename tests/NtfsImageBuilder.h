@@ -40,6 +40,10 @@ class TTemporaryFolder {
   fs::path fPath;
 };
 
+// Runs a program with C.UTF-8 texts; its standard output, or
+// std::runtime_error when it cannot start or ends with a code other than 0.
+std::string RunProgram(const std::vector<std::string>& arguments, bool quiet = true);
+
 struct TNtfsFormatOptions {
   std::uint64_t SizeBytes = 16ull * 1024 * 1024;
   std::uint32_t ClusterSize = 4096;

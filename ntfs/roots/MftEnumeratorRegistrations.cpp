@@ -4,6 +4,7 @@
 
 #include "enumerators/EnumeratorFactory.h"
 #include "ntfs/roots/MixedFileSystemEnumerator.h"
+#include "ntfs/roots/VirtualDiskVolumes.h"
 
 namespace qel {
 
@@ -12,6 +13,7 @@ void RegisterMftEnumerators() {
   if (registered.exchange(true)) return;
   // High priority: in front of every class registered before.
   THierarchicalEnumeratorFactory::RegisterEnumerator<TMixedFileSystemEnumerator>(true);
+  InstallVirtualDiskVolumeLister();
 }
 
 }  // namespace qel

@@ -1,7 +1,6 @@
 // The fill of an index root: starting it, ending it, and the root's pool.
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "columns/ViewTypes.h"
@@ -22,6 +21,7 @@
 #include "ntfs/roots/MftRootOptions.h"
 #include "ntfs/roots/MftRootWorkItem.h"
 #include "platform/OsError.h"
+#include "platform/VolumeHandle.h"
 #include "platform/VolumeSource.h"
 
 namespace qel {
@@ -29,14 +29,14 @@ namespace qel {
 namespace {
 
 // A volume that is read from its source rather than through a mount: an
-// image mapped to the path, or the block device the path names. It counts
-// as reachable while its source can be opened for reading.
+// image (or a partition of a disk image) mapped to the path, or the block
+// device the path names. It counts as reachable while its source can be
+// opened for reading.
 bool IsReadableUnmountedVolume(const std::string& pPath) {
   const auto location = platform::LocateVolume(pPath);
   if (!location || location->Kind == platform::TVolumeSourceKind::MountedVolume) return false;
   if (platform::NormalizeVolumePath(location->Root) != platform::NormalizeVolumePath(pPath)) return false;
-  const std::ifstream source(location->Source, std::ios::binary);
-  return source.good();
+  return platform::TVolumeHandle::Open(location->Source).IsValid();
 }
 
 std::string MftRootVersionText() {
