@@ -157,7 +157,7 @@ TEST_F(MftSearchEngine, KindsOfRecordsFollowTheFilterFlags) {
 }
 
 TEST_F(MftSearchEngine, LargeRootsAreSharedAmongFileListItemsEachRecordOnce) {
-  constexpr int kFiles = 3 * static_cast<int>(TVirtualMftSearchWorkItem::kRecordsPerFileListItem) + 7;
+  constexpr int kFiles = 3 * static_cast<int>(TMftFileSnapshot::kBlockEntries) + 7;
   fRoots->Add(EngineTestRoot("/mnt/big", kFiles));
   fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/big"}, {TSearchFilterFlag::FilesFilter}));
   ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
