@@ -175,6 +175,14 @@ void TMftBaseSearchWorkItem::AddIfMatches(const TMftItemDataWrapper& pWrapper) {
   if (IsMatch(pWrapper)) ResultList()->Add(TMftFileSystemData::Create(fRoot, pWrapper.Item()));
 }
 
+bool TMftBaseSearchWorkItem::AddHits(std::vector<PHierarchicalObject>& pHits) {
+  if (ShouldStop()) return false;
+  if (pHits.empty()) return true;
+  ResultList()->AddRange(New<TDeletionSafeEnumerator<PHierarchicalObject>>(std::move(pHits)));
+  pHits = {};
+  return true;
+}
+
 // --- TMftFileListSearchWorkItem ---
 
 TMftFileListSearchWorkItem::TMftFileListSearchWorkItem(std::shared_ptr<IMftSearch> pSearch,
@@ -221,14 +229,12 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
 
 bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHits) {
   if (ShouldStop()) return false;
-  if (pHits.empty()) return true;
   const auto& snapshot = *fFiles.Snapshot;
   std::vector<PHierarchicalObject> objects;
   objects.reserve(pHits.size());
   for (const auto position : pHits) objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(position).ToItemData()));
   pHits.clear();
-  ResultList()->AddRange(New<TDeletionSafeEnumerator<PHierarchicalObject>>(std::move(objects)));
-  return true;
+  return AddHits(objects);
 }
 
 bool TMftFileListSearchWorkItem::ScanSnapshot(TMftItemDataWrapper& pWrapper) {
@@ -269,8 +275,7 @@ void TMftFileListSearchWorkItem::DoWork() {
   }
   fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(tested));
   // A stopped item adds nothing of what it found.
-  if (!completed || ShouldStop() || hits.empty()) return;
-  ResultList()->AddRange(New<TDeletionSafeEnumerator<PHierarchicalObject>>(std::move(hits)));
+  if (completed) (void)AddHits(hits);
 }
 
 // --- TVirtualMftSearchWorkItem ---
@@ -402,16 +407,28 @@ void TVirtualMftSearchWorkItem::SearchContainersOfSnapshot(const TMftFileSnapsho
 }
 
 void TVirtualMftSearchWorkItem::SearchFolders(const std::vector<TPair<std::int64_t, TMftHardlinkData>>& pFolders) {
+  constexpr std::size_t kFolderHitBatch = 1024;
   TMftItemData record;
   record.MftFileSizeData.Reset();
   record.NumberOfHardlinks = 1;
   const auto wrapper = NewWrapper();
+  std::vector<PHierarchicalObject> hits;
+  bool added = false;
+  std::size_t tested = 0;
   for (const auto& pair : pFolders) {
-    if (!WaitWhilePaused()) return;
+    if (tested++ % kSearchStopCheckInterval == 0 && ShouldStop()) break;
+    // A name-only query builds the record of hits alone.
+    if (fMatcher && !fMatcher->Matches(pair.Value.MftUniqueHardlinkData.Name, true)) continue;
     record.MftHardlinkData = pair.Value;
     wrapper->Assign(record);
-    AddIfMatches(*wrapper);
+    if (!fMatcher && !Matches(*wrapper)) continue;
+    hits.push_back(TMftFileSystemData::Create(fRoot, wrapper->Item()));
+    if (added && hits.size() < kFolderHitBatch) continue;
+    if (!AddHits(hits)) break;
+    added = true;
   }
+  fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(tested));
+  (void)AddHits(hits);
 }
 
 void TVirtualMftSearchWorkItem::Update(const PMftItemData& pRecord, TElementOperation pOperation) {

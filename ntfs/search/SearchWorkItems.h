@@ -73,6 +73,9 @@ class TMftBaseSearchWorkItem : public TBaseSearchWorkItem {
   [[nodiscard]] bool Matches(const TMftItemDataWrapper& pWrapper) const;
   // Adds a hit of this root to the result list.
   void AddIfMatches(const TMftItemDataWrapper& pWrapper);
+  // Adds the hits in one batch and empties the vector; false (adding
+  // nothing) when the item stopped.
+  bool AddHits(std::vector<PHierarchicalObject>& pHits);
   [[nodiscard]] std::shared_ptr<TMftItemDataWrapper> NewWrapper() const;
 
   const std::shared_ptr<IBaseMftRoot> fMftRoot;
