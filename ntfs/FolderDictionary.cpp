@@ -72,6 +72,14 @@ std::vector<std::pair<std::int64_t, std::int64_t>> TFolderDictionary::GetParents
   return parents;
 }
 
+std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(const TNameMatcher& pMatcher) const {
+  std::vector<TPair<std::int64_t, TMftHardlinkData>> found;
+  TReadLock lock(fLock);
+  for (const auto& [record, packed] : fFolders)
+    if (pMatcher.Matches(fNames.Name(packed.Name), true)) found.emplace_back(record, UnpackFolderEntry(packed, record, fNames));
+  return found;
+}
+
 void TFolderDictionary::Add(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
   if (fFolders.contains(key)) throw EArgumentException("Duplicates not allowed");

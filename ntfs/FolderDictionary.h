@@ -37,6 +37,7 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   [[nodiscard]] std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator(
       const std::shared_ptr<IMftItemDataObserver>& pObserver) override;
   [[nodiscard]] std::vector<std::pair<std::int64_t, std::int64_t>> GetParents() const override;
+  [[nodiscard]] std::vector<TPair<std::int64_t, TMftHardlinkData>> FindNames(const TNameMatcher& pMatcher) const override;
 
   // Drops every subscription.
   void Dispose() override;

@@ -18,6 +18,7 @@
 #include "core/containers/Enumerable.h"
 #include "core/containers/Observable.h"
 #include "core/threading/ThreadingTypes.h"
+#include "filters/NameMatcher.h"
 #include "ntfs/FileEntryBlock.h"
 #include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemData.h"
@@ -177,6 +178,10 @@ class IFolderDictionary : public virtual ISimpleDictionary<std::int64_t, TMftHar
   // Each folder's record number and its parent's, in the order the
   // enumerators give the folders.
   [[nodiscard]] virtual std::vector<std::pair<std::int64_t, std::int64_t>> GetParents() const = 0;
+  // The folders whose names the matcher takes, in the enumerators' order;
+  // only these are unpacked.
+  [[nodiscard]] virtual std::vector<TPair<std::int64_t, TMftHardlinkData>> FindNames(
+      const TNameMatcher& pMatcher) const = 0;
 };
 
 class ISubFolderDictionary : public virtual IInterface {

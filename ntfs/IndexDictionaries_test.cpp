@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -417,6 +418,35 @@ TEST(FolderDictionary, OneNamePerFolder) {
 
 // A batch gives each dictionary its kind of entry, stored as Add stores it,
 // and its observers hear of those and no others.
+// Takes names that contain its text, folders only.
+class TFolderNameTest : public TNameMatcher {
+ public:
+  explicit TFolderNameTest(std::string text) : fText(std::move(text)) {}
+  [[nodiscard]] bool Matches(std::string_view name, bool isFolder) const noexcept override {
+    return isFolder && name.find(fText) != std::string_view::npos;
+  }
+
+ private:
+  std::string fText;
+};
+
+TEST(FolderDictionary, FindNamesUnpacksTheFoldersTheMatcherTakes) {
+  const auto folders = New<TFolderDictionary>();
+  for (int i = 0; i < 50; ++i) folders->Add(Entry(100 + i, 5, (i % 10 == 3 ? "Photos " : "docs ") + std::to_string(i)));
+  folders->AddOrSetValue(113, Entry(113, 7, "renamed").MftHardlinkData);
+  const auto found = folders->FindNames(TFolderNameTest("Photos"));
+  std::map<std::int64_t, TMftHardlinkData> byRecord;
+  for (const auto& pair : found) byRecord[pair.Key] = pair.Value;
+  EXPECT_EQ(byRecord.size(), 4u);
+  for (const std::int64_t record : {103, 123, 133, 143}) {
+    ASSERT_TRUE(byRecord.contains(record)) << record;
+    TMftHardlinkData stored;
+    ASSERT_TRUE(folders->TryGetValue(record, stored));
+    EXPECT_EQ(byRecord[record], stored);
+  }
+  EXPECT_TRUE(folders->FindNames(TFolderNameTest("nowhere")).empty());
+}
+
 TEST(IndexDictionaries, ABatchGoesToTheDictionaryOfItsKind) {
   auto folder = Entry(64, 5, "Documents");
   folder.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x10);

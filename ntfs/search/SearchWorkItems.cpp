@@ -339,9 +339,12 @@ void TVirtualMftSearchWorkItem::DoWork() {
   if (!WaitWhilePaused()) return;
   if (filterFlags.Contains(TSearchFilterFlag::FoldersFilter)) {
     const auto filling = ObserverWhileFilling();
+    // A name-only query outside a fill reads the names in place; a fill
+    // needs the whole copy to tell its notifications apart.
     const auto pairs = std::make_shared<const std::vector<TPair<std::int64_t, TMftHardlinkData>>>(
-        TDeletionSafeEnumerator<TPair<std::int64_t, TMftHardlinkData>>::CreateEnumerable(
-            folders->GetEnumerator(filling)));
+        fMatcher && !filling ? folders->FindNames(*fMatcher)
+                             : TDeletionSafeEnumerator<TPair<std::int64_t, TMftHardlinkData>>::CreateEnumerable(
+                                   folders->GetEnumerator(filling)));
     if (filling) fNotified.SetFolders(pairs, release);
     if (!filesWanted && fTraverseContainerFiles) {
       // Only the folders inside archives are looked for among the files.
@@ -353,6 +356,9 @@ void TVirtualMftSearchWorkItem::DoWork() {
       SearchContainersOfSnapshot(*snapshot);
     }
     if (!WaitWhilePaused()) return;
+    if (fMatcher && !filling)
+      fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(folders->GetCount()) -
+                                                static_cast<std::int32_t>(pairs->size()));
     SearchFolders(*pairs);
   }
   // Live phase: the fill's records arrive through Update.
