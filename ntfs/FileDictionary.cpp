@@ -46,7 +46,7 @@ class TFileDictionary::TStore {
     const auto& block = *fBlocks[position / kBlockEntries];
     const auto offset = position % kBlockEntries;
     const auto& packed = block.Entries[offset];
-    return ViewFileEntry(packed, block.Parent(offset), fNames->Locate(packed.Name), block.SeparateStreamsSize(offset));
+    return ViewFileEntry(packed, block.Parent(offset), fNames->Locate(packed.Name), block.ExtrasOf(offset));
   }
 
   // visit(position) along the folder's chain, in the order added, while it
@@ -60,7 +60,9 @@ class TFileDictionary::TStore {
 
   void Append(std::int64_t parent, const TMftItemData& entry) {
     const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
-    Push(parent, PackFileEntry(entry, fNames->Add(unique.Name, unique.DOSName)), entry.MftFileSizeData.ADSSizeOnDisk);
+    TFileEntryExtras extras;
+    const auto packed = PackFileEntry(entry, fNames->Add(unique.Name, unique.DOSName), extras);
+    Push(parent, packed, extras);
   }
 
   // The entries that are no folders; answers how many. Their names are
@@ -72,7 +74,7 @@ class TFileDictionary::TStore {
       ++added;
       TPackedFileEntry packed = entry.Packed;
       packed.Name = fNames->AddStored(batch.StoredName(entry));
-      Push(entry.Parent, packed, entry.StreamsSize);
+      Push(entry.Parent, packed, entry.Extras);
     }
     return added;
   }
@@ -109,13 +111,17 @@ class TFileDictionary::TStore {
     }
     auto& block = MutableBlock(position);
     const auto offset = position % kBlockEntries;
-    block.Entries[offset] = PackFileEntry(replacement, name);
+    TFileEntryExtras extras;
+    block.Entries[offset] = PackFileEntry(replacement, name, extras);
     block.SetParent(offset, unique.ParentFRN);
-    block.SetStreamsSize(offset, replacement.MftFileSizeData.ADSSizeOnDisk);
+    block.SetExtras(offset, extras);
   }
 
   [[nodiscard]] TMftFileSnapshot Snapshot() const {
     TMftFileSnapshot::TBlocks blocks(fBlocks.begin(), fBlocks.end());
+    // Full blocks are shared; the one still filling is copied, so that
+    // appends never write where a snapshot reads.
+    if (fCount % kBlockEntries != 0) blocks.back() = std::make_shared<const TBlock>(*fBlocks.back());
     return TMftFileSnapshot(std::move(blocks), fCount, fLive, fNames);
   }
 
@@ -140,22 +146,20 @@ class TFileDictionary::TStore {
       if (block.IsDead(offset)) continue;
       TPackedFileEntry packed = block.Entries[offset];
       packed.Name = fNames->AddStored(names->Locate(packed.Name));
-      Push(block.Parent(offset), packed, block.SeparateStreamsSize(offset));
+      Push(block.Parent(offset), packed, block.ExtrasOf(offset));
     }
   }
 
  private:
-  void Push(std::int64_t parent, const TPackedFileEntry& packed, std::int64_t streamsSize) {
+  void Push(std::int64_t parent, const TPackedFileEntry& packed, const TFileEntryExtras& extras) {
     if (fCount % kBlockEntries == 0) fBlocks.push_back(std::make_shared<TBlock>());
     const std::uint32_t position = fCount;
     const auto offset = position % kBlockEntries;
-    // Slots past a snapshot's count are its block's but never read by it;
-    // only the streams sizes' list is read as a whole.
-    const bool separate = packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate;
-    auto& block = separate ? MutableBlock(position) : *fBlocks.back();
+    // The last block is never shared while it has room: snapshots copy it.
+    auto& block = *fBlocks.back();
     block.Entries[offset] = packed;
     block.SetParent(offset, parent);
-    if (separate) block.SetStreamsSize(offset, streamsSize);
+    if (packed.NeedsExtras()) block.SetExtras(offset, extras);
     fNext.push_back(kNone);
     auto& links = Folders.FindOrAdd(parent);
     if (links.Last == kNone)

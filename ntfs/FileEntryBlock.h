@@ -6,6 +6,7 @@
 // immutably with snapshots; the dictionary copies a shared block before it
 // changes an entry of it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -23,8 +24,8 @@ struct TFileEntryBlock {
   std::array<std::int16_t, kEntries> ParentHigh{};
   // One bit per entry: removed (or moved away).
   std::array<std::uint64_t, kEntries / 64> Dead{};
-  // The streams sizes of the few entries whose form is Separate, by offset.
-  std::vector<std::pair<std::uint32_t, std::int64_t>> StreamsSizes;
+  // What the entries that need it keep beside them, by offset (ascending).
+  std::vector<std::pair<std::uint32_t, TFileEntryExtras>> Extras;
 
   [[nodiscard]] std::int64_t Parent(std::uint32_t offset) const noexcept {
     return TPackedRecordNumber{ParentLow[offset], ParentHigh[offset]}.Value();
@@ -37,16 +38,34 @@ struct TFileEntryBlock {
   [[nodiscard]] bool IsDead(std::uint32_t offset) const noexcept { return (Dead[offset / 64] >> (offset % 64) & 1) != 0; }
   void MarkDead(std::uint32_t offset) noexcept { Dead[offset / 64] |= std::uint64_t{1} << (offset % 64); }
 
-  [[nodiscard]] std::int64_t SeparateStreamsSize(std::uint32_t offset) const noexcept {
-    if (Entries[offset].StreamsSize() != TPackedFileEntry::TStreamsSize::Separate) return 0;
-    for (const auto& [at, size] : StreamsSizes)
-      if (at == offset) return size;
-    return 0;
+  [[nodiscard]] const TFileEntryExtras& ExtrasOf(std::uint32_t offset) const noexcept {
+    static const TFileEntryExtras kNoExtras;
+    if (!Entries[offset].NeedsExtras()) return kNoExtras;
+    const auto found = FindExtras(offset);
+    return found != Extras.end() && found->first == offset ? found->second : kNoExtras;
   }
-  // Keeps the size when the entry's form is Separate, drops it otherwise.
-  void SetStreamsSize(std::uint32_t offset, std::int64_t size) {
-    std::erase_if(StreamsSizes, [offset](const auto& pair) { return pair.first == offset; });
-    if (Entries[offset].StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) StreamsSizes.emplace_back(offset, size);
+  // Keeps the extras when the entry at the offset needs them, drops them otherwise.
+  void SetExtras(std::uint32_t offset, const TFileEntryExtras& extras) {
+    auto found = FindExtras(offset);
+    const bool present = found != Extras.end() && found->first == offset;
+    if (!Entries[offset].NeedsExtras()) {
+      if (present) Extras.erase(found);
+    } else if (present) {
+      found->second = extras;
+    } else {
+      Extras.emplace(found, offset, extras);
+    }
+  }
+
+ private:
+  using TExtrasList = std::vector<std::pair<std::uint32_t, TFileEntryExtras>>;
+  [[nodiscard]] TExtrasList::const_iterator FindExtras(std::uint32_t offset) const noexcept {
+    return std::lower_bound(Extras.begin(), Extras.end(), offset,
+                            [](const auto& pair, std::uint32_t at) { return pair.first < at; });
+  }
+  [[nodiscard]] TExtrasList::iterator FindExtras(std::uint32_t offset) noexcept {
+    return std::lower_bound(Extras.begin(), Extras.end(), offset,
+                            [](const auto& pair, std::uint32_t at) { return pair.first < at; });
   }
 };
 

@@ -115,7 +115,7 @@ void TFolderDictionary::AddRange(const TMftEntryBatch& pEntries) {
     for (const auto& entry : pEntries.Entries())
       if (entry.IsFolder())
         fFolders.insert_or_assign(entry.Packed.MftRecordNumber(),
-                                  PackFolderEntry(entry.Packed, entry.Parent, fNames.AddStored(pEntries.StoredName(entry))));
+                                  PackFolderEntry(entry.Packed, entry.Extras, entry.Parent, fNames.AddStored(pEntries.StoredName(entry))));
   }
   NotifyMftItemsAdded(*fObserverSet, pEntries, true);
 }

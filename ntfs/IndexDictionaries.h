@@ -107,7 +107,7 @@ class TMftFileSnapshot {
     const auto& block = Block(position);
     const auto offset = Offset(position);
     const auto& packed = block.Entries[offset];
-    return ViewFileEntry(packed, block.Parent(offset), StoredName(packed.Name), block.SeparateStreamsSize(offset));
+    return ViewFileEntry(packed, block.Parent(offset), StoredName(packed.Name), block.ExtrasOf(offset));
   }
 
  private:

@@ -266,6 +266,70 @@ TEST(FileDictionary, SnapshotsAndReadersWhileAFillRuns) {
   EXPECT_EQ(files->GetSnapshot(nullptr, nullptr).EntryCount(), static_cast<std::size_t>(kEntries));
 }
 
+// Values that the packed entry keeps as a form and those kept beside it read
+// back the same, through Add, a batch, Update and a snapshot alike.
+TEST(FileDictionary, EveryValueReadsBackAsAdded) {
+  struct Case {
+    const char* Name;
+    std::int64_t Size;
+    std::int64_t SizeOnDisk;
+    std::int64_t Streams;
+    std::uint64_t LastChange;
+    std::uint64_t LastAccess;
+    std::int32_t Links;
+  };
+  constexpr auto kUnknown = TMftFileSizeData::kUnknownSize;
+  const Case cases[] = {
+      {"resident", 700, 0, 0, 50, 50, 1},
+      {"size on disk is the size", 8192, 8192, 0, 50, 50, 1},
+      {"rounded up to clusters", 5000, 8192, 0, 50, 50, 2},
+      {"other cluster size", 5000, 65536, 0, 50, 50, 1},
+      {"sparse", 1 << 30, 4096, 0, 50, 50, 1},
+      {"empty with clusters", 0, 4096, 0, 50, 50, 1},
+      {"sizes not known", kUnknown, kUnknown, kUnknown, 50, 50, -1},
+      {"negative on disk", 0, -1, 0, 50, 50, 0},
+      {"accessed later", 100, 4096, 0, 50, 99, 1},
+      {"access not known", 100, 4096, 0, 50, 0, 1},
+      {"streams beside", 100, 4096, 12288, 50, 77, 1024},
+      {"everything beside", 5000, 12345, 26, 50, 60, 3},
+  };
+  std::vector<TMftItemData> entries;
+  for (const auto& c : cases) {
+    auto entry = Entry(static_cast<std::int64_t>(100 + entries.size()), 5, c.Name, c.Size);
+    entry.MftFileSizeData = {c.Size, c.SizeOnDisk, c.Streams};
+    entry.MftHardlinkData.MftCommonHardlinkData.LastChangeDate = TQelFileTime(c.LastChange);
+    entry.MftHardlinkData.MftCommonHardlinkData.LastAccessDate = TQelFileTime(c.LastAccess);
+    entry.NumberOfHardlinks = c.Links;
+    entries.push_back(entry);
+  }
+  const auto added = New<TFileDictionary>();
+  const auto batched = New<TFileDictionary>();
+  const auto updated = New<TFileDictionary>();
+  TMftEntryBatch batch;
+  for (const auto& entry : entries) {
+    added->Add(entry);
+    batch.Add(entry);
+    auto plain = Entry(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, 5,
+                       entry.MftHardlinkData.MftUniqueHardlinkData.Name);
+    updated->Add(plain);
+  }
+  batched->AddRange(batch);
+  for (const auto& entry : entries) ASSERT_TRUE(updated->Update(entry, 5));
+  for (const auto& files : {added, batched, updated}) {
+    EXPECT_EQ(files->GetFiles(5)->ToArray(), entries);
+    const auto snapshot = files->GetSnapshot(nullptr, nullptr);
+    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(snapshot.View(i).ToItemData(), entries[i]) << cases[i].Name;
+  }
+  // Replaced by the plain form again, an entry keeps nothing of the old one.
+  for (const auto& entry : entries)
+    ASSERT_TRUE(updated->Update(Entry(0, 5, entry.MftHardlinkData.MftUniqueHardlinkData.Name), 5));
+  for (const auto& entry : updated->GetFiles(5)->ToArray()) {
+    EXPECT_EQ(entry.MftFileSizeData.ADSSizeOnDisk, 0);
+    EXPECT_EQ(entry.MftFileSizeData.SizeOnDisk, 4096);
+    EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.LastAccessDate.Date(), 3u);
+  }
+}
+
 // A snapshot reads the entries as they were when it was taken, also after
 // entries of its blocks were removed, replaced, renamed and moved.
 TEST(FileDictionary, SnapshotsKeepTheirEntriesWhileTheDictionaryChanges) {
