@@ -160,6 +160,7 @@ class TFileDictionary::TStore {
     block.Entries[offset] = packed;
     block.SetParent(offset, parent);
     if (packed.NeedsExtras()) block.SetExtras(offset, extras);
+    if (offset + 1 == kBlockEntries) block.Seal();
     fNext.push_back(kNone);
     auto& links = Folders.FindOrAdd(parent);
     if (links.Last == kNone)

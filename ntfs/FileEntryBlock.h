@@ -8,24 +8,65 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "ntfs/PackedMftEntries.h"
 
 namespace qel {
 
+// Values by offset in the block, ascending.
+class TFileEntryValueList {
+ public:
+  [[nodiscard]] std::int64_t Find(std::uint32_t offset) const noexcept {
+    const auto at = Position(offset);
+    return at < fOffsets.size() && fOffsets[at] == offset ? fValues[at] : 0;
+  }
+  void Set(std::uint32_t offset, bool kept, std::int64_t value) {
+    const auto at = Position(offset);
+    const bool present = at < fOffsets.size() && fOffsets[at] == offset;
+    const auto where = static_cast<std::ptrdiff_t>(at);
+    if (present && kept) {
+      fValues[at] = value;
+    } else if (present) {
+      fOffsets.erase(fOffsets.begin() + where);
+      fValues.erase(fValues.begin() + where);
+    } else if (kept) {
+      fOffsets.insert(fOffsets.begin() + where, static_cast<std::uint16_t>(offset));
+      fValues.insert(fValues.begin() + where, value);
+    }
+  }
+  void ShrinkToFit() {
+    fOffsets.shrink_to_fit();
+    fValues.shrink_to_fit();
+  }
+
+ private:
+  [[nodiscard]] std::size_t Position(std::uint32_t offset) const noexcept {
+    // Appends come in ascending order: the end is the common answer.
+    if (fOffsets.empty() || fOffsets.back() < offset) return fOffsets.size();
+    return static_cast<std::size_t>(std::lower_bound(fOffsets.begin(), fOffsets.end(), offset) - fOffsets.begin());
+  }
+
+  std::vector<std::uint16_t> fOffsets;
+  std::vector<std::int64_t> fValues;
+};
+
 struct TFileEntryBlock {
   static constexpr std::uint32_t kEntries = 4096;
+  static_assert(kEntries <= 65536, "offsets are kept in 16 bits");
 
   std::array<TPackedFileEntry, kEntries> Entries;
   std::array<std::uint32_t, kEntries> ParentLow{};
   std::array<std::int16_t, kEntries> ParentHigh{};
   // One bit per entry: removed (or moved away).
   std::array<std::uint64_t, kEntries / 64> Dead{};
-  // What the entries that need it keep beside them, by offset (ascending).
-  std::vector<std::pair<std::uint32_t, TFileEntryExtras>> Extras;
+  // The values kept beside the entries, one list per kind, so that an entry
+  // pays only for what it keeps beside (10 bytes a value).
+  TFileEntryValueList StreamsSizes;
+  TFileEntryValueList SizesOnDisk;
+  TFileEntryValueList LastAccessDates;
 
   [[nodiscard]] std::int64_t Parent(std::uint32_t offset) const noexcept {
     return TPackedRecordNumber{ParentLow[offset], ParentHigh[offset]}.Value();
@@ -38,34 +79,26 @@ struct TFileEntryBlock {
   [[nodiscard]] bool IsDead(std::uint32_t offset) const noexcept { return (Dead[offset / 64] >> (offset % 64) & 1) != 0; }
   void MarkDead(std::uint32_t offset) noexcept { Dead[offset / 64] |= std::uint64_t{1} << (offset % 64); }
 
-  [[nodiscard]] const TFileEntryExtras& ExtrasOf(std::uint32_t offset) const noexcept {
-    static const TFileEntryExtras kNoExtras;
-    if (!Entries[offset].NeedsExtras()) return kNoExtras;
-    const auto found = FindExtras(offset);
-    return found != Extras.end() && found->first == offset ? found->second : kNoExtras;
+  [[nodiscard]] TFileEntryExtras ExtrasOf(std::uint32_t offset) const noexcept {
+    const auto& packed = Entries[offset];
+    TFileEntryExtras extras;
+    if (packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) extras.StreamsSize = StreamsSizes.Find(offset);
+    if (packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate) extras.SizeOnDisk = SizesOnDisk.Find(offset);
+    if (packed.SeparateLastAccess()) extras.LastAccessDate = static_cast<std::uint64_t>(LastAccessDates.Find(offset));
+    return extras;
   }
-  // Keeps the extras when the entry at the offset needs them, drops them otherwise.
+  // Keeps the values the entry at the offset needs beside it, drops the others.
   void SetExtras(std::uint32_t offset, const TFileEntryExtras& extras) {
-    auto found = FindExtras(offset);
-    const bool present = found != Extras.end() && found->first == offset;
-    if (!Entries[offset].NeedsExtras()) {
-      if (present) Extras.erase(found);
-    } else if (present) {
-      found->second = extras;
-    } else {
-      Extras.emplace(found, offset, extras);
-    }
+    const auto& packed = Entries[offset];
+    StreamsSizes.Set(offset, packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate, extras.StreamsSize);
+    SizesOnDisk.Set(offset, packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate, extras.SizeOnDisk);
+    LastAccessDates.Set(offset, packed.SeparateLastAccess(), static_cast<std::int64_t>(extras.LastAccessDate));
   }
-
- private:
-  using TExtrasList = std::vector<std::pair<std::uint32_t, TFileEntryExtras>>;
-  [[nodiscard]] TExtrasList::const_iterator FindExtras(std::uint32_t offset) const noexcept {
-    return std::lower_bound(Extras.begin(), Extras.end(), offset,
-                            [](const auto& pair, std::uint32_t at) { return pair.first < at; });
-  }
-  [[nodiscard]] TExtrasList::iterator FindExtras(std::uint32_t offset) noexcept {
-    return std::lower_bound(Extras.begin(), Extras.end(), offset,
-                            [](const auto& pair, std::uint32_t at) { return pair.first < at; });
+  // Once the block is full its lists grow no more.
+  void Seal() {
+    StreamsSizes.ShrinkToFit();
+    SizesOnDisk.ShrinkToFit();
+    LastAccessDates.ShrinkToFit();
   }
 };
 
