@@ -205,23 +205,24 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
   const auto base = pFirst - pFirst % TMftFileSnapshot::kBlockEntries;
   const auto first = static_cast<std::uint32_t>(pFirst - base);
   const auto end = static_cast<std::uint32_t>(pEnd - base);
+  const auto* below = fFiles.Below.get();
   if (const auto* matcher = fFiles.Matcher.get()) {
     // The hot loop: a name read in place and one test, nothing built.
     for (std::uint32_t offset = first; offset < end; ++offset) {
-      if (block.IsDead(offset)) continue;
+      if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
       const std::string_view name = TMftNameArena::NameAt(snapshot.StoredName(block.Entries[offset].Name));
       if (matcher->Matches(name, false)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
     }
   } else {
     for (std::uint32_t offset = first; offset < end; ++offset) {
-      if (block.IsDead(offset)) continue;
+      if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
       pWrapper.Assign(snapshot.View(base + offset));
       if (Matches(pWrapper)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
     }
   }
   if (!fTraverseContainerFiles) return;
   for (std::uint32_t offset = first; offset < end; ++offset) {
-    if (block.IsDead(offset)) continue;
+    if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
     pWrapper.Assign(snapshot.View(base + offset));
     SearchContainerFile(pWrapper);
   }
@@ -314,6 +315,7 @@ void TVirtualMftSearchWorkItem::DoWork() {
   const auto files = fMftRoot->GetFiles();
   const auto folders = fMftRoot->GetFolders();
   if (!files || !folders) return;
+  fBelow = TFolderRecordSet::ForSearchPaths(*folders, fRoot->GetPath(), fSearch->GetSearchPaths());
 
   const auto observer = AsObserver();
   struct TUnsubscribe {
@@ -367,7 +369,7 @@ void TVirtualMftSearchWorkItem::DoWork() {
 
 TMftRecordBatch TVirtualMftSearchWorkItem::SnapshotRange(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot,
                                                          std::size_t pFirst, std::size_t pEnd) const {
-  return TMftRecordBatch{pSnapshot, pFirst, pEnd, {}, fMatcher};
+  return TMftRecordBatch{pSnapshot, pFirst, pEnd, {}, fMatcher, fBelow};
 }
 
 void TVirtualMftSearchWorkItem::SearchFileLists(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot) {
@@ -423,6 +425,7 @@ void TVirtualMftSearchWorkItem::SearchFolders(const std::vector<TPair<std::int64
   std::size_t tested = 0;
   for (const auto& pair : pFolders) {
     if (tested++ % kSearchStopCheckInterval == 0 && ShouldStop()) break;
+    if (fBelow && !fBelow->Contains(pair.Value.MftUniqueHardlinkData.ParentFRN)) continue;
     // A name-only query builds the record of hits alone.
     if (fMatcher && !fMatcher->Matches(pair.Value.MftUniqueHardlinkData.Name, true)) continue;
     record.MftHardlinkData = pair.Value;
@@ -441,6 +444,7 @@ void TVirtualMftSearchWorkItem::Update(const PMftItemData& pRecord, TElementOper
   if (pOperation != TElementOperation::tvoAdd || pRecord == nullptr) return;
   if (!WaitWhilePaused()) return;
   const TMftItemData record = *pRecord;
+  if (fBelow && !fBelow->Contains(record.MftHardlinkData.MftUniqueHardlinkData.ParentFRN)) return;
   if (!fNotified.Admit(record)) return;
   TestAddedRecord(record);
 }
@@ -490,7 +494,7 @@ void TMftSearchWorkItem::ProcessUpdateQueue() {
   auto pending = fUpdateQueue->ExtractAll();
   auto& added = pending[TElementOperation::tvoAdd];
   if (added.empty()) return;
-  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr},
+  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr, nullptr},
                                                     fModifiedExpression)
                         ->AsWorkItem());
 }

@@ -24,6 +24,7 @@
 #include "ntfs/IndexDictionaries.h"
 #include "ntfs/roots/MftRootInterfaces.h"
 #include "ntfs/search/MftItemDataWrapper.h"
+#include "ntfs/search/FolderRecordSet.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "ntfs/search/NotifiedRecordFilter.h"
 
@@ -93,6 +94,8 @@ struct TMftRecordBatch {
   std::vector<TMftItemData> Records;
   // The name test of the query when it only looks at names, else nullptr.
   std::shared_ptr<const TNameMatcher> Matcher;
+  // The folders whose entries are searched; nullptr for all.
+  std::shared_ptr<const TFolderRecordSet> Below;
 
   [[nodiscard]] std::size_t Count() const { return Snapshot ? End - First : Records.size(); }
 };
@@ -158,6 +161,8 @@ class TVirtualMftSearchWorkItem : public TMftBaseSearchWorkItem, public virtual 
   TNotifiedRecordFilter fNotified;
   // Compiled once per search; shared by every range.
   const std::shared_ptr<const TNameMatcher> fMatcher;
+  // Set before the item subscribes to the dictionaries, then only read.
+  std::shared_ptr<const TFolderRecordSet> fBelow;
 };
 
 class TMftSearchWorkItem : public TVirtualMftSearchWorkItem {
