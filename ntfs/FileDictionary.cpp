@@ -26,8 +26,6 @@ class TFileDictionary::TStore {
   using TBlock = TFileEntryBlock;
   static constexpr std::uint32_t kNone = TFolderLinks::kNone;
   static constexpr std::uint32_t kBlockEntries = TBlock::kEntries;
-  // Dead names below this many bytes are not worth a compaction.
-  static constexpr std::size_t kMinDeadNameBytes = std::size_t{1} << 20;
 
   mutable TSlimReaderWriterLock Lock;
   TFileDictionary::TSameName SameName = SameNtfsName;
@@ -129,7 +127,7 @@ class TFileDictionary::TStore {
   // take more room than the live ones: a root that lives long under changes
   // keeps its size. Snapshots keep the old blocks and names.
   void CompactIfWasteful() {
-    if (fDeadNameBytes < kMinDeadNameBytes || fDeadNameBytes * 2 < fNames->StoredBytes()) return;
+    if (!TMftNameArena::WorthCompacting(fDeadNameBytes, fNames->StoredBytes())) return;
     const auto blocks = std::move(fBlocks);
     const auto names = std::move(fNames);
     const auto count = fCount;

@@ -482,6 +482,29 @@ TEST(FolderDictionary, OneNamePerFolder) {
 
 // A batch gives each dictionary its kind of entry, stored as Add stores it,
 // and its observers hear of those and no others.
+// Replaced and removed folder names are given back the same way.
+TEST(FolderDictionary, NamesStayBoundedUnderRenamesAndRemovals) {
+  const auto folders = New<TFolderDictionary>();
+  for (int i = 0; i < 100; ++i) folders->Add(Entry(100 + i, 5, "kept-" + std::to_string(i)));
+  const std::string padding(60, 'n');
+  for (int i = 0; i < 60000; ++i) {
+    const std::string name = padding + std::to_string(i);
+    if (i % 2 == 0) {
+      folders->AddOrSetValue(150, Entry(150, 5, name).MftHardlinkData);
+    } else {
+      folders->Add(Entry(100000 + i, 5, name));
+      folders->Remove(100000 + i);
+    }
+  }
+  EXPECT_LT(folders->NameBytes(), std::size_t{3} << 20);
+  EXPECT_EQ(folders->GetCount(), 100);
+  for (int i = 0; i < 100; ++i) {
+    TMftHardlinkData folder;
+    ASSERT_TRUE(folders->TryGetValue(100 + i, folder));
+    EXPECT_EQ(folder.MftUniqueHardlinkData.Name, i == 50 ? padding + "59998" : "kept-" + std::to_string(i));
+  }
+}
+
 // Takes names that contain its text, folders only.
 class TFolderNameTest : public TNameMatcher {
  public:

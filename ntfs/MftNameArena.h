@@ -46,6 +46,14 @@ class TMftNameArena {
     return blockStarts[ref >> kOffsetBits] + (ref & (kMaxBlockSize - 1));
   }
 
+  // Whether an owner whose names include deadBytes of names it no longer
+  // uses should copy the live ones into a fresh arena: once the dead
+  // outweigh the live, and not for a trifle.
+  [[nodiscard]] static bool WorthCompacting(std::size_t deadBytes, std::size_t storedBytes) noexcept {
+    constexpr std::size_t kMinDeadBytes = std::size_t{1} << 20;
+    return deadBytes >= kMinDeadBytes && deadBytes * 2 >= storedBytes;
+  }
+
   // Bytes taken from the system for the blocks.
   [[nodiscard]] std::size_t AllocatedBytes() const noexcept { return fAllocatedBytes; }
   // Bytes of the names stored so far.
