@@ -133,7 +133,8 @@ TBenchIndex BuildIndex(int entries) {
     entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = 20 + folder;
     entry.MftHardlinkData.MftUniqueHardlinkData.Name = BenchFileName(random, i);
     entry.MftFileSizeData.Size = 1000 + i;
-    entry.MftFileSizeData.SizeOnDisk = 4096;
+    // Allocated as NTFS allocates a file that is not resident: whole 4 KiB clusters.
+    entry.MftFileSizeData.SizeOnDisk = (entry.MftFileSizeData.Size + 4095) / 4096 * 4096;
     entry.NumberOfHardlinks = 1;
     index.Root->AddItem(entry);
     index.Paths.push_back(folderPaths[static_cast<std::size_t>(folder)] +

@@ -1,7 +1,7 @@
 #include "ntfs/FileDictionary.h"
 
+#include <atomic>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "columns/ViewTypes.h"
@@ -9,148 +9,230 @@
 #include "core/containers/DeletionSafeEnumerator.h"
 #include "core/threading/SlimReaderWriterLock.h"
 #include "model/HierarchicalEnumerator.h"
+#include "ntfs/FileEntryBlock.h"
+#include "ntfs/FolderLinkMap.h"
 #include "ntfs/MftNameArena.h"
 #include "ntfs/NtfsNames.h"
 
 namespace qel {
 
-// Everything the dictionary holds, shared with the live lists it hands out
-// and with snapshots, which may outlive it.
+// Everything the dictionary holds, shared with the live lists it hands out.
+// Entries lie in blocks in the order added; each folder's entries form a
+// chain through fNext in that order, so that appending, removing and moving
+// never shift other entries. Removed entries stay as dead positions until the
+// dead names outweigh the live ones, when Compact starts afresh.
 class TFileDictionary::TStore {
  public:
-  using TPositions = std::vector<std::uint32_t>;
+  using TBlock = TFileEntryBlock;
+  static constexpr std::uint32_t kNone = TFolderLinks::kNone;
+  static constexpr std::uint32_t kBlockEntries = TBlock::kEntries;
 
   mutable TSlimReaderWriterLock Lock;
   TFileDictionary::TSameName SameName = SameNtfsName;
-  TMftNameArena Names;
-  std::unordered_map<std::int64_t, TPositions> Folders;
+  TFolderLinkMap Folders;
 
-  [[nodiscard]] TPackedFileEntry& At(std::uint32_t position) noexcept {
-    return fBlocks[position / kBlockEntries][position % kBlockEntries];
-  }
   [[nodiscard]] const TPackedFileEntry& At(std::uint32_t position) const noexcept {
-    return fBlocks[position / kBlockEntries][position % kBlockEntries];
+    return fBlocks[position / kBlockEntries]->Entries[position % kBlockEntries];
+  }
+  [[nodiscard]] std::string_view NameAt(std::uint32_t position) const noexcept { return fNames->Name(At(position).Name); }
+  [[nodiscard]] std::uint32_t Next(std::uint32_t position) const noexcept { return fNext[position]; }
+  [[nodiscard]] std::size_t LiveCount() const noexcept { return fLive; }
+  [[nodiscard]] std::size_t DeadNameBytes() const noexcept { return fDeadNameBytes; }
+  [[nodiscard]] std::size_t NameBytes() const noexcept { return fNames->StoredBytes(); }
+
+  [[nodiscard]] TMftItemView View(std::uint32_t position) const noexcept {
+    const auto& block = *fBlocks[position / kBlockEntries];
+    const auto offset = position % kBlockEntries;
+    const auto& packed = block.Entries[offset];
+    return ViewFileEntry(packed, block.Parent(offset), fNames->Locate(packed.Name), block.ExtrasOf(offset));
   }
 
-  std::uint32_t Store(const TPackedFileEntry& entry, std::int64_t streamsSize) {
-    std::uint32_t position;
-    if (!fFree.empty()) {
-      position = fFree.back();
-      fFree.pop_back();
-    } else {
-      if (fUsed % kBlockEntries == 0) fBlocks.push_back(std::make_unique_for_overwrite<TPackedFileEntry[]>(kBlockEntries));
-      position = fUsed++;
-    }
-    // A position freed or never used keeps no streams size.
-    At(position) = entry;
-    if (entry.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) fStreamsSizes[position] = streamsSize;
-    return position;
-  }
-
-  void Replace(std::uint32_t position, const TPackedFileEntry& entry, std::int64_t streamsSize) {
-    At(position) = entry;
-    if (entry.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate)
-      fStreamsSizes[position] = streamsSize;
-    else if (!fStreamsSizes.empty())
-      fStreamsSizes.erase(position);
-  }
-
-  [[nodiscard]] std::int64_t SeparateStreamsSize(std::uint32_t position, const TPackedFileEntry& packed) const {
-    if (packed.StreamsSize() != TPackedFileEntry::TStreamsSize::Separate) return 0;
-    const auto found = fStreamsSizes.find(position);
-    return found == fStreamsSizes.end() ? 0 : found->second;
-  }
-
-  void Free(std::uint32_t position) {
-    fStreamsSizes.erase(position);
-    fFree.push_back(position);
+  // visit(position) along the folder's chain, in the order added, while it
+  // answers true.
+  template <class F>
+  void ForEachInFolder(std::int64_t parent, F&& visit) const {
+    const auto* links = Folders.Find(parent);
+    for (auto position = links ? links->First : kNone; position != kNone; position = fNext[position])
+      if (!visit(position)) return;
   }
 
   void Append(std::int64_t parent, const TMftItemData& entry) {
     const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
-    const auto position = Store(PackFileEntry(entry, Names.Add(unique.Name, unique.DOSName)),
-                                entry.MftFileSizeData.ADSSizeOnDisk);
-    Folders[parent].push_back(position);
+    TFileEntryExtras extras;
+    const auto packed = PackFileEntry(entry, fNames->Add(unique.Name, unique.DOSName), extras);
+    Push(parent, packed, extras);
   }
 
-  // Entries of one folder tend to follow each other: the folder's list is
-  // looked up once for each run of them. The entries that are no folders;
-  // answers how many.
+  // The entries that are no folders; answers how many. Their names are
+  // copied in the arena's form, as the batch already holds them.
   std::size_t AppendRange(const TMftEntryBatch& batch) {
-    TPositions* positions = nullptr;
-    std::int64_t parent = 0;
     std::size_t added = 0;
     for (const auto& entry : batch.Entries()) {
       if (entry.IsFolder()) continue;
       ++added;
-      if (!positions || entry.Parent != parent) {
-        parent = entry.Parent;
-        positions = &Folders[parent];
-      }
       TPackedFileEntry packed = entry.Packed;
-      packed.Name = Names.AddStored(batch.StoredName(entry));
-      positions->push_back(Store(packed, entry.StreamsSize));
+      packed.Name = fNames->AddStored(batch.StoredName(entry));
+      Push(entry.Parent, packed, entry.Extras);
     }
     return added;
   }
 
-  [[nodiscard]] TMftItemView View(std::int64_t parent, std::uint32_t position) const noexcept {
-    const auto& packed = At(position);
-    return ViewFileEntry(packed, parent, Names.Locate(packed.Name), SeparateStreamsSize(position, packed));
-  }
-
-  // The position in the folder's list of the latest entry with a name that
-  // SameName takes as equal.
-  [[nodiscard]] std::optional<std::size_t> FindLatest(const TPositions& positions, std::string_view name) const {
-    for (std::size_t i = positions.size(); i-- > 0;)
-      if (SameName(Names.Name(At(positions[i]).Name), name)) return i;
-    return std::nullopt;
-  }
-
-  // Takes the entry out of its folder's list; the caller holds the lock.
+  // Takes the latest entry of the name (by SameName) out of its folder.
   [[nodiscard]] std::optional<TMftItemData> Extract(std::int64_t parent, std::string_view name) {
-    const auto folder = Folders.find(parent);
-    if (folder == Folders.end()) return std::nullopt;
-    const auto index = FindLatest(folder->second, name);
-    if (!index) return std::nullopt;
-    const std::uint32_t position = folder->second[*index];
-    auto entry = View(parent, position).ToItemData();
-    folder->second.erase(folder->second.begin() + static_cast<std::ptrdiff_t>(*index));
-    Free(position);
+    auto* links = Folders.Find(parent);
+    if (!links) return std::nullopt;
+    std::uint32_t found = kNone;
+    std::uint32_t before = kNone;
+    for (std::uint32_t position = links->First, previous = kNone; position != kNone;
+         previous = position, position = fNext[position]) {
+      if (!SameName(NameAt(position), name)) continue;
+      found = position;
+      before = previous;
+    }
+    if (found == kNone) return std::nullopt;
+    auto entry = View(found).ToItemData();
+    Unlink(*links, found, before);
+    fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames->Locate(At(found).Name));
+    MutableBlock(found).MarkDead(found % kBlockEntries);
+    --fLive;
     return entry;
   }
 
- private:
-  static constexpr std::uint32_t kBlockEntries = 4096;
+  // Replaces the entry at the position in place (it keeps its place in its
+  // folder); a name that changes leaves the old one dead.
+  void Replace(std::uint32_t position, const TMftItemData& replacement) {
+    const auto& unique = replacement.MftHardlinkData.MftUniqueHardlinkData;
+    auto name = At(position).Name;
+    if (fNames->Name(name) != unique.Name || fNames->IsDosName(name) != unique.DOSName) {
+      fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames->Locate(name));
+      name = fNames->Add(unique.Name, unique.DOSName);
+    }
+    auto& block = MutableBlock(position);
+    const auto offset = position % kBlockEntries;
+    TFileEntryExtras extras;
+    block.Entries[offset] = PackFileEntry(replacement, name, extras);
+    block.SetParent(offset, unique.ParentFRN);
+    block.SetExtras(offset, extras);
+  }
 
-  std::vector<std::unique_ptr<TPackedFileEntry[]>> fBlocks;
-  std::vector<std::uint32_t> fFree;
-  std::uint32_t fUsed = 0;
-  std::unordered_map<std::uint32_t, std::int64_t> fStreamsSizes;
+  [[nodiscard]] TMftFileSnapshot Snapshot() const {
+    TMftFileSnapshot::TBlocks blocks(fBlocks.begin(), fBlocks.end());
+    // Full blocks are shared; the one still filling is copied, so that
+    // appends never write where a snapshot reads.
+    if (fCount % kBlockEntries != 0) blocks.back() = std::make_shared<const TBlock>(*fBlocks.back());
+    return TMftFileSnapshot(std::move(blocks), fCount, fLive, fNames);
+  }
+
+  // Starts afresh with the live entries, in their order, once the dead names
+  // take more room than the live ones: a root that lives long under changes
+  // keeps its size. Snapshots keep the old blocks and names.
+  void CompactIfWasteful() {
+    if (!TMftNameArena::WorthCompacting(fDeadNameBytes, fNames->StoredBytes())) return;
+    const auto blocks = std::move(fBlocks);
+    const auto names = std::move(fNames);
+    const auto count = fCount;
+    fBlocks.clear();
+    fNext.clear();
+    fNames = std::make_shared<TMftNameArena>();
+    fCount = 0;
+    fLive = 0;
+    fDeadNameBytes = 0;
+    Folders.ForEachMutable([](std::int64_t, TFolderLinks& links) { links = TFolderLinks{}; });
+    for (std::uint32_t position = 0; position < count; ++position) {
+      const auto& block = *blocks[position / kBlockEntries];
+      const auto offset = position % kBlockEntries;
+      if (block.IsDead(offset)) continue;
+      TPackedFileEntry packed = block.Entries[offset];
+      packed.Name = fNames->AddStored(names->Locate(packed.Name));
+      Push(block.Parent(offset), packed, block.ExtrasOf(offset));
+    }
+  }
+
+ private:
+  void Push(std::int64_t parent, const TPackedFileEntry& packed, const TFileEntryExtras& extras) {
+    if (fCount % kBlockEntries == 0) fBlocks.push_back(std::make_shared<TBlock>());
+    const std::uint32_t position = fCount;
+    const auto offset = position % kBlockEntries;
+    // The last block is never shared while it has room: snapshots copy it.
+    auto& block = *fBlocks.back();
+    block.Entries[offset] = packed;
+    block.SetParent(offset, parent);
+    if (packed.NeedsExtras()) block.SetExtras(offset, extras);
+    if (offset + 1 == kBlockEntries) block.Seal();
+    fNext.push_back(kNone);
+    auto& links = Folders.FindOrAdd(parent);
+    if (links.Last == kNone)
+      links.First = position;
+    else
+      fNext[links.Last] = position;
+    links.Last = position;
+    ++links.Count;
+    ++fCount;
+    ++fLive;
+  }
+
+  void Unlink(TFolderLinks& links, std::uint32_t position, std::uint32_t before) noexcept {
+    const auto after = fNext[position];
+    if (before == kNone)
+      links.First = after;
+    else
+      fNext[before] = after;
+    if (links.Last == position) links.Last = before;
+    fNext[position] = kNone;
+    --links.Count;
+  }
+
+  // The block of the position, copied first when a snapshot shares it.
+  TBlock& MutableBlock(std::uint32_t position) {
+    auto& block = fBlocks[position / kBlockEntries];
+    if (block.use_count() > 1) {
+      block = std::make_shared<TBlock>(*block);
+    } else {
+      // Pairs with the release of a snapshot that let go of the block on
+      // another thread, so that its reads happen before these writes.
+      std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *block;
+  }
+
+  std::vector<std::shared_ptr<TBlock>> fBlocks;
+  std::vector<std::uint32_t> fNext;
+  std::uint32_t fCount = 0;
+  std::size_t fLive = 0;
+  std::shared_ptr<TMftNameArena> fNames = std::make_shared<TMftNameArena>();
+  std::size_t fDeadNameBytes = 0;
 };
 
 namespace {
 
 using TStore = TFileDictionary::TStore;
 
-// The live list of one folder. Folders are never taken out of the store, so
-// the list of positions stays where it is.
+// The live list of one folder: its chain in the store, read under the lock.
 class TMftFileList : public TInterfacedObject, public virtual IMftFileList {
  public:
-  TMftFileList(std::shared_ptr<const TStore> store, std::int64_t parent, const TStore::TPositions& positions)
-      : fStore(std::move(store)), fParent(parent), fPositions(positions) {}
+  TMftFileList(std::shared_ptr<const TStore> store, std::int64_t parent) : fStore(std::move(store)), fParent(parent) {}
 
   [[nodiscard]] std::int64_t GetParent() const override { return fParent; }
 
   [[nodiscard]] int GetCount() const override {
     TReadLock lock(fStore->Lock);
-    return static_cast<int>(fPositions.size());
+    const auto* links = fStore->Folders.Find(fParent);
+    return links ? static_cast<int>(links->Count) : 0;
   }
 
   [[nodiscard]] TMftItemData GetItem(int pIndex) const override {
     TReadLock lock(fStore->Lock);
-    if (pIndex < 0 || static_cast<std::size_t>(pIndex) >= fPositions.size()) throw EArgumentOutOfRangeException();
-    return fStore->View(fParent, fPositions[static_cast<std::size_t>(pIndex)]).ToItemData();
+    std::optional<TMftItemData> item;
+    int index = 0;
+    if (pIndex >= 0) {
+      fStore->ForEachInFolder(fParent, [&](std::uint32_t position) {
+        if (index++ < pIndex) return true;
+        item = fStore->View(position).ToItemData();
+        return false;
+      });
+    }
+    if (!item) throw EArgumentOutOfRangeException();
+    return std::move(*item);
   }
 
   [[nodiscard]] std::vector<TMftItemData> ToArray() const override {
@@ -161,27 +243,23 @@ class TMftFileList : public TInterfacedObject, public virtual IMftFileList {
 
   void ForEach(const std::function<void(const TMftItemView&)>& pVisitor) const override {
     TReadLock lock(fStore->Lock);
-    for (const auto position : fPositions) pVisitor(fStore->View(fParent, position));
+    fStore->ForEachInFolder(fParent, [&](std::uint32_t position) {
+      pVisitor(fStore->View(position));
+      return true;
+    });
   }
 
  private:
   const std::shared_ptr<const TStore> fStore;
   const std::int64_t fParent;
-  const TStore::TPositions& fPositions;
 };
 
 }  // namespace
 
-std::size_t TMftFileSnapshot::EntryCount() const noexcept {
-  std::size_t count = 0;
-  for (const auto& list : fLists) count += list.Entries.size();
-  return count;
-}
-
 TFileDictionary::TFileDictionary(int pCapacity, TSameName pSameName)
     : fStore(std::make_shared<TStore>()), fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
   if (pSameName != nullptr) fStore->SameName = pSameName;
-  if (pCapacity > 0) fStore->Folders.reserve(static_cast<std::size_t>(pCapacity));
+  if (pCapacity > 0) fStore->Folders.Reserve(static_cast<std::size_t>(pCapacity));
 }
 
 void TFileDictionary::Add(const TMftItemData& pEntry) {
@@ -208,6 +286,7 @@ bool TFileDictionary::Remove(std::int64_t pParent, std::string_view pName, TMftI
   if (!removed) return false;
   pEntry = std::move(*removed);
   fFileCount.fetch_sub(1, std::memory_order_relaxed);
+  fStore->CompactIfWasteful();
   return true;
 }
 
@@ -222,6 +301,7 @@ bool TFileDictionary::Move(std::int64_t pOldParent, std::int64_t pNewParent, std
       unique.ParentFRN = pNewParent;
       if (!pNewName.empty()) unique.Name = std::string(pNewName);
       fStore->Append(pNewParent, *moved);
+      fStore->CompactIfWasteful();
     }
   }
   if (moved) fItemDataObservers->Notify(&*moved, TElementOperation::tvoAdd);
@@ -247,55 +327,53 @@ bool TFileDictionary::Update(const IHierarchicalEnumerator& pEnumerator, std::in
 
 bool TFileDictionary::ReplaceNamed(std::string_view pName, const TMftItemData& pReplacement, std::int64_t pParent) {
   TWriteLock lock(fStore->Lock);
-  const auto folder = fStore->Folders.find(pParent);
-  if (folder == fStore->Folders.end()) return false;
-  for (const auto position : folder->second) {
-    const auto& packed = fStore->At(position);
-    if (fStore->Names.Name(packed.Name) != pName) continue;
-    TMftItemData replacement = pReplacement;
-    replacement.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = packed.MftRecordNumber();
-    auto& unique = replacement.MftHardlinkData.MftUniqueHardlinkData;
-    unique.ParentFRN = pParent;
-    const bool sameName = fStore->Names.Name(packed.Name) == unique.Name && fStore->Names.IsDosName(packed.Name) == unique.DOSName;
-    const auto storedName = sameName ? packed.Name : fStore->Names.Add(unique.Name, unique.DOSName);
-    fStore->Replace(position, PackFileEntry(replacement, storedName), replacement.MftFileSizeData.ADSSizeOnDisk);
-    return true;
-  }
-  return false;
+  std::uint32_t found = TStore::kNone;
+  fStore->ForEachInFolder(pParent, [&](std::uint32_t position) {
+    if (fStore->NameAt(position) != pName) return true;
+    found = position;
+    return false;
+  });
+  if (found == TStore::kNone) return false;
+  TMftItemData replacement = pReplacement;
+  replacement.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = fStore->At(found).MftRecordNumber();
+  replacement.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = pParent;
+  fStore->Replace(found, replacement);
+  fStore->CompactIfWasteful();
+  return true;
 }
 
 std::shared_ptr<IMftFileList> TFileDictionary::GetFiles(std::int64_t pParent) {
-  TWriteLock lock(fStore->Lock);
-  const auto& positions = fStore->Folders[pParent];
-  return New<TMftFileList>(fStore, pParent, positions);
+  {
+    TWriteLock lock(fStore->Lock);
+    (void)fStore->Folders.FindOrAdd(pParent);
+  }
+  return New<TMftFileList>(fStore, pParent);
 }
 
 TMftFileSnapshot TFileDictionary::GetSnapshot(const std::shared_ptr<IMftItemDataObserver>& pObserver,
-                                              const std::shared_ptr<ICancellationIndicator>& pCancellation) {
+                                              const std::shared_ptr<ICancellationIndicator>&) {
   if (pObserver) fItemDataObservers->Subscribe(pObserver);
-  std::vector<TMftFileSnapshot::TList> lists;
   TReadLock lock(fStore->Lock);
-  lists.reserve(fStore->Folders.size());
-  for (const auto& [parent, positions] : fStore->Folders) {
-    if (pCancellation && pCancellation->IsCancellationRequested()) break;
-    auto& list = lists.emplace_back();
-    list.Parent = parent;
-    list.Entries.reserve(positions.size());
-    for (const auto position : positions) {
-      const auto& packed = fStore->At(position);
-      list.Entries.push_back(
-          {packed, fStore->SeparateStreamsSize(position, packed), fStore->Names.Locate(packed.Name)});
-    }
-  }
-  return TMftFileSnapshot(fStore, std::move(lists));
+  return fStore->Snapshot();
+}
+
+std::size_t TFileDictionary::DeadNameBytes() const {
+  TReadLock lock(fStore->Lock);
+  return fStore->DeadNameBytes();
+}
+
+std::size_t TFileDictionary::NameBytes() const {
+  TReadLock lock(fStore->Lock);
+  return fStore->NameBytes();
 }
 
 std::shared_ptr<IEnumerator<std::shared_ptr<IMftFileList>>> TFileDictionary::GetEnumerator() {
   std::vector<std::shared_ptr<IMftFileList>> lists;
   {
     TReadLock lock(fStore->Lock);
-    lists.reserve(fStore->Folders.size());
-    for (const auto& [parent, positions] : fStore->Folders) lists.push_back(New<TMftFileList>(fStore, parent, positions));
+    lists.reserve(fStore->Folders.Size());
+    fStore->Folders.ForEach(
+        [&](std::int64_t parent, const TFolderLinks&) { lists.push_back(New<TMftFileList>(fStore, parent)); });
   }
   return New<TDeletionSafeEnumerator<std::shared_ptr<IMftFileList>>>(std::move(lists));
 }

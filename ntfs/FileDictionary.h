@@ -1,8 +1,8 @@
 #pragma once
 // The files of every folder of an index root: for each folder record number,
 // the entries of the names in it that are not folders, in the order added.
-// Entries live packed in blocks, names in an arena; a folder's list holds
-// the positions of its entries.
+// Entries live packed in blocks in the order added, names in an arena in the
+// same order; each folder's entries are chained in that order.
 
 #include <atomic>
 #include <cstdint>
@@ -37,6 +37,11 @@ class TFileDictionary : public TDisposableObject, public virtual IFileDictionary
 
   // Drops every subscription.
   void Dispose() override;
+
+  // Bytes of the names of removed entries and of replaced names, which stay
+  // until the dictionary compacts itself; and of all names stored.
+  [[nodiscard]] std::size_t DeadNameBytes() const;
+  [[nodiscard]] std::size_t NameBytes() const;
 
   [[nodiscard]] const std::shared_ptr<IMftItemDataObservable>& Observers() const noexcept { return fItemDataObservers; }
 

@@ -12,9 +12,32 @@ TFolderDictionary::TFolderDictionary(int pCapacity)
   if (pCapacity > 0) fFolders.reserve(static_cast<std::size_t>(pCapacity));
 }
 
-void TFolderDictionary::Store(std::int64_t record, const TMftHardlinkData& value) {
-  const auto& unique = value.MftUniqueHardlinkData;
-  fFolders.insert_or_assign(record, PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName)));
+void TFolderDictionary::ForgetName(std::int64_t record) {
+  const auto found = fFolders.find(record);
+  if (found != fFolders.end()) fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames.Locate(found->second.Name));
+}
+
+void TFolderDictionary::Store(std::int64_t record, const TPackedFolderEntry& packed) {
+  ForgetName(record);
+  fFolders.insert_or_assign(record, packed);
+}
+
+void TFolderDictionary::CompactNamesIfWasteful() {
+  if (!TMftNameArena::WorthCompacting(fDeadNameBytes, fNames.StoredBytes())) return;
+  TMftNameArena names;
+  for (auto& [record, packed] : fFolders) packed.Name = names.AddStored(fNames.Locate(packed.Name));
+  fNames = std::move(names);
+  fDeadNameBytes = 0;
+}
+
+std::size_t TFolderDictionary::DeadNameBytes() const {
+  TReadLock lock(fLock);
+  return fDeadNameBytes;
+}
+
+std::size_t TFolderDictionary::NameBytes() const {
+  TReadLock lock(fLock);
+  return fNames.StoredBytes();
 }
 
 bool TFolderDictionary::TryGetValue(const std::int64_t& key, TMftHardlinkData& value) const {
@@ -72,31 +95,49 @@ std::vector<std::pair<std::int64_t, std::int64_t>> TFolderDictionary::GetParents
   return parents;
 }
 
+std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(const TNameMatcher& pMatcher) const {
+  std::vector<TPair<std::int64_t, TMftHardlinkData>> found;
+  TReadLock lock(fLock);
+  for (const auto& [record, packed] : fFolders)
+    if (pMatcher.Matches(fNames.Name(packed.Name), true)) found.emplace_back(record, UnpackFolderEntry(packed, record, fNames));
+  return found;
+}
+
 void TFolderDictionary::Add(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
   if (fFolders.contains(key)) throw EArgumentException("Duplicates not allowed");
-  Store(key, value);
+  const auto& unique = value.MftUniqueHardlinkData;
+  Store(key, PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName)));
 }
 
 void TFolderDictionary::AddOrSetValue(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
-  Store(key, value);
+  const auto& unique = value.MftUniqueHardlinkData;
+  Store(key, PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName)));
+  CompactNamesIfWasteful();
 }
 
 void TFolderDictionary::Remove(const std::int64_t& key) {
   TWriteLock lock(fLock);
+  ForgetName(key);
   fFolders.erase(key);
+  CompactNamesIfWasteful();
 }
 
 void TFolderDictionary::Clear() {
   TWriteLock lock(fLock);
   fFolders.clear();
+  fNames = TMftNameArena();
+  fDeadNameBytes = 0;
 }
 
 void TFolderDictionary::Add(const TMftItemData& pEntry) {
   {
     TWriteLock lock(fLock);
-    Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, pEntry.MftHardlinkData);
+    const auto& unique = pEntry.MftHardlinkData.MftUniqueHardlinkData;
+    Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber,
+          PackFolderEntry(pEntry.MftHardlinkData, fNames.Add(unique.Name, unique.DOSName)));
+    CompactNamesIfWasteful();
   }
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
 }
@@ -106,8 +147,9 @@ void TFolderDictionary::AddRange(const TMftEntryBatch& pEntries) {
     TWriteLock lock(fLock);
     for (const auto& entry : pEntries.Entries())
       if (entry.IsFolder())
-        fFolders.insert_or_assign(entry.Packed.MftRecordNumber(),
-                                  PackFolderEntry(entry.Packed, entry.Parent, fNames.AddStored(pEntries.StoredName(entry))));
+        Store(entry.Packed.MftRecordNumber(),
+              PackFolderEntry(entry.Packed, entry.Extras, entry.Parent, fNames.AddStored(pEntries.StoredName(entry))));
+    CompactNamesIfWasteful();
   }
   NotifyMftItemsAdded(*fObserverSet, pEntries, true);
 }

@@ -37,18 +37,29 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   [[nodiscard]] std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> GetEnumerator(
       const std::shared_ptr<IMftItemDataObserver>& pObserver) override;
   [[nodiscard]] std::vector<std::pair<std::int64_t, std::int64_t>> GetParents() const override;
+  [[nodiscard]] std::vector<TPair<std::int64_t, TMftHardlinkData>> FindNames(const TNameMatcher& pMatcher) const override;
 
   // Drops every subscription.
   void Dispose() override;
 
   [[nodiscard]] const std::shared_ptr<IMftItemDataObservable>& Observers() const noexcept { return fItemDataObservers; }
 
+  // Bytes of the names of removed folders and of replaced names, which stay
+  // until the dictionary compacts its names; and of all names stored.
+  [[nodiscard]] std::size_t DeadNameBytes() const;
+  [[nodiscard]] std::size_t NameBytes() const;
+
  private:
   // Under the exclusive lock.
-  void Store(std::int64_t record, const TMftHardlinkData& value);
+  void Store(std::int64_t record, const TPackedFolderEntry& packed);
+  // Under the exclusive lock: the folder's name is no longer used.
+  void ForgetName(std::int64_t record);
+  // Under the exclusive lock.
+  void CompactNamesIfWasteful();
 
   mutable TSlimReaderWriterLock fLock;
   TMftNameArena fNames;
+  std::size_t fDeadNameBytes = 0;
   std::unordered_map<std::int64_t, TPackedFolderEntry> fFolders;
   const std::shared_ptr<TMftItemDataObservable> fObserverSet;
   const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;

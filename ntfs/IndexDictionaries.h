@@ -18,8 +18,11 @@
 #include "core/containers/Enumerable.h"
 #include "core/containers/Observable.h"
 #include "core/threading/ThreadingTypes.h"
+#include "filters/NameMatcher.h"
+#include "ntfs/FileEntryBlock.h"
 #include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemData.h"
+#include "ntfs/MftNameArena.h"
 #include "ntfs/PackedMftEntries.h"
 
 namespace qel {
@@ -57,33 +60,69 @@ class IMftFileList : public virtual IInterface {
   virtual void ForEach(const std::function<void(const TMftItemView&)>& pVisitor) const = 0;
 };
 
-// Copies of the file lists at one moment, independent of later changes. The
-// names stay where the dictionary keeps them, which the snapshot keeps alive.
+// The file entries at one moment, independent of later changes, in the
+// order they were added (storage order). It shares the dictionary's blocks
+// of entries (a later change copies a block first) and keeps its names alive,
+// so taking one costs a pointer per block. Positions of removed entries stay
+// in the count and read as not live.
 class TMftFileSnapshot {
  public:
-  struct TEntry {
-    TPackedFileEntry Packed;
-    std::int64_t SeparateStreamsSize = 0;
-    const char* Name = nullptr;
-  };
-  struct TList {
-    std::int64_t Parent = -1;
-    std::vector<TEntry> Entries;
-  };
+  using TBlocks = std::vector<std::shared_ptr<const TFileEntryBlock>>;
+  static constexpr std::uint32_t kBlockEntries = TFileEntryBlock::kEntries;
 
   TMftFileSnapshot() = default;
-  TMftFileSnapshot(std::shared_ptr<const void> names, std::vector<TList> lists)
-      : fNames(std::move(names)), fLists(std::move(lists)) {}
+  TMftFileSnapshot(TBlocks blocks, std::size_t count, std::size_t liveCount,
+                   std::shared_ptr<const TMftNameArena> names)
+      : fBlocks(std::move(blocks)),
+        fCount(count),
+        fLiveCount(liveCount),
+        fNameBlocks(names ? names->BlockStarts() : std::vector<const char*>{}),
+        fNames(std::move(names)) {}
 
-  [[nodiscard]] const std::vector<TList>& Lists() const noexcept { return fLists; }
-  [[nodiscard]] static TMftItemView View(const TList& list, const TEntry& entry) noexcept {
-    return ViewFileEntry(entry.Packed, list.Parent, entry.Name, entry.SeparateStreamsSize);
+  // Positions, removed entries included.
+  [[nodiscard]] std::size_t Count() const noexcept { return fCount; }
+  // Entries that are live.
+  [[nodiscard]] std::size_t EntryCount() const noexcept { return fLiveCount; }
+  [[nodiscard]] const TBlocks& Blocks() const noexcept { return fBlocks; }
+
+  // visit(position) for each live entry, in storage order.
+  template <class F>
+  void ForEachLive(F&& visit) const {
+    for (std::size_t position = 0; position < fCount; ++position)
+      if (IsLive(position)) visit(position);
   }
-  [[nodiscard]] std::size_t EntryCount() const noexcept;
+
+  [[nodiscard]] bool IsLive(std::size_t position) const noexcept { return !Block(position).IsDead(Offset(position)); }
+  [[nodiscard]] const TPackedFileEntry& Packed(std::size_t position) const noexcept {
+    return Block(position).Entries[Offset(position)];
+  }
+  [[nodiscard]] std::int64_t Parent(std::size_t position) const noexcept { return Block(position).Parent(Offset(position)); }
+  [[nodiscard]] std::string_view Name(std::size_t position) const noexcept {
+    return TMftNameArena::NameAt(StoredName(Packed(position).Name));
+  }
+  [[nodiscard]] const char* StoredName(TMftNameArena::TRef name) const noexcept {
+    return TMftNameArena::LocateIn(fNameBlocks, name);
+  }
+  [[nodiscard]] TMftItemView View(std::size_t position) const noexcept {
+    const auto& block = Block(position);
+    const auto offset = Offset(position);
+    const auto& packed = block.Entries[offset];
+    return ViewFileEntry(packed, block.Parent(offset), StoredName(packed.Name), block.ExtrasOf(offset));
+  }
 
  private:
-  std::shared_ptr<const void> fNames;
-  std::vector<TList> fLists;
+  [[nodiscard]] const TFileEntryBlock& Block(std::size_t position) const noexcept {
+    return *fBlocks[position / kBlockEntries];
+  }
+  [[nodiscard]] static std::uint32_t Offset(std::size_t position) noexcept {
+    return static_cast<std::uint32_t>(position % kBlockEntries);
+  }
+
+  TBlocks fBlocks;
+  std::size_t fCount = 0;
+  std::size_t fLiveCount = 0;
+  std::vector<const char*> fNameBlocks;
+  std::shared_ptr<const TMftNameArena> fNames;
 };
 
 class IFileDictionary : public virtual IDisposable {
@@ -114,8 +153,8 @@ class IFileDictionary : public virtual IDisposable {
   [[nodiscard]] virtual std::shared_ptr<IMftFileList> GetFiles(std::int64_t pParent) = 0;
   // Entries in all lists; read without the lock.
   [[nodiscard]] virtual std::uint64_t GetFileCount() const = 0;
-  // Subscribes the observer first (when given), then copies every list;
-  // stops early when the indicator says so.
+  // Subscribes the observer first (when given), then takes the entries as
+  // they are now (without copying them).
   [[nodiscard]] virtual TMftFileSnapshot GetSnapshot(const std::shared_ptr<IMftItemDataObserver>& pObserver,
                                                      const std::shared_ptr<ICancellationIndicator>& pCancellation) = 0;
   // The lists present now (the lists themselves stay live).
@@ -139,6 +178,10 @@ class IFolderDictionary : public virtual ISimpleDictionary<std::int64_t, TMftHar
   // Each folder's record number and its parent's, in the order the
   // enumerators give the folders.
   [[nodiscard]] virtual std::vector<std::pair<std::int64_t, std::int64_t>> GetParents() const = 0;
+  // The folders whose names the matcher takes, in the enumerators' order;
+  // only these are unpacked.
+  [[nodiscard]] virtual std::vector<TPair<std::int64_t, TMftHardlinkData>> FindNames(
+      const TNameMatcher& pMatcher) const = 0;
 };
 
 class ISubFolderDictionary : public virtual IInterface {

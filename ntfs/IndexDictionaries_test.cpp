@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -228,7 +230,7 @@ TEST(FileDictionary, LongUnicodeAndDosNamesSurviveThePacking) {
   streams.NumberOfHardlinks = 1024;
   files->Add(streams);
   EXPECT_EQ(files->GetFiles(64)->GetItem(0), streams);
-  EXPECT_EQ(files->GetSnapshot(nullptr, nullptr).Lists().size(), 3u);
+  EXPECT_EQ(files->GetSnapshot(nullptr, nullptr).EntryCount(), 3u);
   TMftItemData removed;
   ASSERT_TRUE(files->Remove(64, "streams.bin", removed));
   EXPECT_EQ(removed, streams);
@@ -258,11 +260,196 @@ TEST(FileDictionary, SnapshotsAndReadersWhileAFillRuns) {
   reader.join();
 
   std::set<std::string> seen;
-  for (const auto& list : snapshot.Lists())
-    for (const auto& entry : list.Entries) seen.insert(std::string(TMftFileSnapshot::View(list, entry).Name));
+  snapshot.ForEachLive([&](std::size_t position) { seen.insert(std::string(snapshot.Name(position))); });
   for (const auto& [name, operation] : observer->Taken()) seen.insert(name);
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kEntries));
   EXPECT_EQ(files->GetSnapshot(nullptr, nullptr).EntryCount(), static_cast<std::size_t>(kEntries));
+}
+
+// Values that the packed entry keeps as a form and those kept beside it read
+// back the same, through Add, a batch, Update and a snapshot alike.
+TEST(FileDictionary, EveryValueReadsBackAsAdded) {
+  struct Case {
+    const char* Name;
+    std::int64_t Size;
+    std::int64_t SizeOnDisk;
+    std::int64_t Streams;
+    std::uint64_t LastChange;
+    std::uint64_t LastAccess;
+    std::int32_t Links;
+  };
+  constexpr auto kUnknown = TMftFileSizeData::kUnknownSize;
+  const Case cases[] = {
+      {"resident", 700, 0, 0, 50, 50, 1},
+      {"size on disk is the size", 8192, 8192, 0, 50, 50, 1},
+      {"rounded up to clusters", 5000, 8192, 0, 50, 50, 2},
+      {"other cluster size", 5000, 65536, 0, 50, 50, 1},
+      {"sparse", 1 << 30, 4096, 0, 50, 50, 1},
+      {"empty with clusters", 0, 4096, 0, 50, 50, 1},
+      {"sizes not known", kUnknown, kUnknown, kUnknown, 50, 50, -1},
+      {"negative on disk", 0, -1, 0, 50, 50, 0},
+      {"accessed later", 100, 4096, 0, 50, 99, 1},
+      {"access not known", 100, 4096, 0, 50, 0, 1},
+      {"streams beside", 100, 4096, 12288, 50, 77, 1024},
+      {"everything beside", 5000, 12345, 26, 50, 60, 3},
+  };
+  std::vector<TMftItemData> entries;
+  for (const auto& c : cases) {
+    auto entry = Entry(static_cast<std::int64_t>(100 + entries.size()), 5, c.Name, c.Size);
+    entry.MftFileSizeData = {c.Size, c.SizeOnDisk, c.Streams};
+    entry.MftHardlinkData.MftCommonHardlinkData.LastChangeDate = TQelFileTime(c.LastChange);
+    entry.MftHardlinkData.MftCommonHardlinkData.LastAccessDate = TQelFileTime(c.LastAccess);
+    entry.NumberOfHardlinks = c.Links;
+    entries.push_back(entry);
+  }
+  const auto added = New<TFileDictionary>();
+  const auto batched = New<TFileDictionary>();
+  const auto updated = New<TFileDictionary>();
+  TMftEntryBatch batch;
+  for (const auto& entry : entries) {
+    added->Add(entry);
+    batch.Add(entry);
+    auto plain = Entry(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, 5,
+                       entry.MftHardlinkData.MftUniqueHardlinkData.Name);
+    updated->Add(plain);
+  }
+  batched->AddRange(batch);
+  for (const auto& entry : entries) ASSERT_TRUE(updated->Update(entry, 5));
+  for (const auto& files : {added, batched, updated}) {
+    EXPECT_EQ(files->GetFiles(5)->ToArray(), entries);
+    const auto snapshot = files->GetSnapshot(nullptr, nullptr);
+    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(snapshot.View(i).ToItemData(), entries[i]) << cases[i].Name;
+  }
+  // Replaced by the plain form again, an entry keeps nothing of the old one.
+  for (const auto& entry : entries)
+    ASSERT_TRUE(updated->Update(Entry(0, 5, entry.MftHardlinkData.MftUniqueHardlinkData.Name), 5));
+  for (const auto& entry : updated->GetFiles(5)->ToArray()) {
+    EXPECT_EQ(entry.MftFileSizeData.ADSSizeOnDisk, 0);
+    EXPECT_EQ(entry.MftFileSizeData.SizeOnDisk, 4096);
+    EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.LastAccessDate.Date(), 3u);
+  }
+}
+
+// A snapshot reads the entries as they were when it was taken, also after
+// entries of its blocks were removed, replaced, renamed and moved.
+TEST(FileDictionary, SnapshotsKeepTheirEntriesWhileTheDictionaryChanges) {
+  const auto files = New<TFileDictionary>();
+  // More than one block of entries, spread over folders.
+  constexpr int kEntries = 9000;
+  for (int i = 0; i < kEntries; ++i) files->Add(Entry(100 + i, 10 + i % 7, "f" + std::to_string(i), i));
+  auto streams = Entry(50, 10, "streams.bin");
+  streams.MftFileSizeData.ADSSizeOnDisk = 12288;
+  files->Add(streams);
+  const auto read = [](const TMftFileSnapshot& snapshot) {
+    std::vector<TMftItemData> entries;
+    snapshot.ForEachLive([&](std::size_t position) { entries.push_back(snapshot.View(position).ToItemData()); });
+    return entries;
+  };
+  const auto snapshot = files->GetSnapshot(nullptr, nullptr);
+  const auto before = read(snapshot);
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(kEntries + 1));
+  EXPECT_EQ(before.back(), streams);
+
+  TMftItemData removed;
+  ASSERT_TRUE(files->Remove(10, "f0", removed));
+  ASSERT_TRUE(files->Remove(10, "streams.bin", removed));
+  ASSERT_TRUE(files->Update(Entry(0, 11, "f1", 777), 11));
+  ASSERT_TRUE(files->Rename(12, "f5000", "renamed"));
+  ASSERT_TRUE(files->Move(13, 99, "f8991", ""));
+  for (int i = 0; i < 5000; ++i) files->Add(Entry(20000 + i, 10, "later" + std::to_string(i)));
+
+  EXPECT_EQ(read(snapshot), before);
+  EXPECT_EQ(snapshot.EntryCount(), before.size());
+  const auto now = files->GetSnapshot(nullptr, nullptr);
+  EXPECT_EQ(now.EntryCount(), before.size() - 2 + 5000);
+  EXPECT_EQ(files->GetFiles(11)->GetItem(0).MftFileSizeData.Size, 777);
+  EXPECT_EQ(files->GetFiles(99)->GetItem(0).MftHardlinkData.MftUniqueHardlinkData.Name, "f8991");
+}
+
+// A folder's entries keep the order they were added in, whatever was taken
+// out between them; a moved entry goes to the end of its new folder.
+TEST(FileDictionary, FolderOrderAfterRemovalsAndMoves) {
+  struct Case {
+    const char* Name;
+    std::function<void(IFileDictionary&)> Change;
+    std::vector<std::string> Folder5;
+    std::vector<std::string> Folder6;
+  };
+  TMftItemData removed;
+  const Case cases[] = {
+      {"nothing changed", [](IFileDictionary&) {}, {"a", "b", "c", "d"}, {"x"}},
+      {"the first removed", [&](IFileDictionary& f) { (void)f.Remove(5, "a", removed); }, {"b", "c", "d"}, {"x"}},
+      {"a middle one removed", [&](IFileDictionary& f) { (void)f.Remove(5, "c", removed); }, {"a", "b", "d"}, {"x"}},
+      {"the last removed, then one added",
+       [&](IFileDictionary& f) {
+         (void)f.Remove(5, "d", removed);
+         f.Add(Entry(9, 5, "e"));
+       },
+       {"a", "b", "c", "e"},
+       {"x"}},
+      {"all removed, then one added",
+       [&](IFileDictionary& f) {
+         for (const char* name : {"b", "d", "a", "c"}) (void)f.Remove(5, name, removed);
+         f.Add(Entry(9, 5, "e"));
+       },
+       {"e"},
+       {"x"}},
+      {"moved away and back",
+       [](IFileDictionary& f) {
+         (void)f.Move(5, 6, "b", "");
+         (void)f.Move(6, 5, "x", "y");
+       },
+       {"a", "c", "d", "y"},
+       {"b"}},
+      {"renamed in place keeps no place", [](IFileDictionary& f) { (void)f.Rename(5, "a", "z"); }, {"b", "c", "d", "z"}, {"x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto files = New<TFileDictionary>();
+    int record = 20;
+    for (const char* name : {"a", "b"}) files->Add(Entry(record++, 5, name));
+    files->Add(Entry(record++, 6, "x"));
+    for (const char* name : {"c", "d"}) files->Add(Entry(record++, 5, name));
+    c.Change(*files);
+    for (const auto& [folder, expected] : {std::pair{5, c.Folder5}, std::pair{6, c.Folder6}}) {
+      const auto list = files->GetFiles(folder);
+      std::vector<std::string> names;
+      for (const auto& entry : list->ToArray()) names.push_back(entry.MftHardlinkData.MftUniqueHardlinkData.Name);
+      EXPECT_EQ(names, expected) << folder;
+      ASSERT_EQ(list->GetCount(), static_cast<int>(expected.size()));
+      EXPECT_EQ(list->GetItem(list->GetCount() - 1).MftHardlinkData.MftUniqueHardlinkData.Name, expected.back());
+      EXPECT_THROW((void)list->GetItem(list->GetCount()), EArgumentOutOfRangeException);
+    }
+  }
+}
+
+// Names of removed entries and replaced names are given back once they
+// outweigh the live ones: a root under endless create-and-delete keeps its
+// size, and its live entries stay as they were, in their order.
+TEST(FileDictionary, NamesStayBoundedUnderCreateAndDelete) {
+  const auto files = New<TFileDictionary>();
+  // Few of the kept entries share the churned folder, whose list Remove walks.
+  for (int i = 0; i < 1000; ++i) files->Add(Entry(100 + i, i % 100 == 0 ? 6 : 5, "kept-" + std::to_string(i)));
+  const auto keptBefore = Contents(*files, 6);
+  const std::string padding(60, 'n');
+  TMftItemData removed;
+  for (int i = 0; i < 60000; ++i) {
+    const std::string name = padding + std::to_string(i);
+    files->Add(Entry(5000 + i, 6, name));
+    if (i % 2 == 0) {
+      ASSERT_TRUE(files->Remove(6, name, removed));
+    } else {
+      ASSERT_TRUE(files->Rename(6, name, name + "-renamed"));
+      ASSERT_TRUE(files->Remove(6, name + "-renamed", removed));
+    }
+  }
+  // 60,000 cycles stored about 5 MiB of names; what is left is about the
+  // live names plus the slack before a compaction.
+  EXPECT_LT(files->NameBytes(), std::size_t{3} << 20);
+  EXPECT_EQ(files->GetFileCount(), 1000u);
+  EXPECT_EQ(Contents(*files, 6), keptBefore);
+  // The removed entries' places go with their names.
+  EXPECT_LT(files->GetSnapshot(nullptr, nullptr).Count(), 40000u);
 }
 
 TEST(FolderDictionary, OneNamePerFolder) {
@@ -295,6 +482,58 @@ TEST(FolderDictionary, OneNamePerFolder) {
 
 // A batch gives each dictionary its kind of entry, stored as Add stores it,
 // and its observers hear of those and no others.
+// Replaced and removed folder names are given back the same way.
+TEST(FolderDictionary, NamesStayBoundedUnderRenamesAndRemovals) {
+  const auto folders = New<TFolderDictionary>();
+  for (int i = 0; i < 100; ++i) folders->Add(Entry(100 + i, 5, "kept-" + std::to_string(i)));
+  const std::string padding(60, 'n');
+  for (int i = 0; i < 60000; ++i) {
+    const std::string name = padding + std::to_string(i);
+    if (i % 2 == 0) {
+      folders->AddOrSetValue(150, Entry(150, 5, name).MftHardlinkData);
+    } else {
+      folders->Add(Entry(100000 + i, 5, name));
+      folders->Remove(100000 + i);
+    }
+  }
+  EXPECT_LT(folders->NameBytes(), std::size_t{3} << 20);
+  EXPECT_EQ(folders->GetCount(), 100);
+  for (int i = 0; i < 100; ++i) {
+    TMftHardlinkData folder;
+    ASSERT_TRUE(folders->TryGetValue(100 + i, folder));
+    EXPECT_EQ(folder.MftUniqueHardlinkData.Name, i == 50 ? padding + "59998" : "kept-" + std::to_string(i));
+  }
+}
+
+// Takes names that contain its text, folders only.
+class TFolderNameTest : public TNameMatcher {
+ public:
+  explicit TFolderNameTest(std::string text) : fText(std::move(text)) {}
+  [[nodiscard]] bool Matches(std::string_view name, bool isFolder) const noexcept override {
+    return isFolder && name.find(fText) != std::string_view::npos;
+  }
+
+ private:
+  std::string fText;
+};
+
+TEST(FolderDictionary, FindNamesUnpacksTheFoldersTheMatcherTakes) {
+  const auto folders = New<TFolderDictionary>();
+  for (int i = 0; i < 50; ++i) folders->Add(Entry(100 + i, 5, (i % 10 == 3 ? "Photos " : "docs ") + std::to_string(i)));
+  folders->AddOrSetValue(113, Entry(113, 7, "renamed").MftHardlinkData);
+  const auto found = folders->FindNames(TFolderNameTest("Photos"));
+  std::map<std::int64_t, TMftHardlinkData> byRecord;
+  for (const auto& pair : found) byRecord[pair.Key] = pair.Value;
+  EXPECT_EQ(byRecord.size(), 4u);
+  for (const std::int64_t record : {103, 123, 133, 143}) {
+    ASSERT_TRUE(byRecord.contains(record)) << record;
+    TMftHardlinkData stored;
+    ASSERT_TRUE(folders->TryGetValue(record, stored));
+    EXPECT_EQ(byRecord[record], stored);
+  }
+  EXPECT_TRUE(folders->FindNames(TFolderNameTest("nowhere")).empty());
+}
+
 TEST(IndexDictionaries, ABatchGoesToTheDictionaryOfItsKind) {
   auto folder = Entry(64, 5, "Documents");
   folder.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x10);

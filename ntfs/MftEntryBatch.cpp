@@ -7,8 +7,9 @@ void TMftEntryBatch::Add(const TMftCommonHardlinkData& common, const TMftFileSiz
   const std::size_t at = fNames.size();
   fNames.resize(at + TMftNameArena::EncodedSize(unique.Name));
   TMftNameArena::Encode(unique.Name, unique.DOSName, fNames.data() + at);
-  fEntries.push_back({PackFileEntry(common, sizes, numberOfHardlinks, static_cast<TMftNameArena::TRef>(at)),
-                      unique.ParentFRN, sizes.ADSSizeOnDisk});
+  TEntry& entry = fEntries.emplace_back();
+  entry.Packed = PackFileEntry(common, sizes, numberOfHardlinks, static_cast<TMftNameArena::TRef>(at), entry.Extras);
+  entry.Parent = unique.ParentFRN;
 }
 
 void TMftEntryBatch::Add(const TMftItemData& pEntry) {
@@ -32,7 +33,7 @@ void TMftEntryBatch::RemoveFirst(std::size_t pCount) {
 }
 
 TMftItemView TMftEntryBatch::View(const TEntry& pEntry) const noexcept {
-  return ViewFileEntry(pEntry.Packed, pEntry.Parent, StoredName(pEntry), pEntry.StreamsSize);
+  return ViewFileEntry(pEntry.Packed, pEntry.Parent, StoredName(pEntry), pEntry.Extras);
 }
 
 }  // namespace qel

@@ -21,7 +21,7 @@ class TMftEntryBatch {
     // Its Name is where the name lies among the batch's names.
     TPackedFileEntry Packed;
     std::int64_t Parent = -1;
-    std::int64_t StreamsSize = 0;
+    TFileEntryExtras Extras;
 
     [[nodiscard]] bool IsFolder() const noexcept { return (Packed.Attributes & file_attribute::kDirectory) != 0; }
   };

@@ -69,9 +69,9 @@ std::map<std::string, testing::TListed> ListIndex(const TIndex& index) {
 std::vector<TMftItemData> EntriesOf(const TIndex& index, std::int64_t record) {
   std::vector<TMftItemData> entries;
   const auto snapshot = index.Files->GetSnapshot(nullptr, nullptr);
-  for (const auto& list : snapshot.Lists())
-    for (const auto& entry : list.Entries)
-      if (entry.Packed.MftRecordNumber() == record) entries.push_back(TMftFileSnapshot::View(list, entry).ToItemData());
+  snapshot.ForEachLive([&](std::size_t position) {
+    if (snapshot.Packed(position).MftRecordNumber() == record) entries.push_back(snapshot.View(position).ToItemData());
+  });
   return entries;
 }
 

@@ -81,16 +81,14 @@ inline std::map<std::string, TListed> ListIndex(IFolderDictionary& folders, IFil
     if (path && !path->empty()) listed[*path] = {pair.Key, 0, true};
   }
   const auto snapshot = files.GetSnapshot(nullptr, nullptr);
-  for (const auto& list : snapshot.Lists()) {
-    const auto folder = IndexFolderPath(folders, list.Parent);
-    if (!folder) continue;
-    for (const auto& entry : list.Entries) {
-      const auto view = TMftFileSnapshot::View(list, entry);
-      const std::string path = folder->empty() ? std::string(view.Name) : *folder + "/" + std::string(view.Name);
-      listed[path] = {view.MftCommonHardlinkData.MftRecordNumber, static_cast<std::uint64_t>(view.MftFileSizeData.Size),
-                      false};
-    }
-  }
+  snapshot.ForEachLive([&](std::size_t position) {
+    const auto view = snapshot.View(position);
+    const auto folder = IndexFolderPath(folders, view.ParentFRN);
+    if (!folder) return;
+    const std::string path = folder->empty() ? std::string(view.Name) : *folder + "/" + std::string(view.Name);
+    listed[path] = {view.MftCommonHardlinkData.MftRecordNumber, static_cast<std::uint64_t>(view.MftFileSizeData.Size),
+                    false};
+  });
   std::erase_if(listed, [](const auto& entry) { return entry.first.starts_with('$'); });
   return listed;
 }

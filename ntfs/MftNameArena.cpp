@@ -44,6 +44,7 @@ char* TMftNameArena::Reserve(std::size_t needed, TRef& ref) {
   char* at = fBlocks.back().get() + fLastBlockUsed;
   ref = static_cast<TRef>((fBlocks.size() - 1) << kOffsetBits | fLastBlockUsed);
   fLastBlockUsed += needed;
+  fStoredBytes += needed;
   return at;
 }
 
@@ -54,8 +55,7 @@ TMftNameArena::TRef TMftNameArena::Add(std::string_view name, bool dosName) {
 }
 
 TMftNameArena::TRef TMftNameArena::AddStored(const char* stored) {
-  const std::string_view name = NameAt(stored);
-  const std::size_t size = MftNameHeaderSize(name.size()) + name.size();
+  const std::size_t size = StoredSizeAt(stored);
   TRef ref = 0;
   std::memcpy(Reserve(size, ref), stored, size);
   return ref;
@@ -65,11 +65,23 @@ const char* TMftNameArena::Locate(TRef ref) const noexcept {
   return fBlocks[ref >> kOffsetBits].get() + (ref & (kMaxBlockSize - 1));
 }
 
+std::vector<const char*> TMftNameArena::BlockStarts() const {
+  std::vector<const char*> starts;
+  starts.reserve(fBlocks.size());
+  for (const auto& block : fBlocks) starts.push_back(block.get());
+  return starts;
+}
+
 std::string_view TMftNameArena::NameAt(const char* stored) noexcept {
   const auto first = static_cast<unsigned char>(stored[0]);
   if (!(first & 0x80)) return {stored + 1, static_cast<std::size_t>(first >> 1)};
   const std::size_t code = (first & 0x7Fu) | std::size_t{static_cast<unsigned char>(stored[1])} << 7;
   return {stored + 2, code >> 1};
+}
+
+std::size_t TMftNameArena::StoredSizeAt(const char* stored) noexcept {
+  const std::size_t length = NameAt(stored).size();
+  return MftNameHeaderSize(length) + length;
 }
 
 bool TMftNameArena::IsDosNameAt(const char* stored) noexcept { return (static_cast<unsigned char>(stored[0]) & 1) != 0; }

@@ -36,9 +36,28 @@ class TMftNameArena {
 
   [[nodiscard]] static std::string_view NameAt(const char* stored) noexcept;
   [[nodiscard]] static bool IsDosNameAt(const char* stored) noexcept;
+  // The bytes the stored name takes in the arena.
+  [[nodiscard]] static std::size_t StoredSizeAt(const char* stored) noexcept;
+
+  // Where each block starts, for readers that locate names while the owner
+  // adds more (blocks never move; the list of them may).
+  [[nodiscard]] std::vector<const char*> BlockStarts() const;
+  [[nodiscard]] static const char* LocateIn(const std::vector<const char*>& blockStarts, TRef ref) noexcept {
+    return blockStarts[ref >> kOffsetBits] + (ref & (kMaxBlockSize - 1));
+  }
+
+  // Whether an owner whose names include deadBytes of names it no longer
+  // uses should copy the live ones into a fresh arena: once the dead
+  // outweigh the live, and not for a trifle.
+  [[nodiscard]] static bool WorthCompacting(std::size_t deadBytes, std::size_t storedBytes) noexcept {
+    constexpr std::size_t kMinDeadBytes = std::size_t{1} << 20;
+    return deadBytes >= kMinDeadBytes && deadBytes * 2 >= storedBytes;
+  }
 
   // Bytes taken from the system for the blocks.
   [[nodiscard]] std::size_t AllocatedBytes() const noexcept { return fAllocatedBytes; }
+  // Bytes of the names stored so far.
+  [[nodiscard]] std::size_t StoredBytes() const noexcept { return fStoredBytes; }
 
  private:
   static constexpr unsigned kOffsetBits = 20;
@@ -53,6 +72,7 @@ class TMftNameArena {
   std::size_t fLastBlockSize = 0;
   std::size_t fLastBlockUsed = 0;
   std::size_t fAllocatedBytes = 0;
+  std::size_t fStoredBytes = 0;
 };
 
 }  // namespace qel

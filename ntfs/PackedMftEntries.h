@@ -24,30 +24,50 @@ struct TPackedRecordNumber {
   }
 };
 
-// One file entry of the file dictionary; its parent is the list it is in.
-// The size of alternate streams is 0 for nearly every file, so it is kept
-// beside the entry only when it is something else than 0 or "not known".
+// What a packed file entry keeps beside it when its values are not the
+// common ones (see TPackedFileEntry); the other fields are 0 then.
+struct TFileEntryExtras {
+  std::int64_t StreamsSize = 0;
+  std::int64_t SizeOnDisk = 0;
+  std::uint64_t LastAccessDate = 0;
+
+  friend bool operator==(const TFileEntryExtras&, const TFileEntryExtras&) = default;
+};
+
+// One file entry of the file dictionary; its parent is kept beside it. Three
+// values are nearly always one of a few forms, so the entry keeps only the
+// form and the value goes beside it (TFileEntryExtras) for the rest: the
+// size of alternate streams (0 or "not known"), the size on disk (0, the
+// size, or the size rounded up to 4 KiB clusters) and the last access date
+// (that of the last change).
 struct TPackedFileEntry {
   enum class TStreamsSize : std::uint16_t { Zero = 0, Unknown = 1, Separate = 2 };
+  enum class TSizeOnDisk : std::uint16_t { Zero = 0, Size = 1, Clusters = 2, Separate = 3 };
+  static constexpr std::int64_t kClusterSize = 4096;
 
   std::int64_t Size = 0;
-  std::int64_t SizeOnDisk = 0;
   std::uint64_t CreationDate = 0;
   std::uint64_t LastChangeDate = 0;
-  std::uint64_t LastAccessDate = 0;
   std::uint32_t Attributes = 0;
   TMftNameArena::TRef Name = 0;
   std::uint32_t RecordLow = 0;
   std::int16_t RecordHigh = 0;
-  // The number of hard links plus one in the low 14 bits (NTFS allows 1024
-  // names per file), the form of the streams size in the upper 2.
-  std::uint16_t LinksAndStreams = 0;
+  // The number of hard links plus one in the low 11 bits (NTFS allows 1024
+  // names per file), then the streams size's form (2 bits), the size on
+  // disk's form (2 bits) and whether the last access date is kept beside.
+  std::uint16_t Forms = 0;
 
   [[nodiscard]] std::int64_t MftRecordNumber() const noexcept { return TPackedRecordNumber{RecordLow, RecordHigh}.Value(); }
-  [[nodiscard]] std::int32_t NumberOfHardlinks() const noexcept { return (LinksAndStreams & 0x3FFF) - 1; }
-  [[nodiscard]] TStreamsSize StreamsSize() const noexcept { return static_cast<TStreamsSize>(LinksAndStreams >> 14); }
+  [[nodiscard]] std::int32_t NumberOfHardlinks() const noexcept { return (Forms & 0x7FF) - 1; }
+  [[nodiscard]] TStreamsSize StreamsSize() const noexcept { return static_cast<TStreamsSize>(Forms >> 11 & 3); }
+  [[nodiscard]] TSizeOnDisk SizeOnDiskForm() const noexcept { return static_cast<TSizeOnDisk>(Forms >> 13 & 3); }
+  [[nodiscard]] bool SeparateLastAccess() const noexcept { return (Forms >> 15) != 0; }
+  // Whether some value is kept beside the entry.
+  [[nodiscard]] bool NeedsExtras() const noexcept {
+    return StreamsSize() == TStreamsSize::Separate || SizeOnDiskForm() == TSizeOnDisk::Separate || SeparateLastAccess();
+  }
 };
-static_assert(sizeof(TPackedFileEntry) == 56);
+static_assert(sizeof(TPackedFileEntry) == 40);
 
 // One folder of the folder dictionary; its record number is the key.
 struct TPackedFolderEntry {
@@ -75,19 +95,21 @@ struct TMftItemView {
   [[nodiscard]] TMftItemData ToItemData() const;
 };
 
-// The caller keeps the streams size when the packed entry says Separate.
-[[nodiscard]] TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef name) noexcept;
+// extras: what the caller keeps beside the entry when NeedsExtras.
+[[nodiscard]] TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef name,
+                                             TFileEntryExtras& extras) noexcept;
 [[nodiscard]] TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftFileSizeData& sizes,
-                                             std::int32_t numberOfHardlinks, TMftNameArena::TRef name) noexcept;
-// storedName: where the arena keeps the entry's name; separateStreamsSize:
-// the size kept beside a Separate entry (ignored otherwise).
+                                             std::int32_t numberOfHardlinks, TMftNameArena::TRef name,
+                                             TFileEntryExtras& extras) noexcept;
+// storedName: where the arena keeps the entry's name; extras: what is kept
+// beside the entry (read only for the values whose form says so).
 [[nodiscard]] TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, const char* storedName,
-                                         std::int64_t separateStreamsSize) noexcept;
+                                         const TFileEntryExtras& extras) noexcept;
 
 [[nodiscard]] TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept;
 // The folder of a file entry's form (its dates, attributes and parent).
-[[nodiscard]] TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, std::int64_t parent,
-                                                 TMftNameArena::TRef name) noexcept;
+[[nodiscard]] TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, const TFileEntryExtras& extras,
+                                                 std::int64_t parent, TMftNameArena::TRef name) noexcept;
 [[nodiscard]] TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record,
                                                  const TMftNameArena& names);
 

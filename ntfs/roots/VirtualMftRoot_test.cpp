@@ -160,13 +160,11 @@ TIndexNumbers ReadIndexNumbers(IBaseMftRoot& root) {
       numbers.TopNames.insert(folder.Value.MftUniqueHardlinkData.Name);
   }
   const auto snapshot = root.GetFiles()->GetSnapshot(nullptr, nullptr);
-  for (const auto& list : snapshot.Lists()) {
-    for (const auto& entry : list.Entries) {
-      const auto view = TMftFileSnapshot::View(list, entry);
-      numbers.Records.insert(view.MftCommonHardlinkData.MftRecordNumber);
-      if (list.Parent == kRootFolderMftRecordNumber) numbers.TopNames.insert(std::string(view.Name));
-    }
-  }
+  snapshot.ForEachLive([&](std::size_t position) {
+    const auto view = snapshot.View(position);
+    numbers.Records.insert(view.MftCommonHardlinkData.MftRecordNumber);
+    if (view.ParentFRN == kRootFolderMftRecordNumber) numbers.TopNames.insert(std::string(view.Name));
+  });
   return numbers;
 }
 

@@ -95,7 +95,15 @@ std::vector<std::shared_ptr<IHierarchicalRoot>> TMftSearch::GetUsedRoots() {
     const bool covered = std::any_of(paths.begin(), paths.end(),
                                      [&path](const std::string& other) { return TPath::IsSubPathOf(other, path, false); });
     if (covered) continue;
-    const auto root = registry->GetRootForPath(path);
+    auto root = registry->GetRootForPath(path);
+    // A folder inside a root is searched through that root, which limits
+    // the records to those below the folder:
+    // the innermost root that holds it.
+    if (!root)
+      for (const auto& candidate : *registry)
+        if (TPath::IsSubPathOf(candidate->GetPath(), path, false) &&
+            (!root || candidate->GetPath().size() > root->GetPath().size()))
+          root = candidate;
     if (!root) {
       MftSearchLog("No root was assigned for lPath in GetUsedRoots: " + path);
       continue;

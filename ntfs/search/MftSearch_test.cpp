@@ -156,8 +156,32 @@ TEST_F(MftSearchEngine, KindsOfRecordsFollowTheFilterFlags) {
   }
 }
 
+// A search path inside a root searches what lies below that folder only;
+// a path that is the root's (or one above it) searches the whole root.
+TEST_F(MftSearchEngine, SearchPathsInsideARootLimitTheRecords) {
+  fRoots->Add(EngineTestRoot("/mnt/d", 30));
+  struct TCase {
+    std::vector<std::string> Paths;
+    std::vector<std::string> Hits;
+  };
+  const TCase cases[] = {
+      {{"/mnt/d"}, {"Reports", "report0.txt", "report10.txt", "report20.txt"}},
+      {{"/mnt/d/Reports"}, {"report10.txt", "report20.txt"}},
+      {{"/mnt/d/reports/"}, {"report10.txt", "report20.txt"}},
+      {{"/mnt/d/Reports/Archive"}, {}},
+      {{"/mnt/d/Missing"}, {}},
+      {{"/mnt/d/Reports", "/mnt/d"}, {"Reports", "report0.txt", "report10.txt", "report20.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Paths.front());
+    fSearch->StartSearch(EngineRequest(EngineNameTest("report"), c.Paths));
+    ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+    EXPECT_EQ(EngineHitNames(), c.Hits);
+  }
+}
+
 TEST_F(MftSearchEngine, LargeRootsAreSharedAmongFileListItemsEachRecordOnce) {
-  constexpr int kFiles = 3 * static_cast<int>(TVirtualMftSearchWorkItem::kRecordsPerFileListItem) + 7;
+  constexpr int kFiles = 3 * static_cast<int>(TMftFileSnapshot::kBlockEntries) + 7;
   fRoots->Add(EngineTestRoot("/mnt/big", kFiles));
   fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/big"}, {TSearchFilterFlag::FilesFilter}));
   ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));

@@ -30,12 +30,11 @@ void TNotifiedRecordFilter::SetFiles(std::shared_ptr<const TMftFileSnapshot> pSn
   {
     const std::lock_guard lock(fLock);
     fSnapshot = std::move(pSnapshot);
-    for (const auto& list : fSnapshot->Lists()) {
-      for (const auto& entry : list.Entries) {
-        const TMftItemView view = TMftFileSnapshot::View(list, entry);
-        fFiles.Held.insert({view.MftCommonHardlinkData.MftRecordNumber, view.ParentFRN, view.Name});
-      }
-    }
+    const auto& snapshot = *fSnapshot;
+    fFiles.Held.reserve(snapshot.EntryCount());
+    snapshot.ForEachLive([&](std::size_t position) {
+      fFiles.Held.insert({snapshot.Packed(position).MftRecordNumber(), snapshot.Parent(position), snapshot.Name(position)});
+    });
     released = Settle(fFiles);
   }
   for (const auto& record : released) pRelease(record);

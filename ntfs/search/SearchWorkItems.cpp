@@ -15,6 +15,7 @@
 #include "core/threading/Processors.h"
 #include "core/threading/ThreadUtils.h"
 #include "core/threading/UpdateAggregator.h"
+#include "core/threading/WorkerThreadPool.h"
 #include "filters/MultiExpression.h"
 #include "model/PresenterIDs.h"
 #include "model/results/HierarchicalBaseDummy.h"
@@ -174,15 +175,15 @@ void TMftBaseSearchWorkItem::AddIfMatches(const TMftItemDataWrapper& pWrapper) {
   if (IsMatch(pWrapper)) ResultList()->Add(TMftFileSystemData::Create(fRoot, pWrapper.Item()));
 }
 
-// --- TMftFileListSearchWorkItem ---
-
-std::size_t TMftRecordBatch::Count() const {
-  if (!Snapshot) return Records.size();
-  std::size_t count = 0;
-  for (std::size_t i = FirstList; i < EndList; ++i)
-    count += LiveLists ? static_cast<std::size_t>((*LiveLists)[i]->GetCount()) : Snapshot->Lists()[i].Entries.size();
-  return count;
+bool TMftBaseSearchWorkItem::AddHits(std::vector<PHierarchicalObject>& pHits) {
+  if (ShouldStop()) return false;
+  if (pHits.empty()) return true;
+  ResultList()->AddRange(New<TDeletionSafeEnumerator<PHierarchicalObject>>(std::move(pHits)));
+  pHits = {};
+  return true;
 }
+
+// --- TMftFileListSearchWorkItem ---
 
 TMftFileListSearchWorkItem::TMftFileListSearchWorkItem(std::shared_ptr<IMftSearch> pSearch,
                                                        std::shared_ptr<IBaseMftRoot> pRoot, TMftRecordBatch pFiles,
@@ -197,47 +198,94 @@ bool TMftFileListSearchWorkItem::TestRecord(TMftItemDataWrapper& pWrapper, std::
   return true;
 }
 
+void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd, TMftItemDataWrapper& pWrapper,
+                                           std::vector<std::uint32_t>& pHits) {
+  const auto& snapshot = *fFiles.Snapshot;
+  const auto& block = *snapshot.Blocks()[pFirst / TMftFileSnapshot::kBlockEntries];
+  const auto base = pFirst - pFirst % TMftFileSnapshot::kBlockEntries;
+  const auto first = static_cast<std::uint32_t>(pFirst - base);
+  const auto end = static_cast<std::uint32_t>(pEnd - base);
+  const auto* below = fFiles.Below.get();
+  if (const auto* matcher = fFiles.Matcher.get()) {
+    // The hot loop: a name read in place and one test, nothing built.
+    for (std::uint32_t offset = first; offset < end; ++offset) {
+      if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
+      const std::string_view name = TMftNameArena::NameAt(snapshot.StoredName(block.Entries[offset].Name));
+      if (matcher->Matches(name, false)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
+    }
+  } else {
+    for (std::uint32_t offset = first; offset < end; ++offset) {
+      if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
+      pWrapper.Assign(snapshot.View(base + offset));
+      if (Matches(pWrapper)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
+    }
+  }
+  if (!fTraverseContainerFiles) return;
+  for (std::uint32_t offset = first; offset < end; ++offset) {
+    if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
+    pWrapper.Assign(snapshot.View(base + offset));
+    SearchContainerFile(pWrapper);
+  }
+}
+
+bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHits) {
+  if (ShouldStop()) return false;
+  const auto& snapshot = *fFiles.Snapshot;
+  std::vector<PHierarchicalObject> objects;
+  objects.reserve(pHits.size());
+  for (const auto position : pHits) objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(position).ToItemData()));
+  pHits.clear();
+  return AddHits(objects);
+}
+
+bool TMftFileListSearchWorkItem::ScanSnapshot(TMftItemDataWrapper& pWrapper) {
+  // Hits wait in batches of this many; the first batch goes at once, so that
+  // the list shows something while the rest is scanned.
+  constexpr std::size_t kHitBatch = 4096;
+  std::vector<std::uint32_t> hits;
+  bool added = false;
+  std::size_t position = fFiles.First;
+  while (position < fFiles.End) {
+    // Pauses and stops are looked at once per block, not per entry.
+    if (ShouldStop()) return false;
+    const std::size_t blockEnd = position - position % TMftFileSnapshot::kBlockEntries + TMftFileSnapshot::kBlockEntries;
+    const std::size_t end = std::min(fFiles.End, blockEnd);
+    ScanBlock(position, end, pWrapper, hits);
+    fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(end - position));
+    position = end;
+    if ((!added && !hits.empty()) || hits.size() >= kHitBatch) {
+      if (!AddSnapshotHits(hits)) return false;
+      added = true;
+    }
+  }
+  return AddSnapshotHits(hits);
+}
+
 void TMftFileListSearchWorkItem::DoWork() {
   const auto wrapper = NewWrapper();
+  if (fFiles.Snapshot) {
+    (void)ScanSnapshot(*wrapper);
+    return;
+  }
   std::vector<PHierarchicalObject> hits;
   std::size_t tested = 0;
   bool completed = true;
-  if (fFiles.LiveLists) {
-    // The visitor runs under the dictionary's shared lock: it only tests and collects.
-    const auto& lists = *fFiles.LiveLists;
-    for (std::size_t i = fFiles.EndList; completed && i-- > fFiles.FirstList;) {
-      lists[i]->ForEach([&](const TMftItemView& view) {
-        if (!completed) return;
-        wrapper->Assign(view);
-        completed = TestRecord(*wrapper, hits, tested);
-      });
-    }
-  } else if (fFiles.Snapshot) {
-    const auto& lists = fFiles.Snapshot->Lists();
-    for (std::size_t i = fFiles.EndList; completed && i-- > fFiles.FirstList;) {
-      const auto& list = lists[i];
-      for (std::size_t j = list.Entries.size(); completed && j-- > 0;) {
-        wrapper->Assign(TMftFileSnapshot::View(list, list.Entries[j]));
-        completed = TestRecord(*wrapper, hits, tested);
-      }
-    }
-  } else {
-    for (std::size_t i = fFiles.Records.size(); completed && i-- > 0;) {
-      wrapper->Assign(fFiles.Records[i]);
-      completed = TestRecord(*wrapper, hits, tested);
-    }
+  for (std::size_t i = fFiles.Records.size(); completed && i-- > 0;) {
+    wrapper->Assign(fFiles.Records[i]);
+    completed = TestRecord(*wrapper, hits, tested);
   }
   fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(tested));
   // A stopped item adds nothing of what it found.
-  if (!completed || ShouldStop() || hits.empty()) return;
-  ResultList()->AddRange(New<TDeletionSafeEnumerator<PHierarchicalObject>>(std::move(hits)));
+  if (completed) (void)AddHits(hits);
 }
 
 // --- TVirtualMftSearchWorkItem ---
 
 TVirtualMftSearchWorkItem::TVirtualMftSearchWorkItem(std::shared_ptr<IMftSearch> pSearch,
                                                      std::shared_ptr<IBaseMftRoot> pRoot)
-    : TMftBaseSearchWorkItem(pSearch, std::move(pRoot), SearchItemModifiedExpression(*pSearch->GetSearchOptions())) {
+    : TMftBaseSearchWorkItem(pSearch, std::move(pRoot), SearchItemModifiedExpression(*pSearch->GetSearchOptions())),
+      // Normalised names are the wrapper's work: such a query is tested through it.
+      fMatcher(fUseNormalizedName ? nullptr : CompileNameMatcher(*fModifiedExpression)) {
   if (SearchItemContainsMetaDataExpression(fModifiedExpression, SearchItemSlowColumns()))
     fSearch->GetSearchOptions()->IncludeFlag(TSearchFlag::MultiThreading);
 }
@@ -267,6 +315,7 @@ void TVirtualMftSearchWorkItem::DoWork() {
   const auto files = fMftRoot->GetFiles();
   const auto folders = fMftRoot->GetFolders();
   if (!files || !folders) return;
+  fBelow = TFolderRecordSet::ForSearchPaths(*folders, fRoot->GetPath(), fSearch->GetSearchPaths());
 
   const auto observer = AsObserver();
   struct TUnsubscribe {
@@ -282,10 +331,7 @@ void TVirtualMftSearchWorkItem::DoWork() {
   const auto release = [this](const TMftItemData& record) { TestAddedRecord(record); };
   const TSearchFilterFlags filterFlags = fSearch->GetSearchOptions()->GetFilterFlags();
   const bool filesWanted = filterFlags.Contains(TSearchFilterFlag::FilesFilter);
-  const bool slowTests = fSearch->GetSearchOptions()->GetFlags().Contains(TSearchFlag::MultiThreading);
-  if (filesWanted && !ObserverWhileFilling() && !slowTests && !fTraverseContainerFiles) {
-    SearchLiveFileLists(files);
-  } else if (filesWanted) {
+  if (filesWanted) {
     const auto filling = ObserverWhileFilling();
     auto snapshot = std::make_shared<const TMftFileSnapshot>(files->GetSnapshot(filling, CancellationIndicator()));
     if (filling) fNotified.SetFiles(snapshot, release);
@@ -295,9 +341,12 @@ void TVirtualMftSearchWorkItem::DoWork() {
   if (!WaitWhilePaused()) return;
   if (filterFlags.Contains(TSearchFilterFlag::FoldersFilter)) {
     const auto filling = ObserverWhileFilling();
+    // A name-only query outside a fill reads the names in place; a fill
+    // needs the whole copy to tell its notifications apart.
     const auto pairs = std::make_shared<const std::vector<TPair<std::int64_t, TMftHardlinkData>>>(
-        TDeletionSafeEnumerator<TPair<std::int64_t, TMftHardlinkData>>::CreateEnumerable(
-            folders->GetEnumerator(filling)));
+        fMatcher && !filling ? folders->FindNames(*fMatcher)
+                             : TDeletionSafeEnumerator<TPair<std::int64_t, TMftHardlinkData>>::CreateEnumerable(
+                                   folders->GetEnumerator(filling)));
     if (filling) fNotified.SetFolders(pairs, release);
     if (!filesWanted && fTraverseContainerFiles) {
       // Only the folders inside archives are looked for among the files.
@@ -309,116 +358,93 @@ void TVirtualMftSearchWorkItem::DoWork() {
       SearchContainersOfSnapshot(*snapshot);
     }
     if (!WaitWhilePaused()) return;
+    if (fMatcher && !filling)
+      fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(folders->GetCount()) -
+                                                static_cast<std::int32_t>(pairs->size()));
     SearchFolders(*pairs);
   }
   // Live phase: the fill's records arrive through Update.
   while (HasState(fMftRoot->GetState(), rsScanning) && WaitWhilePaused()) std::this_thread::sleep_for(kSearchLiveWait);
 }
 
+TMftRecordBatch TVirtualMftSearchWorkItem::SnapshotRange(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot,
+                                                         std::size_t pFirst, std::size_t pEnd) const {
+  return TMftRecordBatch{pSnapshot, pFirst, pEnd, {}, fMatcher, fBelow};
+}
+
 void TVirtualMftSearchWorkItem::SearchFileLists(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot) {
-  const auto& lists = pSnapshot->Lists();
+  const std::size_t count = pSnapshot->Count();
+  if (count == 0) return;
   if (fSearch->GetSearchOptions()->GetFlags().Contains(TSearchFlag::MultiThreading)) {
-    // Slow column tests: one work item per folder, in parallel.
-    for (std::size_t i = 0; i < lists.size(); ++i) {
+    // Slow column tests: many small ranges, in parallel.
+    for (std::size_t first = 0; first < count; first += kSlowTestRange) {
       if (!WaitWhilePaused()) return;
-      QueueOnSearchPool(
-          New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{pSnapshot, i, i + 1, {}, nullptr},
-                                          fModifiedExpression)
-              ->AsWorkItem());
+      QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot,
+                                                        SnapshotRange(pSnapshot, first, std::min(count, first + kSlowTestRange)),
+                                                        fModifiedExpression)
+                            ->AsWorkItem());
     }
     return;
   }
-  std::vector<std::size_t> sizes;
-  sizes.reserve(lists.size());
-  for (const auto& list : lists) sizes.push_back(list.Entries.size());
-  const auto shared = ShareLists(pSnapshot->EntryCount(), sizes, [&pSnapshot](std::size_t first, std::size_t end) {
-    return TMftRecordBatch{pSnapshot, first, end, {}, nullptr};
-  });
-  if (shared) return;
-  const auto wrapper = NewWrapper();
-  for (std::size_t i = lists.size(); i-- > 0;) {
-    const auto& list = lists[i];
-    for (std::size_t j = list.Entries.size(); j-- > 0;) {
-      wrapper->Assign(TMftFileSnapshot::View(list, list.Entries[j]));
-      AddIfMatches(*wrapper);
-      if (IsCancellationRequested()) return;
-      SearchContainerFile(*wrapper);
-    }
-  }
-}
-
-bool TVirtualMftSearchWorkItem::ShareLists(std::size_t pTotal, const std::vector<std::size_t>& pListSizes,
-                                           const std::function<TMftRecordBatch(std::size_t, std::size_t)>& pBatch) {
   const auto processors = static_cast<std::size_t>(std::max(1, GetNumberOfProcessors()));
-  if (pTotal <= kRecordsPerFileListItem || processors < 2) return false;
-  const std::size_t share = std::max(kRecordsPerFileListItem, (pTotal + 2 * processors - 1) / (2 * processors));
-  std::size_t first = 0;
-  std::size_t counted = 0;
-  for (std::size_t i = 0; i < pListSizes.size(); ++i) {
-    counted += pListSizes[i];
-    if (counted < share && i + 1 < pListSizes.size()) continue;
-    if (!WaitWhilePaused()) return true;
-    QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, pBatch(first, i + 1), fModifiedExpression)
-                          ->AsWorkItem());
-    first = i + 1;
-    counted = 0;
+  const std::size_t ranges = count < kScanSingleThreadedBelow ? 1 : processors;
+  if (ranges > 1 && !IsCancellationRequested()) {
+    // The ranges are queued at once and must run at once: the pool may not
+    // start their threads one by one.
+    const auto pool = fSearch->GetThreadPool();
+    if (pool->MinWorkerThreads() < static_cast<int>(ranges)) pool->SetMinWorkerThreads(static_cast<int>(ranges));
   }
-  return true;
-}
-
-void TVirtualMftSearchWorkItem::SearchLiveFileLists(const std::shared_ptr<IFileDictionary>& pFiles) {
-  auto lists = std::make_shared<TMftFileLists>(
-      TDeletionSafeEnumerator<std::shared_ptr<IMftFileList>>::CreateEnumerable(pFiles->GetEnumerator()));
-  std::vector<std::size_t> sizes;
-  sizes.reserve(lists->size());
-  std::size_t total = 0;
-  for (const auto& list : *lists) {
-    sizes.push_back(static_cast<std::size_t>(list->GetCount()));
-    total += sizes.back();
-  }
-  const std::shared_ptr<const TMftFileLists> shared = lists;
-  // Small roots are tested by this item itself, as one batch.
-  if (ShareLists(total, sizes, [&shared](std::size_t first, std::size_t end) {
-        return TMftRecordBatch{nullptr, first, end, {}, shared};
-      }))
-    return;
-  if (!shared->empty())
-    New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, shared->size(), {}, shared},
-                                    fModifiedExpression)
-        ->DoWork();
+  const std::size_t share = (count + ranges - 1) / ranges;
+  for (std::size_t first = 0; first + share < count; first += share)
+    QueueOnSearchPool(
+        New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, SnapshotRange(pSnapshot, first, first + share), fModifiedExpression)
+            ->AsWorkItem());
+  // The last range on this thread, which would otherwise only wait.
+  const std::size_t last = (count - 1) / share * share;
+  New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, SnapshotRange(pSnapshot, last, count), fModifiedExpression)->DoWork();
 }
 
 void TVirtualMftSearchWorkItem::SearchContainersOfSnapshot(const TMftFileSnapshot& pSnapshot) {
   const auto wrapper = NewWrapper();
-  std::size_t visited = 0;
-  const auto& lists = pSnapshot.Lists();
-  for (std::size_t i = lists.size(); i-- > 0;) {
-    const auto& list = lists[i];
-    for (std::size_t j = list.Entries.size(); j-- > 0;) {
-      if (++visited % kSearchStopCheckInterval == 0 && !WaitWhilePaused()) return;
-      wrapper->Assign(TMftFileSnapshot::View(list, list.Entries[j]));
-      SearchContainerFile(*wrapper);
-    }
+  for (std::size_t position = 0; position < pSnapshot.Count(); ++position) {
+    if (position % kSearchStopCheckInterval == 0 && !WaitWhilePaused()) return;
+    if (!pSnapshot.IsLive(position)) continue;
+    wrapper->Assign(pSnapshot.View(position));
+    SearchContainerFile(*wrapper);
   }
 }
 
 void TVirtualMftSearchWorkItem::SearchFolders(const std::vector<TPair<std::int64_t, TMftHardlinkData>>& pFolders) {
+  constexpr std::size_t kFolderHitBatch = 1024;
   TMftItemData record;
   record.MftFileSizeData.Reset();
   record.NumberOfHardlinks = 1;
   const auto wrapper = NewWrapper();
+  std::vector<PHierarchicalObject> hits;
+  bool added = false;
+  std::size_t tested = 0;
   for (const auto& pair : pFolders) {
-    if (!WaitWhilePaused()) return;
+    if (tested++ % kSearchStopCheckInterval == 0 && ShouldStop()) break;
+    if (fBelow && !fBelow->Contains(pair.Value.MftUniqueHardlinkData.ParentFRN)) continue;
+    // A name-only query builds the record of hits alone.
+    if (fMatcher && !fMatcher->Matches(pair.Value.MftUniqueHardlinkData.Name, true)) continue;
     record.MftHardlinkData = pair.Value;
     wrapper->Assign(record);
-    AddIfMatches(*wrapper);
+    if (!fMatcher && !Matches(*wrapper)) continue;
+    hits.push_back(TMftFileSystemData::Create(fRoot, wrapper->Item()));
+    if (added && hits.size() < kFolderHitBatch) continue;
+    if (!AddHits(hits)) break;
+    added = true;
   }
+  fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(tested));
+  (void)AddHits(hits);
 }
 
 void TVirtualMftSearchWorkItem::Update(const PMftItemData& pRecord, TElementOperation pOperation) {
   if (pOperation != TElementOperation::tvoAdd || pRecord == nullptr) return;
   if (!WaitWhilePaused()) return;
   const TMftItemData record = *pRecord;
+  if (fBelow && !fBelow->Contains(record.MftHardlinkData.MftUniqueHardlinkData.ParentFRN)) return;
   if (!fNotified.Admit(record)) return;
   TestAddedRecord(record);
 }
@@ -468,7 +494,7 @@ void TMftSearchWorkItem::ProcessUpdateQueue() {
   auto pending = fUpdateQueue->ExtractAll();
   auto& added = pending[TElementOperation::tvoAdd];
   if (added.empty()) return;
-  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr},
+  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr, nullptr},
                                                     fModifiedExpression)
                         ->AsWorkItem());
 }

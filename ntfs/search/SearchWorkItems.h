@@ -1,16 +1,16 @@
 #pragma once
 // The work items of one search over the index roots, one per root on the
-// engine's pool. An index work item copies its root's file lists and tests
-// every record through a record wrapper, adding the hits to the result list
-// of the results presenter; large copies are split among file-list work
-// items that test their share in parallel and add their hits in one batch.
+// engine's pool. An index work item takes a snapshot of its root's files and
+// scans it in storage order, split into contiguous ranges, one per processor,
+// that file-list work items test in parallel; hits reach the result list of
+// the results presenter in batches. A query that only looks at names is
+// tested on the names alone; any other through a record wrapper.
 // While the root is still being filled, the work item also tests each record
 // the fill adds (for roots of live volumes batched through an update queue).
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,11 +18,13 @@
 #include "core/containers/UpdateQueueInterface.h"
 #include "core/threading/WorkItem.h"
 #include "filters/ExpressionInterfaces.h"
+#include "filters/NameMatcher.h"
 #include "model/ResultObjects.h"
 #include "model/search/SearchInterfaces.h"
 #include "ntfs/IndexDictionaries.h"
 #include "ntfs/roots/MftRootInterfaces.h"
 #include "ntfs/search/MftItemDataWrapper.h"
+#include "ntfs/search/FolderRecordSet.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "ntfs/search/NotifiedRecordFilter.h"
 
@@ -72,6 +74,9 @@ class TMftBaseSearchWorkItem : public TBaseSearchWorkItem {
   [[nodiscard]] bool Matches(const TMftItemDataWrapper& pWrapper) const;
   // Adds a hit of this root to the result list.
   void AddIfMatches(const TMftItemDataWrapper& pWrapper);
+  // Adds the hits in one batch and empties the vector; false (adding
+  // nothing) when the item stopped.
+  bool AddHits(std::vector<PHierarchicalObject>& pHits);
   [[nodiscard]] std::shared_ptr<TMftItemDataWrapper> NewWrapper() const;
 
   const std::shared_ptr<IBaseMftRoot> fMftRoot;
@@ -80,19 +85,19 @@ class TMftBaseSearchWorkItem : public TBaseSearchWorkItem {
   const bool fUseNormalizedName;
 };
 
-using TMftFileLists = std::vector<std::shared_ptr<IMftFileList>>;
-
-// Records for one file-list work item: a range of the lists of a shared
-// copy, a range of a root's live lists (read in place, for roots that are
-// not being filled), or records of their own (added by a fill).
+// Records for one file-list work item: a range of positions of a shared
+// snapshot, or records of their own (added by a fill).
 struct TMftRecordBatch {
   std::shared_ptr<const TMftFileSnapshot> Snapshot;
-  std::size_t FirstList = 0;
-  std::size_t EndList = 0;
+  std::size_t First = 0;
+  std::size_t End = 0;
   std::vector<TMftItemData> Records;
-  std::shared_ptr<const TMftFileLists> LiveLists;
+  // The name test of the query when it only looks at names, else nullptr.
+  std::shared_ptr<const TNameMatcher> Matcher;
+  // The folders whose entries are searched; nullptr for all.
+  std::shared_ptr<const TFolderRecordSet> Below;
 
-  [[nodiscard]] std::size_t Count() const;
+  [[nodiscard]] std::size_t Count() const { return Snapshot ? End - First : Records.size(); }
 };
 
 class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
@@ -100,22 +105,31 @@ class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
   TMftFileListSearchWorkItem(std::shared_ptr<IMftSearch> pSearch, std::shared_ptr<IBaseMftRoot> pRoot,
                              TMftRecordBatch pFiles, std::shared_ptr<IMultiExpression> pExpression);
 
-  // Tests the records from the last to the first and adds the hits in one
-  // batch; a stopped item adds nothing.
+  // Tests the records and adds the hits in batches, the first as soon as
+  // there is one; a stopped item adds nothing more.
   void DoWork() override;
 
  private:
   // False when the item stopped meanwhile.
   bool TestRecord(TMftItemDataWrapper& pWrapper, std::vector<PHierarchicalObject>& pHits, std::size_t& pTested);
+  // The range of the snapshot, a block at a time; false when stopped.
+  bool ScanSnapshot(TMftItemDataWrapper& pWrapper);
+  // Tests one block's share of the range; hits as positions.
+  void ScanBlock(std::size_t pFirst, std::size_t pEnd, TMftItemDataWrapper& pWrapper, std::vector<std::uint32_t>& pHits);
+  // Makes the result objects of the positions and adds them; false when stopped.
+  bool AddSnapshotHits(std::vector<std::uint32_t>& pHits);
 
   TMftRecordBatch fFiles;
 };
 
 class TVirtualMftSearchWorkItem : public TMftBaseSearchWorkItem, public virtual IMftItemDataObserver {
  public:
-  // Records at most tested by the index work item itself; larger copies are
-  // shared among file-list work items.
-  static constexpr std::size_t kRecordsPerFileListItem = 16384;
+  // Snapshots below this many positions are scanned by the index work item
+  // alone: handing a range to another thread costs more than testing it.
+  static constexpr std::size_t kScanSingleThreadedBelow = 1000;
+  // Positions per file-list work item when each test asks the file system
+  // (owner, content, ...): small, so that the slow tests run in parallel.
+  static constexpr std::size_t kSlowTestRange = 64;
 
   TVirtualMftSearchWorkItem(std::shared_ptr<IMftSearch> pSearch, std::shared_ptr<IBaseMftRoot> pRoot);
 
@@ -134,15 +148,10 @@ class TVirtualMftSearchWorkItem : public TMftBaseSearchWorkItem, public virtual 
  private:
   // The index server answers for the root instead; counts the item as started.
   [[nodiscard]] bool TryIndexServerSearch();
+  // Queues all ranges but the last at once and scans the last on this thread.
   void SearchFileLists(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot);
-  // A root that is not being filled: its lists are read in place, shared
-  // among file-list work items, without copying them first.
-  void SearchLiveFileLists(const std::shared_ptr<IFileDictionary>& pFiles);
-  // Queues file-list work items over ranges of lists of about the same
-  // number of records, two per processor; false when there is too little
-  // work to share.
-  [[nodiscard]] bool ShareLists(std::size_t pTotal, const std::vector<std::size_t>& pListSizes,
-                                const std::function<TMftRecordBatch(std::size_t, std::size_t)>& pBatch);
+  [[nodiscard]] TMftRecordBatch SnapshotRange(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot,
+                                              std::size_t pFirst, std::size_t pEnd) const;
   void SearchFolders(const std::vector<TPair<std::int64_t, TMftHardlinkData>>& pFolders);
   void SearchContainersOfSnapshot(const TMftFileSnapshot& pSnapshot);
   // The observer while the root is being filled, else none.
@@ -150,6 +159,10 @@ class TVirtualMftSearchWorkItem : public TMftBaseSearchWorkItem, public virtual 
 
   std::atomic<bool> fTraverseContainerFileForFolders{false};
   TNotifiedRecordFilter fNotified;
+  // Compiled once per search; shared by every range.
+  const std::shared_ptr<const TNameMatcher> fMatcher;
+  // Set before the item subscribes to the dictionaries, then only read.
+  std::shared_ptr<const TFolderRecordSet> fBelow;
 };
 
 class TMftSearchWorkItem : public TVirtualMftSearchWorkItem {
