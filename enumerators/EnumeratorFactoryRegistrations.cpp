@@ -60,10 +60,10 @@ void RegisterEnumerators(std::span<const TEnumeratorRegistration> registrations)
 }
 
 void RegisterProgramEnumerators() {
+  // The classes are registered once; the slots are installed on every call,
+  // so that a call always leaves them pointing at this library.
   static std::atomic<bool> registered{false};
-  if (registered.exchange(true)) return;
-  const auto table = ProgramEnumeratorTable();
-  RegisterEnumerators(table);
+  if (!registered.exchange(true)) RegisterEnumerators(ProgramEnumeratorTable());
   // The scan roots sit below this library and reach the factory through its slot.
   SetHierarchicalEnumeratorFactory(&THierarchicalEnumeratorFactory::CreateForPath);
   // Scanning all drives lists the computer folder through the drive enumerator.
