@@ -1,6 +1,5 @@
 #include "ntfs/FileDictionary.h"
 
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -188,9 +187,13 @@ class TFileDictionary::TStore {
     if (block.use_count() > 1) {
       block = std::make_shared<TBlock>(*block);
     } else {
-      // Pairs with the release of a snapshot that let go of the block on
-      // another thread, so that its reads happen before these writes.
-      std::atomic_thread_fence(std::memory_order_acquire);
+      // A snapshot that let go of the block on another thread did so with a
+      // release decrement of its count. Taking and dropping a reference is an
+      // acquire-release change of that count, which reads from the decrement:
+      // the snapshot's reads happen before the writes that follow. (A fence
+      // after the count's relaxed read would do too, but ThreadSanitizer
+      // cannot follow fences.)
+      [[maybe_unused]] const std::shared_ptr<TBlock> acquired = block;
     }
     return *block;
   }
