@@ -245,7 +245,7 @@ bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHi
   const auto& snapshot = *fFiles.Snapshot;
   std::vector<PHierarchicalObject> objects;
   objects.reserve(pHits.size());
-  for (const auto position : pHits) objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(position).ToItemData()));
+  for (const auto position : pHits) objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(position)));
   pHits.clear();
   return AddHits(objects);
 }
