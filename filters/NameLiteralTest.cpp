@@ -128,7 +128,7 @@ TNameLiteralTest::TNameLiteralTest(std::string_view literal, TNameLiteralMode mo
 bool TNameLiteralTest::Matches(std::string_view name) const noexcept {
   if (fUpper.empty()) return false;
   if (fAscii) {
-    if (!fHasNonAsciiTwins || !NameHasAsciiTwin(name)) return MatchesAscii(name);
+    if (!fHasNonAsciiTwins || NameIsAscii(name) || !NameHasAsciiTwin(name)) return MatchesAscii(name);
     return MatchesFolded(name);
   }
   // A code point of the literal lies outside ASCII after upper-casing, and

@@ -48,6 +48,9 @@ struct TNameNode {
 class TNameProgram final : public TNameMatcher {
  public:
   [[nodiscard]] bool Matches(std::string_view name, bool isFolder) const noexcept override {
+    // Most queries are one literal: tested without a walk through the nodes.
+    const TNameNode& root = fNodes[fRoot];
+    if (root.Kind == TNameNodeKind::nkLiteral) return Literals[root.First].Matches(name) != root.Invert;
     return Evaluate(fRoot, name, isFolder);
   }
 
@@ -142,6 +145,9 @@ class TNameMatcherCompiler {
       if (!node) return std::nullopt;
       children.push_back(*node);
     }
+    // A junction of one test answers as that test: the test is the node, so
+    // that a name is not walked through a chain of junctions to its test.
+    if (children.size() == 1) return children.front();
     return fProgram.AddJunction(isAnd ? TNameNodeKind::nkAnd : TNameNodeKind::nkOr, children);
   }
 

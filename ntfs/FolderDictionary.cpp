@@ -20,6 +20,7 @@ void TFolderDictionary::ForgetName(std::int64_t record) {
 void TFolderDictionary::Store(std::int64_t record, const TPackedFolderEntry& packed) {
   ForgetName(record);
   fFolders.insert_or_assign(record, packed);
+  fNameIndexValid = false;
 }
 
 void TFolderDictionary::CompactNamesIfWasteful() {
@@ -28,6 +29,7 @@ void TFolderDictionary::CompactNamesIfWasteful() {
   for (auto& [record, packed] : fFolders) packed.Name = names.AddStored(fNames.Locate(packed.Name));
   fNames = std::move(names);
   fDeadNameBytes = 0;
+  fNameIndexValid = false;
 }
 
 std::size_t TFolderDictionary::DeadNameBytes() const {
@@ -95,11 +97,27 @@ std::vector<std::pair<std::int64_t, std::int64_t>> TFolderDictionary::GetParents
   return parents;
 }
 
+const std::vector<TFolderDictionary::TFolderNameRef>& TFolderDictionary::NameIndex() const {
+  if (!fNameIndexValid) {
+    fNameIndex.clear();
+    fNameIndex.reserve(fFolders.size());
+    for (const auto& [record, packed] : fFolders) fNameIndex.push_back({record, fNames.Locate(packed.Name)});
+    fNameIndexValid = true;
+  }
+  return fNameIndex;
+}
+
 std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(const TNameMatcher& pMatcher) const {
-  std::vector<TPair<std::int64_t, TMftHardlinkData>> found;
+  std::vector<std::int64_t> records;
   TReadLock lock(fLock);
-  for (const auto& [record, packed] : fFolders)
-    if (pMatcher.Matches(fNames.Name(packed.Name), true)) found.emplace_back(record, UnpackFolderEntry(packed, record, fNames));
+  {
+    const std::lock_guard indexLock(fNameIndexLock);
+    for (const auto& folder : NameIndex())
+      if (pMatcher.Matches(TMftNameArena::NameAt(folder.StoredName), true)) records.push_back(folder.Record);
+  }
+  std::vector<TPair<std::int64_t, TMftHardlinkData>> found;
+  found.reserve(records.size());
+  for (const auto record : records) found.emplace_back(record, UnpackFolderEntry(fFolders.at(record), record, fNames));
   return found;
 }
 
@@ -121,6 +139,7 @@ void TFolderDictionary::Remove(const std::int64_t& key) {
   TWriteLock lock(fLock);
   ForgetName(key);
   fFolders.erase(key);
+  fNameIndexValid = false;
   CompactNamesIfWasteful();
 }
 
@@ -129,6 +148,7 @@ void TFolderDictionary::Clear() {
   fFolders.clear();
   fNames = TMftNameArena();
   fDeadNameBytes = 0;
+  fNameIndexValid = false;
 }
 
 void TFolderDictionary::Add(const TMftItemData& pEntry) {

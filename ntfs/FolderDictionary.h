@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -57,10 +58,24 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   // Under the exclusive lock.
   void CompactNamesIfWasteful();
 
+  // Each folder's record and where its name is stored, one after another:
+  // FindNames reads them in a row instead of walking the nodes of the map,
+  // which costs a cache miss per folder. Made on the first FindNames after
+  // a change (under the shared lock, so guarded by fNameIndexLock); every
+  // change under the exclusive lock drops it.
+  struct TFolderNameRef {
+    std::int64_t Record;
+    const char* StoredName;
+  };
+  [[nodiscard]] const std::vector<TFolderNameRef>& NameIndex() const;
+
   mutable TSlimReaderWriterLock fLock;
   TMftNameArena fNames;
   std::size_t fDeadNameBytes = 0;
   std::unordered_map<std::int64_t, TPackedFolderEntry> fFolders;
+  mutable std::mutex fNameIndexLock;
+  mutable std::vector<TFolderNameRef> fNameIndex;
+  mutable bool fNameIndexValid = false;
   const std::shared_ptr<TMftItemDataObservable> fObserverSet;
   const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
 };

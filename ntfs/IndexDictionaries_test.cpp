@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/containers/ArgumentOutOfRange.h"
@@ -532,6 +534,63 @@ TEST(FolderDictionary, FindNamesUnpacksTheFoldersTheMatcherTakes) {
     EXPECT_EQ(byRecord[record], stored);
   }
   EXPECT_TRUE(folders->FindNames(TFolderNameTest("nowhere")).empty());
+}
+
+// A search after a change finds the folders as they are then, whatever the
+// change, also when the names were compacted into a fresh arena meanwhile.
+TEST(FolderDictionary, FindNamesSeesEachChangeSinceTheLastSearch) {
+  struct TCase {
+    const char* Title;
+    std::function<void(TFolderDictionary&)> Change;
+    std::vector<std::int64_t> Expected;
+  };
+  const std::string padding(200, 'p');
+  const std::vector<TCase> cases{
+      {"renamed into a hit", [](TFolderDictionary& f) { f.AddOrSetValue(101, Entry(101, 5, "Photos new").MftHardlinkData); },
+       {100, 101}},
+      {"renamed out of the hits", [](TFolderDictionary& f) { f.AddOrSetValue(100, Entry(100, 5, "plain").MftHardlinkData); },
+       {}},
+      {"added", [](TFolderDictionary& f) { f.Add(Entry(300, 5, "More Photos")); }, {100, 300}},
+      {"added in a batch",
+       [](TFolderDictionary& f) {
+         TMftEntryBatch batch;
+         auto folder = Entry(301, 5, "Batch Photos");
+         folder.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x10);
+         batch.Add(folder);
+         f.AddRange(batch);
+       },
+       {100, 301}},
+      {"removed", [](TFolderDictionary& f) { f.Remove(100); }, {}},
+      {"cleared", [](TFolderDictionary& f) { f.Clear(); }, {}},
+      {"names compacted",
+       [&padding](TFolderDictionary& f) {
+         // Renamed until the dead names shrink: they were compacted.
+         std::size_t dead = 0;
+         for (int i = 0; f.DeadNameBytes() >= dead; ++i) {
+           dead = f.DeadNameBytes();
+           f.AddOrSetValue(102, Entry(102, 5, padding + std::to_string(i)).MftHardlinkData);
+         }
+       },
+       {100}},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.Title);
+    const auto folders = New<TFolderDictionary>();
+    folders->Add(Entry(100, 5, "Photos"));
+    folders->Add(Entry(101, 5, "docs"));
+    folders->Add(Entry(102, 5, "music"));
+    ASSERT_EQ(folders->FindNames(TFolderNameTest("Photos")).size(), 1u);
+    testCase.Change(*folders);
+    std::vector<std::int64_t> found;
+    for (const auto& pair : folders->FindNames(TFolderNameTest("Photos"))) {
+      TMftHardlinkData stored;
+      ASSERT_TRUE(folders->TryGetValue(pair.Key, stored));
+      EXPECT_EQ(pair.Value, stored);
+      found.push_back(pair.Key);
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, testCase.Expected);
+  }
 }
 
 TEST(IndexDictionaries, ABatchGoesToTheDictionaryOfItsKind) {

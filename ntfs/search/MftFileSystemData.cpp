@@ -8,23 +8,42 @@
 
 namespace qel {
 
+namespace {
+
+// The entry as a view of its own fields, for the one constructor both forms share.
+TMftItemView MftFileSystemDataView(const TMftItemData& pMftItemData) {
+  const auto& unique = pMftItemData.MftHardlinkData.MftUniqueHardlinkData;
+  return TMftItemView{pMftItemData.MftFileSizeData, pMftItemData.NumberOfHardlinks,
+                      pMftItemData.MftHardlinkData.MftCommonHardlinkData, unique.ParentFRN, unique.DOSName, unique.Name};
+}
+
+}  // namespace
+
 TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                        const TMftItemData& pMftItemData)
+    : TMftFileSystemData(pRoot, MftFileSystemDataView(pMftItemData)) {}
+
+TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry)
     : THierarchicalObject(pRoot),
-      fParentMftRecordNumber(pMftItemData.MftHardlinkData.MftUniqueHardlinkData.ParentFRN),
-      fHardlinks(pMftItemData.NumberOfHardlinks),
-      fADSSizeOnDisk(pMftItemData.MftFileSizeData.ADSSizeOnDisk) {
-  const auto& common = pMftItemData.MftHardlinkData.MftCommonHardlinkData;
-  fName = pMftItemData.MftHardlinkData.MftUniqueHardlinkData.Name;
+      fParentMftRecordNumber(pEntry.ParentFRN),
+      fHardlinks(pEntry.NumberOfHardlinks),
+      fADSSizeOnDisk(pEntry.MftFileSizeData.ADSSizeOnDisk) {
+  const auto& common = pEntry.MftCommonHardlinkData;
+  fName = pEntry.Name;
   SetDates(common.CreationDate, common.LastChangeDate, common.LastAccessDate);
   fAttributes = common.Attributes;
-  SetAllocated(pMftItemData.MftFileSizeData.SizeOnDisk);
-  fSize = pMftItemData.MftFileSizeData.Size;
+  SetAllocated(pEntry.MftFileSizeData.SizeOnDisk);
+  fSize = pEntry.MftFileSizeData.Size;
 }
 
 std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                                                const TMftItemData& pMftItemData) {
   return New<TMftFileSystemData>(pRoot, pMftItemData);
+}
+
+std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
+                                                               const TMftItemView& pEntry) {
+  return New<TMftFileSystemData>(pRoot, pEntry);
 }
 
 std::string TMftFileSystemData::GetParentPath() const {

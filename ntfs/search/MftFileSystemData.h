@@ -10,15 +10,20 @@
 
 #include "model/results/HierarchicalObject.h"
 #include "ntfs/MftItemData.h"
+#include "ntfs/PackedMftEntries.h"
 
 namespace qel {
 
 class TMftFileSystemData : public THierarchicalObject {
  public:
   TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemData& pMftItemData);
+  // From an entry read in place: its name is copied once, into the object.
+  TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry);
 
   [[nodiscard]] static std::shared_ptr<TMftFileSystemData> Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                                                   const TMftItemData& pMftItemData);
+  [[nodiscard]] static std::shared_ptr<TMftFileSystemData> Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
+                                                                  const TMftItemView& pEntry);
 
   // The parent folder's path with its delimiter, asked of the root once;
   // empty without root.

@@ -1,5 +1,7 @@
 #include "ntfs/search/SearchWorkItems.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -92,6 +94,16 @@ void SearchItemUnsubscribe(const std::shared_ptr<IInterface>& pDictionary,
   } else if (const auto folders = std::dynamic_pointer_cast<TFolderDictionary>(pDictionary)) {
     folders->Observers()->Unsubscribe(pObserver);
   }
+}
+
+// The processors this thread may run on (those the process was confined
+// to, not all of the machine's), at least one.
+std::size_t SearchItemUsableProcessors() {
+  const int counted = std::max(1, GetNumberOfProcessors());
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return static_cast<std::size_t>(counted);
+  return static_cast<std::size_t>(std::clamp(CPU_COUNT(&allowed), 1, counted));
 }
 
 }  // namespace
@@ -233,9 +245,22 @@ bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHi
   const auto& snapshot = *fFiles.Snapshot;
   std::vector<PHierarchicalObject> objects;
   objects.reserve(pHits.size());
-  for (const auto position : pHits) objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(position).ToItemData()));
+  for (const auto position : pHits) objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(position)));
   pHits.clear();
   return AddHits(objects);
+}
+
+bool TMftFileListSearchWorkItem::TakePiece(std::size_t& pFirst, std::size_t& pEnd) {
+  if (!fFiles.Next) {
+    if (std::exchange(fRangeTaken, true)) return false;
+    pFirst = fFiles.First;
+    pEnd = fFiles.End;
+    return pFirst < pEnd;
+  }
+  pFirst = fFiles.Next->fetch_add(kSharedPiece, std::memory_order_relaxed);
+  if (pFirst >= fFiles.End) return false;
+  pEnd = std::min(fFiles.End, pFirst + kSharedPiece);
+  return true;
 }
 
 bool TMftFileListSearchWorkItem::ScanSnapshot(TMftItemDataWrapper& pWrapper) {
@@ -244,18 +269,22 @@ bool TMftFileListSearchWorkItem::ScanSnapshot(TMftItemDataWrapper& pWrapper) {
   constexpr std::size_t kHitBatch = 4096;
   std::vector<std::uint32_t> hits;
   bool added = false;
-  std::size_t position = fFiles.First;
-  while (position < fFiles.End) {
-    // Pauses and stops are looked at once per block, not per entry.
-    if (ShouldStop()) return false;
-    const std::size_t blockEnd = position - position % TMftFileSnapshot::kBlockEntries + TMftFileSnapshot::kBlockEntries;
-    const std::size_t end = std::min(fFiles.End, blockEnd);
-    ScanBlock(position, end, pWrapper, hits);
-    fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(end - position));
-    position = end;
-    if ((!added && !hits.empty()) || hits.size() >= kHitBatch) {
-      if (!AddSnapshotHits(hits)) return false;
-      added = true;
+  std::size_t position = 0;
+  std::size_t pieceEnd = 0;
+  while (TakePiece(position, pieceEnd)) {
+    while (position < pieceEnd) {
+      // Pauses and stops are looked at once per block, not per entry.
+      if (ShouldStop()) return false;
+      const std::size_t blockEnd =
+          position - position % TMftFileSnapshot::kBlockEntries + TMftFileSnapshot::kBlockEntries;
+      const std::size_t end = std::min(pieceEnd, blockEnd);
+      ScanBlock(position, end, pWrapper, hits);
+      fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(end - position));
+      position = end;
+      if ((!added && !hits.empty()) || hits.size() >= kHitBatch) {
+        if (!AddSnapshotHits(hits)) return false;
+        added = true;
+      }
     }
   }
   return AddSnapshotHits(hits);
@@ -331,12 +360,15 @@ void TVirtualMftSearchWorkItem::DoWork() {
   const auto release = [this](const TMftItemData& record) { TestAddedRecord(record); };
   const TSearchFilterFlags filterFlags = fSearch->GetSearchOptions()->GetFilterFlags();
   const bool filesWanted = filterFlags.Contains(TSearchFilterFlag::FilesFilter);
+  // This thread's share of the files, scanned after the folders, so that
+  // the folders are searched while the other threads scan the files.
+  std::shared_ptr<TMftFileListSearchWorkItem> ownShare;
   if (filesWanted) {
     const auto filling = ObserverWhileFilling();
     auto snapshot = std::make_shared<const TMftFileSnapshot>(files->GetSnapshot(filling, CancellationIndicator()));
     if (filling) fNotified.SetFiles(snapshot, release);
     if (!WaitWhilePaused()) return;
-    SearchFileLists(snapshot);
+    ownShare = SearchFileLists(snapshot);
   }
   if (!WaitWhilePaused()) return;
   if (filterFlags.Contains(TSearchFilterFlag::FoldersFilter)) {
@@ -363,45 +395,45 @@ void TVirtualMftSearchWorkItem::DoWork() {
                                                 static_cast<std::int32_t>(pairs->size()));
     SearchFolders(*pairs);
   }
+  if (ownShare) ownShare->DoWork();
   // Live phase: the fill's records arrive through Update.
   while (HasState(fMftRoot->GetState(), rsScanning) && WaitWhilePaused()) std::this_thread::sleep_for(kSearchLiveWait);
 }
 
 TMftRecordBatch TVirtualMftSearchWorkItem::SnapshotRange(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot,
                                                          std::size_t pFirst, std::size_t pEnd) const {
-  return TMftRecordBatch{pSnapshot, pFirst, pEnd, {}, fMatcher, fBelow};
+  return TMftRecordBatch{pSnapshot, pFirst, pEnd, {}, fMatcher, fBelow, nullptr};
 }
 
-void TVirtualMftSearchWorkItem::SearchFileLists(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot) {
+std::shared_ptr<TMftFileListSearchWorkItem> TVirtualMftSearchWorkItem::SearchFileLists(
+    const std::shared_ptr<const TMftFileSnapshot>& pSnapshot) {
   const std::size_t count = pSnapshot->Count();
-  if (count == 0) return;
+  if (count == 0) return nullptr;
   if (fSearch->GetSearchOptions()->GetFlags().Contains(TSearchFlag::MultiThreading)) {
     // Slow column tests: many small ranges, in parallel.
     for (std::size_t first = 0; first < count; first += kSlowTestRange) {
-      if (!WaitWhilePaused()) return;
+      if (!WaitWhilePaused()) return nullptr;
       QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot,
                                                         SnapshotRange(pSnapshot, first, std::min(count, first + kSlowTestRange)),
                                                         fModifiedExpression)
                             ->AsWorkItem());
     }
-    return;
+    return nullptr;
   }
-  const auto processors = static_cast<std::size_t>(std::max(1, GetNumberOfProcessors()));
-  const std::size_t ranges = count < kScanSingleThreadedBelow ? 1 : processors;
-  if (ranges > 1 && !IsCancellationRequested()) {
-    // The ranges are queued at once and must run at once: the pool may not
-    // start their threads one by one.
-    const auto pool = fSearch->GetThreadPool();
-    if (pool->MinWorkerThreads() < static_cast<int>(ranges)) pool->SetMinWorkerThreads(static_cast<int>(ranges));
+  const std::size_t workers = count < kScanSingleThreadedBelow ? 1 : SearchItemUsableProcessors();
+  TMftRecordBatch range = SnapshotRange(pSnapshot, 0, count);
+  if (workers < 2 || IsCancellationRequested()) {
+    New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, std::move(range), fModifiedExpression)->DoWork();
+    return nullptr;
   }
-  const std::size_t share = (count + ranges - 1) / ranges;
-  for (std::size_t first = 0; first + share < count; first += share)
-    QueueOnSearchPool(
-        New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, SnapshotRange(pSnapshot, first, first + share), fModifiedExpression)
-            ->AsWorkItem());
-  // The last range on this thread, which would otherwise only wait.
-  const std::size_t last = (count - 1) / share * share;
-  New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, SnapshotRange(pSnapshot, last, count), fModifiedExpression)->DoWork();
+  // The items are queued at once and must run at once: the pool may not
+  // start their threads one by one.
+  const auto pool = fSearch->GetThreadPool();
+  if (pool->MinWorkerThreads() < static_cast<int>(workers)) pool->SetMinWorkerThreads(static_cast<int>(workers));
+  range.Next = std::make_shared<std::atomic<std::size_t>>(0);
+  for (std::size_t worker = 1; worker < workers; ++worker)
+    QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, range, fModifiedExpression)->AsWorkItem());
+  return New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, std::move(range), fModifiedExpression);
 }
 
 void TVirtualMftSearchWorkItem::SearchContainersOfSnapshot(const TMftFileSnapshot& pSnapshot) {
@@ -494,7 +526,7 @@ void TMftSearchWorkItem::ProcessUpdateQueue() {
   auto pending = fUpdateQueue->ExtractAll();
   auto& added = pending[TElementOperation::tvoAdd];
   if (added.empty()) return;
-  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr, nullptr},
+  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr, nullptr, nullptr},
                                                     fModifiedExpression)
                         ->AsWorkItem());
 }

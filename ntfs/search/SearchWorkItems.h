@@ -96,6 +96,11 @@ struct TMftRecordBatch {
   std::shared_ptr<const TNameMatcher> Matcher;
   // The folders whose entries are searched; nullptr for all.
   std::shared_ptr<const TFolderRecordSet> Below;
+  // The first position of the range no item has taken yet, shared by the
+  // items that scan the range together: each takes the next piece whenever
+  // it is done with one, so that a thread slowed down by other work leaves
+  // its share to the others. nullptr: the item scans its range alone.
+  std::shared_ptr<std::atomic<std::size_t>> Next;
 
   [[nodiscard]] std::size_t Count() const { return Snapshot ? End - First : Records.size(); }
 };
@@ -112,6 +117,13 @@ class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
  private:
   // False when the item stopped meanwhile.
   bool TestRecord(TMftItemDataWrapper& pWrapper, std::vector<PHierarchicalObject>& pHits, std::size_t& pTested);
+  // Positions taken at once from a range scanned together: a few blocks,
+  // enough that taking them costs nothing beside their test, few enough that
+  // the threads end together.
+  static constexpr std::size_t kSharedPiece = 4 * TMftFileSnapshot::kBlockEntries;
+
+  // The next piece of the range to scan; false when none is left.
+  bool TakePiece(std::size_t& pFirst, std::size_t& pEnd);
   // The range of the snapshot, a block at a time; false when stopped.
   bool ScanSnapshot(TMftItemDataWrapper& pWrapper);
   // Tests one block's share of the range; hits as positions.
@@ -120,6 +132,8 @@ class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
   bool AddSnapshotHits(std::vector<std::uint32_t>& pHits);
 
   TMftRecordBatch fFiles;
+  // A range scanned alone is one piece, taken once.
+  bool fRangeTaken = false;
 };
 
 class TVirtualMftSearchWorkItem : public TMftBaseSearchWorkItem, public virtual IMftItemDataObserver {
@@ -148,8 +162,12 @@ class TVirtualMftSearchWorkItem : public TMftBaseSearchWorkItem, public virtual 
  private:
   // The index server answers for the root instead; counts the item as started.
   [[nodiscard]] bool TryIndexServerSearch();
-  // Queues all ranges but the last at once and scans the last on this thread.
-  void SearchFileLists(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot);
+  // Queues the items that scan the snapshot together, one per usable
+  // processor but this thread's, and answers this thread's, to run once it
+  // has searched the folders; a snapshot too small to share is scanned at
+  // once and nullptr answered.
+  [[nodiscard]] std::shared_ptr<TMftFileListSearchWorkItem> SearchFileLists(
+      const std::shared_ptr<const TMftFileSnapshot>& pSnapshot);
   [[nodiscard]] TMftRecordBatch SnapshotRange(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot,
                                               std::size_t pFirst, std::size_t pEnd) const;
   void SearchFolders(const std::vector<TPair<std::int64_t, TMftHardlinkData>>& pFolders);
