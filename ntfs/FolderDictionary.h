@@ -86,6 +86,7 @@ class TSubFolderDictionary : public TConcurrentDictionary<std::int64_t, std::vec
  public:
   using TConcurrentDictionary::TConcurrentDictionary;
   using TConcurrentDictionary::Add;
+  using TConcurrentDictionary::Remove;
 
   void Add(std::int64_t pParent, std::int64_t pChild) override;
   void AddRange(std::span<const std::pair<std::int64_t, std::int64_t>> pChildrenAndParents) override;
