@@ -3,13 +3,14 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <string_view>
 #include <utility>
 
 #include "core/Exceptions.h"
-#include "core/dates/DateClock.h"
+#include "core/files/FileEntry.h"
 #include "platform/OsError.h"
 
 namespace qel {
@@ -24,8 +25,7 @@ struct TIsoArchiveCloser {
 };
 
 TQelFileTime IsoImageFileTime(std::int64_t pSeconds, long pNanoseconds) {
-  const std::int64_t ticks = pSeconds * 10000000 + pNanoseconds / 100 + static_cast<std::int64_t>(kUnixEpochFileTimeTicks);
-  return ticks <= 0 ? TQelFileTime() : TQelFileTime::FromInt64(ticks);
+  return FileTimeOfTimestamp({pSeconds, static_cast<std::uint32_t>(pNanoseconds), true});
 }
 
 std::string IsoImageEntryPath(std::string_view pName) {
@@ -50,6 +50,11 @@ std::string_view IsoImageParentOf(std::string_view pPath) {
   const auto slash = pPath.rfind('/');
   return slash == std::string_view::npos ? std::string_view() : pPath.substr(0, slash);
 }
+
+// The folder an entry lies in, or a folder path itself: the key of the
+// binary search over entries sorted by their folder.
+std::string_view IsoImageParentOfEither(const TIsoImageEntry& pEntry) { return IsoImageParentOf(pEntry.Path); }
+std::string_view IsoImageParentOfEither(std::string_view pFolder) { return pFolder; }
 
 }  // namespace
 
@@ -89,6 +94,11 @@ std::vector<TIsoImageEntry> ReadIsoImageEntries(const std::string& pImagePath) {
     for (std::string_view parent = IsoImageParentOf(entries[i].Path); !parent.empty();
          parent = IsoImageParentOf(parent))
       if (folders.insert(std::string(parent)).second) entries.push_back({std::string(parent), true, 0, {}, {}, {}});
+  // Each folder's entries in one run, in the image's order, so that a folder
+  // level finds its own by a binary search instead of a pass over them all.
+  std::stable_sort(entries.begin(), entries.end(), [](const TIsoImageEntry& left, const TIsoImageEntry& right) {
+    return IsoImageParentOf(left.Path) < IsoImageParentOf(right.Path);
+  });
   return entries;
 }
 
@@ -109,22 +119,28 @@ std::string TIsoImageEnumerator::GetEnumeratedPath() const {
 
 bool TIsoImageEnumerator::Next() {
   if (!fEntries) fEntries = std::make_shared<const std::vector<TIsoImageEntry>>(ReadIsoImageEntries(fImagePath));
-  const std::size_t count = fEntries->size();
-  if (fStarted && fIndex < count) ++fIndex;
-  fStarted = true;
-  for (; fIndex < count; ++fIndex)
-    if (IsoImageParentOf((*fEntries)[fIndex].Path) == fFolder) return true;
-  return false;
+  if (!fStarted) {
+    fStarted = true;
+    const auto [first, end] = std::equal_range(
+        fEntries->begin(), fEntries->end(), std::string_view(fFolder),
+        [](const auto& left, const auto& right) { return IsoImageParentOfEither(left) < IsoImageParentOfEither(right); });
+    fIndex = static_cast<std::size_t>(first - fEntries->begin());
+    fEnd = static_cast<std::size_t>(end - fEntries->begin());
+    return fIndex < fEnd;
+  }
+  if (fIndex < fEnd) ++fIndex;
+  return fIndex < fEnd;
 }
 
 void TIsoImageEnumerator::Reset(THierarchicalEnumeratorFlags pFlags) {
   fIndex = 0;
+  fEnd = 0;
   fStarted = false;
   TBaseVisualHierarchicalEnumerator::Reset(pFlags);
 }
 
 const TIsoImageEntry& TIsoImageEnumerator::Current() const {
-  if (!fEntries || !fStarted || fIndex >= fEntries->size())
+  if (!fEntries || !fStarted || fIndex >= fEnd)
     throw EInvalidOperation("TIsoImageEnumerator: there is no current entry");
   return (*fEntries)[fIndex];
 }

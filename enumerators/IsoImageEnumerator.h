@@ -24,7 +24,8 @@ struct TIsoImageEntry {
   TQelFileTime Creation;
 };
 
-// Every entry of the image, folders that only occur in entry paths included.
+// Every entry of the image, folders that only occur in entry paths included,
+// the entries of each folder together (in the image's order within it).
 // EOSError "Unable to open virtual disk." with the system's or libarchive's
 // text when the file cannot be read as an ISO image.
 [[nodiscard]] std::vector<TIsoImageEntry> ReadIsoImageEntries(const std::string& pImagePath);
@@ -61,7 +62,9 @@ class TIsoImageEnumerator : public TBaseVisualHierarchicalEnumerator {
   const std::string fImagePath;
   const std::string fFolder;
   std::shared_ptr<const std::vector<TIsoImageEntry>> fEntries;
+  // The current entry and the end of this folder's run of entries.
   std::size_t fIndex = 0;
+  std::size_t fEnd = 0;
   bool fStarted = false;
 };
 
