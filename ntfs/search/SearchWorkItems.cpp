@@ -218,23 +218,27 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
   const auto first = static_cast<std::uint32_t>(pFirst - base);
   const auto end = static_cast<std::uint32_t>(pEnd - base);
   const auto* below = fFiles.Below.get();
+  // Entries removed from the index, or outside the folders searched.
+  const auto passedOver = [&](std::uint32_t offset) {
+    return block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)));
+  };
   if (const auto* matcher = fFiles.Matcher.get()) {
     // The hot loop: a name read in place and one test, nothing built.
     for (std::uint32_t offset = first; offset < end; ++offset) {
-      if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
+      if (passedOver(offset)) continue;
       const std::string_view name = TMftNameArena::NameAt(snapshot.StoredName(block.Entries[offset].Name));
       if (matcher->Matches(name, false)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
     }
   } else {
     for (std::uint32_t offset = first; offset < end; ++offset) {
-      if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
+      if (passedOver(offset)) continue;
       pWrapper.Assign(snapshot.View(base + offset));
       if (Matches(pWrapper)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
     }
   }
   if (!fTraverseContainerFiles) return;
   for (std::uint32_t offset = first; offset < end; ++offset) {
-    if (block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)))) continue;
+    if (passedOver(offset)) continue;
     pWrapper.Assign(snapshot.View(base + offset));
     SearchContainerFile(pWrapper);
   }
