@@ -6,24 +6,17 @@
 // objectSid; classes "user" and "group"). Start it once per test program,
 // before any test runs threads: it spawns processes.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "tests/LoopbackPorts.h"
 
 namespace qel::testing {
 
@@ -54,11 +47,7 @@ class TLdapServer {
   }
 
   ~TLdapServer() {
-    if (fPid) {
-      ::kill(fPid, SIGTERM);
-      int status = 0;
-      ::waitpid(fPid, &status, 0);
-    }
+    StopLoopbackServer(fPid);
     std::error_code ignored;
     if (!fFolder.empty()) std::filesystem::remove_all(fFolder, ignored);
   }
@@ -113,50 +102,9 @@ objectclass ( 1.3.6.1.4.1.55555.2.2 NAME 'group' SUP top STRUCTURAL MUST cn
     return std::string("dn: ") + kSuffix + "\nobjectClass: dcObject\nobjectClass: organization\ndc: tolvane\no: tolvane\n\n";
   }
 
-  // A port that was free a moment ago.
-  static int FreePort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-    ::close(socket);
-    return port;
-  }
-
-  static bool Accepts(int port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(socket);
-    return connected;
-  }
-
-  static pid_t Spawn(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    // The tools' chatter stays out of the test output, and a server orphaned
-    // by a test program that died must not keep ctest waiting for its end.
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    return failed ? 0 : pid;
-  }
-
-  static int RunLdapTool(const std::vector<std::string>& arguments) {
-    const pid_t pid = Spawn(arguments);
+  static int RunLdapTool(std::vector<std::string> arguments) {
+    const std::string program = arguments.front();
+    const pid_t pid = SpawnQuietProcess(program, std::move(arguments), false);
     int status = 0;
     if (!pid || ::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -164,33 +112,15 @@ objectclass ( 1.3.6.1.4.1.55555.2.2 NAME 'group' SUP top STRUCTURAL MUST cn
 
   // slapd in the foreground (-d 0), so that it stays our child.
   void Start() {
-    fPort = FreePort();
-    const pid_t pid = Spawn({"slapd", "-d", "0", "-f", (fFolder / "slapd.conf").string(), "-h", Uri()});
-    if (!pid) {
-      fError = "slapd cannot be started";
-      return;
-    }
-    for (int wait = 0; wait < 100; ++wait) {
-      if (Accepts(fPort)) {
-        fPid = pid;
-        fError.clear();
-        return;
-      }
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        fError = "slapd ended at once (port " + std::to_string(fPort) + ")";
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    fError = "slapd did not listen on port " + std::to_string(fPort);
+    fPort = FreeLoopbackPort();
+    fPid = SpawnLoopbackServer("slapd", {"slapd", "-d", "0", "-f", (fFolder / "slapd.conf").string(), "-h", Uri()},
+                               fPort, std::chrono::seconds(5));
+    fError = fPid ? "" : "slapd did not listen on port " + std::to_string(fPort);
   }
 
   std::filesystem::path fFolder;
   pid_t fPid = 0;
-  int fPort = 0;
+  unsigned fPort = 0;
   std::string fError;
 };
 

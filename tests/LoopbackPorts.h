@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -50,31 +51,40 @@ inline bool LoopbackPortAccepts(unsigned port) {
   return connected;
 }
 
-// Starts program with arguments (the first is its name) and waits until it
-// accepts connections on port; its process id, or 0 when it ended before
-// (the port taken, a bad configuration) or did not answer within timeout.
-inline pid_t SpawnLoopbackServer(const std::string& program, std::vector<std::string> arguments, unsigned port,
-                                 std::chrono::seconds timeout) {
+// Starts program (looked up on the PATH unless it names a folder) with
+// arguments, the first being its name, and answers its process id, or 0.
+// Its output goes nowhere: a process orphaned by a test program that died
+// would otherwise keep ctest waiting for the end of that output. With
+// ownGroup it runs in a process group of its own, so that a server that
+// signals its group on the way out (smbd does) does not reach the test program.
+inline pid_t SpawnQuietProcess(const std::string& program, std::vector<std::string> arguments, bool ownGroup) {
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  // A process group of its own: a server that signals its group on the way
-  // out (smbd does) must not reach the test program.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  // Nor may it hold the test program's output: a server orphaned by a test
-  // program that died would keep ctest waiting for the end of that output.
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return 0;
+  return spawned == 0 ? pid : 0;
+}
+
+// Starts program as SpawnQuietProcess does, in a group of its own, and waits
+// until it accepts connections on port; its process id, or 0 when it ended
+// before (the port taken, a bad configuration) or did not answer within timeout.
+inline pid_t SpawnLoopbackServer(const std::string& program, std::vector<std::string> arguments, unsigned port,
+                                 std::chrono::seconds timeout) {
+  const pid_t pid = SpawnQuietProcess(program, std::move(arguments), true);
+  if (pid == 0) return 0;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
