@@ -26,6 +26,7 @@
 #include "model/search/SearchContainer.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
+#include "ntfs/MftNameRuns.h"
 #include "ntfs/search/MftFileSystemData.h"
 #include "ntfs/search/RemoteSearchWorkItems.h"
 #include "options/global/GlobalOptions.h"
@@ -229,11 +230,20 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
     // in the arena, each run tested in one call; entries passed over are
     // tested along and their hits dropped, which costs less than cutting
     // the runs at them.
-    ForEachNameRun(block, first, end, [&](std::uint32_t runFirst, const TNameRun& run) {
+    // A block's names take at most 64 MiB, far below what a run can hold.
+    const auto storedAt = [&](std::uint32_t i) {
+      // The entries are read only for their names' references: fetched
+      // ahead, so that the wait for memory overlaps the work on earlier names.
+      __builtin_prefetch(&block.Entries[std::min(first + i + 16, end - 1)]);
+      return snapshot.StoredName(block.Entries[first + i].Name);
+    };
+    fNameRuns.ForEach(end - first, storedAt, [&](std::uint32_t runFirst, const TNameRun& run) {
       fRunHits.clear();
       matcher->MatchesRun(run, false, fRunHits);
-      for (const auto hit : fRunHits)
-        if (!passedOver(runFirst + hit)) pHits.push_back(static_cast<std::uint32_t>(base + runFirst + hit));
+      for (const auto hit : fRunHits) {
+        const std::uint32_t offset = first + runFirst + hit;
+        if (!passedOver(offset)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
+      }
     });
   } else {
     for (std::uint32_t offset = first; offset < end; ++offset) {
@@ -248,49 +258,6 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
     pWrapper.Assign(snapshot.View(base + offset));
     SearchContainerFile(pWrapper);
   }
-}
-
-template <class F>
-void TMftFileListSearchWorkItem::ForEachNameRun(const TFileEntryBlock& pBlock, std::uint32_t pFirst, std::uint32_t pEnd,
-                                                F&& pVisit) {
-  const auto& snapshot = *fFiles.Snapshot;
-  // Room for a whole block, taken once per item; written through plain
-  // pointers, as members written by push_back would go through memory at
-  // every entry.
-  fRunStarts.resize(TMftFileSnapshot::kBlockEntries);
-  fRunEnds.resize(TMftFileSnapshot::kBlockEntries);
-  std::uint32_t* const starts = fRunStarts.data();
-  std::uint32_t* const ends = fRunEnds.data();
-  // The arena stores names in the order they were added, so the entries of
-  // a block mostly name one stretch of it; a renamed entry's name lies
-  // elsewhere and starts a run of its own, as does a new block of the arena.
-  // Runs stay far below 4 GiB: a block's names take at most 64 MiB.
-  const char* runData = nullptr;
-  const char* expected = nullptr;
-  std::uint32_t runFirst = pFirst;
-  std::uint32_t count = 0;
-  const auto flush = [&] {
-    if (count == 0) return;
-    pVisit(runFirst, TNameRun{runData, {starts, count}, {ends, count}});
-    count = 0;
-  };
-  for (std::uint32_t offset = pFirst; offset < pEnd; ++offset) {
-    // The entries are read only for their names' references: fetched ahead,
-    // so that the wait for memory overlaps the work on earlier names.
-    __builtin_prefetch(&pBlock.Entries[std::min(offset + 16, pEnd - 1)]);
-    const char* stored = snapshot.StoredName(pBlock.Entries[offset].Name);
-    const std::string_view name = TMftNameArena::NameAt(stored);
-    if (stored != expected) {
-      flush();
-      runData = stored;
-      runFirst = offset;
-    }
-    starts[count] = static_cast<std::uint32_t>(name.data() - runData);
-    ends[count] = static_cast<std::uint32_t>(name.data() + name.size() - runData);
-    ++count;
-    expected = name.data() + name.size();
-  }
-  flush();
 }
 
 bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHits) {

@@ -21,8 +21,8 @@
 #include "filters/NameMatcher.h"
 #include "model/ResultObjects.h"
 #include "model/search/SearchInterfaces.h"
-#include "ntfs/FileEntryBlock.h"
 #include "ntfs/IndexDictionaries.h"
+#include "ntfs/MftNameRuns.h"
 #include "ntfs/roots/MftRootInterfaces.h"
 #include "ntfs/search/MftItemDataWrapper.h"
 #include "ntfs/search/FolderRecordSet.h"
@@ -129,17 +129,12 @@ class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
   bool ScanSnapshot(TMftItemDataWrapper& pWrapper);
   // Tests one block's share of the range; hits as positions.
   void ScanBlock(std::size_t pFirst, std::size_t pEnd, TMftItemDataWrapper& pWrapper, std::vector<std::uint32_t>& pHits);
-  // pVisit(first offset, run) for the names of the block's entries from
-  // pFirst to pEnd, in runs of names that lie one after another in memory.
-  template <class F>
-  void ForEachNameRun(const TFileEntryBlock& pBlock, std::uint32_t pFirst, std::uint32_t pEnd, F&& pVisit);
   // Makes the result objects of the positions and adds them; false when stopped.
   bool AddSnapshotHits(std::vector<std::uint32_t>& pHits);
 
   TMftRecordBatch fFiles;
   // Scratch of the name runs, reused from block to block.
-  std::vector<std::uint32_t> fRunStarts;
-  std::vector<std::uint32_t> fRunEnds;
+  TMftNameRuns fNameRuns;
   std::vector<std::uint32_t> fRunHits;
   // A range scanned alone is one piece, taken once.
   bool fRangeTaken = false;
