@@ -19,8 +19,8 @@
 #include "core/threading/ThreadUtils.h"
 #include "core/threading/UpdateAggregator.h"
 #include "core/threading/WorkerThreadPool.h"
-#include "filters/NameRun.h"
 #include "filters/MultiExpression.h"
+#include "filters/NameRun.h"
 #include "model/PresenterIDs.h"
 #include "model/results/HierarchicalBaseDummy.h"
 #include "model/search/SearchContainer.h"
@@ -229,8 +229,8 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
     // The hot loop: names read in place, in runs that lie one after another
     // in the arena, each run tested in one call; entries passed over are
     // tested along and their hits dropped, which costs less than cutting
-    // the runs at them.
-    // A block's names take at most 64 MiB, far below what a run can hold.
+    // the runs at them. A block's names take at most 64 MiB, far below what
+    // a run can hold.
     const auto storedAt = [&](std::uint32_t i) {
       // The entries are read only for their names' references: fetched
       // ahead, so that the wait for memory overlaps the work on earlier names.
