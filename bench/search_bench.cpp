@@ -7,7 +7,9 @@
 // set). As reference, in the same run, grep over a file of the same
 // 1,000,000 full paths, with its exact command and the ratio.
 //
-//   search_bench [--entries N] [--runs R] [--no-grep]
+//   search_bench [--entries N] [--runs R] [--no-grep] [--only TEXT]
+//
+// --only runs just the queries whose title holds TEXT.
 
 #include <malloc.h>
 #include <sched.h>
@@ -47,6 +49,8 @@ struct TOptions {
   int Entries = 1000000;
   int Runs = 5;
   bool Grep = true;
+  // Only the queries whose title holds this text; all when empty.
+  std::string Only;
 };
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -56,6 +60,7 @@ TOptions ParseOptions(int argc, char** argv) {
     if (argument == "--entries" && i + 1 < argc) options.Entries = std::max(1000, std::atoi(argv[++i]));
     else if (argument == "--runs" && i + 1 < argc) options.Runs = std::max(1, std::atoi(argv[++i]));
     else if (argument == "--no-grep") options.Grep = false;
+    else if (argument == "--only" && i + 1 < argc) options.Only = argv[++i];
   }
   return options;
 }
@@ -298,6 +303,7 @@ int main(int argc, char** argv) {
   std::printf("%-28s %5s %10s %10s %9s %9s | %9s %9s %9s %7s\n", "query", "cores", "first hit", "finished",
               "cpu", "hits", "grep", "grep cpu", "grep hits", "ratio");
   for (const auto& query : BenchQueries()) {
+    if (std::string(query.Title).find(options.Only) == std::string::npos) continue;
     bench::TPeerRun peer;
     bench::TFigureSeries peerWall, peerCpu;
     if (options.Grep) {

@@ -1,5 +1,6 @@
 #include "filters/NameLiteralTest.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -28,26 +29,27 @@ bool NameLiteralIsAsciiLetter(unsigned char c) noexcept { return (c | 0x20) >= '
 
 // The `available` bytes from `at` (fewer than sixteen) followed by zeros,
 // read through registers only: a copy to the stack read back as one block
-// would stall on store forwarding, which costs more than the search.
+// would stall on store forwarding, which costs more than the search. The
+// halves go into the block as a vector of two, which the compiler builds in
+// registers, where a copy through an array of two would go to the stack.
 inline TNameLiteralBlock NameLiteralLoadPadded(const char* at, std::size_t available) noexcept {
-  std::uint64_t halves[2] = {0, 0};
+  using TNameLiteralHalves = std::uint64_t __attribute__((vector_size(16)));
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
   const auto load = [at](std::size_t from, std::size_t bytes) {
     std::uint64_t value = 0;
     std::memcpy(&value, at + from, bytes);
     return value;
   };
   if (available >= 8) {
-    halves[0] = load(0, 8);
-    if (available > 8) halves[1] = load(available - 8, 8) >> (8 * (16 - available));
+    low = load(0, 8);
+    if (available > 8) high = load(available - 8, 8) >> (8 * (16 - available));
   } else if (available >= 4) {
-    halves[0] = load(0, 4) | ((load(available - 4, 4) >> (8 * (8 - available))) << 32);
+    low = load(0, 4) | ((load(available - 4, 4) >> (8 * (8 - available))) << 32);
   } else {
-    for (std::size_t i = 0; i < available; ++i)
-      halves[0] |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    for (std::size_t i = 0; i < available; ++i) low |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
   }
-  TNameLiteralBlock block;
-  __builtin_memcpy(&block, halves, sizeof block);
-  return block;
+  return reinterpret_cast<TNameLiteralBlock>(TNameLiteralHalves{low, high});
 }
 
 // One bit per lane whose bytes are all set, lane 0 lowest.
@@ -204,6 +206,69 @@ bool TNameLiteralTest::ContainsAscii(std::string_view name) const noexcept {
   // The last step ends at the name's end and leaves out the positions already tested.
   const std::size_t lastAt = name.size() - span;
   return step(lastAt, at - lastAt);
+}
+
+bool TNameLiteralTest::MatchesRun(const TNameRun& run, std::vector<std::uint32_t>& hits) const {
+  if (fUpper.empty() || fMode != TNameLiteralMode::lmContains) return false;
+  if (fAscii) {
+    SearchRun(run, *this, true, fHasNonAsciiTwins, hits);
+    return true;
+  }
+  // Only names that hold the literal's ASCII run can hold the literal.
+  if (!fAsciiRun) return false;
+  fAsciiRun->SearchRun(run, *this, false, false, hits);
+  return true;
+}
+
+void TNameLiteralTest::SearchRun(const TNameRun& run, const TNameLiteralTest& decider, bool exact, bool twins,
+                                 std::vector<std::uint32_t>& hits) const {
+  const char* const data = run.Data;
+  const std::size_t size = run.Size();
+  const std::size_t length = fLower.size();
+  const std::size_t count = run.Count();
+  const auto* const ends = run.Ends.data();
+  // The name a position lies in is looked up only at candidates; they come
+  // in ascending order, so the look-up goes on from the last one.
+  std::size_t name = 0;
+  std::size_t decided = count;
+  // A candidate position: a lane where the literal's first and last bytes
+  // fit, or with twins the lead byte of dotless i or long s (0xC4 or 0xC5).
+  const auto candidate = [&](std::size_t at, bool literalFits, bool twinLead) {
+    name = static_cast<std::size_t>(std::upper_bound(ends + name, ends + count, static_cast<std::uint32_t>(at)) - ends);
+    if (name >= count || name == decided || at < run.Starts[name]) return;
+    bool hit = false;
+    if (literalFits && at + length <= ends[name] && AsciiEqualAt(data + at)) {
+      hit = exact || decider.Matches(run.Name(name));
+    } else if (twinLead && at + 1 < ends[name] &&
+               static_cast<unsigned char>(data[at + 1]) ==
+                   (static_cast<unsigned char>(data[at]) == 0xC4 ? 0xB1 : 0xBF)) {
+      hit = decider.Matches(run.Name(name));
+    } else {
+      return;
+    }
+    decided = name;
+    if (hit) hits.push_back(static_cast<std::uint32_t>(name));
+  };
+  const TNameLiteralBlock twinLeadWanted = TNameLiteralBlock{} + 0xC5;
+  std::size_t at = 0;
+  // Sixteen positions a step while both of the step's reads stay inside the run.
+  for (; at + length - 1 + kNameLiteralBlockBytes <= size; at += kNameLiteralBlockBytes) {
+    const TNameLiteralBlock firstBytes = NameLiteralLoad(data + at);
+    const TNameLiteralBlock lastBytes = NameLiteralLoad(data + at + length - 1);
+    const std::uint32_t fits = NameLiteralLaneBits(reinterpret_cast<TNameLiteralBlock>(
+        ((firstBytes | fFirstOr) == fFirstWanted) & ((lastBytes | fLastOr) == fLastWanted)));
+    const std::uint32_t leads =
+        twins ? NameLiteralLaneBits(reinterpret_cast<TNameLiteralBlock>((firstBytes | 1) == twinLeadWanted)) : 0;
+    for (std::uint32_t lanes = fits | leads; lanes != 0; lanes &= lanes - 1) {
+      const auto lane = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+      candidate(at + lane, (fits >> lane & 1) != 0, (leads >> lane & 1) != 0);
+    }
+  }
+  // The last positions, fewer than a step, one by one.
+  for (; at < size; ++at) {
+    const auto byte = static_cast<unsigned char>(data[at]);
+    candidate(at, at + length <= size, twins && (byte | 1) == 0xC5);
+  }
 }
 
 bool TNameLiteralTest::MatchesFolded(std::string_view name) const noexcept {

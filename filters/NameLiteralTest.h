@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "filters/NameRun.h"
 
 namespace qel {
 
@@ -25,8 +28,19 @@ class TNameLiteralTest {
   TNameLiteralTest(std::string_view literal, TNameLiteralMode mode);
 
   [[nodiscard]] bool Matches(std::string_view name) const noexcept;
+  // Appends to hits, ascending, the index of each name of the run that
+  // Matches, searching the run's bytes as one buffer; false (adding
+  // nothing) when the literal is no substring with an ASCII part to search
+  // for, and the names must be tested one by one.
+  bool MatchesRun(const TNameRun& run, std::vector<std::uint32_t>& hits) const;
 
  private:
+  // The literal's candidate positions over the run's bytes. A position
+  // where this ASCII literal lies inside one name: a hit when exact, else a
+  // name for decider's Matches. With twins, a name holding dotless i or
+  // long s also goes to decider. Each name is decided at most once.
+  void SearchRun(const TNameRun& run, const TNameLiteralTest& decider, bool exact, bool twins,
+                 std::vector<std::uint32_t>& hits) const;
   [[nodiscard]] bool MatchesAscii(std::string_view name) const noexcept;
   [[nodiscard]] bool ContainsAscii(std::string_view name) const noexcept;
   [[nodiscard]] bool AsciiEqualAt(const char* at) const noexcept;

@@ -1,5 +1,8 @@
 #include "filters/NameMaskTest.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace qel {
@@ -28,9 +31,28 @@ std::string NameMaskSuffix(std::string_view masks) {
 }  // namespace
 
 TNameMaskTest::TNameMaskTest(TMaskList list, std::string_view masks)
-    : fList(std::move(list)), fSuffix(NameMaskSuffix(masks)) {}
+    : fList(std::move(list)), fSuffix(NameMaskSuffix(masks)) {
+  if (std::endian::native != std::endian::little || fSuffix.empty() || fSuffix.size() > sizeof(std::uint64_t)) return;
+  const std::size_t skipped = sizeof(std::uint64_t) - fSuffix.size();
+  for (std::size_t i = 0; i < fSuffix.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(fSuffix[i]);
+    const unsigned shift = static_cast<unsigned>(8 * (skipped + i));
+    fSuffixWanted |= std::uint64_t{byte} << shift;
+    if (byte >= 'a' && byte <= 'z') fSuffixOr |= std::uint64_t{0x20} << shift;
+    fSuffixLanes |= std::uint64_t{0xFF} << shift;
+  }
+}
 
 bool TNameMaskTest::Matches(std::string_view name) const noexcept {
+  if (fSuffixLanes != 0 && name.size() >= sizeof(std::uint64_t)) {
+    // The name's last eight bytes at once: the same test as below, without a
+    // loop over the suffix.
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, name.data() + name.size() - sizeof tail, sizeof tail);
+    tail &= fSuffixLanes;
+    if ((tail & 0x8080808080808080ull) == 0 && (tail | fSuffixOr) != fSuffixWanted) return false;
+    return fList.Matches(name);
+  }
   if (!fSuffix.empty()) {
     // Only where the name's last bytes are ASCII are they its last
     // characters, folded byte by byte; otherwise the mask decides.

@@ -4,6 +4,7 @@
 // turns away every name that does not end in that text before the mask is
 // walked, which is most names.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ class TNameMaskTest {
   TMaskList fList;
   // ASCII text, in lower case, that every matching name ends with; empty when none is known.
   std::string fSuffix;
+  // A suffix of at most eight bytes as the last bytes of a word read from a
+  // name's end: the bytes wanted, 0x20 where a letter may be in either case,
+  // and which bytes of the word are the suffix's (none: no such suffix).
+  std::uint64_t fSuffixWanted = 0;
+  std::uint64_t fSuffixOr = 0;
+  std::uint64_t fSuffixLanes = 0;
 };
 
 }  // namespace qel

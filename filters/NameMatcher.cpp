@@ -1,5 +1,6 @@
 #include "filters/NameMatcher.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,13 @@ namespace qel {
 
 namespace {
 constexpr int kNameMatcherDirectoryBit = 4;  // FILE_ATTRIBUTE_DIRECTORY
+
+// The names of the run one by one.
+template <class F>
+void NameMatcherTestEach(const TNameRun& run, std::vector<std::uint32_t>& hits, F&& matches) {
+  for (std::size_t i = 0; i < run.Count(); ++i)
+    if (matches(run.Name(i))) hits.push_back(static_cast<std::uint32_t>(i));
+}
 }  // namespace
 
 enum class TNameNodeKind : std::uint8_t {
@@ -52,6 +60,19 @@ class TNameProgram final : public TNameMatcher {
     const TNameNode& root = fNodes[fRoot];
     if (root.Kind == TNameNodeKind::nkLiteral) return Literals[root.First].Matches(name) != root.Invert;
     return Evaluate(fRoot, name, isFolder);
+  }
+
+  void MatchesRun(const TNameRun& run, bool isFolder, std::vector<std::uint32_t>& hits) const override {
+    const TNameNode& root = fNodes[fRoot];
+    if (root.Kind == TNameNodeKind::nkLiteral) {
+      const std::size_t before = hits.size();
+      if (Literals[root.First].MatchesRun(run, hits)) {
+        if (root.Invert) Complement(hits, before, run.Count());
+        return;
+      }
+    }
+    // Called directly, not through the base: the class is final.
+    NameMatcherTestEach(run, hits, [&](std::string_view name) { return Matches(name, isFolder); });
   }
 
   [[nodiscard]] std::uint32_t Add(TNameNode node) {
@@ -95,6 +116,20 @@ class TNameProgram final : public TNameMatcher {
         break;
     }
     return result != node.Invert;
+  }
+
+  // Replaces the ascending indices from `from` on by the others below count.
+  static void Complement(std::vector<std::uint32_t>& hits, std::size_t from, std::size_t count) {
+    const std::vector<std::uint32_t> matched(hits.begin() + static_cast<std::ptrdiff_t>(from), hits.end());
+    hits.resize(from);
+    std::size_t next = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (next < matched.size() && matched[next] == i) {
+        ++next;
+      } else {
+        hits.push_back(i);
+      }
+    }
   }
 
   // The rare pattern forms that keep their own test; those tests allocate nothing.
@@ -237,6 +272,10 @@ class TNameMatcherCompiler {
 
   TNameProgram& fProgram;
 };
+
+void TNameMatcher::MatchesRun(const TNameRun& run, bool isFolder, std::vector<std::uint32_t>& hits) const {
+  NameMatcherTestEach(run, hits, [&](std::string_view name) { return Matches(name, isFolder); });
+}
 
 std::unique_ptr<const TNameMatcher> CompileNameMatcher(const IExpression& expression) {
   auto program = std::make_unique<TNameProgram>();

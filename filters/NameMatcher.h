@@ -5,10 +5,13 @@
 // allocating per name. Compiled once per search and then only read, by every
 // thread of the scan at once.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "filters/ExpressionInterfaces.h"
+#include "filters/NameRun.h"
 
 namespace qel {
 
@@ -19,6 +22,10 @@ class TNameMatcher {
   // what the expression's Matches answers for such an entry; never
   // allocates and never throws.
   [[nodiscard]] virtual bool Matches(std::string_view name, bool isFolder) const noexcept = 0;
+  // Appends to hits, in ascending order, the index of each name of the run
+  // that Matches (all of the same kind, isFolder). Allocates nothing but
+  // the room hits needs.
+  virtual void MatchesRun(const TNameRun& run, bool isFolder, std::vector<std::uint32_t>& hits) const;
 };
 
 // The name test equivalent to the expression, or nullptr when the expression

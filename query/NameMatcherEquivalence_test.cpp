@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "filters/ItemExpressions.h"
 #include "filters/MultiExpression.h"
 #include "filters/NameMatcher.h"
+#include "filters/NameRun.h"
 #include "filters/NumericExpressions.h"
 #include "filters/StringExpression.h"
 #include "query/Parser.h"
@@ -46,6 +49,32 @@ const std::vector<std::string>& NameMatcherTrapNames() {
   return names;
 }
 
+// The trap names one after another in one buffer, each behind the bytes of
+// `gap`, as a store lays them out for a test of the whole run.
+struct TNameMatcherTrapRun {
+  std::string Bytes;
+  std::vector<std::uint32_t> Starts;
+  std::vector<std::uint32_t> Ends;
+
+  TNameMatcherTrapRun(const std::vector<std::string>& names, const std::string& gap) {
+    for (const std::string& name : names) {
+      Bytes += gap;
+      Starts.push_back(static_cast<std::uint32_t>(Bytes.size()));
+      Bytes += name;
+      Ends.push_back(static_cast<std::uint32_t>(Bytes.size()));
+    }
+  }
+  [[nodiscard]] TNameRun Run() const { return TNameRun{Bytes.data(), Starts, Ends}; }
+};
+
+// Between the names: nothing (so that a literal could run on from one name
+// into the next), a length header as the index writes it, or bytes that
+// look like a literal, its ends or the lead of dotless i.
+const std::vector<std::string>& NameMatcherTrapGaps() {
+  static const std::vector<std::string> gaps = {"", "p", "\x80\x02", "photo", "o.", "\xC4\xB1", "\xC5"};
+  return gaps;
+}
+
 class NameMatcherEquivalenceTest : public ::testing::Test {
  protected:
   static TGrammarSettings Settings(bool languageProcessing) {
@@ -65,6 +94,30 @@ class NameMatcherEquivalenceTest : public ::testing::Test {
         const bool expected = expression.Matches(item)->Value() == TMatchResultValue::Match;
         EXPECT_EQ(matcher->Matches(name, folder), expected)
             << label << " | name: \"" << name << "\"" << (folder ? " (folder)" : "");
+      }
+    }
+    ExpectSameAnswersOverRuns(*matcher, label);
+  }
+
+  // The names tested as runs, all in one and each alone, answer as each name alone.
+  static void ExpectSameAnswersOverRuns(const TNameMatcher& matcher, const std::string& label) {
+    const std::vector<std::string>& names = NameMatcherTrapNames();
+    for (const std::string& gap : NameMatcherTrapGaps()) {
+      for (const bool folder : {false, true}) {
+        std::vector<std::uint32_t> expected;
+        for (std::size_t i = 0; i < names.size(); ++i)
+          if (matcher.Matches(names[i], folder)) expected.push_back(static_cast<std::uint32_t>(i));
+        const TNameMatcherTrapRun whole(names, gap);
+        std::vector<std::uint32_t> hits;
+        matcher.MatchesRun(whole.Run(), folder, hits);
+        EXPECT_EQ(hits, expected) << label << " | one run, gap \"" << gap << "\"" << (folder ? " (folder)" : "");
+        hits.clear();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          const std::size_t before = hits.size();
+          matcher.MatchesRun(TNameMatcherTrapRun({names[i]}, gap).Run(), folder, hits);
+          for (std::size_t hit = before; hit < hits.size(); ++hit) hits[hit] += static_cast<std::uint32_t>(i);
+        }
+        EXPECT_EQ(hits, expected) << label << " | runs of one, gap \"" << gap << "\"" << (folder ? " (folder)" : "");
       }
     }
   }

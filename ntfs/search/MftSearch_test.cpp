@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -187,6 +188,38 @@ TEST_F(MftSearchEngine, LargeRootsAreSharedAmongFileListItemsEachRecordOnce) {
   ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
   EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), (kFiles + 9) / 10);
   EXPECT_EQ(fCounter->Added.load(), (kFiles + 9) / 10);
+}
+
+// The scan reads a block's names as runs that lie one after another in the
+// name store: names rewritten in place (moved to the store's end), removed
+// entries whose names stay behind, and block ends break or pad those runs.
+TEST_F(MftSearchEngine, FilesAreFoundByTheNamesTheyHaveNowWhereverTheStoreKeepsThem) {
+  constexpr int kBlock = static_cast<int>(TMftFileSnapshot::kBlockEntries);
+  constexpr int kFiles = 2 * kBlock + 100;
+  const auto root = EngineTestRoot("/mnt/big", kFiles);
+  const auto parentOf = [](int i) -> std::int64_t { return i % 3 == 0 ? 5 : 20 + i % 2; };
+  const auto nameOf = [](int i) { return (i % 10 == 0 ? "report" : "note") + std::to_string(i) + ".txt"; };
+  const auto files = root->GetFiles();
+  // The same name with another DOS flag is stored anew, at the store's end.
+  for (const int i : {0, 1, 9, 30, kBlock - 1, kBlock, kBlock + 4, 2 * kBlock + 99}) {
+    auto entry = MftTestEntry(1000 + i, parentOf(i), nameOf(i));
+    entry.MftHardlinkData.MftUniqueHardlinkData.DOSName = true;
+    ASSERT_TRUE(files->Update(entry, parentOf(i))) << i;
+  }
+  const std::vector<int> removed = {20, kBlock - 6, 2 * kBlock - 2};
+  for (const int i : removed) {
+    TMftItemData entry;
+    ASSERT_TRUE(files->Remove(parentOf(i), nameOf(i), entry)) << i;
+  }
+  fRoots->Add(root);
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFiles; i += 10)
+    if (std::find(removed.begin(), removed.end(), i) == removed.end()) expected.push_back(nameOf(i));
+  std::sort(expected.begin(), expected.end());
+
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/big"}, {TSearchFilterFlag::FilesFilter}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(EngineHitNames(), expected);
 }
 
 TEST_F(MftSearchEngine, NestedSearchPathsUseTheOuterRootOnce) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <utility>
 
@@ -19,11 +20,13 @@
 #include "core/threading/UpdateAggregator.h"
 #include "core/threading/WorkerThreadPool.h"
 #include "filters/MultiExpression.h"
+#include "filters/NameRun.h"
 #include "model/PresenterIDs.h"
 #include "model/results/HierarchicalBaseDummy.h"
 #include "model/search/SearchContainer.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
+#include "ntfs/MftNameRuns.h"
 #include "ntfs/search/MftFileSystemData.h"
 #include "ntfs/search/RemoteSearchWorkItems.h"
 #include "options/global/GlobalOptions.h"
@@ -223,12 +226,25 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
     return block.IsDead(offset) || (below && !below->Contains(block.Parent(offset)));
   };
   if (const auto* matcher = fFiles.Matcher.get()) {
-    // The hot loop: a name read in place and one test, nothing built.
-    for (std::uint32_t offset = first; offset < end; ++offset) {
-      if (passedOver(offset)) continue;
-      const std::string_view name = TMftNameArena::NameAt(snapshot.StoredName(block.Entries[offset].Name));
-      if (matcher->Matches(name, false)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
-    }
+    // The hot loop: names read in place, in runs that lie one after another
+    // in the arena, each run tested in one call; entries passed over are
+    // tested along and their hits dropped, which costs less than cutting
+    // the runs at them. A block's names take at most 64 MiB, far below what
+    // a run can hold.
+    const auto storedAt = [&](std::uint32_t i) {
+      // The entries are read only for their names' references: fetched
+      // ahead, so that the wait for memory overlaps the work on earlier names.
+      __builtin_prefetch(&block.Entries[std::min(first + i + 16, end - 1)]);
+      return snapshot.StoredName(block.Entries[first + i].Name);
+    };
+    fNameRuns.ForEach(end - first, storedAt, [&](std::uint32_t runFirst, const TNameRun& run) {
+      fRunHits.clear();
+      matcher->MatchesRun(run, false, fRunHits);
+      for (const auto hit : fRunHits) {
+        const std::uint32_t offset = first + runFirst + hit;
+        if (!passedOver(offset)) pHits.push_back(static_cast<std::uint32_t>(base + offset));
+      }
+    });
   } else {
     for (std::uint32_t offset = first; offset < end; ++offset) {
       if (passedOver(offset)) continue;

@@ -22,6 +22,7 @@
 #include "model/ResultObjects.h"
 #include "model/search/SearchInterfaces.h"
 #include "ntfs/IndexDictionaries.h"
+#include "ntfs/MftNameRuns.h"
 #include "ntfs/roots/MftRootInterfaces.h"
 #include "ntfs/search/MftItemDataWrapper.h"
 #include "ntfs/search/FolderRecordSet.h"
@@ -117,10 +118,11 @@ class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
  private:
   // False when the item stopped meanwhile.
   bool TestRecord(TMftItemDataWrapper& pWrapper, std::vector<PHierarchicalObject>& pHits, std::size_t& pTested);
-  // Positions taken at once from a range scanned together: a few blocks,
-  // enough that taking them costs nothing beside their test, few enough that
-  // the threads end together.
-  static constexpr std::size_t kSharedPiece = 4 * TMftFileSnapshot::kBlockEntries;
+  // Positions taken at once from a range scanned together: one block. Taking
+  // it is one atomic add beside the test of thousands of names, and a thread
+  // that the system sets aside for a while holds back no more than that
+  // block, so that the threads end together.
+  static constexpr std::size_t kSharedPiece = TMftFileSnapshot::kBlockEntries;
 
   // The next piece of the range to scan; false when none is left.
   bool TakePiece(std::size_t& pFirst, std::size_t& pEnd);
@@ -132,6 +134,9 @@ class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
   bool AddSnapshotHits(std::vector<std::uint32_t>& pHits);
 
   TMftRecordBatch fFiles;
+  // Scratch of the name runs, reused from block to block.
+  TMftNameRuns fNameRuns;
+  std::vector<std::uint32_t> fRunHits;
   // A range scanned alone is one piece, taken once.
   bool fRangeTaken = false;
 };
