@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -88,13 +89,18 @@ class TBaseConcurrentList : public TDisposableObject,
   // Reports exactly the items appended.
   void AddRange(const std::shared_ptr<IEnumerable<T>>& items) override {
     if (!items) throw EArgumentNilException("items");
-    const auto added = TDeletionSafeEnumerator<T>::CreateEnumerable(items->GetEnumerator());
+    AddRange(TDeletionSafeEnumerator<T>::CreateEnumerable(items->GetEnumerator()));
+  }
+
+  // Reports the items as one batch after the lock.
+  void AddRange(std::vector<T> items) override {
+    if (items.empty()) return;
     {
       TWriteLock lock(fLock);
-      fList.insert(fList.end(), added.begin(), added.end());
+      fList.insert(fList.end(), items.begin(), items.end());
       PublishCount();
     }
-    Report(added, TCollectionChangedAction::caAdded);
+    Report(items, TCollectionChangedAction::caAdded);
   }
 
   void Insert(int index, T item) override {
@@ -197,6 +203,11 @@ class TBaseConcurrentList : public TDisposableObject,
 
   // Reports one change; runs without the lock.
   virtual void Notify(const T& item, TCollectionChangedAction action) = 0;
+  // Reports changes of one kind to several items, in order, without the
+  // lock; item by item unless a subclass can pass on the whole batch.
+  virtual void NotifyRange(std::span<const T> items, TCollectionChangedAction action) {
+    for (const auto& item : items) Notify(item, action);
+  }
 
   // For a subclass that reads and changes the items as one step: it holds
   // the returned lock while it works on the items, calls no public operation
@@ -240,9 +251,9 @@ class TBaseConcurrentList : public TDisposableObject,
     Report(removed, TCollectionChangedAction::caRemoved);
   }
 
-  // One report per item, in order; a handler's error skips the rest.
+  // One report per item, in order, as one batch; a handler's error skips the rest.
   void Report(const std::vector<T>& items, TCollectionChangedAction action) {
-    for (const auto& item : items) Notify(item, action);
+    if (!items.empty()) NotifyRange(std::span<const T>(items), action);
   }
 
   std::vector<T> fList;

@@ -51,6 +51,8 @@ template <class T>
 class IConcurrentList : public virtual ISimpleList<T> {
  public:
   virtual void AddRange(const std::shared_ptr<IEnumerable<T>>& items) = 0;
+  // Appends the items in their order; for a batch that is already an array.
+  virtual void AddRange(std::vector<T> items) = 0;
   // Inserts before the position (0 to Count).
   virtual void Insert(int index, T item) = 0;
   virtual void InsertRange(int index, const std::vector<T>& items) = 0;

@@ -6,6 +6,7 @@
 // removed) and then lets go of its observers.
 
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "core/Core.h"
@@ -36,6 +37,9 @@ class TObservableConcurrentList : public TBaseConcurrentList<T>, public virtual 
   void Unsubscribe(const std::shared_ptr<IObserver<T>>& observer) override { fObservers->Unsubscribe(observer); }
   // Tells every observer, on the calling thread, without any lock held.
   void Notify(const T& value, TElementOperation operation) override { fObservers->Notify(value, operation); }
+  void NotifyRange(std::span<const T> values, TElementOperation operation) override {
+    fObservers->NotifyRange(values, operation);
+  }
 
  protected:
   // For subclasses that refuse construction without comparison and capacity.
@@ -43,6 +47,10 @@ class TObservableConcurrentList : public TBaseConcurrentList<T>, public virtual 
 
   void Notify(const T& item, TCollectionChangedAction action) override {
     fObservers->Notify(item, ListChangeToObserverChange(action));
+  }
+  // A batch of the list reaches each observer as one batch.
+  void NotifyRange(std::span<const T> items, TCollectionChangedAction action) override {
+    fObservers->NotifyRange(items, ListChangeToObserverChange(action));
   }
 
  private:

@@ -4,11 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Core.h"
 #include "core/containers/ContainersTesting.h"
+#include "core/containers/DeletionSafeEnumerator.h"
 
 namespace qel {
 namespace {
@@ -42,6 +45,12 @@ TEST_F(ObservableConcurrentListTest, EachChangeReachesTheObserversAsTheElementOp
       {"Add", [](auto& list) { list.Add(4); }, {{4, kListAdd}}},
       {"Insert", [](auto& list) { list.Insert(0, 4); }, {{4, kListAdd}}},
       {"InsertRange", [](auto& list) { list.InsertRange(1, {7, 8}); }, {{7, kListAdd}, {8, kListAdd}}},
+      {"AddRange of an array", [](auto& list) { list.AddRange(std::vector<int>{7, 8}); },
+       {{7, kListAdd}, {8, kListAdd}}},
+      {"AddRange of an enumerable",
+       [](auto& list) { list.AddRange(New<TDeletionSafeEnumerator<int>>(std::vector<int>{7, 8})); },
+       {{7, kListAdd}, {8, kListAdd}}},
+      {"AddRange of nothing", [](auto& list) { list.AddRange(std::vector<int>{}); }, {}},
       {"Remove", [](auto& list) { (void)list.Remove(2); }, {{2, kListRemove}}},
       {"Remove absent", [](auto& list) { (void)list.Remove(9); }, {}},
       {"Delete", [](auto& list) { list.Delete(0); }, {{1, kListRemove}}},
@@ -82,6 +91,46 @@ TEST_F(ObservableConcurrentListTest, DisposingEmptiesTheListAndThenLetsGoOfTheOb
   fObserver->Forget();
   fList->Add(7);
   EXPECT_TRUE(fObserver->Heard().empty());
+}
+
+// Records each batch it is given as one entry, and single changes apart.
+class TBatchObserver : public TInterfacedObject, public virtual IObserver<int> {
+ public:
+  void Update(const int& value, TElementOperation operation) override { Heard.push_back({{value}, operation}); }
+  void UpdateRange(std::span<const int> values, TElementOperation operation) override {
+    Heard.push_back({std::vector<int>(values.begin(), values.end()), operation});
+  }
+
+  std::vector<std::pair<std::vector<int>, TElementOperation>> Heard;
+};
+
+// Range changes reach an observer that takes batches as one batch each,
+// while an observer that does not still hears every item in order.
+TEST_F(ObservableConcurrentListTest, RangeChangesArriveAsBatchesOrItemByItem) {
+  const auto batches = New<TBatchObserver>();
+  fList->Subscribe(batches);
+  fList->AddRange(std::vector<int>{4, 5});
+  fList->InsertRange(0, {0});
+  fList->Add(6);
+  fList->DeleteRange(1, 2);
+  fList->Clear();
+  using TBatches = std::vector<std::pair<std::vector<int>, TElementOperation>>;
+  EXPECT_EQ(batches->Heard, (TBatches{{{4, 5}, kListAdd},
+                                      {{0}, kListAdd},
+                                      {{6}, kListAdd},
+                                      {{1, 2}, kListRemove},
+                                      {{0, 3, 4, 5, 6}, kListRemove}}));
+  EXPECT_EQ(fObserver->Heard(), (THeardItems{{4, kListAdd},
+                                             {5, kListAdd},
+                                             {0, kListAdd},
+                                             {6, kListAdd},
+                                             {1, kListRemove},
+                                             {2, kListRemove},
+                                             {0, kListRemove},
+                                             {3, kListRemove},
+                                             {4, kListRemove},
+                                             {5, kListRemove},
+                                             {6, kListRemove}}));
 }
 
 TEST_F(ObservableConcurrentListTest, AnObserverSubscribedTwiceHearsEachChangeOnceAndNothingAfterLeaving) {

@@ -90,6 +90,28 @@ TEST(TObservableTest, AnObserversErrorReachesTheNotifier) {
   EXPECT_THROW(observable->Subscribe(nullptr), EArgumentNilException);
 }
 
+// A batch is one change: an observer that joins while it is being told
+// hears none of it (a view that joined and then read the list would list
+// the rest twice), one that leaves meanwhile still hears all of it.
+TEST(TObservableTest, ABatchReachesTheObserversOfItsStartWhole) {
+  const auto observable = New<TObservable<int>>();
+  const auto late = New<TCountingObserver>();
+  const auto leaving = New<TCountingObserver>();
+  const auto changing = New<TCountingObserver>([&](TCountingObserver& self) {
+    if (self.Calls != 1) return;
+    observable->Subscribe(late);
+    observable->Unsubscribe(leaving);
+  });
+  observable->Subscribe(changing);
+  observable->Subscribe(leaving);
+  const std::vector<int> batch{1, 2, 3};
+  observable->NotifyRange(batch, tvoAdd);
+  EXPECT_EQ(changing->Calls, 3);
+  EXPECT_EQ(late->Calls, 0);
+  EXPECT_EQ(leaving->Calls, 3);
+  EXPECT_EQ(leaving->Sum, 6);
+}
+
 TEST(TObservableTest, DisposeReleasesEveryObserver) {
   const auto observable = New<TObservable<int>>();
   auto observer = New<TCountingObserver>();

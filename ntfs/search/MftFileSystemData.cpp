@@ -2,6 +2,7 @@
 
 #include "columns/MetaDataHelper.h"
 #include "columns/ViewTypes.h"
+#include "core/CompactNew.h"
 #include "core/Translate.h"
 #include "core/files/File.h"
 #include "ntfs/roots/MftRootInterfaces.h"
@@ -38,12 +39,12 @@ TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>&
 
 std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                                                const TMftItemData& pMftItemData) {
-  return New<TMftFileSystemData>(pRoot, pMftItemData);
+  return NewCompact<TMftFileSystemData>(pRoot, pMftItemData);
 }
 
 std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                                                const TMftItemView& pEntry) {
-  return New<TMftFileSystemData>(pRoot, pEntry);
+  return NewCompact<TMftFileSystemData>(pRoot, pEntry);
 }
 
 std::string TMftFileSystemData::GetParentPath() const {

@@ -193,8 +193,7 @@ void TMftBaseSearchWorkItem::AddIfMatches(const TMftItemDataWrapper& pWrapper) {
 bool TMftBaseSearchWorkItem::AddHits(std::vector<PHierarchicalObject>& pHits) {
   if (ShouldStop()) return false;
   if (pHits.empty()) return true;
-  ResultList()->AddRange(New<TDeletionSafeEnumerator<PHierarchicalObject>>(std::move(pHits)));
-  pHits = {};
+  ResultList()->AddRange(std::exchange(pHits, {}));
   return true;
 }
 
@@ -261,13 +260,21 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
 }
 
 bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHits) {
+  // Result objects are made and added in short runs, so that the list takes
+  // each one while it is still in the processor's cache.
+  constexpr std::size_t kHitRun = 256;
   if (ShouldStop()) return false;
   const auto& snapshot = *fFiles.Snapshot;
   std::vector<PHierarchicalObject> objects;
-  objects.reserve(pHits.size());
-  for (const auto position : pHits) objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(position)));
+  for (std::size_t first = 0; first < pHits.size(); first += kHitRun) {
+    const std::size_t end = std::min(pHits.size(), first + kHitRun);
+    objects.reserve(end - first);
+    for (std::size_t hit = first; hit < end; ++hit)
+      objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(pHits[hit])));
+    if (!AddHits(objects)) return false;
+  }
   pHits.clear();
-  return AddHits(objects);
+  return true;
 }
 
 bool TMftFileListSearchWorkItem::TakePiece(std::size_t& pFirst, std::size_t& pEnd) {
