@@ -18,6 +18,10 @@ namespace {
 thread_local bool tTextAllocationsCounted = false;
 thread_local long tTextAllocationCount = 0;
 
+// Out of line, so that an optimising build that inlines operator delete does
+// not pair a free at the caller with its operator new and warn of a mismatch.
+[[gnu::noinline]] void ReleaseCountedAllocation(void* memory) noexcept { std::free(memory); }
+
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -25,8 +29,8 @@ void* operator new(std::size_t size) {
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept { ReleaseCountedAllocation(memory); }
+void operator delete(void* memory, std::size_t) noexcept { ReleaseCountedAllocation(memory); }
 
 namespace qel {
 namespace {
