@@ -34,6 +34,11 @@ class TFileDictionary::TStore {
     return fBlocks[position / kBlockEntries]->Entries[position % kBlockEntries];
   }
   [[nodiscard]] std::string_view NameAt(std::uint32_t position) const noexcept { return fNames->Name(At(position).Name); }
+  [[nodiscard]] std::int64_t RecordNumber(std::uint32_t position) const noexcept {
+    const auto& block = *fBlocks[position / kBlockEntries];
+    const auto offset = position % kBlockEntries;
+    return block.Entries[offset].MftRecordNumber(block.ExtrasOf(offset));
+  }
   [[nodiscard]] std::uint32_t Next(std::uint32_t position) const noexcept { return fNext[position]; }
   [[nodiscard]] std::size_t LiveCount() const noexcept { return fLive; }
   [[nodiscard]] std::size_t DeadNameBytes() const noexcept { return fDeadNameBytes; }
@@ -338,7 +343,7 @@ bool TFileDictionary::ReplaceNamed(std::string_view pName, const TMftItemData& p
   });
   if (found == TStore::kNone) return false;
   TMftItemData replacement = pReplacement;
-  replacement.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = fStore->At(found).MftRecordNumber();
+  replacement.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = fStore->RecordNumber(found);
   replacement.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = pParent;
   fStore->Replace(found, replacement);
   fStore->CompactIfWasteful();

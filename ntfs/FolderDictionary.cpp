@@ -167,7 +167,7 @@ void TFolderDictionary::AddRange(const TMftEntryBatch& pEntries) {
     TWriteLock lock(fLock);
     for (const auto& entry : pEntries.Entries())
       if (entry.IsFolder())
-        Store(entry.Packed.MftRecordNumber(),
+        Store(entry.Packed.MftRecordNumber(entry.Extras),
               PackFolderEntry(entry.Packed, entry.Extras, entry.Parent, fNames.AddStored(pEntries.StoredName(entry))));
     CompactNamesIfWasteful();
   }
