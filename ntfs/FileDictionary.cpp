@@ -164,7 +164,7 @@ class TFileDictionary::TStore {
     if (packed.NeedsExtras()) block.SetExtras(offset, extras);
     if (offset + 1 == kBlockEntries) block.Seal();
     fNext.push_back(kNone);
-    auto& links = Folders.FindOrAdd(parent);
+    auto& links = *Folders.FindOrAdd(parent).first;
     if (links.Last == kNone)
       links.First = position;
     else

@@ -701,5 +701,38 @@ TEST(SubFolderDictionary, ChildrenInOrder) {
   EXPECT_TRUE(subFolders->ContainsKey(65));
 }
 
+// Removing takes every link to the child; the places it leaves are used
+// again without changing any list's order of adding.
+TEST(SubFolderDictionary, RemovalsKeepTheOtherChildrenInOrder) {
+  const auto subFolders = New<TSubFolderDictionary>();
+  const auto children = [&](std::int64_t parent) {
+    std::vector<std::int64_t> listed;
+    const auto held = subFolders->GetSubFolders(parent);
+    for (const auto child : *held) listed.push_back(child);
+    return listed;
+  };
+  for (const std::int64_t child : {10, 11, 12, 11, 13}) subFolders->Add(5, child);
+  subFolders->Add(6, 20);
+  subFolders->Remove(5, 11);
+  EXPECT_EQ(children(5), (std::vector<std::int64_t>{10, 12, 13}));
+  subFolders->Remove(5, 13);  // the last
+  subFolders->Remove(5, 10);  // the first
+  subFolders->Remove(5, 99);  // none
+  subFolders->Remove(7, 10);  // no list
+  EXPECT_EQ(children(5), (std::vector<std::int64_t>{12}));
+  for (const std::int64_t child : {14, 15, 16, 17}) subFolders->Add(5, child);
+  subFolders->Add(6, 21);
+  EXPECT_EQ(children(5), (std::vector<std::int64_t>{12, 14, 15, 16, 17}));
+  EXPECT_EQ(children(6), (std::vector<std::int64_t>{20, 21}));
+  // A list left empty goes, and may come again.
+  subFolders->Remove(6, 20);
+  subFolders->Remove(6, 21);
+  EXPECT_FALSE(subFolders->ContainsKey(6));
+  EXPECT_TRUE(subFolders->ContainsKey(5));
+  subFolders->Add(6, 22);
+  EXPECT_EQ(children(6), (std::vector<std::int64_t>{22}));
+  EXPECT_EQ(children(5), (std::vector<std::int64_t>{12, 14, 15, 16, 17}));
+}
+
 }  // namespace
 }  // namespace qel
