@@ -170,7 +170,6 @@ class TFileDictionary::TStore {
     else
       fNext[links.Last] = position;
     links.Last = position;
-    ++links.Count;
     ++fCount;
     ++fLive;
   }
@@ -183,7 +182,6 @@ class TFileDictionary::TStore {
       fNext[before] = after;
     if (links.Last == position) links.Last = before;
     fNext[position] = kNone;
-    --links.Count;
   }
 
   // The block of the position, copied first when a snapshot shares it.
@@ -224,8 +222,11 @@ class TMftFileList : public TInterfacedObject, public virtual IMftFileList {
 
   [[nodiscard]] int GetCount() const override {
     TReadLock lock(fStore->Lock);
-    const auto* links = fStore->Folders.Find(fParent);
-    return links ? static_cast<int>(links->Count) : 0;
+    // Counted along the chain: a count per folder would cost every folder
+    // four bytes for a question seldom asked.
+    int count = 0;
+    fStore->ForEachInFolder(fParent, [&](std::uint32_t) { return ++count > 0; });
+    return count;
   }
 
   [[nodiscard]] TMftItemData GetItem(int pIndex) const override {

@@ -17,10 +17,19 @@ void TFolderDictionary::ForgetName(std::int64_t record) {
     fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames.Locate(found->Name));
 }
 
-void TFolderDictionary::Store(std::int64_t record, const TPackedFolderEntry& packed) {
+void TFolderDictionary::Store(std::int64_t record, const TPackedFolderEntry& packed, std::uint64_t lastAccess) {
   const auto [stored, added] = fFolders.FindOrAdd(record);
   if (!added) fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames.Locate(stored->Name));
   *stored = packed;
+  if (packed.SeparateLastAccess())
+    *fLastAccessDates.FindOrAdd(record).first = lastAccess;
+  else if (!fLastAccessDates.Empty())
+    fLastAccessDates.Remove(record);
+}
+
+TMftHardlinkData TFolderDictionary::Unpack(std::int64_t record, const TPackedFolderEntry& packed) const {
+  const auto* lastAccess = packed.SeparateLastAccess() ? fLastAccessDates.Find(record) : nullptr;
+  return UnpackFolderEntry(packed, record, fNames, lastAccess ? *lastAccess : 0);
 }
 
 void TFolderDictionary::CompactNamesIfWasteful() {
@@ -49,7 +58,7 @@ bool TFolderDictionary::TryGetValue(const std::int64_t& key, TMftHardlinkData& v
     value = TMftHardlinkData{};
     return false;
   }
-  value = UnpackFolderEntry(*found, key, fNames);
+  value = Unpack(key, *found);
   return true;
 }
 
@@ -79,7 +88,7 @@ std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> TFolderDicti
     TReadLock lock(fLock);
     pairs.reserve(fFolders.Size());
     fFolders.ForEach([&](std::int64_t record, const TPackedFolderEntry& packed) {
-      pairs.emplace_back(record, UnpackFolderEntry(packed, record, fNames));
+      pairs.emplace_back(record, Unpack(record, packed));
     });
   }
   return New<TDeletionSafeEnumerator<TPair<std::int64_t, TMftHardlinkData>>>(std::move(pairs));
@@ -111,7 +120,7 @@ std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(
   found.reserve(matched.size());
   for (const auto at : matched) {
     const auto record = fFolders.KeyAt(at);
-    found.emplace_back(record, UnpackFolderEntry(fFolders.ValueAt(at), record, fNames));
+    found.emplace_back(record, Unpack(record, fFolders.ValueAt(at)));
   }
   return found;
 }
@@ -120,13 +129,17 @@ void TFolderDictionary::Add(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
   if (fFolders.Find(key)) throw EArgumentException("Duplicates not allowed");
   const auto& unique = value.MftUniqueHardlinkData;
-  Store(key, PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName)));
+  std::uint64_t lastAccess = 0;
+  const auto packed = PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName), lastAccess);
+  Store(key, packed, lastAccess);
 }
 
 void TFolderDictionary::AddOrSetValue(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
   const auto& unique = value.MftUniqueHardlinkData;
-  Store(key, PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName)));
+  std::uint64_t lastAccess = 0;
+  const auto packed = PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName), lastAccess);
+  Store(key, packed, lastAccess);
   CompactNamesIfWasteful();
 }
 
@@ -134,12 +147,14 @@ void TFolderDictionary::Remove(const std::int64_t& key) {
   TWriteLock lock(fLock);
   ForgetName(key);
   fFolders.Remove(key);
+  fLastAccessDates.Remove(key);
   CompactNamesIfWasteful();
 }
 
 void TFolderDictionary::Clear() {
   TWriteLock lock(fLock);
   fFolders.Clear();
+  fLastAccessDates.Clear();
   fNames = TMftNameArena();
   fDeadNameBytes = 0;
 }
@@ -148,8 +163,9 @@ void TFolderDictionary::Add(const TMftItemData& pEntry) {
   {
     TWriteLock lock(fLock);
     const auto& unique = pEntry.MftHardlinkData.MftUniqueHardlinkData;
-    Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber,
-          PackFolderEntry(pEntry.MftHardlinkData, fNames.Add(unique.Name, unique.DOSName)));
+    std::uint64_t lastAccess = 0;
+    const auto packed = PackFolderEntry(pEntry.MftHardlinkData, fNames.Add(unique.Name, unique.DOSName), lastAccess);
+    Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, packed, lastAccess);
     CompactNamesIfWasteful();
   }
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
@@ -158,10 +174,13 @@ void TFolderDictionary::Add(const TMftItemData& pEntry) {
 void TFolderDictionary::AddRange(const TMftEntryBatch& pEntries) {
   {
     TWriteLock lock(fLock);
-    for (const auto& entry : pEntries.Entries())
-      if (entry.IsFolder())
-        Store(entry.Packed.MftRecordNumber(entry.Extras),
-              PackFolderEntry(entry.Packed, entry.Extras, entry.Parent, fNames.AddStored(pEntries.StoredName(entry))));
+    for (const auto& entry : pEntries.Entries()) {
+      if (!entry.IsFolder()) continue;
+      std::uint64_t lastAccess = 0;
+      const auto packed =
+          PackFolderEntry(entry.Packed, entry.Extras, entry.Parent, fNames.AddStored(pEntries.StoredName(entry)), lastAccess);
+      Store(entry.Packed.MftRecordNumber(entry.Extras), packed, lastAccess);
+    }
     CompactNamesIfWasteful();
   }
   NotifyMftItemsAdded(*fObserverSet, pEntries, true);

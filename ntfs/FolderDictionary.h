@@ -51,8 +51,10 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   [[nodiscard]] std::size_t NameBytes() const;
 
  private:
-  // Under the exclusive lock.
-  void Store(std::int64_t record, const TPackedFolderEntry& packed);
+  // Under the exclusive lock. lastAccess: the date kept beside the entry
+  // when it says so.
+  void Store(std::int64_t record, const TPackedFolderEntry& packed, std::uint64_t lastAccess);
+  [[nodiscard]] TMftHardlinkData Unpack(std::int64_t record, const TPackedFolderEntry& packed) const;
   // Under the exclusive lock: the folder's name is no longer used.
   void ForgetName(std::int64_t record);
   // Under the exclusive lock.
@@ -64,6 +66,9 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   // In a row, so that FindNames reads the folders' names without a cache
   // miss per folder.
   TDenseRecordTable<TPackedFolderEntry> fFolders;
+  // The last access dates of the folders that were accessed after their
+  // last change.
+  TDenseRecordTable<std::uint64_t> fLastAccessDates;
   const std::shared_ptr<TMftItemDataObservable> fObserverSet;
   const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
 };

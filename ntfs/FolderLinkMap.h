@@ -1,6 +1,6 @@
 #pragma once
 // For each folder of the file dictionary, where its chain of entries starts
-// and ends and how long it is, by the folder's record number. Folders are
+// and ends, by the folder's record number. Folders are
 // never taken out. Not thread-safe: the owner's lock guards it.
 
 #include <cstdint>
@@ -14,7 +14,6 @@ struct TFolderLinks {
   static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   std::uint32_t First = kNone;
   std::uint32_t Last = kNone;
-  std::uint32_t Count = 0;
 };
 
 using TFolderLinkMap = TDenseRecordTable<TFolderLinks>;

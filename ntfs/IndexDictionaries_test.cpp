@@ -526,6 +526,66 @@ TEST(FolderDictionary, OneNamePerFolder) {
   EXPECT_EQ(keys, std::vector<std::int64_t>{64});
 }
 
+// The last access date is kept beside a folder only when it differs from
+// the last change; replacing or removing a folder, and the move of another
+// into a removed folder's place, keep every other folder's values.
+TEST(FolderDictionary, EveryValueReadsBackAsAdded) {
+  struct Case {
+    const char* Name;
+    std::int64_t Record;
+    std::int64_t Parent;
+    std::uint64_t LastAccess;
+    std::uint32_t Attributes;
+  };
+  const Case cases[] = {
+      {"accessed at the last change", 64, 5, 2, 0x10},
+      {"accessed later", 65, 64, 90, 0x10},
+      {"access not known", 66, 64, 0, 0x10},
+      {"parent past 32 bits", 67, (std::int64_t{1} << 40) + 1, 2, 0x10},
+      {"parent not known", 68, -1, 91, 0x10},
+      {"record past 32 bits", (std::int64_t{1} << 45) + 9, 5, 92, 0x10 | 0x400000},
+  };
+  std::vector<TMftItemData> entries;
+  for (const auto& c : cases) {
+    auto folder = Entry(c.Record, c.Parent, c.Name);
+    folder.MftHardlinkData.MftCommonHardlinkData.LastAccessDate = TQelFileTime(c.LastAccess);
+    folder.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(c.Attributes);
+    entries.push_back(folder);
+  }
+  const auto readsBack = [&](const TFolderDictionary& folders, const std::vector<TMftItemData>& expected) {
+    EXPECT_EQ(folders.GetCount(), static_cast<int>(expected.size()));
+    for (const auto& entry : expected) {
+      TMftHardlinkData found;
+      ASSERT_TRUE(folders.TryGetValue(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, found))
+          << entry.MftHardlinkData.MftUniqueHardlinkData.Name;
+      EXPECT_EQ(found, entry.MftHardlinkData) << entry.MftHardlinkData.MftUniqueHardlinkData.Name;
+    }
+  };
+  const auto added = New<TFolderDictionary>();
+  const auto batched = New<TFolderDictionary>();
+  TMftEntryBatch batch;
+  for (const auto& entry : entries) {
+    added->Add(entry);
+    batch.Add(entry);
+  }
+  batched->AddRange(batch);
+  for (const auto& folders : {added, batched}) {
+    readsBack(*folders, entries);
+    // Swapped: what was beside goes, what was not comes.
+    auto swapped = entries;
+    for (auto& entry : swapped) {
+      auto& common = entry.MftHardlinkData.MftCommonHardlinkData;
+      common.LastAccessDate = common.LastAccessDate == common.LastChangeDate ? TQelFileTime(77) : common.LastChangeDate;
+      folders->AddOrSetValue(common.MftRecordNumber, entry.MftHardlinkData);
+    }
+    readsBack(*folders, swapped);
+    // The first folder's place is taken by the last.
+    folders->Remove(swapped.front().MftHardlinkData.MftCommonHardlinkData.MftRecordNumber);
+    swapped.erase(swapped.begin());
+    readsBack(*folders, swapped);
+  }
+}
+
 // A batch gives each dictionary its kind of entry, stored as Add stores it,
 // and its observers hear of those and no others.
 // Replaced and removed folder names are given back the same way.

@@ -108,38 +108,48 @@ TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, 
   return view;
 }
 
-TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept {
-  const auto& common = entry.MftCommonHardlinkData;
-  const auto packedParent = TPackedRecordNumber::From(entry.MftUniqueHardlinkData.ParentFRN);
+namespace {
+
+TPackedFolderEntry PackFolderDates(std::uint64_t creation, std::uint64_t lastChange, std::uint64_t access,
+                                   std::uint32_t attributes, std::int64_t parent, TMftNameArena::TRef name,
+                                   std::uint64_t& lastAccess) noexcept {
+  const auto packedParent = TPackedRecordNumber::From(parent);
   TPackedFolderEntry packed;
-  packed.CreationDate = common.CreationDate.Date();
-  packed.LastChangeDate = common.LastChangeDate.Date();
-  packed.LastAccessDate = common.LastAccessDate.Date();
-  packed.Attributes = common.Attributes.Bits();
+  packed.CreationDate = creation;
+  packed.LastChangeDate = lastChange;
+  packed.Attributes = attributes;
   packed.Name = name;
   packed.ParentLow = packedParent.Low;
   packed.ParentHigh = packedParent.High;
+  const bool separateAccess = access != lastChange;
+  packed.Forms = separateAccess ? TPackedFolderEntry::kAccessBeside : 0;
+  lastAccess = separateAccess ? access : 0;
   return packed;
+}
+
+}  // namespace
+
+TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name,
+                                   std::uint64_t& lastAccess) noexcept {
+  const auto& common = entry.MftCommonHardlinkData;
+  return PackFolderDates(common.CreationDate.Date(), common.LastChangeDate.Date(), common.LastAccessDate.Date(),
+                         common.Attributes.Bits(), entry.MftUniqueHardlinkData.ParentFRN, name, lastAccess);
 }
 
 TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, const TFileEntryExtras& extras, std::int64_t parent,
-                                   TMftNameArena::TRef name) noexcept {
-  const auto packedParent = TPackedRecordNumber::From(parent);
-  TPackedFolderEntry packed;
-  packed.CreationDate = entry.CreationDate;
-  packed.LastChangeDate = entry.LastChangeDate;
-  packed.LastAccessDate = entry.SeparateLastAccess() ? extras.LastAccessDate : entry.LastChangeDate;
-  packed.Attributes = entry.Attributes(extras);
-  packed.Name = name;
-  packed.ParentLow = packedParent.Low;
-  packed.ParentHigh = packedParent.High;
-  return packed;
+                                   TMftNameArena::TRef name, std::uint64_t& lastAccess) noexcept {
+  return PackFolderDates(entry.CreationDate, entry.LastChangeDate,
+                         entry.SeparateLastAccess() ? extras.LastAccessDate : entry.LastChangeDate,
+                         entry.Attributes(extras), parent, name, lastAccess);
 }
 
-TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record, const TMftNameArena& names) {
+TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record, const TMftNameArena& names,
+                                   std::uint64_t lastAccess) {
   TMftHardlinkData data;
-  data.MftCommonHardlinkData = {TQelFileTime(packed.CreationDate), TQelFileTime(packed.LastChangeDate),
-                                TQelFileTime(packed.LastAccessDate), record, TAttributes::FromBits(packed.Attributes)};
+  data.MftCommonHardlinkData = {
+      TQelFileTime(packed.CreationDate), TQelFileTime(packed.LastChangeDate),
+      TQelFileTime(packed.SeparateLastAccess() ? lastAccess : packed.LastChangeDate), record,
+      TAttributes::FromBits(packed.Attributes)};
   data.MftUniqueHardlinkData.ParentFRN = packed.ParentFRN();
   data.MftUniqueHardlinkData.DOSName = names.IsDosName(packed.Name);
   data.MftUniqueHardlinkData.Name = std::string(names.Name(packed.Name));

@@ -106,19 +106,24 @@ struct TPackedFileEntry {
 static_assert(sizeof(TPackedFileEntry) == 32);
 static_assert(file_attribute::kDirectory <= 0xFFFF);
 
-// One folder of the folder dictionary; its record number is the key.
+// One folder of the folder dictionary; its record number is the key. The
+// last access date is that of the last change unless the dictionary keeps
+// it beside.
 struct TPackedFolderEntry {
+  static constexpr std::uint16_t kAccessBeside = 1;
+
   std::uint64_t CreationDate = 0;
   std::uint64_t LastChangeDate = 0;
-  std::uint64_t LastAccessDate = 0;
   std::uint32_t Attributes = 0;
   TMftNameArena::TRef Name = 0;
   std::uint32_t ParentLow = 0;
   std::int16_t ParentHigh = 0;
+  std::uint16_t Forms = 0;
 
   [[nodiscard]] std::int64_t ParentFRN() const noexcept { return TPackedRecordNumber{ParentLow, ParentHigh}.Value(); }
+  [[nodiscard]] bool SeparateLastAccess() const noexcept { return (Forms & kAccessBeside) != 0; }
 };
-static_assert(sizeof(TPackedFolderEntry) == 40);
+static_assert(sizeof(TPackedFolderEntry) == 32);
 
 // An index entry as reading hands it out, without copying its name.
 struct TMftItemView {
@@ -143,11 +148,15 @@ struct TMftItemView {
 [[nodiscard]] TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, const char* storedName,
                                          const TFileEntryExtras& extras) noexcept;
 
-[[nodiscard]] TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept;
+// lastAccess: the date the caller keeps beside when SeparateLastAccess.
+[[nodiscard]] TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name,
+                                                 std::uint64_t& lastAccess) noexcept;
 // The folder of a file entry's form (its dates, attributes and parent).
 [[nodiscard]] TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, const TFileEntryExtras& extras,
-                                                 std::int64_t parent, TMftNameArena::TRef name) noexcept;
+                                                 std::int64_t parent, TMftNameArena::TRef name,
+                                                 std::uint64_t& lastAccess) noexcept;
+// lastAccess: what is kept beside (read only when SeparateLastAccess).
 [[nodiscard]] TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record,
-                                                 const TMftNameArena& names);
+                                                 const TMftNameArena& names, std::uint64_t lastAccess);
 
 }  // namespace qel
