@@ -105,8 +105,9 @@ class TDenseRecordTable {
  private:
   static constexpr std::size_t kFirstSlots = 16;
 
-  // At most three quarters of the slots in use keeps probes short.
-  [[nodiscard]] static bool Roomy(std::size_t count, std::size_t slots) noexcept { return count * 4 <= slots * 3; }
+  // At most seven eighths of the slots in use: a probe reads four bytes a
+  // slot, so runs stay short in cache lines even when they grow long.
+  [[nodiscard]] static bool Roomy(std::size_t count, std::size_t slots) noexcept { return count * 8 <= slots * 7; }
   [[nodiscard]] std::size_t Mask() const noexcept { return fSlots.size() - 1; }
   [[nodiscard]] std::size_t SlotOf(std::int64_t key) const noexcept {
     // Record numbers of neighbours are close: spread them.
