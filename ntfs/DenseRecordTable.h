@@ -22,9 +22,9 @@ class TDenseRecordTable {
   [[nodiscard]] std::size_t Size() const noexcept { return fKeys.size(); }
   [[nodiscard]] bool Empty() const noexcept { return fKeys.empty(); }
 
+  // Sizes the index for count keys; the arrays grow as keys come, so that an
+  // estimate too high costs four bytes a key it was off by, not twenty.
   void Reserve(std::size_t count) {
-    fKeys.reserve(count);
-    fValues.reserve(count);
     std::size_t capacity = kFirstSlots;
     while (!Roomy(count, capacity)) capacity *= 2;
     if (capacity > fSlots.size()) Rehash(capacity);

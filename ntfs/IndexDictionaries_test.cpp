@@ -527,7 +527,7 @@ TEST(FolderDictionary, OneNamePerFolder) {
 }
 
 // The last access date is kept beside a folder only when it differs from
-// the last change; replacing or removing a folder, and the move of another
+// the last change and the creation; replacing or removing a folder, and the move of another
 // into a removed folder's place, keep every other folder's values.
 TEST(FolderDictionary, EveryValueReadsBackAsAdded) {
   struct Case {
@@ -539,6 +539,7 @@ TEST(FolderDictionary, EveryValueReadsBackAsAdded) {
   };
   const Case cases[] = {
       {"accessed at the last change", 64, 5, 2, 0x10},
+      {"accessed at the creation", 69, 5, 1, 0x10},
       {"accessed later", 65, 64, 90, 0x10},
       {"access not known", 66, 64, 0, 0x10},
       {"parent past 32 bits", 67, (std::int64_t{1} << 40) + 1, 2, 0x10},
@@ -575,7 +576,8 @@ TEST(FolderDictionary, EveryValueReadsBackAsAdded) {
     auto swapped = entries;
     for (auto& entry : swapped) {
       auto& common = entry.MftHardlinkData.MftCommonHardlinkData;
-      common.LastAccessDate = common.LastAccessDate == common.LastChangeDate ? TQelFileTime(77) : common.LastChangeDate;
+      const bool inEntry = common.LastAccessDate == common.LastChangeDate || common.LastAccessDate == common.CreationDate;
+      common.LastAccessDate = inEntry ? TQelFileTime(77) : common.CreationDate;
       folders->AddOrSetValue(common.MftRecordNumber, entry.MftHardlinkData);
     }
     readsBack(*folders, swapped);

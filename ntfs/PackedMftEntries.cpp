@@ -121,8 +121,10 @@ TPackedFolderEntry PackFolderDates(std::uint64_t creation, std::uint64_t lastCha
   packed.Name = name;
   packed.ParentLow = packedParent.Low;
   packed.ParentHigh = packedParent.High;
-  const bool separateAccess = access != lastChange;
-  packed.Forms = separateAccess ? TPackedFolderEntry::kAccessBeside : 0;
+  const bool separateAccess = access != lastChange && access != creation;
+  packed.Forms = separateAccess         ? TPackedFolderEntry::kAccessBeside
+                 : access != lastChange ? TPackedFolderEntry::kAccessAtCreation
+                                        : 0;
   lastAccess = separateAccess ? access : 0;
   return packed;
 }
@@ -148,7 +150,7 @@ TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_
   TMftHardlinkData data;
   data.MftCommonHardlinkData = {
       TQelFileTime(packed.CreationDate), TQelFileTime(packed.LastChangeDate),
-      TQelFileTime(packed.SeparateLastAccess() ? lastAccess : packed.LastChangeDate), record,
+      TQelFileTime(packed.LastAccessDate(lastAccess)), record,
       TAttributes::FromBits(packed.Attributes)};
   data.MftUniqueHardlinkData.ParentFRN = packed.ParentFRN();
   data.MftUniqueHardlinkData.DOSName = names.IsDosName(packed.Name);

@@ -107,10 +107,11 @@ static_assert(sizeof(TPackedFileEntry) == 32);
 static_assert(file_attribute::kDirectory <= 0xFFFF);
 
 // One folder of the folder dictionary; its record number is the key. The
-// last access date is that of the last change unless the dictionary keeps
-// it beside.
+// last access date is that of the last change or of the creation, as folders
+// nearly always have it, unless the dictionary keeps it beside.
 struct TPackedFolderEntry {
   static constexpr std::uint16_t kAccessBeside = 1;
+  static constexpr std::uint16_t kAccessAtCreation = 2;
 
   std::uint64_t CreationDate = 0;
   std::uint64_t LastChangeDate = 0;
@@ -122,6 +123,10 @@ struct TPackedFolderEntry {
 
   [[nodiscard]] std::int64_t ParentFRN() const noexcept { return TPackedRecordNumber{ParentLow, ParentHigh}.Value(); }
   [[nodiscard]] bool SeparateLastAccess() const noexcept { return (Forms & kAccessBeside) != 0; }
+  // beside: the date kept beside (read only when SeparateLastAccess).
+  [[nodiscard]] std::uint64_t LastAccessDate(std::uint64_t beside) const noexcept {
+    return SeparateLastAccess() ? beside : (Forms & kAccessAtCreation) != 0 ? CreationDate : LastChangeDate;
+  }
 };
 static_assert(sizeof(TPackedFolderEntry) == 32);
 
