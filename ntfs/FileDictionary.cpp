@@ -95,7 +95,7 @@ class TFileDictionary::TStore {
     }
     if (found == kNone) return std::nullopt;
     auto entry = View(found).ToItemData();
-    Unlink(*links, found, before);
+    links->Unlink(found, before, fNext);
     fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames->Locate(At(found).Name));
     MutableBlock(found).MarkDead(found % kBlockEntries);
     --fLive;
@@ -164,24 +164,9 @@ class TFileDictionary::TStore {
     if (packed.NeedsExtras()) block.SetExtras(offset, extras);
     if (offset + 1 == kBlockEntries) block.Seal();
     fNext.push_back(kNone);
-    auto& links = *Folders.FindOrAdd(parent).first;
-    if (links.Last == kNone)
-      links.First = position;
-    else
-      fNext[links.Last] = position;
-    links.Last = position;
+    Folders.FindOrAdd(parent).first->Append(position, fNext);
     ++fCount;
     ++fLive;
-  }
-
-  void Unlink(TFolderLinks& links, std::uint32_t position, std::uint32_t before) noexcept {
-    const auto after = fNext[position];
-    if (before == kNone)
-      links.First = after;
-    else
-      fNext[before] = after;
-    if (links.Last == position) links.Last = before;
-    fNext[position] = kNone;
   }
 
   // The block of the position, copied first when a snapshot shares it.

@@ -203,12 +203,7 @@ void TSubFolderDictionary::Append(std::int64_t parent, std::int64_t child) {
     fChildren.push_back(child);
     fNextChild.push_back(kNoChild);
   }
-  auto& chain = *fParents.FindOrAdd(parent).first;
-  if (chain.Last == kNoChild)
-    chain.First = at;
-  else
-    fNextChild[chain.Last] = at;
-  chain.Last = at;
+  fParents.FindOrAdd(parent).first->Append(at, fNextChild);
 }
 
 void TSubFolderDictionary::Add(std::int64_t pParent, std::int64_t pChild) {
@@ -230,16 +225,11 @@ void TSubFolderDictionary::Remove(std::int64_t parent, std::int64_t child) {
     const auto next = fNextChild[at];
     if (fChildren[at] != child) {
       before = at;
-      at = next;
-      continue;
+    } else {
+      chain->Unlink(at, before, fNextChild);
+      fNextChild[at] = fFreeChild;
+      fFreeChild = at;
     }
-    if (before == kNoChild)
-      chain->First = next;
-    else
-      fNextChild[before] = next;
-    if (chain->Last == at) chain->Last = before;
-    fNextChild[at] = fFreeChild;
-    fFreeChild = at;
     at = next;
   }
   if (chain->First == kNoChild) fParents.Remove(parent);

@@ -13,6 +13,7 @@
 
 #include "core/threading/SlimReaderWriterLock.h"
 #include "ntfs/DenseRecordTable.h"
+#include "ntfs/FolderLinkMap.h"
 #include "ntfs/IndexDictionaries.h"
 #include "ntfs/MftNameArena.h"
 
@@ -89,17 +90,14 @@ class TSubFolderDictionary : public TInterfacedObject, public virtual ISubFolder
   [[nodiscard]] bool ContainsKey(std::int64_t pParent) const;
 
  private:
-  static constexpr std::uint32_t kNoChild = TDenseRecordTable<int>::kNone;
-  struct TChildChain {
-    std::uint32_t First = kNoChild;
-    std::uint32_t Last = kNoChild;
-  };
+  static constexpr std::uint32_t kNoChild = TFolderLinks::kNone;
 
   // Under the exclusive lock.
   void Append(std::int64_t parent, std::int64_t child);
 
   mutable TSlimReaderWriterLock fLock;
-  TDenseRecordTable<TChildChain> fParents;
+  // Each parent's chain through fChildren.
+  TDenseRecordTable<TFolderLinks> fParents;
   std::vector<std::int64_t> fChildren;
   std::vector<std::uint32_t> fNextChild;
   // Positions of fChildren freed by Remove, chained through fNextChild.
