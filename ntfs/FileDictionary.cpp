@@ -34,6 +34,11 @@ class TFileDictionary::TStore {
     return fBlocks[position / kBlockEntries]->Entries[position % kBlockEntries];
   }
   [[nodiscard]] std::string_view NameAt(std::uint32_t position) const noexcept { return fNames->Name(At(position).Name); }
+  [[nodiscard]] std::int64_t RecordNumber(std::uint32_t position) const noexcept {
+    const auto& block = *fBlocks[position / kBlockEntries];
+    const auto offset = position % kBlockEntries;
+    return block.Entries[offset].MftRecordNumber(block.ExtrasOf(offset));
+  }
   [[nodiscard]] std::uint32_t Next(std::uint32_t position) const noexcept { return fNext[position]; }
   [[nodiscard]] std::size_t LiveCount() const noexcept { return fLive; }
   [[nodiscard]] std::size_t DeadNameBytes() const noexcept { return fDeadNameBytes; }
@@ -90,7 +95,7 @@ class TFileDictionary::TStore {
     }
     if (found == kNone) return std::nullopt;
     auto entry = View(found).ToItemData();
-    Unlink(*links, found, before);
+    links->Unlink(found, before, fNext);
     fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames->Locate(At(found).Name));
     MutableBlock(found).MarkDead(found % kBlockEntries);
     --fLive;
@@ -159,26 +164,9 @@ class TFileDictionary::TStore {
     if (packed.NeedsExtras()) block.SetExtras(offset, extras);
     if (offset + 1 == kBlockEntries) block.Seal();
     fNext.push_back(kNone);
-    auto& links = Folders.FindOrAdd(parent);
-    if (links.Last == kNone)
-      links.First = position;
-    else
-      fNext[links.Last] = position;
-    links.Last = position;
-    ++links.Count;
+    Folders.FindOrAdd(parent).first->Append(position, fNext);
     ++fCount;
     ++fLive;
-  }
-
-  void Unlink(TFolderLinks& links, std::uint32_t position, std::uint32_t before) noexcept {
-    const auto after = fNext[position];
-    if (before == kNone)
-      links.First = after;
-    else
-      fNext[before] = after;
-    if (links.Last == position) links.Last = before;
-    fNext[position] = kNone;
-    --links.Count;
   }
 
   // The block of the position, copied first when a snapshot shares it.
@@ -219,8 +207,11 @@ class TMftFileList : public TInterfacedObject, public virtual IMftFileList {
 
   [[nodiscard]] int GetCount() const override {
     TReadLock lock(fStore->Lock);
-    const auto* links = fStore->Folders.Find(fParent);
-    return links ? static_cast<int>(links->Count) : 0;
+    // Counted along the chain: a count per folder would cost every folder
+    // four bytes for a question seldom asked.
+    int count = 0;
+    fStore->ForEachInFolder(fParent, [&](std::uint32_t) { return ++count > 0; });
+    return count;
   }
 
   [[nodiscard]] TMftItemData GetItem(int pIndex) const override {
@@ -338,7 +329,7 @@ bool TFileDictionary::ReplaceNamed(std::string_view pName, const TMftItemData& p
   });
   if (found == TStore::kNone) return false;
   TMftItemData replacement = pReplacement;
-  replacement.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = fStore->At(found).MftRecordNumber();
+  replacement.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = fStore->RecordNumber(found);
   replacement.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = pParent;
   fStore->Replace(found, replacement);
   fStore->CompactIfWasteful();

@@ -1,8 +1,8 @@
 #pragma once
 // A fixed-size block of the file dictionary's entries in the order they were
-// added. The parent of each entry is kept in arrays beside the packed entries
-// rather than in them: the packed entry stays as the name tests read it, and
-// a scan that restricts by folder reads the parents alone. Blocks are shared
+// added. The parent of each entry is kept in an array beside the packed
+// entries rather than in them: the packed entry stays as the name tests read
+// it, and a scan that restricts by folder reads the parents alone. Blocks are shared
 // immutably with snapshots; the dictionary copies a shared block before it
 // changes an entry of it.
 
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "ntfs/PackedMftEntries.h"
@@ -37,6 +38,7 @@ class TFileEntryValueList {
       fValues.insert(fValues.begin() + where, value);
     }
   }
+  [[nodiscard]] bool Empty() const noexcept { return fOffsets.empty(); }
   void ShrinkToFit() {
     fOffsets.shrink_to_fit();
     fValues.shrink_to_fit();
@@ -56,25 +58,34 @@ class TFileEntryValueList {
 struct TFileEntryBlock {
   static constexpr std::uint32_t kEntries = 4096;
   static_assert(kEntries <= 65536, "offsets are kept in 16 bits");
+  // A parent whose record number is kept in Parents instead.
+  static constexpr std::uint32_t kParentBeside = std::numeric_limits<std::uint32_t>::max();
 
   std::array<TPackedFileEntry, kEntries> Entries;
+  // The parent's record number when below kParentBeside (as nearly all are).
   std::array<std::uint32_t, kEntries> ParentLow{};
-  std::array<std::int16_t, kEntries> ParentHigh{};
   // One bit per entry: removed (or moved away).
   std::array<std::uint64_t, kEntries / 64> Dead{};
   // The values kept beside the entries, one list per kind, so that an entry
   // pays only for what it keeps beside (10 bytes a value).
+  TFileEntryValueList Parents;
   TFileEntryValueList StreamsSizes;
   TFileEntryValueList SizesOnDisk;
   TFileEntryValueList LastAccessDates;
+  TFileEntryValueList Sizes;
+  TFileEntryValueList RecordNumbers;
+  TFileEntryValueList AttributeBits;
+  TFileEntryValueList Hardlinks;
 
   [[nodiscard]] std::int64_t Parent(std::uint32_t offset) const noexcept {
-    return TPackedRecordNumber{ParentLow[offset], ParentHigh[offset]}.Value();
+    const auto low = ParentLow[offset];
+    return low != kParentBeside ? std::int64_t{low} : Parents.Find(offset);
   }
-  void SetParent(std::uint32_t offset, std::int64_t parent) noexcept {
-    const auto packed = TPackedRecordNumber::From(parent);
-    ParentLow[offset] = packed.Low;
-    ParentHigh[offset] = packed.High;
+  void SetParent(std::uint32_t offset, std::int64_t parent) {
+    const bool beside = parent < 0 || parent >= std::int64_t{kParentBeside};
+    ParentLow[offset] = beside ? kParentBeside : static_cast<std::uint32_t>(parent);
+    // A parent that was kept beside and is no more leaves the list.
+    if (beside || !Parents.Empty()) Parents.Set(offset, beside, parent);
   }
   [[nodiscard]] bool IsDead(std::uint32_t offset) const noexcept { return (Dead[offset / 64] >> (offset % 64) & 1) != 0; }
   void MarkDead(std::uint32_t offset) noexcept { Dead[offset / 64] |= std::uint64_t{1} << (offset % 64); }
@@ -82,9 +93,14 @@ struct TFileEntryBlock {
   [[nodiscard]] TFileEntryExtras ExtrasOf(std::uint32_t offset) const noexcept {
     const auto& packed = Entries[offset];
     TFileEntryExtras extras;
+    if (!packed.NeedsExtras()) return extras;
     if (packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) extras.StreamsSize = StreamsSizes.Find(offset);
     if (packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate) extras.SizeOnDisk = SizesOnDisk.Find(offset);
     if (packed.SeparateLastAccess()) extras.LastAccessDate = static_cast<std::uint64_t>(LastAccessDates.Find(offset));
+    if (packed.SizeForm() == TPackedFileEntry::TSize::Separate) extras.Size = Sizes.Find(offset);
+    if (packed.SeparateRecordNumber()) extras.RecordNumber = RecordNumbers.Find(offset);
+    if (packed.SeparateAttributes()) extras.Attributes = static_cast<std::uint32_t>(AttributeBits.Find(offset));
+    if (packed.SeparateHardlinks()) extras.NumberOfHardlinks = static_cast<std::int32_t>(Hardlinks.Find(offset));
     return extras;
   }
   // Keeps the values the entry at the offset needs beside it, drops the others.
@@ -93,12 +109,16 @@ struct TFileEntryBlock {
     StreamsSizes.Set(offset, packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate, extras.StreamsSize);
     SizesOnDisk.Set(offset, packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate, extras.SizeOnDisk);
     LastAccessDates.Set(offset, packed.SeparateLastAccess(), static_cast<std::int64_t>(extras.LastAccessDate));
+    Sizes.Set(offset, packed.SizeForm() == TPackedFileEntry::TSize::Separate, extras.Size);
+    RecordNumbers.Set(offset, packed.SeparateRecordNumber(), extras.RecordNumber);
+    AttributeBits.Set(offset, packed.SeparateAttributes(), extras.Attributes);
+    Hardlinks.Set(offset, packed.SeparateHardlinks(), extras.NumberOfHardlinks);
   }
   // Once the block is full its lists grow no more.
   void Seal() {
-    StreamsSizes.ShrinkToFit();
-    SizesOnDisk.ShrinkToFit();
-    LastAccessDates.ShrinkToFit();
+    for (auto* list : {&Parents, &StreamsSizes, &SizesOnDisk, &LastAccessDates, &Sizes, &RecordNumbers, &AttributeBits,
+                       &Hardlinks})
+      list->ShrinkToFit();
   }
 };
 

@@ -9,27 +9,36 @@ namespace qel {
 
 TFolderDictionary::TFolderDictionary(int pCapacity)
     : fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
-  if (pCapacity > 0) fFolders.reserve(static_cast<std::size_t>(pCapacity));
+  if (pCapacity > 0) fFolders.Reserve(static_cast<std::size_t>(pCapacity));
 }
 
 void TFolderDictionary::ForgetName(std::int64_t record) {
-  const auto found = fFolders.find(record);
-  if (found != fFolders.end()) fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames.Locate(found->second.Name));
+  if (const auto* found = fFolders.Find(record))
+    fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames.Locate(found->Name));
 }
 
-void TFolderDictionary::Store(std::int64_t record, const TPackedFolderEntry& packed) {
-  ForgetName(record);
-  fFolders.insert_or_assign(record, packed);
-  fNameIndexValid = false;
+void TFolderDictionary::Store(std::int64_t record, const TPackedFolderEntry& packed, std::uint64_t lastAccess) {
+  const auto [stored, added] = fFolders.FindOrAdd(record);
+  if (!added) fDeadNameBytes += TMftNameArena::StoredSizeAt(fNames.Locate(stored->Name));
+  *stored = packed;
+  if (packed.SeparateLastAccess())
+    *fLastAccessDates.FindOrAdd(record).first = lastAccess;
+  else if (!fLastAccessDates.Empty())
+    fLastAccessDates.Remove(record);
+}
+
+TMftHardlinkData TFolderDictionary::Unpack(std::int64_t record, const TPackedFolderEntry& packed) const {
+  const auto* lastAccess = packed.SeparateLastAccess() ? fLastAccessDates.Find(record) : nullptr;
+  return UnpackFolderEntry(packed, record, fNames, lastAccess ? *lastAccess : 0);
 }
 
 void TFolderDictionary::CompactNamesIfWasteful() {
   if (!TMftNameArena::WorthCompacting(fDeadNameBytes, fNames.StoredBytes())) return;
   TMftNameArena names;
-  for (auto& [record, packed] : fFolders) packed.Name = names.AddStored(fNames.Locate(packed.Name));
+  fFolders.ForEachMutable(
+      [&](std::int64_t, TPackedFolderEntry& packed) { packed.Name = names.AddStored(fNames.Locate(packed.Name)); });
   fNames = std::move(names);
   fDeadNameBytes = 0;
-  fNameIndexValid = false;
 }
 
 std::size_t TFolderDictionary::DeadNameBytes() const {
@@ -44,41 +53,43 @@ std::size_t TFolderDictionary::NameBytes() const {
 
 bool TFolderDictionary::TryGetValue(const std::int64_t& key, TMftHardlinkData& value) const {
   TReadLock lock(fLock);
-  const auto found = fFolders.find(key);
-  if (found == fFolders.end()) {
+  const auto* found = fFolders.Find(key);
+  if (!found) {
     value = TMftHardlinkData{};
     return false;
   }
-  value = UnpackFolderEntry(found->second, key, fNames);
+  value = Unpack(key, *found);
   return true;
 }
 
 bool TFolderDictionary::ContainsKey(const std::int64_t& key) const {
   TReadLock lock(fLock);
-  return fFolders.contains(key);
+  return fFolders.Find(key) != nullptr;
 }
 
 std::shared_ptr<IEnumerator<std::int64_t>> TFolderDictionary::GetKeys() const {
   std::vector<std::int64_t> keys;
   {
     TReadLock lock(fLock);
-    keys.reserve(fFolders.size());
-    for (const auto& entry : fFolders) keys.push_back(entry.first);
+    keys.reserve(fFolders.Size());
+    fFolders.ForEach([&](std::int64_t record, const TPackedFolderEntry&) { keys.push_back(record); });
   }
   return New<TDeletionSafeEnumerator<std::int64_t>>(std::move(keys));
 }
 
 int TFolderDictionary::GetCount() const {
   TReadLock lock(fLock);
-  return static_cast<int>(fFolders.size());
+  return static_cast<int>(fFolders.Size());
 }
 
 std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> TFolderDictionary::GetEnumerator() {
   std::vector<TPair<std::int64_t, TMftHardlinkData>> pairs;
   {
     TReadLock lock(fLock);
-    pairs.reserve(fFolders.size());
-    for (const auto& [record, packed] : fFolders) pairs.emplace_back(record, UnpackFolderEntry(packed, record, fNames));
+    pairs.reserve(fFolders.Size());
+    fFolders.ForEach([&](std::int64_t record, const TPackedFolderEntry& packed) {
+      pairs.emplace_back(record, Unpack(record, packed));
+    });
   }
   return New<TDeletionSafeEnumerator<TPair<std::int64_t, TMftHardlinkData>>>(std::move(pairs));
 }
@@ -92,71 +103,69 @@ std::shared_ptr<IEnumerator<TPair<std::int64_t, TMftHardlinkData>>> TFolderDicti
 std::vector<std::pair<std::int64_t, std::int64_t>> TFolderDictionary::GetParents() const {
   std::vector<std::pair<std::int64_t, std::int64_t>> parents;
   TReadLock lock(fLock);
-  parents.reserve(fFolders.size());
-  for (const auto& [record, packed] : fFolders) parents.emplace_back(record, packed.ParentFRN());
+  parents.reserve(fFolders.Size());
+  fFolders.ForEach(
+      [&](std::int64_t record, const TPackedFolderEntry& packed) { parents.emplace_back(record, packed.ParentFRN()); });
   return parents;
 }
 
-const std::vector<TFolderDictionary::TFolderNameRef>& TFolderDictionary::NameIndex() const {
-  if (!fNameIndexValid) {
-    fNameIndex.clear();
-    fNameIndex.reserve(fFolders.size());
-    for (const auto& [record, packed] : fFolders) fNameIndex.push_back({record, fNames.Locate(packed.Name)});
-    fNameIndexValid = true;
-  }
-  return fNameIndex;
-}
-
 std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(const TNameMatcher& pMatcher) const {
-  std::vector<std::int64_t> records;
+  std::vector<std::uint32_t> matched;
   TReadLock lock(fLock);
-  {
-    const std::lock_guard indexLock(fNameIndexLock);
-    for (const auto& folder : NameIndex())
-      if (pMatcher.Matches(TMftNameArena::NameAt(folder.StoredName), true)) records.push_back(folder.Record);
-  }
+  const auto names = fNames.BlockStarts();
+  for (std::uint32_t at = 0; at < fFolders.Size(); ++at)
+    if (pMatcher.Matches(TMftNameArena::NameAt(TMftNameArena::LocateIn(names, fFolders.ValueAt(at).Name)), true))
+      matched.push_back(at);
   std::vector<TPair<std::int64_t, TMftHardlinkData>> found;
-  found.reserve(records.size());
-  for (const auto record : records) found.emplace_back(record, UnpackFolderEntry(fFolders.at(record), record, fNames));
+  found.reserve(matched.size());
+  for (const auto at : matched) {
+    const auto record = fFolders.KeyAt(at);
+    found.emplace_back(record, Unpack(record, fFolders.ValueAt(at)));
+  }
   return found;
 }
 
 void TFolderDictionary::Add(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
-  if (fFolders.contains(key)) throw EArgumentException("Duplicates not allowed");
+  if (fFolders.Find(key)) throw EArgumentException("Duplicates not allowed");
   const auto& unique = value.MftUniqueHardlinkData;
-  Store(key, PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName)));
+  std::uint64_t lastAccess = 0;
+  const auto packed = PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName), lastAccess);
+  Store(key, packed, lastAccess);
 }
 
 void TFolderDictionary::AddOrSetValue(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
   const auto& unique = value.MftUniqueHardlinkData;
-  Store(key, PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName)));
+  std::uint64_t lastAccess = 0;
+  const auto packed = PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName), lastAccess);
+  Store(key, packed, lastAccess);
   CompactNamesIfWasteful();
 }
 
 void TFolderDictionary::Remove(const std::int64_t& key) {
   TWriteLock lock(fLock);
   ForgetName(key);
-  fFolders.erase(key);
-  fNameIndexValid = false;
+  fFolders.Remove(key);
+  fLastAccessDates.Remove(key);
   CompactNamesIfWasteful();
 }
 
 void TFolderDictionary::Clear() {
   TWriteLock lock(fLock);
-  fFolders.clear();
+  fFolders.Clear();
+  fLastAccessDates.Clear();
   fNames = TMftNameArena();
   fDeadNameBytes = 0;
-  fNameIndexValid = false;
 }
 
 void TFolderDictionary::Add(const TMftItemData& pEntry) {
   {
     TWriteLock lock(fLock);
     const auto& unique = pEntry.MftHardlinkData.MftUniqueHardlinkData;
-    Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber,
-          PackFolderEntry(pEntry.MftHardlinkData, fNames.Add(unique.Name, unique.DOSName)));
+    std::uint64_t lastAccess = 0;
+    const auto packed = PackFolderEntry(pEntry.MftHardlinkData, fNames.Add(unique.Name, unique.DOSName), lastAccess);
+    Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, packed, lastAccess);
     CompactNamesIfWasteful();
   }
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);
@@ -165,10 +174,13 @@ void TFolderDictionary::Add(const TMftItemData& pEntry) {
 void TFolderDictionary::AddRange(const TMftEntryBatch& pEntries) {
   {
     TWriteLock lock(fLock);
-    for (const auto& entry : pEntries.Entries())
-      if (entry.IsFolder())
-        Store(entry.Packed.MftRecordNumber(),
-              PackFolderEntry(entry.Packed, entry.Extras, entry.Parent, fNames.AddStored(pEntries.StoredName(entry))));
+    for (const auto& entry : pEntries.Entries()) {
+      if (!entry.IsFolder()) continue;
+      std::uint64_t lastAccess = 0;
+      const auto packed =
+          PackFolderEntry(entry.Packed, entry.Extras, entry.Parent, fNames.AddStored(pEntries.StoredName(entry)), lastAccess);
+      Store(entry.Packed.MftRecordNumber(entry.Extras), packed, lastAccess);
+    }
     CompactNamesIfWasteful();
   }
   NotifyMftItemsAdded(*fObserverSet, pEntries, true);
@@ -176,28 +188,66 @@ void TFolderDictionary::AddRange(const TMftEntryBatch& pEntries) {
 
 void TFolderDictionary::Dispose() { fItemDataObservers->Dispose(); }
 
+TSubFolderDictionary::TSubFolderDictionary(int pCapacity) {
+  if (pCapacity > 0) fParents.Reserve(static_cast<std::size_t>(pCapacity));
+}
+
+void TSubFolderDictionary::Append(std::int64_t parent, std::int64_t child) {
+  std::uint32_t at = fFreeChild;
+  if (at != kNoChild) {
+    fFreeChild = fNextChild[at];
+    fChildren[at] = child;
+    fNextChild[at] = kNoChild;
+  } else {
+    at = static_cast<std::uint32_t>(fChildren.size());
+    fChildren.push_back(child);
+    fNextChild.push_back(kNoChild);
+  }
+  fParents.FindOrAdd(parent).first->Append(at, fNextChild);
+}
+
 void TSubFolderDictionary::Add(std::int64_t pParent, std::int64_t pChild) {
-  Exclusively([&](TInnerMap& map) { map[pParent].push_back(pChild); });
+  TWriteLock lock(fLock);
+  Append(pParent, pChild);
 }
 
 void TSubFolderDictionary::AddRange(std::span<const std::pair<std::int64_t, std::int64_t>> pChildrenAndParents) {
-  Exclusively([&](TInnerMap& map) {
-    for (const auto& [child, parent] : pChildrenAndParents) map[parent].push_back(child);
-  });
+  TWriteLock lock(fLock);
+  for (const auto& [child, parent] : pChildrenAndParents) Append(parent, child);
 }
 
 void TSubFolderDictionary::Remove(std::int64_t parent, std::int64_t child) {
-  Exclusively([&](TInnerMap& map) {
-    const auto siblings = map.find(parent);
-    if (siblings == map.end()) return;
-    std::erase(siblings->second, child);
-    if (siblings->second.empty()) map.erase(siblings);
-  });
+  TWriteLock lock(fLock);
+  auto* chain = fParents.Find(parent);
+  if (!chain) return;
+  // Every link to the child goes; its positions are kept for later children.
+  for (std::uint32_t at = chain->First, before = kNoChild; at != kNoChild;) {
+    const auto next = fNextChild[at];
+    if (fChildren[at] != child) {
+      before = at;
+    } else {
+      chain->Unlink(at, before, fNextChild);
+      fNextChild[at] = fFreeChild;
+      fFreeChild = at;
+    }
+    at = next;
+  }
+  if (chain->First == kNoChild) fParents.Remove(parent);
 }
 
 std::shared_ptr<IEnumerable<std::int64_t>> TSubFolderDictionary::GetSubFolders(std::int64_t pParent) {
-  auto children = Exclusively([&](TInnerMap& map) { return map[pParent]; });
+  std::vector<std::int64_t> children;
+  {
+    TWriteLock lock(fLock);
+    for (auto at = fParents.FindOrAdd(pParent).first->First; at != kNoChild; at = fNextChild[at])
+      children.push_back(fChildren[at]);
+  }
   return New<TDeletionSafeEnumerator<std::int64_t>>(std::move(children));
+}
+
+bool TSubFolderDictionary::ContainsKey(std::int64_t pParent) const {
+  TReadLock lock(fLock);
+  return fParents.Find(pParent) != nullptr;
 }
 
 }  // namespace qel

@@ -1,18 +1,19 @@
 #pragma once
 // The folders of an index root by their own record number: dates,
 // attributes, parent and name of each (sizes are not kept). Entries are kept
-// packed, names in an arena; reading hands out whole copies.
+// packed one after another, names in an arena; reading hands out whole
+// copies. Enumerating goes by the entries' positions, which a removal changes
+// (the last folder takes the place of the removed one).
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "core/containers/ConcurrentDictionary.h"
 #include "core/threading/SlimReaderWriterLock.h"
+#include "ntfs/DenseRecordTable.h"
+#include "ntfs/FolderLinkMap.h"
 #include "ntfs/IndexDictionaries.h"
 #include "ntfs/MftNameArena.h"
 
@@ -51,60 +52,56 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   [[nodiscard]] std::size_t NameBytes() const;
 
  private:
-  // Under the exclusive lock.
-  void Store(std::int64_t record, const TPackedFolderEntry& packed);
+  // Under the exclusive lock. lastAccess: the date kept beside the entry
+  // when it says so.
+  void Store(std::int64_t record, const TPackedFolderEntry& packed, std::uint64_t lastAccess);
+  [[nodiscard]] TMftHardlinkData Unpack(std::int64_t record, const TPackedFolderEntry& packed) const;
   // Under the exclusive lock: the folder's name is no longer used.
   void ForgetName(std::int64_t record);
   // Under the exclusive lock.
   void CompactNamesIfWasteful();
 
-  // Each folder's record and where its name is stored, one after another:
-  // FindNames reads them in a row instead of walking the nodes of the map,
-  // which costs a cache miss per folder. Made on the first FindNames after
-  // a change (under the shared lock, so guarded by fNameIndexLock); every
-  // change under the exclusive lock drops it.
-  struct TFolderNameRef {
-    std::int64_t Record;
-    const char* StoredName;
-  };
-  [[nodiscard]] const std::vector<TFolderNameRef>& NameIndex() const;
-
   mutable TSlimReaderWriterLock fLock;
   TMftNameArena fNames;
   std::size_t fDeadNameBytes = 0;
-  std::unordered_map<std::int64_t, TPackedFolderEntry> fFolders;
-  mutable std::mutex fNameIndexLock;
-  mutable std::vector<TFolderNameRef> fNameIndex;
-  mutable bool fNameIndexValid = false;
+  // In a row, so that FindNames reads the folders' names without a cache
+  // miss per folder.
+  TDenseRecordTable<TPackedFolderEntry> fFolders;
+  // The last access dates of the folders that were accessed after their
+  // last change.
+  TDenseRecordTable<std::uint64_t> fLastAccessDates;
   const std::shared_ptr<TMftItemDataObservable> fObserverSet;
   const std::shared_ptr<IMftItemDataObservable> fItemDataObservers;
 };
 
-// The sub-folders of each folder, by record number, in the order added.
-class TSubFolderDictionary : public TConcurrentDictionary<std::int64_t, std::vector<std::int64_t>>,
-                             public virtual ISubFolderDictionary {
+// The sub-folders of each folder, by record number, in the order added:
+// each parent's children form a chain through one array of all children,
+// so that a parent takes no list of its own.
+class TSubFolderDictionary : public TInterfacedObject, public virtual ISubFolderDictionary {
  public:
-  using TConcurrentDictionary::TConcurrentDictionary;
-  using TConcurrentDictionary::Add;
-  using TConcurrentDictionary::Remove;
+  // pCapacity: the number of parents to make room for.
+  explicit TSubFolderDictionary(int pCapacity = 0);
 
   void Add(std::int64_t pParent, std::int64_t pChild) override;
   void AddRange(std::span<const std::pair<std::int64_t, std::int64_t>> pChildrenAndParents) override;
   void Remove(std::int64_t parent, std::int64_t child) override;
   [[nodiscard]] std::shared_ptr<IEnumerable<std::int64_t>> GetSubFolders(std::int64_t pParent) override;
+  // Whether the parent has a list, even an empty one.
+  [[nodiscard]] bool ContainsKey(std::int64_t pParent) const;
 
  private:
-  // Runs work on the map under the exclusive lock.
-  template <class F>
-  auto Exclusively(F work) {
-    struct TGuard {
-      TSubFolderDictionary& Owner;
-      ~TGuard() { Owner.ReleaseExclusive(); }
-    };
-    AcquireExclusive();
-    const TGuard guard{*this};
-    return work(fDictionary);
-  }
+  static constexpr std::uint32_t kNoChild = TFolderLinks::kNone;
+
+  // Under the exclusive lock.
+  void Append(std::int64_t parent, std::int64_t child);
+
+  mutable TSlimReaderWriterLock fLock;
+  // Each parent's chain through fChildren.
+  TDenseRecordTable<TFolderLinks> fParents;
+  std::vector<std::int64_t> fChildren;
+  std::vector<std::uint32_t> fNextChild;
+  // Positions of fChildren freed by Remove, chained through fNextChild.
+  std::uint32_t fFreeChild = kNoChild;
 };
 
 }  // namespace qel

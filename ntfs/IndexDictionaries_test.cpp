@@ -279,8 +279,12 @@ TEST(FileDictionary, EveryValueReadsBackAsAdded) {
     std::uint64_t LastChange;
     std::uint64_t LastAccess;
     std::int32_t Links;
+    std::int64_t Record = 0;  // 0: one of its own below 2^32
+    std::int64_t Parent = 5;
+    std::uint32_t Attributes = 0x20;
   };
   constexpr auto kUnknown = TMftFileSizeData::kUnknownSize;
+  constexpr std::int64_t k4GiB = std::int64_t{1} << 32;
   const Case cases[] = {
       {"resident", 700, 0, 0, 50, 50, 1},
       {"size on disk is the size", 8192, 8192, 0, 50, 50, 1},
@@ -294,16 +298,42 @@ TEST(FileDictionary, EveryValueReadsBackAsAdded) {
       {"access not known", 100, 4096, 0, 50, 0, 1},
       {"streams beside", 100, 4096, 12288, 50, 77, 1024},
       {"everything beside", 5000, 12345, 26, 50, 60, 3},
+      // The values narrowed in the entry, at the edge and just past it.
+      {"largest small size", k4GiB - 1, k4GiB - 1, 0, 50, 50, 1},
+      {"size of 4 GiB", k4GiB, k4GiB, 0, 50, 50, 1},
+      {"huge size in clusters", (std::int64_t{1} << 50) + 1, (std::int64_t{1} << 50) + 4096, 0, 50, 50, 1},
+      {"negative size", -2, 0, 0, 50, 50, 1},
+      {"most links kept in the entry", 100, 4096, 0, 50, 50, 13},
+      {"links beside", 100, 4096, 0, 50, 50, 14},
+      {"links below -1", 100, 4096, 0, 50, 50, -7},
+      {"largest small record", 100, 4096, 0, 50, 50, 1, k4GiB - 1},
+      {"record past 32 bits", 100, 4096, 0, 50, 50, 1, (std::int64_t{1} << 47) + 3},
+      {"negative record", 100, 4096, 0, 50, 50, 1, -5},
+      {"attributes past 16 bits", 100, 4096, 0, 50, 50, 1, 0, 5, 0x400420},
+      {"all attribute bits", 100, 4096, 0, 50, 50, 1, 0, 5, 0xFFFFFFEF},
+      {"largest small parent", 100, 4096, 0, 50, 50, 1, 0, k4GiB - 2},
+      {"parent past 32 bits", 100, 4096, 0, 50, 50, 1, 0, (std::int64_t{1} << 40) + 7},
+      {"parent not known", 100, 4096, 0, 50, 50, 1, 0, -1},
   };
   std::vector<TMftItemData> entries;
+  std::set<std::int64_t> parents;
   for (const auto& c : cases) {
-    auto entry = Entry(static_cast<std::int64_t>(100 + entries.size()), 5, c.Name, c.Size);
+    const auto record = c.Record != 0 ? c.Record : static_cast<std::int64_t>(100 + entries.size());
+    auto entry = Entry(record, c.Parent, c.Name, c.Size);
     entry.MftFileSizeData = {c.Size, c.SizeOnDisk, c.Streams};
     entry.MftHardlinkData.MftCommonHardlinkData.LastChangeDate = TQelFileTime(c.LastChange);
     entry.MftHardlinkData.MftCommonHardlinkData.LastAccessDate = TQelFileTime(c.LastAccess);
+    entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(c.Attributes);
     entry.NumberOfHardlinks = c.Links;
     entries.push_back(entry);
+    parents.insert(c.Parent);
   }
+  const auto inFolder = [&](std::int64_t parent) {
+    std::vector<TMftItemData> in;
+    for (const auto& entry : entries)
+      if (entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN == parent) in.push_back(entry);
+    return in;
+  };
   const auto added = New<TFileDictionary>();
   const auto batched = New<TFileDictionary>();
   const auto updated = New<TFileDictionary>();
@@ -311,24 +341,38 @@ TEST(FileDictionary, EveryValueReadsBackAsAdded) {
   for (const auto& entry : entries) {
     added->Add(entry);
     batch.Add(entry);
-    auto plain = Entry(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, 5,
+    const auto parent = entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN;
+    auto plain = Entry(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, parent,
                        entry.MftHardlinkData.MftUniqueHardlinkData.Name);
     updated->Add(plain);
   }
   batched->AddRange(batch);
-  for (const auto& entry : entries) ASSERT_TRUE(updated->Update(entry, 5));
-  for (const auto& files : {added, batched, updated}) {
-    EXPECT_EQ(files->GetFiles(5)->ToArray(), entries);
-    const auto snapshot = files->GetSnapshot(nullptr, nullptr);
-    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(snapshot.View(i).ToItemData(), entries[i]) << cases[i].Name;
-  }
-  // Replaced by the plain form again, an entry keeps nothing of the old one.
   for (const auto& entry : entries)
-    ASSERT_TRUE(updated->Update(Entry(0, 5, entry.MftHardlinkData.MftUniqueHardlinkData.Name), 5));
-  for (const auto& entry : updated->GetFiles(5)->ToArray()) {
-    EXPECT_EQ(entry.MftFileSizeData.ADSSizeOnDisk, 0);
-    EXPECT_EQ(entry.MftFileSizeData.SizeOnDisk, 4096);
-    EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.LastAccessDate.Date(), 3u);
+    ASSERT_TRUE(updated->Update(entry, entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN));
+  for (const auto& files : {added, batched, updated}) {
+    for (const auto parent : parents) EXPECT_EQ(files->GetFiles(parent)->ToArray(), inFolder(parent)) << parent;
+    const auto snapshot = files->GetSnapshot(nullptr, nullptr);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(snapshot.View(i).ToItemData(), entries[i]) << cases[i].Name;
+      EXPECT_EQ(snapshot.Parent(i), cases[i].Parent) << cases[i].Name;
+    }
+  }
+  // Replaced by the plain form again, an entry keeps nothing of the old one
+  // but its record number.
+  for (const auto& entry : entries) {
+    const auto parent = entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN;
+    ASSERT_TRUE(updated->Update(Entry(0, parent, entry.MftHardlinkData.MftUniqueHardlinkData.Name), parent));
+  }
+  for (const auto parent : parents) {
+    for (const auto& entry : updated->GetFiles(parent)->ToArray()) {
+      EXPECT_EQ(entry.MftFileSizeData.ADSSizeOnDisk, 0);
+      EXPECT_EQ(entry.MftFileSizeData.Size, 100);
+      EXPECT_EQ(entry.MftFileSizeData.SizeOnDisk, 4096);
+      EXPECT_EQ(entry.NumberOfHardlinks, 1);
+      EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.Attributes.Bits(), 0x20u);
+      EXPECT_EQ(entry.MftHardlinkData.MftCommonHardlinkData.LastAccessDate.Date(), 3u);
+      EXPECT_EQ(entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN, parent);
+    }
   }
 }
 
@@ -480,6 +524,68 @@ TEST(FolderDictionary, OneNamePerFolder) {
   const auto enumerator = folders->GetKeys();
   for (const auto key : *enumerator) keys.push_back(key);
   EXPECT_EQ(keys, std::vector<std::int64_t>{64});
+}
+
+// The last access date is kept beside a folder only when it differs from
+// the last change and the creation; replacing or removing a folder, and the move of another
+// into a removed folder's place, keep every other folder's values.
+TEST(FolderDictionary, EveryValueReadsBackAsAdded) {
+  struct Case {
+    const char* Name;
+    std::int64_t Record;
+    std::int64_t Parent;
+    std::uint64_t LastAccess;
+    std::uint32_t Attributes;
+  };
+  const Case cases[] = {
+      {"accessed at the last change", 64, 5, 2, 0x10},
+      {"accessed at the creation", 69, 5, 1, 0x10},
+      {"accessed later", 65, 64, 90, 0x10},
+      {"access not known", 66, 64, 0, 0x10},
+      {"parent past 32 bits", 67, (std::int64_t{1} << 40) + 1, 2, 0x10},
+      {"parent not known", 68, -1, 91, 0x10},
+      {"record past 32 bits", (std::int64_t{1} << 45) + 9, 5, 92, 0x10 | 0x400000},
+  };
+  std::vector<TMftItemData> entries;
+  for (const auto& c : cases) {
+    auto folder = Entry(c.Record, c.Parent, c.Name);
+    folder.MftHardlinkData.MftCommonHardlinkData.LastAccessDate = TQelFileTime(c.LastAccess);
+    folder.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(c.Attributes);
+    entries.push_back(folder);
+  }
+  const auto readsBack = [&](const TFolderDictionary& folders, const std::vector<TMftItemData>& expected) {
+    EXPECT_EQ(folders.GetCount(), static_cast<int>(expected.size()));
+    for (const auto& entry : expected) {
+      TMftHardlinkData found;
+      ASSERT_TRUE(folders.TryGetValue(entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, found))
+          << entry.MftHardlinkData.MftUniqueHardlinkData.Name;
+      EXPECT_EQ(found, entry.MftHardlinkData) << entry.MftHardlinkData.MftUniqueHardlinkData.Name;
+    }
+  };
+  const auto added = New<TFolderDictionary>();
+  const auto batched = New<TFolderDictionary>();
+  TMftEntryBatch batch;
+  for (const auto& entry : entries) {
+    added->Add(entry);
+    batch.Add(entry);
+  }
+  batched->AddRange(batch);
+  for (const auto& folders : {added, batched}) {
+    readsBack(*folders, entries);
+    // Swapped: what was beside goes, what was not comes.
+    auto swapped = entries;
+    for (auto& entry : swapped) {
+      auto& common = entry.MftHardlinkData.MftCommonHardlinkData;
+      const bool inEntry = common.LastAccessDate == common.LastChangeDate || common.LastAccessDate == common.CreationDate;
+      common.LastAccessDate = inEntry ? TQelFileTime(77) : common.CreationDate;
+      folders->AddOrSetValue(common.MftRecordNumber, entry.MftHardlinkData);
+    }
+    readsBack(*folders, swapped);
+    // The first folder's place is taken by the last.
+    folders->Remove(swapped.front().MftHardlinkData.MftCommonHardlinkData.MftRecordNumber);
+    swapped.erase(swapped.begin());
+    readsBack(*folders, swapped);
+  }
 }
 
 // A batch gives each dictionary its kind of entry, stored as Add stores it,
@@ -655,6 +761,39 @@ TEST(SubFolderDictionary, ChildrenInOrder) {
   const auto none = subFolders->GetSubFolders(65);
   EXPECT_FALSE(none->GetEnumerator()->MoveNext());
   EXPECT_TRUE(subFolders->ContainsKey(65));
+}
+
+// Removing takes every link to the child; the places it leaves are used
+// again without changing any list's order of adding.
+TEST(SubFolderDictionary, RemovalsKeepTheOtherChildrenInOrder) {
+  const auto subFolders = New<TSubFolderDictionary>();
+  const auto children = [&](std::int64_t parent) {
+    std::vector<std::int64_t> listed;
+    const auto held = subFolders->GetSubFolders(parent);
+    for (const auto child : *held) listed.push_back(child);
+    return listed;
+  };
+  for (const std::int64_t child : {10, 11, 12, 11, 13}) subFolders->Add(5, child);
+  subFolders->Add(6, 20);
+  subFolders->Remove(5, 11);
+  EXPECT_EQ(children(5), (std::vector<std::int64_t>{10, 12, 13}));
+  subFolders->Remove(5, 13);  // the last
+  subFolders->Remove(5, 10);  // the first
+  subFolders->Remove(5, 99);  // none
+  subFolders->Remove(7, 10);  // no list
+  EXPECT_EQ(children(5), (std::vector<std::int64_t>{12}));
+  for (const std::int64_t child : {14, 15, 16, 17}) subFolders->Add(5, child);
+  subFolders->Add(6, 21);
+  EXPECT_EQ(children(5), (std::vector<std::int64_t>{12, 14, 15, 16, 17}));
+  EXPECT_EQ(children(6), (std::vector<std::int64_t>{20, 21}));
+  // A list left empty goes, and may come again.
+  subFolders->Remove(6, 20);
+  subFolders->Remove(6, 21);
+  EXPECT_FALSE(subFolders->ContainsKey(6));
+  EXPECT_TRUE(subFolders->ContainsKey(5));
+  subFolders->Add(6, 22);
+  EXPECT_EQ(children(6), (std::vector<std::int64_t>{22}));
+  EXPECT_EQ(children(5), (std::vector<std::int64_t>{12, 14, 15, 16, 17}));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class TMftEntryBatch {
     std::int64_t Parent = -1;
     TFileEntryExtras Extras;
 
-    [[nodiscard]] bool IsFolder() const noexcept { return (Packed.Attributes & file_attribute::kDirectory) != 0; }
+    [[nodiscard]] bool IsFolder() const noexcept { return Packed.IsFolder(); }
   };
 
   void Add(const TMftItemData& pEntry);

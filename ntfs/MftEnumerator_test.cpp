@@ -70,7 +70,7 @@ std::vector<TMftItemData> EntriesOf(const TIndex& index, std::int64_t record) {
   std::vector<TMftItemData> entries;
   const auto snapshot = index.Files->GetSnapshot(nullptr, nullptr);
   snapshot.ForEachLive([&](std::size_t position) {
-    if (snapshot.Packed(position).MftRecordNumber() == record) entries.push_back(snapshot.View(position).ToItemData());
+    if (snapshot.RecordNumber(position) == record) entries.push_back(snapshot.View(position).ToItemData());
   });
   return entries;
 }
@@ -365,8 +365,8 @@ TEST_F(SyntheticRoot, ReadOnSeveralThreadsTheTableYieldsTheSame) {
       // them back in table order by record for the comparison.
       std::map<std::int64_t, TYield> byRecord;
       for (const auto& entry : chunk.Entries.Entries()) {
-        auto& yield = byRecord[entry.Packed.MftRecordNumber()];
-        yield.Record = entry.Packed.MftRecordNumber();
+        auto& yield = byRecord[entry.Packed.MftRecordNumber(entry.Extras)];
+        yield.Record = entry.Packed.MftRecordNumber(entry.Extras);
         yield.Names.emplace_back(chunk.Entries.View(entry).Name);
       }
       for (const auto& [base, part] : chunk.Parts) {

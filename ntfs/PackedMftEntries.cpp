@@ -6,13 +6,6 @@
 namespace qel {
 namespace {
 
-// Dates and attributes as the packed entries of both dictionaries keep them.
-template <typename TPacked>
-TMftCommonHardlinkData UnpackCommonHardlinkData(const TPacked& packed, std::uint64_t lastAccess,
-                                                std::int64_t record) noexcept {
-  return {TQelFileTime(packed.CreationDate), TQelFileTime(packed.LastChangeDate), TQelFileTime(lastAccess), record,
-          TAttributes::FromBits(packed.Attributes)};
-}
 
 std::int64_t PackedClustersOf(std::int64_t size) noexcept {
   constexpr std::int64_t cluster = TPackedFileEntry::kClusterSize;
@@ -38,13 +31,20 @@ TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef na
                        extras);
 }
 
+void TPackedFileEntry::SetAttributes(std::uint32_t attributes, TFileEntryExtras& extras) noexcept {
+  const bool beside = attributes > 0xFFFF;
+  AttributesLow = static_cast<std::uint16_t>(attributes);
+  extras.Attributes = beside ? attributes : 0;
+  Forms = static_cast<std::uint16_t>(beside ? Forms | kAttributesBeside : Forms & ~kAttributesBeside);
+}
+
 TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftFileSizeData& sizes,
                                std::int32_t numberOfHardlinks, TMftNameArena::TRef name,
                                TFileEntryExtras& extras) noexcept {
   using TStreamsSize = TPackedFileEntry::TStreamsSize;
   using TSizeOnDisk = TPackedFileEntry::TSizeOnDisk;
+  using TSize = TPackedFileEntry::TSize;
   extras = {};
-  const auto record = TPackedRecordNumber::From(common.MftRecordNumber);
   const std::int64_t streams = sizes.ADSSizeOnDisk;
   const TStreamsSize streamsForm = streams == 0                                ? TStreamsSize::Zero
                                    : streams == TMftFileSizeData::kUnknownSize ? TStreamsSize::Unknown
@@ -57,18 +57,28 @@ TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftF
   if (diskForm == TSizeOnDisk::Separate) extras.SizeOnDisk = sizes.SizeOnDisk;
   const bool separateAccess = common.LastAccessDate.Date() != common.LastChangeDate.Date();
   if (separateAccess) extras.LastAccessDate = common.LastAccessDate.Date();
-  const auto links = static_cast<std::uint16_t>(std::clamp<std::int32_t>(numberOfHardlinks, -1, 0x7FE) + 1);
+  const TSize sizeForm = sizes.Size >= 0 && sizes.Size <= std::numeric_limits<std::uint32_t>::max() ? TSize::Low
+                         : sizes.Size == TMftFileSizeData::kUnknownSize                             ? TSize::Unknown
+                                                                                                    : TSize::Separate;
+  if (sizeForm == TSize::Separate) extras.Size = sizes.Size;
+  const std::int64_t record = common.MftRecordNumber;
+  const bool separateRecord = record < 0 || record > std::numeric_limits<std::uint32_t>::max();
+  if (separateRecord) extras.RecordNumber = record;
+  const bool separateLinks = numberOfHardlinks < -1 || numberOfHardlinks + 1 >= TPackedFileEntry::kLinksBeside;
+  if (separateLinks) extras.NumberOfHardlinks = numberOfHardlinks;
+  const auto links = separateLinks ? TPackedFileEntry::kLinksBeside : static_cast<std::uint16_t>(numberOfHardlinks + 1);
   TPackedFileEntry packed;
-  packed.Size = sizes.Size;
+  packed.SizeLow = sizeForm == TSize::Low ? static_cast<std::uint32_t>(sizes.Size) : 0;
   packed.CreationDate = common.CreationDate.Date();
   packed.LastChangeDate = common.LastChangeDate.Date();
-  packed.Attributes = common.Attributes.Bits();
   packed.Name = name;
-  packed.RecordLow = record.Low;
-  packed.RecordHigh = record.High;
-  packed.Forms = static_cast<std::uint16_t>(links | static_cast<std::uint16_t>(streamsForm) << 11 |
-                                            static_cast<std::uint16_t>(diskForm) << 13 |
-                                            static_cast<std::uint16_t>(separateAccess ? 1 : 0) << 15);
+  packed.RecordLow = separateRecord ? 0 : static_cast<std::uint32_t>(record);
+  packed.Forms = static_cast<std::uint16_t>(links | static_cast<std::uint16_t>(streamsForm) << 4 |
+                                            static_cast<std::uint16_t>(diskForm) << 6 |
+                                            (separateAccess ? TPackedFileEntry::kAccessBeside : 0) |
+                                            static_cast<std::uint16_t>(sizeForm) << 9 |
+                                            (separateRecord ? TPackedFileEntry::kRecordBeside : 0));
+  packed.SetAttributes(common.Attributes.Bits(), extras);
   return packed;
 }
 
@@ -81,50 +91,67 @@ TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, 
   const std::int64_t streams = streamsForm == TStreamsSize::Zero      ? 0
                                : streamsForm == TStreamsSize::Unknown ? TMftFileSizeData::kUnknownSize
                                                                       : extras.StreamsSize;
+  const std::int64_t size = packed.Size(extras);
   const auto diskForm = packed.SizeOnDiskForm();
   const std::int64_t onDisk = diskForm == TSizeOnDisk::Zero       ? 0
-                              : diskForm == TSizeOnDisk::Size     ? packed.Size
-                              : diskForm == TSizeOnDisk::Clusters ? PackedClustersOf(packed.Size)
+                              : diskForm == TSizeOnDisk::Size     ? size
+                              : diskForm == TSizeOnDisk::Clusters ? PackedClustersOf(size)
                                                                   : extras.SizeOnDisk;
-  view.MftFileSizeData = {packed.Size, onDisk, streams};
-  view.NumberOfHardlinks = packed.NumberOfHardlinks();
-  view.MftCommonHardlinkData = UnpackCommonHardlinkData(
-      packed, packed.SeparateLastAccess() ? extras.LastAccessDate : packed.LastChangeDate, packed.MftRecordNumber());
+  view.MftFileSizeData = {size, onDisk, streams};
+  view.NumberOfHardlinks = packed.NumberOfHardlinks(extras);
+  view.MftCommonHardlinkData = {TQelFileTime(packed.CreationDate), TQelFileTime(packed.LastChangeDate),
+                                TQelFileTime(packed.SeparateLastAccess() ? extras.LastAccessDate : packed.LastChangeDate),
+                                packed.MftRecordNumber(extras), TAttributes::FromBits(packed.Attributes(extras))};
   view.ParentFRN = parent;
   view.DOSName = TMftNameArena::IsDosNameAt(storedName);
   view.Name = TMftNameArena::NameAt(storedName);
   return view;
 }
 
-TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept {
-  const auto& common = entry.MftCommonHardlinkData;
-  TPackedFileEntry dates;
-  dates.CreationDate = common.CreationDate.Date();
-  dates.LastChangeDate = common.LastChangeDate.Date();
-  dates.Attributes = common.Attributes.Bits();
-  dates.Forms = static_cast<std::uint16_t>(1u << 15);
-  TFileEntryExtras access;
-  access.LastAccessDate = common.LastAccessDate.Date();
-  return PackFolderEntry(dates, access, entry.MftUniqueHardlinkData.ParentFRN, name);
-}
+namespace {
 
-TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, const TFileEntryExtras& extras, std::int64_t parent,
-                                   TMftNameArena::TRef name) noexcept {
+TPackedFolderEntry PackFolderDates(std::uint64_t creation, std::uint64_t lastChange, std::uint64_t access,
+                                   std::uint32_t attributes, std::int64_t parent, TMftNameArena::TRef name,
+                                   std::uint64_t& lastAccess) noexcept {
   const auto packedParent = TPackedRecordNumber::From(parent);
   TPackedFolderEntry packed;
-  packed.CreationDate = entry.CreationDate;
-  packed.LastChangeDate = entry.LastChangeDate;
-  packed.LastAccessDate = entry.SeparateLastAccess() ? extras.LastAccessDate : entry.LastChangeDate;
-  packed.Attributes = entry.Attributes;
+  packed.CreationDate = creation;
+  packed.LastChangeDate = lastChange;
+  packed.Attributes = attributes;
   packed.Name = name;
   packed.ParentLow = packedParent.Low;
   packed.ParentHigh = packedParent.High;
+  const bool separateAccess = access != lastChange && access != creation;
+  packed.Forms = separateAccess         ? TPackedFolderEntry::kAccessBeside
+                 : access != lastChange ? TPackedFolderEntry::kAccessAtCreation
+                                        : 0;
+  lastAccess = separateAccess ? access : 0;
   return packed;
 }
 
-TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record, const TMftNameArena& names) {
+}  // namespace
+
+TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name,
+                                   std::uint64_t& lastAccess) noexcept {
+  const auto& common = entry.MftCommonHardlinkData;
+  return PackFolderDates(common.CreationDate.Date(), common.LastChangeDate.Date(), common.LastAccessDate.Date(),
+                         common.Attributes.Bits(), entry.MftUniqueHardlinkData.ParentFRN, name, lastAccess);
+}
+
+TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, const TFileEntryExtras& extras, std::int64_t parent,
+                                   TMftNameArena::TRef name, std::uint64_t& lastAccess) noexcept {
+  return PackFolderDates(entry.CreationDate, entry.LastChangeDate,
+                         entry.SeparateLastAccess() ? extras.LastAccessDate : entry.LastChangeDate,
+                         entry.Attributes(extras), parent, name, lastAccess);
+}
+
+TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record, const TMftNameArena& names,
+                                   std::uint64_t lastAccess) {
   TMftHardlinkData data;
-  data.MftCommonHardlinkData = UnpackCommonHardlinkData(packed, packed.LastAccessDate, record);
+  data.MftCommonHardlinkData = {
+      TQelFileTime(packed.CreationDate), TQelFileTime(packed.LastChangeDate),
+      TQelFileTime(packed.LastAccessDate(lastAccess)), record,
+      TAttributes::FromBits(packed.Attributes)};
   data.MftUniqueHardlinkData.ParentFRN = packed.ParentFRN();
   data.MftUniqueHardlinkData.DOSName = names.IsDosName(packed.Name);
   data.MftUniqueHardlinkData.Name = std::string(names.Name(packed.Name));

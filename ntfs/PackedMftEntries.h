@@ -30,58 +30,105 @@ struct TFileEntryExtras {
   std::int64_t StreamsSize = 0;
   std::int64_t SizeOnDisk = 0;
   std::uint64_t LastAccessDate = 0;
+  std::int64_t Size = 0;
+  std::int64_t RecordNumber = 0;
+  std::uint32_t Attributes = 0;
+  std::int32_t NumberOfHardlinks = 0;
 
   friend bool operator==(const TFileEntryExtras&, const TFileEntryExtras&) = default;
 };
 
-// One file entry of the file dictionary; its parent is kept beside it. Three
-// values are nearly always one of a few forms, so the entry keeps only the
-// form and the value goes beside it (TFileEntryExtras) for the rest: the
-// size of alternate streams (0 or "not known"), the size on disk (0, the
-// size, or the size rounded up to 4 KiB clusters) and the last access date
-// (that of the last change).
+// One file entry of the file dictionary in 32 bytes; its parent is kept
+// beside it. Most values are nearly always small or one of a few forms, so
+// the entry keeps the small value or the form, and the value goes beside it
+// (TFileEntryExtras) for the rest: the size (below 4 GiB or "not known"),
+// the record number (below 2^32), the attributes (the low 16 bits), the
+// number of hard links (below 14), the size of alternate streams (0 or "not
+// known"), the size on disk (0, the size, or the size rounded up to 4 KiB
+// clusters) and the last access date (that of the last change).
 struct TPackedFileEntry {
   enum class TStreamsSize : std::uint16_t { Zero = 0, Unknown = 1, Separate = 2 };
   enum class TSizeOnDisk : std::uint16_t { Zero = 0, Size = 1, Clusters = 2, Separate = 3 };
+  enum class TSize : std::uint16_t { Low = 0, Unknown = 1, Separate = 2 };
   static constexpr std::int64_t kClusterSize = 4096;
+  // The number of hard links plus one in the low 4 bits; this value says
+  // that the number is kept beside.
+  static constexpr std::uint16_t kLinksBeside = 0xF;
+  static constexpr std::uint16_t kRecordBeside = 1u << 11;
+  static constexpr std::uint16_t kAttributesBeside = 1u << 12;
+  static constexpr std::uint16_t kAccessBeside = 1u << 8;
 
-  std::int64_t Size = 0;
   std::uint64_t CreationDate = 0;
   std::uint64_t LastChangeDate = 0;
-  std::uint32_t Attributes = 0;
+  std::uint32_t SizeLow = 0;
   TMftNameArena::TRef Name = 0;
   std::uint32_t RecordLow = 0;
-  std::int16_t RecordHigh = 0;
-  // The number of hard links plus one in the low 11 bits (NTFS allows 1024
-  // names per file), then the streams size's form (2 bits), the size on
-  // disk's form (2 bits) and whether the last access date is kept beside.
+  std::uint16_t AttributesLow = 0;
+  // Bits 0-3 the hard links, 4-5 the streams size's form, 6-7 the size on
+  // disk's form, 8 the last access date beside, 9-10 the size's form, 11 the
+  // record number beside, 12 the attributes beside.
   std::uint16_t Forms = 0;
 
-  [[nodiscard]] std::int64_t MftRecordNumber() const noexcept { return TPackedRecordNumber{RecordLow, RecordHigh}.Value(); }
-  [[nodiscard]] std::int32_t NumberOfHardlinks() const noexcept { return (Forms & 0x7FF) - 1; }
-  [[nodiscard]] TStreamsSize StreamsSize() const noexcept { return static_cast<TStreamsSize>(Forms >> 11 & 3); }
-  [[nodiscard]] TSizeOnDisk SizeOnDiskForm() const noexcept { return static_cast<TSizeOnDisk>(Forms >> 13 & 3); }
-  [[nodiscard]] bool SeparateLastAccess() const noexcept { return (Forms >> 15) != 0; }
+  [[nodiscard]] TStreamsSize StreamsSize() const noexcept { return static_cast<TStreamsSize>(Forms >> 4 & 3); }
+  [[nodiscard]] TSizeOnDisk SizeOnDiskForm() const noexcept { return static_cast<TSizeOnDisk>(Forms >> 6 & 3); }
+  [[nodiscard]] bool SeparateLastAccess() const noexcept { return (Forms & kAccessBeside) != 0; }
+  [[nodiscard]] TSize SizeForm() const noexcept { return static_cast<TSize>(Forms >> 9 & 3); }
+  [[nodiscard]] bool SeparateRecordNumber() const noexcept { return (Forms & kRecordBeside) != 0; }
+  [[nodiscard]] bool SeparateAttributes() const noexcept { return (Forms & kAttributesBeside) != 0; }
+  [[nodiscard]] bool SeparateHardlinks() const noexcept { return (Forms & 0xF) == kLinksBeside; }
   // Whether some value is kept beside the entry.
   [[nodiscard]] bool NeedsExtras() const noexcept {
-    return StreamsSize() == TStreamsSize::Separate || SizeOnDiskForm() == TSizeOnDisk::Separate || SeparateLastAccess();
+    return StreamsSize() == TStreamsSize::Separate || SizeOnDiskForm() == TSizeOnDisk::Separate ||
+           SeparateLastAccess() || SizeForm() == TSize::Separate || SeparateRecordNumber() || SeparateAttributes() ||
+           SeparateHardlinks();
   }
-};
-static_assert(sizeof(TPackedFileEntry) == 40);
 
-// One folder of the folder dictionary; its record number is the key.
+  // The values, with what is kept beside the entry (read only for the
+  // values whose form says so).
+  [[nodiscard]] std::int64_t Size(const TFileEntryExtras& extras) const noexcept {
+    const auto form = SizeForm();
+    return form == TSize::Low ? std::int64_t{SizeLow} : form == TSize::Unknown ? TMftFileSizeData::kUnknownSize : extras.Size;
+  }
+  [[nodiscard]] std::int64_t MftRecordNumber(const TFileEntryExtras& extras) const noexcept {
+    return SeparateRecordNumber() ? extras.RecordNumber : std::int64_t{RecordLow};
+  }
+  [[nodiscard]] std::uint32_t Attributes(const TFileEntryExtras& extras) const noexcept {
+    return SeparateAttributes() ? extras.Attributes : AttributesLow;
+  }
+  [[nodiscard]] std::int32_t NumberOfHardlinks(const TFileEntryExtras& extras) const noexcept {
+    return SeparateHardlinks() ? extras.NumberOfHardlinks : (Forms & 0xF) - 1;
+  }
+  // Whether the attributes say folder; the flag is among the low bits.
+  [[nodiscard]] bool IsFolder() const noexcept { return (AttributesLow & file_attribute::kDirectory) != 0; }
+  // Replaces the attributes, keeping them beside when they need to be.
+  void SetAttributes(std::uint32_t attributes, TFileEntryExtras& extras) noexcept;
+};
+static_assert(sizeof(TPackedFileEntry) == 32);
+static_assert(file_attribute::kDirectory <= 0xFFFF);
+
+// One folder of the folder dictionary; its record number is the key. The
+// last access date is that of the last change or of the creation, as folders
+// nearly always have it, unless the dictionary keeps it beside.
 struct TPackedFolderEntry {
+  static constexpr std::uint16_t kAccessBeside = 1;
+  static constexpr std::uint16_t kAccessAtCreation = 2;
+
   std::uint64_t CreationDate = 0;
   std::uint64_t LastChangeDate = 0;
-  std::uint64_t LastAccessDate = 0;
   std::uint32_t Attributes = 0;
   TMftNameArena::TRef Name = 0;
   std::uint32_t ParentLow = 0;
   std::int16_t ParentHigh = 0;
+  std::uint16_t Forms = 0;
 
   [[nodiscard]] std::int64_t ParentFRN() const noexcept { return TPackedRecordNumber{ParentLow, ParentHigh}.Value(); }
+  [[nodiscard]] bool SeparateLastAccess() const noexcept { return (Forms & kAccessBeside) != 0; }
+  // beside: the date kept beside (read only when SeparateLastAccess).
+  [[nodiscard]] std::uint64_t LastAccessDate(std::uint64_t beside) const noexcept {
+    return SeparateLastAccess() ? beside : (Forms & kAccessAtCreation) != 0 ? CreationDate : LastChangeDate;
+  }
 };
-static_assert(sizeof(TPackedFolderEntry) == 40);
+static_assert(sizeof(TPackedFolderEntry) == 32);
 
 // An index entry as reading hands it out, without copying its name.
 struct TMftItemView {
@@ -106,11 +153,15 @@ struct TMftItemView {
 [[nodiscard]] TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, const char* storedName,
                                          const TFileEntryExtras& extras) noexcept;
 
-[[nodiscard]] TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name) noexcept;
+// lastAccess: the date the caller keeps beside when SeparateLastAccess.
+[[nodiscard]] TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena::TRef name,
+                                                 std::uint64_t& lastAccess) noexcept;
 // The folder of a file entry's form (its dates, attributes and parent).
 [[nodiscard]] TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, const TFileEntryExtras& extras,
-                                                 std::int64_t parent, TMftNameArena::TRef name) noexcept;
+                                                 std::int64_t parent, TMftNameArena::TRef name,
+                                                 std::uint64_t& lastAccess) noexcept;
+// lastAccess: what is kept beside (read only when SeparateLastAccess).
 [[nodiscard]] TMftHardlinkData UnpackFolderEntry(const TPackedFolderEntry& packed, std::int64_t record,
-                                                 const TMftNameArena& names);
+                                                 const TMftNameArena& names, std::uint64_t lastAccess);
 
 }  // namespace qel

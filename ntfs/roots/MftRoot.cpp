@@ -96,7 +96,8 @@ void TBaseMftRoot::AddItem(TMftItemData pEntry) {
 void TBaseMftRoot::AddItems(TMftEntryBatch& pEntries) {
   std::size_t folders = 0;
   for (auto& entry : pEntries.Entries()) {
-    entry.Packed.Attributes = AdjustedMftItemAttributes(entry.Packed.Attributes, entry.Packed.Size);
+    entry.Packed.SetAttributes(
+        AdjustedMftItemAttributes(entry.Packed.Attributes(entry.Extras), entry.Packed.Size(entry.Extras)), entry.Extras);
     if (entry.IsFolder()) ++folders;
   }
   // Each dictionary takes its kind of entry, in their order.

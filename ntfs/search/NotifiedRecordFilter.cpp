@@ -33,7 +33,7 @@ void TNotifiedRecordFilter::SetFiles(std::shared_ptr<const TMftFileSnapshot> pSn
     const auto& snapshot = *fSnapshot;
     fFiles.Held.reserve(snapshot.EntryCount());
     snapshot.ForEachLive([&](std::size_t position) {
-      fFiles.Held.insert({snapshot.Packed(position).MftRecordNumber(), snapshot.Parent(position), snapshot.Name(position)});
+      fFiles.Held.insert({snapshot.RecordNumber(position), snapshot.Parent(position), snapshot.Name(position)});
     });
     released = Settle(fFiles);
   }
