@@ -1,9 +1,13 @@
 #include "ntfs/FolderDictionary.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "core/Exceptions.h"
 #include "core/containers/DeletionSafeEnumerator.h"
+#include "filters/NameRun.h"
+#include "ntfs/MftNameRuns.h"
 
 namespace qel {
 
@@ -110,12 +114,25 @@ std::vector<std::pair<std::int64_t, std::int64_t>> TFolderDictionary::GetParents
 }
 
 std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(const TNameMatcher& pMatcher) const {
+  // Folders kept in the order they were added mostly name one stretch of the
+  // arena, so the matcher reads runs of names in one pass each. Taken a slice
+  // at a time, so that the runs' offsets stay in the processor's cache.
+  constexpr std::uint32_t kFolderNameSlice = 4096;
   std::vector<std::uint32_t> matched;
+  TMftNameRuns runs;
   TReadLock lock(fLock);
   const auto names = fNames.BlockStarts();
-  for (std::uint32_t at = 0; at < fFolders.Size(); ++at)
-    if (pMatcher.Matches(TMftNameArena::NameAt(TMftNameArena::LocateIn(names, fFolders.ValueAt(at).Name)), true))
-      matched.push_back(at);
+  const auto count = static_cast<std::uint32_t>(fFolders.Size());
+  for (std::uint32_t first = 0; first < count; first += kFolderNameSlice) {
+    const auto storedAt = [&](std::uint32_t i) {
+      return TMftNameArena::LocateIn(names, fFolders.ValueAt(first + i).Name);
+    };
+    runs.ForEach(std::min(kFolderNameSlice, count - first), storedAt, [&](std::uint32_t runFirst, const TNameRun& run) {
+      const auto before = matched.size();
+      pMatcher.MatchesRun(run, true, matched);
+      for (auto hit = before; hit < matched.size(); ++hit) matched[hit] += first + runFirst;
+    });
+  }
   std::vector<TPair<std::int64_t, TMftHardlinkData>> found;
   found.reserve(matched.size());
   for (const auto at : matched) {

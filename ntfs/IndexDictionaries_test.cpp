@@ -12,6 +12,7 @@
 
 #include "core/Exceptions.h"
 #include "core/containers/ArgumentOutOfRange.h"
+#include "core/containers/DeletionSafeEnumerator.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
 #include "ntfs/MftEntryBatch.h"
@@ -642,6 +643,30 @@ TEST(FolderDictionary, FindNamesUnpacksTheFoldersTheMatcherTakes) {
   EXPECT_TRUE(folders->FindNames(TFolderNameTest("nowhere")).empty());
 }
 
+// Over many folders, with names renamed and folders removed throughout (so
+// that names lie out of order in the arena and folders move), a search finds
+// exactly the folders whose current names the matcher takes.
+TEST(FolderDictionary, FindNamesAgreesWithTheMatcherOnEachFolder) {
+  const auto folders = New<TFolderDictionary>();
+  for (int i = 0; i < 20000; ++i) folders->Add(Entry(100 + i, 5, (i % 7 == 0 ? "Photos " : "docs ") + std::to_string(i)));
+  for (int i = 0; i < 20000; i += 13) folders->AddOrSetValue(100 + i, Entry(100 + i, 5, "Photos again").MftHardlinkData);
+  for (int i = 0; i < 20000; i += 17) folders->AddOrSetValue(100 + i, Entry(100 + i, 5, "plain").MftHardlinkData);
+  for (int i = 5; i < 20000; i += 11) folders->Remove(100 + i);
+  const TFolderNameTest matcher("Photos");
+  std::set<std::int64_t> expected;
+  for (const auto& [record, folder] : TDeletionSafeEnumerator<TPair<std::int64_t, TMftHardlinkData>>::CreateEnumerable(
+           folders->GetEnumerator()))
+    if (matcher.Matches(folder.MftUniqueHardlinkData.Name, true)) expected.insert(record);
+  std::set<std::int64_t> found;
+  for (const auto& pair : folders->FindNames(matcher)) {
+    TMftHardlinkData stored;
+    ASSERT_TRUE(folders->TryGetValue(pair.Key, stored)) << pair.Key;
+    EXPECT_EQ(pair.Value, stored);
+    EXPECT_TRUE(found.insert(pair.Key).second) << pair.Key;
+  }
+  EXPECT_EQ(found, expected);
+}
+
 // A search after a change finds the folders as they are then, whatever the
 // change, also when the names were compacted into a fresh arena meanwhile.
 TEST(FolderDictionary, FindNamesSeesEachChangeSinceTheLastSearch) {
@@ -667,6 +692,12 @@ TEST(FolderDictionary, FindNamesSeesEachChangeSinceTheLastSearch) {
        },
        {100, 301}},
       {"removed", [](TFolderDictionary& f) { f.Remove(100); }, {}},
+      {"a removed folder's place taken by a later one",
+       [](TFolderDictionary& f) {
+         f.Add(Entry(103, 5, "Photos later"));
+         f.Remove(101);
+       },
+       {100, 103}},
       {"cleared", [](TFolderDictionary& f) { f.Clear(); }, {}},
       {"names compacted",
        [&padding](TFolderDictionary& f) {
