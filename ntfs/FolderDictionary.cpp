@@ -118,6 +118,7 @@ std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(
   // arena, so the matcher reads runs of names in one pass each. Taken a slice
   // at a time, so that the runs' offsets stay in the processor's cache.
   constexpr std::uint32_t kFolderNameSlice = 4096;
+  constexpr std::uint32_t kFolderPrefetchAhead = 32;
   std::vector<std::uint32_t> matched;
   TMftNameRuns runs;
   TReadLock lock(fLock);
@@ -125,6 +126,9 @@ std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(
   const auto count = static_cast<std::uint32_t>(fFolders.Size());
   for (std::uint32_t first = 0; first < count; first += kFolderNameSlice) {
     const auto storedAt = [&](std::uint32_t i) {
+      // Of each entry only the name's reference is read; later entries are
+      // asked for early, so that their wait for memory overlaps this one's.
+      __builtin_prefetch(&fFolders.ValueAt(std::min(first + i + kFolderPrefetchAhead, count - 1)));
       return TMftNameArena::LocateIn(names, fFolders.ValueAt(first + i).Name);
     };
     runs.ForEach(std::min(kFolderNameSlice, count - first), storedAt, [&](std::uint32_t runFirst, const TNameRun& run) {
