@@ -1,5 +1,9 @@
 #include "ntfs/search/MftFileSystemData.h"
 
+#include <memory>
+#include <mutex>
+#include <utility>
+
 #include "columns/MetaDataHelper.h"
 #include "columns/ViewTypes.h"
 #include "core/CompactNew.h"
@@ -27,8 +31,8 @@ TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>&
 TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry)
     : THierarchicalObject(pRoot),
       fParentMftRecordNumber(pEntry.ParentFRN),
-      fHardlinks(pEntry.NumberOfHardlinks),
-      fADSSizeOnDisk(pEntry.MftFileSizeData.ADSSizeOnDisk) {
+      fADSSizeOnDisk(pEntry.MftFileSizeData.ADSSizeOnDisk),
+      fHardlinks(pEntry.NumberOfHardlinks) {
   const auto& common = pEntry.MftCommonHardlinkData;
   fName = pEntry.Name;
   SetDates(common.CreationDate, common.LastChangeDate, common.LastAccessDate);
@@ -50,16 +54,16 @@ std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared
 std::string TMftFileSystemData::GetParentPath() const {
   {
     const std::lock_guard lock(fFieldsLock);
-    if (fParentPathKnown) return fParentPath;
+    if (fParentPath) return *fParentPath;
   }
   const auto root = std::dynamic_pointer_cast<IBaseMftRoot>(GetRoot());
   if (!root) return {};
   std::string path = IncludePathDelimiter(root->GetPathOfRecord(fParentMftRecordNumber, std::string()));
   // A path the root cannot tell yet is asked again next time.
   if (path == IncludePathDelimiter(Translate("calculating..."))) return path;
+  auto known = std::make_unique<const std::string>(path);
   const std::lock_guard lock(fFieldsLock);
-  fParentPath = path;
-  fParentPathKnown = true;
+  if (!fParentPath) fParentPath = std::move(known);
   return path;
 }
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "model/results/HierarchicalObject.h"
+#include "model/results/ItemFieldLock.h"
 #include "ntfs/MftItemData.h"
 #include "ntfs/PackedMftEntries.h"
 
@@ -48,11 +48,11 @@ class TMftFileSystemData : public THierarchicalObject {
   [[nodiscard]] bool HasRealRoot() const;
 
   const std::int64_t fParentMftRecordNumber;
-  mutable std::mutex fFieldsLock;  // guards the lazily filled fields below
-  mutable std::int32_t fHardlinks;
   mutable std::int64_t fADSSizeOnDisk;
-  mutable bool fParentPathKnown = false;
-  mutable std::string fParentPath;
+  mutable std::int32_t fHardlinks;
+  mutable TItemFieldLock fFieldsLock;  // guards the lazily filled fields
+  // Set once the root could tell it; most hits are never asked.
+  mutable std::unique_ptr<const std::string> fParentPath;
 };
 
 }  // namespace qel
