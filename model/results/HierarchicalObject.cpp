@@ -208,7 +208,7 @@ std::int64_t THierarchicalObject::GetFolders() const {
 }
 
 void THierarchicalObject::SetName(const std::string& name) {
-  fName = name;
+  StoreName(name);
   InvalidateFullPath();
 }
 
@@ -223,10 +223,10 @@ void THierarchicalObject::SetPath(const std::string& path) {
 void THierarchicalObject::SetFullPath(const std::string& fullPath) {
   const std::string parent = TPath::GetParentFolder(fullPath);
   if (parent.empty()) {
-    fName = fullPath;
+    StoreName(fullPath);
   } else {
-    fName = TPath::ExtractFileName(fullPath);
-    if (TURL::IsURL(fullPath)) fName = PercentDecode(fName);
+    const std::string name = TPath::ExtractFileName(fullPath);
+    StoreName(TURL::IsURL(fullPath) ? PercentDecode(name) : name);
   }
   {
     const std::lock_guard lock(fLock);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "columns/Attributes.h"
 #include "columns/InternalColumns.h"
@@ -124,6 +125,9 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   [[nodiscard]] std::shared_ptr<IMetaDataFormatter> SelfAsFormatter() const;
   // Stores the value in the metadata cache for ever.
   void StoreInMetaDataCache(const TShellColumnId& column, const TShellPropertyValue& value) const;
+  // Every change of the name goes through here; a deriving class that keeps
+  // its first name elsewhere learns that the field now holds it.
+  virtual void StoreName(std::string name) { fName = std::move(name); }
   // For items built from records rather than enumerators; no change notice.
   void SetDates(TQelFileTime creation, TQelFileTime lastChange, TQelFileTime lastAccess) noexcept {
     fCreationDate = creation;
