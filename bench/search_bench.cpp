@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,9 +185,11 @@ std::vector<TBenchQuery> BenchQueries() {
 class TFirstHit : public TInterfacedObject, public virtual IObserver<PHierarchicalObject> {
  public:
   void Update(const PHierarchicalObject&, TElementOperation operation) override {
-    if (operation != TElementOperation::tvoAdd) return;
-    bool expected = false;
-    if (fSeen.compare_exchange_strong(expected, true)) fAt.store(Clock::now().time_since_epoch().count());
+    if (operation == TElementOperation::tvoAdd) Note();
+  }
+  // A batch is noted once; the list sends its hits in batches.
+  void UpdateRange(std::span<const PHierarchicalObject> values, TElementOperation operation) override {
+    if (operation == TElementOperation::tvoAdd && !values.empty()) Note();
   }
   void Reset() { fSeen.store(false); }
   [[nodiscard]] bool Seen() const { return fSeen.load(); }
@@ -195,6 +198,14 @@ class TFirstHit : public TInterfacedObject, public virtual IObserver<PHierarchic
   }
 
  private:
+  void Note() {
+    // A plain read first: once the first hit is noted, the threads that add
+    // hits read the flag without writing its cache line.
+    if (fSeen.load(std::memory_order_relaxed)) return;
+    bool expected = false;
+    if (fSeen.compare_exchange_strong(expected, true)) fAt.store(Clock::now().time_since_epoch().count());
+  }
+
   std::atomic<bool> fSeen{false};
   std::atomic<Clock::rep> fAt{0};
 };

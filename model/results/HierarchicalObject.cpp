@@ -1,5 +1,6 @@
 #include "model/results/HierarchicalObject.h"
 
+#include <mutex>
 #include <utility>
 
 #include "columns/ViewTypes.h"
@@ -105,19 +106,22 @@ std::string THierarchicalObject::GetObjectName() const { return fName; }
 std::string THierarchicalObject::GetFullPath() const {
   {
     const std::lock_guard lock(fLock);
-    if (!fFullPath.empty()) return fFullPath;
+    if (fLazy && !fLazy->FullPath.empty()) return fLazy->FullPath;
   }
   const auto column = HierarchicalColumn(TViewType::vt_FullPath);
   std::string fullPath;
-  if (const auto cache = fMetaDataCache.Load()) fullPath = cache->GetValue(column, SelfAsFormatter(), false).ToString();
+  if (const auto cache = LoadMetaDataCache())
+    fullPath = cache->GetValue(column, SelfAsFormatter(), false).ToString();
   if (fullPath.empty()) {
     if (const auto supplier = GetMetaDataSupplier()) {
       bool isFinal = true;
       fullPath = supplier->GetMetaData(SelfAsFormatter(), column, isFinal).ToString();
     }
   }
+  // Empty means "not known", which needs no storing.
+  if (fullPath.empty()) return fullPath;
   const std::lock_guard lock(fLock);
-  fFullPath = fullPath;
+  LazyFields().FullPath = fullPath;
   return fullPath;
 }
 
@@ -137,8 +141,12 @@ THierarchicalObjectType THierarchicalObject::GetObjectType() const {
 }
 
 std::shared_ptr<IHierarchicalRoot> THierarchicalObject::GetRoot() const {
-  const std::lock_guard lock(fLock);
-  return fRoot.lock();
+  THierarchicalRootReference root;
+  {
+    const std::lock_guard lock(fLock);
+    root = fRoot;
+  }
+  return root.Lock();
 }
 
 void THierarchicalObject::SetValue(const TShellColumnId& column, const TShellPropertyValue& value) {
@@ -170,9 +178,9 @@ void THierarchicalObject::SetValue(const TShellColumnId& column, const TShellPro
 void THierarchicalObject::Dispose() {
   {
     const std::lock_guard lock(fLock);
-    fRoot.reset();
+    fRoot.Reset();
   }
-  if (const auto cache = fMetaDataCache.Load()) cache->Dispose();
+  if (const auto cache = LoadMetaDataCache()) cache->Dispose();
 }
 
 void THierarchicalObject::BeforeDestruction() {
@@ -188,7 +196,7 @@ TCompressionStates THierarchicalObject::GetCompression() const {
 
 std::string THierarchicalObject::GetPath() const {
   const std::lock_guard lock(fLock);
-  return fPath;
+  return fLazy ? fLazy->Path : std::string();
 }
 
 std::int64_t THierarchicalObject::GetFiles() const {
@@ -200,14 +208,14 @@ std::int64_t THierarchicalObject::GetFolders() const {
 }
 
 void THierarchicalObject::SetName(const std::string& name) {
-  fName = name;
+  StoreName(name);
   InvalidateFullPath();
 }
 
 void THierarchicalObject::SetPath(const std::string& path) {
   {
     const std::lock_guard lock(fLock);
-    fPath = path;
+    if (fLazy || !path.empty()) LazyFields().Path = path;
   }
   InvalidateFullPath();
 }
@@ -215,17 +223,18 @@ void THierarchicalObject::SetPath(const std::string& path) {
 void THierarchicalObject::SetFullPath(const std::string& fullPath) {
   const std::string parent = TPath::GetParentFolder(fullPath);
   if (parent.empty()) {
-    fName = fullPath;
+    StoreName(fullPath);
   } else {
-    fName = TPath::ExtractFileName(fullPath);
-    if (TURL::IsURL(fullPath)) fName = PercentDecode(fName);
+    const std::string name = TPath::ExtractFileName(fullPath);
+    StoreName(TURL::IsURL(fullPath) ? PercentDecode(name) : name);
   }
   {
     const std::lock_guard lock(fLock);
-    fPath = parent;
-    fFullPath = fullPath;
+    TLazyFields& lazy = LazyFields();
+    lazy.Path = parent;
+    lazy.FullPath = fullPath;
   }
-  if (const auto cache = fMetaDataCache.Load()) cache->Invalidate(HierarchicalColumn(TViewType::vt_FullPath));
+  if (const auto cache = LoadMetaDataCache()) cache->Invalidate(HierarchicalColumn(TViewType::vt_FullPath));
 }
 
 std::string THierarchicalObject::IncludePathDelimiter(const std::string& path) const {
@@ -238,15 +247,33 @@ std::string THierarchicalObject::IncludePathDelimiter(const std::string& path) c
 }
 
 std::shared_ptr<IMetaDataCache> THierarchicalObject::GetMetaDataCache() const {
-  if (auto cache = fMetaDataCache.Load()) return cache;
+  if (auto cache = LoadMetaDataCache()) return cache;
   // The cache is ended in Dispose, before the item goes, so its handler never
   // outlives the item.
   const auto* self = this;
   std::shared_ptr<IMetaDataCache> made = TMetaDataCache::Create(
       GetMetaDataSupplier(), [self](const TShellColumnId& column) { self->NotifyChanged(column); }, true);
-  if (fMetaDataCache.SetIfEmpty(made)) return made;
+  {
+    const std::lock_guard lock(fLock);
+    TLazyFields& lazy = LazyFields();
+    if (!lazy.MetaDataCache) {
+      lazy.MetaDataCache = made;
+      return made;
+    }
+  }
+  // Another thread made one first.
   made->Dispose();
-  return fMetaDataCache.Load();
+  return LoadMetaDataCache();
+}
+
+std::shared_ptr<IMetaDataCache> THierarchicalObject::LoadMetaDataCache() const {
+  const std::lock_guard lock(fLock);
+  return fLazy ? fLazy->MetaDataCache : nullptr;
+}
+
+THierarchicalObject::TLazyFields& THierarchicalObject::LazyFields() const {
+  if (!fLazy) fLazy = std::make_unique<TLazyFields>();
+  return *fLazy;
 }
 
 std::shared_ptr<IMetaDataSupplier> THierarchicalObject::GetMetaDataSupplier() const {
@@ -270,11 +297,14 @@ void THierarchicalObject::StoreInMetaDataCache(const TShellColumnId& column, con
 }
 
 void THierarchicalObject::InvalidateFullPath() {
+  std::shared_ptr<IMetaDataCache> cache;
   {
     const std::lock_guard lock(fLock);
-    fFullPath.clear();
+    if (!fLazy) return;
+    fLazy->FullPath.clear();
+    cache = fLazy->MetaDataCache;
   }
-  if (const auto cache = fMetaDataCache.Load()) cache->Invalidate(HierarchicalColumn(TViewType::vt_FullPath));
+  if (cache) cache->Invalidate(HierarchicalColumn(TViewType::vt_FullPath));
 }
 
 }  // namespace qel

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 
 #include "columns/Attributes.h"
 #include "columns/InternalColumns.h"
@@ -19,12 +19,13 @@
 #include "columns/VariantMetaDataProvider.h"
 #include "core/Core.h"
 #include "core/dates/FileTime.h"
-#include "core/threading/AtomicInterface.h"
 #include "filters/PatternModel.h"
 #include "model/MetaDataCache.h"
 #include "model/MetaDataSupplier.h"
 #include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
+#include "model/results/HierarchicalRootReference.h"
+#include "model/results/ItemFieldLock.h"
 
 namespace qel {
 
@@ -124,6 +125,9 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   [[nodiscard]] std::shared_ptr<IMetaDataFormatter> SelfAsFormatter() const;
   // Stores the value in the metadata cache for ever.
   void StoreInMetaDataCache(const TShellColumnId& column, const TShellPropertyValue& value) const;
+  // Every change of the name goes through here; a deriving class that keeps
+  // its first name elsewhere learns that the field now holds it.
+  virtual void StoreName(std::string name) { fName = std::move(name); }
   // For items built from records rather than enumerators; no change notice.
   void SetDates(TQelFileTime creation, TQelFileTime lastChange, TQelFileTime lastAccess) noexcept {
     fCreationDate = creation;
@@ -136,19 +140,29 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   TAttributes fAttributes;
 
  private:
-  void InvalidateFullPath();
+  // What most items of a search never need, made when first set: a search
+  // hit builds its path from its parent folder and never asks its cache.
+  struct TLazyFields {
+    std::string Path;
+    std::string FullPath;
+    std::shared_ptr<IMetaDataCache> MetaDataCache;
+  };
 
-  mutable std::mutex fLock;  // guards fRoot and fFullPath
-  std::weak_ptr<IHierarchicalRoot> fRoot;
+  void InvalidateFullPath();
+  // Under fLock.
+  TLazyFields& LazyFields() const;
+  // The cache once made; empty before.
+  [[nodiscard]] std::shared_ptr<IMetaDataCache> LoadMetaDataCache() const;
+
+  mutable TItemFieldLock fLock;  // guards fRoot and fLazy
+  THierarchicalRootReference fRoot;
   std::int64_t fAllocated = 0;
   TQelFileTime fLastAccessDate;
   TQelFileTime fLastChangeDate;
   TQelFileTime fCreationDate;
-  mutable TAtomicInterface<IMetaDataCache> fMetaDataCache;
   std::int64_t fFiles = 0;
   std::int64_t fFolders = 0;
-  std::string fPath;
-  mutable std::string fFullPath;
+  mutable std::unique_ptr<TLazyFields> fLazy;
 };
 
 }  // namespace qel

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "columns/ViewTypes.h"
@@ -188,6 +191,65 @@ TEST_F(HierarchicalObjectTest, AnItemDoesNotKeepItsRootAlive) {
   EXPECT_EQ(item->GetObjectName(), "report.txt");
   item->Dispose();
   EXPECT_EQ(item->GetSize(), 1500) << "a disposed item still answers its fields";
+}
+
+// Items share their thread's handle of a root: an item must find its own root
+// among more roots than the thread keeps handles for, also when a root is
+// made where a gone one was, and must lose only its own root when it goes.
+TEST_F(HierarchicalObjectTest, ItemsOfManyRootsMadeInTurnEachFindTheirOwnRootWhileItLives) {
+  constexpr std::size_t kRoots = 9;
+  std::vector<std::shared_ptr<TResultObjectTestRoot>> roots;
+  std::vector<std::shared_ptr<THierarchicalObject>> items;
+  for (std::size_t i = 0; i < kRoots; ++i) roots.push_back(New<TResultObjectTestRoot>());
+  for (int round = 0; round < 3; ++round)
+    for (const auto& each : roots) items.push_back(THierarchicalObject::Create(entry, each));
+  for (std::size_t i = 0; i < items.size(); ++i) ASSERT_EQ(items[i]->GetRoot(), roots[i % kRoots]) << i;
+
+  roots[4].reset();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i % kRoots == 4)
+      EXPECT_EQ(items[i]->GetRoot(), nullptr) << i;
+    else
+      EXPECT_EQ(items[i]->GetRoot(), roots[i % kRoots]) << i;
+  }
+
+  // Roots made and dropped one after another at one address.
+  alignas(TResultObjectTestRoot) std::byte storage[sizeof(TResultObjectTestRoot)];
+  for (int i = 0; i < 3; ++i) {
+    std::shared_ptr<TResultObjectTestRoot> passing(::new (static_cast<void*>(storage)) TResultObjectTestRoot(),
+                                                   [](TResultObjectTestRoot* gone) {
+                                                     gone->BeforeDestruction();
+                                                     gone->~TResultObjectTestRoot();
+                                                   });
+    passing->AfterConstruction();
+    const auto item = THierarchicalObject::Create(entry, passing);
+    ASSERT_EQ(item->GetRoot(), passing) << i;
+    passing.reset();
+    ASSERT_EQ(item->GetRoot(), nullptr) << i;
+  }
+}
+
+TEST_F(HierarchicalObjectTest, ItemsMadeOnSeveralThreadsFindTheRootUntilItGoes) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 200;
+  std::vector<std::vector<std::shared_ptr<THierarchicalObject>>> made(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kPerThread; ++i) {
+          made[static_cast<std::size_t>(t)].push_back(THierarchicalObject::Create(entry, root));
+          // Lazily filled fields read and set while other threads do the same.
+          EXPECT_EQ(made[static_cast<std::size_t>(t)].back()->GetFullPath(), "/data/docs/report.txt");
+        }
+      });
+    }
+  }
+  for (const auto& items : made)
+    for (const auto& item : items) ASSERT_EQ(item->GetRoot(), root);
+  root.reset();
+  for (const auto& items : made)
+    for (const auto& item : items) ASSERT_EQ(item->GetRoot(), nullptr);
 }
 
 }  // namespace

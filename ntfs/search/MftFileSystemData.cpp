@@ -1,5 +1,13 @@
 #include "ntfs/search/MftFileSystemData.h"
 
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string_view>
+#include <utility>
+
 #include "columns/MetaDataHelper.h"
 #include "columns/ViewTypes.h"
 #include "core/CompactNew.h"
@@ -20,17 +28,90 @@ TMftItemView MftFileSystemDataView(const TMftItemData& pMftItemData) {
 
 }  // namespace
 
+// The name to put behind a hit, and where it went.
+struct TMftHitNameRoom {
+  std::string_view Name;
+  std::string_view Stored;
+};
+
+// Allocates a hit's shared block with its name behind it, so that a hit is
+// one allocation, not one for the object and one for its name; construction
+// and destruction as NewCompact's. The room is read only while the block is
+// made; the copy kept with the block never reads it again.
+template <class T>
+class TMftFileSystemDataAllocator {
+ public:
+  using value_type = T;
+
+  explicit TMftFileSystemDataAllocator(TMftHitNameRoom& room) noexcept : fRoom(&room) {}
+  template <class U>
+  TMftFileSystemDataAllocator(const TMftFileSystemDataAllocator<U>& other) noexcept  // NOLINT(google-explicit-constructor)
+      : fRoom(other.fRoom) {}
+
+  [[nodiscard]] T* allocate(std::size_t count) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    const std::size_t blockBytes = count * sizeof(T);
+    auto* memory = static_cast<char*>(::operator new(blockBytes + fRoom->Name.size()));
+    char* name = memory + blockBytes;
+    if (!fRoom->Name.empty()) std::memcpy(name, fRoom->Name.data(), fRoom->Name.size());
+    fRoom->Stored = std::string_view(name, fRoom->Name.size());
+    return reinterpret_cast<T*>(memory);
+  }
+  void deallocate(T* memory, std::size_t /*count*/) noexcept { ::operator delete(static_cast<void*>(memory)); }
+
+  template <class U, class... Args>
+  void construct(U* memory, Args&&... args) {
+    ::new (static_cast<void*>(memory)) U(std::forward<Args>(args)..., fRoom->Stored);
+  }
+  template <class U>
+  void destroy(U* object) noexcept {
+    detail::TCompactNewAllocator<U>().destroy(object);
+  }
+
+  template <class U>
+  bool operator==(const TMftFileSystemDataAllocator<U>&) const noexcept {
+    return true;
+  }
+
+ private:
+  template <class U>
+  friend class TMftFileSystemDataAllocator;
+
+  TMftHitNameRoom* fRoom;
+};
+
+namespace {
+
+std::shared_ptr<TMftFileSystemData> MakeMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot,
+                                                          const TMftItemView& pEntry) {
+  TMftHitNameRoom room{pEntry.Name, {}};
+  auto hit = std::allocate_shared<TMftFileSystemData>(TMftFileSystemDataAllocator<TMftFileSystemData>(room),
+                                                      pRoot, pEntry);
+  hit->AfterConstruction();
+  return hit;
+}
+
+}  // namespace
+
 TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                        const TMftItemData& pMftItemData)
     : TMftFileSystemData(pRoot, MftFileSystemDataView(pMftItemData)) {}
 
 TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry)
+    : TMftFileSystemData(pRoot, pEntry, std::string_view()) {
+  fName = pEntry.Name;
+  fNameInField = true;
+}
+
+TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry,
+                                       std::string_view pStoredName)
     : THierarchicalObject(pRoot),
       fParentMftRecordNumber(pEntry.ParentFRN),
+      fADSSizeOnDisk(pEntry.MftFileSizeData.ADSSizeOnDisk),
       fHardlinks(pEntry.NumberOfHardlinks),
-      fADSSizeOnDisk(pEntry.MftFileSizeData.ADSSizeOnDisk) {
+      fNameInField(false),
+      fStoredName(pStoredName) {
   const auto& common = pEntry.MftCommonHardlinkData;
-  fName = pEntry.Name;
   SetDates(common.CreationDate, common.LastChangeDate, common.LastAccessDate);
   fAttributes = common.Attributes;
   SetAllocated(pEntry.MftFileSizeData.SizeOnDisk);
@@ -39,33 +120,44 @@ TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>&
 
 std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                                                const TMftItemData& pMftItemData) {
-  return NewCompact<TMftFileSystemData>(pRoot, pMftItemData);
+  return MakeMftFileSystemData(pRoot, MftFileSystemDataView(pMftItemData));
 }
 
 std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                                                const TMftItemView& pEntry) {
-  return NewCompact<TMftFileSystemData>(pRoot, pEntry);
+  return MakeMftFileSystemData(pRoot, pEntry);
 }
 
 std::string TMftFileSystemData::GetParentPath() const {
   {
     const std::lock_guard lock(fFieldsLock);
-    if (fParentPathKnown) return fParentPath;
+    if (fParentPath) return *fParentPath;
   }
   const auto root = std::dynamic_pointer_cast<IBaseMftRoot>(GetRoot());
   if (!root) return {};
   std::string path = IncludePathDelimiter(root->GetPathOfRecord(fParentMftRecordNumber, std::string()));
   // A path the root cannot tell yet is asked again next time.
   if (path == IncludePathDelimiter(Translate("calculating..."))) return path;
+  auto known = std::make_unique<const std::string>(path);
   const std::lock_guard lock(fFieldsLock);
-  fParentPath = path;
-  fParentPathKnown = true;
+  if (!fParentPath) fParentPath = std::move(known);
   return path;
 }
 
 std::string TMftFileSystemData::GetFullPath() const {
-  const std::string parent = GetParentPath();
-  return parent.empty() ? std::string() : parent + fName;
+  std::string path = GetParentPath();
+  if (path.empty()) return path;
+  if (fNameInField) return path + fName;
+  return path.append(fStoredName);
+}
+
+std::string TMftFileSystemData::GetObjectName() const {
+  return fNameInField ? THierarchicalObject::GetObjectName() : std::string(fStoredName);
+}
+
+void TMftFileSystemData::StoreName(std::string name) {
+  THierarchicalObject::StoreName(std::move(name));
+  fNameInField = true;
 }
 
 bool TMftFileSystemData::HasRealRoot() const {

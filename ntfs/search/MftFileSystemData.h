@@ -5,21 +5,25 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "model/results/HierarchicalObject.h"
+#include "model/results/ItemFieldLock.h"
 #include "ntfs/MftItemData.h"
 #include "ntfs/PackedMftEntries.h"
 
 namespace qel {
 
+template <class T>
+class TMftFileSystemDataAllocator;
+
 class TMftFileSystemData : public THierarchicalObject {
  public:
   TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemData& pMftItemData);
-  // From an entry read in place: its name is copied once, into the object.
   TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry);
 
+  // Made in one allocation with its reference counts and its name.
   [[nodiscard]] static std::shared_ptr<TMftFileSystemData> Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                                                   const TMftItemData& pMftItemData);
   [[nodiscard]] static std::shared_ptr<TMftFileSystemData> Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
@@ -30,6 +34,7 @@ class TMftFileSystemData : public THierarchicalObject {
   [[nodiscard]] std::string GetParentPath() const;
   // The parent path followed by the name.
   [[nodiscard]] std::string GetFullPath() const override;
+  [[nodiscard]] std::string GetObjectName() const override;
   [[nodiscard]] std::int64_t GetParentMftRecordNumber() const noexcept { return fParentMftRecordNumber; }
   // The stored count; asked of the file system when the entry did not know it.
   [[nodiscard]] std::int64_t GetHardlinks() const;
@@ -43,16 +48,31 @@ class TMftFileSystemData : public THierarchicalObject {
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId& pViewType) const override;
   [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& pViewType) const override;
 
+ protected:
+  void StoreName(std::string name) override;
+
  private:
+  template <class T>
+  friend class TMftFileSystemDataAllocator;
+
+  // pStoredName: the entry's name where the allocation that holds this
+  // object keeps it, behind the object.
+  TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry,
+                     std::string_view pStoredName);
+
   // The root is an index root that is read from a table, not walked.
   [[nodiscard]] bool HasRealRoot() const;
 
   const std::int64_t fParentMftRecordNumber;
-  mutable std::mutex fFieldsLock;  // guards the lazily filled fields below
-  mutable std::int32_t fHardlinks;
   mutable std::int64_t fADSSizeOnDisk;
-  mutable bool fParentPathKnown = false;
-  mutable std::string fParentPath;
+  mutable std::int32_t fHardlinks;
+  mutable TItemFieldLock fFieldsLock;  // guards the lazily filled fields
+  // The name is the stored one until a name is set; then the base's field
+  // holds it.
+  bool fNameInField;
+  std::string_view fStoredName;
+  // Set once the root could tell it; most hits are never asked.
+  mutable std::unique_ptr<const std::string> fParentPath;
 };
 
 }  // namespace qel

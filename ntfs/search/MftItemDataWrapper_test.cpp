@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "columns/PropertyValue.h"
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
 #include "ntfs/roots/MftRoot.h"
@@ -138,6 +139,41 @@ TEST(MftFileSystemData, ResultObjectOfAnEntryKeepsItsValuesAndBuildsItsPath) {
   const auto virtualHit = TMftFileSystemData::Create(walked, entry);
   EXPECT_EQ(virtualHit->GetPlainValue(WrapperTestColumn(TViewType::vt_Allocated)), 8192)
       << "a walked root's allocation is what the walk found";
+}
+
+// A hit keeps the entry's name with itself, not in the entry it was made
+// from, and a name set later replaces it everywhere it is read.
+TEST(MftFileSystemData, AHitKeepsItsEntrysNameUntilANameIsSet) {
+  const auto root = WrapperTestRoot();
+  const std::string longName = "a name longer than a short string holds.txt";
+  std::shared_ptr<TMftFileSystemData> hit;
+  {
+    auto entry = WrapperTestFile(10, 4096);
+    entry.MftHardlinkData.MftUniqueHardlinkData.Name = longName;
+    hit = TMftFileSystemData::Create(root, entry);
+  }
+  EXPECT_EQ(hit->GetObjectName(), longName);
+  EXPECT_EQ(hit->GetFormattedString(WrapperTestColumn(TViewType::vt_Name)), longName);
+  EXPECT_EQ(hit->GetFullPath(), "/mnt/wrap/Documents/Letters/" + longName);
+
+  struct TCase {
+    const char* Title;
+    TViewType Column;
+    const char* Value;
+    const char* Name;
+  };
+  for (const TCase& each : {TCase{"name", TViewType::vt_Name, "renamed.txt", "renamed.txt"},
+                            TCase{"empty name", TViewType::vt_Name, "", ""},
+                            TCase{"full path", TViewType::vt_FullPath, "/mnt/wrap/moved.txt", "moved.txt"}}) {
+    auto entry = WrapperTestFile(10, 4096);
+    entry.MftHardlinkData.MftUniqueHardlinkData.Name = longName;
+    const auto renamed = TMftFileSystemData::Create(root, entry);
+    renamed->SetValue(WrapperTestColumn(each.Column), TShellPropertyValue::FromString(each.Value));
+    EXPECT_EQ(renamed->GetObjectName(), each.Name) << each.Title;
+    EXPECT_EQ(renamed->GetFormattedString(WrapperTestColumn(TViewType::vt_Name)), each.Name) << each.Title;
+  }
+  hit->SetName("other.txt");
+  EXPECT_EQ(hit->GetFullPath(), "/mnt/wrap/Documents/Letters/other.txt");
 }
 
 }  // namespace

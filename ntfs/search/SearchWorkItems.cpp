@@ -295,6 +295,8 @@ bool TMftFileListSearchWorkItem::ScanSnapshot(TMftItemDataWrapper& pWrapper) {
   // the list shows something while the rest is scanned.
   constexpr std::size_t kHitBatch = 4096;
   std::vector<std::uint32_t> hits;
+  // A block may add its whole length past a batch's size.
+  hits.reserve(kHitBatch + TMftFileSnapshot::kBlockEntries);
   bool added = false;
   std::size_t position = 0;
   std::size_t pieceEnd = 0;
