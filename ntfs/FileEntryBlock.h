@@ -29,18 +29,9 @@ class TFileEntryValueList {
     return at < fOffsets.size() && fOffsets[at] == offset ? fValues[at] : 0;
   }
   void Set(std::uint32_t offset, bool kept, std::int64_t value) {
-    const auto at = Position(offset);
-    const bool present = at < fOffsets.size() && fOffsets[at] == offset;
-    const auto where = static_cast<std::ptrdiff_t>(at);
-    if (present && kept) {
-      fValues[at] = value;
-    } else if (present) {
-      fOffsets.erase(fOffsets.begin() + where);
-      fValues.erase(fValues.begin() + where);
-    } else if (kept) {
-      fOffsets.insert(fOffsets.begin() + where, static_cast<std::uint16_t>(offset));
-      fValues.insert(fValues.begin() + where, value);
-    }
+    // Nothing to keep where nothing is kept: the common case, without a search.
+    if (!kept && (fOffsets.empty() || fOffsets.back() < offset)) return;
+    Change(offset, kept, value);
   }
   [[nodiscard]] bool Empty() const noexcept { return fOffsets.empty(); }
   void ShrinkToFit() {
@@ -49,6 +40,8 @@ class TFileEntryValueList {
   }
 
  private:
+  // Out of line, so that the common case of Set stays small enough to inline.
+  void Change(std::uint32_t offset, bool kept, std::int64_t value);
   [[nodiscard]] std::size_t Position(std::uint32_t offset) const noexcept {
     // Appends come in ascending order: the end is the common answer.
     if (fOffsets.empty() || fOffsets.back() < offset) return fOffsets.size();
