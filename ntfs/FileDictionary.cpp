@@ -35,9 +35,7 @@ class TFileDictionary::TStore {
   }
   [[nodiscard]] std::string_view NameAt(std::uint32_t position) const noexcept { return fNames->Name(At(position).Name); }
   [[nodiscard]] std::int64_t RecordNumber(std::uint32_t position) const noexcept {
-    const auto& block = *fBlocks[position / kBlockEntries];
-    const auto offset = position % kBlockEntries;
-    return block.Entries[offset].MftRecordNumber(block.ExtrasOf(offset));
+    return fBlocks[position / kBlockEntries]->RecordNumber(position % kBlockEntries);
   }
   [[nodiscard]] std::uint32_t Next(std::uint32_t position) const noexcept { return fNext[position]; }
   [[nodiscard]] std::size_t LiveCount() const noexcept { return fLive; }
@@ -114,9 +112,9 @@ class TFileDictionary::TStore {
     auto& block = MutableBlock(position);
     const auto offset = position % kBlockEntries;
     TFileEntryExtras extras;
-    block.Entries[offset] = PackFileEntry(replacement, name, extras);
+    const auto packed = PackFileEntry(replacement, name, extras);
+    block.Put(offset, packed, extras);
     block.SetParent(offset, unique.ParentFRN);
-    block.SetExtras(offset, extras);
   }
 
   [[nodiscard]] TMftFileSnapshot Snapshot() const {
@@ -154,14 +152,16 @@ class TFileDictionary::TStore {
 
  private:
   void Push(std::int64_t parent, const TPackedFileEntry& packed, const TFileEntryExtras& extras) {
-    if (fCount % kBlockEntries == 0) fBlocks.push_back(std::make_shared<TBlock>());
+    if (fCount % kBlockEntries == 0) {
+      fBlocks.push_back(std::make_shared<TBlock>());
+      fBlocks.back()->RecordBase = extras.RecordNumber;
+    }
     const std::uint32_t position = fCount;
     const auto offset = position % kBlockEntries;
     // The last block is never shared while it has room: snapshots copy it.
     auto& block = *fBlocks.back();
-    block.Entries[offset] = packed;
+    block.Put(offset, packed, extras);
     block.SetParent(offset, parent);
-    if (packed.NeedsExtras()) block.SetExtras(offset, extras);
     if (offset + 1 == kBlockEntries) block.Seal();
     fNext.push_back(kNone);
     Folders.FindOrAdd(parent).first->Append(position, fNext);

@@ -5,6 +5,10 @@
 // it, and a scan that restricts by folder reads the parents alone. Blocks are shared
 // immutably with snapshots; the dictionary copies a shared block before it
 // changes an entry of it.
+// Entries are added in the order of the table, so the record numbers of a
+// block lie close above its first one: an entry keeps its number as a 16-bit
+// difference from that base. The attributes of a block's entries are mostly
+// a few values: an entry keeps a code into the block's palette of them.
 
 #include <algorithm>
 #include <array>
@@ -25,18 +29,9 @@ class TFileEntryValueList {
     return at < fOffsets.size() && fOffsets[at] == offset ? fValues[at] : 0;
   }
   void Set(std::uint32_t offset, bool kept, std::int64_t value) {
-    const auto at = Position(offset);
-    const bool present = at < fOffsets.size() && fOffsets[at] == offset;
-    const auto where = static_cast<std::ptrdiff_t>(at);
-    if (present && kept) {
-      fValues[at] = value;
-    } else if (present) {
-      fOffsets.erase(fOffsets.begin() + where);
-      fValues.erase(fValues.begin() + where);
-    } else if (kept) {
-      fOffsets.insert(fOffsets.begin() + where, static_cast<std::uint16_t>(offset));
-      fValues.insert(fValues.begin() + where, value);
-    }
+    // Nothing to keep where nothing is kept: the common case, without a search.
+    if (!kept && (fOffsets.empty() || fOffsets.back() < offset)) return;
+    Change(offset, kept, value);
   }
   [[nodiscard]] bool Empty() const noexcept { return fOffsets.empty(); }
   void ShrinkToFit() {
@@ -45,6 +40,8 @@ class TFileEntryValueList {
   }
 
  private:
+  // Out of line, so that the common case of Set stays small enough to inline.
+  void Change(std::uint32_t offset, bool kept, std::int64_t value);
   [[nodiscard]] std::size_t Position(std::uint32_t offset) const noexcept {
     // Appends come in ascending order: the end is the common answer.
     if (fOffsets.empty() || fOffsets.back() < offset) return fOffsets.size();
@@ -61,6 +58,11 @@ struct TFileEntryBlock {
   // A parent whose record number is kept in Parents instead.
   static constexpr std::uint32_t kParentBeside = std::numeric_limits<std::uint32_t>::max();
 
+  // The number of attribute values a block names by code; the code past
+  // them says that the value is kept beside.
+  static constexpr std::size_t kPaletteSize = TPackedFileEntry::kAttributesBeside;
+  static constexpr std::uint64_t kMaxRecordDelta = std::numeric_limits<std::uint16_t>::max();
+
   std::array<TPackedFileEntry, kEntries> Entries;
   // The parent's record number when below kParentBeside (as nearly all are).
   std::array<std::uint32_t, kEntries> ParentLow{};
@@ -76,6 +78,12 @@ struct TFileEntryBlock {
   TFileEntryValueList RecordNumbers;
   TFileEntryValueList AttributeBits;
   TFileEntryValueList Hardlinks;
+  // What the entries' record numbers count from: the owner sets it to the
+  // first entry's number before it puts that entry.
+  std::int64_t RecordBase = 0;
+  // The attribute values in the order first met; PaletteUsed of them are set.
+  std::array<std::uint32_t, kPaletteSize> AttributePalette{};
+  std::uint32_t PaletteUsed = 0;
 
   [[nodiscard]] std::int64_t Parent(std::uint32_t offset) const noexcept {
     const auto low = ParentLow[offset];
@@ -90,28 +98,48 @@ struct TFileEntryBlock {
   [[nodiscard]] bool IsDead(std::uint32_t offset) const noexcept { return (Dead[offset / 64] >> (offset % 64) & 1) != 0; }
   void MarkDead(std::uint32_t offset) noexcept { Dead[offset / 64] |= std::uint64_t{1} << (offset % 64); }
 
+  [[nodiscard]] std::int64_t RecordNumber(std::uint32_t offset) const noexcept {
+    const auto& packed = Entries[offset];
+    // Unsigned, so that any base and number wrap back to themselves.
+    return packed.SeparateRecordNumber()
+               ? RecordNumbers.Find(offset)
+               : static_cast<std::int64_t>(static_cast<std::uint64_t>(RecordBase) + packed.RecordDelta);
+  }
+  [[nodiscard]] std::uint32_t Attributes(std::uint32_t offset) const noexcept {
+    const auto code = Entries[offset].AttributeCode();
+    return code == TPackedFileEntry::kAttributesBeside ? static_cast<std::uint32_t>(AttributeBits.Find(offset))
+                                                       : AttributePalette[code];
+  }
+
+  // What goes with the entry at the offset.
   [[nodiscard]] TFileEntryExtras ExtrasOf(std::uint32_t offset) const noexcept {
     const auto& packed = Entries[offset];
     TFileEntryExtras extras;
+    extras.RecordNumber = RecordNumber(offset);
+    extras.Attributes = Attributes(offset);
     if (!packed.NeedsExtras()) return extras;
     if (packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) extras.StreamsSize = StreamsSizes.Find(offset);
     if (packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate) extras.SizeOnDisk = SizesOnDisk.Find(offset);
     if (packed.SeparateLastAccess()) extras.LastAccessDate = static_cast<std::uint64_t>(LastAccessDates.Find(offset));
     if (packed.SizeForm() == TPackedFileEntry::TSize::Separate) extras.Size = Sizes.Find(offset);
-    if (packed.SeparateRecordNumber()) extras.RecordNumber = RecordNumbers.Find(offset);
-    if (packed.SeparateAttributes()) extras.Attributes = static_cast<std::uint32_t>(AttributeBits.Find(offset));
     if (packed.SeparateHardlinks()) extras.NumberOfHardlinks = static_cast<std::int32_t>(Hardlinks.Find(offset));
     return extras;
   }
-  // Keeps the values the entry at the offset needs beside it, drops the others.
-  void SetExtras(std::uint32_t offset, const TFileEntryExtras& extras) {
-    const auto& packed = Entries[offset];
+  // Puts the entry at the offset, with what goes with it, in the block's
+  // forms; the values it needs beside it are kept, the others dropped.
+  void Put(std::uint32_t offset, TPackedFileEntry packed, const TFileEntryExtras& extras) {
+    const auto delta = static_cast<std::uint64_t>(extras.RecordNumber) - static_cast<std::uint64_t>(RecordBase);
+    const bool recordBeside = delta > kMaxRecordDelta;
+    const auto code = AttributeCode(extras.Attributes);
+    packed.RecordDelta = recordBeside ? 0 : static_cast<std::uint16_t>(delta);
+    packed.SetBlockForms(recordBeside, code);
+    Entries[offset] = packed;
     StreamsSizes.Set(offset, packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate, extras.StreamsSize);
     SizesOnDisk.Set(offset, packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate, extras.SizeOnDisk);
     LastAccessDates.Set(offset, packed.SeparateLastAccess(), static_cast<std::int64_t>(extras.LastAccessDate));
     Sizes.Set(offset, packed.SizeForm() == TPackedFileEntry::TSize::Separate, extras.Size);
-    RecordNumbers.Set(offset, packed.SeparateRecordNumber(), extras.RecordNumber);
-    AttributeBits.Set(offset, packed.SeparateAttributes(), extras.Attributes);
+    RecordNumbers.Set(offset, recordBeside, extras.RecordNumber);
+    AttributeBits.Set(offset, code == TPackedFileEntry::kAttributesBeside, extras.Attributes);
     Hardlinks.Set(offset, packed.SeparateHardlinks(), extras.NumberOfHardlinks);
   }
   // Once the block is full its lists grow no more.
@@ -119,6 +147,16 @@ struct TFileEntryBlock {
     for (auto* list : {&Parents, &StreamsSizes, &SizesOnDisk, &LastAccessDates, &Sizes, &RecordNumbers, &AttributeBits,
                        &Hardlinks})
       list->ShrinkToFit();
+  }
+
+ private:
+  // The attributes' code, adding them to the palette while it has room.
+  [[nodiscard]] std::uint16_t AttributeCode(std::uint32_t attributes) noexcept {
+    for (std::uint32_t code = 0; code < PaletteUsed; ++code)
+      if (AttributePalette[code] == attributes) return static_cast<std::uint16_t>(code);
+    if (PaletteUsed == kPaletteSize) return TPackedFileEntry::kAttributesBeside;
+    AttributePalette[PaletteUsed] = attributes;
+    return static_cast<std::uint16_t>(PaletteUsed++);
   }
 };
 

@@ -98,9 +98,7 @@ class TMftFileSnapshot {
   }
   [[nodiscard]] std::int64_t Parent(std::size_t position) const noexcept { return Block(position).Parent(Offset(position)); }
   [[nodiscard]] std::int64_t RecordNumber(std::size_t position) const noexcept {
-    const auto& block = Block(position);
-    const auto offset = Offset(position);
-    return block.Entries[offset].MftRecordNumber(block.ExtrasOf(offset));
+    return Block(position).RecordNumber(Offset(position));
   }
   [[nodiscard]] std::string_view Name(std::size_t position) const noexcept {
     return TMftNameArena::NameAt(StoredName(Packed(position).Name));

@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "core/containers/ArgumentOutOfRange.h"
 #include "core/containers/DeletionSafeEnumerator.h"
 #include "ntfs/FileDictionary.h"
+#include "ntfs/FileEntryBlock.h"
 #include "ntfs/FolderDictionary.h"
 #include "ntfs/MftEntryBatch.h"
 #include "ntfs/MftItemDataTesting.h"
@@ -273,7 +276,7 @@ TEST(FileDictionary, SnapshotsAndReadersWhileAFillRuns) {
 // back the same, through Add, a batch, Update and a snapshot alike.
 TEST(FileDictionary, EveryValueReadsBackAsAdded) {
   struct Case {
-    const char* Name;
+    std::string Name;
     std::int64_t Size;
     std::int64_t SizeOnDisk;
     std::int64_t Streams;
@@ -283,10 +286,15 @@ TEST(FileDictionary, EveryValueReadsBackAsAdded) {
     std::int64_t Record = 0;  // 0: one of its own below 2^32
     std::int64_t Parent = 5;
     std::uint32_t Attributes = 0x20;
+    std::uint64_t Creation = 1;
   };
   constexpr auto kUnknown = TMftFileSizeData::kUnknownSize;
   constexpr std::int64_t k4GiB = std::int64_t{1} << 32;
-  const Case cases[] = {
+  // A block's record numbers count from its first entry's (100 here).
+  constexpr std::int64_t kFirstRecord = 100;
+  constexpr std::int64_t kMaxDelta = 0xFFFF;
+  constexpr std::uint64_t kLateDate = 0xFEDCBA9876543210;
+  std::vector<Case> cases = {
       {"resident", 700, 0, 0, 50, 50, 1},
       {"size on disk is the size", 8192, 8192, 0, 50, 50, 1},
       {"rounded up to clusters", 5000, 8192, 0, 50, 50, 2},
@@ -315,7 +323,23 @@ TEST(FileDictionary, EveryValueReadsBackAsAdded) {
       {"largest small parent", 100, 4096, 0, 50, 50, 1, 0, k4GiB - 2},
       {"parent past 32 bits", 100, 4096, 0, 50, 50, 1, 0, (std::int64_t{1} << 40) + 7},
       {"parent not known", 100, 4096, 0, 50, 50, 1, 0, -1},
+      {"largest difference from the block's first record", 100, 4096, 0, 50, 50, 1, kFirstRecord + kMaxDelta},
+      {"record one past the largest difference", 100, 4096, 0, 50, 50, 1, kFirstRecord + kMaxDelta + 1},
+      {"record below the block's first", 100, 4096, 0, 50, 50, 1, kFirstRecord - 1},
+      {"dates past 32 bits", 100, 4096, 0, kLateDate, kLateDate + 1, 1, 0, 5, 0x20, 0x0123456789ABCDEF},
   };
+  // More attribute values than a block names by code: the rest beside.
+  for (std::uint32_t i = 0; i <= TFileEntryBlock::kPaletteSize; ++i)
+    cases.push_back({"attribute value " + std::to_string(i), 100, 4096, 0, 50, 50, 1, 0, 5, 0x20 | (i + 1) << 8});
+  // The first entries of the next block, far from the first block's records.
+  while (cases.size() < TFileEntryBlock::kEntries)
+    cases.push_back({"filler " + std::to_string(cases.size()), 100, 4096, 0, 50, 50, 1, 0, 7});
+  constexpr std::int64_t kNextFirst = (std::int64_t{1} << 40) + 3;
+  for (const auto& [name, record] : {std::pair{"first of the next block", kNextFirst},
+                                     std::pair{"largest difference in the next block", kNextFirst + kMaxDelta},
+                                     std::pair{"below the next block's first", kNextFirst - 1},
+                                     std::pair{"first block's record in the next", kFirstRecord + 1}})
+    cases.push_back({name, 100, 4096, 0, 50, 50, 1, record, 5, 0x21});
   std::vector<TMftItemData> entries;
   std::set<std::int64_t> parents;
   for (const auto& c : cases) {
@@ -325,6 +349,7 @@ TEST(FileDictionary, EveryValueReadsBackAsAdded) {
     entry.MftHardlinkData.MftCommonHardlinkData.LastChangeDate = TQelFileTime(c.LastChange);
     entry.MftHardlinkData.MftCommonHardlinkData.LastAccessDate = TQelFileTime(c.LastAccess);
     entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(c.Attributes);
+    entry.MftHardlinkData.MftCommonHardlinkData.CreationDate = TQelFileTime(c.Creation);
     entry.NumberOfHardlinks = c.Links;
     entries.push_back(entry);
     parents.insert(c.Parent);
@@ -356,7 +381,35 @@ TEST(FileDictionary, EveryValueReadsBackAsAdded) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(snapshot.View(i).ToItemData(), entries[i]) << cases[i].Name;
       EXPECT_EQ(snapshot.Parent(i), cases[i].Parent) << cases[i].Name;
+      EXPECT_EQ(snapshot.RecordNumber(i), entries[i].MftHardlinkData.MftCommonHardlinkData.MftRecordNumber)
+          << cases[i].Name;
     }
+  }
+  // Removed and added again (to the last block, with another base), or moved
+  // to another folder, an entry reads back as it was.
+  const auto at = [&](std::string_view name) {
+    const auto found = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.Name == name; });
+    return static_cast<std::size_t>(found - cases.begin());
+  };
+  const auto holds = [&](IFileDictionary& files, const TMftItemData& entry) {
+    const auto in = files.GetFiles(entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN)->ToArray();
+    return std::find(in.begin(), in.end(), entry) != in.end();
+  };
+  for (const auto& files : {added, batched}) {
+    for (const char* name : {"resident", "record past 32 bits", "record below the block's first", "all attribute bits",
+                             "attribute value 15", "dates past 32 bits", "first of the next block"}) {
+      SCOPED_TRACE(name);
+      const auto& entry = entries[at(name)];
+      TMftItemData removed;
+      ASSERT_TRUE(files->Remove(cases[at(name)].Parent, name, removed));
+      EXPECT_EQ(removed, entry);
+      files->Add(entry);
+      EXPECT_TRUE(holds(*files, entry));
+    }
+    auto moved = entries[at("largest difference from the block's first record")];
+    ASSERT_TRUE(files->Move(5, 64, moved.MftHardlinkData.MftUniqueHardlinkData.Name, ""));
+    moved.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = 64;
+    EXPECT_TRUE(holds(*files, moved));
   }
   // Replaced by the plain form again, an entry keeps nothing of the old one
   // but its record number.

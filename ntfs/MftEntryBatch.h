@@ -23,7 +23,7 @@ class TMftEntryBatch {
     std::int64_t Parent = -1;
     TFileEntryExtras Extras;
 
-    [[nodiscard]] bool IsFolder() const noexcept { return Packed.IsFolder(); }
+    [[nodiscard]] bool IsFolder() const noexcept { return (Extras.Attributes & file_attribute::kDirectory) != 0; }
   };
 
   void Add(const TMftItemData& pEntry);

@@ -8,17 +8,14 @@
 namespace qel {
 namespace {
 
-// A name is stored as (length << 1 | dos) in one or two bytes of 7 bits,
-// the high bit of the first byte saying that a second follows, then its bytes.
+// The longest length the two bytes of a name's header can hold.
 constexpr std::size_t kMaxEncodedNameLength = (std::size_t{1} << 14) - 1;
-
-std::size_t MftNameHeaderSize(std::size_t length) noexcept { return length < 64 ? 1 : 2; }
 
 }  // namespace
 
 std::size_t TMftNameArena::EncodedSize(std::string_view name) {
   if (name.size() > kMaxEncodedNameLength) throw EArgumentException("A name of the index may not exceed 16383 bytes.");
-  return MftNameHeaderSize(name.size()) + name.size();
+  return HeaderSize(name.size()) + name.size();
 }
 
 void TMftNameArena::Encode(std::string_view name, bool dosName, char* pAt) noexcept {
@@ -71,19 +68,5 @@ std::vector<const char*> TMftNameArena::BlockStarts() const {
   for (const auto& block : fBlocks) starts.push_back(block.get());
   return starts;
 }
-
-std::string_view TMftNameArena::NameAt(const char* stored) noexcept {
-  const auto first = static_cast<unsigned char>(stored[0]);
-  if (!(first & 0x80)) return {stored + 1, static_cast<std::size_t>(first >> 1)};
-  const std::size_t code = (first & 0x7Fu) | std::size_t{static_cast<unsigned char>(stored[1])} << 7;
-  return {stored + 2, code >> 1};
-}
-
-std::size_t TMftNameArena::StoredSizeAt(const char* stored) noexcept {
-  const std::size_t length = NameAt(stored).size();
-  return MftNameHeaderSize(length) + length;
-}
-
-bool TMftNameArena::IsDosNameAt(const char* stored) noexcept { return (static_cast<unsigned char>(stored[0]) & 1) != 0; }
 
 }  // namespace qel

@@ -34,10 +34,23 @@ class TMftNameArena {
   [[nodiscard]] std::string_view Name(TRef ref) const noexcept { return NameAt(Locate(ref)); }
   [[nodiscard]] bool IsDosName(TRef ref) const noexcept { return IsDosNameAt(Locate(ref)); }
 
-  [[nodiscard]] static std::string_view NameAt(const char* stored) noexcept;
-  [[nodiscard]] static bool IsDosNameAt(const char* stored) noexcept;
+  // A name is stored as (length << 1 | dos) in one or two bytes of 7 bits,
+  // the high bit of the first byte saying that a second follows, then its
+  // bytes. Inline: the scan reads every name through it.
+  [[nodiscard]] static std::string_view NameAt(const char* stored) noexcept {
+    const auto first = static_cast<unsigned char>(stored[0]);
+    if (!(first & 0x80)) return {stored + 1, static_cast<std::size_t>(first >> 1)};
+    const std::size_t code = (first & 0x7Fu) | std::size_t{static_cast<unsigned char>(stored[1])} << 7;
+    return {stored + 2, code >> 1};
+  }
+  [[nodiscard]] static bool IsDosNameAt(const char* stored) noexcept {
+    return (static_cast<unsigned char>(stored[0]) & 1) != 0;
+  }
   // The bytes the stored name takes in the arena.
-  [[nodiscard]] static std::size_t StoredSizeAt(const char* stored) noexcept;
+  [[nodiscard]] static std::size_t StoredSizeAt(const char* stored) noexcept {
+    const std::size_t length = NameAt(stored).size();
+    return HeaderSize(length) + length;
+  }
 
   // Where each block starts, for readers that locate names while the owner
   // adds more (blocks never move; the list of them may).
@@ -60,6 +73,9 @@ class TMftNameArena {
   [[nodiscard]] std::size_t StoredBytes() const noexcept { return fStoredBytes; }
 
  private:
+  // The bytes before a name of that length.
+  [[nodiscard]] static constexpr std::size_t HeaderSize(std::size_t length) noexcept { return length < 64 ? 1 : 2; }
+
   static constexpr unsigned kOffsetBits = 20;
   static constexpr std::size_t kFirstBlockSize = 4096;
   static constexpr std::size_t kMaxBlockSize = std::size_t{1} << kOffsetBits;

@@ -31,13 +31,6 @@ TPackedFileEntry PackFileEntry(const TMftItemData& entry, TMftNameArena::TRef na
                        extras);
 }
 
-void TPackedFileEntry::SetAttributes(std::uint32_t attributes, TFileEntryExtras& extras) noexcept {
-  const bool beside = attributes > 0xFFFF;
-  AttributesLow = static_cast<std::uint16_t>(attributes);
-  extras.Attributes = beside ? attributes : 0;
-  Forms = static_cast<std::uint16_t>(beside ? Forms | kAttributesBeside : Forms & ~kAttributesBeside);
-}
-
 TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftFileSizeData& sizes,
                                std::int32_t numberOfHardlinks, TMftNameArena::TRef name,
                                TFileEntryExtras& extras) noexcept {
@@ -61,24 +54,19 @@ TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftF
                          : sizes.Size == TMftFileSizeData::kUnknownSize                             ? TSize::Unknown
                                                                                                     : TSize::Separate;
   if (sizeForm == TSize::Separate) extras.Size = sizes.Size;
-  const std::int64_t record = common.MftRecordNumber;
-  const bool separateRecord = record < 0 || record > std::numeric_limits<std::uint32_t>::max();
-  if (separateRecord) extras.RecordNumber = record;
+  extras.RecordNumber = common.MftRecordNumber;
+  extras.Attributes = common.Attributes.Bits();
   const bool separateLinks = numberOfHardlinks < -1 || numberOfHardlinks + 1 >= TPackedFileEntry::kLinksBeside;
   if (separateLinks) extras.NumberOfHardlinks = numberOfHardlinks;
   const auto links = separateLinks ? TPackedFileEntry::kLinksBeside : static_cast<std::uint16_t>(numberOfHardlinks + 1);
   TPackedFileEntry packed;
   packed.SizeLow = sizeForm == TSize::Low ? static_cast<std::uint32_t>(sizes.Size) : 0;
-  packed.CreationDate = common.CreationDate.Date();
-  packed.LastChangeDate = common.LastChangeDate.Date();
+  packed.SetDates(common.CreationDate.Date(), common.LastChangeDate.Date());
   packed.Name = name;
-  packed.RecordLow = separateRecord ? 0 : static_cast<std::uint32_t>(record);
   packed.Forms = static_cast<std::uint16_t>(links | static_cast<std::uint16_t>(streamsForm) << 4 |
                                             static_cast<std::uint16_t>(diskForm) << 6 |
                                             (separateAccess ? TPackedFileEntry::kAccessBeside : 0) |
-                                            static_cast<std::uint16_t>(sizeForm) << 9 |
-                                            (separateRecord ? TPackedFileEntry::kRecordBeside : 0));
-  packed.SetAttributes(common.Attributes.Bits(), extras);
+                                            static_cast<std::uint16_t>(sizeForm) << 9);
   return packed;
 }
 
@@ -99,8 +87,9 @@ TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, 
                                                                   : extras.SizeOnDisk;
   view.MftFileSizeData = {size, onDisk, streams};
   view.NumberOfHardlinks = packed.NumberOfHardlinks(extras);
-  view.MftCommonHardlinkData = {TQelFileTime(packed.CreationDate), TQelFileTime(packed.LastChangeDate),
-                                TQelFileTime(packed.SeparateLastAccess() ? extras.LastAccessDate : packed.LastChangeDate),
+  const std::uint64_t lastChange = packed.LastChangeDate();
+  view.MftCommonHardlinkData = {TQelFileTime(packed.CreationDate()), TQelFileTime(lastChange),
+                                TQelFileTime(packed.SeparateLastAccess() ? extras.LastAccessDate : lastChange),
                                 packed.MftRecordNumber(extras), TAttributes::FromBits(packed.Attributes(extras))};
   view.ParentFRN = parent;
   view.DOSName = TMftNameArena::IsDosNameAt(storedName);
@@ -140,8 +129,8 @@ TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena:
 
 TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, const TFileEntryExtras& extras, std::int64_t parent,
                                    TMftNameArena::TRef name, std::uint64_t& lastAccess) noexcept {
-  return PackFolderDates(entry.CreationDate, entry.LastChangeDate,
-                         entry.SeparateLastAccess() ? extras.LastAccessDate : entry.LastChangeDate,
+  return PackFolderDates(entry.CreationDate(), entry.LastChangeDate(),
+                         entry.SeparateLastAccess() ? extras.LastAccessDate : entry.LastChangeDate(),
                          entry.Attributes(extras), parent, name, lastAccess);
 }
 

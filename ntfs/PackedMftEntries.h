@@ -24,8 +24,11 @@ struct TPackedRecordNumber {
   }
 };
 
-// What a packed file entry keeps beside it when its values are not the
-// common ones (see TPackedFileEntry); the other fields are 0 then.
+// What goes with a packed file entry: its record number and attributes
+// always (a block of entries keeps them in the entry as a difference from its
+// base and a code into its palette, see TFileEntryBlock), and the values the
+// entry keeps beside it when they are not the common ones (see
+// TPackedFileEntry); those fields are 0 otherwise.
 struct TFileEntryExtras {
   std::int64_t StreamsSize = 0;
   std::int64_t SizeOnDisk = 0;
@@ -38,14 +41,15 @@ struct TFileEntryExtras {
   friend bool operator==(const TFileEntryExtras&, const TFileEntryExtras&) = default;
 };
 
-// One file entry of the file dictionary in 32 bytes; its parent is kept
-// beside it. Most values are nearly always small or one of a few forms, so
-// the entry keeps the small value or the form, and the value goes beside it
-// (TFileEntryExtras) for the rest: the size (below 4 GiB or "not known"),
-// the record number (below 2^32), the attributes (the low 16 bits), the
-// number of hard links (below 14), the size of alternate streams (0 or "not
-// known"), the size on disk (0, the size, or the size rounded up to 4 KiB
-// clusters) and the last access date (that of the last change).
+// One file entry of the file dictionary in 28 bytes, aligned to 4; its
+// parent is kept beside it. Most values are nearly always small or one of a
+// few forms, so the entry keeps the small value or the form, and the value
+// goes beside it (TFileEntryExtras) for the rest: the size (below 4 GiB or
+// "not known"), the number of hard links (below 14), the size of alternate
+// streams (0 or "not known"), the size on disk (0, the size, or the size
+// rounded up to 4 KiB clusters) and the last access date (that of the last
+// change). The record number and the attributes take the block's forms
+// (RecordDelta and the high bits of Forms), which only a block reads.
 struct TPackedFileEntry {
   enum class TStreamsSize : std::uint16_t { Zero = 0, Unknown = 1, Separate = 2 };
   enum class TSizeOnDisk : std::uint16_t { Zero = 0, Size = 1, Clusters = 2, Separate = 3 };
@@ -54,57 +58,81 @@ struct TPackedFileEntry {
   // The number of hard links plus one in the low 4 bits; this value says
   // that the number is kept beside.
   static constexpr std::uint16_t kLinksBeside = 0xF;
-  static constexpr std::uint16_t kRecordBeside = 1u << 11;
-  static constexpr std::uint16_t kAttributesBeside = 1u << 12;
   static constexpr std::uint16_t kAccessBeside = 1u << 8;
+  static constexpr std::uint16_t kRecordBeside = 1u << 11;
+  static constexpr unsigned kAttributeCodeShift = 12;
+  // The attribute code that says the attributes are kept beside.
+  static constexpr std::uint16_t kAttributesBeside = 0xF;
 
-  std::uint64_t CreationDate = 0;
-  std::uint64_t LastChangeDate = 0;
+  // The dates in 32-bit halves, low first, so that the entry needs no
+  // 8-byte alignment.
+  std::uint32_t CreationLow = 0;
+  std::uint32_t CreationHigh = 0;
+  std::uint32_t LastChangeLow = 0;
+  std::uint32_t LastChangeHigh = 0;
   std::uint32_t SizeLow = 0;
   TMftNameArena::TRef Name = 0;
-  std::uint32_t RecordLow = 0;
-  std::uint16_t AttributesLow = 0;
+  // The record number less the block's base, unless kept beside.
+  std::uint16_t RecordDelta = 0;
   // Bits 0-3 the hard links, 4-5 the streams size's form, 6-7 the size on
-  // disk's form, 8 the last access date beside, 9-10 the size's form, 11 the
-  // record number beside, 12 the attributes beside.
+  // disk's form, 8 the last access date beside, 9-10 the size's form; in a
+  // block, 11 the record number beside and 12-15 the attributes' code.
   std::uint16_t Forms = 0;
+
+  [[nodiscard]] std::uint64_t CreationDate() const noexcept {
+    return std::uint64_t{CreationHigh} << 32 | CreationLow;
+  }
+  [[nodiscard]] std::uint64_t LastChangeDate() const noexcept {
+    return std::uint64_t{LastChangeHigh} << 32 | LastChangeLow;
+  }
+  void SetDates(std::uint64_t creation, std::uint64_t lastChange) noexcept {
+    CreationLow = static_cast<std::uint32_t>(creation);
+    CreationHigh = static_cast<std::uint32_t>(creation >> 32);
+    LastChangeLow = static_cast<std::uint32_t>(lastChange);
+    LastChangeHigh = static_cast<std::uint32_t>(lastChange >> 32);
+  }
 
   [[nodiscard]] TStreamsSize StreamsSize() const noexcept { return static_cast<TStreamsSize>(Forms >> 4 & 3); }
   [[nodiscard]] TSizeOnDisk SizeOnDiskForm() const noexcept { return static_cast<TSizeOnDisk>(Forms >> 6 & 3); }
   [[nodiscard]] bool SeparateLastAccess() const noexcept { return (Forms & kAccessBeside) != 0; }
   [[nodiscard]] TSize SizeForm() const noexcept { return static_cast<TSize>(Forms >> 9 & 3); }
-  [[nodiscard]] bool SeparateRecordNumber() const noexcept { return (Forms & kRecordBeside) != 0; }
-  [[nodiscard]] bool SeparateAttributes() const noexcept { return (Forms & kAttributesBeside) != 0; }
   [[nodiscard]] bool SeparateHardlinks() const noexcept { return (Forms & 0xF) == kLinksBeside; }
-  // Whether some value is kept beside the entry.
+  // Whether some value other than the record number and the attributes is
+  // kept beside the entry.
   [[nodiscard]] bool NeedsExtras() const noexcept {
     return StreamsSize() == TStreamsSize::Separate || SizeOnDiskForm() == TSizeOnDisk::Separate ||
-           SeparateLastAccess() || SizeForm() == TSize::Separate || SeparateRecordNumber() || SeparateAttributes() ||
-           SeparateHardlinks();
+           SeparateLastAccess() || SizeForm() == TSize::Separate || SeparateHardlinks();
   }
 
-  // The values, with what is kept beside the entry (read only for the
-  // values whose form says so).
+  // The block's forms of the record number and the attributes.
+  [[nodiscard]] bool SeparateRecordNumber() const noexcept { return (Forms & kRecordBeside) != 0; }
+  [[nodiscard]] std::uint16_t AttributeCode() const noexcept {
+    return static_cast<std::uint16_t>(Forms >> kAttributeCodeShift);
+  }
+  void SetBlockForms(bool recordBeside, std::uint16_t attributeCode) noexcept {
+    Forms = static_cast<std::uint16_t>((Forms & (kRecordBeside - 1)) | (recordBeside ? kRecordBeside : 0) |
+                                       attributeCode << kAttributeCodeShift);
+  }
+
+  // The values, with what goes with the entry (read only for the values
+  // whose form says so).
   [[nodiscard]] std::int64_t Size(const TFileEntryExtras& extras) const noexcept {
     const auto form = SizeForm();
     return form == TSize::Low ? std::int64_t{SizeLow} : form == TSize::Unknown ? TMftFileSizeData::kUnknownSize : extras.Size;
   }
   [[nodiscard]] std::int64_t MftRecordNumber(const TFileEntryExtras& extras) const noexcept {
-    return SeparateRecordNumber() ? extras.RecordNumber : std::int64_t{RecordLow};
+    return extras.RecordNumber;
   }
-  [[nodiscard]] std::uint32_t Attributes(const TFileEntryExtras& extras) const noexcept {
-    return SeparateAttributes() ? extras.Attributes : AttributesLow;
-  }
+  [[nodiscard]] std::uint32_t Attributes(const TFileEntryExtras& extras) const noexcept { return extras.Attributes; }
   [[nodiscard]] std::int32_t NumberOfHardlinks(const TFileEntryExtras& extras) const noexcept {
     return SeparateHardlinks() ? extras.NumberOfHardlinks : (Forms & 0xF) - 1;
   }
-  // Whether the attributes say folder; the flag is among the low bits.
-  [[nodiscard]] bool IsFolder() const noexcept { return (AttributesLow & file_attribute::kDirectory) != 0; }
-  // Replaces the attributes, keeping them beside when they need to be.
-  void SetAttributes(std::uint32_t attributes, TFileEntryExtras& extras) noexcept;
+  // Replaces the attributes.
+  void SetAttributes(std::uint32_t attributes, TFileEntryExtras& extras) noexcept {
+    extras.Attributes = attributes;
+  }
 };
-static_assert(sizeof(TPackedFileEntry) == 32);
-static_assert(file_attribute::kDirectory <= 0xFFFF);
+static_assert(sizeof(TPackedFileEntry) == 28 && alignof(TPackedFileEntry) == 4);
 
 // One folder of the folder dictionary; its record number is the key. The
 // last access date is that of the last change or of the creation, as folders
