@@ -1,10 +1,12 @@
 #pragma once
 // A process-wide object made on first use: the first caller builds it and
-// publishes it with one atomic compare-and-exchange; a caller that loses the
-// race drops its own object and takes the published one.
+// publishes it; a caller that loses the race drops its own object and takes
+// the published one. The object is built outside the lock, so that building
+// it may take time or use other lazy instances.
 
-#include <atomic>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace qel {
 
@@ -13,23 +15,33 @@ class TLazyInstance {
  public:
   template <class Create>
   std::shared_ptr<T> Get(Create create) {
-    if (auto published = fInstance.load(std::memory_order_acquire)) return published;
+    if (auto published = Peek()) return published;
     std::shared_ptr<T> mine = create();
-    std::shared_ptr<T> expected;
-    if (fInstance.compare_exchange_strong(expected, mine, std::memory_order_acq_rel, std::memory_order_acquire))
-      return mine;
-    return expected;
+    const std::lock_guard lock(fLock);
+    if (!fInstance) fInstance = std::move(mine);
+    return fInstance;
   }
 
   // The object when it has been made; nothing is made here.
-  [[nodiscard]] std::shared_ptr<T> Peek() const { return fInstance.load(std::memory_order_acquire); }
+  [[nodiscard]] std::shared_ptr<T> Peek() const {
+    const std::lock_guard lock(fLock);
+    return fInstance;
+  }
 
   // Lets go of the object, as the module's finalisation does; the next Get
-  // makes a new one.
-  void Release() { fInstance.store(nullptr, std::memory_order_release); }
+  // makes a new one. The object goes after the lock is released.
+  void Release() {
+    std::shared_ptr<T> released;
+    const std::lock_guard lock(fLock);
+    released.swap(fInstance);
+  }
 
  private:
-  std::atomic<std::shared_ptr<T>> fInstance;
+  // A lock rather than std::atomic<std::shared_ptr>: the standard library's
+  // atomic shared pointer releases its internal lock after a load without
+  // ordering, which race detectors report as a race with the next store.
+  mutable std::mutex fLock;
+  std::shared_ptr<T> fInstance;
 };
 
 }  // namespace qel
