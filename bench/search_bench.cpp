@@ -25,6 +25,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -81,7 +82,6 @@ const char* const kSpecialWords[] = {"Crème brûlée", "Café",      "Отчё�
 
 struct TBenchIndex {
   std::shared_ptr<THierarchicalMftRoot> Root;
-  std::vector<std::string> Paths;
   double BytesPerEntry = 0;
 };
 
@@ -107,55 +107,75 @@ std::string BenchFileName(std::mt19937& random, int index) {
   return name + " " + std::to_string(index) + kExtensions[random() % std::size(kExtensions)];
 }
 
+// Walks the bench tree: every folder (with its parent's number, -1 at the top,
+// always an earlier folder), then every file with its folder's number. The
+// fixed seed gives the same tree on every walk, so the index and the peer's
+// paths are made apart and the index is measured alone.
+template <class TOnFolder, class TOnFile>
+void ForEachBenchEntry(int entries, TOnFolder onFolder, TOnFile onFile) {
+  const int folders = std::max(1, entries / 10);
+  const int files = entries - folders;
+  std::mt19937 random(20240601);
+  for (int i = 0; i < folders; ++i) {
+    // The first hundred folders sit at the top; every other one below an earlier one.
+    const int parent = i < 100 ? -1 : static_cast<int>(random() % static_cast<unsigned>(i));
+    onFolder(i, parent, std::string(kFolderWords[random() % std::size(kFolderWords)]) + " " + std::to_string(i));
+  }
+  for (int i = 0; i < files; ++i) {
+    const int folder = static_cast<int>(random() % static_cast<unsigned>(folders));
+    onFile(i, folder, BenchFileName(random, i));
+  }
+}
+
 TBenchIndex BuildIndex(int entries) {
   ::malloc_trim(0);
   const std::size_t before = ResidentBytes();
   TBenchIndex index;
   index.Root = New<THierarchicalMftRoot>("/bench");
-  const int folders = std::max(1, entries / 10);
-  const int files = entries - folders;
-  std::mt19937 random(20240601);
-  std::vector<std::string> folderPaths(static_cast<std::size_t>(folders));
-  std::vector<std::int64_t> folderParents(static_cast<std::size_t>(folders));
-  for (int i = 0; i < folders; ++i) {
-    // The first hundred folders sit at the top; every other one below an earlier one.
-    const int parent = i < 100 ? -1 : static_cast<int>(random() % static_cast<unsigned>(i));
-    const std::string name = std::string(kFolderWords[random() % std::size(kFolderWords)]) + " " + std::to_string(i);
-    TMftItemData entry;
-    entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = 20 + i;
-    entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(kBenchFolderAttribute);
-    entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = parent < 0 ? 5 : 20 + parent;
-    entry.MftHardlinkData.MftUniqueHardlinkData.Name = name;
-    entry.NumberOfHardlinks = 1;
-    index.Root->AddItem(entry);
-    folderPaths[static_cast<std::size_t>(i)] =
-        (parent < 0 ? std::string("/bench/") : folderPaths[static_cast<std::size_t>(parent)]) + name + "/";
-  }
-  for (int i = 0; i < files; ++i) {
-    const int folder = static_cast<int>(random() % static_cast<unsigned>(folders));
-    TMftItemData entry;
-    entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = 10'000'000 + i;
-    entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x20);
-    entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = 20 + folder;
-    entry.MftHardlinkData.MftUniqueHardlinkData.Name = BenchFileName(random, i);
-    entry.MftFileSizeData.Size = 1000 + i;
-    // Allocated as NTFS allocates a file that is not resident: whole 4 KiB clusters.
-    entry.MftFileSizeData.SizeOnDisk = (entry.MftFileSizeData.Size + 4095) / 4096 * 4096;
-    entry.NumberOfHardlinks = 1;
-    index.Root->AddItem(entry);
-    index.Paths.push_back(folderPaths[static_cast<std::size_t>(folder)] +
-                          entry.MftHardlinkData.MftUniqueHardlinkData.Name);
-  }
+  ForEachBenchEntry(
+      entries,
+      [&](int i, int parent, const std::string& name) {
+        TMftItemData entry;
+        entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = 20 + i;
+        entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(kBenchFolderAttribute);
+        entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = parent < 0 ? 5 : 20 + parent;
+        entry.MftHardlinkData.MftUniqueHardlinkData.Name = name;
+        entry.NumberOfHardlinks = 1;
+        index.Root->AddItem(entry);
+      },
+      [&](int i, int folder, const std::string& name) {
+        TMftItemData entry;
+        entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = 10'000'000 + i;
+        entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x20);
+        entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = 20 + folder;
+        entry.MftHardlinkData.MftUniqueHardlinkData.Name = name;
+        entry.MftFileSizeData.Size = 1000 + i;
+        // Allocated as NTFS allocates a file that is not resident: whole 4 KiB clusters.
+        entry.MftFileSizeData.SizeOnDisk = (entry.MftFileSizeData.Size + 4095) / 4096 * 4096;
+        entry.NumberOfHardlinks = 1;
+        index.Root->AddItem(entry);
+      });
   index.Root->SetState(RootStateBit(rsScanned) | RootStateBit(rsAccessible));
   ::malloc_trim(0);
-  // The paths for the peer are made beside the index; their share is taken out.
-  std::size_t pathBytes = 0;
-  for (const auto& path : index.Paths) pathBytes += path.capacity() + sizeof(std::string);
-  for (const auto& path : folderPaths) pathBytes += path.capacity() + sizeof(std::string);
   const std::size_t after = ResidentBytes();
-  index.BytesPerEntry = after > before + pathBytes ? static_cast<double>(after - before - pathBytes) / entries : 0;
-  for (auto& path : folderPaths) index.Paths.push_back(path.substr(0, path.size() - 1));
+  index.BytesPerEntry = after > before ? static_cast<double>(after - before) / entries : 0;
   return index;
+}
+
+// The peer's input: the full path of every entry of the bench tree, a line each.
+void WritePaths(int entries, const std::string& file) {
+  std::ofstream out(file, std::ios::binary);
+  std::vector<std::string> folderPaths;
+  ForEachBenchEntry(
+      entries,
+      [&](int, int parent, const std::string& name) {
+        folderPaths.push_back((parent < 0 ? std::string("/bench/") : folderPaths[static_cast<std::size_t>(parent)]) +
+                              name + "/");
+      },
+      [&](int, int folder, const std::string& name) {
+        out << folderPaths[static_cast<std::size_t>(folder)] << name << '\n';
+      });
+  for (const auto& path : folderPaths) out << std::string_view(path).substr(0, path.size() - 1) << '\n';
 }
 
 // --- the queries -----------------------------------------------------------------------
@@ -295,12 +315,7 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / "tolvane-search-bench";
   fs::create_directories(folder);
   const std::string pathsFile = (folder / "paths.txt").string();
-  {
-    std::ofstream out(pathsFile, std::ios::binary);
-    for (const auto& path : index.Paths) out << path << '\n';
-  }
-  index.Paths.clear();
-  index.Paths.shrink_to_fit();
+  WritePaths(options.Entries, pathsFile);
 
   const auto roots = New<TBenchRoots>();
   roots->Add(index.Root);
@@ -308,8 +323,10 @@ int main(int argc, char** argv) {
   const auto firstHit = New<TFirstHit>();
   Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Subscribe(firstHit);
 
-  std::vector<int> coreCounts{1, 2};
-  if (static_cast<int>(usable.size()) > 2) coreCounts.push_back(static_cast<int>(usable.size()));
+  // 1, 2 and all usable cores, as far as there are that many.
+  std::vector<int> coreCounts{1};
+  for (const int cores : {2, static_cast<int>(usable.size())})
+    if (cores > coreCounts.back() && cores <= static_cast<int>(usable.size())) coreCounts.push_back(cores);
   std::printf("%d runs each, medians; times in ms\n\n", options.Runs);
   std::printf("%-28s %5s %10s %10s %9s %9s | %9s %9s %9s %7s\n", "query", "cores", "first hit", "finished",
               "cpu", "hits", "grep", "grep cpu", "grep hits", "ratio");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,6 +65,19 @@ inline TNameLiteralBlock NameLiteralLoadPadded(const char* at, std::size_t avail
 #endif
 }
 
+// How common a byte is in file names, lower for rarer: letters (either
+// case) by their frequency in English words, digits and separators above
+// them, the dot of extensions above all; any other byte rarer than a letter.
+int NameByteCommonness(char byte) noexcept {
+  constexpr std::string_view kLettersRarestFirst = "zqjxkvbpygfwmucldrhsnioate";
+  const auto c = static_cast<unsigned char>(byte);
+  if (NameLiteralIsAsciiLetter(c)) return 1 + static_cast<int>(kLettersRarestFirst.find(static_cast<char>(c | 0x20)));
+  if (c >= '0' && c <= '9') return 20;
+  if (c == ' ' || c == '_' || c == '-') return 27;
+  if (c == '.') return 28;
+  return 0;
+}
+
 // Dotless i (U+0131) or long s (U+017F): the only code points outside ASCII
 // that upper-case into ASCII ("I", "S"), so the only ones that keep a byte
 // search from answering as the code-point comparison does.
@@ -121,10 +135,26 @@ TNameLiteralTest::TNameLiteralTest(std::string_view literal, TNameLiteralMode mo
     if (byte == 'I' || byte == 'S') fHasNonAsciiTwins = true;
   }
   if (fLower.empty()) return;
-  fFirstOr += static_cast<std::uint8_t>(fOrMask.front());
-  fFirstWanted += static_cast<std::uint8_t>(fLower.front());
-  fLastOr += static_cast<std::uint8_t>(fOrMask.back());
-  fLastWanted += static_cast<std::uint8_t>(fLower.back());
+  // The rarest byte, then the rarest at another offset; the first of equals.
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < fLower.size(); ++i)
+    if (NameByteCommonness(fLower[i]) < NameByteCommonness(fLower[rarest])) rarest = i;
+  std::size_t second = rarest;
+  for (std::size_t i = 0; i < fLower.size(); ++i) {
+    if (i != rarest && (second == rarest || NameByteCommonness(fLower[i]) < NameByteCommonness(fLower[second])))
+      second = i;
+  }
+  fProbeAt[0] = std::min(rarest, second);
+  fProbeAt[1] = std::max(rarest, second);
+  for (int probe = 0; probe < 2; ++probe) {
+    fProbeOr[probe] += static_cast<std::uint8_t>(fOrMask[fProbeAt[probe]]);
+    fProbeWanted[probe] += static_cast<std::uint8_t>(fLower[fProbeAt[probe]]);
+  }
+}
+
+std::uint32_t TNameLiteralTest::ProbeLanes(TNameLiteralBlock firstProbe, TNameLiteralBlock secondProbe) const noexcept {
+  return NameLiteralLaneBits(reinterpret_cast<TNameLiteralBlock>(((firstProbe | fProbeOr[0]) == fProbeWanted[0]) &
+                                                                 ((secondProbe | fProbeOr[1]) == fProbeWanted[1])));
 }
 
 bool TNameLiteralTest::Matches(std::string_view name) const noexcept {
@@ -161,20 +191,17 @@ bool TNameLiteralTest::MatchesAscii(std::string_view name) const noexcept {
 }
 
 bool TNameLiteralTest::ContainsAscii(std::string_view name) const noexcept {
-  // Candidates are the positions where the literal's first and last byte fit,
+  // Candidates are the positions where the literal's two probe bytes fit,
   // tested sixteen positions per step; the full comparison runs only there.
   // Names are short, so the step count matters more than the step: a name
   // takes one or two steps and no byte-by-byte tail.
   const std::size_t length = fLower.size();
   const std::size_t positions = name.size() - length + 1;
-  const std::size_t span = length - 1 + kNameLiteralBlockBytes;  // bytes one step reads
-  // The candidate lanes of one step: the first and last bytes of the
-  // literal at sixteen positions; lanes below `skip` and from `limit` on left out.
-  const auto lanesOf = [&](TNameLiteralBlock firstBytes, TNameLiteralBlock lastBytes, std::size_t skip,
+  const std::size_t span = length - 1 + kNameLiteralBlockBytes;  // bytes one step may read
+  // The candidate lanes of one step: lanes below `skip` and from `limit` on left out.
+  const auto lanesOf = [&](TNameLiteralBlock firstProbe, TNameLiteralBlock secondProbe, std::size_t skip,
                            std::size_t limit) {
-    const auto fits = reinterpret_cast<TNameLiteralBlock>(((firstBytes | fFirstOr) == fFirstWanted) &
-                                                          ((lastBytes | fLastOr) == fLastWanted));
-    std::uint32_t lanes = NameLiteralLaneBits(fits) & ~((std::uint32_t{1} << skip) - 1);
+    std::uint32_t lanes = ProbeLanes(firstProbe, secondProbe) & ~((std::uint32_t{1} << skip) - 1);
     if (limit < kNameLiteralBlockBytes) lanes &= (std::uint32_t{1} << limit) - 1;
     return lanes;
   };
@@ -185,18 +212,18 @@ bool TNameLiteralTest::ContainsAscii(std::string_view name) const noexcept {
     return false;
   };
   const auto step = [&](std::size_t at, std::size_t skip) {
-    const std::uint32_t lanes = lanesOf(NameLiteralLoad(name.data() + at),
-                                        NameLiteralLoad(name.data() + at + length - 1), skip, kNameLiteralBlockBytes);
+    const std::uint32_t lanes = lanesOf(NameLiteralLoad(name.data() + at + fProbeAt[0]),
+                                        NameLiteralLoad(name.data() + at + fProbeAt[1]), skip, kNameLiteralBlockBytes);
     return verify(at, lanes);
   };
   if (name.size() < span) {
     // Too short for one step over its own bytes (fewer than sixteen
     // positions): what a read would find beyond the name is zeros.
-    const TNameLiteralBlock firstBytes = name.size() >= kNameLiteralBlockBytes
-                                             ? NameLiteralLoad(name.data())
-                                             : NameLiteralLoadPadded(name.data(), name.size());
-    const TNameLiteralBlock lastBytes = NameLiteralLoadPadded(name.data() + length - 1, positions);
-    return verify(0, lanesOf(firstBytes, lastBytes, 0, positions));
+    const auto probeBytes = [&](std::size_t offset) {
+      return offset + kNameLiteralBlockBytes <= name.size() ? NameLiteralLoad(name.data() + offset)
+                                                            : NameLiteralLoadPadded(name.data() + offset, positions);
+    };
+    return verify(0, lanesOf(probeBytes(fProbeAt[0]), probeBytes(fProbeAt[1]), 0, positions));
   }
   std::size_t at = 0;
   for (; at + span <= name.size(); at += kNameLiteralBlockBytes) {
@@ -231,8 +258,8 @@ void TNameLiteralTest::SearchRun(const TNameRun& run, const TNameLiteralTest& de
   // in ascending order, so the look-up goes on from the last one.
   std::size_t name = 0;
   std::size_t decided = count;
-  // A candidate position: a lane where the literal's first and last bytes
-  // fit, or with twins the lead byte of dotless i or long s (0xC4 or 0xC5).
+  // A candidate position: a lane where the literal's probe bytes fit, or
+  // with twins the lead byte of dotless i or long s (0xC4 or 0xC5).
   const auto candidate = [&](std::size_t at, bool literalFits, bool twinLead) {
     name = static_cast<std::size_t>(std::upper_bound(ends + name, ends + count, static_cast<std::uint32_t>(at)) - ends);
     if (name >= count || name == decided || at < run.Starts[name]) return;
@@ -250,19 +277,38 @@ void TNameLiteralTest::SearchRun(const TNameRun& run, const TNameLiteralTest& de
     if (hit) hits.push_back(static_cast<std::uint32_t>(name));
   };
   const TNameLiteralBlock twinLeadWanted = TNameLiteralBlock{} + 0xC5;
+  // The probes in locals: read through `this` they would be loaded again at
+  // every step, as the compiler cannot tell that the candidates leave them be.
+  const TNameLiteralBlock firstOr = fProbeOr[0];
+  const TNameLiteralBlock firstWanted = fProbeWanted[0];
+  const TNameLiteralBlock secondOr = fProbeOr[1];
+  const TNameLiteralBlock secondWanted = fProbeWanted[1];
+  const char* const firstProbe = data + fProbeAt[0];
+  const char* const secondProbe = data + fProbeAt[1];
+  // Sixteen positions a step while both of the step's reads stay inside the
+  // run: the steps from stepsEnd on would read past it.
+  const std::size_t stepsEnd = size >= length - 1 + kNameLiteralBlockBytes ? size - length + 2 - kNameLiteralBlockBytes : 0;
   std::size_t at = 0;
-  // Sixteen positions a step while both of the step's reads stay inside the run.
-  for (; at + length - 1 + kNameLiteralBlockBytes <= size; at += kNameLiteralBlockBytes) {
-    const TNameLiteralBlock firstBytes = NameLiteralLoad(data + at);
-    const TNameLiteralBlock lastBytes = NameLiteralLoad(data + at + length - 1);
-    const std::uint32_t fits = NameLiteralLaneBits(reinterpret_cast<TNameLiteralBlock>(
-        ((firstBytes | fFirstOr) == fFirstWanted) & ((lastBytes | fLastOr) == fLastWanted)));
-    const std::uint32_t leads =
-        twins ? NameLiteralLaneBits(reinterpret_cast<TNameLiteralBlock>((firstBytes | 1) == twinLeadWanted)) : 0;
+  while (at < stepsEnd) {
+    std::uint32_t fits = 0;
+    std::uint32_t leads = 0;
+    // The tight part, on to the next step that holds a candidate.
+    for (; at < stepsEnd; at += kNameLiteralBlockBytes) {
+      fits = NameLiteralLaneBits(
+          reinterpret_cast<TNameLiteralBlock>(((NameLiteralLoad(firstProbe + at) | firstOr) == firstWanted) &
+                                              ((NameLiteralLoad(secondProbe + at) | secondOr) == secondWanted)));
+      if (twins) {
+        leads = NameLiteralLaneBits(
+            reinterpret_cast<TNameLiteralBlock>((NameLiteralLoad(data + at) | 1) == twinLeadWanted));
+      }
+      if ((fits | leads) != 0) break;
+    }
+    if (at >= stepsEnd) break;
     for (std::uint32_t lanes = fits | leads; lanes != 0; lanes &= lanes - 1) {
       const auto lane = static_cast<std::uint32_t>(__builtin_ctz(lanes));
       candidate(at + lane, (fits >> lane & 1) != 0, (leads >> lane & 1) != 0);
     }
+    at += kNameLiteralBlockBytes;
   }
   // The last positions, fewer than a step, one by one.
   for (; at < size; ++at) {

@@ -7,6 +7,7 @@
 // is reused from name to name, so that a test allocates nothing once the
 // buffer has grown to the longest name.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ class TNameLiteralTest {
   [[nodiscard]] bool MatchesAscii(std::string_view name) const noexcept;
   [[nodiscard]] bool ContainsAscii(std::string_view name) const noexcept;
   [[nodiscard]] bool AsciiEqualAt(const char* at) const noexcept;
+  // The lanes whose bytes fit the literal's two probe bytes, given the
+  // bytes at the first and at the second probe offset of sixteen positions.
+  [[nodiscard]] std::uint32_t ProbeLanes(TNameLiteralBlock firstProbe, TNameLiteralBlock secondProbe) const noexcept;
   [[nodiscard]] bool MatchesFolded(std::string_view name) const noexcept;
 
   std::u32string fUpper;  // the literal's upper-case code points
@@ -51,12 +55,12 @@ class TNameLiteralTest {
   // (letters in lower case with 0x20, every other byte as itself with 0).
   std::string fLower;
   std::string fOrMask;
-  // The first and the last byte of an ASCII literal in every lane, prepared
-  // once rather than at each name.
-  TNameLiteralBlock fFirstOr{};
-  TNameLiteralBlock fFirstWanted{};
-  TNameLiteralBlock fLastOr{};
-  TNameLiteralBlock fLastWanted{};
+  // The two bytes of an ASCII literal that candidate positions are found
+  // by (the rarest in names, at fProbeAt[0] <= fProbeAt[1] in the literal),
+  // each in every lane, prepared once rather than at each name.
+  std::size_t fProbeAt[2]{};
+  TNameLiteralBlock fProbeOr[2]{};
+  TNameLiteralBlock fProbeWanted[2]{};
   TNameLiteralMode fMode;
   bool fAscii = false;
   // The ASCII literal holds "I" or "S", which dotless i and long s upper-case to.

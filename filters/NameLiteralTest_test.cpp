@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +47,42 @@ TEST(NameLiteralTestTest, FindsLiteralsWhereverTheyStandInTheName) {
         }
       }
     }
+  }
+}
+
+// Positions where all but one of the literal's bytes fit are no hits,
+// wherever the literal stands, in a name alone and in a run of names; the
+// run's one real hit, at its end and in other case, is still found.
+TEST(NameLiteralTestTest, NearMissesAreNoHits) {
+  for (const std::string literal : {"nomatchatall", "zqxv", "Invoice", "photo.jpg", "a1"}) {
+    const TNameLiteralTest test(literal, TNameLiteralMode::lmContains);
+    std::string bytes;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> ends;
+    const auto addName = [&](const std::string& name) {
+      starts.push_back(static_cast<std::uint32_t>(bytes.size()));
+      bytes += name;
+      ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+      bytes += '/';
+    };
+    for (std::size_t changed = 0; changed < literal.size(); ++changed) {
+      std::string miss = literal;
+      miss[changed] = '#';
+      for (std::size_t length = miss.size(); length <= 40; ++length) {
+        for (std::size_t at = 0; at + miss.size() <= length; ++at) {
+          std::string name(length, '_');
+          name.replace(at, miss.size(), miss);
+          ASSERT_FALSE(test.Matches(name)) << literal << " in \"" << name << "\"";
+          addName(name);
+        }
+      }
+    }
+    std::string upper = literal;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; });
+    addName("_" + upper);
+    std::vector<std::uint32_t> hits;
+    ASSERT_TRUE(test.MatchesRun(TNameRun{bytes.data(), starts, ends}, hits)) << literal;
+    EXPECT_EQ(hits, std::vector<std::uint32_t>{static_cast<std::uint32_t>(starts.size() - 1)}) << literal;
   }
 }
 

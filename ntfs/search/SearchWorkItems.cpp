@@ -232,8 +232,9 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
     // a run can hold.
     const auto storedAt = [&](std::uint32_t i) {
       // The entries are read only for their names' references: fetched
-      // ahead, so that the wait for memory overlaps the work on earlier names.
-      __builtin_prefetch(&block.Entries[std::min(first + i + 16, end - 1)]);
+      // ahead, so that the wait for memory overlaps the work on earlier
+      // names; 64 entries (28 cache lines) cover the wait, 16 did not.
+      __builtin_prefetch(&block.Entries[std::min(first + i + 64, end - 1)]);
       return snapshot.StoredName(block.Entries[first + i].Name);
     };
     fNameRuns.ForEach(end - first, storedAt, [&](std::uint32_t runFirst, const TNameRun& run) {
