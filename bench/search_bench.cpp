@@ -109,8 +109,9 @@ std::string BenchFileName(std::mt19937& random, int index) {
 
 // Walks the bench tree: every folder (with its parent's number, -1 at the top,
 // always an earlier folder), then every file with its folder's number. The
-// fixed seed gives the same tree on every walk, so the index and the peer's
-// paths are made apart and the index is measured alone.
+// random numbers start alike on every walk, so every walk gives the same
+// tree: the index and the peer's paths are made apart, and the index is
+// measured alone.
 template <class TOnFolder, class TOnFile>
 void ForEachBenchEntry(int entries, TOnFolder onFolder, TOnFile onFile) {
   const int folders = std::max(1, entries / 10);
