@@ -255,13 +255,26 @@ void TNameLiteralTest::SearchRun(const TNameRun& run, const TNameLiteralTest& de
   const std::size_t count = run.Count();
   const auto* const ends = run.Ends.data();
   // The name a position lies in is looked up only at candidates; they come
-  // in ascending order, so the look-up goes on from the last one.
+  // in ascending order, so the look-up goes on from the last one, in steps
+  // that double: a candidate a few names on (as with a frequent literal)
+  // costs a compare or two, one far on a few more than a binary search.
   std::size_t name = 0;
   std::size_t decided = count;
+  const auto nameHolding = [&](std::uint32_t at) {
+    if (name >= count || ends[name] > at) return name;
+    // ends[low] <= at, and the answer lies after low, at most at high.
+    std::size_t low = name;
+    std::size_t high = low + 1;
+    for (std::size_t step = 1; high < count && ends[high] <= at; step <<= 1) {
+      low = high;
+      high = low + step * 2;
+    }
+    return static_cast<std::size_t>(std::upper_bound(ends + low + 1, ends + std::min(high, count), at) - ends);
+  };
   // A candidate position: a lane where the literal's probe bytes fit, or
   // with twins the lead byte of dotless i or long s (0xC4 or 0xC5).
   const auto candidate = [&](std::size_t at, bool literalFits, bool twinLead) {
-    name = static_cast<std::size_t>(std::upper_bound(ends + name, ends + count, static_cast<std::uint32_t>(at)) - ends);
+    name = nameHolding(static_cast<std::uint32_t>(at));
     if (name >= count || name == decided || at < run.Starts[name]) return;
     bool hit = false;
     if (literalFits && at + length <= ends[name] && AsciiEqualAt(data + at)) {

@@ -86,5 +86,31 @@ TEST(NameLiteralTestTest, NearMissesAreNoHits) {
   }
 }
 
+// A run's hits come back as the names holding the literal, however close or
+// far apart they stand: every name, every other one, up to one in a thousand.
+TEST(NameLiteralTestTest, RunHitsAtAnySpacingAreFound) {
+  const TNameLiteralTest test("Invoice", TNameLiteralMode::lmContains);
+  for (const std::size_t spacing : {1, 2, 3, 5, 17, 100, 1000}) {
+    std::string bytes;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> ends;
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+      // Names of 1 to 13 bytes, so that the names a step spans vary.
+      std::string name(1 + i % 13, 'v');
+      if (i % spacing == spacing / 2) {
+        name += i % 2 == 0 ? "INVOICE" : "invoice";
+        expected.push_back(i);
+      }
+      starts.push_back(static_cast<std::uint32_t>(bytes.size()));
+      bytes += name;
+      ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+    }
+    std::vector<std::uint32_t> hits;
+    ASSERT_TRUE(test.MatchesRun(TNameRun{bytes.data(), starts, ends}, hits));
+    EXPECT_EQ(hits, expected) << "one hit in " << spacing;
+  }
+}
+
 }  // namespace
 }  // namespace qel
