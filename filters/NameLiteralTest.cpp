@@ -300,7 +300,8 @@ void TNameLiteralTest::SearchRun(const TNameRun& run, const TNameLiteralTest& de
   const char* const secondProbe = data + fProbeAt[1];
   // Sixteen positions a step while both of the step's reads stay inside the
   // run: the steps from stepsEnd on would read past it.
-  const std::size_t stepsEnd = size >= length - 1 + kNameLiteralBlockBytes ? size - length + 2 - kNameLiteralBlockBytes : 0;
+  const std::size_t stepsEnd =
+      size >= length - 1 + kNameLiteralBlockBytes ? size - length + 2 - kNameLiteralBlockBytes : 0;
   std::size_t at = 0;
   while (at < stepsEnd) {
     std::uint32_t fits = 0;

@@ -78,7 +78,8 @@ TEST(NameLiteralTestTest, NearMissesAreNoHits) {
       }
     }
     std::string upper = literal;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; });
     addName("_" + upper);
     std::vector<std::uint32_t> hits;
     ASSERT_TRUE(test.MatchesRun(TNameRun{bytes.data(), starts, ends}, hits)) << literal;
