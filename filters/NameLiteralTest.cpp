@@ -146,7 +146,7 @@ TNameLiteralTest::TNameLiteralTest(std::string_view literal, TNameLiteralMode mo
   }
   fProbeAt[0] = std::min(rarest, second);
   fProbeAt[1] = std::max(rarest, second);
-  for (int probe = 0; probe < 2; ++probe) {
+  for (std::size_t probe = 0; probe < fProbeAt.size(); ++probe) {
     fProbeOr[probe] += static_cast<std::uint8_t>(fOrMask[fProbeAt[probe]]);
     fProbeWanted[probe] += static_cast<std::uint8_t>(fLower[fProbeAt[probe]]);
   }

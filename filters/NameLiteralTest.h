@@ -7,6 +7,7 @@
 // is reused from name to name, so that a test allocates nothing once the
 // buffer has grown to the longest name.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,9 +59,9 @@ class TNameLiteralTest {
   // The two bytes of an ASCII literal that candidate positions are found
   // by (the rarest in names, at fProbeAt[0] <= fProbeAt[1] in the literal),
   // each in every lane, prepared once rather than at each name.
-  std::size_t fProbeAt[2]{};
-  TNameLiteralBlock fProbeOr[2]{};
-  TNameLiteralBlock fProbeWanted[2]{};
+  std::array<std::size_t, 2> fProbeAt{};
+  std::array<TNameLiteralBlock, 2> fProbeOr{};
+  std::array<TNameLiteralBlock, 2> fProbeWanted{};
   TNameLiteralMode fMode;
   bool fAscii = false;
   // The ASCII literal holds "I" or "S", which dotless i and long s upper-case to.
