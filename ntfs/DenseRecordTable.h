@@ -32,11 +32,7 @@ class TDenseRecordTable {
 
   // The position of the key's value, kNone when missing.
   [[nodiscard]] std::uint32_t IndexOf(std::int64_t key) const noexcept {
-    if (fSlots.empty()) return kNone;
-    for (std::size_t i = SlotOf(key);; i = (i + 1) & Mask()) {
-      const auto at = fSlots[i];
-      if (at == kNone || fKeys[at] == key) return at;
-    }
+    return fSlots.empty() ? kNone : fSlots[SlotFor(key)];
   }
   [[nodiscard]] const TValue* Find(std::int64_t key) const noexcept {
     const auto at = IndexOf(key);
@@ -51,10 +47,9 @@ class TDenseRecordTable {
   // it was made; stays valid until the table next changes.
   std::pair<TValue*, bool> FindOrAdd(std::int64_t key) {
     if (!Roomy(fKeys.size() + 1, fSlots.size())) Rehash(fSlots.empty() ? kFirstSlots : fSlots.size() * 2);
-    std::size_t i = SlotOf(key);
-    for (; fSlots[i] != kNone; i = (i + 1) & Mask())
-      if (fKeys[fSlots[i]] == key) return {&fValues[fSlots[i]], false};
-    fSlots[i] = static_cast<std::uint32_t>(fKeys.size());
+    const std::size_t slot = SlotFor(key);
+    if (fSlots[slot] != kNone) return {&fValues[fSlots[slot]], false};
+    fSlots[slot] = static_cast<std::uint32_t>(fKeys.size());
     fKeys.push_back(key);
     fValues.emplace_back();
     return {&fValues.back(), true};
@@ -63,9 +58,7 @@ class TDenseRecordTable {
   // Takes the key out; the last value moves into its place.
   bool Remove(std::int64_t key) {
     if (fSlots.empty()) return false;
-    std::size_t slot = SlotOf(key);
-    for (; fSlots[slot] != kNone; slot = (slot + 1) & Mask())
-      if (fKeys[fSlots[slot]] == key) break;
+    const std::size_t slot = SlotFor(key);
     const auto at = fSlots[slot];
     if (at == kNone) return false;
     EraseSlot(slot);
@@ -113,6 +106,14 @@ class TDenseRecordTable {
     // Record numbers of neighbours are close: spread them.
     const auto mixed = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
     return static_cast<std::size_t>(mixed >> 32) & Mask();
+  }
+
+  // The slot that holds the key, or else the empty slot where its probe
+  // ends (where it would go). There are slots.
+  [[nodiscard]] std::size_t SlotFor(std::int64_t key) const noexcept {
+    std::size_t slot = SlotOf(key);
+    while (fSlots[slot] != kNone && fKeys[fSlots[slot]] != key) slot = (slot + 1) & Mask();
+    return slot;
   }
 
   // Empties the slot and shifts back the later slots of its run that would
