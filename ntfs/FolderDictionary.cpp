@@ -31,6 +31,13 @@ void TFolderDictionary::Store(std::int64_t record, const TPackedFolderEntry& pac
     fLastAccessDates.Remove(record);
 }
 
+void TFolderDictionary::StoreNamed(std::int64_t record, const TMftHardlinkData& value) {
+  const auto& unique = value.MftUniqueHardlinkData;
+  std::uint64_t lastAccess = 0;
+  const auto packed = PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName), lastAccess);
+  Store(record, packed, lastAccess);
+}
+
 TMftHardlinkData TFolderDictionary::Unpack(std::int64_t record, const TPackedFolderEntry& packed) const {
   const auto* lastAccess = packed.SeparateLastAccess() ? fLastAccessDates.Find(record) : nullptr;
   return UnpackFolderEntry(packed, record, fNames, lastAccess ? *lastAccess : 0);
@@ -149,18 +156,12 @@ std::vector<TPair<std::int64_t, TMftHardlinkData>> TFolderDictionary::FindNames(
 void TFolderDictionary::Add(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
   if (fFolders.Find(key)) throw EArgumentException("Duplicates not allowed");
-  const auto& unique = value.MftUniqueHardlinkData;
-  std::uint64_t lastAccess = 0;
-  const auto packed = PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName), lastAccess);
-  Store(key, packed, lastAccess);
+  StoreNamed(key, value);
 }
 
 void TFolderDictionary::AddOrSetValue(std::int64_t key, TMftHardlinkData value) {
   TWriteLock lock(fLock);
-  const auto& unique = value.MftUniqueHardlinkData;
-  std::uint64_t lastAccess = 0;
-  const auto packed = PackFolderEntry(value, fNames.Add(unique.Name, unique.DOSName), lastAccess);
-  Store(key, packed, lastAccess);
+  StoreNamed(key, value);
   CompactNamesIfWasteful();
 }
 
@@ -183,10 +184,7 @@ void TFolderDictionary::Clear() {
 void TFolderDictionary::Add(const TMftItemData& pEntry) {
   {
     TWriteLock lock(fLock);
-    const auto& unique = pEntry.MftHardlinkData.MftUniqueHardlinkData;
-    std::uint64_t lastAccess = 0;
-    const auto packed = PackFolderEntry(pEntry.MftHardlinkData, fNames.Add(unique.Name, unique.DOSName), lastAccess);
-    Store(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, packed, lastAccess);
+    StoreNamed(pEntry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber, pEntry.MftHardlinkData);
     CompactNamesIfWasteful();
   }
   fItemDataObservers->Notify(&pEntry, TElementOperation::tvoAdd);

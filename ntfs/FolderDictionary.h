@@ -55,6 +55,8 @@ class TFolderDictionary : public TDisposableObject, public virtual IFolderDictio
   // Under the exclusive lock. lastAccess: the date kept beside the entry
   // when it says so.
   void Store(std::int64_t record, const TPackedFolderEntry& packed, std::uint64_t lastAccess);
+  // Under the exclusive lock: the folder with its name added to the arena.
+  void StoreNamed(std::int64_t record, const TMftHardlinkData& value);
   [[nodiscard]] TMftHardlinkData Unpack(std::int64_t record, const TPackedFolderEntry& packed) const;
   // Under the exclusive lock: the folder's name is no longer used.
   void ForgetName(std::int64_t record);
