@@ -6,7 +6,6 @@
 namespace qel {
 namespace {
 
-
 std::int64_t PackedClustersOf(std::int64_t size) noexcept {
   constexpr std::int64_t cluster = TPackedFileEntry::kClusterSize;
   return size > 0 && size <= std::numeric_limits<std::int64_t>::max() - cluster ? (size + cluster - 1) / cluster * cluster
