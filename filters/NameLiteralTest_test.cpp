@@ -9,6 +9,7 @@
 
 #include "core/text/TextCompare.h"
 #include "core/text/TextFinder.h"
+#include "filters/NameRunTesting.h"
 
 namespace qel {
 namespace {
@@ -56,15 +57,7 @@ TEST(NameLiteralTestTest, FindsLiteralsWhereverTheyStandInTheName) {
 TEST(NameLiteralTestTest, NearMissesAreNoHits) {
   for (const std::string literal : {"nomatchatall", "zqxv", "Invoice", "photo.jpg", "a1"}) {
     const TNameLiteralTest test(literal, TNameLiteralMode::lmContains);
-    std::string bytes;
-    std::vector<std::uint32_t> starts;
-    std::vector<std::uint32_t> ends;
-    const auto addName = [&](const std::string& name) {
-      starts.push_back(static_cast<std::uint32_t>(bytes.size()));
-      bytes += name;
-      ends.push_back(static_cast<std::uint32_t>(bytes.size()));
-      bytes += '/';
-    };
+    testing::TNameRunBuilder names("/");
     for (std::size_t changed = 0; changed < literal.size(); ++changed) {
       std::string miss = literal;
       miss[changed] = '#';
@@ -73,17 +66,17 @@ TEST(NameLiteralTestTest, NearMissesAreNoHits) {
           std::string name(length, '_');
           name.replace(at, miss.size(), miss);
           ASSERT_FALSE(test.Matches(name)) << literal << " in \"" << name << "\"";
-          addName(name);
+          names.Add(name);
         }
       }
     }
     std::string upper = literal;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; });
-    addName("_" + upper);
+    names.Add("_" + upper);
     std::vector<std::uint32_t> hits;
-    ASSERT_TRUE(test.MatchesRun(TNameRun{bytes.data(), starts, ends}, hits)) << literal;
-    EXPECT_EQ(hits, std::vector<std::uint32_t>{static_cast<std::uint32_t>(starts.size() - 1)}) << literal;
+    ASSERT_TRUE(test.MatchesRun(names.Run(), hits)) << literal;
+    EXPECT_EQ(hits, std::vector<std::uint32_t>{static_cast<std::uint32_t>(names.Count() - 1)}) << literal;
   }
 }
 
@@ -92,9 +85,7 @@ TEST(NameLiteralTestTest, NearMissesAreNoHits) {
 TEST(NameLiteralTestTest, RunHitsAtAnySpacingAreFound) {
   const TNameLiteralTest test("Invoice", TNameLiteralMode::lmContains);
   for (const std::size_t spacing : {1, 2, 3, 5, 17, 100, 1000}) {
-    std::string bytes;
-    std::vector<std::uint32_t> starts;
-    std::vector<std::uint32_t> ends;
+    testing::TNameRunBuilder names;
     std::vector<std::uint32_t> expected;
     for (std::uint32_t i = 0; i < 3000; ++i) {
       // Names of 1 to 13 bytes, so that the names a step spans vary.
@@ -103,12 +94,10 @@ TEST(NameLiteralTestTest, RunHitsAtAnySpacingAreFound) {
         name += i % 2 == 0 ? "INVOICE" : "invoice";
         expected.push_back(i);
       }
-      starts.push_back(static_cast<std::uint32_t>(bytes.size()));
-      bytes += name;
-      ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+      names.Add(name);
     }
     std::vector<std::uint32_t> hits;
-    ASSERT_TRUE(test.MatchesRun(TNameRun{bytes.data(), starts, ends}, hits));
+    ASSERT_TRUE(test.MatchesRun(names.Run(), hits));
     EXPECT_EQ(hits, expected) << "one hit in " << spacing;
   }
 }

@@ -16,7 +16,7 @@
 #include "filters/ItemExpressions.h"
 #include "filters/MultiExpression.h"
 #include "filters/NameMatcher.h"
-#include "filters/NameRun.h"
+#include "filters/NameRunTesting.h"
 #include "filters/NumericExpressions.h"
 #include "filters/StringExpression.h"
 #include "query/Parser.h"
@@ -48,24 +48,6 @@ const std::vector<std::string>& NameMatcherTrapNames() {
   };
   return names;
 }
-
-// The trap names one after another in one buffer, each behind the bytes of
-// `gap`, as a store lays them out for a test of the whole run.
-struct TNameMatcherTrapRun {
-  std::string Bytes;
-  std::vector<std::uint32_t> Starts;
-  std::vector<std::uint32_t> Ends;
-
-  TNameMatcherTrapRun(const std::vector<std::string>& names, const std::string& gap) {
-    for (const std::string& name : names) {
-      Bytes += gap;
-      Starts.push_back(static_cast<std::uint32_t>(Bytes.size()));
-      Bytes += name;
-      Ends.push_back(static_cast<std::uint32_t>(Bytes.size()));
-    }
-  }
-  [[nodiscard]] TNameRun Run() const { return TNameRun{Bytes.data(), Starts, Ends}; }
-};
 
 // Between the names: nothing (so that a literal could run on from one name
 // into the next), a length header as the index writes it, or bytes that
@@ -107,14 +89,14 @@ class NameMatcherEquivalenceTest : public ::testing::Test {
         std::vector<std::uint32_t> expected;
         for (std::size_t i = 0; i < names.size(); ++i)
           if (matcher.Matches(names[i], folder)) expected.push_back(static_cast<std::uint32_t>(i));
-        const TNameMatcherTrapRun whole(names, gap);
+        const testing::TNameRunBuilder whole(names, gap);
         std::vector<std::uint32_t> hits;
         matcher.MatchesRun(whole.Run(), folder, hits);
         EXPECT_EQ(hits, expected) << label << " | one run, gap \"" << gap << "\"" << (folder ? " (folder)" : "");
         hits.clear();
         for (std::size_t i = 0; i < names.size(); ++i) {
           const std::size_t before = hits.size();
-          matcher.MatchesRun(TNameMatcherTrapRun({names[i]}, gap).Run(), folder, hits);
+          matcher.MatchesRun(testing::TNameRunBuilder({names[i]}, gap).Run(), folder, hits);
           for (std::size_t hit = before; hit < hits.size(); ++hit) hits[hit] += static_cast<std::uint32_t>(i);
         }
         EXPECT_EQ(hits, expected) << label << " | runs of one, gap \"" << gap << "\"" << (folder ? " (folder)" : "");
