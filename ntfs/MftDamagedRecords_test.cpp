@@ -104,6 +104,20 @@ std::vector<std::byte> DamageNotesWithValueOutside() {
   return record;
 }
 
+// The record with the type code of its unnamed $DATA attribute overwritten.
+std::vector<std::byte> DamageDataTypeCode(std::vector<std::byte> record, std::uint32_t type) {
+  const auto read = [&](std::size_t offset) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, record.data() + offset, 4);
+    return value;
+  };
+  std::size_t position = read(0x14) & 0xFFFF;
+  while (read(position) != 0x80) position += read(position + 4);
+  EXPECT_EQ(record[position + 9], std::byte{0});
+  std::memcpy(record.data() + position, &type, 4);
+  return record;
+}
+
 std::vector<std::byte> DamageNotesWithParents(std::initializer_list<std::uint64_t> parents) {
   auto builder = DamageFile(parents.begin()[0], u"notes.txt");
   int i = 2;
@@ -203,7 +217,7 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
   const auto notes = [](std::int64_t parent, std::string name = "notes.txt") {
     return TDamageEntry{kDamageNotes, std::move(name), parent, 10, 1};
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"$DATA longer than the record", kDamageNotes,
        DamageFile(5, u"notes.txt").RawAttribute(DamageLongDataAttribute(0x1000)).Build(), DamageExpected(kDamageNotes),
        1},
@@ -238,6 +252,24 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
                                      {kDamageNotes, "notes-2.txt", kDamageTableRecords - 1, 10, 2}}),
        0},
   };
+  // The type code of a file's $DATA overwritten: with one that NTFS does not
+  // define, one that is out of ascending order, the end marker while the
+  // bytes in use go on, and types whose attributes never look like a data
+  // stream (the volume's information outside $Volume, an index allocation
+  // without a name, or resident).
+  const struct {
+    const char* Name;
+    std::uint32_t Type;
+  } typeCodes[] = {{"type 0x81", 0x81}, {"type 0x00", 0x00}, {"type 0x1000", 0x1000},
+                   {"type 0x20", 0x20}, {"type 0x10", 0x10}, {"type 0x70", 0x70},
+                   {"type 0x60", 0x60}, {"type 0xA0", 0xA0}, {"end marker", 0xFFFFFFFF}};
+  for (const auto& code : typeCodes) {
+    cases.push_back({code.Name, kDamageReport,
+                     DamageDataTypeCode(DamageReportRecord(8192, 5000), code.Type), DamageExpected(kDamageReport), 1});
+    cases.push_back({code.Name, kDamageNotes,
+                     DamageDataTypeCode(DamageFile(5, u"notes.txt").ResidentData(u"", 10).Build(), code.Type),
+                     DamageExpected(kDamageNotes), 1});
+  }
 
   testing::TMappedVolumes volumes;
   {
@@ -255,7 +287,7 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
   } readers[] = {{"one thread", DamageReadEntries}, {"three threads", DamageReadEntriesInParallel}};
   int number = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(std::string(c.Name) + ", record " + std::to_string(c.Record));
     auto volume = DamageTestVolume();
     volume.SetRecord(c.Record, c.Bytes);
     const std::string name = "damaged" + std::to_string(number++);

@@ -18,6 +18,8 @@ constexpr std::size_t kFileNameSpace = 0x41;
 constexpr std::size_t kFileNameText = 0x42;
 constexpr std::uint8_t kDosNameSpace = 2;
 constexpr std::size_t kNameGrowth = 32;
+// $Volume, the only record that holds the volume's name and information.
+constexpr std::int64_t kVolumeRecord = 3;
 
 // Attribute flags of a non-resident stream.
 constexpr std::size_t kAttributeFlags = 0x0C;
@@ -89,7 +91,6 @@ bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecord
   platform::TNtfsAttributeWalker walker(pPFileRecordHeader.Bytes());
   while (const auto attribute = walker.Next()) {
     const std::uint32_t typeCode = attribute->TypeCode();
-    if (typeCode > type::kReparsePoint) break;
     switch (typeCode) {
       case type::kStandardInformation:
         ProcessStandardInformation(*attribute);
@@ -106,6 +107,12 @@ bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecord
       case type::kReparsePoint:
         ProcessReparsePoint(*attribute);
         break;
+      case type::kVolumeName:
+      case type::kVolumeInformation:
+        // Anywhere else they stand where another attribute's type code was
+        // overwritten.
+        if (pMftRecordNumber != kVolumeRecord) Damaged = true;
+        continue;
       default:
         continue;
     }

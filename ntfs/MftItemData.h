@@ -140,9 +140,10 @@ struct TMultiMftItemData {
   // The names; may be longer than NumberOfHardlinks (room kept for the next
   // record, so that reading a table allocates little).
   std::vector<TMftUniqueHardlinkData> MftUniqueHardlinkData;
-  // The record holds what no intact record does: an attribute that runs past
-  // the bytes in use, or a data stream whose sizes are missing or cannot be.
-  // Its data must not be taken as the file's.
+  // The record holds what no intact record does: attributes that cannot be
+  // walked (see TNtfsAttributeWalker::EndedAtDamage), the volume's own
+  // attributes outside $Volume, or a data stream whose sizes are missing or
+  // cannot be. Its data must not be taken as the file's.
   bool Damaged = false;
 
   void Reset() noexcept;

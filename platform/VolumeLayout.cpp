@@ -139,20 +139,68 @@ TNtfsAttributeWalker::TNtfsAttributeWalker(std::span<const std::byte> record) no
     : fRecord(record.first(platform::BytesInUse(record))),
       fPosition(ReadLittleEndian<std::uint16_t>(record, file_record::kAttributeOffset).value_or(0)) {}
 
+namespace {
+
+// The bytes that follow an end marker within the bytes in use: the marker
+// and the word after it.
+constexpr std::size_t kEndMarkerBytes = 8;
+
+// The form the attribute's type allows: the types that NTFS keeps resident
+// only, and an index allocation, which is always non-resident and named
+// after its index.
+bool HasFormOfItsType(const TNtfsAttribute& attribute) noexcept {
+  using namespace attribute_type;
+  switch (attribute.TypeCode()) {
+    case kStandardInformation:
+    case kFileName:
+    case kObjectId:
+    case kVolumeName:
+    case kVolumeInformation:
+    case kIndexRoot:
+    case kEaInformation:
+      return !attribute.IsNonResident();
+    case kIndexAllocation:
+      return attribute.IsNonResident() && attribute.NameLength() != 0;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool IsKnownAttributeType(std::uint32_t type) noexcept {
+  return type >= attribute_type::kStandardInformation && type <= attribute_type::kLoggedUtilityStream &&
+         type % 0x10 == 0;
+}
+
+void TNtfsAttributeWalker::End(bool damage) noexcept {
+  fEndedAtDamage = damage;
+  fPosition = fRecord.size();
+}
+
 std::optional<TNtfsAttribute> TNtfsAttributeWalker::Next() noexcept {
   if (fPosition >= fRecord.size()) return std::nullopt;
   const auto rest = fRecord.subspan(fPosition);
   const auto type = ReadLittleEndian<std::uint32_t>(rest, 0);
-  const auto length = ReadLittleEndian<std::uint32_t>(rest, 4);
-  if (!type || *type == attribute_type::kEnd || !length || *length < TNtfsAttribute::kResidentHeaderSize ||
-      *length > rest.size()) {
-    fEndedAtDamage = type && *type != attribute_type::kEnd && length && *length != 0 &&
-                     (*length < TNtfsAttribute::kResidentHeaderSize || *length > rest.size());
-    fPosition = fRecord.size();
+  // An end marker with attributes after it: the type code of one of them
+  // was overwritten.
+  if (type == attribute_type::kEnd) {
+    End(rest.size() > kEndMarkerBytes);
     return std::nullopt;
   }
+  const auto length = ReadLittleEndian<std::uint32_t>(rest, 4);
+  if (!type || !length || *length < TNtfsAttribute::kResidentHeaderSize || *length > rest.size()) {
+    End(length && *length != 0);
+    return std::nullopt;
+  }
+  const TNtfsAttribute attribute(rest.first(*length));
+  if (!IsKnownAttributeType(*type) || *type < fPreviousType || !HasFormOfItsType(attribute)) {
+    End(true);
+    return std::nullopt;
+  }
+  fPreviousType = *type;
   fPosition += *length;
-  return TNtfsAttribute(rest.first(*length));
+  return attribute;
 }
 
 bool DecodeMappingPairs(std::span<const std::byte> pairs, std::int64_t lowestVcn, std::vector<TNtfsRun>& runs) {

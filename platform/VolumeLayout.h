@@ -108,12 +108,21 @@ namespace attribute_type {
 inline constexpr std::uint32_t kStandardInformation = 0x10;
 inline constexpr std::uint32_t kAttributeList = 0x20;
 inline constexpr std::uint32_t kFileName = 0x30;
+inline constexpr std::uint32_t kObjectId = 0x40;
 inline constexpr std::uint32_t kVolumeName = 0x60;
+inline constexpr std::uint32_t kVolumeInformation = 0x70;
 inline constexpr std::uint32_t kData = 0x80;
+inline constexpr std::uint32_t kIndexRoot = 0x90;
+inline constexpr std::uint32_t kIndexAllocation = 0xA0;
 inline constexpr std::uint32_t kBitmap = 0xB0;
 inline constexpr std::uint32_t kReparsePoint = 0xC0;
+inline constexpr std::uint32_t kEaInformation = 0xD0;
+inline constexpr std::uint32_t kLoggedUtilityStream = 0x100;
 inline constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 }  // namespace attribute_type
+
+// One of the attribute types that NTFS defines (0x10 to 0x100 in steps of 0x10).
+[[nodiscard]] bool IsKnownAttributeType(std::uint32_t type) noexcept;
 
 // One attribute record; every accessor stays inside the attribute's own bytes
 // and answers "absent" for a field that would lie outside them.
@@ -177,8 +186,9 @@ class TNtfsAttribute {
 
 // Walks the attribute records of a file record from its attribute offset.
 // The walk ends at the end marker, at an attribute whose length is 0, shorter
-// than a header or running past the bytes in use, and where the next
-// attribute would start at or beyond the bytes in use.
+// than a header or running past the bytes in use, at an attribute that no
+// intact record holds (see EndedAtDamage), and where the next attribute would
+// start at or beyond the bytes in use.
 class TNtfsAttributeWalker {
  public:
   explicit TNtfsAttributeWalker(std::span<const std::byte> record) noexcept;
@@ -186,12 +196,20 @@ class TNtfsAttributeWalker {
   // The next attribute; empty at the end of the walk.
   [[nodiscard]] std::optional<TNtfsAttribute> Next() noexcept;
   // The walk ended at an attribute that no intact record holds: one shorter
-  // than a header (but not 0) or running past the bytes in use.
+  // than a header (but not 0) or running past the bytes in use, a type code
+  // NTFS does not define or lower than the one before it (a record keeps its
+  // attributes in ascending type order), a type in a form it never takes
+  // (resident only types stored non-resident, an index allocation resident or
+  // without a name), or an end marker before the bytes in use end.
   [[nodiscard]] bool EndedAtDamage() const noexcept { return fEndedAtDamage; }
 
  private:
+  // Ends the walk; damage says whether it ended at damage.
+  void End(bool damage) noexcept;
+
   std::span<const std::byte> fRecord;  // cut at the bytes in use
   std::size_t fPosition = 0;
+  std::uint32_t fPreviousType = 0;
   bool fEndedAtDamage = false;
 };
 

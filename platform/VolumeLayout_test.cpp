@@ -230,6 +230,64 @@ TEST(AttributeWalker, EndsAtEveryKindOfDamage) {
   for (const auto& ended : {good, zeroLength, pastBytesInUse, offsetOutside}) EXPECT_FALSE(WalkEndsAtDamage(ended));
 }
 
+// Attributes in ascending type order, each in the form its type takes, walk
+// to the end; one that no intact record holds ends the walk at damage.
+TEST(AttributeWalker, TellsIntactAttributesFromOverwrittenOnes) {
+  using tolvane::testing::TNonResidentLayout;
+  using ::testing::ElementsAre;
+  TNonResidentLayout index;
+  index.AllocatedSize = index.DataSize = index.InitializedSize = 4096;
+  index.Runs = {{40, 1}};
+  const std::vector<std::byte> value(16);
+  const auto folder = [&] {
+    TFileRecordBuilder builder;
+    builder.StandardInformation(1, 2, 3, 0x10).FileName(5, u"folder");
+    return builder;
+  };
+  const auto intact = folder()
+                          .ResidentAttribute(0x40, u"", value)
+                          .ResidentAttribute(0x90, u"$I30", value)
+                          .NonResident(0xA0, u"$I30", index)
+                          .ResidentAttribute(0xB0, u"$I30", value)
+                          .ResidentAttribute(0x100, u"$TXF_DATA", value)
+                          .BuildFixedUp();
+  EXPECT_THAT(WalkTypes(intact), ElementsAre(0x10u, 0x30u, 0x40u, 0x90u, 0xA0u, 0xB0u, 0x100u));
+  EXPECT_FALSE(WalkEndsAtDamage(intact));
+  // Several attributes of one type (names, streams) follow each other.
+  const auto streams =
+      folder().FileName(5, u"FOLDER~1").ResidentData(u"", 4).ResidentData(u"extra", 4).BuildFixedUp();
+  EXPECT_THAT(WalkTypes(streams), ElementsAre(0x10u, 0x30u, 0x30u, 0x80u, 0x80u));
+  EXPECT_FALSE(WalkEndsAtDamage(streams));
+
+  struct Case {
+    const char* Name;
+    std::vector<std::byte> Record;
+  };
+  const Case cases[] = {
+      {"a type NTFS does not define", folder().ResidentAttribute(0x81, u"", value).BuildFixedUp()},
+      {"a user-defined type", folder().ResidentAttribute(0x1000, u"", value).BuildFixedUp()},
+      {"type 0", folder().ResidentAttribute(0, u"", value).BuildFixedUp()},
+      {"a type below the one before", folder().ResidentAttribute(0x20, u"", value).BuildFixedUp()},
+      {"$FILE_NAME non-resident", folder().NonResident(0x30, u"", index).BuildFixedUp()},
+      {"$INDEX_ROOT non-resident", folder().NonResident(0x90, u"$I30", index).BuildFixedUp()},
+      {"$INDEX_ALLOCATION resident", folder().ResidentAttribute(0xA0, u"$I30", value).BuildFixedUp()},
+      {"$INDEX_ALLOCATION without a name", folder().NonResident(0xA0, u"", index).BuildFixedUp()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_THAT(WalkTypes(c.Record), ElementsAre(0x10u, 0x30u));
+    EXPECT_TRUE(WalkEndsAtDamage(c.Record));
+  }
+
+  // An end marker where the bytes in use say attributes follow.
+  auto early = folder().ResidentData(u"", 4).BuildFixedUp();
+  std::size_t data = Get<std::uint16_t>(early, 0x14);
+  while (Get<std::uint32_t>(early, data) != 0x80u) data += Get<std::uint32_t>(early, data + 4);
+  Put<std::uint32_t>(early, data, 0xFFFFFFFF);
+  EXPECT_THAT(WalkTypes(early), ElementsAre(0x10u, 0x30u));
+  EXPECT_TRUE(WalkEndsAtDamage(early));
+}
+
 TEST(NtfsAttribute, FieldsOutsideTheAttributeAreAbsent) {
   auto resident = Attribute(0x80, 0x20);
   Put<std::uint32_t>(resident, 0x10, 8);     // value length
