@@ -107,6 +107,7 @@ void TReadFileMftEnumerator::Reset() {
   fCurrentOverlappedBufferProcessed = 0;
   fTornRecordCount = 0;
   fTornRecordsReported = false;
+  fYieldedRecord = false;
 
   fDriveHandleOverlapped =
       std::make_unique<platform::TVolumeHandle>(OpenVolume(fMountpoint, platform::TVolumeAccess::Sequential));
@@ -209,11 +210,22 @@ bool TReadFileMftEnumerator::ReadNextRecord() {
 bool TReadFileMftEnumerator::Next() {
   if (!fDriveHandleOverlapped) Reset();
   while (fTotalMftBytesProcessed != fEndByte && fHasExtents) {
-    if (ReadNextRecord()) return true;
-    if (fCancellationToken && fCancellationToken->IsCancellationRequested()) break;
+    if (ReadNextRecord()) {
+      fYieldedRecord = true;
+      return true;
+    }
+    if (fCancellationToken && fCancellationToken->IsCancellationRequested()) {
+      ReportTornRecords();
+      return false;
+    }
   }
   ReportTornRecords();
+  if (!fYieldedRecord) RaiseUnreadableTable(fMountpoint);
   return false;
+}
+
+void TReadFileMftEnumerator::RaiseUnreadableTable(const std::string& pMountpoint) {
+  throw EOSError(platform::winerror::ERROR_INVALID_DATA, pMountpoint);
 }
 
 std::int64_t TReadFileMftEnumerator::GetCurrentMftRecordNumber() const {

@@ -105,7 +105,9 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   // be empty) is looked at after every skipped record.
   TReadFileMftEnumerator(std::string_view pMountpoint, std::shared_ptr<ICancellationIndicator> pCancellationToken);
 
-  // Raises EOSError when the volume cannot be read.
+  // Raises EOSError when the volume cannot be read, and when the whole table
+  // yields no record: every NTFS table holds at least the record of $MFT, so
+  // such a table is damaged, not empty.
   bool Next() override;
   [[nodiscard]] std::int64_t GetCurrentMftRecordNumber() const override;
   [[nodiscard]] TMftBaseReference GetCurrentBaseReference() const override;
@@ -136,6 +138,8 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
                                                        std::int64_t pRecordNumber) noexcept;
   // The debug line about the torn records skipped on a volume.
   static void ReportTornRecords(std::int64_t pCount, std::string_view pMountpoint);
+  // The error of a table that yielded no record.
+  [[noreturn]] static void RaiseUnreadableTable(const std::string& pMountpoint);
 
  protected:
   void Reset() override;
@@ -163,6 +167,7 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   std::int64_t fEndByte = 0;
   std::int64_t fTornRecordCount = 0;
   bool fTornRecordsReported = false;
+  bool fYieldedRecord = false;
 };
 
 }  // namespace qel

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -228,6 +229,7 @@ TEST(MftEnumerator, RingSizeAndMemoryBudget) {
 
 using testing::FileRecord;
 using testing::FragmentedVolume;
+using testing::UnreadableTableVolume;
 
 struct TYield {
   std::int64_t Record;
@@ -312,7 +314,7 @@ TEST_F(SyntheticRoot, AnImageThatEndsEarlyReadsZerosThere) {
   EXPECT_EQ(torn, 2);
 }
 
-TEST_F(SyntheticRoot, NothingIsReadWhenTheLastRecordInUseIsUnknown) {
+TEST_F(SyntheticRoot, WithoutABitmapEveryRecordTheValidLengthHoldsIsRead) {
   // Record 0 without a bitmap, and the last record the valid length holds free.
   TSyntheticVolume volume({{16, 8}}, 64, 512, 1024);
   TNonResidentLayout table;
@@ -322,8 +324,71 @@ TEST_F(SyntheticRoot, NothingIsReadWhenTheLastRecordInUseIsUnknown) {
   volume.SetRecord(1, FileRecord(5, u"file"));
   volume.SetRecord(3, TFileRecordBuilder().Flags(0).Build());
   const std::string root = Map(volume, "nobitmap");
-  EXPECT_EQ(TMftVolumeInformationCache::GetMftVolumeInformation(root)->GetLastMftRecordNumberInUse(), -1);
-  EXPECT_TRUE(Yields(root).empty());
+  EXPECT_EQ(TMftVolumeInformationCache::GetMftVolumeInformation(root)->GetLastMftRecordNumberInUse(), 3);
+  EXPECT_EQ(Yields(root), (std::vector<TYield>{{0, {"$MFT"}}, {1, {"file"}}}));
+}
+
+// The records that the parallel reader yields, by record number, and its torn records.
+std::vector<std::int64_t> RecordsReadInParallel(const std::string& root, std::int64_t& torn) {
+  std::vector<std::int64_t> records;
+  std::vector<std::thread> helpers;
+  try {
+    TParallelMftReader reader(root, 3, 3 * 1024, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+      for (const auto& entry : chunk.Entries.Entries()) records.push_back(entry.Packed.MftRecordNumber(entry.Extras));
+      for (const auto& part : chunk.Parts) records.push_back(part.first.RecordNumber);
+    }
+    torn = reader.GetTornRecordCount();
+  } catch (...) {
+    for (auto& helper : helpers) helper.join();
+    throw;
+  }
+  for (auto& helper : helpers) helper.join();
+  std::ranges::sort(records);
+  return records;
+}
+
+// A crash most likely tears the newest record, the highest in use: the table
+// still ends after it, and it is skipped as torn like any other.
+TEST_F(SyntheticRoot, ATornHighestRecordInUseIsSkippedAsTorn) {
+  auto volume = FragmentedVolume();
+  // Bytes in use past the first stride, whose check word is then not the record's.
+  auto last =
+      TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).FileName(5, u"last").ResidentData(u"", 600).Build();
+  last[510] = std::byte{0x66};
+  volume.SetRecord(10, last);
+  const std::string root = Map(volume, "tornlast");
+  EXPECT_EQ(TMftVolumeInformationCache::GetMftVolumeInformation(root)->GetLastMftRecordNumberInUse(), 10);
+
+  std::int64_t torn = 0;
+  const std::vector<TYield> expected = {
+      {0, {"$MFT"}}, {1, {"alpha"}}, {2, {"Folder A"}}, {3, {"Folder B"}}, {5, {"."}}, {7, {"multi-1"}}, {7, {"multi-2"}},
+  };
+  EXPECT_EQ(Yields(root, &torn), expected);
+  EXPECT_EQ(torn, 3);
+  torn = 0;
+  EXPECT_THAT(RecordsReadInParallel(root, torn), ::testing::ElementsAre(0, 1, 2, 3, 5, 7, 7));
+  EXPECT_EQ(torn, 3);
+}
+
+// Every NTFS table holds at least the record of $MFT: one that yields no
+// record is damaged, and reading it is an error, not an empty volume.
+TEST_F(SyntheticRoot, ATableThatYieldsNoRecordRaises) {
+  const std::string root = Map(UnreadableTableVolume(), "unreadable");
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel ? "three threads" : "one thread");
+    std::int64_t torn = 0;
+    try {
+      if (parallel)
+        (void)RecordsReadInParallel(root, torn);
+      else
+        (void)Yields(root, &torn);
+      ADD_FAILURE() << "no error";
+    } catch (const EOSError& error) {
+      EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_INVALID_DATA);
+    }
+  }
 }
 
 TEST_F(SyntheticRoot, AnUnreadableVolumeRaises) {

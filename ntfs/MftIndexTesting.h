@@ -143,4 +143,21 @@ inline tolvane::testing::TSyntheticVolume FragmentedVolume(std::int64_t thirdExt
   return volume;
 }
 
+// A table that opens but yields no record: record 0 describes the table
+// (without a bitmap) and ends in an attribute no intact record holds; every
+// other record is zeros.
+inline tolvane::testing::TSyntheticVolume UnreadableTableVolume() {
+  using namespace tolvane::testing;
+  TSyntheticVolume volume({{16, 8}}, 64, 512, 1024);
+  TNonResidentLayout table;
+  table.AllocatedSize = table.DataSize = table.InitializedSize = 4096;
+  table.Runs = {{16, 8}};
+  volume.SetRecord(0, TFileRecordBuilder()
+                          .FileName(5, u"$MFT")
+                          .NonResidentData(u"", table)
+                          .ResidentAttribute(0x81, u"", std::vector<std::byte>(8))
+                          .Build());
+  return volume;
+}
+
 }  // namespace qel::testing

@@ -225,8 +225,12 @@ TParallelMftReader::~TParallelMftReader() {
 
 bool TParallelMftReader::Next(TMftChunkRecords& pChunk) {
   pChunk.Clear();
-  if (!fState->Take(pChunk)) return false;
+  if (!fState->Take(pChunk)) {
+    if (!fYieldedRecord) TReadFileMftEnumerator::RaiseUnreadableTable(fMountpoint);
+    return false;
+  }
   fTornRecords += pChunk.TornRecords;
+  if (!pChunk.Entries.Empty() || !pChunk.Parts.empty()) fYieldedRecord = true;
   return true;
 }
 

@@ -53,7 +53,8 @@ class TParallelMftReader {
   TParallelMftReader& operator=(const TParallelMftReader&) = delete;
 
   // The next chunk's records in table order; false after the last chunk.
-  // Raises EOSError for a chunk that could not be read.
+  // Raises EOSError for a chunk that could not be read, and after the last
+  // chunk when no chunk yielded a record (see TReadFileMftEnumerator::Next).
   bool Next(TMftChunkRecords& pChunk);
   // No chunk is started any more; waits for those in progress.
   void Stop() noexcept;
@@ -67,6 +68,7 @@ class TParallelMftReader {
   std::shared_ptr<TState> fState;
   std::string fMountpoint;
   std::int64_t fTornRecords = 0;
+  bool fYieldedRecord = false;
 };
 
 }  // namespace qel

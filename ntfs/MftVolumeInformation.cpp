@@ -100,11 +100,16 @@ std::int64_t TMftVolumeInformation::GetLastMftRecordNumber() {
 std::int64_t TMftVolumeInformation::GetLastMftRecordNumberInUse() {
   std::lock_guard lock(fLock);
   if (fLastMftRecordNumberInUse) return *fLastMftRecordNumberInUse;
-  const std::int64_t highest = GetMftValidDataLength() / GetBytesPerFileRecordSegment() - 1;
-  platform::TNtfsFileRecord record;
-  if (GetDriveHandle().GetFileRecord(highest, record) != ERROR_SUCCESS) return -1;
-  fLastMftRecordNumberInUse = record.RecordNumber;
-  return *fLastMftRecordNumberInUse;
+  // The bitmap of $MFT tells, not the record: the newest record is the one
+  // a crash most likely left torn, and it still ends the table.
+  std::int64_t highest = -1;
+  if (GetDriveHandle().GetHighestRecordInUse(highest) == ERROR_SUCCESS) {
+    fLastMftRecordNumberInUse = highest;
+    return highest;
+  }
+  // Without a usable bitmap any record that the valid length holds may be in
+  // use; each one's own flag tells when it is read.
+  return GetMftValidDataLength() / GetBytesPerFileRecordSegment() - 1;
 }
 
 void TMftVolumeInformation::AddRetrievalPointers(const platform::TRetrievalPointers& pointers, TDataRuns& runs) {

@@ -29,7 +29,9 @@ class IMftVolumeInformation : public virtual IInterface {
   [[nodiscard]] virtual std::int64_t GetTotalClusters() = 0;
   // The number of records the valid length holds; asked anew on every call.
   [[nodiscard]] virtual std::int64_t GetLastMftRecordNumber() = 0;
-  // The highest record in use; -1 when it cannot be told.
+  // The highest record in use as the bitmap of $MFT marks it, whether or not
+  // that record can be read; without a usable bitmap the last record the
+  // valid length holds; -1 when the volume gives no table.
   [[nodiscard]] virtual std::int64_t GetLastMftRecordNumberInUse() = 0;
   // The extents of $MFT, the same object on every call. Raises EOSError when
   // they cannot be read.

@@ -330,6 +330,21 @@ std::uint32_t TNtfsVolume::GetFileRecord(std::int64_t recordNumber, TNtfsFileRec
   return ERROR_SUCCESS;
 }
 
+std::uint32_t TNtfsVolume::GetHighestRecordInUse(std::int64_t& recordNumber) {
+  std::lock_guard lock(fLock);
+  if (const auto error = LoadMft(); error != ERROR_SUCCESS) return error;
+  if (const auto error = LoadMftBitmap(); error != ERROR_SUCCESS) return error;
+  std::int64_t number = fMftInitializedSize / fBoot.BytesPerFileRecordSegment - 1;
+  // Whole bytes of free records are passed at once.
+  while (number >= 0 && !IsRecordInUse(number)) {
+    const auto index = static_cast<std::size_t>(number / 8);
+    number = index < fMftBitmap.size() && fMftBitmap[index] != std::byte{0} ? number - 1 : number / 8 * 8 - 1;
+  }
+  if (number < 0) return ERROR_NOT_FOUND;
+  recordNumber = number;
+  return ERROR_SUCCESS;
+}
+
 std::uint32_t TNtfsVolume::GetVolumeLabel(std::u16string& label) {
   constexpr std::int64_t kVolumeRecord = 3;
   std::lock_guard lock(fLock);

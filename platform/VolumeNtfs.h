@@ -64,6 +64,10 @@ class TNtfsVolume {
   // record itself); ERROR_NOT_FOUND when there is none, ERROR_INVALID_DATA
   // for a record whose update sequence does not match.
   [[nodiscard]] std::uint32_t GetFileRecord(std::int64_t recordNumber, TNtfsFileRecord& record);
+  // The highest record that the bitmap of $MFT marks in use among those the
+  // valid length holds; the record itself is not read, so a torn one counts
+  // too. ERROR_NOT_FOUND when the bitmap marks none.
+  [[nodiscard]] std::uint32_t GetHighestRecordInUse(std::int64_t& recordNumber);
   // The name of $Volume's $VOLUME_NAME; empty when it has none.
   [[nodiscard]] std::uint32_t GetVolumeLabel(std::u16string& label);
 

@@ -9,6 +9,7 @@
 #include "core/paths/URL.h"
 #include "core/text/TextCompare.h"
 #include "model/results/ColumnInfoProviders.h"
+#include "model/results/HierarchicalBaseDummy.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
 #include "ntfs/MftVolumeInformation.h"
@@ -111,6 +112,12 @@ void TBaseMftRoot::AddError(const std::shared_ptr<IHierarchicalObject>& pItem) {
   if ((GetState() & kNoErrorsKept) != 0) return;
   std::lock_guard lock(fErrorsLock);
   fErrors.push_back(pItem);
+}
+
+void TBaseMftRoot::FillFailed(const std::string& pMessage) {
+  fFillFailed.store(true);
+  AddError(THierarchicalBaseDummy::Create(GetPath(), pMessage,
+                                          std::dynamic_pointer_cast<IHierarchicalRoot>(shared_from_this())));
 }
 
 std::vector<std::shared_ptr<IHierarchicalObject>> TBaseMftRoot::GetErrors() const {

@@ -72,6 +72,7 @@ class TBaseMftRoot : public TBaseRoot,
   // Ignored while the state has bit 2 or rsShowScanDate.
   void AddError(const std::shared_ptr<IHierarchicalObject>& pItem) override;
   [[nodiscard]] std::vector<std::shared_ptr<IHierarchicalObject>> GetErrors() const;
+  void FillFailed(const std::string& pMessage) override;
   // The estimate, from the options' item counts while not known; low 32 bits.
   [[nodiscard]] std::int32_t GetEstimatedFileCount() override;
   [[nodiscard]] std::int32_t GetEstimatedFolderCount() override;
@@ -160,6 +161,8 @@ class TBaseMftRoot : public TBaseRoot,
   const std::shared_ptr<IRootObservable> fRootObservers;
   mutable std::mutex fErrorsLock;
   std::vector<std::shared_ptr<IHierarchicalObject>> fErrors;
+  // The current fill ended at an error.
+  std::atomic<bool> fFillFailed{false};
   TAtomicInterface<IFolderDictionary> fFolders;
   TAtomicInterface<IFileDictionary> fFiles;
   mutable std::mutex fVolumeInformationLock;

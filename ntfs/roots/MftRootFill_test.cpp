@@ -217,6 +217,30 @@ TEST_F(MftRootFill, AFillCancelledBeforeItRanEnds) {
   EXPECT_EQ(root->GetTotalObjectsFound(), 0);
 }
 
+// A table that cannot be read is an error of the root, not an empty index
+// that passes for the volume's.
+TEST_F(MftRootFill, AnUnreadableTableIsAnErrorNotAnEmptyIndex) {
+  const auto image = fVolumes.Folder() / "unreadable.img";
+  testing::UnreadableTableVolume().Write(image);
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const testing::TDebugLines lines;
+    const auto root = New<TTestMftRoot<>>(MapImage(image, "unreadable" + std::to_string(threads)));
+    const auto observer = New<TFinishCounter>();
+    root->Subscribe(std::static_pointer_cast<IObserver<std::shared_ptr<IHierarchicalRoot>>>(observer));
+    root->FillSettings = TMftRootWorkItem::TFillSettings{threads, 1 << 20};
+    Fill(*root);
+
+    EXPECT_FALSE(HasState(root->GetState(), rsScanned));
+    EXPECT_EQ(observer->Finished.load(), 0);
+    const auto errors = root->GetErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]->GetFullPath(), root->GetPath());
+    EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX FAILED: Duration: ")));
+    EXPECT_EQ(fOptions.Options().GetEstimatedItemCount()->GetCount(), 0);
+  }
+}
+
 // Terminating ends the fill, and a refresh fills the root again.
 TEST_F(MftRootFill, ATerminatedFillEndsAndARefreshFillsAgain) {
   const auto root = New<TTestMftRoot<>>(MapImage(SampleVolume().Image, "sample"));

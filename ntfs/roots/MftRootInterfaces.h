@@ -55,6 +55,10 @@ class IBaseMftRoot : public virtual IHierarchicalRoot {
   [[nodiscard]] virtual std::shared_ptr<IFileDictionary> GetFiles() const = 0;
   // An item that could not be read.
   virtual void AddError(const std::shared_ptr<IHierarchicalObject>& pItem) = 0;
+  // The current fill could not read what it fills from: the root keeps the
+  // error as one for its own path, and the fill ends without the root
+  // counting as scanned.
+  virtual void FillFailed(const std::string& pMessage) = 0;
   [[nodiscard]] virtual std::int32_t GetEstimatedFileCount() = 0;
   [[nodiscard]] virtual std::int32_t GetEstimatedFolderCount() = 0;
   // The token of the current fill.

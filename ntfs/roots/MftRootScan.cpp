@@ -128,12 +128,16 @@ bool TBaseMftRoot::IsRootAccessible() {
 void TBaseMftRoot::FinishScan() {
   if (ApplicationTerminating()) return;
   fCurrentFill.Store(nullptr);
+  const bool failed = fFillFailed.exchange(false);
   const bool cancelled = IsCancellationRequested() || !HasRootState(rsAccessible);
   const auto durationMs =
       static_cast<std::int64_t>(TQelFileTime::Now().Date() - GetScanTimeStamp().Date()) / 10000;
   const std::string path = GetPath();
   if (cancelled) {
     TCommonMessageManager::WriteDebug(Format("<INDEX CANCELED: Duration: %d ms. Path: \"", {durationMs}) + path +
+                                      "\". Version: " + MftRootVersionText() + ">");
+  } else if (failed) {
+    TCommonMessageManager::WriteDebug(Format("<INDEX FAILED: Duration: %d ms. Path: \"", {durationMs}) + path +
                                       "\". Version: " + MftRootVersionText() + ">");
   } else {
     const auto files = static_cast<double>(GetFiles()->GetFileCount());
@@ -144,9 +148,11 @@ void TBaseMftRoot::FinishScan() {
   }
 
   ExcludeStatesInterlocked(StateField(), RootStateBit(rsScanning));
-  if (!cancelled) IncludeStatesInterlocked(StateField(), RootStateBit(rsScanned));
+  // A fill that failed leaves an index that must not pass for the volume's.
+  const bool complete = !cancelled && !failed;
+  if (complete) IncludeStatesInterlocked(StateField(), RootStateBit(rsScanned));
   const TRootStates state = GetState();
-  if (!cancelled && HasState(state, rsScanned) && !HasState(state, rsDisposed) && !HasState(state, rsTerminated)) {
+  if (complete && HasState(state, rsScanned) && !HasState(state, rsDisposed) && !HasState(state, rsTerminated)) {
     StoreEstimates();
     fRootObservers->Notify(std::dynamic_pointer_cast<IHierarchicalRoot>(shared_from_this()),
                            TElementOperation::tvoFinished);
@@ -163,6 +169,7 @@ void TBaseMftRoot::StoreEstimates() {
 
 void TBaseMftRoot::PrepareScan() {
   fTotalObjectsFound.store(0);
+  fFillFailed.store(false);
   if (GetEstimatedFileCount() == 0 || GetEstimatedFolderCount() == 0) {
     const std::int64_t records = GetMftEntryCount();
     const std::int64_t files = records == -1 ? 0 : records * 9 / 10;

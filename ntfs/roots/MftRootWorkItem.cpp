@@ -60,7 +60,16 @@ TMftRootWorkItem::TMftRootWorkItem(std::shared_ptr<IBaseMftRoot> pRoot)
 void TMftRootWorkItem::DoWork() {
   if (!Claim()) return;
   const TMftFillEndNotice notice(fOnFillEnded);
-  Fill();
+  // The root hears of the error before the end notice finishes its scan.
+  try {
+    Fill();
+  } catch (EOSError& error) {
+    fRoot->FillFailed(GetOSErrorMessage(error));
+    throw;
+  } catch (const std::exception& error) {
+    fRoot->FillFailed(error.what());
+    throw;
+  }
 }
 
 void TMftRootWorkItem::Terminate() {

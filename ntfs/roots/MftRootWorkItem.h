@@ -36,7 +36,8 @@ class TMftRootWorkItem : public TBasicWorkItem {
   explicit TMftRootWorkItem(std::shared_ptr<IBaseMftRoot> pRoot);
 
   // Runs the fill once; a second call, or a call after another party
-  // claimed the item, does nothing. Errors of the volume pass to the caller.
+  // claimed the item, does nothing. Errors of the volume pass to the caller;
+  // the root is told of them first (FillFailed).
   void DoWork() override;
 
   // Called once when DoWork ends, however it ends (the root's FinishScan for
