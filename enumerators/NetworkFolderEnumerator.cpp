@@ -123,8 +123,7 @@ std::shared_ptr<IHierarchicalEnumerator> TSmbFolderEnumerator::CreateForPath(
 }
 
 platform::TSmbClient::TCredentialsLookup TSmbFolderEnumerator::CredentialsLookup() const {
-  auto held = NetworkConnectionCredentials(fFolderUrl);
-  if (!fCredentials) return held;
+  if (!fCredentials) return NetworkConnectionCredentials(fFolderUrl);
   // Only the URL's own server signs in with them, as with held credentials:
   // a server that the listing is referred to gets none.
   return [credentials = *fCredentials, server = SmbServerOfUrl(fFolderUrl)](
