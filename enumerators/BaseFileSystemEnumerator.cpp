@@ -26,6 +26,7 @@
 #include "enumerators/FileSystemColumnValues.h"
 #include "enumerators/VolumeInformation.h"
 #include "model/Variant.h"
+#include "platform/OsError.h"
 
 namespace qel {
 
@@ -56,6 +57,28 @@ TShellPropertyValue FileSystemEnumeratorPropertyValue(const TVariant& value) {
 
 bool FileSystemEnumeratorIsViewType(const TShellColumnId& column, TViewType viewType) {
   return column == TViewTypeHelper::ToMetaData(viewType);
+}
+
+// Whether the folder at destination is one of the folders on the path from
+// "/" down to folder, each known by device and inode, so that every name
+// that leads to it counts. Entering such a folder again repeats the walk
+// without end, which `find -L` reports as a loop. What cannot be examined
+// counts as not on the path: it cannot be entered either.
+bool FileSystemEnumeratorFolderIsOnPath(std::string_view destination, std::string_view folder) {
+  platform::TFileStatus target;
+  if (platform::QueryFileStatus(destination, true, target) != platform::winerror::ERROR_SUCCESS) return false;
+  const auto same = [&target](std::string_view path) {
+    platform::TFileStatus status;
+    return platform::QueryFileStatus(path, true, status) == platform::winerror::ERROR_SUCCESS &&
+           status.Device == target.Device && status.Inode == target.Inode;
+  };
+  if (same("/")) return true;
+  for (std::size_t end = 0; end != std::string_view::npos;) {
+    end = folder.find('/', end + 1);
+    const std::string_view prefix = folder.substr(0, end);
+    if (prefix.size() > 1 && !prefix.ends_with('/') && same(prefix)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -100,8 +123,12 @@ bool TBaseFileSystemEnumerator::FollowLink(std::string_view linkSourcePath, std:
   if (linkDestinationPath.empty()) return false;
   // Back into or above the scanned tree: a cycle.
   if (TPath::ArePathsRelated(rootPath, linkDestinationPath)) return false;
-  const std::string parentTarget = TFile::ResolveLinkTarget(TPath::GetParentFolder(linkSourcePath), false).Destination;
-  return parentTarget.empty() || !TPath::ArePathsRelated(linkDestinationPath, parentTarget);
+  const std::string parentFolder = TPath::GetParentFolder(linkSourcePath);
+  const std::string parentTarget = TFile::ResolveLinkTarget(parentFolder, false).Destination;
+  if (!parentTarget.empty() && TPath::ArePathsRelated(linkDestinationPath, parentTarget)) return false;
+  // A folder that the walk has already entered on its way here, under
+  // whatever name: a cycle through links outside the scanned tree.
+  return !FileSystemEnumeratorFolderIsOnPath(linkDestinationPath, parentFolder);
 }
 
 bool TBaseFileSystemEnumerator::ShouldFollowLink() {

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +25,8 @@ namespace {
 class BaseFileSystemEnumeratorTest : public ::testing::Test {
  protected:
   BaseFileSystemEnumeratorTest() {
-    for (const char* folder :
-         {"scan", "scan/real", "scan/nested", "only-links", "outside", "outside/inner", "outside2", "outside3"})
+    for (const char* folder : {"scan", "scan/real", "scan/nested", "only-links", "outside", "outside/inner", "outside2",
+                               "outside3", "loop", "loop-target", "loop-target/a"})
       EXPECT_EQ(::mkdir((fTemp / folder).c_str(), 0755), 0) << folder;
     fTemp.WriteFile("only-links/file.txt", "files do not count");
     Link("scan/real", "scan/in-link");
@@ -34,6 +37,11 @@ class BaseFileSystemEnumeratorTest : public ::testing::Test {
     Link("outside2", "only-links/to-outside2");
     Link("outside3", "outside/further");
     Link("outside/inner", "outside/own-inner");
+    // Two ways back to the folder that the scan entered through a link:
+    // every name reaches it again, and `find -L` stops at each.
+    Link("loop-target", "loop/out");
+    Link("loop-target", "loop-target/a/up1");
+    Link("loop-target", "loop-target/a/up2");
   }
 
   void Link(const std::string& target, const std::string& relative) const {
@@ -79,6 +87,10 @@ TEST_F(BaseFileSystemEnumeratorTest, LinksAreFollowedByTheirRules) {
       {"only-links", {"to-outside", "further"}, {heoDontFollowLinksIfParentIsLink}, false},
       // Back into what the link it was reached through points at.
       {"only-links", {"to-outside", "own-inner"}, {}, false},
+      // Back to a folder already on the path, outside the scanned tree.
+      {"loop", {"out", "a"}, {heoFollowLinks}, true},
+      {"loop", {"out", "a", "up1"}, {heoFollowLinks}, false},
+      {"loop", {"out", "a", "up2"}, {heoFollowLinks}, false},
   };
   for (const bool legacy : {false, true}) {
     for (const auto& item : cases) {
@@ -114,10 +126,84 @@ TEST_F(BaseFileSystemEnumeratorTest, ALinkIsNeverFollowedBackIntoTheTreeOrWhereI
       // The link's folder is itself a link to "outside": a target in there is where it was.
       {fTemp / "only-links/to-outside/own-inner", fTemp / "outside/inner", fTemp / "only-links", false},
       {fTemp / "only-links/to-outside/further", fTemp / "outside3", fTemp / "only-links", true},
+      // The destination is a folder on the way to the link, under another name.
+      {fTemp / "loop/out/a/up1", fTemp / "loop-target", fTemp / "loop", false},
+      {fTemp / "loop/out/a/up1", fTemp / "loop/out", fTemp / "loop", false},
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.Source + " -> " + item.Destination);
     EXPECT_EQ(TBaseFileSystemEnumerator::FollowLink(item.Source, item.Destination, item.Root), item.Followed);
+  }
+}
+
+// What a walk down a tree met: every path below its top, and the folders it
+// entered, relative to the top.
+struct TWalkedTree {
+  std::vector<std::string> Items;
+  std::vector<std::string> Entered;
+};
+
+// Descends wherever the enumerator offers a child; stops after `limit`
+// items, so that a walk that does not end fails instead of running for ever.
+void WalkWithEnumerator(IHierarchicalEnumerator& enumerator, const std::string& prefix, std::size_t limit,
+                        TWalkedTree& walked) {
+  while (walked.Items.size() < limit && enumerator.Next()) {
+    const std::string path = prefix + enumerator.GetObjectName();
+    walked.Items.push_back(path);
+    if (!enumerator.IsFolder()) continue;
+    if (const auto child = enumerator.GetChildHierarchicalEnumerator()) {
+      walked.Entered.push_back(path);
+      WalkWithEnumerator(*child, path + "/", limit, walked);
+    }
+  }
+}
+
+// What `find -L` lists below the folder, sorted. It leaves out a link that
+// leads back to a folder on its path (and reports the loop, so its exit
+// status is not looked at).
+std::vector<std::string> WalkWithFindFollowingLinks(const std::string& folder) {
+  std::vector<std::string> paths;
+  const std::string command = "find -L '" + folder + "' -mindepth 1 -printf '%P\\n' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << command;
+    return paths;
+  }
+  std::string output;
+  char buffer[4096];
+  while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);
+  ::pclose(pipe);
+  for (std::size_t start = 0; start < output.size();) {
+    const std::size_t end = output.find('\n', start);
+    paths.push_back(output.substr(start, end - start));
+    start = end == std::string::npos ? output.size() : end + 1;
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The enumerators enter the folders that `find -L` enters; the links back
+// are listed as items, not entered.
+TEST_F(BaseFileSystemEnumeratorTest, FollowingLinksEndsWhereFindEndsOnLoopsOutsideTheTree) {
+  const auto entered = WalkWithFindFollowingLinks(fTemp / "loop");
+  ASSERT_EQ(entered, (std::vector<std::string>{"out", "out/a"}));
+  std::vector<std::string> items = entered;
+  items.insert(items.end(), {"out/a/up1", "out/a/up2"});
+  for (const bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "find-file" : "NT API");
+    THierarchicalEnumeratorFlags flags{THierarchicalEnumeratorFlag::heoFollowLinks};
+    if (legacy) flags.Include(THierarchicalEnumeratorFlag::heoLegacy);
+    const auto enumerator = THierarchicalEnumeratorFactory::CreateForPath(
+        fTemp / "loop", THierarchicalEnumeratorOptions::Create(flags, nullptr), true);
+    ASSERT_NE(enumerator, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    TWalkedTree walked;
+    WalkWithEnumerator(*enumerator, "", 10'000, walked);
+    std::sort(walked.Items.begin(), walked.Items.end());
+    std::sort(walked.Entered.begin(), walked.Entered.end());
+    EXPECT_EQ(walked.Entered, entered);
+    EXPECT_EQ(walked.Items, items);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   }
 }
 

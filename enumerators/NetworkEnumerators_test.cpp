@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/logging/SecretMask.h"
 #include "enumerators/NetworkAddressEnumerator.h"
 #include "enumerators/NetworkComputerEnumerator.h"
 #include "enumerators/NetworkFolderEnumerator.h"
@@ -119,6 +120,32 @@ TEST(SmbFolderEnumeratorTest, IsMadeForFoldersBelowAComputerOnly) {
   EXPECT_TRUE(TSmbFolderEnumerator::CreateForPath("smb://host/share/folder/", {}));
   for (const std::string path : {"smb://", "smb://host", "smb://host/", "\\\\host\\share", "/srv/share"})
     EXPECT_FALSE(TSmbFolderEnumerator::CreateForPath(path, {})) << path;
+}
+
+// User information in the URL signs in and is seen nowhere: the folder's
+// path goes without it and the password is masked in every log text.
+TEST(SmbFolderEnumeratorTest, APasswordInTheUrlLeavesThePathAndIsMasked) {
+  struct TCase {
+    std::string Path;
+    std::string Folder;
+    std::vector<std::string> Secrets;
+  };
+  const std::vector<TCase> cases = {
+      {"smb://alice:S3cretPw99@fileserver/share/docs", "smb://fileserver/share/docs", {"S3cretPw99"}},
+      {"smb://OFFICE;alice:Pa%40ss%2Fword@fileserver:4455/share/", "smb://fileserver:4455/share",
+       {"Pa@ss/word", "Pa%40ss%2Fword"}},
+      {"smb://alice@fileserver/share", "smb://fileserver/share", {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Path);
+    const auto folder = std::dynamic_pointer_cast<TSmbFolderEnumerator>(TSmbFolderEnumerator::CreateForPath(test.Path, {}));
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->GetEnumeratedPath(), test.Folder);
+    for (const auto& secret : test.Secrets) {
+      EXPECT_EQ(MaskSecrets("password " + secret), "password " + std::string(kSecretMask));
+      UnregisterSecret(secret);
+    }
+  }
 }
 
 // A browse that answers from a script of answers, one per call.

@@ -2,10 +2,13 @@
 // A folder of a share that is addressed by URL (smb://name/share/path) and
 // not mounted here, listed through libsmbclient with the credentials held
 // for its server. A folder of a mounted share is listed by the file-system
-// enumerator through its mount point instead.
+// enumerator through its mount point instead. A user name and password in
+// the URL (smb://[domain;]user:password@name/share) sign in to that server
+// and go nowhere else: paths and error texts name the URL without them.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "enumerators/EnumeratedItems.h"
@@ -16,9 +19,14 @@ namespace qel {
 
 class TSmbFolderEnumerator : public TBaseVisualHierarchicalEnumerator {
  public:
-  // folderUrl: smb://name/share[/path]. Nothing is asked of the server before the first Next.
+  // folderUrl: smb://[[domain;]user[:password]@]name/share[/path]; the
+  // password is registered as a secret. Nothing is asked of the server
+  // before the first Next.
   explicit TSmbFolderEnumerator(std::string folderUrl,
                                 THierarchicalEnumeratorOptions options = THierarchicalEnumeratorOptions::Empty());
+  // A folder read with the sign-in of the folder it was reached from.
+  TSmbFolderEnumerator(std::string folderUrl, THierarchicalEnumeratorOptions options,
+                       std::optional<platform::TSmbCredentials> credentials);
 
   [[nodiscard]] static std::string ProtocolPrefix() { return "file:"; }
   // An smb:// URL below a computer: this enumerator, or the file-system
@@ -44,8 +52,11 @@ class TSmbFolderEnumerator : public TBaseVisualHierarchicalEnumerator {
 
  private:
   [[nodiscard]] std::vector<platform::TSmbEntry> ListFolder() const;
+  // The URL's own sign-in for its server; else the credentials held for it.
+  [[nodiscard]] platform::TSmbClient::TCredentialsLookup CredentialsLookup() const;
 
-  const std::string fFolderUrl;  // without a trailing "/"
+  std::string fFolderUrl;  // without a trailing "/" and without user information
+  std::optional<platform::TSmbCredentials> fCredentials;  // the sign-in the URL named
   TEnumeratedItems<platform::TSmbEntry> fItems;
 };
 

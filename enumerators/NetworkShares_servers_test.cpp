@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/logging/SecretMask.h"
 #include "core/security/Network.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/NetworkComputerEnumerator.h"
@@ -148,6 +150,54 @@ TEST_F(SambaSharesTest, AConnectedShareIsListedWithItsCredentials) {
   (void)TNetwork::DisconnectNetworkResource(share, true);
   ASSERT_EQ(items.size(), 1U);
   EXPECT_EQ(items[0].Path, share + "/secret.txt");
+}
+
+// The user name and password of the URL reach the server, down into
+// sub-folders, and appear in no path and no error text.
+TEST_F(SambaSharesTest, AShareIsListedWithTheCredentialsOfItsUrl) {
+  // A sub-folder for this test only: the share's other tests count its items.
+  struct TPlansFolder {
+    std::string Path;
+    explicit TPlansFolder(std::string path) : Path(std::move(path)) {
+      std::filesystem::create_directories(Path);
+      std::ofstream(Path + "/2025.txt") << "plans";
+    }
+    ~TPlansFolder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(Path, ignored);
+    }
+  } const plans(Server().Folder() + "/private/plans");
+  const std::string signIn =
+      std::string(testing::kSambaTestUser) + ":" + std::string(testing::kSambaTestPassword) + "@";
+  const auto share = THierarchicalEnumeratorFactory::CreateForPath("smb://" + signIn + Server().Host() + "/private",
+                                                                    {}, true);
+  ASSERT_TRUE(std::dynamic_pointer_cast<TSmbFolderEnumerator>(share));
+  EXPECT_EQ(std::dynamic_pointer_cast<TSmbFolderEnumerator>(share)->GetEnumeratedPath(), Server().Url("private"));
+  std::vector<std::string> paths;
+  while (share->Next()) {
+    paths.push_back(share->GetFullPath());
+    if (!share->IsFolder()) continue;
+    const auto folder = share->GetChildHierarchicalEnumerator();
+    ASSERT_TRUE(folder);
+    for (const auto& item : ListNetworkLevel(*folder)) paths.push_back(item.Path);
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{Server().Url("private/plans"), Server().Url("private/plans/2025.txt"),
+                                             Server().Url("private/secret.txt")}));
+
+  const std::string password = "S3cretPw99";
+  const auto missing = TSmbFolderEnumerator::CreateForPath("smb://alice:" + password + "@" + Server().Host() + "/gone", {});
+  ASSERT_TRUE(missing);
+  try {
+    (void)missing->Next();
+    ADD_FAILURE() << "listed";
+  } catch (const EOSError& error) {
+    const std::string text = error.what();
+    EXPECT_EQ(text.find(password), std::string::npos) << text;
+    EXPECT_NE(text.find(Server().Url("gone")), std::string::npos) << text;
+  }
+  EXPECT_EQ(MaskSecrets(password), kSecretMask);
+  UnregisterSecret(password);
 }
 
 TEST_F(SambaSharesTest, BrowsingWithoutABrowseMasterEndsEmptyAfterTheWindow) {

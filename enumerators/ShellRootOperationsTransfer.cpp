@@ -2,23 +2,29 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/Core.h"
 #include "core/Exceptions.h"
 #include "core/paths/Path.h"
+#include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/FolderHelpers.h"
 #include "model/DragData.h"
+#include "platform/DirectoryReader.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
 
 namespace qel {
 
 namespace {
 
-namespace stdfs = std::filesystem;
+using namespace platform::winerror;
 
-[[noreturn]] void RaiseTransferError(const std::error_code& pError, const std::string& pPath) {
-  throw EOSError(platform::WinErrorFromErrno(pError.value()), pPath);
+void RaiseTransferErrorIf(const std::uint32_t pError, const std::string& pPath) {
+  if (pError != ERROR_SUCCESS) throw EOSError(pError, pPath);
 }
 
 // The device of the path's file system; 0 when it cannot be examined.
@@ -32,6 +38,42 @@ std::string TransferWithoutTrailingSlash(std::string pPath) {
   return pPath;
 }
 
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> TransferFolderNames(const std::string& pFolder) {
+  platform::TDirectoryStream stream;
+  RaiseTransferErrorIf(stream.Open(pFolder), pFolder);
+  std::vector<std::string> names;
+  platform::TDirectoryEntry entry;
+  std::uint32_t error = ERROR_SUCCESS;
+  while ((error = stream.Next(entry)) == ERROR_SUCCESS)
+    if (entry.Name != "." && entry.Name != "..") names.push_back(std::move(entry.Name));
+  if (error != ERROR_NO_MORE_FILES) throw EOSError(error, pFolder);
+  return names;
+}
+
+// Files go through the storage service's copy, folders are made by it with
+// the source folder as template: what arrives keeps the source's owner and
+// access control list, and nothing that is there already is overwritten.
+void CopyPathTreeWith(IRemoteStorageService& pStorage, const std::string& pSource, const std::string& pTarget) {
+  platform::TFileStatus status;
+  RaiseTransferErrorIf(platform::QueryFileStatus(pSource, false, status), pSource);
+  if (!status.IsFolder() && !status.IsSymbolicLink()) {
+    pStorage.CopyFile(pSource, pTarget);
+    return;
+  }
+  if (LocalPathExists(pTarget)) throw EOSError(ERROR_FILE_EXISTS, pTarget);
+  if (status.IsSymbolicLink()) {
+    // Copied as the link it is, never what it points at.
+    std::string linkTarget;
+    RaiseTransferErrorIf(platform::ReadSymbolicLink(pSource, linkTarget), pSource);
+    RaiseTransferErrorIf(platform::CreateSymbolicLink(pTarget, linkTarget), pTarget);
+    return;
+  }
+  pStorage.CreateFolder(TPath::GetParentFolder(pTarget), TPath::ExtractFileName(pTarget), pSource);
+  for (const std::string& name : TransferFolderNames(pSource))
+    CopyPathTreeWith(pStorage, TPath::Combine(pSource, name), TPath::Combine(pTarget, name));
+}
+
 }  // namespace
 
 bool LocalPathExists(const std::string& pPath) {
@@ -40,33 +82,31 @@ bool LocalPathExists(const std::string& pPath) {
 }
 
 void CopyPathTree(const std::string& pSource, const std::string& pTarget) {
-  if (LocalPathExists(pTarget)) throw EOSError(platform::winerror::ERROR_FILE_EXISTS, pTarget);
-  std::error_code error;
-  stdfs::copy(pSource, pTarget, stdfs::copy_options::recursive | stdfs::copy_options::copy_symlinks, error);
-  if (error) RaiseTransferError(error, pSource);
+  if (LocalPathExists(pTarget)) throw EOSError(ERROR_FILE_EXISTS, pTarget);
+  const std::string target = TransferWithoutTrailingSlash(pTarget);
+  const auto storage = New<TFileSystemRemoteStorageService>(TPath::GetParentFolder(target));
+  CopyPathTreeWith(*storage, TransferWithoutTrailingSlash(pSource), target);
 }
 
 std::string TransferPathIntoFolder(const std::string& pSource, const std::string& pFolder,
                                    const TPathTransfer pTransfer) {
   const std::string source = TransferWithoutTrailingSlash(pSource);
   const std::string target = GetUniquePath(TPath::Combine(pFolder, TPath::ExtractFileName(source)));
-  std::error_code error;
   switch (pTransfer) {
     case TPathTransfer::Copy: CopyPathTree(source, target); break;
-    case TPathTransfer::Link:
-      stdfs::create_symlink(source, target, error);
-      if (error) RaiseTransferError(error, target);
-      break;
-    case TPathTransfer::Move:
-      stdfs::rename(source, target, error);
-      if (error == std::errc::cross_device_link) {
-        // Another file system: copied, then the source goes.
-        CopyPathTree(source, target);
-        error.clear();
-        stdfs::remove_all(source, error);
+    case TPathTransfer::Link: RaiseTransferErrorIf(platform::CreateSymbolicLink(target, source), target); break;
+    case TPathTransfer::Move: {
+      // A rename keeps everything and never replaces a name taken meanwhile.
+      const std::uint32_t error = platform::RenamePath(source, target, false);
+      if (error != ERROR_NOT_SAME_DEVICE) {
+        RaiseTransferErrorIf(error, source);
+        break;
       }
-      if (error) RaiseTransferError(error, source);
+      // Another file system: copied, then the source goes.
+      CopyPathTree(source, target);
+      RaiseTransferErrorIf(platform::DeleteTree(source), source);
       break;
+    }
   }
   return target;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Copying, moving and linking local paths into a folder, as drops and copy
-// commands do it: folder trees are copied whole (links copied as links), a
-// move is a rename (a copy and a delete across file systems), nothing is
-// ever overwritten, and a name taken in the target folder gets the free name
-// of a copy ("a - Copy.txt").
+// commands do it: folder trees are copied whole (links copied as links)
+// through the local storage service's copy, so that files and folders keep
+// the source's owner and access control list; a move is a rename (a copy
+// and a delete across file systems), nothing is ever overwritten, and a
+// name taken in the target folder gets the free name of a copy
+// ("a - Copy.txt").
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,12 +44,12 @@ void WriteWebDavTestFile(const std::string& path, std::size_t size, std::int64_t
 }
 
 // The one server of this test program, serving a small tree; null when no
-// server can run here.
+// server can run here. One that did not start stays, to tell why.
 TWebDavTestServer* SharedWebDavServer() {
   static const std::unique_ptr<TWebDavTestServer> server = []() -> std::unique_ptr<TWebDavTestServer> {
     if (!TWebDavTestServer::MissingReason().empty()) return nullptr;
     auto started = std::make_unique<TWebDavTestServer>();
-    if (!started->Running()) return nullptr;
+    if (!started->Running()) return started;
     const std::string root = started->Root();
     fs::create_directories(root + "/folder/deeper");
     fs::create_directories(root + "/empty folder");
@@ -66,12 +67,31 @@ TWebDavTestServer* SharedWebDavServer() {
   return server.get();
 }
 
-#define REQUIRE_WEBDAV_SERVER(server)                                                           \
-  TWebDavTestServer* const server = SharedWebDavServer();                                      \
-  if (server == nullptr) {                                                                     \
-    const std::string reason = TWebDavTestServer::MissingReason();                             \
-    GTEST_SKIP() << (reason.empty() ? std::string("lighttpd did not start") : reason);         \
-  }
+// Skips only where lighttpd or its WebDAV module is not installed, as the
+// SMB tests skip only without smbd; a server that is installed and does not
+// start (a broken configuration) fails the test.
+#define REQUIRE_RUNNING_WEBDAV_SERVER(server)                                                   \
+  if (const std::string reason = TWebDavTestServer::MissingReason(); !reason.empty()) {       \
+    GTEST_SKIP() << reason;                                                                    \
+  }                                                                                            \
+  ASSERT_TRUE((server) != nullptr && (server)->Running())                                      \
+      << "lighttpd did not start: " << ((server) != nullptr ? (server)->ErrorLog() : std::string())
+
+#define REQUIRE_WEBDAV_SERVER(server)                      \
+  TWebDavTestServer* const server = SharedWebDavServer(); \
+  REQUIRE_RUNNING_WEBDAV_SERVER(server)
+
+void RequireRunningWebDavServer(const TWebDavTestServer* server) { REQUIRE_RUNNING_WEBDAV_SERVER(server); }
+
+TEST(WebDavTestServerTest, AnInstalledServerThatDoesNotStartFailsTheTest) {
+  if (const std::string reason = TWebDavTestServer::MissingReason(); !reason.empty()) GTEST_SKIP() << reason;
+  // EXPECT_FATAL_FAILURE sees no local variables.
+  static std::unique_ptr<TWebDavTestServer> broken;
+  broken = std::make_unique<TWebDavTestServer>("server.modules += (\"mod_not_installed_anywhere\")\n");
+  ASSERT_FALSE(broken->Running());
+  EXPECT_FATAL_FAILURE(RequireRunningWebDavServer(broken.get()), "lighttpd did not start");
+  broken.reset();
+}
 
 struct TWebDavListedItem {
   bool IsFolder = false;

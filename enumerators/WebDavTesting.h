@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/LoopbackPorts.h"
 #include "tests/PathsTesting.h"
@@ -31,7 +32,9 @@ class TWebDavTestServer {
 
   // Starts the server over an empty folder (Root()); a few attempts, since
   // another process may take the free port first. Check Running().
-  TWebDavTestServer() {
+  // extraConfiguration is appended to the server's configuration.
+  explicit TWebDavTestServer(std::string extraConfiguration = {})
+      : fExtraConfiguration(std::move(extraConfiguration)) {
     std::filesystem::create_directories(Root() + "/secret");
     fFolder.WriteFile("users", std::string(kWebDavTestUser) + ":" + std::string(kWebDavTestPassword) + "\n");
     for (int attempt = 0; attempt < 3 && fPid <= 0; ++attempt) Start();
@@ -67,7 +70,8 @@ class TWebDavTestServer {
             "auth.backend = \"plain\"\n"
             "auth.backend.plain.userfile = \"" + (fFolder / "users") + "\"\n" +
             "auth.require = (\"/secret/\" => (\"method\" => \"basic\", \"realm\" => \"tests\", "
-            "\"require\" => \"valid-user\"))\n");
+            "\"require\" => \"valid-user\"))\n" +
+            fExtraConfiguration);
     fPid = SpawnLoopbackServer(std::string(kLighttpdProgram), {"lighttpd", "-D", "-f", configuration}, fPort,
                                std::chrono::seconds(10));
   }
@@ -77,6 +81,7 @@ class TWebDavTestServer {
     fPid = 0;
   }
 
+  const std::string fExtraConfiguration;
   TTemporaryFolder fFolder;
   unsigned fPort = 0;
   pid_t fPid = 0;
