@@ -93,7 +93,8 @@ TEST_F(QueryParserTest, BlanksAndAndBindTighterThanOrAndCommas) {
       {"a OR b OR c", "OR(Name Matches '*a*', Name Matches '*b*', Name Matches '*c*')"},
       {"a, b c, d", "OR(Name Matches '*a*', AND(Name Matches '*b*', Name Matches '*c*'), Name Matches '*d*')"},
       {"a b, c OR d e",
-       "OR(AND(Name Matches '*a*', Name Matches '*b*'), Name Matches '*c*', AND(Name Matches '*d*', Name Matches '*e*'))"},
+       "OR(AND(Name Matches '*a*', Name Matches '*b*'), Name Matches '*c*', "
+       "AND(Name Matches '*d*', Name Matches '*e*'))"},
       {"a b c", "AND(Name Matches '*a*', Name Matches '*b*', Name Matches '*c*')"},
       {"a AND b OR c d", "OR(AND(Name Matches '*a*', Name Matches '*b*'), AND(Name Matches '*c*', Name Matches '*d*'))"},
       // Conjunctions where no term follows or precedes are absorbed.
