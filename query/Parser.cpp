@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/Translate.h"
+#include "core/text/Placeholders.h"
 #include "core/text/StringUtils.h"
 #include "query/LexerGrammar.h"
 #include "query/ParserRun.h"
@@ -17,11 +19,47 @@
 namespace qel {
 namespace {
 
-// Joins two terms where either may have built to nothing.
-TExpressionPtr ParserJoin(const TConjunctionFunction& join, const TExpressionPtr& left, const TExpressionPtr& right) {
-  if (!right) return left;
-  if (!left) return right;
-  return join(left, right);
+[[noreturn]] void RaiseNestedTooDeeply() {
+  throw EInvalidArgumentValue(FormatPlaceholders(Translate("The query nests deeper than {0} levels."),
+                                                 std::to_string(kQueryMaxNesting)));
+}
+
+// How deeply AND and OR nodes nest in the expression, walked without recursion.
+int NestingDepth(const TExpressionPtr& expression) {
+  int deepest = 0;
+  std::vector<std::pair<TExpressionPtr, int>> open;
+  if (expression) open.emplace_back(expression, 0);
+  while (!open.empty()) {
+    auto [node, above] = std::move(open.back());
+    open.pop_back();
+    const auto children = std::dynamic_pointer_cast<IExpressionEnumerable>(node);
+    const int depth = children ? above + 1 : above;
+    deepest = std::max(deepest, depth);
+    if (!children) continue;
+    for (const TExpressionPtr& child : *children) open.emplace_back(child, depth);
+  }
+  return deepest;
+}
+
+TQueryPart TermPart(TExpressionPtr expression) {
+  const int depth = NestingDepth(expression);
+  return {std::move(expression), depth};
+}
+
+// Joins right to left where either may have built to nothing. A node that
+// takes right in (an OR joined with OR) stays where it is, right one level
+// below it; any other join puts a new node above both.
+void JoinParts(const TConjunctionFunction& join, TQueryPart& left, TQueryPart right) {
+  if (!right.Expression) return;
+  if (!left.Expression) {
+    left = std::move(right);
+    return;
+  }
+  TExpressionPtr joined = join(left.Expression, right.Expression);
+  const int depth = joined == left.Expression ? std::max(left.Depth, right.Depth + 1)
+                                              : std::max(left.Depth, right.Depth) + 1;
+  if (depth > kQueryMaxNesting) RaiseNestedTooDeeply();
+  left = {std::move(joined), depth};
 }
 
 }  // namespace
@@ -79,19 +117,22 @@ bool TQueryTextParser::BracketsBalanced(const std::string& text) {
   return open.empty();
 }
 
-TExpressionPtr TQueryTextParser::ParseText(const std::string& text, std::size_t textOffset) const {
+TExpressionPtr TQueryTextParser::ParseText(const std::string& text) const { return ParsePart(text, 0, 0).Expression; }
+
+TQueryPart TQueryTextParser::ParsePart(const std::string& text, std::size_t textOffset, int brackets) const {
   TQueryParseCursor cursor(text, fGrammar);
-  TExpressionPtr result;
+  TQueryPart result;
   TPassState state;
   for (;;) {
     if (state.Advance && !cursor.Next()) return result;
     state.Advance = true;
-    if (fBrackets && cursor.CurrentType() == TTokenType::StartMarkerToken && !ParseGroup(cursor, textOffset, state))
+    if (fBrackets && cursor.CurrentType() == TTokenType::StartMarkerToken &&
+        !ParseGroup(cursor, textOffset, brackets, state))
       return result;
 
-    if (!result) {
-      if (state.PendingGroup) {
-        result = std::exchange(state.PendingGroup, nullptr);
+    if (!result.Expression) {
+      if (state.PendingGroup.Expression) {
+        result = std::exchange(state.PendingGroup, {});
         state.GroupJoin = nullptr;
         cursor.Next();
         ReadConjunctions(cursor, result, state);
@@ -99,14 +140,14 @@ TExpressionPtr TQueryTextParser::ParseText(const std::string& text, std::size_t 
       }
       const std::optional<TQueryTerm> term = ReadTerm(cursor);
       if (!term) return result;
-      result = BuildTerm(cursor, *term);
-      if (!result) return result;
+      result = TermPart(BuildTerm(cursor, *term));
+      if (!result.Expression) return result;
     }
 
-    if (state.PendingGroup) {
+    if (state.PendingGroup.Expression) {
       const TConjunctionFunction join = state.GroupJoin ? state.GroupJoin
                                                         : fGrammar->GetConjunctions()->GetDefaultConjunction().ConjunctionFunction;
-      result = ParserJoin(join, result, std::exchange(state.PendingGroup, nullptr));
+      JoinParts(join, result, std::exchange(state.PendingGroup, {}));
       state.GroupJoin = nullptr;
       cursor.Next();
     }
@@ -114,11 +155,14 @@ TExpressionPtr TQueryTextParser::ParseText(const std::string& text, std::size_t 
   }
 }
 
-bool TQueryTextParser::ParseGroup(TQueryParseCursor& cursor, std::size_t textOffset, TPassState& state) const {
+bool TQueryTextParser::ParseGroup(TQueryParseCursor& cursor, std::size_t textOffset, int brackets,
+                                  TPassState& state) const {
   const std::size_t start = cursor.OffsetAfterCurrent();
   const std::optional<std::size_t> length = FindGroupLength(cursor.Text(), start, textOffset);
   if (!length) return false;
-  state.PendingGroup = ParseText(cursor.Text().substr(start, *length), textOffset + start);
+  // Each bracket is one level of recursion here.
+  if (brackets >= kQueryMaxNesting) RaiseNestedTooDeeply();
+  state.PendingGroup = ParsePart(cursor.Text().substr(start, *length), textOffset + start, brackets + 1);
   cursor.MoveTo(start + *length);
   return true;
 }
@@ -150,28 +194,50 @@ std::optional<std::size_t> TQueryTextParser::FindGroupLength(const std::string& 
   return std::nullopt;
 }
 
-void TQueryTextParser::ReadConjunctions(TQueryParseCursor& cursor, TExpressionPtr& result, TPassState& state) const {
+void TQueryTextParser::ReadConjunctions(TQueryParseCursor& cursor, TQueryPart& result, TPassState& state) const {
   const std::shared_ptr<IConjunctions> conjunctions = fGrammar->GetConjunctions();
+  // The terms after a non-default conjunction (OR) gather in a run of their
+  // own, joined with the default one (AND), which joins the result when the
+  // next OR or the end comes: AND binds tighter than OR, and a chain of ORs,
+  // joined from the left, stays one node however long it is.
+  bool inRun = false;
+  TQueryPart run;
+  TConjunctionFunction runJoin;
+  const auto closeRun = [&] {
+    if (inRun) JoinParts(runJoin, result, std::exchange(run, {}));
+    inRun = false;
+  };
   for (;;) {
     if (fBrackets) {
       if (cursor.CurrentType() == TTokenType::ConjunctionToken &&
           cursor.Peek(1).TokenType == TTokenType::StartMarkerToken) {
         state.GroupJoin = conjunctions->GetConjunctionFunction(cursor.Current().TokenString);
+        closeRun();
         return;
       }
       if (cursor.CurrentType() == TTokenType::StartMarkerToken) {
         state.GroupJoin = conjunctions->GetDefaultConjunction().ConjunctionFunction;
         state.Advance = false;
+        closeRun();
         return;
       }
     }
     const std::optional<TQueryTerm> term = ReadTerm(cursor);
-    if (!term) return;
-    TExpressionPtr right = BuildTerm(cursor, *term);
+    if (!term) {
+      closeRun();
+      return;
+    }
+    TQueryPart right = TermPart(BuildTerm(cursor, *term));
     const std::string& conjunction = term->Token.TokenConjunction;
-    // An OR takes the AND terms after it first.
-    if (!conjunctions->IsDefaultConjunction(conjunction)) ReadConjunctions(cursor, right, state);
-    result = ParserJoin(conjunctions->GetConjunctionFunction(conjunction), result, right);
+    const TConjunctionFunction join = conjunctions->GetConjunctionFunction(conjunction);
+    if (conjunctions->IsDefaultConjunction(conjunction)) {
+      JoinParts(join, inRun ? run : result, std::move(right));
+    } else {
+      closeRun();
+      inRun = true;
+      run = std::move(right);
+      runJoin = join;
+    }
   }
 }
 

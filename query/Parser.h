@@ -13,14 +13,20 @@
 
 namespace qel {
 
+// How deeply brackets, and the AND and OR nodes of a parsed expression, may
+// nest. No typed query comes near it; it keeps the parse and every walk of
+// the tree it gives (matching, texts, destruction) within a thread's stack.
+inline constexpr int kQueryMaxNesting = 256;
+
 class TExpressionParser : public TInterfacedObject, public virtual IExpressionParser {
  public:
   explicit TExpressionParser(std::shared_ptr<ILexerGrammar> pLexerGrammar);
 
   [[nodiscard]] std::shared_ptr<ILexerGrammar> GetLexerGrammar() const override { return fLexerGrammar; }
   // Empty for a text without a term and for unbalanced brackets. A builder's
-  // EInvalidArgumentValue is raised again as "Failed to parse: " and the
-  // text, with the builder's error as inner exception; other errors pass.
+  // EInvalidArgumentValue, and the one for a text that nests deeper than
+  // kQueryMaxNesting, is raised again as "Failed to parse: " and the text,
+  // with that error as inner exception; other errors pass.
   [[nodiscard]] TExpressionPtr Parse(const std::string& text) override;
 
  private:

@@ -40,6 +40,13 @@ class TQueryParseCursor {
   std::size_t fOffset = 0;
 };
 
+// An expression built so far, with how deeply AND and OR nodes nest in it:
+// 0 for a single test (or none), one more for each node on the longest path.
+struct TQueryPart {
+  TExpressionPtr Expression;
+  int Depth = 0;
+};
+
 struct TQueryTerm {
   TExpressionToken Token;
   // The property was not written; the grammar's default was taken.
@@ -53,10 +60,10 @@ class TQueryTextParser {
   // The brackets of the text pair up (an empty text does not count as
   // balanced). The groups found on the way are kept for ParseText.
   [[nodiscard]] bool BracketsBalanced(const std::string& text);
-  // The expression of the text, empty when it holds no term. A bracket
-  // group is parsed from its own text, whose offset in the text that
-  // BracketsBalanced walked is textOffset.
-  [[nodiscard]] TExpressionPtr ParseText(const std::string& text, std::size_t textOffset = 0) const;
+  // The expression of the text that BracketsBalanced walked, empty when it
+  // holds no term. EInvalidArgumentValue when brackets or AND and OR nodes
+  // nest deeper than kQueryMaxNesting.
+  [[nodiscard]] TExpressionPtr ParseText(const std::string& text) const;
 
  private:
   // A bracket group that the walk of the whole text paired, in offsets of
@@ -70,14 +77,18 @@ class TQueryTextParser {
   // What a pass leaves for the next one: the join of a bracket group that
   // follows, and whether the next pass reads a token first.
   struct TPassState {
-    TExpressionPtr PendingGroup;
+    TQueryPart PendingGroup;
     TConjunctionFunction GroupJoin;
     bool Advance = true;
   };
 
+  // The text, or a bracket group of it parsed from its own text, whose
+  // offset in the text that BracketsBalanced walked is textOffset and which
+  // lies inside that many brackets.
+  [[nodiscard]] TQueryPart ParsePart(const std::string& text, std::size_t textOffset, int brackets) const;
   // The current token is "("; the group up to its ")" is parsed and the
   // cursor put on that ")". False when no ")" closes it.
-  bool ParseGroup(TQueryParseCursor& cursor, std::size_t textOffset, TPassState& state) const;
+  bool ParseGroup(TQueryParseCursor& cursor, std::size_t textOffset, int brackets, TPassState& state) const;
   // The length of the group's text from start (just after its "(") in the
   // text, as a new lexer from there finds its ")"; empty when none does.
   [[nodiscard]] std::optional<std::size_t> FindGroupLength(const std::string& text, std::size_t start,
@@ -85,7 +96,7 @@ class TQueryTextParser {
   // Reads terms and joins them to result until a term cannot be read or a
   // bracket group follows; a term joined with a non-default conjunction
   // first takes the terms after it, so AND binds tighter than OR.
-  void ReadConjunctions(TQueryParseCursor& cursor, TExpressionPtr& result, TPassState& state) const;
+  void ReadConjunctions(TQueryParseCursor& cursor, TQueryPart& result, TPassState& state) const;
   [[nodiscard]] std::optional<TQueryTerm> ReadTerm(TQueryParseCursor& cursor) const;
   // The term's expression, with the other readings of a bare value.
   [[nodiscard]] TExpressionPtr BuildTerm(TQueryParseCursor& cursor, const TQueryTerm& term) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/text/DateTimeConvert.h"
 #include "core/text/FormatSettings.h"
 #include "filters/FileTypeGroups.h"
+#include "filters/FilterTesting.h"
 #include "filters/MultiExpression.h"
 #include "filters/NumericExpressions.h"
 #include "query/DateWords.h"
@@ -87,8 +89,12 @@ TEST_F(QueryParserTest, BlanksAndAndBindTighterThanOrAndCommas) {
       {"a OR b", "OR(Name Matches '*a*', Name Matches '*b*')"},
       {"a OR b c", "OR(Name Matches '*a*', AND(Name Matches '*b*', Name Matches '*c*'))"},
       {"a b OR c", "OR(AND(Name Matches '*a*', Name Matches '*b*'), Name Matches '*c*')"},
-      // The OR after an OR takes the terms after it first: still an OR of all three.
-      {"a OR b OR c", "OR(Name Matches '*a*', OR(Name Matches '*b*', Name Matches '*c*'))"},
+      // A chain of ORs is one node; the AND terms after an OR stay with it.
+      {"a OR b OR c", "OR(Name Matches '*a*', Name Matches '*b*', Name Matches '*c*')"},
+      {"a, b c, d", "OR(Name Matches '*a*', AND(Name Matches '*b*', Name Matches '*c*'), Name Matches '*d*')"},
+      {"a b, c OR d e",
+       "OR(AND(Name Matches '*a*', Name Matches '*b*'), Name Matches '*c*', "
+       "AND(Name Matches '*d*', Name Matches '*e*'))"},
       {"a b c", "AND(Name Matches '*a*', Name Matches '*b*', Name Matches '*c*')"},
       {"a AND b OR c d", "OR(AND(Name Matches '*a*', Name Matches '*b*'), AND(Name Matches '*c*', Name Matches '*d*'))"},
       // Conjunctions where no term follows or precedes are absorbed.
@@ -190,6 +196,130 @@ TEST_F(QueryParserTest, NestedGroupsAreReadOnceWhateverTheirDepth) {
   const long flat = lookUpsAtDepth(1);
   EXPECT_GT(flat, 0);
   EXPECT_LE(lookUpsAtDepth(40), 2 * flat);
+}
+
+// Texts far longer or deeper than typed ones, as pasted or generated: they
+// parse within a generous time, and those nested too deeply are refused.
+class QueryParserLimitsTest : public QueryParserTest {
+ protected:
+  static std::string Repeated(std::string_view part, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += part;
+    return text;
+  }
+
+  static std::string DeepestError(TExpressionParser& parser, const std::string& query) {
+    try {
+      (void)parser.Parse(query);
+    } catch (const EInvalidArgumentValue& error) {
+      EXPECT_EQ(std::string(error.what()), "Failed to parse: " + query);
+      if (!error.InnerException()) return "no inner error";
+      try {
+        std::rethrow_exception(error.InnerException());
+      } catch (const EInvalidArgumentValue& inner) {
+        return inner.what();
+      }
+    }
+    return "no error";
+  }
+
+  static constexpr auto kGenerous = std::chrono::seconds(60);
+};
+
+TEST_F(QueryParserLimitsTest, APastedListOfNamesIsOneOrOfExactlyThoseNames) {
+  constexpr int kNames = 30000;
+  const auto nameAt = [](int i) { return "report-" + std::to_string(100000 + i) + ".pdf"; };
+  std::string list;
+  for (int i = 0; i < kNames; ++i) list += (i == 0 ? "" : ", ") + nameAt(i);
+  ASSERT_GT(list.size(), 400000U);
+
+  TDSMExpressionParser parser(Settings(false));
+  const auto start = std::chrono::steady_clock::now();
+  const TExpressionPtr parsed = parser.Parse(list);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerous);
+
+  const auto names = std::dynamic_pointer_cast<TExpressionOr>(parsed);
+  ASSERT_TRUE(names);
+  ASSERT_EQ(names->Count(), kNames);
+  std::string text;
+  for (int i = 0; i < kNames; ++i) text += (i == 0 ? "" : " OR ") + ("Name matches pattern \"*" + nameAt(i) + "*\"");
+  EXPECT_TRUE(names->ToString() == text) << names->ToString().substr(0, 200);
+  const auto matches = [&parsed](const std::string& name) {
+    testing::TFakeFilterItem item;
+    item.Set(TViewType::vt_Name, name);
+    return parsed->Matches(item)->Value() == TMatchResultValue::Match;
+  };
+  for (const int i : {0, 1, 12345, kNames - 2, kNames - 1}) EXPECT_TRUE(matches(nameAt(i))) << nameAt(i);
+  for (const int i : {-1, kNames, kNames + 1}) EXPECT_FALSE(matches(nameAt(i))) << nameAt(i);
+  EXPECT_FALSE(matches("report.pdf"));
+}
+
+TEST_F(QueryParserLimitsTest, LongChainsOfOrAreOneNode) {
+  TDSMExpressionParser parser(Settings(true));
+  for (const char* link : {"a OR ", "a, ", "a b OR "}) {
+    const std::string query = Repeated(link, 10000);
+    const auto start = std::chrono::steady_clock::now();
+    const auto chain = std::dynamic_pointer_cast<TExpressionOr>(parser.Parse(query));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerous) << link;
+    ASSERT_TRUE(chain) << link;
+    EXPECT_EQ(chain->Count(), 10000) << link;
+  }
+}
+
+TEST_F(QueryParserLimitsTest, BracketsAndTermsNestNoDeeperThanTheBound) {
+  TDSMExpressionParser parser(Settings(false));
+  const std::string tooDeep = "The query nests deeper than 256 levels.";
+  const int bound = kQueryMaxNesting;
+  struct TDepthCase {
+    std::string query;
+    const char* error;  // "" when the query parses
+  };
+  const std::vector<TDepthCase> cases = {
+      {Repeated("(", bound) + "a" + Repeated(")", bound), ""},
+      {Repeated("(", bound + 1) + "a" + Repeated(")", bound + 1), tooDeep.c_str()},
+      {Repeated("(", 10000) + "a" + Repeated(")", 10000), tooDeep.c_str()},
+      {Repeated("(a ", 5000) + Repeated(")", 5000), tooDeep.c_str()},
+      // Each bracket but the innermost puts an OR above the one inside it.
+      {Repeated("a OR (", bound) + "a" + Repeated(")", bound), ""},
+      {Repeated("a OR (", bound + 1) + "a" + Repeated(")", bound + 1), tooDeep.c_str()},
+      // Groups joined alternately with OR and AND nest without brackets inside brackets.
+      {"(a)" + Repeated(" OR (b) (c)", bound / 2), ""},
+      {"(a)" + Repeated(" OR (b) (c)", bound / 2) + " OR (b)", tooDeep.c_str()},
+      {"(a)" + Repeated(" OR (b) (c)", 5000), tooDeep.c_str()},
+      // Groups joined alike stay one node.
+      {Repeated("(a) ", 5000), ""},
+      {Repeated("(a), ", 5000), ""},
+  };
+  for (const TDepthCase& row : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DeepestError(parser, row.query), *row.error ? row.error : "no error") << row.query.substr(0, 60);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kGenerous) << row.query.substr(0, 60);
+  }
+}
+
+TEST_F(QueryParserLimitsTest, TheDeepestTreeParsedCanBeMatchedWrittenCopiedAndFreed) {
+  TDSMExpressionParser parser(Settings(false));
+  // An OR over an AND over an OR, and so on, as deep as the parser builds it.
+  std::string query = "x";
+  int depth = 0;
+  while (depth + 2 <= kQueryMaxNesting) {
+    query = "a OR (b " + query + ")";
+    depth += 2;
+  }
+  TExpressionPtr tree = parser.Parse(query);
+  ASSERT_TRUE(tree);
+  testing::TFakeFilterItem inner;
+  inner.Set(TViewType::vt_Name, "xb");
+  testing::TFakeFilterItem outer;
+  outer.Set(TViewType::vt_Name, "b");
+  EXPECT_EQ(tree->Matches(inner)->Value(), TMatchResultValue::Match);
+  EXPECT_EQ(tree->Matches(outer)->Value(), TMatchResultValue::NoMatch);
+  EXPECT_FALSE(tree->ToString().empty());
+  EXPECT_FALSE(tree->ToCanonicalString().empty());
+  const TExpressionPtr copy = std::dynamic_pointer_cast<ICloneable<IExpression>>(tree)->Clone();
+  EXPECT_TRUE(copy->Equals(tree.get()));
+  tree.reset();
+  EXPECT_EQ(copy->Matches(inner)->Value(), TMatchResultValue::Match);
 }
 
 TEST_F(QueryParserTest, TheContentFieldSearchesWordsAndQuotedPhrases) {
