@@ -17,6 +17,7 @@
 #include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
 #include "enumerators/FilterEnumerator.h"
+#include "platform/PathsFileSystem.h"
 
 namespace qel {
 
@@ -60,6 +61,24 @@ std::string FactorySplitUrlWildcards(const std::string& path, std::string& wildc
   }
 }
 
+// A name may hold "*" and "?" here, so a local path that exists is a path,
+// whatever it holds. Of one that does not exist, a last component with
+// wildcards behind an existing folder is the mask; otherwise the path splits
+// before its first component with a wildcard.
+std::string FactorySplitLocalPathWildcards(const std::string& path, std::string& wildcardPart) {
+  if (!ContainsWildcard(path) || platform::GetPathKind(path) != platform::TPathKind::Missing) return path;
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos && slash + 1 < path.size()) {
+    std::string folder = path.substr(0, slash + 1);
+    std::string mask = path.substr(slash + 1);
+    if (ContainsWildcard(mask) && platform::GetPathKind(folder) == platform::TPathKind::Folder) {
+      wildcardPart = std::move(mask);
+      return folder;
+    }
+  }
+  return TPath::SplitPathWithWildcards(path, wildcardPart);
+}
+
 }  // namespace
 
 void THierarchicalEnumeratorFactory::RegisterEnumerator(THierarchicalEnumeratorClass enumeratorClass,
@@ -92,7 +111,7 @@ std::string THierarchicalEnumeratorFactory::SplitWildcards(const std::string& pa
   // "shell:::{...}"), not by host and encoded path: split as a path.
   if (StartsTextAscii(path, kFactoryShellAddressPrefix)) return TPath::SplitPathWithWildcards(path, wildcardPart);
   if (TURL::IsURL(path)) return FactorySplitUrlWildcards(path, wildcardPart);
-  return TPath::SplitPathWithWildcards(path, wildcardPart);
+  return FactorySplitLocalPathWildcards(path, wildcardPart);
 }
 
 std::shared_ptr<IHierarchicalEnumerator> THierarchicalEnumeratorFactory::CreateForPath(

@@ -69,7 +69,8 @@ class THierarchicalEnumeratorFactory {
   // Splits a path into the part that the classes receive and the wildcard
   // part: an IPv4 address with wildcards in its last number (\\192.168.0.*),
   // the network folder as typed (\\*) and Google Drive addresses stay whole;
-  // shell addresses (shell:Downloads/*.txt) split as paths do.
+  // shell addresses (shell:Downloads/*.txt) split as paths do. A local path
+  // that exists stays whole although its names hold "*" or "?".
   [[nodiscard]] static std::string SplitWildcards(const std::string& path, std::string& wildcardPart);
 };
 

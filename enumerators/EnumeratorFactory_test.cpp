@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/EnumeratorTesting.h"
 #include "enumerators/FilterEnumerator.h"
+#include "enumerators/NTApiEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
 #include "tests/PathsTesting.h"
 
@@ -150,6 +152,61 @@ TEST_F(THierarchicalEnumeratorFactoryTest, AMaskBecomesAFileFilterOverTheFolderE
     const auto enumerator = Create(c.Path, c.HandleWildcards);
     EXPECT_NE(std::dynamic_pointer_cast<TFakeHierarchicalEnumerator>(enumerator), nullptr) << c.Path;
     EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath) << c.Path;
+  }
+}
+
+// "*" and "?" are legal in names here: a path that exists is no mask.
+TEST_F(THierarchicalEnumeratorFactoryTest, AnExistingPathWithWildcardCharactersReachesTheClassesWhole) {
+  const qel::testing::TTemporaryFolder folder;
+  for (const char* name : {"what?", "whatX", "st*r", "st*r/sub"}) std::filesystem::create_directory(folder / name);
+  (void)folder.WriteFile("st*r/a*.txt", "x");
+  FactoryTestLog().AcceptingClass = "TNTApiEnumerator";
+  struct Case {
+    std::string Path;
+    std::string ReceivedPath;
+    bool Filtered;
+  };
+  const Case cases[] = {
+      {folder / "what?", folder / "what?", false},
+      {folder / "st*r/sub", folder / "st*r/sub", false},
+      {folder / "st*r/sub/", folder / "st*r/sub/", false},
+      {folder / "st*r/a*.txt", folder / "st*r/a*.txt", false},
+      // Not there: the last name is the mask over its existing folder,
+      // whatever that folder's own name holds.
+      {folder / "st*r/*.txt", folder / "st*r/", true},
+      {folder / "wh*", folder.Path() + "/", true},
+      // Nothing of it exists: split before the first name with a wildcard.
+      {folder / "no*ne/sub", folder.Path() + "/", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const auto enumerator = Create(c.Path);
+    EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath);
+    EXPECT_EQ(std::dynamic_pointer_cast<TFileFilterEnumerator>(enumerator) != nullptr, c.Filtered);
+  }
+}
+
+// The same through the program's folder enumerator: the folder's own items.
+TEST(EnumeratorFactoryWildcardNames, AFolderNamedLikeAMaskListsItsOwnItems) {
+  const qel::testing::TTemporaryFolder folder;
+  for (const char* name : {"what?", "whatX", "st*r", "st*r/sub"}) std::filesystem::create_directory(folder / name);
+  (void)folder.WriteFile("what?/inside.txt", "x");
+  (void)folder.WriteFile("whatX/beside.txt", "x");
+  (void)folder.WriteFile("st*r/sub/deep.txt", "x");
+  const testing::TScopedEnumeratorRegistrations registrations;
+  THierarchicalEnumeratorFactory::RegisterEnumerator<qel::TNTApiEnumerator>(false);
+  struct Case {
+    const char* Relative;
+    std::vector<std::string> Names;
+  };
+  const Case cases[] = {{"what?", {"inside.txt"}}, {"st*r/sub", {"deep.txt"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Relative);
+    const auto enumerator =
+        THierarchicalEnumeratorFactory::CreateForPath(folder / c.Relative, THierarchicalEnumeratorOptions::Empty(), true);
+    std::vector<std::string> names;
+    while (enumerator->Next()) names.push_back(enumerator->GetObjectName());
+    EXPECT_EQ(names, c.Names);
   }
 }
 
