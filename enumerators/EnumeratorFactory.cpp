@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,15 @@ void THierarchicalEnumeratorFactory::RegisterEnumerator(THierarchicalEnumeratorC
     registrations.insert(registrations.begin(), std::move(enumeratorClass));
   else
     registrations.push_back(std::move(enumeratorClass));
+}
+
+void THierarchicalEnumeratorFactory::RegisterEnumeratorAfter(THierarchicalEnumeratorClass enumeratorClass,
+                                                             std::string_view predecessorName) {
+  auto& registrations = EnumeratorFactoryRegistrations();
+  auto position = std::find_if(registrations.begin(), registrations.end(),
+                               [&](const auto& registered) { return registered.ClassName == predecessorName; });
+  position = position == registrations.end() ? registrations.begin() : std::next(position);
+  registrations.insert(position, std::move(enumeratorClass));
 }
 
 const std::vector<THierarchicalEnumeratorClass>& THierarchicalEnumeratorFactory::GetRegisteredEnumerators() {

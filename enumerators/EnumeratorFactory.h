@@ -48,6 +48,11 @@ class THierarchicalEnumeratorFactory {
   static void RegisterEnumerator(bool priorityHigh) {
     RegisterEnumerator(THierarchicalEnumeratorClass::Of<T>(), priorityHigh);
   }
+  // Inserts the class right behind the first class named predecessorName, or
+  // at the front when there is none: for a class registered after the list
+  // was built that is to be asked before the classes registered earlier
+  // except those few. For start-up only, as above.
+  static void RegisterEnumeratorAfter(THierarchicalEnumeratorClass enumeratorClass, std::string_view predecessorName);
   // The classes in the order CreateForPath asks them.
   [[nodiscard]] static const std::vector<THierarchicalEnumeratorClass>& GetRegisteredEnumerators();
   // Puts another list in place and returns the one there was: tests run the

@@ -45,7 +45,8 @@ std::shared_ptr<IHierarchicalEnumerator> FactoryTestAnswer(const std::string& cl
       path, std::vector{TFakeEnumeratorItem::File("a.txt"), TFakeEnumeratorItem::File("b.doc")}, options);
 }
 
-// One fake per class of the program's table, with its protocol prefix.
+// Fakes under the names and protocol prefixes of the program's classes, so
+// that the factory's walk over a list shaped like the program's is seen.
 #define FACTORY_TEST_CLASS(Name, Prefix)                                                                  \
   class Name final {                                                                                      \
    public:                                                                                                \
@@ -75,7 +76,7 @@ class THierarchicalEnumeratorFactoryTest : public ::testing::Test {
  protected:
   THierarchicalEnumeratorFactoryTest() {
     FactoryTestLog() = {};
-    // The program's table, in the order the program registers it.
+    // A table shaped like the program's (with the index and SharePoint classes).
     const std::vector<TEnumeratorRegistration> table{
         {THierarchicalEnumeratorClass::Of<TNTApiEnumerator>(), true},
         {THierarchicalEnumeratorClass::Of<TShellEnumerator>(), true},
@@ -315,6 +316,50 @@ TEST(RegisterEnumerators, HighPriorityClassesGoToTheFrontInReverseOrderOfRegistr
     listed.push_back(enumeratorClass.ClassName);
   EXPECT_THAT(listed,
               ElementsAre("TSharepointEnumerator", "TZipEnumerator", "TFileSystemEnumerator", "TDriveEnumerator"));
+}
+
+TEST(RegisterEnumerators, AClassRegisteredAfterAnotherIsAskedRightBehindIt) {
+  struct Case {
+    const char* Name;
+    const char* Predecessor;
+    std::vector<std::string> Listed;
+  };
+  const Case cases[] = {
+      {"behind the named class", "TZipEnumerator",
+       {"TZipEnumerator", "TSharepointEnumerator", "TFileSystemEnumerator", "TDriveEnumerator"}},
+      {"behind the last class", "TDriveEnumerator",
+       {"TZipEnumerator", "TFileSystemEnumerator", "TDriveEnumerator", "TSharepointEnumerator"}},
+      {"at the front when none has the name", "TMissingEnumerator",
+       {"TSharepointEnumerator", "TZipEnumerator", "TFileSystemEnumerator", "TDriveEnumerator"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const testing::TScopedEnumeratorRegistrations registrations;
+    THierarchicalEnumeratorFactory::RegisterEnumerator<TFileSystemEnumerator>(false);
+    THierarchicalEnumeratorFactory::RegisterEnumerator<TDriveEnumerator>(false);
+    THierarchicalEnumeratorFactory::RegisterEnumerator<TZipEnumerator>(true);
+    THierarchicalEnumeratorFactory::RegisterEnumeratorAfter(THierarchicalEnumeratorClass::Of<TSharepointEnumerator>(),
+                                                            c.Predecessor);
+    std::vector<std::string> listed;
+    for (const auto& enumeratorClass : THierarchicalEnumeratorFactory::GetRegisteredEnumerators())
+      listed.push_back(enumeratorClass.ClassName);
+    EXPECT_EQ(listed, c.Listed);
+  }
+}
+
+// The program's own registrations as the factory holds them: archives and
+// disk images first, plain folders last.
+TEST(RegisterEnumerators, TheProgramsClassesAreAskedInTheirOrder) {
+  RegisterProgramEnumerators();
+  std::vector<std::string> listed;
+  for (const auto& enumeratorClass : THierarchicalEnumeratorFactory::GetRegisteredEnumerators())
+    listed.push_back(enumeratorClass.ClassName);
+  EXPECT_THAT(listed, ElementsAre("TZipEnumerator", "TVirtualDiskEnumerator", "TNetworkComputerEnumerator",
+                                  "TIpV4ClassCNetEnumerator", "TWebDavEnumerator", "TShellEnumerator",
+                                  "TNTApiEnumerator", "TFileSystemEnumerator", "TDriveEnumerator",
+                                  "TShareEnumerator", "TSmbFolderEnumerator"));
+  EXPECT_THAT(THierarchicalEnumeratorFactory::GetKnownEnumeratorsProtocols(),
+              ElementsAre("zip:", "vdisk:", "file:", "webdav:", "shell"));
 }
 
 TEST(RegisterEnumerators, TheProgramsRegistrationLetsTheScanRootsReachTheFactory) {
