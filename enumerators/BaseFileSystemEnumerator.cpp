@@ -14,6 +14,7 @@
 #include "core/Exceptions.h"
 #include "core/files/File.h"
 #include "core/logging/Debug.h"
+#include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/paths/PathUtils.h"
 #include "core/paths/URL.h"
@@ -108,7 +109,11 @@ TBaseFileSystemEnumerator::TBaseFileSystemEnumerator(std::string path, THierarch
 std::optional<std::string> TBaseFileSystemEnumerator::ListablePath(const std::string& path) {
   const std::string listable = StartsTextAscii(path, "file:") ? TURL::StripProtocol(path) : path;
   if (TPath::IsShadowCopy(listable)) return listable;
-  if (!TPath::IsPath(TPathUtils::IncludeTrailingPathDelimiter(listable))) return std::nullopt;
+  // Names may hold "*", "?" and the other characters that IsPath refuses:
+  // an absolute path to an existing folder is listable whatever it holds.
+  if (!TPath::IsPath(TPathUtils::IncludeTrailingPathDelimiter(listable)) &&
+      !(listable.starts_with('/') && DirectoryExistsNT(listable)))
+    return std::nullopt;
   if (TPath::EndsWithPathDelimiter(listable)) return listable;
   const auto fileTest = TFuture<bool>::CreateAndQueue([listable] { return TFile::Exists(listable); });
   bool isFile = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
 #include "enumerators/FilterEnumerator.h"
+#include "platform/PathsFileSystem.h"
 
 namespace qel {
 
@@ -60,6 +62,24 @@ std::string FactorySplitUrlWildcards(const std::string& path, std::string& wildc
   }
 }
 
+// A name may hold "*" and "?" here, so a local path that exists is a path,
+// whatever it holds. Of one that does not exist, a last component with
+// wildcards behind an existing folder is the mask; otherwise the path splits
+// before its first component with a wildcard.
+std::string FactorySplitLocalPathWildcards(const std::string& path, std::string& wildcardPart) {
+  if (!ContainsWildcard(path) || platform::GetPathKind(path) != platform::TPathKind::Missing) return path;
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos && slash + 1 < path.size()) {
+    std::string folder = path.substr(0, slash + 1);
+    std::string mask = path.substr(slash + 1);
+    if (ContainsWildcard(mask) && platform::GetPathKind(folder) == platform::TPathKind::Folder) {
+      wildcardPart = std::move(mask);
+      return folder;
+    }
+  }
+  return TPath::SplitPathWithWildcards(path, wildcardPart);
+}
+
 }  // namespace
 
 void THierarchicalEnumeratorFactory::RegisterEnumerator(THierarchicalEnumeratorClass enumeratorClass,
@@ -69,6 +89,15 @@ void THierarchicalEnumeratorFactory::RegisterEnumerator(THierarchicalEnumeratorC
     registrations.insert(registrations.begin(), std::move(enumeratorClass));
   else
     registrations.push_back(std::move(enumeratorClass));
+}
+
+void THierarchicalEnumeratorFactory::RegisterEnumeratorAfter(THierarchicalEnumeratorClass enumeratorClass,
+                                                             std::string_view predecessorName) {
+  auto& registrations = EnumeratorFactoryRegistrations();
+  auto position = std::find_if(registrations.begin(), registrations.end(),
+                               [&](const auto& registered) { return registered.ClassName == predecessorName; });
+  position = position == registrations.end() ? registrations.begin() : std::next(position);
+  registrations.insert(position, std::move(enumeratorClass));
 }
 
 const std::vector<THierarchicalEnumeratorClass>& THierarchicalEnumeratorFactory::GetRegisteredEnumerators() {
@@ -92,7 +121,7 @@ std::string THierarchicalEnumeratorFactory::SplitWildcards(const std::string& pa
   // "shell:::{...}"), not by host and encoded path: split as a path.
   if (StartsTextAscii(path, kFactoryShellAddressPrefix)) return TPath::SplitPathWithWildcards(path, wildcardPart);
   if (TURL::IsURL(path)) return FactorySplitUrlWildcards(path, wildcardPart);
-  return TPath::SplitPathWithWildcards(path, wildcardPart);
+  return FactorySplitLocalPathWildcards(path, wildcardPart);
 }
 
 std::shared_ptr<IHierarchicalEnumerator> THierarchicalEnumeratorFactory::CreateForPath(

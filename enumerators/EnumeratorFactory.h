@@ -48,6 +48,11 @@ class THierarchicalEnumeratorFactory {
   static void RegisterEnumerator(bool priorityHigh) {
     RegisterEnumerator(THierarchicalEnumeratorClass::Of<T>(), priorityHigh);
   }
+  // Inserts the class right behind the first class named predecessorName, or
+  // at the front when there is none: for a class registered after the list
+  // was built that is to be asked before the classes registered earlier
+  // except those few. For start-up only, as above.
+  static void RegisterEnumeratorAfter(THierarchicalEnumeratorClass enumeratorClass, std::string_view predecessorName);
   // The classes in the order CreateForPath asks them.
   [[nodiscard]] static const std::vector<THierarchicalEnumeratorClass>& GetRegisteredEnumerators();
   // Puts another list in place and returns the one there was: tests run the
@@ -69,7 +74,8 @@ class THierarchicalEnumeratorFactory {
   // Splits a path into the part that the classes receive and the wildcard
   // part: an IPv4 address with wildcards in its last number (\\192.168.0.*),
   // the network folder as typed (\\*) and Google Drive addresses stay whole;
-  // shell addresses (shell:Downloads/*.txt) split as paths do.
+  // shell addresses (shell:Downloads/*.txt) split as paths do. A local path
+  // that exists stays whole although its names hold "*" or "?".
   [[nodiscard]] static std::string SplitWildcards(const std::string& path, std::string& wildcardPart);
 };
 

@@ -24,17 +24,18 @@ namespace qel {
 namespace {
 
 // The order of registration decides the order in which the factory asks the
-// classes (a high-priority class goes to the front). Each class takes its
-// place here as it is built:
+// classes (a high-priority class goes to the front):
 //   NT API directory enumerator ("file:", high), shell namespace ("shell", high),
 //   file system ("file:"), drive list ("file:"), WebDAV ("webdav:", high),
 //   IPv4 class-C range ("file:", high), network computers ("file:", high),
 //   shares of a computer ("file:"), virtual disks ("vdisk:", high),
-//   index-backed file system ("file:", high), SharePoint ("sharepoint:", high),
-//   ZIP archives ("zip:", high).
-// The factory then asks ZIP, SharePoint, index, virtual disks, computers,
-// IPv4 ranges, WebDAV, shell, NT API, file system, drives and shares, so the
-// index enumerator comes before every plain file-system enumerator.
+//   folders of shares addressed by URL ("file:"), ZIP archives ("zip:", high).
+// The factory then asks ZIP, virtual disks, computers, IPv4 ranges, WebDAV,
+// shell, NT API, file system, drives, shares and share folders. The
+// index-backed file system enumerator registers later, from the index roots,
+// right behind ZIP (RegisterMftEnumerators): it comes before every plain
+// file-system enumerator, but an archive or disk image on an indexed volume
+// still reaches its own enumerator.
 std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
   return {
       {THierarchicalEnumeratorClass::Of<TNTApiEnumerator>(), true},
@@ -42,13 +43,13 @@ std::vector<TEnumeratorRegistration> ProgramEnumeratorTable() {
       {THierarchicalEnumeratorClass::Of<TFileSystemEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TDriveEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TWebDavEnumerator>(), true},
-      {THierarchicalEnumeratorClass::Of<TZipEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TIpV4ClassCNetEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TNetworkComputerEnumerator>(), true},
       {THierarchicalEnumeratorClass::Of<TShareEnumerator>(), false},
       {THierarchicalEnumeratorClass::Of<TVirtualDiskEnumerator>(), true},
       // Folders of shares addressed by URL, which no other class takes.
       {THierarchicalEnumeratorClass::Of<TSmbFolderEnumerator>(), false},
+      {THierarchicalEnumeratorClass::Of<TZipEnumerator>(), true},
   };
 }
 

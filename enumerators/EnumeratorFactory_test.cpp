@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/EnumeratorTesting.h"
 #include "enumerators/FilterEnumerator.h"
+#include "enumerators/NTApiEnumerator.h"
 #include "model/results/EnumeratorFactorySlot.h"
 #include "tests/PathsTesting.h"
 
@@ -43,7 +45,8 @@ std::shared_ptr<IHierarchicalEnumerator> FactoryTestAnswer(const std::string& cl
       path, std::vector{TFakeEnumeratorItem::File("a.txt"), TFakeEnumeratorItem::File("b.doc")}, options);
 }
 
-// One fake per class of the program's table, with its protocol prefix.
+// Fakes under the names and protocol prefixes of the program's classes, so
+// that the factory's walk over a list shaped like the program's is seen.
 #define FACTORY_TEST_CLASS(Name, Prefix)                                                                  \
   class Name final {                                                                                      \
    public:                                                                                                \
@@ -73,7 +76,7 @@ class THierarchicalEnumeratorFactoryTest : public ::testing::Test {
  protected:
   THierarchicalEnumeratorFactoryTest() {
     FactoryTestLog() = {};
-    // The program's table, in the order the program registers it.
+    // A table shaped like the program's (with the index and SharePoint classes).
     const std::vector<TEnumeratorRegistration> table{
         {THierarchicalEnumeratorClass::Of<TNTApiEnumerator>(), true},
         {THierarchicalEnumeratorClass::Of<TShellEnumerator>(), true},
@@ -150,6 +153,61 @@ TEST_F(THierarchicalEnumeratorFactoryTest, AMaskBecomesAFileFilterOverTheFolderE
     const auto enumerator = Create(c.Path, c.HandleWildcards);
     EXPECT_NE(std::dynamic_pointer_cast<TFakeHierarchicalEnumerator>(enumerator), nullptr) << c.Path;
     EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath) << c.Path;
+  }
+}
+
+// "*" and "?" are legal in names here: a path that exists is no mask.
+TEST_F(THierarchicalEnumeratorFactoryTest, AnExistingPathWithWildcardCharactersReachesTheClassesWhole) {
+  const qel::testing::TTemporaryFolder folder;
+  for (const char* name : {"what?", "whatX", "st*r", "st*r/sub"}) std::filesystem::create_directory(folder / name);
+  (void)folder.WriteFile("st*r/a*.txt", "x");
+  FactoryTestLog().AcceptingClass = "TNTApiEnumerator";
+  struct Case {
+    std::string Path;
+    std::string ReceivedPath;
+    bool Filtered;
+  };
+  const Case cases[] = {
+      {folder / "what?", folder / "what?", false},
+      {folder / "st*r/sub", folder / "st*r/sub", false},
+      {folder / "st*r/sub/", folder / "st*r/sub/", false},
+      {folder / "st*r/a*.txt", folder / "st*r/a*.txt", false},
+      // Not there: the last name is the mask over its existing folder,
+      // whatever that folder's own name holds.
+      {folder / "st*r/*.txt", folder / "st*r/", true},
+      {folder / "wh*", folder.Path() + "/", true},
+      // Nothing of it exists: split before the first name with a wildcard.
+      {folder / "no*ne/sub", folder.Path() + "/", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const auto enumerator = Create(c.Path);
+    EXPECT_EQ(FactoryTestLog().ReceivedPaths.back(), c.ReceivedPath);
+    EXPECT_EQ(std::dynamic_pointer_cast<TFileFilterEnumerator>(enumerator) != nullptr, c.Filtered);
+  }
+}
+
+// The same through the program's folder enumerator: the folder's own items.
+TEST(EnumeratorFactoryWildcardNames, AFolderNamedLikeAMaskListsItsOwnItems) {
+  const qel::testing::TTemporaryFolder folder;
+  for (const char* name : {"what?", "whatX", "st*r", "st*r/sub"}) std::filesystem::create_directory(folder / name);
+  (void)folder.WriteFile("what?/inside.txt", "x");
+  (void)folder.WriteFile("whatX/beside.txt", "x");
+  (void)folder.WriteFile("st*r/sub/deep.txt", "x");
+  const testing::TScopedEnumeratorRegistrations registrations;
+  THierarchicalEnumeratorFactory::RegisterEnumerator<qel::TNTApiEnumerator>(false);
+  struct Case {
+    const char* Relative;
+    std::vector<std::string> Names;
+  };
+  const Case cases[] = {{"what?", {"inside.txt"}}, {"st*r/sub", {"deep.txt"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Relative);
+    const auto enumerator =
+        THierarchicalEnumeratorFactory::CreateForPath(folder / c.Relative, THierarchicalEnumeratorOptions::Empty(), true);
+    std::vector<std::string> names;
+    while (enumerator->Next()) names.push_back(enumerator->GetObjectName());
+    EXPECT_EQ(names, c.Names);
   }
 }
 
@@ -258,6 +316,50 @@ TEST(RegisterEnumerators, HighPriorityClassesGoToTheFrontInReverseOrderOfRegistr
     listed.push_back(enumeratorClass.ClassName);
   EXPECT_THAT(listed,
               ElementsAre("TSharepointEnumerator", "TZipEnumerator", "TFileSystemEnumerator", "TDriveEnumerator"));
+}
+
+TEST(RegisterEnumerators, AClassRegisteredAfterAnotherIsAskedRightBehindIt) {
+  struct Case {
+    const char* Name;
+    const char* Predecessor;
+    std::vector<std::string> Listed;
+  };
+  const Case cases[] = {
+      {"behind the named class", "TZipEnumerator",
+       {"TZipEnumerator", "TSharepointEnumerator", "TFileSystemEnumerator", "TDriveEnumerator"}},
+      {"behind the last class", "TDriveEnumerator",
+       {"TZipEnumerator", "TFileSystemEnumerator", "TDriveEnumerator", "TSharepointEnumerator"}},
+      {"at the front when none has the name", "TMissingEnumerator",
+       {"TSharepointEnumerator", "TZipEnumerator", "TFileSystemEnumerator", "TDriveEnumerator"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const testing::TScopedEnumeratorRegistrations registrations;
+    THierarchicalEnumeratorFactory::RegisterEnumerator<TFileSystemEnumerator>(false);
+    THierarchicalEnumeratorFactory::RegisterEnumerator<TDriveEnumerator>(false);
+    THierarchicalEnumeratorFactory::RegisterEnumerator<TZipEnumerator>(true);
+    THierarchicalEnumeratorFactory::RegisterEnumeratorAfter(THierarchicalEnumeratorClass::Of<TSharepointEnumerator>(),
+                                                            c.Predecessor);
+    std::vector<std::string> listed;
+    for (const auto& enumeratorClass : THierarchicalEnumeratorFactory::GetRegisteredEnumerators())
+      listed.push_back(enumeratorClass.ClassName);
+    EXPECT_EQ(listed, c.Listed);
+  }
+}
+
+// The program's own registrations as the factory holds them: archives and
+// disk images first, plain folders last.
+TEST(RegisterEnumerators, TheProgramsClassesAreAskedInTheirOrder) {
+  RegisterProgramEnumerators();
+  std::vector<std::string> listed;
+  for (const auto& enumeratorClass : THierarchicalEnumeratorFactory::GetRegisteredEnumerators())
+    listed.push_back(enumeratorClass.ClassName);
+  EXPECT_THAT(listed, ElementsAre("TZipEnumerator", "TVirtualDiskEnumerator", "TNetworkComputerEnumerator",
+                                  "TIpV4ClassCNetEnumerator", "TWebDavEnumerator", "TShellEnumerator",
+                                  "TNTApiEnumerator", "TFileSystemEnumerator", "TDriveEnumerator",
+                                  "TShareEnumerator", "TSmbFolderEnumerator"));
+  EXPECT_THAT(THierarchicalEnumeratorFactory::GetKnownEnumeratorsProtocols(),
+              ElementsAre("zip:", "vdisk:", "file:", "webdav:", "shell"));
 }
 
 TEST(RegisterEnumerators, TheProgramsRegistrationLetsTheScanRootsReachTheFactory) {

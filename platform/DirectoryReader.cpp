@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/OsError.h"
@@ -39,6 +41,53 @@ TDirectoryEntryType DirectoryEntryTypeOf(unsigned char type) noexcept {
 
 bool IsDirectoryDotEntry(std::string_view name) noexcept { return name == "." || name == ".."; }
 
+// The longest path that one open call takes (PATH_MAX counts the final NUL).
+constexpr std::size_t kOpenPathBytes = PATH_MAX - 1;
+
+int OpenFolderAt(int folder, const std::string& name, int flags) noexcept {
+  int handle;
+  do {
+    handle = ::openat(folder, name.c_str(), flags);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+// Opens a path too long for one open call: its first stretch of components,
+// then each further stretch relative to the folder opened before, so a
+// folder at any depth opens with at most two descriptors held at a time.
+// The folders on the way are opened with O_PATH, which, like the resolution
+// of a path, asks only for search permission. -1 with errno on failure.
+int OpenFolderInStretches(std::string_view path, int flags) noexcept {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  int folder = AT_FDCWD;
+  for (;;) {
+    const bool last = path.size() <= kOpenPathBytes;
+    const std::size_t length = last ? path.size() : path.rfind('/', kOpenPathBytes);
+    int handle = -1;
+    if (length == 0 || length == std::string_view::npos) {
+      errno = ENAMETOOLONG;  // a single name longer than any file system allows
+    } else {
+      handle = OpenFolderAt(folder, std::string(path.substr(0, length)),
+                            last ? flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    const int error = errno;
+    if (folder != AT_FDCWD) ::close(folder);
+    errno = error;
+    if (handle < 0 || last) return handle;
+    folder = handle;
+    // The rest is relative to the folder: without its leading delimiters.
+    path.remove_prefix(length);
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  }
+}
+
+// Opens a folder by path, also one longer than one open call takes.
+int OpenFolderPath(const std::string& path, int flags) noexcept {
+  const int handle = OpenFolderAt(AT_FDCWD, path, flags);
+  if (handle >= 0 || errno != ENAMETOOLONG || path.size() <= kOpenPathBytes) return handle;
+  return OpenFolderInStretches(path, flags);
+}
+
 }  // namespace
 
 TDirectoryHandle::TDirectoryHandle(TDirectoryHandle&& other) noexcept
@@ -57,12 +106,8 @@ TDirectoryHandle::~TDirectoryHandle() { Close(); }
 std::uint32_t TDirectoryHandle::Open(std::string_view path, bool followLinks) {
   Close();
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
-  const std::string name(path);
   const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
-  int handle;
-  do {
-    handle = ::open(name.c_str(), flags);
-  } while (handle < 0 && errno == EINTR);
+  const int handle = OpenFolderPath(std::string(path), flags);
   if (handle < 0) return LastOSError();
   fHandle = handle;
   return ERROR_SUCCESS;
@@ -125,9 +170,14 @@ TDirectoryStream::~TDirectoryStream() { Close(); }
 std::uint32_t TDirectoryStream::Open(std::string_view path) {
   Close();
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
-  const std::string name(path);
-  DIR* stream = ::opendir(name.c_str());
-  if (stream == nullptr) return LastOSError();
+  const int handle = OpenFolderPath(std::string(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return LastOSError();
+  DIR* stream = ::fdopendir(handle);
+  if (stream == nullptr) {
+    const std::uint32_t error = LastOSError();
+    ::close(handle);
+    return error;
+  }
   fStream = stream;
   return ERROR_SUCCESS;
 }

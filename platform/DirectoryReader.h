@@ -45,7 +45,9 @@ class TDirectoryHandle {
 
   // Opens the folder (closing one opened before). What is no folder gives
   // ERROR_PATH_NOT_FOUND, and so does a symbolic link as last component
-  // without followLinks.
+  // without followLinks. A path longer than one open call takes (PATH_MAX)
+  // is opened a stretch of names at a time, each relative to the folder
+  // before it, so the depth of a folder sets no limit.
   [[nodiscard]] std::uint32_t Open(std::string_view path, bool followLinks = true);
   void Close() noexcept;
   [[nodiscard]] bool IsOpen() const noexcept { return fHandle >= 0; }
@@ -91,8 +93,8 @@ class TDirectoryStream {
   TDirectoryStream& operator=(const TDirectoryStream&) = delete;
   ~TDirectoryStream();
 
-  // Opens the folder (closing one opened before); what is no folder gives
-  // ERROR_PATH_NOT_FOUND.
+  // Opens the folder (closing one opened before), at any depth as above;
+  // what is no folder gives ERROR_PATH_NOT_FOUND.
   [[nodiscard]] std::uint32_t Open(std::string_view path);
   void Close() noexcept;
   [[nodiscard]] bool IsOpen() const noexcept { return fStream != nullptr; }

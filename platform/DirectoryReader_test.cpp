@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
+#include "platform/DeepFolderTesting.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
 
@@ -135,6 +137,67 @@ TEST_F(DirectoryReaderTest, OpenFailsForWhatIsNoFolder) {
     EXPECT_EQ(handle.Open(item.Path, item.FollowLinks), item.Expected);
     EXPECT_EQ(handle.IsOpen(), item.Expected == ERROR_SUCCESS);
   }
+}
+
+// The open descriptors of this process.
+std::size_t OpenDescriptorCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// A folder whose path is longer than PATH_MAX opens and lists as any other,
+// holding no more descriptors than a short one, and fails as a short one does.
+TEST_F(DirectoryReaderTest, AFolderBeyondThePathLengthLimitOpensAndFailsAsAShortOne) {
+  const std::string deepest = Path(testing::MakeDeepFolderChain(fFolder, 30, 200));
+  ASSERT_GT(deepest.size(), 6000u);
+  Write("file", "x");
+  ASSERT_EQ(::mkdir(Path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("sub", Path("to-sub").c_str()), 0);
+  struct Case {
+    std::string Short;
+    std::string Deep;
+    bool FollowLinks;
+  };
+  const Case cases[] = {
+      {Path("sub"), deepest, true},
+      {Path("sub/"), deepest + "/", true},
+      {Path("to-sub"), deepest + "/up", true},
+      {Path("to-sub"), deepest + "/up", false},
+      {Path("missing"), deepest + "/missing", true},
+      {Path("missing/below"), deepest + "/missing/below", true},
+      {Path("file"), deepest + "/file-30", true},
+      {Path("file/below"), deepest + "/file-30/below", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Deep.substr(fFolder.size()).substr(0, 40) + "..." + c.Deep.substr(deepest.size()) +
+                 (c.FollowLinks ? " following" : " not following"));
+    TDirectoryHandle shortHandle;
+    TDirectoryHandle deepHandle;
+    const std::uint32_t expected = shortHandle.Open(c.Short, c.FollowLinks);
+    EXPECT_EQ(deepHandle.Open(c.Deep, c.FollowLinks), expected);
+    EXPECT_EQ(deepHandle.IsOpen(), expected == ERROR_SUCCESS);
+  }
+
+  const std::size_t before = OpenDescriptorCount();
+  {
+    TDirectoryHandle handle;
+    ASSERT_EQ(handle.Open(deepest), ERROR_SUCCESS);
+    EXPECT_EQ(OpenDescriptorCount(), before + 1);
+  }
+  EXPECT_EQ(OpenDescriptorCount(), before);
+  std::map<std::string, TDirectoryEntryType> listed;
+  for (const auto& [name, entry] : ListAll(deepest)) listed.emplace(name, entry.Type);
+  EXPECT_EQ(listed.size(), 3u);
+  EXPECT_TRUE(listed.contains("file-30") && listed.contains("bottom") && listed.contains("up"));
+
+  TDirectoryStream stream;
+  ASSERT_EQ(stream.Open(deepest + "/bottom"), ERROR_SUCCESS);
+  std::set<std::string> streamed;
+  TDirectoryEntry entry;
+  while (stream.Next(entry) == ERROR_SUCCESS) streamed.insert(entry.Name);
+  EXPECT_EQ(streamed, (std::set<std::string>{".", ".."}));
+  EXPECT_EQ(stream.Open(deepest + "/missing"), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(DirectoryReaderTest, StreamListsEveryEntryWithTheDotEntriesAndStaysAtTheEnd) {

@@ -6,13 +6,19 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "enumerators/EnumeratorFactory.h"
+#include "enumerators/ZipArchiveTesting.h"
 #include "ntfs/roots/HierarchicalMftEnumerator.h"
 #include "ntfs/roots/MftEnumeratorRegistrations.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/roots/MftRootLookup.h"
 #include "ntfs/roots/MftRootTesting.h"
+#include "options/locator/ServiceLocator.h"
+#include "platform/VolumeSource.h"
 #include "tests/NtfsImageBuilder.h"
 
 namespace qel {
@@ -220,15 +226,72 @@ TEST_F(MixedFileSystemEnumerator, OnlyReadableVolumeRootsAreTaken) {
   }
 }
 
-TEST(MixedFileSystemEnumeratorRegistration, IsAskedBeforeTheClassesRegisteredEarlier) {
-  auto saved = THierarchicalEnumeratorFactory::ExchangeRegisteredEnumerators(
-      {THierarchicalEnumeratorClass::Of<TNTApiEnumerator>()});
+// The program's registrations as the factory holds them: the index-backed
+// class right behind the archive class, before every other one.
+TEST(MixedFileSystemEnumeratorRegistration, IsAskedRightAfterTheArchiveClass) {
+  RegisterProgramEnumerators();
   RegisterMftEnumerators();
-  const auto classes = THierarchicalEnumeratorFactory::GetRegisteredEnumerators();
-  (void)THierarchicalEnumeratorFactory::ExchangeRegisteredEnumerators(std::move(saved));
-  ASSERT_EQ(classes.size(), 2u);
-  EXPECT_EQ(classes.front().ClassName, "TMixedFileSystemEnumerator");
-  EXPECT_EQ(classes.front().ProtocolPrefix(), "file:");
+  std::vector<std::string> listed;
+  for (const auto& enumeratorClass : THierarchicalEnumeratorFactory::GetRegisteredEnumerators())
+    listed.push_back(enumeratorClass.ClassName);
+  EXPECT_EQ(listed, (std::vector<std::string>{"TZipEnumerator", "TMixedFileSystemEnumerator", "TVirtualDiskEnumerator",
+                                              "TNetworkComputerEnumerator", "TIpV4ClassCNetEnumerator",
+                                              "TWebDavEnumerator", "TShellEnumerator", "TNTApiEnumerator",
+                                              "TFileSystemEnumerator", "TDriveEnumerator", "TShareEnumerator",
+                                              "TSmbFolderEnumerator"}));
+  EXPECT_EQ(THierarchicalEnumeratorFactory::GetRegisteredEnumerators().at(1).ProtocolPrefix(), "file:");
+}
+
+// Reads a folder as the root of the volume in an image, for as long as it lives.
+class TMappedVolumeScope {
+ public:
+  TMappedVolumeScope(std::string root, const std::string& image) : fRoot(std::move(root)) {
+    platform::MapVolumeImage(fRoot, image);
+  }
+  ~TMappedVolumeScope() { platform::UnmapVolumeImage(fRoot); }
+  TMappedVolumeScope(const TMappedVolumeScope&) = delete;
+  TMappedVolumeScope& operator=(const TMappedVolumeScope&) = delete;
+
+ private:
+  const std::string fRoot;
+};
+
+// A folder mapped as the root of an NTFS volume whose table can be read: the
+// root goes to the index-backed class, an archive and a disk image in it to
+// their own classes.
+TEST(MixedFileSystemEnumeratorRegistration, ArchivesAndDiskImagesOnAnIndexedVolumeReachTheirOwnClasses) {
+  RegisterProgramEnumerators();
+  RegisterMftEnumerators();
+  // The archive's enumerator finds its storage service through the container.
+  TQelGlobalContainer::Build();
+  const tolvane::testing::TTemporaryFolder folder;
+  const std::string root = (folder.Path() / "volume").string();
+  std::filesystem::create_directory(root);
+  testing::WriteZipTestArchive(root + "/small.zip", {{"inside.txt", "x"}});
+  std::ofstream(root + "/disk.vhd") << "";
+  const TMappedVolumeScope mapped(root, tolvane::testing::SampleVolume().Image.string());
+  const auto options =
+      THierarchicalEnumeratorOptions::Create({THierarchicalEnumeratorFlag::heoUseBackupPrivilege}, nullptr);
+  struct Case {
+    std::string Path;
+    const char* ClassName;
+  };
+  const Case cases[] = {
+      {root, "TMixedFileSystemEnumerator"},
+      {root + "/small.zip", "TZipEnumerator"},
+      {root + "/small.zip/", "TZipEnumerator"},
+      {root + "/disk.vhd", "TVirtualDiskEnumerator"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const auto enumerator = THierarchicalEnumeratorFactory::CreateForPath(c.Path, options, true);
+    ASSERT_NE(enumerator, nullptr);
+    const auto& created = *enumerator;
+    EXPECT_EQ(ShortTypeName(typeid(created)), c.ClassName);
+  }
+  const auto archive = THierarchicalEnumeratorFactory::CreateForPath(root + "/small.zip", options, true);
+  ASSERT_TRUE(archive->Next());
+  EXPECT_EQ(archive->GetObjectName(), "inside.txt");
 }
 
 }  // namespace
