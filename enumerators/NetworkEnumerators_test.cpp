@@ -87,6 +87,9 @@ TEST(NetworkPathsTest, NamesTheComputerOfAPathThatNamesOnlyAComputer) {
       {"\\\\fileserver", "fileserver"}, {"\\\\fileserver\\", "fileserver"}, {"smb://fileserver", "fileserver"},
       {"SMB://fileserver/", "fileserver"}, {"\\\\", ""}, {"\\\\*", ""}, {"smb://", ""}, {"smb://*", ""},
       {"\\\\fileserver\\share", ""}, {"smb://fileserver/share", ""}, {"fileserver", ""}, {"/srv/share", ""},
+      // A sign-in in the URL is not part of the computer's name.
+      {"smb://alice:S3cretPw99@fileserver", "fileserver"}, {"smb://OFFICE;alice@fileserver:4455/", "fileserver:4455"},
+      {"smb://alice:S3cretPw99@fileserver/share", ""},
   };
   for (const auto& test : cases) EXPECT_EQ(NetworkServerOfPath(test.Path), test.Server) << test.Path;
 }
@@ -103,6 +106,32 @@ TEST(ShareEnumeratorTest, IsMadeForAComputerOnlyAndPutsTheSchemeInFront) {
   // Nothing is read before the first Next.
   EXPECT_EQ(TShareEnumeratorUnderTest("host").GetObjectName(), "");
   EXPECT_THROW(TShareEnumeratorUnderTest(""), EArgumentNilException);
+}
+
+// A computer's URL with a sign-in: the enumerator's path goes without it
+// and the password is masked in every log text, however the URL came.
+TEST(ShareEnumeratorTest, APasswordInTheUrlLeavesThePathAndIsMasked) {
+  struct TCase {
+    std::string Path;
+    std::string Computer;
+    std::vector<std::string> Secrets;
+  };
+  const std::vector<TCase> cases = {
+      {"smb://alice:S3cretPw99@fileserver", "smb://fileserver", {"S3cretPw99"}},
+      {"smb://OFFICE;alice:Pa%40ss%2Fword@fileserver:4455/", "smb://fileserver:4455", {"Pa@ss/word", "Pa%40ss%2Fword"}},
+      {"smb://alice@fileserver", "smb://fileserver", {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Path);
+    const auto made = TShareEnumeratorUnderTest::CreateForPath(test.Path, {});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetEnumeratedPath(), test.Computer);
+    EXPECT_EQ(TShareEnumeratorUnderTest(test.Path).GetEnumeratedPath(), test.Computer);
+    for (const auto& secret : test.Secrets) {
+      EXPECT_EQ(MaskSecrets("password " + secret), "password " + std::string(kSecretMask));
+      UnregisterSecret(secret);
+    }
+  }
 }
 
 TEST(NetworkComputerEnumeratorTest, ListsTheWholeNetworkForEveryFormOfItsRoot) {

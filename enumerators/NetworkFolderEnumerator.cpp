@@ -1,13 +1,11 @@
 #include "enumerators/NetworkFolderEnumerator.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <utility>
 
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "core/dates/DateClock.h"
-#include "core/logging/SecretMask.h"
 #include "core/paths/Path.h"
 #include "core/paths/URL.h"
 #include "core/text/TextCompare.h"
@@ -41,57 +39,6 @@ std::string SmbRequestUrl(const std::string& folderUrl) {
   return std::string(kSmbScheme) + std::string(rest.substr(0, slash)) + TURL::EncodePath(rest.substr(slash));
 }
 
-// A URL split into its text without user information and the sign-in that
-// the user information named.
-struct TSmbUrlSignIn {
-  std::string Url;
-  std::optional<platform::TSmbCredentials> Credentials;
-};
-
-std::string SmbDecodedUserPart(std::string_view text) {
-  try {
-    return PercentDecode(text);
-  } catch (const EEncodingError&) {
-    return std::string(text);
-  }
-}
-
-// smb://[[domain;]user[:password]@]name/...: the user information leaves
-// the URL; its password is registered as a secret, in both its written
-// and its decoded form.
-TSmbUrlSignIn SplitSmbSignIn(std::string url) {
-  if (!StartsTextAscii(url, kSmbScheme)) return {std::move(url), std::nullopt};
-  const std::string_view rest = std::string_view(url).substr(kSmbScheme.size());
-  const std::string_view authority = rest.substr(0, rest.find('/'));
-  const auto at = authority.rfind('@');
-  if (at == std::string_view::npos) return {std::move(url), std::nullopt};
-  const std::string_view userInfo = authority.substr(0, at);
-  const auto colon = userInfo.find(':');
-  std::string_view user = userInfo.substr(0, colon);
-  const std::string_view password =
-      colon == std::string_view::npos ? std::string_view() : userInfo.substr(colon + 1);
-  platform::TSmbCredentials credentials;
-  if (const auto semicolon = user.find(';'); semicolon != std::string_view::npos) {
-    credentials.Workgroup = SmbDecodedUserPart(user.substr(0, semicolon));
-    user.remove_prefix(semicolon + 1);
-  }
-  credentials.UserName = SmbDecodedUserPart(user);
-  credentials.Password = SmbDecodedUserPart(password);
-  RegisterSecret(password);
-  RegisterSecret(credentials.Password);
-  std::string stripped = std::string(kSmbScheme) + std::string(rest.substr(at + 1));
-  return {std::move(stripped), std::move(credentials)};
-}
-
-// The server of an smb:// URL without user information as libsmbclient
-// names it: the host without port and brackets.
-std::string SmbServerOfUrl(std::string_view url) {
-  std::string_view authority = url.substr(std::min(url.size(), kSmbScheme.size()));
-  authority = authority.substr(0, authority.find('/'));
-  if (authority.starts_with('[')) return std::string(authority.substr(1, authority.find(']') - 1));
-  return std::string(authority.substr(0, authority.find(':')));
-}
-
 TQelFileTime SmbFileTime(std::int64_t unixSeconds) {
   if (unixSeconds <= 0) return {};
   return TQelFileTime::FromInt64(static_cast<std::int64_t>(kUnixEpochFileTimeTicks) + unixSeconds * kSmbTicksPerSecond);
@@ -113,28 +60,23 @@ TSmbFolderEnumerator::TSmbFolderEnumerator(std::string folderUrl, THierarchicalE
 
 std::shared_ptr<IHierarchicalEnumerator> TSmbFolderEnumerator::CreateForPath(
     const std::string& path, const THierarchicalEnumeratorOptions& options) {
+  return CreateForPath(path, options, std::nullopt);
+}
+
+std::shared_ptr<IHierarchicalEnumerator> TSmbFolderEnumerator::CreateForPath(
+    const std::string& path, const THierarchicalEnumeratorOptions& options,
+    std::optional<platform::TSmbCredentials> credentials) {
   std::string url = SmbFolderUrlOfPath(path);
   if (url.empty()) return nullptr;
   const std::string local = TPath::ToLocal(SplitSmbSignIn(url).Url, true, false);
   std::error_code ignored;
   if (!local.empty() && std::filesystem::is_directory(local, ignored))
     return TFileSystemEnumerator::CreateForPath(local, options);
-  return New<TSmbFolderEnumerator>(std::move(url), options);
-}
-
-platform::TSmbClient::TCredentialsLookup TSmbFolderEnumerator::CredentialsLookup() const {
-  if (!fCredentials) return NetworkConnectionCredentials(fFolderUrl);
-  // Only the URL's own server signs in with them, as with held credentials:
-  // a server that the listing is referred to gets none.
-  return [credentials = *fCredentials, server = SmbServerOfUrl(fFolderUrl)](
-             const std::string& asked, const std::string& /*share*/) -> std::optional<platform::TSmbCredentials> {
-    if (!SameTextAscii(asked, server)) return std::nullopt;
-    return credentials;
-  };
+  return New<TSmbFolderEnumerator>(std::move(url), options, std::move(credentials));
 }
 
 std::vector<platform::TSmbEntry> TSmbFolderEnumerator::ListFolder() const {
-  platform::TSmbClient client(CredentialsLookup());
+  platform::TSmbClient client(SmbCredentialsLookup(fFolderUrl, fCredentials));
   std::vector<platform::TSmbEntry> entries;
   const std::uint32_t error = client.List(SmbRequestUrl(fFolderUrl), entries);
   if (error != platform::winerror::ERROR_SUCCESS) throw EOSError(error, fFolderUrl);

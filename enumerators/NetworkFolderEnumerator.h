@@ -33,6 +33,11 @@ class TSmbFolderEnumerator : public TBaseVisualHierarchicalEnumerator {
   // enumerator of the mount point when the share is mounted; nil otherwise.
   [[nodiscard]] static std::shared_ptr<IHierarchicalEnumerator> CreateForPath(
       const std::string& path, const THierarchicalEnumeratorOptions& options);
+  // The same for a folder reached with a sign-in, which a sign-in in the
+  // path itself comes before.
+  [[nodiscard]] static std::shared_ptr<IHierarchicalEnumerator> CreateForPath(
+      const std::string& path, const THierarchicalEnumeratorOptions& options,
+      std::optional<platform::TSmbCredentials> credentials);
 
   [[nodiscard]] std::string GetProtocolPrefix() const override { return ProtocolPrefix(); }
   [[nodiscard]] std::string GetEnumeratedPath() const override { return fFolderUrl; }
@@ -52,8 +57,6 @@ class TSmbFolderEnumerator : public TBaseVisualHierarchicalEnumerator {
 
  private:
   [[nodiscard]] std::vector<platform::TSmbEntry> ListFolder() const;
-  // The URL's own sign-in for its server; else the credentials held for it.
-  [[nodiscard]] platform::TSmbClient::TCredentialsLookup CredentialsLookup() const;
 
   std::string fFolderUrl;  // without a trailing "/" and without user information
   std::optional<platform::TSmbCredentials> fCredentials;  // the sign-in the URL named

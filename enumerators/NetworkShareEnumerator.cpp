@@ -5,6 +5,7 @@
 #include "core/logging/Debug.h"
 #include "core/text/TextCompare.h"
 #include "enumerators/EnumeratorFactory.h"
+#include "enumerators/NetworkFolderEnumerator.h"
 #include "enumerators/NetworkPaths.h"
 #include "platform/OsError.h"
 
@@ -41,8 +42,12 @@ bool IsListedShare(const platform::TSmbEntry& entry) {
 
 }  // namespace
 
-TShareEnumerator::TShareEnumerator(const std::string& serverName, THierarchicalEnumeratorOptions options)
-    : TBaseVisualHierarchicalEnumerator(std::move(options)), fServerName(ShareServerWithoutPrefix(serverName)) {
+TShareEnumerator::TShareEnumerator(const std::string& serverName, THierarchicalEnumeratorOptions options,
+                                   std::optional<platform::TSmbCredentials> credentials)
+    : TBaseVisualHierarchicalEnumerator(std::move(options)) {
+  TSmbUrlSignIn signIn = SplitSmbSignIn(std::string(kSmbScheme) + ShareServerWithoutPrefix(serverName));
+  fServerName = signIn.Url.substr(kSmbScheme.size());
+  fCredentials = signIn.Credentials ? std::move(signIn.Credentials) : std::move(credentials);
   if (fServerName.empty()) throw EArgumentNilException("pServerName");
   TDebug::DebugLog("TShareEnumerator created for path: " + GetEnumeratedPath());
 }
@@ -51,14 +56,14 @@ std::shared_ptr<TShareEnumerator> TShareEnumerator::CreateForPath(const std::str
                                                                   const THierarchicalEnumeratorOptions& options) {
   const std::string server = NetworkServerOfPath(path);
   if (server.empty()) return nullptr;
-  return New<TShareEnumerator>(server, options);
+  return New<TShareEnumerator>(server, options, SplitSmbSignIn(path).Credentials);
 }
 
 std::string TShareEnumerator::GetEnumeratedPath() const { return std::string(kSmbScheme) + fServerName; }
 
 void TShareEnumerator::QueryShares() {
   fIterator = -1;
-  platform::TSmbClient client(NetworkConnectionCredentials(GetEnumeratedPath()));
+  platform::TSmbClient client(SmbCredentialsLookup(GetEnumeratedPath(), fCredentials));
   std::vector<platform::TSmbEntry> entries;
   const std::uint32_t error = client.List(GetEnumeratedPath(), entries);
   if (error != platform::winerror::ERROR_SUCCESS) {
@@ -86,6 +91,8 @@ void TShareEnumerator::Reset(THierarchicalEnumeratorFlags flags) {
 }
 
 std::shared_ptr<IHierarchicalEnumerator> TShareEnumerator::GetChildHierarchicalEnumerator() {
+  // A share reached with a sign-in is read with it; the path never carries it.
+  if (fCredentials) return TSmbFolderEnumerator::CreateForPath(GetFullPath(), GetChildOptions(), fCredentials);
   return THierarchicalEnumeratorFactory::CreateForPath(GetFullPath(), GetChildOptions(), true);
 }
 

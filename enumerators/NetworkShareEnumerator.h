@@ -2,10 +2,13 @@
 // The shares of one computer (smb://name, or \\name as typed): read once
 // through libsmbclient on the first Next, IPC$ left out, administrative
 // shares (names ending in "$") shown hidden. Below a share the factory's
-// enumerators take over.
+// enumerators take over. A user name and password in the URL
+// (smb://[domain;]user:password@name) sign in to that computer and its
+// shares only: paths and error texts name the computer without them.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,12 @@ namespace qel {
 
 class TShareEnumerator : public TBaseVisualHierarchicalEnumerator {
  public:
-  // serverName: the computer, with or without leading \\ or smb://; empty
-  // raises EArgumentNilException.
+  // serverName: the computer, with or without leading \\ or smb:// and user
+  // information (whose password is registered as a secret); empty raises
+  // EArgumentNilException. A sign-in in serverName comes before credentials.
   explicit TShareEnumerator(const std::string& serverName,
-                            THierarchicalEnumeratorOptions options = THierarchicalEnumeratorOptions::Empty());
+                            THierarchicalEnumeratorOptions options = THierarchicalEnumeratorOptions::Empty(),
+                            std::optional<platform::TSmbCredentials> credentials = std::nullopt);
 
   [[nodiscard]] static std::string ProtocolPrefix() { return "file:"; }
   // An enumerator when the path names a computer alone; nil otherwise, for
@@ -45,7 +50,8 @@ class TShareEnumerator : public TBaseVisualHierarchicalEnumerator {
  private:
   void QueryShares();
 
-  std::string fServerName;
+  std::string fServerName;  // without user information
+  std::optional<platform::TSmbCredentials> fCredentials;  // the sign-in the path named
   std::vector<platform::TSmbEntry> fShares;
   bool fQueried = false;
   std::int64_t fIterator = -1;

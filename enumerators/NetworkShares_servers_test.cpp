@@ -200,6 +200,49 @@ TEST_F(SambaSharesTest, AShareIsListedWithTheCredentialsOfItsUrl) {
   UnregisterSecret(password);
 }
 
+// A computer's URL with a user name and password lists its shares, and a
+// share below it with that sign-in; no path and no error text carries them.
+TEST_F(SambaSharesTest, AComputerIsListedWithTheCredentialsOfItsUrl) {
+  std::vector<std::string> expected;
+  for (const auto& name : Server().SmbclientShareNames())
+    if (name != "IPC$") expected.push_back(Server().Url(name));
+  for (const auto& entry : std::filesystem::directory_iterator(Server().Folder() + "/private"))
+    expected.push_back(Server().Url("private/") + entry.path().filename().string());
+  std::sort(expected.begin(), expected.end());
+
+  const std::string signIn =
+      std::string(testing::kSambaTestUser) + ":" + std::string(testing::kSambaTestPassword) + "@";
+  const auto shares = THierarchicalEnumeratorFactory::CreateForPath("smb://" + signIn + Server().Host(), {}, true);
+  ASSERT_TRUE(std::dynamic_pointer_cast<TShareEnumerator>(shares));
+  EXPECT_EQ(std::dynamic_pointer_cast<TShareEnumerator>(shares)->GetEnumeratedPath(), "smb://" + Server().Host());
+  std::vector<std::string> paths;
+  while (shares->Next()) {
+    paths.push_back(shares->GetFullPath());
+    if (shares->GetObjectName() != "private") continue;
+    // The share admits the URL's user only.
+    const auto share = shares->GetChildHierarchicalEnumerator();
+    ASSERT_TRUE(share);
+    for (const auto& item : ListNetworkLevel(*share)) paths.push_back(item.Path);
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, expected);
+
+  const std::string password = "S3cretPw99";
+  const std::string unreachable = "127.0.0.1:" + std::to_string(testing::FreeLoopbackPort());
+  const auto gone = THierarchicalEnumeratorFactory::CreateForPath("smb://alice:" + password + "@" + unreachable, {}, true);
+  ASSERT_TRUE(std::dynamic_pointer_cast<TShareEnumerator>(gone));
+  try {
+    (void)gone->Next();
+    ADD_FAILURE() << "listed";
+  } catch (const EOSError& error) {
+    const std::string text = error.what();
+    EXPECT_EQ(text.find(password), std::string::npos) << text;
+    EXPECT_NE(text.find("smb://" + unreachable), std::string::npos) << text;
+  }
+  EXPECT_EQ(MaskSecrets(password), kSecretMask);
+  UnregisterSecret(password);
+}
+
 TEST_F(SambaSharesTest, BrowsingWithoutABrowseMasterEndsEmptyAfterTheWindow) {
   // The client resolves names through DNS and hosts only: nothing answers a browse here.
   TNetworkComputerEnumerator computers("", {}, &BrowseNetworkComputers, {50ms, 10ms, 0ms, 0ms});

@@ -53,8 +53,12 @@ class TPermissionBitsTransfer : public TInterfacedObject, public virtual IFileSe
     if (bits == nullptr) throw EOSError(ERROR_INVALID_PARAMETER, path);
     platform::TFileStatus status;
     if (const auto error = platform::QueryFileStatus(path, true, status)) throw EOSError(error, path);
+    // Without CAP_CHOWN a file goes only to its owner's own groups; for any
+    // other group it keeps the one it was made with.
     if (status.GroupId != bits->fGroupId)
-      if (const auto error = platform::ChangeOwner(path, -1, bits->fGroupId, true)) throw EOSError(error, path);
+      if (const auto error = platform::ChangeOwner(path, -1, bits->fGroupId, true))
+        if (error != ERROR_ACCESS_DENIED || platform::EnableCapability(platform::TCapability::Chown))
+          throw EOSError(error, path);
     if (status.Permissions() != bits->fPermissions)
       if (const auto error = platform::ChangeMode(path, bits->fPermissions)) throw EOSError(error, path);
   }
@@ -73,8 +77,27 @@ std::shared_ptr<IFileSecurityTransfer> gTransfer;
   throw EFileSecurityRecieveError(Translate(text) + " " + GetOSErrorMessage(error), error.ErrorCode());
 }
 
+// The user id of an account name, or of a name that is a number.
+std::optional<std::uint32_t> UserIdOfAccount(std::string_view accountName) {
+  if (auto userId = platform::UserIdOf(accountName)) return userId;
+  std::uint32_t number = 0;
+  const auto [end, ec] = std::from_chars(accountName.data(), accountName.data() + accountName.size(), number);
+  if (accountName.empty() || ec != std::errc() || end != accountName.data() + accountName.size()) return std::nullopt;
+  return number;
+}
+
+bool IsOwnedBy(std::string_view path, std::string_view accountName) {
+  const auto userId = UserIdOfAccount(accountName);
+  platform::TFileStatus status;
+  return userId && platform::QueryFileStatus(path, true, status) == ERROR_SUCCESS && status.OwnerId == *userId;
+}
+
+// Only a process that may give files away (CAP_CHOWN) sets another owner;
+// any other keeps the target as its own, the way it made or moved it, and
+// the access-control list and mode are still carried over.
 void ApplyOwner(std::string_view target, const std::string& ownerName) {
-  if (ownerName.empty()) return;
+  if (ownerName.empty() || IsOwnedBy(target, ownerName)) return;
+  if (!platform::EnableCapability(platform::TCapability::Chown)) return;
   try {
     TFile::SetOwner(target, ownerName);
   } catch (EOSError& error) {
@@ -432,12 +455,7 @@ std::string TFile::GetOwnerNameOrError(std::string_view path) {
 }
 
 void TFile::SetOwner(std::string_view path, std::string_view accountName) {
-  std::optional<std::uint32_t> userId = platform::UserIdOf(accountName);
-  if (!userId && !accountName.empty()) {
-    std::uint32_t number = 0;
-    const auto [end, ec] = std::from_chars(accountName.data(), accountName.data() + accountName.size(), number);
-    if (ec == std::errc() && end == accountName.data() + accountName.size()) userId = number;
-  }
+  const std::optional<std::uint32_t> userId = UserIdOfAccount(accountName);
   if (!userId) throw EOSError(kErrorNoneMapped, accountName);
   if (const auto error = platform::ChangeOwner(path, *userId, -1, true)) throw EOSError(error, path);
 }

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "core/Exceptions.h"
 #include "core/files/File.h"
 #include "core/files/FilesTesting.h"
@@ -204,22 +206,98 @@ TEST(FileCopyTest, KeepsOwnerAndPermissions) {
   EXPECT_EQ(status.st_mode & 07777, 0604u);
 }
 
+// A transfer whose lists cannot be written.
+class TFailingSecurityTransfer : public TInterfacedObject, public virtual IFileSecurityTransfer {
+ public:
+  class TSnapshot : public TInterfacedObject, public virtual IAccessControlSnapshot {};
+  std::shared_ptr<IAccessControlSnapshot> ReadAccessControlList(std::string_view) override {
+    return New<TSnapshot>();
+  }
+  void WriteAccessControlList(std::string_view path, const IAccessControlSnapshot&) override {
+    throw EOSError(ERROR_NOT_SUPPORTED, path);
+  }
+};
+
 TEST(FileCopyTest, SecurityThatCannotBeAppliedRaisesApplyError) {
   TTemporaryFolder folder;
+  const auto source = folder.WriteFile("a.txt", "content");
+  SetFileSecurityTransfer(New<TFailingSecurityTransfer>());
+  try {
+    TFile::Copy(source, folder / "copy.txt", false, true, false);
+    ADD_FAILURE() << "no error";
+  } catch (const EFileSecurityApplyError& error) {
+    EXPECT_EQ(error.ErrorCode(), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(error.Message().find("File access control list could not be set."), 0u) << error.Message();
+  }
+  SetFileSecurityTransfer(nullptr);
+  // The data was copied before the security step failed.
+  EXPECT_EQ(ReadFileBytes(folder / "copy.txt"), "content");
+}
+
+// Only a process that may give files away sets another owner: without that
+// right, a copy of another's file belongs to the copier and a file moved
+// within its file system keeps its owner; both keep group (where allowed)
+// and mode instead of failing after the data has gone over.
+TEST(FileCopyTest, WithoutPrivilegeAnotherOwnersFileKeepsItsSecurityButTheOwner) {
+  TTemporaryFolder folder;
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
-  const auto source = folder.WriteFile("root.txt", "content");
-  ::chmod(source.c_str(), 0644);
-  const int result = RunUnprivileged([&] {
-    try {
-      TFile::Copy(source, folder / "copy.txt", false, true, false);
-    } catch (const EFileSecurityApplyError& error) {
-      if (error.ErrorCode() != ERROR_ACCESS_DENIED) return 2;
-      if (error.Message().find("File owner could not be set.") != 0) return 3;
-      return PathExists(folder / "copy.txt") ? 0 : 4;
+  struct TCase {
+    const char* Name;
+    bool Move;
+    unsigned ExpectedOwner;  // when the tests run as root
+  };
+  const TCase cases[] = {{"copy", false, 65534}, {"move", true, 0}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const auto source = folder.WriteFile(std::string(test.Name) + ".txt", "content");
+    ASSERT_EQ(::chmod(source.c_str(), 0604), 0);
+    const std::string target = folder / (std::string(test.Name) + "-target.txt");
+    const int result = RunUnprivileged([&] {
+      try {
+        if (test.Move) {
+          TFileMoveOptions options = TFileMoveOptions::Create(true, false, TLinkType::ltNone, false, true, false, 0);
+          TFile::Move(source, target, options);
+        } else {
+          TFile::Copy(source, target, false, true, false);
+        }
+      } catch (const EFileSecurityApplyError&) {
+        return 1;
+      }
+      return 0;
+    });
+    EXPECT_EQ(result, 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(ReadFileBytes(target), "content");
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    if (::geteuid() == 0) {
+      EXPECT_EQ(status.st_uid, test.ExpectedOwner);
     }
-    return 1;
-  });
-  EXPECT_EQ(result, 0);
+  }
+}
+
+// Run as an ordinary user: a readable file of root's is copied with its
+// security kept; the copy is the copier's own, with the source's mode.
+TEST(FileCopyTest, KeepingSecurityOfAFileOfRootsGivesTheCopyToTheCopierAsUser) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may give files away";
+  TTemporaryFolder folder;
+  for (const std::string source : {"/etc/passwd", "/usr/bin/env"}) {
+    SCOPED_TRACE(source);
+    struct stat original {};
+    ASSERT_EQ(::stat(source.c_str(), &original), 0);
+    ASSERT_EQ(original.st_uid, 0u);
+    const std::string target = folder / std::filesystem::path(source).filename().string();
+    try {
+      TFile::Copy(source, target, false, true, false);
+    } catch (const EFileSecurityApplyError& error) {
+      ADD_FAILURE() << error.Message();
+    }
+    struct stat copy {};
+    ASSERT_EQ(::stat(target.c_str(), &copy), 0);
+    EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(source));
+    EXPECT_EQ(copy.st_uid, ::geteuid());
+    EXPECT_EQ(copy.st_mode & 07777, original.st_mode & 07777);
+  }
 }
 
 TEST(FileCopyTest, ARedirectionThatNeedsAnotherRedirectionRaises) {
