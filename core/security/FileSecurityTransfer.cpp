@@ -8,6 +8,7 @@
 
 #include "core/Core.h"
 #include "core/Exceptions.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
 #include "platform/SecurityPosixAcl.h"
 #include "platform/SecurityProvider.h"
@@ -64,9 +65,13 @@ class TAclFileSecurityTransfer : public TInterfacedObject, public virtual IFileS
     if (snapshot->NtfsDescriptor && WriteNtfsDescriptor(path, *snapshot->NtfsDescriptor)) return;
 
     auto facts = ReadAclTransferFacts(path);
+    // Without CAP_CHOWN a file goes only to its owner's own groups; for any
+    // other group the copy keeps the one it was made with, and the ACL and
+    // mode below still travel.
     if (facts.Gid != snapshot->GroupId)
       if (const auto error = platform::ChangeFileOwnership(path, std::nullopt, snapshot->GroupId))
-        throw EOSError(error, path);
+        if (error != ERROR_ACCESS_DENIED || platform::EnableCapability(platform::TCapability::Chown))
+          throw EOSError(error, path);
     // Written even when it holds only the mode's entries: that removes the
     // entries the target inherited from its folder's default ACL.
     const auto accessError = platform::WritePosixAcl(path, false, snapshot->AccessEntries);

@@ -120,6 +120,26 @@ TEST_F(FileSecurityTransfer, AMoveToAnotherFileSystemKeepsTheNamedUserEntry) {
   EXPECT_EQ(listing, expected);
 }
 
+// An ordinary user cannot give a copy to root's group: the copy keeps the
+// copier's group, and its mode still travels.
+TEST_F(FileSecurityTransfer, AnotherOwnersFileCopiedWithoutPrivilegeKeepsTheCopiersGroupAsUser) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may give files away";
+  struct stat original {};
+  ASSERT_EQ(::stat("/etc/passwd", &original), 0);
+  ASSERT_EQ(original.st_gid, 0u);
+  const std::string target = fTemp / "passwd";
+  try {
+    TFile::Copy("/etc/passwd", target, false, true, false);
+  } catch (const EFileSecurityApplyError& error) {
+    FAIL() << error.Message();
+  }
+  struct stat copy {};
+  ASSERT_EQ(::stat(target.c_str(), &copy), 0);
+  EXPECT_EQ(copy.st_uid, ::geteuid());
+  EXPECT_EQ(copy.st_gid, ::getegid());
+  EXPECT_EQ(copy.st_mode & 07777, original.st_mode & 07777);
+}
+
 TEST_F(FileSecurityTransfer, WithoutTheTransferOnlyTheModeBitsTravel) {
   SetFileSecurityTransfer(nullptr);
   const std::string source = MakeFile("report.txt", 0640);
