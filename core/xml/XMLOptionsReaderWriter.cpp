@@ -14,6 +14,7 @@
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/UnreadableFile.h"
+#include "core/xml/XMLNesting.h"
 #include "core/xml/XMLDocumentFiles.h"
 #include "core/xml/XMLUtils.h"
 #include "core/xml/XmlValueText.h"
@@ -116,7 +117,19 @@ void TXMLOptionsReaderWriter::Load() {
     TCommonMessageManager::WriteError(
         fmt::format("The settings file \"{}\" could not be read ({} at offset {}); it is kept before the next save.",
                     fXMLFileName, fLastXMLParseError, result.offset));
+    return;
   }
+  BoundNesting(fXMLFileName);
+}
+
+void TXMLOptionsReaderWriter::BoundNesting(std::string_view source) {
+  const std::size_t dropped = DropElementsBelowDepth(fXMLDOMDocument, kMaxKeptXmlDepth);
+  if (dropped == 0) return;
+  const std::string what =
+      source.empty() ? std::string("The settings text") : fmt::format("The settings file \"{}\"", source);
+  TCommonMessageManager::WriteWarning(fmt::format(
+      "{} nests elements deeper than {} levels; the {} elements below that depth were dropped.", what,
+      kMaxKeptXmlDepth, dropped));
 }
 
 void TXMLOptionsReaderWriter::ReloadIfChanged() {
@@ -150,6 +163,8 @@ void TXMLOptionsReaderWriter::Assign(std::string_view xmlString) {
   fCurrentXMLNode = {};
   if (!fXMLDOMDocument.load_buffer(xmlString.data(), xmlString.size(), kXmlParseOptions, pugi::encoding_utf8))
     fXMLDOMDocument.reset();
+  else
+    BoundNesting({});
 }
 
 std::string TXMLOptionsReaderWriter::GetXMLString(bool lineBreak, std::string_view tagName) const {

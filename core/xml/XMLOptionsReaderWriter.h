@@ -87,6 +87,9 @@ class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOption
   void Clear();
   void Load();
   void ReloadIfChanged();
+  // Drops elements nested deeper than the options keep, with one log line
+  // naming the source (the file; empty for a text).
+  void BoundNesting(std::string_view source);
   void Save(bool backUp);
   bool SetCorruptFileAside();
   // Raises the first text with RaiseFileWriteError, else logs the second as an error.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/files/File.h"
 #include "core/logging/ErrorDialog.h"
@@ -14,6 +17,7 @@
 #include "core/xml/OptionKeys.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/PersistentCollection.h"
+#include "core/xml/XMLNesting.h"
 #include "tests/PathsTesting.h"
 #include "tests/TestMessageHandler.h"
 #include "tests/TestSupport.h"
@@ -177,6 +181,56 @@ TEST(XMLOptionsReaderWriterTest, ReadsBackEqualAndKeepsUnknownElements) {
     EXPECT_EQ(read->Items->At(1)->Name, "n1");
     EXPECT_TRUE(XmlLintAccepts(path));
   }
+}
+
+// Elements nested far deeper than any setting (a damaged or hand-made file)
+// are dropped below a bound with one log line; what is saved then stays about
+// the size of what was read, and nothing recurses per level.
+TEST(XMLOptionsReaderWriterTest, DeeplyNestedUnknownElementsAreCutAndTheSaveStaysSmall) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  for (const std::size_t depth : {3000U, 200000U}) {
+    SCOPED_TRACE(depth);
+    std::string deep;
+    for (std::size_t i = 0; i < depth; ++i) deep += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) deep += "</a>";
+    const std::string read = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GlobalOptions>\n  <MaximumThreads>3"
+                             "</MaximumThreads>\n  <Future>" + deep + "</Future>\n</GlobalOptions>\n";
+    TFile::WriteAllBytes(path, read);
+
+    const auto log = New<testing::TTestMessageHandler>();
+    log->SetMessageLevel(TMessageLevel::mlWarning);
+    TMessageManager::Enregister(log);
+    {
+      auto store = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, true, 0);
+      std::int32_t threads = 0;
+      EXPECT_TRUE(store->ReadInteger("MaximumThreads", threads));
+      EXPECT_EQ(threads, 3);
+      store->WriteInteger("MaximumThreads", 4);
+      store->EnsureWriteSettings(false);
+    }
+    TMessageManager::Clear();
+    const std::string saved = ReadFile(path);
+    ASSERT_LE(saved.size(), 2 * read.size());
+    const std::vector<std::string> messages = log->Messages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+    EXPECT_NE(saved.find("<MaximumThreads>4</MaximumThreads>"), std::string::npos);
+    std::size_t kept = 0;
+    for (std::size_t at = saved.find("<a>"); at != std::string::npos; at = saved.find("<a>", at + 1)) ++kept;
+    // GlobalOptions and Future take the first two levels.
+    EXPECT_EQ(kept + 1, kMaxKeptXmlDepth - 2) << "the last level is an empty element";
+    EXPECT_TRUE(XmlLintAccepts(path));
+  }
+  // A text given to the store is bounded alike.
+  auto store = New<TXMLOptionsReaderWriter>("", "GlobalOptions");
+  std::string deep;
+  for (std::size_t i = 0; i < 100000; ++i) deep += "<a>";
+  for (std::size_t i = 0; i < 100000; ++i) deep += "</a>";
+  store->Assign("<GlobalOptions>" + deep + "</GlobalOptions>");
+  std::size_t depth = 0;
+  for (pugi::xml_node node = store->Document().document_element(); node; node = node.first_child()) ++depth;
+  EXPECT_EQ(depth, kMaxKeptXmlDepth);
 }
 
 TEST(XMLOptionsReaderWriterTest, CollectionOverwriteAndBooleanPosition) {
