@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -15,20 +16,59 @@
 #include "core/Translate.h"
 #include "core/text/Format.h"
 #include "core/text/StringUtils.h"
+#include "platform/Utf8.h"
 
 namespace qel {
 namespace {
 
-// A digit, then only digits, separators and blanks.
-constexpr std::string_view kSizeNumberPattern = R"(\d[\d,. ]*)";
-// Two different separators, or a separator followed by one, two, four or
-// more final digits: what a decimal number looks like.
-constexpr std::string_view kSizeDecimalPattern =
-    R"((.*\..*[, ].*)|(.*,.*[\. ].*)|(.* .*[\.,].*)|(.*[,.]((\d\d?)|(\d{4}\d*)))$)";
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSizeSeparator(char c) { return c == '.' || c == ',' || c == ' '; }
+
+// What a decimal number looks like: two different separators on one line, or
+// a point or comma followed by one, two, four or more final digits. What
+// follows a byte that is no well-formed UTF-8 on its line does not count. One
+// pass, so that a long pasted text costs no more than its length.
+bool LooksLikeDecimalNumber(std::string_view number) {
+  char lineSeparator = 0;
+  bool lineCut = false;
+  for (std::size_t pos = 0; pos < number.size();) {
+    const char32_t c = Utf8Next(number, pos);
+    if (c == U'\n') {
+      lineSeparator = 0;
+      lineCut = false;
+    } else if (IsUtf8Escape(c)) {
+      lineCut = true;
+    } else if (!lineCut && c < 0x80 && IsSizeSeparator(static_cast<char>(c))) {
+      if (lineSeparator == 0)
+        lineSeparator = static_cast<char>(c);
+      else if (c != static_cast<char32_t>(lineSeparator))
+        return true;
+    }
+  }
+  if (lineCut) return false;
+  std::size_t finalDigits = 0;
+  while (finalDigits < number.size() && IsAsciiDigit(number[number.size() - 1 - finalDigits])) ++finalDigits;
+  if (finalDigits == 0 || finalDigits == number.size()) return false;
+  const char before = number[number.size() - 1 - finalDigits];
+  return (before == '.' || before == ',') && finalDigits != 3;
+}
+
 // Plain digits, or blocks of three after the first one to three digits, with
 // one kind of separator.
-constexpr std::string_view kSizeGroupedPattern =
-    R"((^\d*$)|(^\d\d?\d?(\.\d{3})*$)|(^\d\d?\d?(,\d{3})*$)|(^\d\d?\d?( \d{3})*$))";
+bool HasValidThousandsMarks(std::string_view number) {
+  std::size_t leading = 0;
+  while (leading < number.size() && IsAsciiDigit(number[leading])) ++leading;
+  if (leading == number.size()) return true;
+  if (leading == 0 || leading > 3 || !IsSizeSeparator(number[leading])) return false;
+  const char separator = number[leading];
+  for (std::size_t block = leading; block < number.size(); block += 4) {
+    if (number.size() - block < 4 || number[block] != separator) return false;
+    if (!std::all_of(number.begin() + static_cast<std::ptrdiff_t>(block) + 1,
+                     number.begin() + static_cast<std::ptrdiff_t>(block) + 4, IsAsciiDigit))
+      return false;
+  }
+  return true;
+}
 
 constexpr std::array<TSizeUnit, 5> kConcreteSizeUnits = {TSizeUnit::suByte, TSizeUnit::suKilo, TSizeUnit::suMega,
                                                          TSizeUnit::suGiga, TSizeUnit::suTera};
@@ -73,9 +113,10 @@ TSizeReading ReadSizeWithUnit(std::string_view text, bool unitRequired) {
   }
 
   std::string number = Trim(std::string_view(trimmed).substr(0, numberEnd));
-  if (!IsRegExMatch(kSizeNumberPattern, number)) return RefuseSize(TSizeRefusal::NoNumber, std::move(number));
-  if (IsRegExMatch(kSizeDecimalPattern, number)) return RefuseSize(TSizeRefusal::DecimalNumber, std::move(number));
-  if (!IsRegExMatch(kSizeGroupedPattern, number))
+  // The number ends with its last digit, so only an empty one holds none.
+  if (number.empty()) return RefuseSize(TSizeRefusal::NoNumber, std::move(number));
+  if (LooksLikeDecimalNumber(number)) return RefuseSize(TSizeRefusal::DecimalNumber, std::move(number));
+  if (!HasValidThousandsMarks(number))
     return RefuseSize(TSizeRefusal::BadThousandsMarks, std::move(number));
   return SizeDigitsTimesFactor(number, factor);
 }

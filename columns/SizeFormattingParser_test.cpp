@@ -145,6 +145,41 @@ TEST_P(ParseSizeWithUnitTest, SizesBeyond64BitsRaise) {
   }
 }
 
+// Long pasted texts (a query value, say) are read in one pass: they are no
+// size, or a size, but never a failure of the reader itself.
+TEST_P(ParseSizeWithUnitTest, LongTextsAreReadLikeShortOnes) {
+  const auto repeated = [](std::string_view piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+  };
+  struct Case {
+    std::string text;
+    bool unitRequired;
+    bool isSize;
+    std::int64_t expected;
+  };
+  const Case cases[] = {
+      {repeated("1.", 3250) + "1 MB", true, false, 0},
+      {repeated("1,", 3250) + "1 KB", true, false, 0},
+      {repeated("1 ", 3250) + "1", false, false, 0},
+      {repeated("1.", 2000) + repeated("1,", 2000) + "1 GB", true, false, 0},
+      {repeated("12.", 2200) + "345 B", true, false, 0},
+      {"1" + repeated(".000", 1600) + " B", true, false, 0},  // grouped well, but beyond 64 bits
+      {repeated("0", 6500) + "1 KB", true, true, kParserKB},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.text.substr(0, 12) + "… (" + std::to_string(c.text.size()) + " characters)";
+    std::int64_t bytes = -1;
+    EXPECT_EQ(TryParseSizeWithUnit(c.text, c.unitRequired, bytes), c.isSize) << shown;
+    EXPECT_EQ(bytes, c.isSize ? c.expected : -1) << shown;
+    if (c.isSize)
+      EXPECT_EQ(ParseSizeWithUnit(c.text, c.unitRequired), c.expected) << shown;
+    else
+      EXPECT_THROW((void)ParseSizeWithUnit(c.text, c.unitRequired), EConvertError) << shown;
+  }
+}
+
 TEST(SizeUnitFactor, KnownSpellingsOnly) {
   std::int64_t factor = -1;
   EXPECT_TRUE(TryGetSizeUnitFactor("  gib ", factor));

@@ -44,6 +44,7 @@ class TConcurrentSerializableDictionary : public TConcurrentDictionary<K, V, Has
       WriteKey("Key", key, writer);
       WriteValue("Value", value, writer);
     }
+    WriteKeptItems(writer);
   }
 
   bool ReadProperties(IOptionsReaderWriter& reader, std::string_view prefix) override {
@@ -82,8 +83,13 @@ class TConcurrentSerializableDictionary : public TConcurrentDictionary<K, V, Has
   virtual bool ReadValue(std::string_view valueID, const K& key, V& value, IOptionsReaderWriter& reader) = 0;
   virtual void WriteKey(std::string_view keyID, const K& key, IOptionsReaderWriter& writer) = 0;
   virtual void WriteValue(std::string_view valueID, const V& value, IOptionsReaderWriter& writer) = 0;
+  // Called with the exclusive lock held after the pairs were written, in the
+  // dictionary's section: a subclass writes back stored items that it could
+  // not read (and so are no pairs), so that a save does not lose them.
+  virtual void WriteKeptItems(IOptionsReaderWriter& /*writer*/) {}
 
- private:
+  // The exclusive lock for a subclass that changes the map and its own state
+  // as one step.
   class TExclusive {
    public:
     explicit TExclusive(TConcurrentSerializableDictionary& owner) : fOwner(owner) { fOwner.AcquireExclusive(); }
@@ -95,6 +101,7 @@ class TConcurrentSerializableDictionary : public TConcurrentDictionary<K, V, Has
     TConcurrentSerializableDictionary& fOwner;
   };
 
+ private:
   const bool fClearBeforeReading;
 };
 

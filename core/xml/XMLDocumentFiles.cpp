@@ -16,6 +16,7 @@
 #include "core/text/StringUtils.h"
 #include "core/xml/UnreadableFile.h"
 #include "core/xml/XMLUtils.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
 
 namespace qel {
@@ -53,9 +54,30 @@ pugi::xml_node FindChild(pugi::xml_node parent, std::string_view name) {
   return {};
 }
 
+// Creates the file (which must not exist) with mode 0600 and writes the content.
+void WritePrivateFile(const std::string& fileName, std::string_view content) {
+  platform::TOpenOptions options;
+  options.Access = platform::TOpenAccess::Write;
+  options.Disposition = platform::TOpenDisposition::CreateNew;
+  options.FollowLinks = false;
+  options.CreateMode = kPrivateFileMode;
+  int handle = -1;
+  if (const std::uint32_t error = platform::OpenFile(fileName, options, handle)) throw EOSError(error, fileName);
+  const std::uint32_t error = platform::WriteBytes(handle, content.data(), content.size());
+  platform::CloseFile(handle);
+  if (error != platform::winerror::ERROR_SUCCESS) throw EOSError(error, fileName);
+}
+
 }  // namespace
 
-std::uint32_t ReplaceFileContent(const std::string& fileName, std::string_view content) {
+std::uint32_t OwnerPermissions(const std::filesystem::path& fileName) {
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(fileName.string(), true, status) != platform::winerror::ERROR_SUCCESS)
+    return kPrivateFileMode;
+  return status.Permissions() & 0700;
+}
+
+std::uint32_t ReplaceFileContent(const std::string& fileName, std::string_view content, bool privateFile) {
   std::error_code error;
   std::filesystem::path target(fileName);
   if (std::filesystem::symlink_status(target, error).type() == std::filesystem::file_type::symlink) {
@@ -70,13 +92,21 @@ std::uint32_t ReplaceFileContent(const std::string& fileName, std::string_view c
       std::filesystem::remove(temporary, ignored);
   };
   try {
-    TFile::WriteAllBytes(temporary.string(), content);
+    if (privateFile) {
+      // A file left by an earlier save may be readable by others (and held
+      // open by them): the content goes into a new one.
+      removeTemporary();
+      WritePrivateFile(temporary.string(), content);
+    } else {
+      TFile::WriteAllBytes(temporary.string(), content);
+    }
   } catch (const EOSError& failure) {
     removeTemporary();
     // A folder that takes no new file (a portable copy in a read-only program
     // folder) may still hold a writable file: write it in place then.
     if (failure.ErrorCode() != platform::winerror::ERROR_ACCESS_DENIED) return failure.ErrorCode();
     try {
+      if (privateFile) (void)platform::ChangeMode(target.string(), OwnerPermissions(target));
       TFile::WriteAllBytes(target.string(), content);
       return platform::winerror::ERROR_SUCCESS;
     } catch (const EOSError& failure) {
@@ -84,14 +114,19 @@ std::uint32_t ReplaceFileContent(const std::string& fileName, std::string_view c
     }
   }
   const std::filesystem::file_status existing = std::filesystem::status(target, error);
-  if (!error && std::filesystem::exists(existing))
-    std::filesystem::permissions(temporary, existing.permissions(), error);
+  if (!error && std::filesystem::exists(existing)) {
+    if (privateFile)
+      (void)platform::ChangeMode(temporary.string(), OwnerPermissions(target));
+    else
+      std::filesystem::permissions(temporary, existing.permissions(), error);
+  }
   std::filesystem::rename(temporary, target, error);
   if (!error) return platform::winerror::ERROR_SUCCESS;
   const std::uint32_t code = platform::WinErrorFromErrno(error.value());
   removeTemporary();
   return code;
 }
+
 std::string XMLDocumentText(const pugi::xml_document& document, std::string_view indent, unsigned flags) {
   std::ostringstream text;
   document.save(text, std::string(indent).c_str(), flags, pugi::encoding_utf8);

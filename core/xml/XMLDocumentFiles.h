@@ -5,18 +5,30 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace qel {
 
+// The mode of files that only their owner may read: settings holding logins.
+inline constexpr std::uint32_t kPrivateFileMode = 0600;
+
+// The owner's permission bits of the file (links followed), without those of
+// group and others; kPrivateFileMode when it cannot be examined.
+[[nodiscard]] std::uint32_t OwnerPermissions(const std::filesystem::path& fileName);
+
 // Writes the content to a file beside the target and renames it over the
 // target, so that a save that fails half-way (a full disk, a crash) leaves the
 // old file whole; the file keeps its permissions, and a symbolic link stays a
 // link to the file it names. Where no file can be made beside it, the file
 // is written in place. 0 or the error number of the failure.
-[[nodiscard]] std::uint32_t ReplaceFileContent(const std::string& fileName, std::string_view content);
+// A private file (one that holds secrets) is its owner's alone: the file
+// beside it is made with mode 0600 from the start, and the saved file keeps
+// only the owner's permission bits of the old one.
+[[nodiscard]] std::uint32_t ReplaceFileContent(const std::string& fileName, std::string_view content,
+                                               bool privateFile = false);
 
 // The document as UTF-8 text.
 [[nodiscard]] std::string XMLDocumentText(const pugi::xml_document& document, std::string_view indent, unsigned flags);

@@ -14,6 +14,7 @@
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/UnreadableFile.h"
+#include "core/xml/XMLNesting.h"
 #include "core/xml/XMLDocumentFiles.h"
 #include "core/xml/XMLUtils.h"
 #include "core/xml/XmlValueText.h"
@@ -32,6 +33,15 @@ std::filesystem::file_time_type LastWriteTimeOrNow(const std::string& fileName) 
   std::error_code error;
   const auto time = std::filesystem::last_write_time(fileName, error);
   return error ? std::filesystem::file_time_type::clock::now() : time;
+}
+
+// Drops the permissions of group and others; a failure is only logged, since
+// the save itself can still succeed.
+void RestrictToOwner(const std::string& path) {
+  if (!FileExists(path) && !DirectoryExistsNT(path)) return;
+  if (const std::uint32_t error = platform::ChangeMode(path, OwnerPermissions(path)))
+    TCommonMessageManager::WriteWarning(fmt::format("The permissions of \"{}\" could not be restricted to its owner: {}",
+                                                    path, platform::SystemErrorText(error)));
 }
 
 // Errors that administrators must see go to the event log as well as to the
@@ -116,7 +126,19 @@ void TXMLOptionsReaderWriter::Load() {
     TCommonMessageManager::WriteError(
         fmt::format("The settings file \"{}\" could not be read ({} at offset {}); it is kept before the next save.",
                     fXMLFileName, fLastXMLParseError, result.offset));
+    return;
   }
+  BoundNesting(fXMLFileName);
+}
+
+void TXMLOptionsReaderWriter::BoundNesting(std::string_view source) {
+  const std::size_t dropped = DropElementsBelowDepth(fXMLDOMDocument, kMaxKeptXmlDepth);
+  if (dropped == 0) return;
+  const std::string what =
+      source.empty() ? std::string("The settings text") : fmt::format("The settings file \"{}\"", source);
+  TCommonMessageManager::WriteWarning(fmt::format(
+      "{} nests elements deeper than {} levels; the {} elements below that depth were dropped.", what,
+      kMaxKeptXmlDepth, dropped));
 }
 
 void TXMLOptionsReaderWriter::ReloadIfChanged() {
@@ -150,6 +172,8 @@ void TXMLOptionsReaderWriter::Assign(std::string_view xmlString) {
   fCurrentXMLNode = {};
   if (!fXMLDOMDocument.load_buffer(xmlString.data(), xmlString.size(), kXmlParseOptions, pugi::encoding_utf8))
     fXMLDOMDocument.reset();
+  else
+    BoundNesting({});
 }
 
 std::string TXMLOptionsReaderWriter::GetXMLString(bool lineBreak, std::string_view tagName) const {
@@ -387,9 +411,30 @@ void TXMLOptionsReaderWriter::ReportConvertError(std::string_view varName, const
                   error.Message(), varName));
 }
 
+void TXMLOptionsReaderWriter::SetPrivateFile(bool privateFile, bool ownFolder) {
+  fPrivateFile = privateFile;
+  fOwnFolder = privateFile && ownFolder;
+}
+
+void TXMLOptionsReaderWriter::TightenPrivateFiles() {
+  RestrictToOwner(fXMLFileName);
+  for (int number = 0; number < fNumberOfBackupFiles; ++number)
+    RestrictToOwner(TFile::GetBackupFileName(fXMLFileName, number));
+}
+
+void TXMLOptionsReaderWriter::CreateFolder(const std::string& folder) {
+  const bool existed = DirectoryExistsNT(folder);
+  CreateFolderPath(folder);
+  // A new folder holds nothing yet when it is tightened; the file is made
+  // private from the start. A folder the user chose keeps its permissions.
+  if (fPrivateFile && (!existed || fOwnFolder)) RestrictToOwner(folder);
+}
+
 void TXMLOptionsReaderWriter::Save(bool backUp) {
   if (fXMLStream >= 0) platform::CloseFile(fXMLStream);
   fXMLStream = -1;
+  // Before it is kept aside or copied to a backup, which take its permissions.
+  if (fPrivateFile) RestrictToOwner(fXMLFileName);
   if (!SetCorruptFileAside()) return;
   if (backUp && fNumberOfBackupFiles > 0 && FileExists(fXMLFileName)) {
     try {
@@ -399,9 +444,11 @@ void TXMLOptionsReaderWriter::Save(bool backUp) {
                                                              fXMLFileName, error.Message()));
     }
   }
+  // Copies made before the file was private, or by an older version.
+  if (fPrivateFile) TightenPrivateFiles();
   const std::string folder = ParentFolder(fXMLFileName);
   try {
-    if (!folder.empty()) CreateFolderPath(folder);
+    if (!folder.empty()) CreateFolder(folder);
   } catch (const EOSError& error) {
     const std::string parts[] = {FormatPlaceholders(Translate("Error during directory creation: \"{0}\"."), folder),
                                  error.Message(),
@@ -415,7 +462,8 @@ void TXMLOptionsReaderWriter::Save(bool backUp) {
     declaration.append_attribute("encoding") = "UTF-8";
   }
   const unsigned flags = fXMLIndent ? pugi::format_indent : pugi::format_raw;
-  if (const std::uint32_t error = ReplaceFileContent(fXMLFileName, XMLDocumentText(fXMLDOMDocument, "  ", flags));
+  if (const std::uint32_t error =
+          ReplaceFileContent(fXMLFileName, XMLDocumentText(fXMLDOMDocument, "  ", flags), fPrivateFile);
       error != platform::winerror::ERROR_SUCCESS) {
     const std::string message = Format(Translate("An error occurred while saving file \"%s\"."), {fXMLFileName}) +
                                 " " + platform::SystemErrorText(error);

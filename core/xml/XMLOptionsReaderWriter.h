@@ -38,6 +38,11 @@ class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOption
   [[nodiscard]] bool GetUseCDATA() const noexcept { return fUseCDATA; }
   void SetUseCDATA(bool value);
   [[nodiscard]] int GetNumberOfBackupFiles() const noexcept { return fNumberOfBackupFiles; }
+  // A private file holds secrets (stored logins): a save leaves it, its
+  // backups, a kept unreadable copy and the file written beside it readable
+  // by their owner only (0600), in a folder it makes 0700. With ownFolder the
+  // folder is the program's own, and an existing one is tightened to 0700 too.
+  void SetPrivateFile(bool privateFile, bool ownFolder);
   // The parser's reason when the last load failed; empty otherwise.
   [[nodiscard]] const std::string& GetLastXMLParseError() const noexcept { return fLastXMLParseError; }
   // Where an unreadable file was kept before it was overwritten; empty when
@@ -87,7 +92,13 @@ class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOption
   void Clear();
   void Load();
   void ReloadIfChanged();
+  // Drops elements nested deeper than the options keep, with one log line
+  // naming the source (the file; empty for a text).
+  void BoundNesting(std::string_view source);
   void Save(bool backUp);
+  // Takes the permissions of group and others from the file and its backups.
+  void TightenPrivateFiles();
+  void CreateFolder(const std::string& folder);
   bool SetCorruptFileAside();
   // Raises the first text with RaiseFileWriteError, else logs the second as an error.
   void ReportWriteError(const std::string& raisedText, const std::string& loggedText, const std::exception* inner);
@@ -115,6 +126,8 @@ class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOption
   double fLastReadAppVersion = 0;
   // The bound file exists but did not parse; it is set aside before a save.
   bool fFileUnreadable = false;
+  bool fPrivateFile = false;
+  bool fOwnFolder = false;
   std::string fCorruptFileCopyName;
 };
 

@@ -1,9 +1,14 @@
 #include "core/xml/XMLOptionsReaderWriter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/files/File.h"
 #include "core/logging/ErrorDialog.h"
@@ -14,6 +19,7 @@
 #include "core/xml/OptionKeys.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/PersistentCollection.h"
+#include "core/xml/XMLNesting.h"
 #include "tests/PathsTesting.h"
 #include "tests/TestMessageHandler.h"
 #include "tests/TestSupport.h"
@@ -177,6 +183,56 @@ TEST(XMLOptionsReaderWriterTest, ReadsBackEqualAndKeepsUnknownElements) {
     EXPECT_EQ(read->Items->At(1)->Name, "n1");
     EXPECT_TRUE(XmlLintAccepts(path));
   }
+}
+
+// Elements nested far deeper than any setting (a damaged or hand-made file)
+// are dropped below a bound with one log line; what is saved then stays about
+// the size of what was read, and nothing recurses per level.
+TEST(XMLOptionsReaderWriterTest, DeeplyNestedUnknownElementsAreCutAndTheSaveStaysSmall) {
+  const testing::TTemporaryFolder folder;
+  const std::string path = folder / "Settings.xml";
+  for (const std::size_t depth : {3000U, 200000U}) {
+    SCOPED_TRACE(depth);
+    std::string deep;
+    for (std::size_t i = 0; i < depth; ++i) deep += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) deep += "</a>";
+    const std::string read = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GlobalOptions>\n  <MaximumThreads>3"
+                             "</MaximumThreads>\n  <Future>" + deep + "</Future>\n</GlobalOptions>\n";
+    TFile::WriteAllBytes(path, read);
+
+    const auto log = New<testing::TTestMessageHandler>();
+    log->SetMessageLevel(TMessageLevel::mlWarning);
+    TMessageManager::Enregister(log);
+    {
+      auto store = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, true, 0);
+      std::int32_t threads = 0;
+      EXPECT_TRUE(store->ReadInteger("MaximumThreads", threads));
+      EXPECT_EQ(threads, 3);
+      store->WriteInteger("MaximumThreads", 4);
+      store->EnsureWriteSettings(false);
+    }
+    TMessageManager::Clear();
+    const std::string saved = ReadFile(path);
+    ASSERT_LE(saved.size(), 2 * read.size());
+    const std::vector<std::string> messages = log->Messages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+    EXPECT_NE(saved.find("<MaximumThreads>4</MaximumThreads>"), std::string::npos);
+    std::size_t kept = 0;
+    for (std::size_t at = saved.find("<a>"); at != std::string::npos; at = saved.find("<a>", at + 1)) ++kept;
+    // GlobalOptions and Future take the first two levels.
+    EXPECT_EQ(kept + 1, kMaxKeptXmlDepth - 2) << "the last level is an empty element";
+    EXPECT_TRUE(XmlLintAccepts(path));
+  }
+  // A text given to the store is bounded alike.
+  auto store = New<TXMLOptionsReaderWriter>("", "GlobalOptions");
+  std::string deep;
+  for (std::size_t i = 0; i < 100000; ++i) deep += "<a>";
+  for (std::size_t i = 0; i < 100000; ++i) deep += "</a>";
+  store->Assign("<GlobalOptions>" + deep + "</GlobalOptions>");
+  std::size_t depth = 0;
+  for (pugi::xml_node node = store->Document().document_element(); node; node = node.first_child()) ++depth;
+  EXPECT_EQ(depth, kMaxKeptXmlDepth);
 }
 
 TEST(XMLOptionsReaderWriterTest, CollectionOverwriteAndBooleanPosition) {
@@ -404,6 +460,72 @@ TEST(XMLOptionsReaderWriterTest, ASavedLinkStaysALinkAndTheFileKeepsItsPermissio
   EXPECT_EQ(std::filesystem::status(real).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_FALSE(std::filesystem::exists(real + ".saving"));
+}
+
+std::uint32_t ModeOf(const std::string& path) {
+  return static_cast<std::uint32_t>(std::filesystem::status(path).permissions()) & 0777;
+}
+
+// The mask of a usual desktop session, whatever the test runner's is.
+class TScopedUmask {
+ public:
+  explicit TScopedUmask(mode_t mask) : fPrevious(::umask(mask)) {}
+  ~TScopedUmask() { ::umask(fPrevious); }
+  TScopedUmask(const TScopedUmask&) = delete;
+  TScopedUmask& operator=(const TScopedUmask&) = delete;
+
+ private:
+  mode_t fPrevious;
+};
+
+// A private settings file (it holds the stored logins) is its owner's alone
+// after a save, and so is everything the save leaves beside it.
+TEST(XMLOptionsReaderWriterTest, APrivateFileAndWhatASaveLeavesBesideItAreTheOwnersAlone) {
+  const TScopedUmask umask(022);
+  const auto makeFile = [](const std::string& path, const std::string& content, std::uint32_t mode) {
+    TFile::WriteAllBytes(path, content);
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
+  };
+  const std::string settings = R"(<?xml version="1.0"?><GlobalOptions><MaximumThreads>1</MaximumThreads></GlobalOptions>)";
+  struct Case {
+    const char* name;
+    bool folderExists;
+    bool ownFolder;
+    // Files made before the save, as name in the folder to content.
+    std::vector<std::pair<std::string, std::string>> before;
+    std::uint32_t folderMode;
+  };
+  const Case cases[] = {
+      {"the first save makes the folder", false, true, {}, 0700},
+      {"a folder of the user's keeps its mode", true, false, {{"Settings.xml", settings}}, 0755},
+      {"the program's own folder is tightened", true, true, {{"Settings.xml", settings}}, 0700},
+      {"backups, old and new", true, false,
+       {{"Settings.xml", settings}, {"Settings.bak0.xml", settings}, {"Settings.bak1.xml", settings}}, 0755},
+      {"a file left beside by an earlier save", true, false, {{"Settings.xml.saving", "old"}}, 0755},
+      {"an unreadable file kept aside", true, false, {{"Settings.xml", "no XML"}}, 0755},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const testing::TTemporaryFolder root;
+    const std::string folder = root / "config/Tolvane";
+    const std::string path = folder + "/Settings.xml";
+    if (test.folderExists) {
+      std::filesystem::create_directories(folder);
+      std::filesystem::permissions(folder, static_cast<std::filesystem::perms>(0755));
+    }
+    for (const auto& [name, content] : test.before) makeFile(folder + "/" + name, content, 0644);
+
+    auto store = New<TXMLOptionsReaderWriter>(path, "GlobalOptions", false, false, 2);
+    store->SetPrivateFile(true, test.ownFolder);
+    store->WriteInteger("MaximumThreads", 3);
+    store->EnsureWriteSettings(true);
+
+    ASSERT_NE(ReadFile(path).find("<MaximumThreads>3</MaximumThreads>"), std::string::npos);
+    EXPECT_EQ(ModeOf(folder), test.folderMode);
+    EXPECT_EQ(ModeOf(root / "config"), 0755U) << "folders above are no business of the options";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      EXPECT_EQ(ModeOf(entry.path()), 0600U) << entry.path().filename();
+  }
 }
 
 TEST(XMLOptionsReaderWriterTest, OverriddenKeyChangesTheStoredText) {

@@ -6,6 +6,7 @@
 
 #include "core/paths/FolderUtils.h"
 #include "core/text/StringUtils.h"
+#include "core/xml/XMLNesting.h"
 #include "core/xml/XmlValueText.h"
 
 namespace qel {
@@ -167,13 +168,13 @@ pugi::xml_node TQELXMLDomElement::CreateChildElement(pugi::xml_node node, std::s
 }
 
 void TQELXMLDomElement::RemoveAllChildren(pugi::xml_node node) {
-  while (pugi::xml_node last = node.last_child()) node.remove_child(last);
+  while (pugi::xml_node last = node.last_child()) RemoveNodeTree(last);
 }
 
 void TQELXMLDomElement::RemoveLastChildByName(pugi::xml_node node, std::string_view name) {
   for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
     if (child.type() == pugi::node_element && SameName(child.name(), name)) {
-      node.remove_child(child);
+      RemoveNodeTree(child);
       return;
     }
 }

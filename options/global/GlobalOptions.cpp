@@ -94,6 +94,16 @@ void DeleteElementPath(IOptionsReaderWriter& store, std::string_view path) {
   if (parents.Entered()) store.DeleteOption(nested ? path.substr(last + 1) : path);
 }
 
+// True when the file lies directly in the program's application-data folder.
+bool LiesInProgramFolder(const std::string& file) {
+  try {
+    const std::string folder = TPath::ExcludeTrailingPathDelimiter(TPath::GetAppDataPath());
+    return !folder.empty() && std::filesystem::path(file).parent_path() == std::filesystem::path(folder);
+  } catch (const Exception&) {
+    return false;  // no application-data folder at all
+  }
+}
+
 // True when the file lies inside the folder, with links and ".." resolved.
 bool LiesInsideFolder(const std::string& file, const std::string& folder) {
   if (file.empty() || folder.empty()) return false;
@@ -283,6 +293,9 @@ std::shared_ptr<IOptionsReaderWriter> TQelGlobalOptions::CreateReaderWriter() {
                                             fNumberOfBackupFiles, fXMLIndent);
   if (fOnConvertException) store->SetOnConvertException(fOnConvertException);
   store->SetClearCollectionsOnReading(fClearCollectionsOnReading);
+  // The options hold stored logins: their file is the user's alone, and so is
+  // the program's own folder when the file lies there.
+  store->SetPrivateFile(true, LiesInProgramFolder(fXMLFileName));
   return store;
 }
 

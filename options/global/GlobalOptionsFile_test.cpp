@@ -9,10 +9,12 @@
 #include "core/localization/Localization.h"
 #include "core/logging/ErrorDialog.h"
 #include "core/paths/FolderUtils.h"
+#include "core/paths/Path.h"
 #include "core/text/DateTimeConvert.h"
 #include "core/text/OptionScrambler.h"
 #include "core/xml/OptionKeys.h"
 #include "options/global/GlobalOptionsTesting.h"
+#include "tests/PathsTesting.h"
 #include "tests/TestSupport.h"
 
 namespace qel::testing {
@@ -246,6 +248,37 @@ TEST_F(GlobalOptionsTest, BackupsRotateNewestFirst) {
     std::filesystem::remove(SettingsPath());
     for (int number = 0; number < 4; ++number) std::filesystem::remove(backup(number));
   }
+}
+
+// The options file holds the stored logins: a save leaves it and its backups
+// readable by the user alone, and the program's own folder too, also when an
+// earlier version made them readable by everyone.
+TEST_F(GlobalOptionsTest, TheFileAndTheProgramsFolderAreTheUsersAlone) {
+  const auto modeOf = [](const std::string& path) {
+    return static_cast<std::uint32_t>(std::filesystem::status(path).permissions()) & 0777;
+  };
+  const TScopedEnvironment configHome("XDG_CONFIG_HOME", fFolder / "config");
+  TPath::InvalidateCommonAppDataPath();
+  const std::string programFolder = TPath::ExcludeTrailingPathDelimiter(TPath::GetAppDataPath());
+  const std::string userFolder = fFolder / "mine";
+  for (const std::string& folder : {programFolder, userFolder}) {
+    SCOPED_TRACE(folder);
+    const std::string path = folder + "/Settings.xml";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, static_cast<std::filesystem::perms>(0755));
+    TFile::WriteAllBytes(path, "<?xml version=\"1.0\"?>\n<GlobalOptions><Count>1</Count></GlobalOptions>\n");
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(0644));
+
+    auto options = New<TSampleOptions>(TGlobalOptionsConfig::Create(path, TSaveBeforeDestroy::sbdNever, 1, true));
+    options->Count = 2;
+    options->WriteOptions();
+    EXPECT_THAT(ReadText(path), HasSubstr("<Count>2</Count>"));
+    EXPECT_EQ(modeOf(path), 0600U);
+    EXPECT_EQ(modeOf(TFile::GetBackupFileName(path, 0)), 0600U);
+    // Only the program's own folder is the program's to restrict.
+    EXPECT_EQ(modeOf(folder), folder == programFolder ? 0700U : 0755U);
+  }
+  TPath::InvalidateCommonAppDataPath();
 }
 
 TEST_F(GlobalOptionsTest, AppVersionChangedSeesTheStoredProgramVersion) {

@@ -17,13 +17,18 @@
 #include "core/CommandLine.h"
 #include "core/Core.h"
 #include "core/paths/Path.h"
+#include "core/logging/SecretMask.h"
 #include "core/registry/RegUtils.h"
+#include "core/security/OpenSslCryptProvider.h"
+#include "core/streams/TextCipher.h"
 #include "filters/ContentExpressions.h"
 #include "filters/FilterTesting.h"
 #include "filters/MultiExpression.h"
 #include "filters/StringExpression.h"
 #include "filters/WildcardPattern.h"
+#include "options/locator/ServiceLocator.h"
 #include "options/product/ProductOptionsSlots.h"
+#include "options/product/UserLoginsKey.h"
 #include "platform/RegistryTesting.h"
 #include "tests/PathsTesting.h"
 
@@ -198,6 +203,32 @@ TEST_F(ProductOptionsTest, FilesBelowVersion45GetTheProductsFileGroups) {
     EXPECT_FALSE(options->InitialSettings());
     EXPECT_EQ(GroupCaptions(*options->GetFileTypes()), test.Captions);
   }
+}
+
+// A stored login made under another logins key (an administrator set a new
+// one) neither stops the options from being read nor leaves the file on save.
+TEST_F(ProductOptionsTest, ALoginUnderAnotherKeyIsReadAroundAndKeptOnSave) {
+  qel::TQelGlobalContainer::RegisterType<qel::ICryptProvider, qel::TOpenSslCryptProvider>();
+  qel::TQelGlobalContainer::Build();
+  const std::string foreign = qel::EncryptText("old-Pa55", "{00000000-0000-0000-0000-000000000002}");
+  std::shared_ptr<TGlobalOptions> options;
+  ASSERT_NO_THROW(options = ReadSettingsFile(
+                      "Version=\"4\" AppVersion=\"5.0\"",
+                      "  <DriveListPanelHeight>120</DriveListPanelHeight>\n  <UserLogins><Item><Key>smb://old|alice</Key>"
+                      "<Value>" + foreign + "</Value></Item><Item><Key>smb://new|bob</Key><Value>" +
+                          qel::EncryptText("new-Pa55", qel::kDefaultUserLoginsKey) +
+                          "</Value></Item></UserLogins>\n"));
+  EXPECT_EQ(options->GetProperty("DriveListPanelHeight", true), qel::TOptionValue(std::int64_t{120}));
+  std::string password;
+  EXPECT_TRUE(options->GetUserLogins()->TryGetValue("smb://new|bob", password));
+  EXPECT_EQ(password, "new-Pa55");
+  EXPECT_FALSE(options->GetUserLogins()->ContainsKey("smb://old|alice"));
+
+  options->WriteOptions();
+  const std::string saved = ReadProductTestFile(options->GetXMLFileName());
+  EXPECT_THAT(saved, HasSubstr("<Key>smb://old|alice</Key>"));
+  EXPECT_THAT(saved, HasSubstr(foreign));
+  qel::UnregisterSecret("new-Pa55");
 }
 
 TEST_F(ProductOptionsTest, FileTypesAreReadInCaptionOrderAlsoAfterAnAppendedGroup) {
