@@ -5,17 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 
-#include "core/threading/ThreadingTestSupport.h"
-#include "enumerators/FileSystemEnumeratorTesting.h"
-#include "model/results/AssocSizeArrayTesting.h"
-#include "ntfs/roots/FileChangeMftRoot.h"
 #include "ntfs/roots/FileChangeTesting.h"
-#include "ntfs/roots/MftRootTesting.h"
-#include "ntfs/roots/MftRoots.h"
 
 namespace qel {
 namespace {
@@ -35,36 +28,20 @@ struct TReturnCase {
 
 void PrintTo(const TReturnCase& change, std::ostream* out) { *out << change.Name; }
 
-// A root over top/ as the registry makes it, with automatic updates on as
-// the program's default, filled and watching: top/t1.txt, top/sub/s1.txt.
+// A root over top/ as the registry makes it, filled and watching:
+// top/t1.txt, top/sub/s1.txt.
 class FileChangeMftRootFolderReturnTest : public ::testing::TestWithParam<TReturnCase> {
  protected:
   void SetUp() override {
     fs::create_directories(Top() / "sub");
     WriteReturnFile(Top() / "t1.txt");
     WriteReturnFile(Top() / "sub" / "s1.txt");
-    fOptions.Options().SetDefaultValueAutomaticUpdates(true);
-    fRoot = std::dynamic_pointer_cast<TFileChangeMftRoot>(fRoots->CreateRootIfNotExists(Top().string(), true));
-    ASSERT_NE(fRoot, nullptr);
-    fRoot->Scan();
-    ASSERT_TRUE(testing::WaitForFillEnd(*fRoot));
-    ASSERT_TRUE(testing::WaitUntil([&] { return fRoot->IsChangeWatchSet(); }));
-  }
-  void TearDown() override { fRoots->Dispose(); }
-
-  [[nodiscard]] fs::path Top() const { return fFolder.Path() / "top"; }
-  [[nodiscard]] bool ClaimsUpdates() const { return HasState(fRoot->GetState(), rsAutomaticUpdates); }
-  // Filled again, watching, and holding what the disk holds.
-  [[nodiscard]] bool FollowsTheDisk() const {
-    return ClaimsUpdates() && fRoot->IsChangeWatchSet() && !HasState(fRoot->GetState(), rsScanning) &&
-           testing::IndexTree(*fRoot) == testing::DiskTree(Top());
+    fLive.Start();
   }
 
-  testing::TScopedSizeArrayOptions fOptions;
-  testing::TScopedFileSystemEnumerators fEnumerators;
-  tolvane::testing::TTemporaryFolder fFolder;
-  const std::shared_ptr<TMftRoots> fRoots = New<TMftRoots>();
-  std::shared_ptr<TFileChangeMftRoot> fRoot;
+  [[nodiscard]] fs::path Top() const { return fLive.Top(); }
+
+  testing::TLiveRegistryRoot fLive;
 };
 
 // While the folder is gone the root claims no live updates, and nothing
@@ -72,22 +49,22 @@ class FileChangeMftRootFolderReturnTest : public ::testing::TestWithParam<TRetur
 // Once the folder is back the root is filled again and follows it.
 TEST_P(FileChangeMftRootFolderReturnTest, TheRootWaitsForItsFolderAndFollowsItAgain) {
   const fs::path away = GetParam().Away(Top());
-  EXPECT_TRUE(testing::WaitUntil([&] { return !ClaimsUpdates() && !fRoot->IsWatchingChanges(); }));
+  EXPECT_TRUE(testing::WaitUntil([&] { return !fLive.ClaimsUpdates() && !fLive.Root().IsWatchingChanges(); }));
   if (!away.empty()) {
     WriteReturnFile(away / "while-away.txt");
     testing::WaitUntil([] { return false; }, 300ms);
-    EXPECT_FALSE(testing::IndexTree(*fRoot).contains("while-away.txt"));
+    EXPECT_FALSE(testing::IndexTree(fLive.Root()).contains("while-away.txt"));
   }
 
   GetParam().Back(Top(), away);
-  EXPECT_TRUE(testing::WaitUntil([&] { return FollowsTheDisk(); }));
-  EXPECT_THAT(testing::IndexTree(*fRoot), ::testing::ContainerEq(testing::DiskTree(Top())));
+  EXPECT_TRUE(fLive.SettlesWithin(testing::kGenerousWait));
+  EXPECT_THAT(testing::IndexTree(fLive.Root()), ::testing::ContainerEq(testing::DiskTree(Top())));
 
   fs::create_directory(Top() / "after");
   WriteReturnFile(Top() / "after" / "a1.txt");
   WriteReturnFile(Top() / "after-return.txt");
-  EXPECT_TRUE(testing::WaitUntil([&] { return FollowsTheDisk(); }));
-  EXPECT_THAT(testing::IndexTree(*fRoot), ::testing::ContainerEq(testing::DiskTree(Top())));
+  EXPECT_TRUE(fLive.SettlesWithin(testing::kGenerousWait));
+  EXPECT_THAT(testing::IndexTree(fLive.Root()), ::testing::ContainerEq(testing::DiskTree(Top())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
