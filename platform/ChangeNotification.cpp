@@ -25,6 +25,10 @@ std::string WatchedFolderWithoutDelimiter(std::string folder) {
 // of files that were unlinked while open (temporary files) are left out.
 constexpr std::uint32_t kSubFolderWatchFlags = IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 constexpr std::uint32_t kModifiedEvents = IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE | IN_ACCESS;
+// The watched folder tells when it is moved itself; a move of a folder above
+// it is found by looking at its path now and then.
+constexpr std::uint32_t kWatchedFolderFlags = IN_ONLYDIR | IN_EXCL_UNLINK | IN_MOVE_SELF;
+constexpr std::chrono::milliseconds kFolderCheckInterval{500};
 
 }  // namespace
 
@@ -58,6 +62,7 @@ TChangeWatchState TChangeWatch::Start() {
     return fState;
   }
   fDevice = status.Device;
+  fInode = status.Inode;
   fHandle = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fHandle < 0) {
     const int error = errno;
@@ -65,13 +70,14 @@ TChangeWatchState TChangeWatch::Start() {
     return fState;
   }
   fState = TChangeWatchState::Watching;
-  const int root = fAdder(fHandle, fFolder, fMasks.Watch | IN_ONLYDIR | IN_EXCL_UNLINK);
+  const int root = fAdder(fHandle, fFolder, fMasks.Watch | kWatchedFolderFlags);
   if (root < 0) {
     End(-root == ENOSPC ? TChangeWatchState::LimitReached : TChangeWatchState::CannotOpen, WinErrorFromErrno(-root));
     return fState;
   }
   fRootWatch = root;
   fFolders.Set(root, fFolder);
+  fNextFolderCheck = std::chrono::steady_clock::now() + kFolderCheckInterval;
   if (fRecursive) WatchTree(fFolder, nullptr, nullptr);
   return fState;
 }
@@ -104,6 +110,8 @@ bool TChangeWatch::WatchTree(const std::string& top, std::vector<TChangeRecord>*
           End(TChangeWatchState::LimitReached, WinErrorFromErrno(ENOSPC));
           return false;
         }
+        // Renamed since it was listed: the rename, read later, sets its watch.
+        if (-descriptor == ENOENT || -descriptor == ENOTDIR) fUnwatched.insert(std::move(path));
         continue;
       }
       if (seen != nullptr) seen->insert(descriptor);
@@ -122,10 +130,26 @@ void TChangeWatch::Wait(std::chrono::milliseconds timeout, std::vector<TChangeRe
     return;
   }
   pollfd request{fHandle, POLLIN, 0};
-  if (::poll(&request, 1, waitMs) > 0) ReadOnce(records);
+  if (::poll(&request, 1, waitMs) > 0)
+    ReadOnce(records);
+  else
+    CheckWatchedFolder(records);
   // The partner of an old name read in an earlier wake-up would have been
   // read by now.
   if (fPendingMove && fPendingMove->WakeUp < wakeUp) FlushPendingMove(records);
+}
+
+void TChangeWatch::CheckWatchedFolder(std::vector<TChangeRecord>& records) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < fNextFolderCheck) return;
+  fNextFolderCheck = now + kFolderCheckInterval;
+  TFileStatus status;
+  if (QueryFileStatus(fFolder, true, status) == 0 && status.Device == fDevice && status.Inode == fInode) return;
+  // A folder above it was moved or renamed, or another folder took its
+  // place: changes read from now on would be told under a path that names
+  // another folder, or nothing.
+  FlushPendingMove(records);
+  End(TChangeWatchState::Ended, winerror::ERROR_FILE_NOT_FOUND);
 }
 
 void TChangeWatch::ReadOnce(std::vector<TChangeRecord>& records) {
@@ -165,6 +189,11 @@ void TChangeWatch::HandleEvent(int descriptor, std::uint32_t mask, std::uint32_t
     }
     return;
   }
+  if (descriptor == fRootWatch && (mask & IN_MOVE_SELF) != 0) {
+    FlushPendingMove(records);
+    End(TChangeWatchState::Ended, winerror::ERROR_FILE_NOT_FOUND);
+    return;
+  }
   // Events of a folder itself (its attributes, its deletion) are told by its
   // parent's watch.
   if (name.empty()) return;
@@ -188,6 +217,7 @@ void TChangeWatch::HandleEvent(int descriptor, std::uint32_t mask, std::uint32_t
   else if ((mask & IN_CREATE) != 0)
     Appeared(path, isFolder, IN_CREATE, records);
   else if ((mask & IN_DELETE) != 0) {
+    if (isFolder) (void)TakeUnwatched(path);
     if (fMasks.Reports(IN_DELETE, isFolder)) Emit(records, {TChangeKind::Removed, path, {}, isFolder});
   } else if (fMasks.Reports(mask & kModifiedEvents, isFolder))
     Emit(records, {TChangeKind::Modified, path, {}, isFolder});
@@ -200,21 +230,77 @@ void TChangeWatch::HandleMovedTo(const std::string& path, bool folder, std::uint
     Appeared(path, folder, IN_MOVED_TO, records);
     return;
   }
-  std::string oldPath = std::move(fPendingMove->Path);
+  const std::string oldPath = std::move(fPendingMove->Path);
   fPendingMove.reset();
+  const bool oldWatched = folder && fFolders.Holds(oldPath);
   if (folder) fFolders.Move(oldPath, path);
-  if (fMasks.Reports(IN_MOVED_TO, folder)) Emit(records, {TChangeKind::Renamed, path, std::move(oldPath), folder});
+  if (fMasks.Reports(IN_MOVED_TO, folder)) Emit(records, {TChangeKind::Renamed, path, oldPath, folder});
+  if (folder && fRecursive) FollowRenamedFolder(oldPath, path, oldWatched, records);
+}
+
+void TChangeWatch::FollowRenamedFolder(const std::string& oldPath, const std::string& newPath, bool oldWatched,
+                                       std::vector<TChangeRecord>& records) {
+  std::vector<std::string> unwatched;
+  for (const auto& folder : TakeUnwatched(oldPath))
+    if (folder != oldPath) unwatched.push_back(newPath + folder.substr(oldPath.size()));
+  const int descriptor = fAdder(fHandle, newPath, fMasks.Watch | kSubFolderWatchFlags);
+  if (descriptor < 0) {
+    if (-descriptor == ENOSPC) {
+      End(TChangeWatchState::LimitReached, WinErrorFromErrno(ENOSPC));
+      return;
+    }
+    // Renamed again already: that rename, read later, sets the watch.
+    if (-descriptor == ENOENT || -descriptor == ENOTDIR) fUnwatched.insert(newPath);
+  } else {
+    // The watch that followed the old name normally answers to the new one.
+    const std::string* watched = fFolders.PathOf(descriptor);
+    const bool followed = oldWatched && watched != nullptr && *watched == newPath;
+    if (!followed) {
+      // The old name was taken by another folder before its watch was set:
+      // what was told under it is taken back.
+      if (oldWatched) {
+        if (fMasks.Reports(IN_DELETE, true)) Emit(records, {TChangeKind::Removed, newPath, {}, true});
+        if (fMasks.Reports(IN_CREATE, true)) Emit(records, {TChangeKind::Added, newPath, {}, true});
+      }
+      // Unwatched until now (or listed under the new name before the rename
+      // replaced it): what it holds is reported after the rename.
+      fFolders.Set(descriptor, newPath);
+      if (!WatchTree(newPath, &records, nullptr)) return;
+    }
+  }
+  for (const auto& folder : unwatched)
+    if (fState == TChangeWatchState::Watching) WatchFolder(folder, records);
+}
+
+std::vector<std::string> TChangeWatch::TakeUnwatched(const std::string& path) {
+  std::vector<std::string> taken;
+  if (const auto self = fUnwatched.find(path); self != fUnwatched.end()) {
+    taken.push_back(*self);
+    fUnwatched.erase(self);
+  }
+  const std::string below = JoinWatchedPath(path, "");
+  for (auto it = fUnwatched.lower_bound(below); it != fUnwatched.end() && it->starts_with(below);) {
+    taken.push_back(*it);
+    it = fUnwatched.erase(it);
+  }
+  return taken;
 }
 
 void TChangeWatch::Appeared(const std::string& path, bool folder, std::uint32_t event,
                             std::vector<TChangeRecord>& records) {
   if (fMasks.Reports(event, folder)) Emit(records, {TChangeKind::Added, path, {}, folder});
-  if (!folder || !fRecursive) return;
+  if (folder && fRecursive) WatchFolder(path, records);
+}
+
+void TChangeWatch::WatchFolder(const std::string& path, std::vector<TChangeRecord>& records) {
   // The watch comes before the listing, so that nothing made in between is
   // missed; an entry made in between may be reported twice.
   const int descriptor = fAdder(fHandle, path, fMasks.Watch | kSubFolderWatchFlags);
   if (descriptor < 0) {
-    if (-descriptor == ENOSPC) End(TChangeWatchState::LimitReached, WinErrorFromErrno(ENOSPC));
+    if (-descriptor == ENOSPC)
+      End(TChangeWatchState::LimitReached, WinErrorFromErrno(ENOSPC));
+    else if (-descriptor == ENOENT || -descriptor == ENOTDIR)
+      fUnwatched.insert(path);
     return;
   }
   fFolders.Set(descriptor, path);
@@ -225,14 +311,18 @@ void TChangeWatch::FlushPendingMove(std::vector<TChangeRecord>& records) {
   if (!fPendingMove) return;
   TPendingMove moved = std::move(*fPendingMove);
   fPendingMove.reset();
-  if (moved.Folder)
+  if (moved.Folder) {
     for (const int descriptor : fFolders.TakeSubtree(moved.Path)) ::inotify_rm_watch(fHandle, descriptor);
+    (void)TakeUnwatched(moved.Path);
+  }
   if (fMasks.Reports(IN_MOVED_FROM, moved.Folder))
     Emit(records, {TChangeKind::Removed, std::move(moved.Path), {}, moved.Folder});
 }
 
 void TChangeWatch::Resynchronize() {
   if (!fRecursive) return;
+  // The walk finds every folder under the name it has now.
+  fUnwatched.clear();
   std::unordered_set<int> seen{fRootWatch};
   if (!WatchTree(fFolder, nullptr, &seen)) return;
   for (const int descriptor : fFolders.KeepOnly(seen)) ::inotify_rm_watch(fHandle, descriptor);
@@ -255,6 +345,7 @@ void TChangeWatch::Close() noexcept {
   fHandle = -1;
   fRootWatch = -1;
   fFolders.Clear();
+  fUnwatched.clear();
   fPendingMove.reset();
   if (fState == TChangeWatchState::Watching) fState = TChangeWatchState::Ended;
 }

@@ -7,6 +7,16 @@
 // into one rename, also across folders and across reads; a half without its
 // partner is a move out of the tree (removed) or into it (added). The walk
 // stays on the watched folder's file system.
+//
+// A folder may be renamed before its creation is read: its watch cannot be
+// set under the name the event gives. Such a folder is remembered by that
+// name and followed through the renames read after it; under the name it has
+// then, it gets its watch and what it holds is reported as added. A renamed
+// folder's watch is checked against its new name in the same way, so that a
+// name taken again at once by another folder does not keep the wrong watch.
+//
+// The watch ends when the watched folder itself goes: deleted, moved or
+// renamed (also through a folder above it), or unmounted.
 
 #include <chrono>
 #include <cstddef>
@@ -14,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -53,7 +64,8 @@ enum class TChangeWatchState : std::uint8_t {
   // max_user_instances for the first): the watch has ended, as a watch that
   // misses folders would miss their changes silently.
   LimitReached,
-  // The watched folder went away, or reading failed.
+  // The watched folder went away (deleted, moved, renamed, unmounted: the
+  // error is ERROR_FILE_NOT_FOUND), or reading failed.
   Ended,
 };
 
@@ -111,6 +123,20 @@ class TChangeWatch {
   void Appeared(const std::string& path, bool folder, std::uint32_t event, std::vector<TChangeRecord>& records);
   // The waiting old name was moved out of the tree.
   void FlushPendingMove(std::vector<TChangeRecord>& records);
+  // Sets the watch of a folder that appeared, and reports what it holds as
+  // added. A folder gone from that name already is remembered, so that its
+  // rename sets the watch.
+  void WatchFolder(const std::string& path, std::vector<TChangeRecord>& records);
+  // After the rename of a folder (oldWatched: a watch stood for the old
+  // name): the watch and the remembered folders below it follow the new name.
+  void FollowRenamedFolder(const std::string& oldPath, const std::string& newPath, bool oldWatched,
+                           std::vector<TChangeRecord>& records);
+  // The remembered folders at or below the path; taken out of the list.
+  [[nodiscard]] std::vector<std::string> TakeUnwatched(const std::string& path);
+  // Ends the watch when the watched folder's path no longer names the folder
+  // the watch was set on; looked at now and then while nothing is read (the
+  // watched folder's own move, deletion or unmount is told by its watch).
+  void CheckWatchedFolder(std::vector<TChangeRecord>& records);
   // Sets a watch on the folder and on every folder below it. With records,
   // the entries found are reported as added; with seen, the descriptors are
   // collected. False when the kernel refused a watch and the watch ended.
@@ -128,9 +154,14 @@ class TChangeWatch {
   int fHandle = -1;
   int fRootWatch = -1;
   std::uint64_t fDevice = 0;
+  std::uint64_t fInode = 0;
+  std::chrono::steady_clock::time_point fNextFolderCheck;
   TChangeWatchState fState = TChangeWatchState::NotStarted;
   std::uint32_t fError = 0;
   TWatchedFolders fFolders;
+  // Folders reported as added whose watch could not be set because the name
+  // was gone already (renamed before their creation was read), by that name.
+  std::set<std::string> fUnwatched;
   std::optional<TPendingMove> fPendingMove;
   std::uint64_t fWakeUps = 0;
   std::size_t fBufferBytes = 64 * 1024;

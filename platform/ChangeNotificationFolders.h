@@ -23,6 +23,8 @@ class TWatchedFolders {
   void Set(int descriptor, const std::string& path);
   // The folder of a watch descriptor; null when it is not known.
   [[nodiscard]] const std::string* PathOf(int descriptor) const;
+  // Whether a watch stands for the folder path.
+  [[nodiscard]] bool Holds(const std::string& path) const { return fDescriptors.contains(path); }
   // Drops a watch the kernel has ended. The path stays when a newer watch
   // holds it already (a folder deleted and made again before its old watch
   // ended).

@@ -8,10 +8,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/OsError.h"
 #include "tests/PathsTesting.h"
 
 namespace qel::platform {
@@ -247,6 +250,208 @@ TEST_F(ChangeWatchTest, TheWatchEndsWhenItsFolderGoes) {
   EXPECT_TRUE(WakeUntil(watch, records, [&] { return watch.State() != TChangeWatchState::Watching; }));
   EXPECT_EQ(watch.State(), TChangeWatchState::Ended);
 }
+
+// The paths a consumer of the records holds, relative to the tree, after
+// applying them in order: a removal takes what lies below, a rename carries
+// it along and replaces what the new name held.
+class TAppliedTree {
+ public:
+  explicit TAppliedTree(fs::path tree) : fTree(std::move(tree)) {
+    for (const auto& item : fs::recursive_directory_iterator(fTree)) fPaths.insert(Relative(item.path()));
+  }
+  void Apply(const std::vector<TChangeRecord>& records) {
+    for (const auto& record : records) {
+      const std::string path = Relative(record.Path);
+      if (record.Kind == TChangeKind::Added) fPaths.insert(path);
+      if (record.Kind == TChangeKind::Removed) TakeSubtree(path);
+      if (record.Kind == TChangeKind::Renamed) {
+        TakeSubtree(path);
+        const std::string oldPath = Relative(record.OldPath);
+        for (const auto& moved : TakeSubtree(oldPath)) fPaths.insert(path + moved.substr(oldPath.size()));
+      }
+    }
+  }
+  [[nodiscard]] const std::set<std::string>& Paths() const { return fPaths; }
+
+ private:
+  std::string Relative(const fs::path& path) const { return fs::relative(path, fTree).string(); }
+  std::vector<std::string> TakeSubtree(const std::string& path) {
+    std::vector<std::string> taken;
+    for (auto it = fPaths.begin(); it != fPaths.end();) {
+      if (*it == path || it->starts_with(path + "/")) {
+        taken.push_back(*it);
+        it = fPaths.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return taken;
+  }
+
+  fs::path fTree;
+  std::set<std::string> fPaths;
+};
+
+std::set<std::string> DiskTree(const fs::path& tree) {
+  std::set<std::string> paths;
+  for (const auto& item : fs::recursive_directory_iterator(tree)) paths.insert(fs::relative(item.path(), tree).string());
+  return paths;
+}
+
+// Wakes the watch until it has reported nothing for a few wake-ups.
+std::vector<TChangeRecord> CollectUntilQuiet(TChangeWatch& watch) {
+  std::vector<TChangeRecord> records;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  for (int quiet = 0; quiet < 4 && std::chrono::steady_clock::now() < deadline;) {
+    const std::size_t before = records.size();
+    watch.Wait(50ms, records);
+    quiet = records.size() == before ? quiet + 1 : 0;
+  }
+  return records;
+}
+
+struct TRaceCase {
+  const char* Name;
+  // Made before the watch starts; a name ending in '/' is a folder.
+  std::vector<std::string> Before;
+  // All done before the watch reads the first of its events.
+  std::function<void(const fs::path& tree)> Change;
+};
+
+void PrintTo(const TRaceCase& race, std::ostream* out) { *out << race.Name; }
+
+void WriteFiles(const fs::path& folder, int count) {
+  for (int file = 0; file < count; ++file) WriteTextFile(folder / ("f" + std::to_string(file)));
+}
+
+class ChangeWatchRaceTest : public ::testing::TestWithParam<TRaceCase> {
+ protected:
+  testing::TTemporaryFolder fTree;
+};
+
+// Folders that are renamed, or whose name is taken again, before the watch
+// reads their creation: what the records tell is what the disk holds, and
+// every folder is watched under the name it has, so that a file written in
+// it later is reported there.
+TEST_P(ChangeWatchRaceTest, EveryFolderEndsUpWatchedUnderItsName) {
+  for (const auto& entry : GetParam().Before) {
+    const fs::path path = fTree / entry;
+    fs::create_directories(entry.ends_with('/') ? path : path.parent_path());
+    if (!entry.ends_with('/')) WriteTextFile(path);
+  }
+  TChangeWatch watch(fTree.Path(), kNames, true);
+  ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
+  TAppliedTree applied(fTree.Path());
+  GetParam().Change(fTree.Path());
+  applied.Apply(CollectUntilQuiet(watch));
+  EXPECT_EQ(applied.Paths(), DiskTree(fTree.Path())) << "after the changes";
+
+  for (const auto& item : fs::recursive_directory_iterator(fTree.Path()))
+    if (item.is_directory()) WriteTextFile(item.path() / "later");
+  applied.Apply(CollectUntilQuiet(watch));
+  EXPECT_EQ(applied.Paths(), DiskTree(fTree.Path())) << "after a file was written in every folder";
+  EXPECT_EQ(watch.State(), TChangeWatchState::Watching);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, ChangeWatchRaceTest,
+    ::testing::Values(
+        TRaceCase{"FolderRenamedRightAfterItsFiles", {},
+                  [](const fs::path& tree) {
+                    fs::create_directory(tree / "d");
+                    WriteFiles(tree / "d", 5);
+                    fs::rename(tree / "d", tree / "e");
+                  }},
+        TRaceCase{"NestedFoldersRenamedRightAfterTheirCreation", {},
+                  [](const fs::path& tree) {
+                    fs::create_directories(tree / "d/s/t");
+                    WriteFiles(tree / "d/s/t", 2);
+                    WriteFiles(tree / "d/s", 2);
+                    fs::rename(tree / "d", tree / "e");
+                  }},
+        TRaceCase{"FolderRenamedTwice", {},
+                  [](const fs::path& tree) {
+                    fs::create_directory(tree / "d");
+                    WriteFiles(tree / "d", 2);
+                    fs::rename(tree / "d", tree / "e");
+                    fs::rename(tree / "e", tree / "g");
+                  }},
+        TRaceCase{"FolderRenamedThenTheFolderAboveIt", {"p/"},
+                  [](const fs::path& tree) {
+                    fs::create_directory(tree / "p/d");
+                    WriteFiles(tree / "p/d", 2);
+                    fs::rename(tree / "p/d", tree / "p/e");
+                    fs::rename(tree / "p", tree / "q");
+                  }},
+        TRaceCase{"NameTakenAgainRightAfterTheRename", {},
+                  [](const fs::path& tree) {
+                    fs::create_directory(tree / "d");
+                    WriteTextFile(tree / "d/first");
+                    fs::rename(tree / "d", tree / "e");
+                    fs::create_directory(tree / "d");
+                    WriteTextFile(tree / "d/second");
+                  }},
+        TRaceCase{"FolderMovedIntoAFolderMadeAfterIt", {},
+                  [](const fs::path& tree) {
+                    fs::create_directory(tree / "d");
+                    WriteFiles(tree / "d", 2);
+                    fs::create_directory(tree / "x");
+                    fs::rename(tree / "d", tree / "x/d");
+                  }}),
+    [](const ::testing::TestParamInfo<TRaceCase>& info) { return std::string(info.param.Name); });
+
+struct TGoneCase {
+  const char* Name;
+  // Takes the watched folder tree/a/watched away; answers where a file
+  // written into that folder now lands, or nothing.
+  std::function<std::optional<fs::path>(const fs::path& tree)> Change;
+};
+
+void PrintTo(const TGoneCase& gone, std::ostream* out) { *out << gone.Name; }
+
+class ChangeWatchGoneTest : public ::testing::TestWithParam<TGoneCase> {
+ protected:
+  testing::TTemporaryFolder fTree;
+};
+
+// The path no longer names the watched folder: the watch ends, and nothing
+// written into the folder under its new name is told under the old one.
+TEST_P(ChangeWatchGoneTest, TheWatchEndsWhenItsPathNoLongerNamesIt) {
+  fs::create_directories(fTree / "a/watched");
+  TChangeWatch watch(fTree / "a/watched", kNames, true);
+  ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
+  if (const auto moved = GetParam().Change(fTree.Path())) WriteTextFile(*moved / "after");
+  std::vector<TChangeRecord> records;
+  EXPECT_TRUE(WakeUntil(watch, records, [&] { return watch.State() != TChangeWatchState::Watching; }));
+  EXPECT_EQ(watch.State(), TChangeWatchState::Ended);
+  EXPECT_EQ(watch.Error(), winerror::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(records, std::vector<TChangeRecord>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gone, ChangeWatchGoneTest,
+    ::testing::Values(TGoneCase{"Renamed",
+                                [](const fs::path& tree) -> std::optional<fs::path> {
+                                  fs::rename(tree / "a/watched", tree / "a/renamed");
+                                  return tree / "a/renamed";
+                                }},
+                      TGoneCase{"MovedAway",
+                                [](const fs::path& tree) -> std::optional<fs::path> {
+                                  fs::rename(tree / "a/watched", tree / "moved");
+                                  return tree / "moved";
+                                }},
+                      TGoneCase{"FolderAboveRenamed",
+                                [](const fs::path& tree) -> std::optional<fs::path> {
+                                  fs::rename(tree / "a", tree / "b");
+                                  return std::nullopt;
+                                }},
+                      TGoneCase{"DeletedAndMadeAgain",
+                                [](const fs::path& tree) -> std::optional<fs::path> {
+                                  fs::remove(tree / "a/watched");
+                                  fs::create_directory(tree / "a/watched");
+                                  return tree / "a/watched";
+                                }}),
+    [](const ::testing::TestParamInfo<TGoneCase>& info) { return std::string(info.param.Name); });
 
 // An adder that lets the kernel set only so many watches, then answers as
 // the kernel does at max_user_watches.

@@ -95,6 +95,7 @@ std::shared_ptr<TQelFileChangeMonitor> TFileChangeMftRoot::CreateChangeMonitor()
   monitor->SetOnWatchLimit([weak](TObject*) {
     if (const auto root = std::dynamic_pointer_cast<TFileChangeMftRoot>(weak.lock())) root->DropAutomaticUpdates();
   });
+  FollowFolderReturn(*monitor);
   return monitor;
 }
 

@@ -112,6 +112,13 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   [[nodiscard]] bool IsExcludedFromChanges(const std::string& pPath) const;
   // When the system refuses further watches.
   void DropAutomaticUpdates();
+  // When the root's own folder goes away and comes back
+  // (FileChangeMftRootFolderReturn.cpp): the monitor reports the end of its
+  // watch; the root stops claiming live updates until the folder is back,
+  // then it is filled again and follows changes as before.
+  void FollowFolderReturn(TQelFileChangeMonitor& pMonitor);
+  void WatchedFolderGone();
+  void WatchedFolderReturned();
 
   // Applying, under fApplyLock.
   void ApplyChange(const TFileChangeMonitorData& pChange);
@@ -139,6 +146,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   std::vector<std::string> fFileChangeExcludes;
   std::atomic<bool> fWatching{false};
   std::atomic<bool> fMonitorFreed{false};
+  // A wait for the root's folder to come back runs.
+  std::atomic<bool> fAwaitingFolder{false};
   // One state change at a time, so that a watch that fails at once cannot
   // drop rsAutomaticUpdates before the change that set it is stored.
   std::recursive_mutex fStateLock;

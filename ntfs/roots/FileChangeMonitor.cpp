@@ -111,6 +111,16 @@ void TQelFileChangeMonitor::SetOnWatchLimit(TNotifyEvent pOnWatchLimit) {
   fOnWatchLimit = std::move(pOnWatchLimit);
 }
 
+TNotifyEvent TQelFileChangeMonitor::GetOnFolderGone() const {
+  std::lock_guard lock(fLock);
+  return fOnFolderGone;
+}
+
+void TQelFileChangeMonitor::SetOnFolderGone(TNotifyEvent pOnFolderGone) {
+  std::lock_guard lock(fLock);
+  fOnFolderGone = std::move(pOnFolderGone);
+}
+
 void TQelFileChangeMonitor::SetWatchAdder(platform::TWatchAdder pWatchAdder) {
   std::lock_guard lock(fLock);
   fWatchAdder = std::move(pWatchAdder);
@@ -125,7 +135,8 @@ void TQelFileChangeMonitor::StartWatch() {
   if (fDirectory.empty()) return;
   fCancellationToken = New<TCancellationTokenEx>();
   fWorkItem = New<TQelFileChangeMonitorWorkItem>(fOnChange, fDirectory, fEventFilter, fCancellationToken,
-                                                 fRaiseEventsSynchronized, fRecursive, fOnWatchLimit, fWatchAdder);
+                                                 fRaiseEventsSynchronized, fRecursive, fOnWatchLimit, fOnFolderGone,
+                                                 fWatchAdder);
   TWorkerPool::GlobalInstance()->AddWorkItem(fWorkItem, TPriority::Normal);
 }
 

@@ -42,6 +42,11 @@ class TQelFileChangeMonitor {
   // so that the owner stops claiming live updates.
   [[nodiscard]] TNotifyEvent GetOnWatchLimit() const;
   void SetOnWatchLimit(TNotifyEvent pOnWatchLimit);
+  // Runs when the watched folder went away (deleted, renamed, moved,
+  // unmounted) and watching ended, or was missing when watching started, so
+  // that the owner stops claiming live updates.
+  [[nodiscard]] TNotifyEvent GetOnFolderGone() const;
+  void SetOnFolderGone(TNotifyEvent pOnFolderGone);
   // How a watch sets the watch of one folder; for tests.
   void SetWatchAdder(platform::TWatchAdder pWatchAdder);
 
@@ -63,6 +68,7 @@ class TQelFileChangeMonitor {
   bool fEnabled = false;
   bool fRaiseEventsSynchronized = true;
   TNotifyEvent fOnWatchLimit;
+  TNotifyEvent fOnFolderGone;
   platform::TWatchAdder fWatchAdder = platform::AddInotifyWatch;
   std::shared_ptr<TCancellationTokenEx> fCancellationToken;
   std::shared_ptr<TQelFileChangeMonitorWorkItem> fWorkItem;

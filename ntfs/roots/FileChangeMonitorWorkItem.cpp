@@ -7,8 +7,22 @@
 #include "core/Interfaces.h"
 #include "core/MainThreadQueue.h"
 #include "core/logging/Debug.h"
+#include "platform/FileSystem.h"
+#include "platform/OsError.h"
 
 namespace qel {
+
+namespace {
+
+// Nothing, or no folder, is found under the path.
+bool IsMissingFolder(const std::string& pPath) {
+  platform::TFileStatus status;
+  const std::uint32_t error = platform::QueryFileStatus(pPath, true, status);
+  if (error == 0) return !status.IsFolder();
+  return error == platform::winerror::ERROR_FILE_NOT_FOUND || error == platform::winerror::ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
 
 bool TFileChangeMonitorPathDataSlot::Hold(const std::shared_ptr<IPathData>& pPathData) {
   {
@@ -41,7 +55,7 @@ std::shared_ptr<IPathData> TFileChangeMonitorPathDataSlot::Get() const {
 TQelFileChangeMonitorWorkItem::TQelFileChangeMonitorWorkItem(
     TDirectoryChangeEvent pOnChange, std::string pDirectory, TPathChangeActions pEventFilter,
     const std::shared_ptr<ICancellationToken>& pCancellationToken, bool pRaiseEventsSynchronized, bool pRecursive,
-    TNotifyEvent pOnWatchLimit, platform::TWatchAdder pWatchAdder)
+    TNotifyEvent pOnWatchLimit, TNotifyEvent pOnFolderGone, platform::TWatchAdder pWatchAdder)
     : TBasicWorkItem(pCancellationToken),
       fDirectory(std::move(pDirectory)),
       fPathData(std::make_shared<TFileChangeMonitorPathDataSlot>()),
@@ -50,6 +64,7 @@ TQelFileChangeMonitorWorkItem::TQelFileChangeMonitorWorkItem(
       fRecursive(pRecursive),
       fRaiseEventsSynchronized(pRaiseEventsSynchronized),
       fOnWatchLimit(std::move(pOnWatchLimit)),
+      fOnFolderGone(std::move(pOnFolderGone)),
       fWatchAdder(std::move(pWatchAdder)) {
   // The handler holds the slot, not the work item, which may be gone by the
   // time the token is cancelled.
@@ -77,6 +92,7 @@ void TQelFileChangeMonitorWorkItem::Watch(const std::shared_ptr<IPathData>& pPat
   // is cancelled.
   while (WaitWhilePaused()) {
     ReportWatchLimit(*pPathData);
+    ReportFolderGone(*pPathData);
     pPathData->ProcessBuffer(kWakeUpInterval);
   }
 }
@@ -88,12 +104,31 @@ void TQelFileChangeMonitorWorkItem::ReportWatchLimit(const IPathData& pPathData)
       "TQelFileChangeMonitorWorkItem: the system allows no further folder watches (fs.inotify.max_user_watches), "
       "watching ends. Path: " +
       fDirectory);
-  if (!fOnWatchLimit) return;
+  RaiseWatchEvent(fOnWatchLimit);
+}
+
+void TQelFileChangeMonitorWorkItem::ReportFolderGone(const IPathData& pPathData) {
+  if (fFolderGoneSettled) return;
+  // A watch that ran has ended: its folder went away (or reading failed,
+  // which leaves the owner as far behind). One that could not start counts
+  // when the folder is missing, looked at once; a folder that cannot be read
+  // is left alone.
+  const auto state = pPathData.GetWatchState();
+  const bool cannotOpen = state == platform::TChangeWatchState::CannotOpen;
+  const bool gone = state == platform::TChangeWatchState::Ended || (cannotOpen && IsMissingFolder(fDirectory));
+  fFolderGoneSettled = gone || cannotOpen;
+  if (!gone) return;
+  TDebug::DebugLog("TQelFileChangeMonitorWorkItem: the watched folder is gone, watching ends. Path: " + fDirectory);
+  RaiseWatchEvent(fOnFolderGone);
+}
+
+void TQelFileChangeMonitorWorkItem::RaiseWatchEvent(const TNotifyEvent& pHandler) {
+  if (!pHandler) return;
   try {
     if (fRaiseEventsSynchronized)
-      SynchronizeWithMainThread([this] { fOnWatchLimit(this); });
+      SynchronizeWithMainThread([this, &pHandler] { pHandler(this); });
     else
-      fOnWatchLimit(this);
+      pHandler(this);
   } catch (const std::exception& error) {
     TDebug::DebugLogException("Unexpected exception in FileIOCompletion.", &error);
   }

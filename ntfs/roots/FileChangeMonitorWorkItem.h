@@ -40,12 +40,15 @@ class TQelFileChangeMonitorWorkItem : public TBasicWorkItem {
   static constexpr std::chrono::milliseconds kWakeUpInterval{50};
 
   // pOnWatchLimit runs when the system refuses further folder watches and
-  // the watch ends, on the main thread when events are raised synchronized.
+  // the watch ends; pOnFolderGone when the folder went away (deleted,
+  // renamed, moved, unmounted) and the watch ended, or was missing when the
+  // watch was to start. Each runs once, on the main thread when events are
+  // raised synchronized; the item then waits until it is cancelled.
   TQelFileChangeMonitorWorkItem(TDirectoryChangeEvent pOnChange, std::string pDirectory,
                                 TPathChangeActions pEventFilter,
                                 const std::shared_ptr<ICancellationToken>& pCancellationToken,
                                 bool pRaiseEventsSynchronized, bool pRecursive = true,
-                                TNotifyEvent pOnWatchLimit = nullptr,
+                                TNotifyEvent pOnWatchLimit = nullptr, TNotifyEvent pOnFolderGone = nullptr,
                                 platform::TWatchAdder pWatchAdder = platform::AddInotifyWatch);
 
   void DoWork() override;
@@ -58,6 +61,9 @@ class TQelFileChangeMonitorWorkItem : public TBasicWorkItem {
   void Watch(const std::shared_ptr<IPathData>& pPathData);
   // Once: the debug log tells why live updates end, then the handler runs.
   void ReportWatchLimit(const IPathData& pPathData);
+  void ReportFolderGone(const IPathData& pPathData);
+  // Runs a handler as the item's events are raised; what it raises is logged.
+  void RaiseWatchEvent(const TNotifyEvent& pHandler);
 
   const std::string fDirectory;
   const std::shared_ptr<TFileChangeMonitorPathDataSlot> fPathData;
@@ -66,8 +72,11 @@ class TQelFileChangeMonitorWorkItem : public TBasicWorkItem {
   const bool fRecursive;
   const bool fRaiseEventsSynchronized;
   const TNotifyEvent fOnWatchLimit;
+  const TNotifyEvent fOnFolderGone;
   const platform::TWatchAdder fWatchAdder;
   bool fWatchLimitReported = false;
+  // A gone folder was reported, or the watch could not start for another reason.
+  bool fFolderGoneSettled = false;
 };
 
 }  // namespace qel

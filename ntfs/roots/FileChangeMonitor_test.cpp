@@ -302,6 +302,72 @@ TEST_F(FileChangeMonitorTest, RefusedWatchesEndWatchingAndAreReported) {
   EXPECT_EQ(fMonitor.GetWorkItem()->GetPathData()->GetWatchState(), platform::TChangeWatchState::LimitReached);
 }
 
+struct TGoneCase {
+  const char* Name;
+  // Takes tree/watched away, before or after the watch started.
+  std::function<void(const fs::path& tree)> BeforeStart;
+  std::function<void(const fs::path& tree)> AfterStart;
+};
+
+void PrintTo(const TGoneCase& gone, std::ostream* out) { *out << gone.Name; }
+
+class FileChangeMonitorGoneTest : public FileChangeMonitorTest, public ::testing::WithParamInterface<TGoneCase> {};
+
+// The owner learns once that watching has ended because the folder is gone,
+// so that it stops claiming live updates.
+TEST_P(FileChangeMonitorGoneTest, AGoneFolderEndsWatchingAndIsReportedOnce) {
+  const testing::TCapturedDebugLog log;
+  fs::create_directories(fTree / "watched");
+  if (GetParam().BeforeStart) GetParam().BeforeStart(fTree.Path());
+  std::atomic<int> reports{0};
+  std::atomic<bool> reportedOnMainThread{false};
+  fMonitor.SetOnFolderGone([&](TObject*) {
+    reportedOnMainThread = IsMainThread();
+    ++reports;
+  });
+  fMonitor.SetDirectory(fTree / "watched");
+  fMonitor.SetEventFilter(kNameChanges);
+  fMonitor.SetEnabled(true);
+  const auto item = fMonitor.GetWorkItem();
+  ASSERT_TRUE(WaitUntil([&] { return item->GetPathData() != nullptr; }));
+  if (GetParam().AfterStart) GetParam().AfterStart(fTree.Path());
+  EXPECT_TRUE(WaitUntil([&] { return reports.load() > 0; }));
+  WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(reports.load(), 1);
+  EXPECT_TRUE(reportedOnMainThread.load());
+  EXPECT_TRUE(DebugLogHolds(log, "TQelFileChangeMonitorWorkItem: the watched folder is gone"));
+  EXPECT_FALSE(item->GetPathData()->IsValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gone, FileChangeMonitorGoneTest,
+    ::testing::Values(TGoneCase{"Deleted", nullptr, [](const fs::path& tree) { fs::remove(tree / "watched"); }},
+                      TGoneCase{"Renamed", nullptr,
+                                [](const fs::path& tree) { fs::rename(tree / "watched", tree / "renamed"); }},
+                      TGoneCase{"MissingWhenWatchingStarts", [](const fs::path& tree) { fs::remove(tree / "watched"); },
+                                nullptr},
+                      TGoneCase{"AFileInItsPlaceWhenWatchingStarts",
+                                [](const fs::path& tree) {
+                                  fs::remove(tree / "watched");
+                                  WriteMonitoredFile(tree / "watched");
+                                },
+                                nullptr}),
+    [](const ::testing::TestParamInfo<TGoneCase>& info) { return std::string(info.param.Name); });
+
+// A folder that is there but cannot be watched for another reason is no
+// folder that went away.
+TEST_F(FileChangeMonitorTest, AFolderThatCannotBeWatchedIsNotReportedGone) {
+  std::atomic<int> reports{0};
+  fMonitor.SetOnFolderGone([&](TObject*) { ++reports; });
+  fMonitor.SetWatchAdder([](int, const std::string&, std::uint32_t) { return -EACCES; });
+  Enable(kNameChanges);
+  const auto item = fMonitor.GetWorkItem();
+  ASSERT_TRUE(WaitUntil([&] { return item->GetPathData()->GetWatchState() != platform::TChangeWatchState::NotStarted; }));
+  WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(item->GetPathData()->GetWatchState(), platform::TChangeWatchState::CannotOpen);
+  EXPECT_EQ(reports.load(), 0);
+}
+
 struct TBufferCase {
   const char* Name;
   std::string Path;
