@@ -1,7 +1,6 @@
 #include "enumerators/FolderHelpers.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cstdint>
 
 #include "core/Exceptions.h"
 #include "core/Translate.h"
@@ -20,6 +19,7 @@
 #include "enumerators/VolumeFacts.h"
 #include "enumerators/VolumeInformation.h"
 #include "model/ProgressControl.h"
+#include "platform/DirectoryReader.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
 #include "platform/PathsFileSystem.h"
@@ -63,21 +63,34 @@ struct TFolderHelpersEntry {
 
 // The entries of the folder; EOSError when it cannot be read.
 std::vector<TFolderHelpersEntry> ReadFolderHelpersEntries(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  if (error) throw EOSError(platform::WinErrorFromErrno(error.value()), folder);
+  platform::TDirectoryHandle handle;
+  if (const std::uint32_t error = handle.Open(folder)) {
+    // The folder's own status tells a missing path from one that is no folder.
+    platform::TFileStatus status;
+    const std::uint32_t statusError = platform::QueryFileStatus(folder, true, status);
+    throw EOSError(statusError != ERROR_SUCCESS ? statusError : error, folder);
+  }
+  platform::TDirectoryReader reader(handle.Get());
   std::vector<TFolderHelpersEntry> result;
-  for (const auto end = std::filesystem::directory_iterator(); entries != end; entries.increment(error)) {
-    if (error) throw EOSError(platform::WinErrorFromErrno(error.value()), folder);
-    const auto& entry = *entries;
+  platform::TDirectoryEntry entry;
+  std::uint32_t error = ERROR_SUCCESS;
+  while ((error = reader.Next(entry)) == ERROR_SUCCESS) {
     TFolderHelpersEntry item;
-    item.Name = entry.path().filename().string();
-    item.IsLink = entry.is_symlink(error);
-    item.IsFolder = entry.is_directory(error);
-    error.clear();
+    item.Name = std::move(entry.Name);
+    item.IsLink = entry.Type == platform::TDirectoryEntryType::SymbolicLink;
+    item.IsFolder = entry.Type == platform::TDirectoryEntryType::Folder;
+    if (item.IsLink || entry.Type == platform::TDirectoryEntryType::Unknown) {
+      // A link counts as a folder when it leads to one.
+      platform::TFileStatus status;
+      if (platform::QueryFileStatus(TPath::Combine(folder, item.Name), true, status) == ERROR_SUCCESS)
+        item.IsFolder = status.IsFolder();
+      if (entry.Type == platform::TDirectoryEntryType::Unknown &&
+          platform::QueryFileStatusAt(handle.Get(), item.Name, status) == ERROR_SUCCESS)
+        item.IsLink = status.IsSymbolicLink();
+    }
     result.push_back(std::move(item));
   }
-  if (error) throw EOSError(platform::WinErrorFromErrno(error.value()), folder);
+  if (error != ERROR_NO_MORE_FILES) throw EOSError(error, folder);
   return result;
 }
 

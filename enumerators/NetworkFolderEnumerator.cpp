@@ -1,11 +1,11 @@
 #include "enumerators/NetworkFolderEnumerator.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "core/dates/DateClock.h"
+#include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/paths/URL.h"
 #include "core/text/TextCompare.h"
@@ -69,8 +69,7 @@ std::shared_ptr<IHierarchicalEnumerator> TSmbFolderEnumerator::CreateForPath(
   std::string url = SmbFolderUrlOfPath(path);
   if (url.empty()) return nullptr;
   const std::string local = TPath::ToLocal(SplitSmbSignIn(url).Url, true, false);
-  std::error_code ignored;
-  if (!local.empty() && std::filesystem::is_directory(local, ignored))
+  if (DirectoryExistsNT(local))
     return TFileSystemEnumerator::CreateForPath(local, options);
   return New<TSmbFolderEnumerator>(std::move(url), options, std::move(credentials));
 }

@@ -1,11 +1,7 @@
 #include "enumerators/ShellRootOperations.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "columns/MetaDataHelper.h"
@@ -18,7 +14,9 @@
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "model/ClipboardAccess.h"
 #include "model/DragData.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
+#include "platform/PathsEnvironment.h"
 #include "platform/Process.h"
 
 namespace qel {
@@ -48,8 +46,8 @@ void OpenPathInDefaultProgram(const std::string& pPath) { StartShellProgram("xdg
 void OpenTerminalInFolder(const std::string& pFolder) {
   std::string program = "x-terminal-emulator";
   if (platform::FindProgramInPath(program).empty()) {
-    const char* const terminal = std::getenv("TERMINAL");
-    if (terminal && *terminal) program = terminal;
+    if (auto terminal = platform::GetEnvironmentValue("TERMINAL"); terminal && !terminal->empty())
+      program = std::move(*terminal);
   }
   StartShellProgram(program, {}, pFolder);
 }
@@ -139,11 +137,12 @@ void TBaseShellRootOperations::Rename(const std::shared_ptr<IHierarchicalObject>
   if (pNewName.empty() || pNewName.find('/') != std::string::npos || pNewName == "." || pNewName == "..")
     throw EOSError(ERROR_INVALID_NAME, pNewName);
   const std::string target = TPath::Combine(TPath::GetParentFolder(path), pNewName);
-  // renameat2 would refuse an existing target atomically; this check keeps
-  // the rename portable across the file systems the program meets.
-  if (LocalPathExists(target)) throw EOSError(ERROR_FILE_EXISTS, target);
-  if (::rename(path.c_str(), target.c_str()) != 0)
-    throw EOSError(platform::WinErrorFromErrno(errno), path);
+  // The rename refuses an existing target itself, so that a name taken
+  // between a check and the rename is never replaced.
+  if (const std::uint32_t error = platform::RenamePath(path, target, false); error == ERROR_ALREADY_EXISTS)
+    throw EOSError(ERROR_FILE_EXISTS, target);
+  else if (error != ERROR_SUCCESS)
+    throw EOSError(error, path);
   if (const auto setter = Supports<IViewTypeSetter>(pItem))
     setter->SetValue(TViewTypeHelper::ToMetaData(TViewType::vt_Name), TShellPropertyValue::FromString(pNewName));
 }
@@ -157,7 +156,7 @@ void TBaseShellRootOperations::ShellCopyItem(const std::string& pSourcePath, con
 bool TBaseShellRootOperations::CanRename(const std::shared_ptr<IHierarchicalObject>& pItem) {
   if (!pItem || pItem->GetObjectType() == THierarchicalObjectType::htFileCollection) return false;
   const std::string folder = TPath::GetParentFolder(pItem->GetFullPath());
-  return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
+  return !folder.empty() && platform::CheckAccess(folder, false, true, false) == ERROR_SUCCESS;
 }
 
 void TBaseShellRootOperations::PasteInto(const std::string& pFolder) {

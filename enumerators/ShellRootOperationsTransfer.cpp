@@ -1,7 +1,6 @@
 #include "enumerators/ShellRootOperationsTransfer.h"
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,9 +27,9 @@ void RaiseTransferErrorIf(const std::uint32_t pError, const std::string& pPath) 
 }
 
 // The device of the path's file system; 0 when it cannot be examined.
-dev_t TransferDeviceOf(const std::string& pPath) {
-  struct stat status {};
-  return ::lstat(pPath.c_str(), &status) == 0 ? status.st_dev : 0;
+std::uint64_t TransferDeviceOf(const std::string& pPath) {
+  platform::TFileStatus status;
+  return platform::QueryFileStatus(pPath, false, status) == ERROR_SUCCESS ? status.Device : 0;
 }
 
 std::string TransferWithoutTrailingSlash(std::string pPath) {
@@ -77,8 +76,8 @@ void CopyPathTreeWith(IRemoteStorageService& pStorage, const std::string& pSourc
 }  // namespace
 
 bool LocalPathExists(const std::string& pPath) {
-  struct stat status {};
-  return ::lstat(pPath.c_str(), &status) == 0;
+  platform::TFileStatus status;
+  return platform::QueryFileStatus(pPath, false, status) == ERROR_SUCCESS;
 }
 
 void CopyPathTree(const std::string& pSource, const std::string& pTarget) {

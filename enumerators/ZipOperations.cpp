@@ -1,7 +1,6 @@
 #include "enumerators/ZipOperations.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "fileops/zip/ZipPaths.h"
 #include "model/ClipboardAccess.h"
 #include "options/locator/ServiceLocator.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
 
 namespace qel {
@@ -51,7 +51,7 @@ void ZipOpenLocalFile(const std::string& pPath) {
 // A new, empty folder among the temporary files, with a trailing "/".
 std::string ZipOperationsNewTemporaryFolder() {
   const std::string path = TTemporaryFiles::Get("");
-  std::filesystem::remove(path);
+  (void)platform::DeleteFile(path);
   CreateFolderPath(path);
   return path + "/";
 }

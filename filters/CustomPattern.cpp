@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,6 +12,7 @@
 #include "core/Exceptions.h"
 #include "core/Translate.h"
 #include "core/files/File.h"
+#include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/streams/HandleStream.h"
 #include "core/text/MaskMatch.h"
@@ -42,11 +42,6 @@ std::vector<std::string> SplitContentPatternTerms(std::string_view text) {
     if (end == std::string_view::npos) return terms;
     start = end + 1;
   }
-}
-
-bool PathIsFolder(std::string_view path) {
-  std::error_code error;
-  return std::filesystem::is_directory(std::filesystem::path(std::string(path)), error);
 }
 
 }  // namespace
