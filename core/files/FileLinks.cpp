@@ -94,6 +94,17 @@ void WriteTextFile(const std::string& path, std::string_view text, std::uint32_t
   if (error != ERROR_SUCCESS) throw EOSError(error, path);
 }
 
+// Whether a link target has a ".." name, which only the real folders on the
+// way can resolve.
+bool HasParentStep(std::string_view target) {
+  for (std::size_t start = 0; start <= target.size();) {
+    const std::size_t end = std::min(target.find('/', start), target.size());
+    if (target.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // A relative link target made absolute as the kernel follows it: from the
 // link's folder, name by name, where ".." leaves the folder actually reached.
 // Through a linked folder that is the parent of the link's target, not of
@@ -286,8 +297,13 @@ TLinkResolutionResult TFile::ResolveReparsePoint(std::string_view path, bool try
       readAsReparsePoint = linkError == ERROR_SUCCESS;
       shortData = target.empty();
       if (readAsReparsePoint && !target.empty() && !target.starts_with('/')) {
+        // A relative link target, made absolute against the link's folder;
+        // without ".." the folder's path as reached names the same place.
         const std::string folder = FolderOf(path);
-        target = folder.empty() ? TPath::RemoveRelativeParts(target) : AbsoluteLinkTarget(folder, target);
+        if (!folder.empty() && HasParentStep(target))
+          target = AbsoluteLinkTarget(folder, target);
+        else
+          target = TPath::RemoveRelativeParts(folder.empty() ? target : TPath::Combine(folder, target));
       }
       result = {target, linkError};
     } else if (const auto data = NtfsReparseDataOf(path)) {
