@@ -25,7 +25,8 @@ std::uint8_t MaskOf(const std::vector<TPosixAclEntry>& entries) {
 std::uint32_t DeniedRightsOfPosixPerms(std::uint8_t perms, bool isFolder) noexcept {
   std::uint32_t rights = 0;
   if (perms & kPosixRead) rights |= FILE_READ_DATA | FILE_READ_EA;
-  if (perms & kPosixWrite) rights |= FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | (isFolder ? FILE_DELETE_CHILD : 0);
+  if (perms & kPosixWrite)
+    rights |= FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | (isFolder ? FILE_DELETE_CHILD : 0);
   if (perms & kPosixExecute) rights |= FILE_EXECUTE;
   return rights;
 }

@@ -191,8 +191,8 @@ TEST_F(FileResolveTest, RelativeTargetsThroughLinkedFoldersLeaveTheRealFolder) {
       const bool exists = ::stat(link.c_str(), &info) == 0;
       EXPECT_EQ(exists, std::string_view(test.link) != "missing") << link;
       const std::string_view expected = test.expected;
-      const std::string destination = expected.starts_with("~/") ? fFolder / (through + "/" + std::string(expected.substr(2)))
-                                                                   : fFolder / expected;
+      const std::string destination =
+          expected.starts_with("~/") ? fFolder / (through + "/" + std::string(expected.substr(2))) : fFolder / expected;
       EXPECT_EQ(TFile::ResolveReparsePoint(link, false, false), (TLinkResolutionResult{destination, 0})) << link;
     }
   }
