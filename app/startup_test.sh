@@ -63,4 +63,15 @@ expect 0 "" -- /ThreadPriorty tpNormal /NoSuchOption 5 /SaveSettings
 grep -q "<ThreadPriority>1</ThreadPriority>" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
   fail "a name that is no option changed the options"
 
+# Console text is UTF-8 without a byte-order mark, in a file or a pipe alike:
+# a terminal would show the mark and a pipe would pass it on.
+"$program" --help >"$work/out" 2>"$work/err"
+grep -qs "Tolvane V" "$work/out" "$work/err" || fail "--help did not name the program"
+for stream in out err; do
+  [[ "$(head -c 3 "$work/$stream" | od -An -tx1 | tr -d ' \n')" == efbbbf ]] &&
+    fail "standard $stream of --help starts with a byte-order mark"
+done
+[[ "$("$program" 2>/dev/null | head -c 3 | od -An -tx1 | tr -d ' \n')" == efbbbf ]] &&
+  fail "piped standard output starts with a byte-order mark"
+
 exit $((failures > 0))

@@ -8,6 +8,7 @@
 #include <compare>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "columns/PropertyValueDates.h"
 #include "core/dates/DateFormatter.h"
@@ -80,6 +81,36 @@ int ComparePropertyScalars(const T& a, const T& b) {
   if (a < b) return -1;
   if (b < a) return 1;
   return 0;
+}
+
+// Values of different types compare by class: whole numbers with whole
+// numbers and moments with moments by what they stand for, any other two by
+// the class's type tag (numbers take VT_I4's place, moments VT_DATE's).
+// Converting one side to the other's type instead would make the order
+// depend on which side is which.
+int PropertyComparisonRank(TVarType type) noexcept {
+  switch (type) {
+    case TVarType::VT_UI8: return static_cast<int>(TVarType::VT_I4);
+    case TVarType::VT_FILETIME: return static_cast<int>(TVarType::VT_DATE);
+    default: return static_cast<int>(type);
+  }
+}
+
+// A moment as a date-time in UTC, then its file-time ticks: a date-time
+// orders by its own value and a file time by its ticks, and ties between
+// them (equal date-times) go by the ticks, so that any mix is ordered alike
+// from either side and transitively.
+struct TPropertyMomentKey {
+  TDateTime Date = 0;
+  std::uint64_t Ticks = 0;
+  friend auto operator<=>(const TPropertyMomentKey&, const TPropertyMomentKey&) = default;
+};
+
+// -1, 0 or 1 for whole numbers of either signedness.
+template <class A, class B>
+int ComparePropertyIntegers(A a, B b) noexcept {
+  if (std::cmp_less(a, b)) return -1;
+  return std::cmp_greater(a, b) ? 1 : 0;
 }
 
 }  // namespace
@@ -281,18 +312,31 @@ int TShellPropertyValue::CompareTo(const TShellPropertyValue& other) const {
   const bool otherNoValue = other.IsEmpty() || other.IsNull();
   if (noValue || otherNoValue) return noValue == otherNoValue ? 0 : (noValue ? -1 : 1);
 
-  std::optional<TShellPropertyValue> converted;
-  const TShellPropertyValue* right = &other;
   if (other.Vt() != Vt()) {
-    converted = other.ChangeType(Vt());
-    if (!converted) return ComparePropertyScalars(static_cast<int>(Vt()), static_cast<int>(other.Vt()));
-    right = &*converted;
+    const int rank = PropertyComparisonRank(Vt());
+    const int otherRank = PropertyComparisonRank(other.Vt());
+    if (rank != otherRank) return ComparePropertyScalars(rank, otherRank);
+    if (rank == static_cast<int>(TVarType::VT_I4)) {
+      // One side is VT_UI8, the other VT_I4.
+      if (const auto value = AsUInt64()) return ComparePropertyIntegers(*value, other.AsInt32().value_or(0));
+      return ComparePropertyIntegers(AsInt32().value_or(0), other.AsUInt64().value_or(0));
+    }
+    const auto momentKey = [](const TShellPropertyValue& value) {
+      if (const auto fileTime = value.AsFileTime()) {
+        const auto date = FileTimeToVariantDate(*fileTime);
+        return TPropertyMomentKey{date.value_or(std::numeric_limits<TDateTime>::infinity()), fileTime->Date()};
+      }
+      const TDateTime date = value.AsDate().value_or(0);
+      return TPropertyMomentKey{date, TQelFileTime::FromUTCDateTime(TUTCDateTime::FromRaw(date)).Date()};
+    };
+    const auto order = momentKey(*this) <=> momentKey(other);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
   }
 
   return std::visit(
       [&](const auto& left) -> int {
         using T = std::decay_t<decltype(left)>;
-        const auto& value = std::get<T>(right->fValue);
+        const auto& value = std::get<T>(other.fValue);
         if constexpr (std::is_same_v<T, TEmptyKind> || std::is_same_v<T, TNullKind>) {
           return 0;
         } else if constexpr (std::is_same_v<T, TDateKind>) {

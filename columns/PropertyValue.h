@@ -89,10 +89,12 @@ class TShellPropertyValue {
   // The value as text (ChangeType to VT_LPWSTR); empty when it does not convert.
   [[nodiscard]] std::string ToString() const;
 
-  // Negative, 0 or positive. Empty and Null are less than any other value and
-  // equal to each other; a value of another type is converted to this one's
-  // type first, and when it does not convert the type tags decide. Texts
-  // compare as the shell sorts names: case ignored, digit runs by number.
+  // Negative, 0 or positive; an order (antisymmetric and transitive) over
+  // values of every type. Empty and Null are less than any other value and
+  // equal to each other. VT_I4 and VT_UI8 compare by number, VT_DATE (taken
+  // as UTC) and VT_FILETIME by moment; other values of different types by
+  // their type tags. Texts compare as the shell sorts names: case ignored,
+  // digit runs by number.
   [[nodiscard]] int CompareTo(const TShellPropertyValue& other) const;
 
   friend bool operator==(const TShellPropertyValue& left, const TShellPropertyValue& right) {

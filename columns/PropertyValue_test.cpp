@@ -93,8 +93,13 @@ TEST(TShellPropertyValueTest, CompareToOrdersAsTheShellSorts) {
       {"case ignored", TTestedPropertyValue::FromString("Report"), TTestedPropertyValue::FromString("rEPORT"), 0},
       {"letters", TTestedPropertyValue::FromString("apple"), TTestedPropertyValue::FromString("Banana"), -1},
       {"digits before letters", TTestedPropertyValue::FromString("1a"), TTestedPropertyValue::FromString("a1"), -1},
-      {"number read as text", TTestedPropertyValue::FromString("5"), TTestedPropertyValue::FromInt32(5), 0},
-      {"text read as number", TTestedPropertyValue::FromInt32(5), TTestedPropertyValue::FromString(" 5 "), 0},
+      // Text and numbers do not convert: "5" beside " 5 " and 5 would be
+      // equal to 5 and unequal to each other.
+      {"text after numbers", TTestedPropertyValue::FromString("5"), TTestedPropertyValue::FromInt32(5), 1},
+      {"numbers before text", TTestedPropertyValue::FromInt32(5), TTestedPropertyValue::FromString(" 5 "), -1},
+      {"numbers of both kinds", TTestedPropertyValue::FromInt32(5), TTestedPropertyValue::FromUInt64(5), 0},
+      {"negative number and large number", TTestedPropertyValue::FromInt32(-1),
+       TTestedPropertyValue::FromUInt64(~0ULL), -1},
       {"booleans", TTestedPropertyValue::FromBoolean(false), TTestedPropertyValue::FromBoolean(true), -1},
       {"file times", TTestedPropertyValue::FromFileTime(noon),
        TTestedPropertyValue::FromFileTime(TQelFileTime(noon.Date() + 1)), -1},
@@ -116,6 +121,63 @@ TEST(TShellPropertyValueTest, CompareToOrdersAsTheShellSorts) {
   const TTestedPropertyValue letters = TTestedPropertyValue::FromString("x");
   EXPECT_NE(number.CompareTo(letters), 0);
   EXPECT_EQ(number.CompareTo(letters) < 0, letters.CompareTo(number) > 0);
+}
+
+// Values of every type, sorted: any two compare alike from either side, and
+// the order is transitive, so that a column of mixed types sorts soundly.
+TEST(TShellPropertyValueTest, CompareToIsAnOrderOverValuesOfEveryType) {
+  const TQelFileTime noon = PropertyTestUtcFileTime(2024, 1, 15, 12, 0, 0, 0);
+  const TDateTime noonDate = EncodeDateTime(2024, 1, 15, 12, 0, 0, 0);
+  const std::vector<TTestedPropertyValue> values{
+      TTestedPropertyValue::CreateEmpty(),
+      TTestedPropertyValue::CreateNull(),
+      TTestedPropertyValue::FromInt32(-1),
+      TTestedPropertyValue::FromInt32(0),
+      TTestedPropertyValue::FromInt32(1),
+      TTestedPropertyValue::FromInt32(5),
+      TTestedPropertyValue::FromUInt64(0),
+      TTestedPropertyValue::FromUInt64(5),
+      TTestedPropertyValue::FromUInt64(~0ULL),
+      TTestedPropertyValue::FromDate(0),
+      TTestedPropertyValue::FromDate(noonDate),
+      TTestedPropertyValue::FromDate(noonDate + 1),
+      TTestedPropertyValue::FromDate(-700000),  // before 1601: no file time
+      TTestedPropertyValue::FromBoolean(false),
+      TTestedPropertyValue::FromBoolean(true),
+      TTestedPropertyValue::FromString(""),
+      TTestedPropertyValue::FromString("5"),
+      TTestedPropertyValue::FromString(" 5 "),
+      TTestedPropertyValue::FromString("-1"),
+      TTestedPropertyValue::FromString("True"),
+      TTestedPropertyValue::FromString("2024-01-15 12:00"),
+      TTestedPropertyValue::FromString("x"),
+      TTestedPropertyValue::FromFileTime(noon),
+      TTestedPropertyValue::FromFileTime(TQelFileTime(noon.Date() + 1)),  // 100 ns later
+      TTestedPropertyValue::FromFileTime(TQelFileTime(1)),
+      TTestedPropertyValue::FromFileTime(TQelFileTime(~0ULL)),  // beyond 9999
+  };
+  const auto sign = [](int order) { return (order > 0) - (order < 0); };
+  for (std::size_t a = 0; a < values.size(); ++a) {
+    for (std::size_t b = 0; b < values.size(); ++b) {
+      const int ab = sign(values[a].CompareTo(values[b]));
+      ASSERT_EQ(ab, -sign(values[b].CompareTo(values[a]))) << a << " and " << b;
+      if (a == b) {
+        EXPECT_EQ(ab, 0) << a;
+      }
+      for (std::size_t c = 0; c < values.size(); ++c) {
+        const int bc = sign(values[b].CompareTo(values[c]));
+        if (ab > 0 || bc > 0) continue;
+        // a <= b <= c: a <= c, and a < c unless both are equalities.
+        const int ac = sign(values[a].CompareTo(values[c]));
+        EXPECT_EQ(ac, ab + bc < 0 ? -1 : 0) << a << " <= " << b << " <= " << c;
+      }
+    }
+  }
+  // The case that showed the fault: a number and a truth value.
+  const auto five = TTestedPropertyValue::FromInt32(5);
+  const auto truth = TTestedPropertyValue::FromBoolean(true);
+  EXPECT_EQ(sign(five.CompareTo(truth)), -sign(truth.CompareTo(five)));
+  EXPECT_NE(five.CompareTo(truth), 0);
 }
 
 TEST(TShellPropertyValueTest, ToStringWritesEveryType) {

@@ -234,7 +234,8 @@ void TFileTypeGroupExpression::Prepare() {
   const std::shared_ptr<IFileTypeGroups> groups = CurrentFileTypeGroups();
   const std::shared_ptr<IFileTypeGroup> group = groups ? groups->FindGroup(Value()) : nullptr;
   if (group && group->IsAllFiles()) {
-    // The fallback group takes what the others leave.
+    // The fallback group takes what the others leave, testing names and
+    // extensions as they do.
     fIsFallbackGroup = true;
     std::string masks;
     for (const std::shared_ptr<IFileTypeGroup>& other : groups->ToArray()) {
@@ -246,7 +247,7 @@ void TFileTypeGroupExpression::Prepare() {
       }
     }
     if (!masks.empty())
-      fGroupPattern = New<TFileGroupMasksPattern>(masks, ContentExprViewColumn(TViewType::vt_Extension));
+      fGroupPattern = New<TFileGroupMasksPattern>(masks, ContentExprTargetColumn(TPatternTarget::ptaFileType));
     fRemoteGroupFound = true;
     return;
   }

@@ -370,6 +370,33 @@ TEST_F(FileTypeGroupExpression, MembersOfTheGroupAndTheFallbackGroupTakesTheRest
   EXPECT_THROW((void)GroupExpr("Images", Contains)->Matches(photo), EInvalidArgumentValue);
 }
 
+// Groups that take files by their whole name (no extension, or a name that
+// is all extension): the fallback group leaves them to those groups.
+TEST(FileTypeGroupNames, TheFallbackGroupLeavesNamedFilesToTheirGroups) {
+  auto groups = New<TFileTypeGroups>();
+  groups->AddGroup("Mail", "*.eml;*mbox", "", "");
+  groups->AddGroup("MacOS", ".DS_Store;.Trashes", "", "");
+  groups->AddGroup("Misc", "*", "", "");
+  const testing::TScopedFileTypeGroupsProvider provider(groups);
+  struct TCase {
+    const char* path;
+    const char* group;  // the one group that takes the file
+  };
+  const TCase cases[] = {
+      {"/p/mbox", "Mail"},          {"/p/Sent.mbox", "Mail"},    {"/p/letter.eml", "Mail"},
+      {"/p/.DS_Store", "MacOS"},    {"/p/sub/.Trashes", "MacOS"}, {"/p/song.mp3", "Misc"},
+      {"/p/README", "Misc"},        {"/p/mbox.txt", "Misc"},
+  };
+  for (const TCase& test : cases) {
+    const TFakeFilterItem item(test.path);
+    for (const char* group : {"Mail", "MacOS", "Misc"}) {
+      const auto expected = std::string_view(group) == test.group ? kContentMatch : kContentNoMatch;
+      EXPECT_EQ(New<TFileTypeGroupExpression>(group, TStringOperator::Equals, false)->Matches(item)->Value(), expected)
+          << test.path << " in " << group;
+    }
+  }
+}
+
 // The remote forms select what the test selects: the fallback group is
 // everything outside the other groups' masks, a negative test everything
 // outside the group's own.

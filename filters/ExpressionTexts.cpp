@@ -2,12 +2,29 @@
 
 #include <fmt/format.h>
 
+#include "core/text/Utf8.h"
+
 namespace qel {
 
 std::string JsonEscaped(std::string_view value) {
   std::string escaped;
   escaped.reserve(value.size());
-  for (const char c : value) {
+  for (std::size_t pos = 0; pos < value.size();) {
+    const char c = value[pos];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // JSON text is UTF-8, but Linux names may hold any byte. A byte outside
+      // a well-formed sequence is written as the Latin-1 character of its
+      // value: unlike U+FFFD, that keeps names that differ in such bytes
+      // apart, and a name from a Latin-1 system reads as it was meant.
+      const std::size_t start = pos;
+      const char32_t decoded = Utf8Next(value, pos);
+      if (IsUtf8Escape(decoded))
+        escaped += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      else
+        escaped.append(value.substr(start, pos - start));
+      continue;
+    }
+    ++pos;
     switch (c) {
       case '\\': escaped += "\\\\"; break;
       case '"': escaped += "\\\""; break;

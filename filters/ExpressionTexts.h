@@ -9,8 +9,9 @@
 namespace qel {
 
 // The value as the inside of a JSON string: backslash and double quote
-// escaped, control characters as \n, \t, ... or \u00XX; everything else (UTF-8
-// included) as it is.
+// escaped, control characters as \n, \t, ... or \u00XX; valid UTF-8 as it
+// is; a byte that is no part of valid UTF-8 as \u00XX, the Latin-1
+// character of its value, so that the JSON always parses.
 [[nodiscard]] std::string JsonEscaped(std::string_view value);
 
 // The JSON condition of one column test sent to the index server:

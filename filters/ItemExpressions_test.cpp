@@ -1,6 +1,7 @@
 #include "filters/ItemExpressions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -284,7 +285,17 @@ TEST(ItemExpressions, InvalidLinksOnDisk) {
   const testing::TScopedEnvironment variable("TOLVANE_LINK_TEST_FOLDER", folder.Path());
   const testing::TScopedEnvironment unset("TOLVANE_LINK_TEST_UNSET", std::nullopt);
 
+  // Links that step out of a linked folder with "..": out of the real folder.
+  EXPECT_EQ(::mkdir((folder / "real").c_str(), 0755), 0);
+  EXPECT_EQ(::mkdir((folder / "real/deep").c_str(), 0755), 0);
+  folder.WriteFile("real/target.txt", "x");
+  (void)link("real/deep/up", "../target.txt");
+  (void)link("real/deep/up-gone", "../gone.txt");
+  (void)link("linkdir", folder / "real/deep");
+
   const TLinkCase cases[] = {
+      {"relative link out of a linked folder", folder / "linkdir/up", true, false},
+      {"relative link out of a linked folder to a missing file", folder / "linkdir/up-gone", true, true},
       {"link to a missing file", link("dangling", folder / "missing.txt"), true, true},
       {"relative link to a missing file", link("relative", "missing.txt"), true, true},
       {"link to a file", link("good", present), true, false},

@@ -132,6 +132,11 @@ TMatchResultPtr TPermissionExpression::Matches(const IMetaDataFormatter& pHierar
   const TAccessElementTypes allowedAndDenied{TAccessElementType::aetAccessAllowed, TAccessElementType::aetAccessDenied};
   const bool noEffectiveAccess = fAccessTypes == TAccessElementTypes{TAccessElementType::aetNoEffectiveAccess};
   const bool everyType = fAccessTypes.Empty() || fAccessTypes == allowedAndDenied || noEffectiveAccess;
+  const bool allowedOnly = fAccessTypes == TAccessElementTypes{TAccessElementType::aetAccessAllowed};
+  const bool oneAccount = !PermissionNamesEveryAccount(fValue.Username);
+  // The rights that entries of the account walked so far allow: a list is
+  // read first-entry-wins, so a later denying entry no longer takes them.
+  TAccessRights allowedSoFar = 0;
   try {
     TFileSecurity security(pHierarchicalBase.GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_FullPath)));
     TAccessControlList& list = security.GetAccessControlList();
@@ -139,6 +144,20 @@ TMatchResultPtr TPermissionExpression::Matches(const IMetaDataFormatter& pHierar
       TAccessControlElement& entry = list[index];
       if (fValue.Inheritance == TAclInheritance::aiInheritedOnly && !entry.IsInherited()) continue;
       if (fValue.Inheritance == TAclInheritance::aiNonInheritedOnly && entry.IsInherited()) continue;
+      if (allowedOnly && oneAccount) {
+        // An entry that denies the account a required right before anything
+        // allowed it decides: allowing entries further on do not give it.
+        const TAccessRights rights = platform::MapGenericFileRights(entry.AccessRights()) & required;
+        const bool denied = entry.AccessElementType() == TAccessElementType::aetAccessDenied;
+        // An allowing entry with all the rights is judged below; one with
+        // some of them keeps them from later denying entries.
+        const bool counts = denied ? (rights & ~allowedSoFar) != 0 : rights != 0 && rights != required;
+        std::string ignored;
+        if (counts && PermissionTrusteeQualifies(entry, fValue.Username, groups, ignored)) {
+          if (denied) return TMatchResult::NoMatch();
+          allowedSoFar |= rights;
+        }
+      }
       if (!everyType && fAccessTypes != TAccessElementTypes{entry.AccessElementType()}) continue;
       if ((platform::MapGenericFileRights(entry.AccessRights()) & required) != required) continue;
       std::string trustee;

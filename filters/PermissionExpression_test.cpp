@@ -211,6 +211,59 @@ TEST_F(PermissionExpression, GroupEntriesCountOnlyWithParentGroupsAndNameTheGrou
   }
 }
 
+// Files of another group whose classes give less than later ones: a member
+// of that group gets what the kernel gives, the group's entry and not other's.
+TEST_F(PermissionExpression, AnEarlierDenyingEntryOutweighsALaterAllowingOne) {
+  const auto groupName = platform::GroupNameOf(1);
+  if (!groupName) GTEST_SKIP() << "no group with the number 1";
+  auto provider = std::make_shared<TGroupTableProvider>(
+      std::map<std::string, std::vector<std::string>>{{"tolvane-member", {*groupName}}});
+  const testing::TScopedSecurityProvider installed(provider);
+  const auto ownedByGroup = [&](const std::string& name, mode_t mode) {
+    const std::string path = MakeFile(name, mode);
+    EXPECT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), 1), 0);
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+    return path;
+  };
+  const std::string otherReads = ownedByGroup("other-reads.txt", 0604);
+  const std::string groupReads = ownedByGroup("group-reads.txt", 0640);
+  const std::string onlyOtherReads = ownedByGroup("only-other-reads.txt", 0004);
+  const std::string member = "tolvane-member";
+  const std::string asMember = " (as member of group: \"" + *groupName + "\")";
+
+  struct TCase {
+    const char* what;
+    std::shared_ptr<TPermissionExpression> expression;
+    std::string path;
+    TMatchResultValue value;
+    std::string reason;  // for a match
+  };
+  const TCase cases[] = {
+      {"the group's class has no read", PermissionExpr(member, kPermissionRead, {kPermissionAllowed}, true),
+       otherReads, TMatchResultValue::NoMatch, ""},
+      {"without groups other's entry counts", PermissionExpr(member, kPermissionRead, {kPermissionAllowed}, false),
+       otherReads, TMatchResultValue::Match, "Access allowed | " + member + ": [Read]"},
+      {"the group's denying entry", PermissionExpr(member, kPermissionRead, {kPermissionDenied}, true), otherReads,
+       TMatchResultValue::Match, "Access denied | " + member + ": [Read]" + asMember},
+      {"denied before any allowing entry", PermissionExpr(member, kPermissionRead, {kPermissionNoEffective}, true),
+       otherReads, TMatchResultValue::Match, "Access explicitly denied for this user or any parent group"},
+      {"anyone reads though owner and group do not", PermissionExpr("Anyone", kPermissionRead, {kPermissionAllowed}),
+       onlyOtherReads, TMatchResultValue::Match, "Access allowed | Anyone: [Read]"},
+      {"the group's class reads", PermissionExpr(member, kPermissionRead, {kPermissionAllowed}, true), groupReads,
+       TMatchResultValue::Match, "Access allowed | " + member + ": [Read]" + asMember},
+      {"nothing denied where the group reads", PermissionExpr(member, kPermissionRead, {kPermissionDenied}, true),
+       groupReads, TMatchResultValue::NoMatch, ""},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.what);
+    const TMatchResultPtr result = test.expression->Matches(TFakeFilterItem(test.path));
+    EXPECT_EQ(result->Value(), test.value);
+    if (test.value == TMatchResultValue::Match) {
+      EXPECT_EQ(result->ToString(), test.reason);
+    }
+  }
+}
+
 TEST_F(PermissionExpression, GroupsAreLookedUpOnceWhateverTheThreads) {
   const std::string path = MakeFile("shared.txt", 0604);
   auto provider = std::make_shared<TGroupTableProvider>(std::map<std::string, std::vector<std::string>>{});

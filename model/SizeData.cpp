@@ -82,6 +82,24 @@ std::string SizeDataHintLine(std::string_view label, std::string_view value) {
 
 }  // namespace
 
+std::int64_t SizeDataSaturatingAdd(std::int64_t a, std::int64_t b) noexcept {
+  std::int64_t result = 0;
+  if (!__builtin_add_overflow(a, b, &result)) return result;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t SizeDataSaturatingSub(std::int64_t a, std::int64_t b) noexcept {
+  std::int64_t result = 0;
+  if (!__builtin_sub_overflow(a, b, &result)) return result;
+  return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t SizeDataSaturatingMul(std::int64_t a, std::int64_t b) noexcept {
+  std::int64_t result = 0;
+  if (!__builtin_mul_overflow(a, b, &result)) return result;
+  return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 // --- TBasicSizeData -------------------------------------------------------------
 
 TBasicSizeData::TBasicSizeData(std::int64_t initialValue)
@@ -97,15 +115,15 @@ TBasicSizeData::TBasicSizeData(const IMetaDataFormatter& formattable, const TMet
 }
 
 void TBasicSizeData::Add(const IBasicSizeData& other) {
-  fSize += other.GetSize();
-  fAllocated += other.GetAllocated();
-  fFiles += other.GetFiles();
+  fSize = SizeDataSaturatingAdd(fSize, other.GetSize());
+  fAllocated = SizeDataSaturatingAdd(fAllocated, other.GetAllocated());
+  fFiles = SizeDataSaturatingAdd(fFiles, other.GetFiles());
 }
 
 void TBasicSizeData::Sub(const IBasicSizeData& other) {
-  fSize -= other.GetSize();
-  fAllocated -= other.GetAllocated();
-  fFiles -= other.GetFiles();
+  fSize = SizeDataSaturatingSub(fSize, other.GetSize());
+  fAllocated = SizeDataSaturatingSub(fAllocated, other.GetAllocated());
+  fFiles = SizeDataSaturatingSub(fFiles, other.GetFiles());
 }
 
 void TBasicSizeData::Reset(std::int64_t value) {
@@ -188,8 +206,8 @@ std::int64_t TBasicSizeData::GetPlainValue(const TShellColumnId& viewType) const
   switch (type) {
     case TViewType::vt_Size: return fSize;
     case TViewType::vt_Allocated: return fAllocated;
-    case TViewType::vt_Wasted: return std::max<std::int64_t>(fAllocated - fSize, 0);
-    case TViewType::vt_CDSize: return fSize + SizeDataRound(static_cast<double>(fFiles) * 1024.0);
+    case TViewType::vt_Wasted: return std::max<std::int64_t>(SizeDataSaturatingSub(fAllocated, fSize), 0);
+    case TViewType::vt_CDSize: return SizeDataSaturatingAdd(fSize, SizeDataSaturatingMul(fFiles, 1024));
     case TViewType::vt_Files: return fFiles;
     case TViewType::vt_Folders: return 0;
     case TViewType::vt_CompressionRate: {
@@ -251,11 +269,15 @@ std::int64_t TSizeData::GetPlainValue(const TShellColumnId& viewType) const {
   switch (TMetaDataHelper::GetViewType(viewType)) {
     case TViewType::vt_Folders: return fFolders;
     case TViewType::vt_CDSize:
-      if (fFiles == 0) return (fFolders + 1) * kSizeDataCDSector;
+      if (fFiles == 0) return SizeDataSaturatingMul(SizeDataSaturatingAdd(fFolders, 1), kSizeDataCDSector);
       if (fFiles == 1) return RoundUpToMultiple(fSize, kSizeDataCDSector);
       // Every file and folder starts a sector of its own, and one more for the
       // root.
-      return (fSize / kSizeDataCDSector + fFiles + fFolders + 1) * kSizeDataCDSector;
+      {
+        const std::int64_t sectors = SizeDataSaturatingAdd(SizeDataSaturatingAdd(fSize / kSizeDataCDSector, fFiles),
+                                                           SizeDataSaturatingAdd(fFolders, 1));
+        return SizeDataSaturatingMul(sectors, kSizeDataCDSector);
+      }
     default: return TBasicSizeData::GetPlainValue(viewType);
   }
 }
@@ -269,13 +291,13 @@ void TSizeData::Add(const IBasicSizeData& other) {
 
 void TSizeData::Add(const ISizeData& other) {
   TBasicSizeData::Add(static_cast<const IBasicSizeData&>(other));
-  fFolders += other.GetFolders();
+  fFolders = SizeDataSaturatingAdd(fFolders, other.GetFolders());
   fCompression = fCompression | other.GetCompression();
 }
 
 void TSizeData::Sub(const ISizeData& other) {
   TBasicSizeData::Sub(static_cast<const IBasicSizeData&>(other));
-  fFolders -= other.GetFolders();
+  fFolders = SizeDataSaturatingSub(fFolders, other.GetFolders());
   fCompression = fCompression | other.GetCompression();
 }
 

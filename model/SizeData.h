@@ -56,6 +56,13 @@ class ISizeData : public virtual IBasicSizeData {
   virtual void Sub(const ISizeData& other) = 0;
 };
 
+// Arithmetic of size counters: a result beyond the range stops at its
+// largest (smallest) value instead of wrapping. A sparse file may claim
+// 2^63 - 1 bytes, and its folder's sum must not turn negative.
+[[nodiscard]] std::int64_t SizeDataSaturatingAdd(std::int64_t a, std::int64_t b) noexcept;
+[[nodiscard]] std::int64_t SizeDataSaturatingSub(std::int64_t a, std::int64_t b) noexcept;
+[[nodiscard]] std::int64_t SizeDataSaturatingMul(std::int64_t a, std::int64_t b) noexcept;
+
 // Byte size, allocated bytes and file count. One thread at a time changes a
 // record; the keyed size arrays derive records that add atomically.
 class TBasicSizeData : public TInterfacedObject, public virtual IBasicSizeData {

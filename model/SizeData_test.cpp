@@ -143,6 +143,51 @@ TEST_F(SizeDataTest, OpticalMediaSizeCountsWholeSectors) {
   }
 }
 
+// A sparse file may claim 2^63 - 1 bytes: sums with it stay at the largest
+// value, in every column derived from them.
+TEST_F(SizeDataTest, SumsStopAtTheLargestValue) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  const auto sparse = MakeSizeDataTestRecord<TSizeData>(kMost, kMost, 1);
+  sparse->SetFolders(kMost);
+  const auto small = MakeSizeDataTestRecord<TSizeData>(4096, 4096, 1);
+  const auto folderSum = MakeSizeDataTestRecord<TSizeData>(0, 0, 0);
+  folderSum->SetFolders(0);
+  folderSum->Add(*sparse);
+  folderSum->Add(*small);
+  TBasicSizeData basicSum(0);
+  basicSum.Add(*sparse);
+  basicSum.Add(static_cast<const IBasicSizeData&>(*small));
+  TBasicSizeData oneFile(0);
+  oneFile.SetSize(kMost);
+  oneFile.SetFiles(1);
+  TSizeData negative(0);
+  negative.SetSize(std::numeric_limits<std::int64_t>::min() + 1);
+  negative.Sub(*small);
+
+  const struct {
+    const char* record;
+    const IBasicSizeData& data;
+    TViewType column;
+    std::int64_t expected;
+  } cases[] = {
+      {"folder sum", *folderSum, TViewType::vt_Size, kMost},
+      {"folder sum", *folderSum, TViewType::vt_Allocated, kMost},
+      {"folder sum", *folderSum, TViewType::vt_Files, 2},
+      {"folder sum", *folderSum, TViewType::vt_Folders, kMost},
+      {"folder sum", *folderSum, TViewType::vt_CDSize, kMost},
+      {"folder sum", *folderSum, TViewType::vt_Wasted, 0},
+      {"plain sum", basicSum, TViewType::vt_Size, kMost},
+      {"plain sum", basicSum, TViewType::vt_CDSize, kMost},
+      {"one file", oneFile, TViewType::vt_CDSize, kMost},
+      {"sparse record alone", *sparse, TViewType::vt_CDSize, kMost},
+      {"difference", negative, TViewType::vt_Size, std::numeric_limits<std::int64_t>::min()},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(test.data.GetPlainValue(SizeDataTestColumn(test.column)), test.expected)
+        << test.record << ", " << EnumToString(test.column);
+  }
+}
+
 TEST_F(SizeDataTest, ColumnsWithoutAValueRaise) {
   const auto record = MakeSizeDataTestRecord<TSizeData>();
   for (const TViewType viewType : {TViewType::vt_Name, TViewType::vt_Percent, TViewType::vt_ADS}) {

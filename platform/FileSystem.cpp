@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/OsError.h"
@@ -493,6 +494,15 @@ std::uint32_t ReadSymbolicLink(std::string_view path, std::string& target) {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::uint32_t RealPath(std::string_view path, std::string& resolved) {
+  resolved.clear();
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(ToC(path).c_str(), nullptr), &std::free);
+  if (!real) return LastOSError();
+  resolved = real.get();
+  return ERROR_SUCCESS;
 }
 
 std::uint32_t ChangeOwner(std::string_view path, std::int64_t ownerId, std::int64_t groupId, bool followLinks) {

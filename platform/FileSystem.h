@@ -132,6 +132,9 @@ void CloseFile(int handle) noexcept;
 [[nodiscard]] std::uint32_t CreateHardLink(std::string_view linkPath, std::string_view existingTarget);
 [[nodiscard]] std::uint32_t CreateSymbolicLink(std::string_view linkPath, std::string_view target);
 [[nodiscard]] std::uint32_t ReadSymbolicLink(std::string_view path, std::string& target);
+// realpath: the absolute path of an existing object with every link followed
+// and "." and ".." removed.
+[[nodiscard]] std::uint32_t RealPath(std::string_view path, std::string& resolved);
 
 // chown; -1 leaves the id unchanged.
 [[nodiscard]] std::uint32_t ChangeOwner(std::string_view path, std::int64_t ownerId, std::int64_t groupId,

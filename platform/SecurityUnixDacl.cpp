@@ -20,33 +20,81 @@ std::uint8_t MaskOf(const std::vector<TPosixAclEntry>& entries) {
   return kAllPerms;
 }
 
-// Appends the entries of one ACL in the order owner, named users, group,
-// named groups, other.
+// The rights a denying entry takes away for permission bits: only those that
+// the bits gate, so that reading attributes and the like stay with everyone.
+std::uint32_t DeniedRightsOfPosixPerms(std::uint8_t perms, bool isFolder) noexcept {
+  std::uint32_t rights = 0;
+  if (perms & kPosixRead) rights |= FILE_READ_DATA | FILE_READ_EA;
+  if (perms & kPosixWrite)
+    rights |= FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | (isFolder ? FILE_DELETE_CHILD : 0);
+  if (perms & kPosixExecute) rights |= FILE_EXECUTE;
+  return rights;
+}
+
+// Appends the entries of one ACL. The kernel gives an account the rights of
+// the first class it falls in (owner, then a named user, then the groups,
+// then other), and a class that matches is final even when a later one would
+// give more. A list is read first-entry-wins, so each class's allowed entry
+// is followed by a denying one for the rights that later classes give and it
+// lacks. The groups count together: a member gets what any matching group
+// entry gives, so their denying entries follow all their allowed ones. Where
+// each class has at least the rights of the later ones (0644, 0755) there is
+// nothing to deny and the list holds allowed entries only.
 void AppendAces(const std::vector<TPosixAclEntry>& entries, const TUnixFileFacts& facts, bool inheritOnly,
                 std::vector<TAce>& aces) {
   const std::uint8_t mask = MaskOf(entries);
-  const auto add = [&](TPosixAclTag tag) {
-    for (const auto& entry : entries) {
-      if (entry.Tag != tag) continue;
-      const bool masked = tag == TPosixAclTag::User || tag == TPosixAclTag::GroupObj || tag == TPosixAclTag::Group;
-      const auto perms = static_cast<std::uint8_t>(masked ? entry.Perms & mask : entry.Perms);
-      if (perms == 0) continue;
-      TSid sid;
-      switch (tag) {
-        case TPosixAclTag::UserObj: sid = inheritOnly ? CreatorOwnerSid() : TSid::UnixUser(facts.Uid); break;
-        case TPosixAclTag::User: sid = TSid::UnixUser(entry.Id); break;
-        case TPosixAclTag::GroupObj: sid = inheritOnly ? CreatorGroupSid() : TSid::UnixGroup(facts.Gid); break;
-        case TPosixAclTag::Group: sid = TSid::UnixGroup(entry.Id); break;
-        case TPosixAclTag::Other: sid = TSid::Everyone(); break;
-        case TPosixAclTag::Mask: continue;
-      }
-      const std::uint8_t flags = inheritOnly ? static_cast<std::uint8_t>(kInheritable | INHERIT_ONLY_ACE) : 0;
-      aces.push_back({ACCESS_ALLOWED_ACE_TYPE, flags, RightsOfPosixPerms(perms, facts.IsFolder), std::move(sid)});
-    }
+  const auto masked = [&](const TPosixAclEntry& entry) {
+    const bool limited = entry.Tag == TPosixAclTag::User || entry.Tag == TPosixAclTag::GroupObj ||
+                         entry.Tag == TPosixAclTag::Group;
+    return static_cast<std::uint8_t>(limited ? entry.Perms & mask : entry.Perms);
   };
-  for (const auto tag : {TPosixAclTag::UserObj, TPosixAclTag::User, TPosixAclTag::GroupObj, TPosixAclTag::Group,
-                         TPosixAclTag::Other})
-    add(tag);
+  const auto sidOf = [&](const TPosixAclEntry& entry) {
+    switch (entry.Tag) {
+      case TPosixAclTag::UserObj: return inheritOnly ? CreatorOwnerSid() : TSid::UnixUser(facts.Uid);
+      case TPosixAclTag::User: return TSid::UnixUser(entry.Id);
+      case TPosixAclTag::GroupObj: return inheritOnly ? CreatorGroupSid() : TSid::UnixGroup(facts.Gid);
+      case TPosixAclTag::Group: return TSid::UnixGroup(entry.Id);
+      case TPosixAclTag::Other:
+      case TPosixAclTag::Mask: break;
+    }
+    return TSid::Everyone();
+  };
+  const auto isGroup = [](TPosixAclTag tag) { return tag == TPosixAclTag::GroupObj || tag == TPosixAclTag::Group; };
+  // What the classes after each class give.
+  std::uint8_t other = 0;
+  std::uint8_t groups = 0;
+  std::uint8_t namedUsers = 0;
+  for (const auto& entry : entries) {
+    if (entry.Tag == TPosixAclTag::Other) other |= entry.Perms;
+    if (isGroup(entry.Tag)) groups |= masked(entry);
+    if (entry.Tag == TPosixAclTag::User) namedUsers |= masked(entry);
+  }
+  const std::uint8_t flags = inheritOnly ? static_cast<std::uint8_t>(kInheritable | INHERIT_ONLY_ACE) : 0;
+  const auto allow = [&](const TPosixAclEntry& entry) {
+    if (const auto perms = masked(entry); perms != 0)
+      aces.push_back({ACCESS_ALLOWED_ACE_TYPE, flags, RightsOfPosixPerms(perms, facts.IsFolder), sidOf(entry)});
+  };
+  const auto deny = [&](const TPosixAclEntry& entry, std::uint8_t later) {
+    if (const auto perms = static_cast<std::uint8_t>(later & ~masked(entry)); perms != 0)
+      aces.push_back({ACCESS_DENIED_ACE_TYPE, flags, DeniedRightsOfPosixPerms(perms, facts.IsFolder), sidOf(entry)});
+  };
+  const auto each = [&](TPosixAclTag tag, const auto& add) {
+    for (const auto& entry : entries)
+      if (entry.Tag == tag) add(entry);
+  };
+  each(TPosixAclTag::UserObj, [&](const TPosixAclEntry& entry) {
+    allow(entry);
+    deny(entry, static_cast<std::uint8_t>(namedUsers | groups | other));
+  });
+  each(TPosixAclTag::User, [&](const TPosixAclEntry& entry) {
+    allow(entry);
+    deny(entry, static_cast<std::uint8_t>(groups | other));
+  });
+  each(TPosixAclTag::GroupObj, allow);
+  each(TPosixAclTag::Group, allow);
+  each(TPosixAclTag::GroupObj, [&](const TPosixAclEntry& entry) { deny(entry, other); });
+  each(TPosixAclTag::Group, [&](const TPosixAclEntry& entry) { deny(entry, other); });
+  each(TPosixAclTag::Other, allow);
 }
 
 // The permission bits of one ACL being assembled: the three base entries and
@@ -160,11 +208,18 @@ TUnixPermissionsChange UnixPermissionsOfDacl(const std::optional<std::vector<TAc
     access.Owner = access.Group = access.Other = kAllPerms;
   } else {
     for (const TAce& ace : *dacl) {
-      const std::uint8_t perms = PosixPermsOfRights(ace.Mask);
+      std::uint8_t perms = PosixPermsOfRights(ace.Mask);
       if (perms == 0) continue;
-      if (ace.Type == ACCESS_DENIED_ACE_TYPE)
+      const bool denied = ace.Type == ACCESS_DENIED_ACE_TYPE;
+      // Denying everyone has no Unix form: other is the last class, not a
+      // limit on the earlier ones.
+      if (denied && ace.Sid == TSid::Everyone())
         return Refusal("Denied rights (for " + ace.Sid.ToString() + ") cannot be expressed as Unix permissions");
-      if (ace.Type != ACCESS_ALLOWED_ACE_TYPE) continue;
+      if (!denied && ace.Type != ACCESS_ALLOWED_ACE_TYPE) continue;
+      // A Unix account's or group's denying entry is the limit of its class,
+      // which the class's own entry already is: it adds no rights, but it
+      // gives an account without allowed rights an entry of its own.
+      if (denied) perms = 0;
       const bool forObject = (ace.Flags & INHERIT_ONLY_ACE) == 0;
       const bool forChildren = facts.IsFolder && (ace.Flags & kInheritable) != 0;
       // CREATOR OWNER and CREATOR GROUP mean nothing for the object itself.

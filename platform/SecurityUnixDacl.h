@@ -8,9 +8,15 @@
 //  - the entries of a folder's default ACL become inherit-only entries for
 //    files and sub-folders, with CREATOR OWNER and CREATOR GROUP for the
 //    owner and group entries;
-//  - the ACL mask limits the rights shown for the entries it limits.
-// The way back accepts allowed entries of those SIDs; denied rights and other
-// trustees have no Unix form and are refused.
+//  - the ACL mask limits the rights shown for the entries it limits;
+//  - a class that lacks rights a later class gives (owner, then named users,
+//    then groups, then other, as the kernel checks them) is followed by a
+//    denying entry for those rights, so that the list read first-entry-wins
+//    gives each account what the kernel gives it.
+// The way back accepts allowed entries of those SIDs and their denying
+// entries (the limit of a class, which Unix classes have anyway; an account
+// with nothing allowed gets an entry without rights). Denying everyone and
+// other trustees have no Unix form and are refused.
 
 #include <cstdint>
 #include <optional>

@@ -1,14 +1,21 @@
 #include "platform/SecurityUnixDacl.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/OsError.h"
 #include "platform/SecurityProvider.h"
 #include "tests/PathsTesting.h"
+
+extern char** environ;
 
 namespace qel::platform {
 namespace {
@@ -25,7 +32,7 @@ std::vector<TPosixAclEntry> ModeEntries(std::uint8_t owner, std::uint8_t group, 
   return {{TPosixAclTag::UserObj, 0, owner}, {TPosixAclTag::GroupObj, 0, group}, {TPosixAclTag::Other, 0, other}};
 }
 
-TEST(SecurityUnixDacl, ModeBitsAndAclEntriesBecomeAllowedEntries) {
+TEST(SecurityUnixDacl, ModeBitsAndAclEntriesBecomeEntries) {
   TUnixPermissions permissions;
   permissions.Facts = Facts(0750, true);
   permissions.Access = {{TPosixAclTag::UserObj, 0, 7}, {TPosixAclTag::User, 65534, 6}, {TPosixAclTag::GroupObj, 0, 5},
@@ -35,8 +42,12 @@ TEST(SecurityUnixDacl, ModeBitsAndAclEntriesBecomeAllowedEntries) {
       {ACCESS_ALLOWED_ACE_TYPE, 0, FILE_ALL_ACCESS, TSid::UnixUser(kOwner)},
       // rw- limited by the mask r-x
       {ACCESS_ALLOWED_ACE_TYPE, 0, kReadRights, TSid::UnixUser(65534)},
+      // the named user's entry is final: it does not execute through the group
+      {ACCESS_DENIED_ACE_TYPE, 0, FILE_EXECUTE, TSid::UnixUser(65534)},
       {ACCESS_ALLOWED_ACE_TYPE, 0, kReadExecuteRights, TSid::UnixGroup(kGroup)},
       {ACCESS_ALLOWED_ACE_TYPE, kInheritOnly, FILE_ALL_ACCESS, CreatorOwnerSid()},
+      // members of the group of a new entry do not read through other
+      {ACCESS_DENIED_ACE_TYPE, kInheritOnly, FILE_READ_DATA | FILE_READ_EA, CreatorGroupSid()},
       {ACCESS_ALLOWED_ACE_TYPE, kInheritOnly, kReadRights, TSid::Everyone()},
   };
   EXPECT_EQ(DaclOfUnixPermissions(permissions), expected);
@@ -80,6 +91,20 @@ TEST(SecurityUnixDacl, DaclsBecomeModeBitsAndAcls) {
         {TPosixAclTag::GroupObj, 0, 0},
         {TPosixAclTag::Mask, 0, 2},
         {TPosixAclTag::Other, 0, 0}},
+       {}},
+      {"denying entries of Unix accounts are the limits of their classes",
+       false,
+       std::vector<TAce>{{ACCESS_ALLOWED_ACE_TYPE, 0, FILE_GENERIC_READ, TSid::UnixUser(kOwner)},
+                         {ACCESS_DENIED_ACE_TYPE, 0, FILE_WRITE_DATA, TSid::UnixUser(kOwner)},
+                         {ACCESS_DENIED_ACE_TYPE, 0, FILE_READ_DATA, TSid::UnixUser(42)},
+                         {ACCESS_DENIED_ACE_TYPE, 0, FILE_READ_DATA | FILE_WRITE_DATA, TSid::UnixGroup(kGroup)},
+                         {ACCESS_ALLOWED_ACE_TYPE, 0, FILE_GENERIC_READ | FILE_GENERIC_WRITE, TSid::Everyone()}},
+       0406,
+       {{TPosixAclTag::UserObj, 0, 4},
+        {TPosixAclTag::User, 42, 0},
+        {TPosixAclTag::GroupObj, 0, 0},
+        {TPosixAclTag::Mask, 0, 0},
+        {TPosixAclTag::Other, 0, 6}},
        {}},
       {"inheritable entries of a folder also go to the default ACL",
        true,
@@ -218,6 +243,95 @@ TEST(SecurityUnixDacl, WritingADescriptorWithoutDaclDropsSetIdBitsOnDisk) {
                                          {ACCESS_ALLOWED_ACE_TYPE, 0, FILE_ALL_ACCESS, TSid::UnixGroup(info.st_gid)},
                                          {ACCESS_ALLOWED_ACE_TYPE, 0, FILE_ALL_ACCESS, TSid::Everyone()}};
     EXPECT_EQ(aces, everyoneFull) << c.Name;
+  }
+}
+
+
+// The exit status of a program run with these arguments; -1 when it could
+// not be run.
+int RunProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether a list grants an account holding these SIDs a right: the first
+// entry of one of them that names the right decides; none denies it.
+bool ListGrants(const std::vector<TAce>& aces, const std::vector<TSid>& sids, std::uint32_t right) {
+  for (const TAce& ace : aces) {
+    if ((ace.Flags & INHERIT_ONLY_ACE) != 0) continue;
+    if (std::find(sids.begin(), sids.end(), ace.Sid) == sids.end()) continue;
+    if ((MapGenericFileRights(ace.Mask) & right) == 0) continue;
+    return ace.Type == ACCESS_ALLOWED_ACE_TYPE;
+  }
+  return false;
+}
+
+// Files of several owners, groups, modes and ACLs, read by "nobody" (whose
+// only group is "nogroup"): the list read from each file grants reading,
+// writing and executing exactly when the kernel does.
+TEST(SecurityUnixDacl, ListsGrantWhatTheKernelGrants) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other accounts need the superuser";
+  constexpr std::uint32_t kRoot = 0;
+  constexpr std::uint32_t kNobody = 65534;  // user "nobody", group "nogroup"
+  if (RunProgram({"runuser", "-u", "nobody", "--", "true"}) != 0) GTEST_SKIP() << "runuser cannot run as nobody";
+  const qel::testing::TTemporaryFolder temp;
+  ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+  const bool haveAcls = RunProgram({"setfacl", "-m", "u:nobody:r", temp.WriteFile("probe", "")}) == 0;
+
+  struct Case {
+    const char* name;
+    std::uint32_t uid;
+    std::uint32_t gid;
+    std::uint32_t mode;
+    const char* acl;  // for setfacl --set; nullptr: the mode alone
+  };
+  const Case cases[] = {
+      {"other reads, nobody's group does not", kRoot, kNobody, 0604, nullptr},
+      {"nobody's group reads", kRoot, kNobody, 0640, nullptr},
+      {"nobody's group reads and executes", kRoot, kNobody, 0756, nullptr},
+      {"group and other read, nobody owns without rights", kNobody, kNobody, 0066, nullptr},
+      {"other reads, nobody owns without rights", kNobody, kRoot, 0307, nullptr},
+      {"nobody owns and reads", kNobody, kRoot, 0577, nullptr},
+      {"other reads and writes", kRoot, kRoot, 0606, nullptr},
+      {"nobody's group has nothing, other all", kRoot, kNobody, 0707, nullptr},
+      {"named user without rights", kRoot, kRoot, 0644, "u::rw,u:nobody:-,g::r,m::r,o::r"},
+      {"named user limited by the mask", kRoot, kRoot, 0666, "u::rw,u:nobody:rw,g::r,m::r,o::rw"},
+      {"named group limited by the mask", kRoot, kRoot, 0600, "u::rw,g::-,g:nogroup:rw,m::r,o::-"},
+      {"named group without rights", kRoot, kRoot, 0607, "u::rw,g::-,g:nogroup:-,m::rwx,o::rwx"},
+      {"owning group or named group", kRoot, kNobody, 0600, "u::rw,g::w,g:root:r,m::rwx,o::-"},
+      {"named user beats other", kRoot, kRoot, 0604, "u::rw,u:nobody:w,g::-,m::rw,o::r"},
+  };
+  const std::vector<TSid> nobody{TSid::UnixUser(kNobody), TSid::UnixGroup(kNobody), TSid::Everyone()};
+  struct Right {
+    const char* test;
+    std::uint32_t right;
+  };
+  const Right rights[] = {{"-r", FILE_READ_DATA}, {"-w", FILE_WRITE_DATA}, {"-x", FILE_EXECUTE}};
+  const auto provider = SecurityProvider();
+  for (const auto& c : cases) {
+    if (c.acl != nullptr && !haveAcls) continue;
+    const std::string path = temp.WriteFile(c.name, "data");
+    ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0) << c.name;
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0) << c.name;
+    if (c.acl != nullptr) {
+      ASSERT_EQ(RunProgram({"setfacl", "--set", c.acl, path}), 0) << c.name;
+    }
+
+    TSecurityDescriptor read;
+    ASSERT_TRUE(provider->ReadFileSecurity(path, DACL_SECURITY_INFORMATION, read).Ok()) << c.name;
+    ASSERT_TRUE(read.Dacl.has_value()) << c.name;
+    std::vector<TAce> aces;
+    ASSERT_EQ(ParseAcl(*read.Dacl, aces), 0u) << c.name;
+    for (const auto& [test, right] : rights) {
+      const bool kernel = RunProgram({"runuser", "-u", "nobody", "--", "test", test, path}) == 0;
+      EXPECT_EQ(ListGrants(aces, nobody, right), kernel) << c.name << ": test " << test;
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 // TFile's links, shortcuts and reparse points.
 
+#include <algorithm>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "core/Exceptions.h"
 #include "core/containers/ConcurrentDictionary.h"
@@ -89,6 +92,44 @@ void WriteTextFile(const std::string& path, std::string_view text, std::uint32_t
   const auto error = platform::WriteBytes(handle, text.data(), text.size());
   platform::CloseFile(handle);
   if (error != ERROR_SUCCESS) throw EOSError(error, path);
+}
+
+// Whether a link target has a ".." name, which only the real folders on the
+// way can resolve.
+bool HasParentStep(std::string_view target) {
+  for (std::size_t start = 0; start <= target.size();) {
+    const std::size_t end = std::min(target.find('/', start), target.size());
+    if (target.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// A relative link target made absolute as the kernel follows it: from the
+// link's folder, name by name, where ".." leaves the folder actually reached.
+// Through a linked folder that is the parent of the link's target, not of
+// the link, so the folder is resolved before each "..". Names that no ".."
+// follows stay as they are (a link to a link names the next link).
+std::string AbsoluteLinkTarget(const std::string& folder, std::string_view target) {
+  std::string current = folder;
+  std::size_t start = 0;
+  while (start <= target.size()) {
+    const std::size_t end = std::min(target.find('/', start), target.size());
+    const std::string_view name = target.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name != "..") {
+      if (!current.ends_with('/')) current += '/';
+      current += name;
+      continue;
+    }
+    // A folder that is missing is left textually: the link's target is
+    // missing then anyway.
+    if (std::string real; platform::RealPath(current, real) == ERROR_SUCCESS) current = std::move(real);
+    const std::size_t slash = current.find_last_of('/');
+    current = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : current.substr(0, slash);
+  }
+  return current;
 }
 
 }  // namespace
@@ -256,9 +297,13 @@ TLinkResolutionResult TFile::ResolveReparsePoint(std::string_view path, bool try
       readAsReparsePoint = linkError == ERROR_SUCCESS;
       shortData = target.empty();
       if (readAsReparsePoint && !target.empty() && !target.starts_with('/')) {
-        // A relative link target, made absolute against the link's folder.
+        // A relative link target, made absolute against the link's folder;
+        // without ".." the folder's path as reached names the same place.
         const std::string folder = FolderOf(path);
-        target = TPath::RemoveRelativeParts(folder.empty() ? target : TPath::Combine(folder, target));
+        if (!folder.empty() && HasParentStep(target))
+          target = AbsoluteLinkTarget(folder, target);
+        else
+          target = TPath::RemoveRelativeParts(folder.empty() ? target : TPath::Combine(folder, target));
       }
       result = {target, linkError};
     } else if (const auto data = NtfsReparseDataOf(path)) {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <string>
+#include <string_view>
 
 #include "core/Exceptions.h"
 #include "core/files/File.h"
@@ -156,6 +158,44 @@ TEST_F(FileResolveTest, SymbolicLinksResolveToTheirTargets) {
   // A missing object: the error of opening it, not resolved through parents.
   EXPECT_EQ(TFile::ResolveReparsePoint(fFolder / "missing", false, true).ErrorCode, ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(TFile::GetDfsTarget(file), (TLinkResolutionResult{{}, ERROR_NOT_FOUND}));
+}
+
+// Relative targets of links reached through a linked folder: ".." leaves the
+// folder the link really lies in, as the kernel follows it. The table's
+// "exists" is the kernel's answer (stat through the link).
+TEST_F(FileResolveTest, RelativeTargetsThroughLinkedFoldersLeaveTheRealFolder) {
+  for (const char* folder : {"real", "real/deep", "x", "other"})
+    ASSERT_EQ(::mkdir((fFolder / folder).c_str(), 0755), 0) << folder;
+  fFolder.WriteFile("real/target", "x");
+  fFolder.WriteFile("real/deep/here", "x");
+  ASSERT_EQ(::symlink((fFolder / "real/deep").c_str(), (fFolder / "x/linkdir").c_str()), 0);
+  ASSERT_EQ(::symlink("../real/deep", (fFolder / "other/rel-linkdir").c_str()), 0);
+  struct TCase {
+    const char* link;      // created in real/deep
+    const char* target;    // as written in the link
+    const char* expected;  // in the temporary folder; "~/": in the folder the link was reached through
+  };
+  const TCase cases[] = {
+      {"up", "../target", "real/target"},
+      {"up-and-down", "../deep/here", "real/deep/here"},
+      {"up-twice", "../../real/target", "real/target"},
+      {"missing", "../gone", "real/gone"},
+      {"beside", "here", "~/here"},
+      {"dot", "./here", "~/here"},
+  };
+  for (const TCase& test : cases) {
+    ASSERT_EQ(::symlink(test.target, (fFolder / (std::string("real/deep/") + test.link)).c_str()), 0) << test.link;
+    for (const std::string through : {"real/deep", "x/linkdir", "other/rel-linkdir"}) {
+      const std::string link = fFolder / (through + "/" + test.link);
+      struct stat info {};
+      const bool exists = ::stat(link.c_str(), &info) == 0;
+      EXPECT_EQ(exists, std::string_view(test.link) != "missing") << link;
+      const std::string_view expected = test.expected;
+      const std::string destination =
+          expected.starts_with("~/") ? fFolder / (through + "/" + std::string(expected.substr(2))) : fFolder / expected;
+      EXPECT_EQ(TFile::ResolveReparsePoint(link, false, false), (TLinkResolutionResult{destination, 0})) << link;
+    }
+  }
 }
 
 TEST_F(FileResolveTest, ShortcutsWhenAsked) {

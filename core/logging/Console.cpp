@@ -3,7 +3,6 @@
 #include <mutex>
 #include <string>
 
-#include "core/CommandLine.h"
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
@@ -11,7 +10,6 @@
 #include "core/logging/Debug.h"
 #include "core/logging/SecretMask.h"
 #include "platform/OsError.h"
-#include "core/text/Utf8.h"
 
 namespace qel {
 namespace {
@@ -46,19 +44,14 @@ void RaiseWhileDebugging(std::uint32_t error) {
   if (error && TDebug::IsDebugLogActive()) throw EOSError(error);
 }
 
-// The attached terminal needs no preparation here; redirected streams get the
-// byte-order mark, so that readers take them as UTF-8.
+// Notes where the streams go. Nothing is written ahead of the text: Linux
+// terminals and the programs reading a pipe take UTF-8 without a byte-order
+// mark, and would show or pass one on as part of the first line.
 void Prepare() {
   if (gState.Prepared) return;
   gState.Prepared = true;
   gState.OutputRedirected = IsRedirected(TStandardStream::Output);
   gState.ErrorRedirected = IsRedirected(TStandardStream::Error);
-  const bool writeMark = !HasSwitch("NOUTF8BOM");
-  if (gState.OutputRedirected && writeMark) {
-    if (const auto error = Streams().Write(TStandardStream::Output, kUtf8ByteOrderMark))
-      (void)Streams().Write(TStandardStream::Error, SysErrorMessage(error) + "\r\n");
-  }
-  if (gState.ErrorRedirected && writeMark) RaiseWhileDebugging(Streams().Write(TStandardStream::Error, kUtf8ByteOrderMark));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // Text for a command prompt or a script: standard output and standard error,
 // whether they go to a terminal or are redirected into a file or a pipe.
-// Redirected streams start with the UTF-8 byte-order mark unless the switch
-// "NOUTF8BOM" is given. Output happens on the main thread; other threads'
-// writes are queued there and the call returns at once.
+// The text is UTF-8 without a byte-order mark (the switch "NOUTF8BOM" is
+// accepted and changes nothing). Output happens on the main thread; other
+// threads' writes are queued there and the call returns at once.
 
 #include <cstdint>
 #include <memory>

@@ -18,7 +18,9 @@ constexpr std::string_view kMark = "\xEF\xBB\xBF";
 constexpr std::string_view kRed = "\x1B[91m";
 constexpr std::string_view kReset = "\x1B[0m";
 
-TEST(TConsole, MarkAndColourFollowTheRedirection) {
+// No byte-order mark in front of the text, wherever it goes: a Linux
+// terminal would show it and a pipe would pass it on.
+TEST(TConsole, ColourFollowsTheRedirectionAndNoMarkIsWritten) {
   struct Case {
     const char* name;
     bool outputIsTerminal;
@@ -30,11 +32,10 @@ TEST(TConsole, MarkAndColourFollowTheRedirection) {
   const std::string text = "Größe";
   const Case cases[] = {
       {"both on the terminal", true, true, {}, text, "failed\r\n"},
-      {"output into a file", false, true, {}, std::string(kMark) + text,
-       std::string(kRed) + "failed\r\n" + std::string(kReset)},
-      {"both into files", false, false, {}, std::string(kMark) + text, std::string(kMark) + "failed\r\n"},
-      {"without the mark", false, false, {"/noutf8bom"}, text, "failed\r\n"},
-      {"only errors into a file", true, false, {}, text, std::string(kMark) + "failed\r\n"},
+      {"output into a file", false, true, {}, text, std::string(kRed) + "failed\r\n" + std::string(kReset)},
+      {"both into files", false, false, {}, text, "failed\r\n"},
+      {"the old switch against the mark", false, false, {"/noutf8bom"}, text, "failed\r\n"},
+      {"only errors into a file", true, false, {}, text, "failed\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,6 +46,8 @@ TEST(TConsole, MarkAndColourFollowTheRedirection) {
     TConsole::WriteError("failed");
     EXPECT_EQ(console.Streams().Output(), c.expectedOutput);
     EXPECT_EQ(console.Streams().Error(), c.expectedError);
+    EXPECT_EQ(console.Streams().Output().find(kMark), std::string::npos);
+    EXPECT_EQ(console.Streams().Error().find(kMark), std::string::npos);
   }
 }
 

@@ -116,9 +116,11 @@ TEST_F(FileSecurityOnUnix, OwnerGroupAndRightsComeFromModeBitsAndAcl) {
   EXPECT_EQ(TFileSecurity::GetPermissions(folder, TAclInheritance::aiAll, {}),
             expected({user + ": full", group + ": +r+x"}));
 
+  // A named user's entry is final: nobody does not pass through as a member
+  // of the group.
   ASSERT_EQ(qel::testing::RunTool({"setfacl", "-m", "u:nobody:rw", folder}), 0);
   EXPECT_EQ(TFileSecurity::GetPermissions(folder, TAclInheritance::aiAll, {}),
-            expected({user + ": full", group + ": +r+x", "nobody: +r+w"}));
+            expected({user + ": full", group + ": +r+x", "nobody: -x+r+w"}));
 }
 
 TEST_F(FileSecurityOnUnix, OwnerAndGroupOfTheSameNameShowApart) {
@@ -132,7 +134,8 @@ TEST_F(FileSecurityOnUnix, OwnerAndGroupOfTheSameNameShowApart) {
     if (::chown(path.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(*gid)) != 0)
       GTEST_SKIP() << "cannot give " << path << " the group " << user;
 
-  EXPECT_EQ(TFileSecurity::GetPermissions(file, TAclInheritance::aiAll, {}), user + ": +r | " + user + ": +r+w");
+  // The owner does not write as a member of the group.
+  EXPECT_EQ(TFileSecurity::GetPermissions(file, TAclInheritance::aiAll, {}), user + ": -w+r | " + user + ": +r+w");
   // Merged into a file of the owner alone, the group's entry is a new account.
   TFileSecurity::MergePermissions(merged, file);
   EXPECT_EQ(ModeOf(merged), 0660u);

@@ -4,6 +4,7 @@
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
 #include "core/Translate.h"
+#include "model/SizeData.h"
 #include "options/global/GlobalOptions.h"
 #include "options/product/DiskSpaceGlobalOptions.h"
 
@@ -67,7 +68,7 @@ std::int64_t TExtensionSizeArray::CalculateSizeDataForGroup(const ICustomAssocSi
   for (const std::string& key : pArray.GetKeys(true)) {
     const bool counts =
         pGroup.IsAllFiles() ? !ExtensionMatchesOrdinaryGroup(groups.get(), key) : pGroup.GetPatterns().Matches(key);
-    if (counts) sum += pArray.GetPlainValue(key, pViewType, nullptr);
+    if (counts) sum = SizeDataSaturatingAdd(sum, pArray.GetPlainValue(key, pViewType, nullptr));
   }
   return sum;
 }

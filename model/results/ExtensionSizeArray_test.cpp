@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,6 +115,20 @@ TEST_F(ExtensionSizeArrayGroupTest, AGroupSumsTheExtensionsItsMasksMatch) {
   EXPECT_EQ(Sum(*fPictures, TViewType::vt_Files), 3);
   EXPECT_EQ(Sum(*fDocuments, TViewType::vt_Allocated), 50);
   EXPECT_EQ(Sum(*New<TFileTypeGroup>("Audio", "*.mp3", "", ""), TViewType::vt_Size), 0);
+}
+
+// A sparse image of 2^63 - 1 bytes beside other files: the sums of its
+// extension and of its group stay at the largest value.
+TEST_F(ExtensionSizeArrayGroupTest, SumsStopAtTheLargestValue) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  AddExtensionSizes(*fArray, ".img", kMost);
+  AddExtensionSizes(*fArray, ".img", 4096);
+  AddExtensionSizes(*fArray, ".iso", kMost);
+  EXPECT_EQ(fArray->GetPlainValue(".img", SizeArrayColumn(TViewType::vt_Size), nullptr), kMost);
+  const auto images = New<TFileTypeGroup>("Disk images", "*.img;*.iso", "", "");
+  EXPECT_EQ(Sum(*images, TViewType::vt_Size), kMost);
+  EXPECT_EQ(Sum(*images, TViewType::vt_Files), 3);
+  EXPECT_EQ(Sum(*fOthers, TViewType::vt_Allocated), kMost);
 }
 
 TEST_F(ExtensionSizeArrayGroupTest, TheCatchAllGroupSumsWhatNoOtherGroupTakes) {

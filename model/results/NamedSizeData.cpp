@@ -19,12 +19,23 @@ void NamedSizeDataStore(std::int64_t& counter, std::int64_t value) noexcept {
   std::atomic_ref<std::int64_t>(counter).store(value, std::memory_order_release);
 }
 
+// The counter changed to change(counter, value) in one atomic step: a
+// saturating change has no atomic instruction of its own.
+template <class TChange>
+void NamedSizeDataChange(std::int64_t& counter, std::int64_t value, TChange change) noexcept {
+  std::atomic_ref<std::int64_t> atomic(counter);
+  std::int64_t current = atomic.load(std::memory_order_relaxed);
+  while (!atomic.compare_exchange_weak(current, change(current, value), std::memory_order_acq_rel,
+                                       std::memory_order_relaxed)) {
+  }
+}
+
 void NamedSizeDataAdd(std::int64_t& counter, std::int64_t value) noexcept {
-  std::atomic_ref<std::int64_t>(counter).fetch_add(value, std::memory_order_acq_rel);
+  NamedSizeDataChange(counter, value, SizeDataSaturatingAdd);
 }
 
 void NamedSizeDataSub(std::int64_t& counter, std::int64_t value) noexcept {
-  std::atomic_ref<std::int64_t>(counter).fetch_sub(value, std::memory_order_acq_rel);
+  NamedSizeDataChange(counter, value, SizeDataSaturatingSub);
 }
 
 }  // namespace

@@ -69,10 +69,26 @@ TEST(NamedSizeDataTest, ConcurrentAdditionsAndSubtractionsAreNotLost) {
   constexpr std::int64_t kHalf = std::int64_t{kThreads} / 2 * kRounds;
   EXPECT_EQ(entry->GetSize(), 3 * kHalf - kHalf);
   EXPECT_EQ(entry->GetFiles(), 3 * kHalf - kHalf);
-  // Subtracting the smallest value wraps like an addition instead of
+  // Subtracting the smallest value stops at the largest instead of
   // overflowing a negation.
   entry->Sub(smallest);
-  EXPECT_EQ(entry->GetSize(), 2 * kHalf + std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(entry->GetSize(), std::numeric_limits<std::int64_t>::max());
+}
+
+// Many threads adding sizes near the largest value: the counter stops there
+// instead of wrapping to a negative value.
+TEST(NamedSizeDataTest, ConcurrentAdditionsStopAtTheLargestValue) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  const auto entry = New<TNamedSizeData>("x");
+  TBasicSizeData quarter(kMost / 4);
+  testing::RunConcurrently(8, [&](int) {
+    for (int round = 0; round < 100; ++round) entry->Add(quarter);
+  });
+  EXPECT_EQ(entry->GetSize(), kMost);
+  EXPECT_EQ(entry->GetFiles(), kMost);
+  EXPECT_EQ(entry->GetPlainValue(SizeArrayColumn(TViewType::vt_CDSize)), kMost);
+  entry->Sub(TBasicSizeData(-1));
+  EXPECT_EQ(entry->GetSize(), kMost);
 }
 
 }  // namespace
