@@ -55,16 +55,6 @@ void SyntaxAddProperty(const ILexerGrammar& grammar, const std::string& identifi
       FormatPlaceholders(Translate("The operator \"{0}\" cannot be used with \"{1}\"."), operatorText, property));
 }
 
-// The value as the search engine keeps normalised names: accents dropped.
-// A value that cannot be normalised is searched as typed.
-std::string SyntaxNormalizedValue(const std::string& value) {
-  try {
-    return IsNormalizedString(value) ? value : NormalizeString(value);
-  } catch (const EConvertError&) {
-    return value;
-  }
-}
-
 TExpressionPtr BuildFileTypeTerm(const std::string& value, const std::string& operatorText) {
   if (value.empty()) return {};
   const std::vector<std::string> items = SplitQuoted(value, ';', '"', sqfTrimAndUnquote | sqfSkipEmpty);
@@ -191,8 +181,9 @@ std::string TDSMParserSyntax::WrapWithWildcards(const std::string& pValue, TStri
 TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyValue, TStringOperator pOperator,
                                                    const TShellColumnId& pMetaData) {
   if (pPropertyValue.empty()) return {};
+  // The index hands out names in the same form when accents are ignored.
   const std::string value = TQELDiskSpaceGlobalOptions::Instance().GetMatchNormalizedText()
-                                ? SyntaxNormalizedValue(pPropertyValue)
+                                ? AccentFreeForm(pPropertyValue)
                                 : pPropertyValue;
   if (TStringOperatorHelper::IsRegEx(pOperator)) {
     // "/" only occurs in paths, so such an expression looks at the full path.

@@ -254,6 +254,11 @@ TEST_F(QuerySyntaxTest, NamesLoseTheirAccentsWhenNormalisedTextIsMatched) {
       {"name:", "=", "na\u00efve;caf\u00e9", "OR(Name Matches '*naive*', Name Matches '*cafe*')"},
       {"name:", "=", "\"\u00e9t\u00e9\"", "Name Matches 'ete' word"},
       {"name:", "~", "^\u00e9t\u00e9$", "Name MatchesRegEx '^ete$'"},
+      // A value typed decomposed, or in a script that is always decomposed,
+      // loses its marks all the same.
+      {"name:", "=", "Cre\u0300me", "Name Matches '*Creme*'"},
+      {"name:", "~", "^e\u0301te\u0301$", "Name MatchesRegEx '^ete$'"},
+      {"name:", "=", "\u0939\u093F\u0928\u094D\u0926\u0940", "Name Matches '*\u0939\u0928\u0926*'"},
       // Text that cannot be normalised is searched as typed.
       {"name:", "=", "a\xff" "b", "Name Matches '*a\xff" "b*'"},
   });
