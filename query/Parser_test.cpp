@@ -401,6 +401,47 @@ TEST_F(QueryParserTest, RefusedComparisonsFailToParseWithTheBuildersErrorInside)
   }
 }
 
+TEST_F(QueryParserTest, InvalidRegularExpressionsFailToParseWithPcre2sReasonInside) {
+  const struct {
+    const char* query;
+    bool brackets;
+    const char* inner;
+  } rows[] = {
+      {"~(abc", false, "The regular expression \"(abc\" is not valid: missing closing parenthesis at offset 4."},
+      {"~(abc", true, "The regular expression \"(abc\" is not valid: missing closing parenthesis at offset 4."},
+      {"name:~[a-", true,
+       "The regular expression \"[a-\" is not valid: missing terminating ] for character class at offset 3."},
+      {"!~*.txt", true,
+       "The regular expression \"*.txt\" is not valid: quantifier does not follow a repeatable item at offset 0."},
+      {"photo name:~x{2,1}", true,
+       "The regular expression \"x{2,1}\" is not valid: numbers out of order in {} quantifier at offset 5."},
+      {"path:~[a-", true,
+       "The regular expression \"[a-\" is not valid: missing terminating ] for character class at offset 3."},
+      {"content:~[a-", true,
+       "The regular expression \"[a-\" is not valid: missing terminating ] for character class at offset 3."},
+      {"owner:~[a-", true,
+       "The regular expression \"[a-\" is not valid: missing terminating ] for character class at offset 3."},
+  };
+  for (const auto& row : rows) {
+    TDSMExpressionParser parser(Settings(false, row.brackets));
+    try {
+      (void)parser.Parse(row.query);
+      ADD_FAILURE() << "no error for " << row.query;
+    } catch (const EInvalidArgumentValue& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Failed to parse: ") + row.query);
+      ASSERT_TRUE(error.InnerException()) << row.query;
+      try {
+        std::rethrow_exception(error.InnerException());
+      } catch (const EInvalidArgumentValue& inner) {
+        EXPECT_EQ(std::string(inner.what()), row.inner) << row.query;
+      }
+    }
+  }
+  // Valid ones still parse.
+  TDSMExpressionParser parser(Settings(false));
+  ExpectParses(parser, {{"name:~[a-z]+", "Name MatchesRegEx '[a-z]+'"}, {"~^x{1,2}$", "Name MatchesRegEx '^x{1,2}$'"}});
+}
+
 struct TDateWordCase {
   const char* locale;
   const char* text;

@@ -19,6 +19,7 @@
 #include "filters/ItemExpressions.h"
 #include "filters/MultiExpression.h"
 #include "filters/NumericExpressions.h"
+#include "filters/RegExPattern.h"
 #include "filters/StringExpression.h"
 #include "options/product/DiskSpaceGlobalOptions.h"
 #include "query/TermValues.h"
@@ -33,6 +34,21 @@ constexpr const char* kSyntaxNoIgnoreChars = "";
 constexpr const char* kSyntaxBlank = " ";
 constexpr const char* kSyntaxBlankAndComma = " ,";
 constexpr const char* kSyntaxAllChars = " ,()";
+
+// A regular expression that PCRE2 refuses is reported while parsing, as a
+// refused operator is, rather than searched as one that matches nothing.
+// What counts is the pattern built from the value, which the search
+// compiles; the reason speaks of the value as typed where that fails too.
+void SyntaxCheckRegEx(const std::string& typed, const std::string& pattern, TStringOperator op) {
+  if (!TStringOperatorHelper::IsRegEx(op)) return;
+  const auto built = New<TRegExPattern>(pattern, TPatternType::ptyInclude);
+  if (built->IsValid()) return;
+  const auto own = New<TRegExPattern>(typed, TPatternType::ptyInclude);
+  const bool typedFails = typed != pattern && !own->IsValid();
+  throw EInvalidArgumentValue(FormatPlaceholders(Translate("The regular expression \"{0}\" is not valid: {1}."),
+                                                 typedFails ? typed : pattern,
+                                                 typedFails ? own->ErrorMessage() : built->ErrorMessage()));
+}
 
 // The first item is the result; each further one joins it with OR.
 TExpressionPtr SyntaxOrWith(const TExpressionPtr& result, const TExpressionPtr& next) {
@@ -86,6 +102,7 @@ TExpressionPtr BuildContentTerm(const std::string& value, const std::string& ope
       options.Include(TStringOperatorOption::WholeWord);
     }
   }
+  SyntaxCheckRegEx(searched, searched, op);
   return New<TFileContentExpression>(TStringExpressionParameters::CreateForFileContent(searched, op, options, false));
 }
 
@@ -108,6 +125,7 @@ TExpressionPtr BuildStringTerm(const std::vector<TShellColumnId>& columns, const
   TExpressionPtr result;
   for (const std::string& item : SplitAndTrim(value, ";", true)) {
     const std::string pattern = TDSMParserSyntax::WrapWithWildcards(item, op, ContainsAnyChar(item, "?*"));
+    SyntaxCheckRegEx(item, pattern, op);
     for (const TShellColumnId& column : columns) result = SyntaxOrWith(result, SyntaxStringTest(pattern, op, column));
   }
   return result;
@@ -189,6 +207,7 @@ TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyV
     // "/" only occurs in paths, so such an expression looks at the full path.
     const TShellColumnId column =
         TPath::ContainsPathDelimiter(value) ? SyntaxViewColumn(TViewType::vt_FullPath) : pMetaData;
+    SyntaxCheckRegEx(value, value, pOperator);
     return SyntaxStringTest(value, pOperator, column);
   }
   const TShellColumnId nameColumn = SyntaxViewColumn(TViewType::vt_Name);
@@ -214,6 +233,7 @@ TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyV
 TExpressionPtr TDSMParserSyntax::GetPathExpression(const std::string& pPropertyValue, TStringOperator pOperator) {
   if (pPropertyValue.empty()) return {};
   const std::string pattern = WrapWithWildcards(pPropertyValue, pOperator, false);
+  SyntaxCheckRegEx(pPropertyValue, pattern, pOperator);
   if (TPath::ContainsPathDelimiter(pattern))
     return SyntaxStringTest(pattern, pOperator, SyntaxViewColumn(TViewType::vt_FullPath));
   return New<TParentFolderNameExpression>(pattern, pOperator, true, false);
