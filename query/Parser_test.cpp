@@ -101,8 +101,6 @@ TEST_F(QueryParserTest, BlanksAndAndBindTighterThanOrAndCommas) {
       {"OR a", "Name Matches '*a*'"},
       {"a OR", "Name Matches '*a*'"},
       {"size:>1MB ext:pdf", "AND(Size > 1048576, Type Equals '.pdf')"},
-      // After "size:" a blank does not part terms: "1MB pdf" is no size.
-      {"size:>1MB pdf", "Size > 9223372036854775807"},
       {"size:>1MB OR pdf", "OR(Size > 1048576, Name Matches '*pdf*')"},
       // A second operator starts the value.
       {"name:==x", "Name Matches '*=x*'"},
@@ -389,7 +387,9 @@ TEST_F(QueryParserTest, LanguageProcessingAddsOtherReadingsOfABareValue) {
 
 TEST_F(QueryParserTest, RefusedComparisonsFailToParseWithTheBuildersErrorInside) {
   TDSMExpressionParser parser(Settings(true));
-  for (const char* query : {"size:~5", "size:!~5", "modified:~1.2.2024", "modified:!=1.2.2024", "a OR size:~5"}) {
+  // After "size:" a blank does not part terms: "1MB pdf" is no size.
+  for (const char* query : {"size:~5", "size:!~5", "modified:~1.2.2024", "modified:!=1.2.2024", "a OR size:~5",
+                            "size:!=abc", "size:>abc", "size:>1MB pdf", "modified:!=abc"}) {
     try {
       (void)parser.Parse(query);
       ADD_FAILURE() << "no error for " << query;

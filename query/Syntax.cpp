@@ -139,13 +139,14 @@ TExpressionPtr BuildMetaDataTerm(const std::string& property, const std::string&
                           column);
 }
 
-std::int64_t SyntaxSizeOrExtreme(const std::string& value, TOperator comparison) {
+// A value that is no size is refused: no stand-in bound serves every
+// comparison ("!=" would let every item through).
+std::int64_t SyntaxSizeValue(const std::string& property, const std::string& value) {
   std::int64_t bytes = 0;
   if (TryParseSizeWithUnit(value, true, bytes)) return bytes;
   if (const auto plain = TryReadTermInteger(value)) return *plain;
-  // A value that is no size matches nothing.
-  const bool larger = comparison == TOperator::Larger || comparison == TOperator::LargerOrEqual;
-  return larger ? INT64_MAX : INT64_MIN;
+  throw EInvalidArgumentValue(
+      FormatPlaceholders(Translate("The value \"{0}\" is not a size for \"{1}\"."), value, property));
 }
 
 TExpressionPtr BuildNumericTerm(const TShellColumnId& column, const std::string& property, const std::string& value,
@@ -164,7 +165,7 @@ TExpressionPtr BuildNumericTerm(const TShellColumnId& column, const std::string&
       return lower->CombineAnd(New<TNumericExpression>(column, TOperator::SmallerOrEqual, high, false));
     }
   }
-  return New<TNumericExpression>(column, comparison, SyntaxSizeOrExtreme(value, comparison), false);
+  return New<TNumericExpression>(column, comparison, SyntaxSizeValue(property, value), false);
 }
 
 TExpressionPtr BuildDateTerm(const TShellColumnId& column, const std::string& property, const std::string& value,
