@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "columns/PatternTargets.h"
@@ -209,6 +210,27 @@ TEST(MultiExpression, AndReasonsFollowTheItemWhereAChildsReasonDoes) {
   outer->Add(inner);
   EXPECT_EQ(outer->Matches(a)->ToString(), "name AND size AND owner of a.txt");
   EXPECT_EQ(outer->Matches(b)->ToString(), "name AND size AND owner of b.txt");
+}
+
+TEST(MultiExpression, ReasonsMadePerItemStayPerItemUnderManyThreads) {
+  const auto node = New<TExpressionAnd>();
+  node->Add(FakeExpression("name"));
+  node->Add(New<TItemReasonExpression>("owner", std::vector<std::string>{"a.txt"}));
+  const testing::TFakeFilterItem a("/d/a.txt");
+  const testing::TFakeFilterItem b("/d/b.txt");
+  const std::pair<const testing::TFakeFilterItem*, std::string> items[] = {{&a, "name AND owner"},
+                                                                          {&b, "name AND owner of b.txt"}};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&node, &items, t] {
+      for (int i = 0; i < 200; ++i) {
+        const auto& [item, expected] = items[(i + t) % 2];
+        const std::string reason = node->Matches(*item)->ToString();
+        if (reason != expected) ADD_FAILURE() << reason;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
 }
 
 TEST(MultiExpression, SharedReasonIsBuiltOnceUnderManyThreads) {
