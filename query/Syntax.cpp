@@ -208,7 +208,7 @@ TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyV
     // "/" only occurs in paths, so such an expression looks at the full path.
     const TShellColumnId column =
         TPath::ContainsPathDelimiter(value) ? SyntaxViewColumn(TViewType::vt_FullPath) : pMetaData;
-    SyntaxCheckRegEx(value, value, pOperator);
+    SyntaxCheckRegEx(pPropertyValue, value, pOperator);
     return SyntaxStringTest(value, pOperator, column);
   }
   const TShellColumnId nameColumn = SyntaxViewColumn(TViewType::vt_Name);
