@@ -249,16 +249,27 @@ TMatchResultPtr TExpressionAnd::Matches(const IMetaDataFormatter& pHierarchicalB
   const bool collect = !allowCache || !fCachedMatchResult.IsInstalled();
   TMatchResults results;
   bool tested = false;
+  bool reasonOfTheItem = false;
   for (const TExpressionPtr& child : children) {
     if (child->IsEmpty()) continue;
     TMatchResultPtr result = child->Matches(pHierarchicalBase);
     if (result->Value() != TMatchResultValue::Match)
       return result->Value() == TMatchResultValue::NeverMatch ? result : TMatchResult::NoMatch();
     tested = true;
+    // A result that its expression keeps is lent (no owner); one made for
+    // this item is owned, and its reason may differ from item to item (a
+    // permission names the group that granted it). Then no reason is shared.
+    if (result.use_count() != 0 && !reasonOfTheItem) {
+      reasonOfTheItem = true;
+      fAllowCache.store(0, std::memory_order_relaxed);
+      // The reasons of the children before were not collected: test again,
+      // now collecting. This happens once, for the item that shows it.
+      if (!collect) return TExpressionAnd::Matches(pHierarchicalBase);
+    }
     if (collect) results.push_back(std::move(result));
   }
   if (!tested) return TMatchResult::NoMatch();
-  if (!allowCache) return CreateMatchResult(std::move(results));
+  if (!allowCache || reasonOfTheItem) return CreateMatchResult(std::move(results));
   return TMatchResult::Lend(*fCachedMatchResult.GetOrInstallPointer([&] { return CreateMatchResult(std::move(results)); }));
 }
 

@@ -132,7 +132,8 @@ class TExpressionAnd : public TMultiExpression,
   void ChildrenChanged() override;
 
  private:
-  // Without an OR below, every match has the same reasons, so one result serves all.
+  // Without an OR below, every match has the same children matching, so one
+  // result serves all as long as their reasons are the ones they keep.
   [[nodiscard]] bool CheckIfCacheAllowed() const;
   // The answer of CheckIfCacheAllowed for the children as they are now,
   // worked out when first needed: a tree built term by term would otherwise
@@ -143,7 +144,8 @@ class TExpressionAnd : public TMultiExpression,
 
   TInstalledOnce<const IMatchResult> fCachedMatchResult;
   // 1 or 0 once worked out, else kCacheUnknown; threads that match at the
-  // same time may each work it out, to the same answer.
+  // same time may each work it out, to the same answer. Also 0 once a child
+  // answered with a reason made for the item, until the children change.
   mutable std::atomic<std::int8_t> fAllowCache{kCacheUnknown};
 };
 

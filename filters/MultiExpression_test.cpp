@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "columns/PatternTargets.h"
@@ -156,6 +158,79 @@ TEST(MultiExpression, AndSharesOneReasonUnlessAnOrIsBelow) {
   outer->Add(inner);
   inner->Add(TMultiExpression::Combine<TExpressionOr>({FakeExpression("a"), FakeExpression("b")}));
   EXPECT_NE(outer->Matches(item).get(), outer->Matches(item).get());
+}
+
+// A child whose reason depends on the item, as a permission's does: the
+// names in Kept get the reason the expression keeps (lent), every other name
+// one made for it.
+class TItemReasonExpression : public TFakeExpression {
+ public:
+  TItemReasonExpression(std::string text, std::vector<std::string> kept)
+      : TFakeExpression(std::move(text)), fKept(std::move(kept)) {}
+  [[nodiscard]] TMatchResultPtr Matches(const IMetaDataFormatter& item) const override {
+    const std::string name = item.GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Name));
+    if (std::find(fKept.begin(), fKept.end(), name) != fKept.end()) return TFakeExpression::Matches(item);
+    return New<TMatchResult>(Text + " of " + name);
+  }
+
+ private:
+  std::vector<std::string> fKept;
+};
+
+TEST(MultiExpression, AndReasonsFollowTheItemWhereAChildsReasonDoes) {
+  const testing::TFakeFilterItem a("/d/a.txt");
+  const testing::TFakeFilterItem b("/d/b.txt");
+  const testing::TFakeFilterItem c("/d/c.txt");
+  const struct {
+    const char* label;
+    std::vector<std::string> kept;
+    std::vector<const testing::TFakeFilterItem*> items;
+    std::vector<std::string> reasons;
+  } cases[] = {
+      {"every reason made per item", {}, {&a, &b, &a}, {"name AND owner of a.txt", "name AND owner of b.txt",
+                                                        "name AND owner of a.txt"}},
+      // The first item leaves a shared reason behind; the next one must not get it.
+      {"kept reason first", {"a.txt"}, {&a, &b, &c, &a}, {"name AND owner", "name AND owner of b.txt",
+                                                          "name AND owner of c.txt", "name AND owner"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.label);
+    const auto node = New<TExpressionAnd>();
+    node->Add(FakeExpression("name"));
+    node->Add(New<TItemReasonExpression>("owner", test.kept));
+    for (std::size_t i = 0; i < test.items.size(); ++i)
+      EXPECT_EQ(node->Matches(*test.items[i])->ToString(), test.reasons[i]) << i;
+  }
+  // A nested AND passes its reasons made per item up.
+  const auto outer = New<TExpressionAnd>();
+  const auto inner = New<TExpressionAnd>();
+  inner->Add(FakeExpression("size"));
+  inner->Add(New<TItemReasonExpression>("owner", std::vector<std::string>{}));
+  outer->Add(FakeExpression("name"));
+  outer->Add(inner);
+  EXPECT_EQ(outer->Matches(a)->ToString(), "name AND size AND owner of a.txt");
+  EXPECT_EQ(outer->Matches(b)->ToString(), "name AND size AND owner of b.txt");
+}
+
+TEST(MultiExpression, ReasonsMadePerItemStayPerItemUnderManyThreads) {
+  const auto node = New<TExpressionAnd>();
+  node->Add(FakeExpression("name"));
+  node->Add(New<TItemReasonExpression>("owner", std::vector<std::string>{"a.txt"}));
+  const testing::TFakeFilterItem a("/d/a.txt");
+  const testing::TFakeFilterItem b("/d/b.txt");
+  const std::pair<const testing::TFakeFilterItem*, std::string> items[] = {{&a, "name AND owner"},
+                                                                          {&b, "name AND owner of b.txt"}};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&node, &items, t] {
+      for (int i = 0; i < 200; ++i) {
+        const auto& [item, expected] = items[(i + t) % 2];
+        const std::string reason = node->Matches(*item)->ToString();
+        if (reason != expected) ADD_FAILURE() << reason;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
 }
 
 TEST(MultiExpression, SharedReasonIsBuiltOnceUnderManyThreads) {

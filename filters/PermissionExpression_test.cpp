@@ -19,8 +19,10 @@
 #include "core/security/User.h"
 #include "core/xml/OptionsWalker.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
+#include "filters/ExpressionTesting.h"
 #include "filters/FilterTesting.h"
 #include "filters/MatchResult.h"
+#include "filters/MultiExpression.h"
 #include "platform/FileSystem.h"
 #include "platform/SecurityAccounts.h"
 #include "tests/PathsTesting.h"
@@ -260,6 +262,43 @@ TEST_F(PermissionExpression, AnEarlierDenyingEntryOutweighsALaterAllowingOne) {
     EXPECT_EQ(result->Value(), test.value);
     if (test.value == TMatchResultValue::Match) {
       EXPECT_EQ(result->ToString(), test.reason);
+    }
+  }
+}
+
+// Inside an AND each file gets the reason of its own grant: the file that
+// the account reaches through a group names the group, the one granted to
+// the account directly does not, whichever comes first.
+TEST_F(PermissionExpression, AnAndGivesEachFileTheReasonOfItsOwnGrant) {
+  const auto groupName = platform::GroupNameOf(1);
+  if (!groupName) GTEST_SKIP() << "no group with the number 1";
+  const std::string user = CurrentUser();
+  const std::string throughGroup = MakeFile("group.txt", 0000);
+  if (testing::RunTool({"setfacl", "-m", "u::-,g::-,o::-,g:1:r", throughGroup}) != 0)
+    GTEST_SKIP() << "POSIX ACLs cannot be set in " << fFolder.Path();
+  const std::string direct = MakeFile("own.txt", 0400);
+  auto provider = std::make_shared<TGroupTableProvider>(
+      std::map<std::string, std::vector<std::string>>{{user, {*groupName}}});
+  const testing::TScopedSecurityProvider installed(provider);
+  const std::string allowed = "name AND Access allowed | " + user + ": [Read]";
+  const std::string viaGroup = allowed + " (as member of group: \"" + *groupName + "\")";
+
+  const struct {
+    const char* order;
+    std::vector<std::string> paths;
+    std::vector<std::string> reasons;
+  } cases[] = {
+      {"group first", {throughGroup, direct, throughGroup}, {viaGroup, allowed, viaGroup}},
+      {"direct first", {direct, throughGroup, direct}, {allowed, viaGroup, allowed}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.order);
+    const TExpressionPtr node = TMultiExpression::Combine<TExpressionAnd>(
+        {testing::FakeExpression("name"), PermissionExpr(user, kPermissionRead, {kPermissionAllowed}, true)});
+    for (std::size_t i = 0; i < test.paths.size(); ++i) {
+      const TMatchResultPtr result = node->Matches(TFakeFilterItem(test.paths[i]));
+      EXPECT_EQ(result->Value(), TMatchResultValue::Match) << i;
+      EXPECT_EQ(result->ToString(), test.reasons[i]) << i;
     }
   }
 }

@@ -137,7 +137,7 @@ TEST_F(NameMatcherEquivalenceTest, UnicodeCaseTrapsAnswerAsTheTree) {
 
 TEST_F(NameMatcherEquivalenceTest, RegularExpressionsAnswerAsTheTree) {
   ExpectSameAnswersForQueries({
-      "~photo", "~^photo", "~PHOTO\\.jpg$", "~[а-я]+", "~^.$", "~ß", "~(?-i)Photo", "~\\bword\\b", "~(",
+      "~photo", "~^photo", "~PHOTO\\.jpg$", "~[а-я]+", "~^.$", "~ß", "~(?-i)Photo", "~\\bword\\b",
       "~^$", "~σίσυφος", "~\\p{Han}", "!~jpg", "name:!~^photo",
   });
 }
@@ -198,6 +198,8 @@ TEST_F(NameMatcherEquivalenceTest, TreesBuiltByHandAnswerAsTheTree) {
       {"negated Matches", name("*.jpg", Matches, true)},
       {"case flag", name("PHOTO", Contains, false, false, true)},
       {"case flag regex", name("PHOTO", MatchesRegEx, false, false, true)},
+      // The parser refuses such a pattern; a tree built otherwise may hold one.
+      {"invalid regex", name("(", MatchesRegEx)},
       {"whole word", name("word", Matches, false, true)},
       {"whole word negated", name("word", NotMatches, false, true)},
       {"negated folders", [] {

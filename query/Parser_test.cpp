@@ -101,8 +101,6 @@ TEST_F(QueryParserTest, BlanksAndAndBindTighterThanOrAndCommas) {
       {"OR a", "Name Matches '*a*'"},
       {"a OR", "Name Matches '*a*'"},
       {"size:>1MB ext:pdf", "AND(Size > 1048576, Type Equals '.pdf')"},
-      // After "size:" a blank does not part terms: "1MB pdf" is no size.
-      {"size:>1MB pdf", "Size > 9223372036854775807"},
       {"size:>1MB OR pdf", "OR(Size > 1048576, Name Matches '*pdf*')"},
       // A second operator starts the value.
       {"name:==x", "Name Matches '*=x*'"},
@@ -389,7 +387,9 @@ TEST_F(QueryParserTest, LanguageProcessingAddsOtherReadingsOfABareValue) {
 
 TEST_F(QueryParserTest, RefusedComparisonsFailToParseWithTheBuildersErrorInside) {
   TDSMExpressionParser parser(Settings(true));
-  for (const char* query : {"size:~5", "size:!~5", "modified:~1.2.2024", "modified:!=1.2.2024", "a OR size:~5"}) {
+  // After "size:" a blank does not part terms: "1MB pdf" is no size.
+  for (const char* query : {"size:~5", "size:!~5", "modified:~1.2.2024", "modified:!=1.2.2024", "a OR size:~5",
+                            "size:!=abc", "size:>abc", "size:>1MB pdf", "modified:!=abc"}) {
     try {
       (void)parser.Parse(query);
       ADD_FAILURE() << "no error for " << query;
@@ -399,6 +399,47 @@ TEST_F(QueryParserTest, RefusedComparisonsFailToParseWithTheBuildersErrorInside)
       EXPECT_THROW(std::rethrow_exception(error.InnerException()), EInvalidArgumentValue) << query;
     }
   }
+}
+
+TEST_F(QueryParserTest, InvalidRegularExpressionsFailToParseWithPcre2sReasonInside) {
+  const struct {
+    const char* query;
+    bool brackets;
+    const char* inner;
+  } rows[] = {
+      {"~(abc", false, "The regular expression \"(abc\" is not valid: missing closing parenthesis at offset 4."},
+      {"~(abc", true, "The regular expression \"(abc\" is not valid: missing closing parenthesis at offset 4."},
+      {"name:~[a-", true,
+       "The regular expression \"[a-\" is not valid: missing terminating ] for character class at offset 3."},
+      {"!~*.txt", true,
+       "The regular expression \"*.txt\" is not valid: quantifier does not follow a repeatable item at offset 0."},
+      {"photo name:~x{2,1}", true,
+       "The regular expression \"x{2,1}\" is not valid: numbers out of order in {} quantifier at offset 5."},
+      {"path:~[a-", true,
+       "The regular expression \"[a-\" is not valid: missing terminating ] for character class at offset 3."},
+      {"content:~[a-", true,
+       "The regular expression \"[a-\" is not valid: missing terminating ] for character class at offset 3."},
+      {"owner:~[a-", true,
+       "The regular expression \"[a-\" is not valid: missing terminating ] for character class at offset 3."},
+  };
+  for (const auto& row : rows) {
+    TDSMExpressionParser parser(Settings(false, row.brackets));
+    try {
+      (void)parser.Parse(row.query);
+      ADD_FAILURE() << "no error for " << row.query;
+    } catch (const EInvalidArgumentValue& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Failed to parse: ") + row.query);
+      ASSERT_TRUE(error.InnerException()) << row.query;
+      try {
+        std::rethrow_exception(error.InnerException());
+      } catch (const EInvalidArgumentValue& inner) {
+        EXPECT_EQ(std::string(inner.what()), row.inner) << row.query;
+      }
+    }
+  }
+  // Valid ones still parse.
+  TDSMExpressionParser parser(Settings(false));
+  ExpectParses(parser, {{"name:~[a-z]+", "Name MatchesRegEx '[a-z]+'"}, {"~^x{1,2}$", "Name MatchesRegEx '^x{1,2}$'"}});
 }
 
 struct TDateWordCase {

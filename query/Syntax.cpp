@@ -19,6 +19,7 @@
 #include "filters/ItemExpressions.h"
 #include "filters/MultiExpression.h"
 #include "filters/NumericExpressions.h"
+#include "filters/RegExPattern.h"
 #include "filters/StringExpression.h"
 #include "options/product/DiskSpaceGlobalOptions.h"
 #include "query/TermValues.h"
@@ -33,6 +34,21 @@ constexpr const char* kSyntaxNoIgnoreChars = "";
 constexpr const char* kSyntaxBlank = " ";
 constexpr const char* kSyntaxBlankAndComma = " ,";
 constexpr const char* kSyntaxAllChars = " ,()";
+
+// A regular expression that PCRE2 refuses is reported while parsing, as a
+// refused operator is, rather than searched as one that matches nothing.
+// What counts is the pattern built from the value, which the search
+// compiles; the reason speaks of the value as typed where that fails too.
+void SyntaxCheckRegEx(const std::string& typed, const std::string& pattern, TStringOperator op) {
+  if (!TStringOperatorHelper::IsRegEx(op)) return;
+  const auto built = New<TRegExPattern>(pattern, TPatternType::ptyInclude);
+  if (built->IsValid()) return;
+  const auto own = New<TRegExPattern>(typed, TPatternType::ptyInclude);
+  const bool typedFails = typed != pattern && !own->IsValid();
+  throw EInvalidArgumentValue(FormatPlaceholders(Translate("The regular expression \"{0}\" is not valid: {1}."),
+                                                 typedFails ? typed : pattern,
+                                                 typedFails ? own->ErrorMessage() : built->ErrorMessage()));
+}
 
 // The first item is the result; each further one joins it with OR.
 TExpressionPtr SyntaxOrWith(const TExpressionPtr& result, const TExpressionPtr& next) {
@@ -53,16 +69,6 @@ void SyntaxAddProperty(const ILexerGrammar& grammar, const std::string& identifi
 [[noreturn]] void SyntaxRaiseOperatorNotAllowed(const std::string& property, const std::string& operatorText) {
   throw EInvalidArgumentValue(
       FormatPlaceholders(Translate("The operator \"{0}\" cannot be used with \"{1}\"."), operatorText, property));
-}
-
-// The value as the search engine keeps normalised names: accents dropped.
-// A value that cannot be normalised is searched as typed.
-std::string SyntaxNormalizedValue(const std::string& value) {
-  try {
-    return IsNormalizedString(value) ? value : NormalizeString(value);
-  } catch (const EConvertError&) {
-    return value;
-  }
 }
 
 TExpressionPtr BuildFileTypeTerm(const std::string& value, const std::string& operatorText) {
@@ -96,6 +102,7 @@ TExpressionPtr BuildContentTerm(const std::string& value, const std::string& ope
       options.Include(TStringOperatorOption::WholeWord);
     }
   }
+  SyntaxCheckRegEx(searched, searched, op);
   return New<TFileContentExpression>(TStringExpressionParameters::CreateForFileContent(searched, op, options, false));
 }
 
@@ -118,6 +125,7 @@ TExpressionPtr BuildStringTerm(const std::vector<TShellColumnId>& columns, const
   TExpressionPtr result;
   for (const std::string& item : SplitAndTrim(value, ";", true)) {
     const std::string pattern = TDSMParserSyntax::WrapWithWildcards(item, op, ContainsAnyChar(item, "?*"));
+    SyntaxCheckRegEx(item, pattern, op);
     for (const TShellColumnId& column : columns) result = SyntaxOrWith(result, SyntaxStringTest(pattern, op, column));
   }
   return result;
@@ -131,13 +139,14 @@ TExpressionPtr BuildMetaDataTerm(const std::string& property, const std::string&
                           column);
 }
 
-std::int64_t SyntaxSizeOrExtreme(const std::string& value, TOperator comparison) {
+// A value that is no size is refused: no stand-in bound serves every
+// comparison ("!=" would let every item through).
+std::int64_t SyntaxSizeValue(const std::string& property, const std::string& value) {
   std::int64_t bytes = 0;
   if (TryParseSizeWithUnit(value, true, bytes)) return bytes;
   if (const auto plain = TryReadTermInteger(value)) return *plain;
-  // A value that is no size matches nothing.
-  const bool larger = comparison == TOperator::Larger || comparison == TOperator::LargerOrEqual;
-  return larger ? INT64_MAX : INT64_MIN;
+  throw EInvalidArgumentValue(
+      FormatPlaceholders(Translate("The value \"{0}\" is not a size for \"{1}\"."), value, property));
 }
 
 TExpressionPtr BuildNumericTerm(const TShellColumnId& column, const std::string& property, const std::string& value,
@@ -156,7 +165,7 @@ TExpressionPtr BuildNumericTerm(const TShellColumnId& column, const std::string&
       return lower->CombineAnd(New<TNumericExpression>(column, TOperator::SmallerOrEqual, high, false));
     }
   }
-  return New<TNumericExpression>(column, comparison, SyntaxSizeOrExtreme(value, comparison), false);
+  return New<TNumericExpression>(column, comparison, SyntaxSizeValue(property, value), false);
 }
 
 TExpressionPtr BuildDateTerm(const TShellColumnId& column, const std::string& property, const std::string& value,
@@ -191,13 +200,15 @@ std::string TDSMParserSyntax::WrapWithWildcards(const std::string& pValue, TStri
 TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyValue, TStringOperator pOperator,
                                                    const TShellColumnId& pMetaData) {
   if (pPropertyValue.empty()) return {};
+  // The index hands out names in the same form when accents are ignored.
   const std::string value = TQELDiskSpaceGlobalOptions::Instance().GetMatchNormalizedText()
-                                ? SyntaxNormalizedValue(pPropertyValue)
+                                ? AccentFreeForm(pPropertyValue)
                                 : pPropertyValue;
   if (TStringOperatorHelper::IsRegEx(pOperator)) {
     // "/" only occurs in paths, so such an expression looks at the full path.
     const TShellColumnId column =
         TPath::ContainsPathDelimiter(value) ? SyntaxViewColumn(TViewType::vt_FullPath) : pMetaData;
+    SyntaxCheckRegEx(pPropertyValue, value, pOperator);
     return SyntaxStringTest(value, pOperator, column);
   }
   const TShellColumnId nameColumn = SyntaxViewColumn(TViewType::vt_Name);
@@ -223,6 +234,7 @@ TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyV
 TExpressionPtr TDSMParserSyntax::GetPathExpression(const std::string& pPropertyValue, TStringOperator pOperator) {
   if (pPropertyValue.empty()) return {};
   const std::string pattern = WrapWithWildcards(pPropertyValue, pOperator, false);
+  SyntaxCheckRegEx(pPropertyValue, pattern, pOperator);
   if (TPath::ContainsPathDelimiter(pattern))
     return SyntaxStringTest(pattern, pOperator, SyntaxViewColumn(TViewType::vt_FullPath));
   return New<TParentFolderNameExpression>(pattern, pOperator, true, false);

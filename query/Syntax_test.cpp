@@ -131,7 +131,7 @@ TEST_F(QuerySyntaxTest, AttributeLettersIgnoreBlanksAndUnknownLettersTestTheUnkn
   }
 }
 
-TEST_F(QuerySyntaxTest, SizesAndRangesReadUnitsAndUnreadableSizesMatchNothing) {
+TEST_F(QuerySyntaxTest, SizesAndRangesReadUnits) {
   ExpectTerms({
       {"size:", ">", "1MB", "Size > 1048576"},
       {"size:", ">=", "2GB", "Size >= 2147483648"},
@@ -142,15 +142,28 @@ TEST_F(QuerySyntaxTest, SizesAndRangesReadUnitsAndUnreadableSizesMatchNothing) {
       {"size:", ">", "1000", "Size > 1000"},
       {"size:", "=", "1-2", "AND(Size >= 1048576, Size <= 2097152)"},
       {"size:", "=", "10KB - 2MB", "AND(Size >= 10240, Size <= 2097152)"},
-      {"size:", "=", "1-2-3", "Size = -9223372036854775808"},
-      {"size:", "=", "a-b", "Size = -9223372036854775808"},
-      {"size:", ">", "abc", "Size > 9223372036854775807"},
-      {"size:", ">=", "abc", "Size >= 9223372036854775807"},
-      {"size:", "<", "abc", "Size < -9223372036854775808"},
-      {"size:", "=", "1,5GB", "Size = -9223372036854775808"},
       {"allocated:", "<=", "1KB", "Allocated <= 1024"},
       {"size:", "=", "", "-"},
   });
+}
+
+// No stand-in bound serves every comparison: "!=" with one would let every
+// item through, folders included.
+TEST_F(QuerySyntaxTest, ValuesThatAreNoSizeAreRefusedWithEveryComparison) {
+  for (const char* property : {"size:", "allocated:"}) {
+    for (const char* operatorText : {"=", "!=", "<", "<=", ">", ">="}) {
+      for (const char* value : {"abc", "a-b", "1-2-3", "1,5GB", "1MB pdf"}) {
+        EXPECT_THROW((void)Build(property, value, operatorText), EInvalidArgumentValue)
+            << property << operatorText << value;
+      }
+    }
+  }
+  try {
+    (void)Build("size:", "abc", "!=");
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidArgumentValue& error) {
+    EXPECT_STREQ(error.what(), "The value \"abc\" is not a size for \"size:\".");
+  }
 }
 
 TEST_F(QuerySyntaxTest, OwnerCreatorAndKeywordsAreContainedTextsOfTheirColumns) {
@@ -254,6 +267,11 @@ TEST_F(QuerySyntaxTest, NamesLoseTheirAccentsWhenNormalisedTextIsMatched) {
       {"name:", "=", "na\u00efve;caf\u00e9", "OR(Name Matches '*naive*', Name Matches '*cafe*')"},
       {"name:", "=", "\"\u00e9t\u00e9\"", "Name Matches 'ete' word"},
       {"name:", "~", "^\u00e9t\u00e9$", "Name MatchesRegEx '^ete$'"},
+      // A value typed decomposed, or in a script that is always decomposed,
+      // loses its marks all the same.
+      {"name:", "=", "Cre\u0300me", "Name Matches '*Creme*'"},
+      {"name:", "~", "^e\u0301te\u0301$", "Name MatchesRegEx '^ete$'"},
+      {"name:", "=", "\u0939\u093F\u0928\u094D\u0926\u0940", "Name Matches '*\u0939\u0928\u0926*'"},
       // Text that cannot be normalised is searched as typed.
       {"name:", "=", "a\xff" "b", "Name Matches '*a\xff" "b*'"},
   });

@@ -77,6 +77,15 @@ std::string NormalizeString(std::string_view text) {
   return result;
 }
 
+std::string AccentFreeForm(std::string_view text) {
+  try {
+    std::string result = NormalizeString(text);
+    if (!result.empty() || text.empty()) return result;
+  } catch (const EConvertError&) {
+  }
+  return std::string(text);
+}
+
 std::string NormalizeStringErrorText(int icuError, std::string_view text) {
   switch (static_cast<UErrorCode>(icuError)) {
     case U_ILLEGAL_ARGUMENT_ERROR:

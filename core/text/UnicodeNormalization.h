@@ -20,6 +20,13 @@ namespace qel {
 // EConvertError with NormalizeStringErrorText.
 [[nodiscard]] std::string NormalizeString(std::string_view text);
 
+// The one form in which names and query values meet when accents are
+// ignored: NormalizeString of the text, whatever form it came in (composed,
+// decomposed, or a script whose text is always decomposed), so that both
+// sides drop the same marks. A text that cannot be normalised, or of which
+// nothing but marks would remain, is compared as it is.
+[[nodiscard]] std::string AccentFreeForm(std::string_view text);
+
 // The text of a failed normalisation by ICU's error code (UErrorCode): an
 // invalid argument, a buffer too small, or an unknown error with its code.
 [[nodiscard]] std::string NormalizeStringErrorText(int icuError, std::string_view text);

@@ -79,6 +79,33 @@ TEST(NormalizeString, IsNormalizedTellsFormD) {
   EXPECT_FALSE(IsNormalizedString("한"));
 }
 
+TEST(AccentFreeForm, EveryFormOfATextGivesTheSameForm) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"Composed", "caf\u00e9", "cafe"},
+      // Already in form D: the marks still go, as they do for composed text.
+      {"Decomposed", "cafe\u0301", "cafe"},
+      {"Devanagari", "\u0939\u093F\u0928\u094D\u0926\u0940", "\u0939\u0928\u0926"},
+      {"Thai", "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", "\u0E2A\u0E27\u0E2A\u0E14"},
+      {"PointedHebrew", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", "\u05E9\u05DC\u05D5\u05DD"},
+      {"Ascii", "report.txt", "report.txt"},
+      {"Empty", "", ""},
+      // Nothing but marks: kept, so that such a name is not compared as empty.
+      {"OnlyMarks", "\u0301\u0308", "\u0301\u0308"},
+      // Not UTF-8: compared as it is.
+      {"NotUtf8", "caf\xE9", "caf\xE9"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    EXPECT_EQ(AccentFreeForm(test.Text), test.Expected);
+    EXPECT_EQ(AccentFreeForm(test.Expected), test.Expected);
+  }
+}
+
 TEST(NormalizeString, FailureTextsByIcuError) {
   struct TCase {
     UErrorCode Error;

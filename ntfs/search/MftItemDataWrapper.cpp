@@ -61,15 +61,12 @@ std::string_view TMftItemDataWrapper::ObjectName() const {
   const std::string& name = fNewItem.MftHardlinkData.MftUniqueHardlinkData.Name;
   if (!fUseNormalizedName) return name;
   if (!fNameNormalized) {
-    // ASCII names (nearly all) have nothing to drop: no conversion, no copy.
-    try {
-      if (IsAscii(name))
-        fNormalizedName.clear();
-      else
-        fNormalizedName = NormalizeString(name);
-    } catch (const EConvertError&) {
+    // The form in which the query keeps its values too. ASCII names (nearly
+    // all) have nothing to drop: no conversion, no copy.
+    if (IsAscii(name))
       fNormalizedName.clear();
-    }
+    else
+      fNormalizedName = AccentFreeForm(name);
     fNameNormalized = true;
   }
   return fNormalizedName.empty() ? std::string_view(name) : std::string_view(fNormalizedName);
