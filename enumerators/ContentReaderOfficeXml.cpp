@@ -1,15 +1,16 @@
 // Office Open XML: the text of word/document.xml, of the worksheets and of the
 // slides, after the properties of docProps/core.xml and docProps/app.xml.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/Exceptions.h"
 #include "enumerators/ContentReaderFormats.h"
@@ -35,148 +36,320 @@ constexpr TOfficeXmlProperty kOfficeXmlCoreProperties[] = {
     {"category", "System.Category"},
 };
 
+using TToken = TContentXmlReader::TToken;
+
+// Which text below an element counts, by the names of the elements inside
+// it: all text of a text element ("t"), nothing of a left-out one, a
+// character for a mark; the other elements are looked into.
+class TRunTextFilter {
+ public:
+  enum class TAction { acLookInto, acTakeText, acLeaveOut };
+
+  // Begins at the element whose children are judged.
+  void Reset(std::size_t pDepth) {
+    fDepth = pDepth;
+    fModeDepth = 0;
+  }
+  // For a start tag below the element: the character of a mark, judging
+  // the new element by the action the caller gives it.
+  void Enter(std::size_t pDepth, TAction pAction) {
+    if (fModeDepth != 0 || pAction == TAction::acLookInto) return;
+    fModeDepth = pDepth;
+    fTakingText = pAction == TAction::acTakeText;
+  }
+  [[nodiscard]] bool Judging() const noexcept { return fModeDepth == 0; }
+  [[nodiscard]] bool TakesText() const noexcept { return fModeDepth != 0 && fTakingText; }
+  void Leave(std::size_t pDepth) {
+    if (fModeDepth == pDepth) fModeDepth = 0;
+  }
+  [[nodiscard]] std::size_t Depth() const noexcept { return fDepth; }
+
+ private:
+  std::size_t fDepth = 0;
+  std::size_t fModeDepth = 0;
+  bool fTakingText = false;
+};
+
 class TOfficeXmlContentReader final : public TPackagedContentReader {
  public:
   explicit TOfficeXmlContentReader(const std::string& pFilePath) : TPackagedContentReader(pFilePath) {
-    if (HasPart("docProps/core.xml")) AddPartLoader([this] { QueueCoreProperties(); });
-    if (HasPart("docProps/app.xml")) AddPartLoader([this] { QueueAppProperties(); });
+    if (HasPart("docProps/core.xml")) AddCoreProperties();
+    if (HasPart("docProps/app.xml")) AddAppProperties();
     if (HasPart("word/document.xml")) {
-      AddPartLoader([this] { QueueWordPart("word/document.xml"); });
+      AddWordPart("word/document.xml");
       for (const char* part : {"word/footnotes.xml", "word/endnotes.xml", "word/comments.xml"})
-        if (HasPart(part)) AddPartLoader([this, part] { QueueWordPart(part); });
+        if (HasPart(part)) AddWordPart(part);
     } else if (HasPart("xl/workbook.xml")) {
-      if (HasPart("xl/sharedStrings.xml")) AddPartLoader([this] { LoadSharedStrings(); });
-      for (std::string sheet : NumberedParts("xl/worksheets/sheet", ".xml"))
-        AddPartLoader([this, sheet = std::move(sheet)] { QueueWorksheet(sheet); });
+      if (HasPart("xl/sharedStrings.xml")) AddSharedStrings();
+      for (std::string sheet : NumberedParts("xl/worksheets/sheet", ".xml")) AddWorksheet(std::move(sheet));
     } else if (HasPart("ppt/presentation.xml")) {
-      for (std::string slide : NumberedParts("ppt/slides/slide", ".xml"))
-        AddPartLoader([this, slide = std::move(slide)] { QueueSlide(slide); });
+      for (std::string slide : NumberedParts("ppt/slides/slide", ".xml")) AddSlide(std::move(slide));
     } else {
       throw EOSError("No Office Open XML document", platform::winerror::ERROR_INVALID_DATA);
     }
   }
 
  private:
-  void QueueCoreProperties() {
-    const pugi::xml_document part = LoadPart("docProps/core.xml");
-    for (const pugi::xml_node element : part.document_element().children())
+  // Each child of the root element that names a property gives its text.
+  void AddCoreProperties() {
+    auto element = std::make_shared<TContentInnerText>();
+    AddXmlPartLoader("docProps/core.xml", [this, element](const TContentXmlReader& reader, TToken token) {
+      if (token == TToken::tkStartElement && reader.Depth() == 2) element->Start(2);
+      if (!element->Take(reader, token)) return;
       for (const auto& property : kOfficeXmlCoreProperties)
-        if (ContentXmlLocalName(element) == property.Element)
-          QueueValue(property.CanonicalName, ContentXmlInnerText(element));
+        if (reader.LocalName() == property.Element) QueueValue(property.CanonicalName, element->Text());
+    });
   }
 
-  void QueueAppProperties() {
-    const pugi::xml_document part = LoadPart("docProps/app.xml");
-    QueueValue("System.Company", ContentXmlInnerText(ContentXmlChild(part.document_element(), "Company")));
-  }
-
-  // Every paragraph, also those nested in text boxes (after their outer one).
-  void QueueWordParagraphs(const pugi::xml_node& pNode) {
-    for (const pugi::xml_node child : pNode.children()) {
-      if (child.type() != pugi::node_element) continue;
-      if (ContentXmlLocalName(child) == "p") {
-        std::string text;
-        AppendWordRunText(child, text);
-        QueueText(std::move(text));
+  void AddAppProperties() {
+    auto company = std::make_shared<TContentInnerText>();
+    auto found = std::make_shared<bool>(false);
+    AddXmlPartLoader("docProps/app.xml", [this, company, found](const TContentXmlReader& reader, TToken token) {
+      if (token == TToken::tkStartElement && reader.Depth() == 2 && !*found && reader.LocalName() == "Company") {
+        *found = true;
+        company->Start(2);
       }
-      QueueWordParagraphs(child);
-    }
+      if (company->Take(reader, token)) QueueValue("System.Company", std::move(company->Text()));
+    });
   }
 
-  // The visible text of a paragraph; deleted text and field codes are left out.
-  static void AppendWordRunText(const pugi::xml_node& pNode, std::string& pText) {
-    for (const pugi::xml_node child : pNode.children()) {
-      if (child.type() != pugi::node_element) continue;
-      const std::string_view name = ContentXmlLocalName(child);
-      if (name == "t")
-        pText += ContentXmlInnerText(child);
-      else if (name == "tab")
-        pText += '\t';
-      else if (name == "br" || name == "cr")
-        pText += '\n';
-      else if (name == "noBreakHyphen")
-        pText += '-';
-      else if (name != "p" && name != "delText" && name != "instrText")
-        AppendWordRunText(child, pText);
-    }
+  // The paragraphs of a Word part, also those nested in text boxes, which
+  // follow their outer one.
+  struct TWordParagraph {
+    TRunTextFilter Filter;
+    TContentParagraphText Text;
+    std::vector<std::string> Nested;
+  };
+
+  struct TWordPart {
+    std::string Name;
+    std::vector<TWordParagraph> Open;
+    std::uint64_t Taken = 0;
+  };
+
+  static TRunTextFilter::TAction WordRunAction(std::string_view pName, TWordParagraph& pParagraph) {
+    using enum TRunTextFilter::TAction;
+    if (pName == "t") return acTakeText;
+    if (pName == "tab")
+      pParagraph.Text.Append('\t');
+    else if (pName == "br" || pName == "cr")
+      pParagraph.Text.Append('\n');
+    else if (pName == "noBreakHyphen")
+      pParagraph.Text.Append('-');
+    else if (pName != "p" && pName != "delText" && pName != "instrText")
+      return acLookInto;
+    return acLeaveOut;
   }
 
-  void QueueWordPart(const std::string& pName) { QueueWordParagraphs(LoadPart(pName)); }
-
-  void LoadSharedStrings() {
-    const pugi::xml_document part = LoadPart("xl/sharedStrings.xml");
-    for (const pugi::xml_node item : part.document_element().children()) {
-      if (ContentXmlLocalName(item) != "si") continue;
-      std::string text;
-      AppendSpreadsheetText(item, text);
-      fSharedStrings.push_back(std::move(text));
-    }
+  void AddWordPart(std::string pName) {
+    auto part = std::make_shared<TWordPart>();
+    part->Name = pName;
+    AddXmlPartLoader(std::move(pName), [this, part](const TContentXmlReader& reader, TToken token) {
+      std::vector<TWordParagraph>& open = part->Open;
+      const std::size_t depth = reader.Depth();
+      if (token == TToken::tkStartElement) {
+        for (TWordParagraph& paragraph : open)
+          if (paragraph.Filter.Judging())
+            paragraph.Filter.Enter(depth, WordRunAction(reader.LocalName(), paragraph));
+        if (reader.LocalName() == "p") {
+          open.emplace_back();
+          open.back().Filter.Reset(depth);
+        }
+      } else if (token == TToken::tkText) {
+        for (TWordParagraph& paragraph : open) {
+          if (!paragraph.Filter.TakesText()) continue;
+          // Text that counts for several nested paragraphs at once is bounded as well.
+          part->Taken += reader.Text().size();
+          if (part->Taken > kMaxContentPartSize)
+            throw EOSError(part->Name + ": too much text", platform::winerror::ERROR_INVALID_DATA);
+          paragraph.Text.Append(reader.Text());
+        }
+        if (open.size() == 1 && open.front().Nested.empty())
+          open.front().Text.QueueFullPieces([this](std::string text, TContentChunkBreak kind) {
+            QueueText(std::move(text), kind);
+          });
+      } else if (token == TToken::tkEndElement) {
+        if (!open.empty() && open.back().Filter.Depth() == depth) {
+          TWordParagraph closed = std::move(open.back());
+          open.pop_back();
+          if (!open.empty()) {
+            std::vector<std::string>& nested = open.back().Nested;
+            nested.push_back(std::move(closed.Text.Text()));
+            std::ranges::move(closed.Nested, std::back_inserter(nested));
+          } else {
+            QueueText(std::move(closed.Text.Text()), closed.Text.RestBreak());
+            for (std::string& text : closed.Nested) QueueText(std::move(text));
+          }
+        }
+        for (TWordParagraph& paragraph : open) paragraph.Filter.Leave(depth);
+      }
+    });
   }
 
-  // The text of a string item without its phonetic runs.
-  static void AppendSpreadsheetText(const pugi::xml_node& pNode, std::string& pText) {
-    for (const pugi::xml_node child : pNode.children()) {
-      if (child.type() != pugi::node_element) continue;
-      const std::string_view name = ContentXmlLocalName(child);
-      if (name == "t")
-        pText += ContentXmlInnerText(child);
-      else if (name != "rPh")
-        AppendSpreadsheetText(child, pText);
-    }
+  // The text of a string item, without its phonetic runs.
+  static TRunTextFilter::TAction SpreadsheetRunAction(std::string_view pName) {
+    using enum TRunTextFilter::TAction;
+    if (pName == "t") return acTakeText;
+    return pName == "rPh" ? acLeaveOut : acLookInto;
   }
 
-  [[nodiscard]] std::string SpreadsheetCellText(const pugi::xml_node& pCell) const {
-    const std::string_view type = pCell.attribute("t").value();
-    if (type == "inlineStr") {
-      std::string text;
-      AppendSpreadsheetText(ContentXmlChild(pCell, "is"), text);
-      return text;
+  // Follows the string text of an element ("si", "is") while it is read.
+  struct TSpreadsheetText {
+    TRunTextFilter Filter;
+    std::string Text;
+    bool Active = false;
+
+    void Start(std::size_t pDepth) {
+      Filter.Reset(pDepth);
+      Text.clear();
+      Active = true;
     }
-    const std::string value = ContentXmlInnerText(ContentXmlChild(pCell, "v"));
-    if (type != "s") return value;
+    // True when the token ended the element.
+    bool Take(const TContentXmlReader& pReader, TToken pToken) {
+      if (!Active) return false;
+      if (pToken == TToken::tkStartElement && pReader.Depth() > Filter.Depth()) {
+        Filter.Enter(pReader.Depth(), SpreadsheetRunAction(pReader.LocalName()));
+      } else if (pToken == TToken::tkText && Filter.TakesText()) {
+        Text += pReader.Text();
+      } else if (pToken == TToken::tkEndElement) {
+        Filter.Leave(pReader.Depth());
+        if (pReader.Depth() == Filter.Depth()) {
+          Active = false;
+          return true;
+        }
+      }
+      return false;
+    }
+  };
+
+  void AddSharedStrings() {
+    auto item = std::make_shared<TSpreadsheetText>();
+    AddXmlPartLoader("xl/sharedStrings.xml", [this, item](const TContentXmlReader& reader, TToken token) {
+      if (token == TToken::tkStartElement && reader.Depth() == 2 && reader.LocalName() == "si") {
+        item->Start(2);
+        return;
+      }
+      if (item->Take(reader, token)) fSharedStrings.push_back(std::move(item->Text));
+    });
+  }
+
+  struct TWorksheet {
+    bool InSheetData = false;
+    bool SheetDataSeen = false;
+    bool InRow = false;
+    TContentParagraphText Row;
+    bool RowHasCell = false;
+    // The cell being read.
+    bool InCell = false;
+    std::string Type;
+    bool StringSeen = false;
+    bool ValueSeen = false;
+    TSpreadsheetText String;
+    TContentInnerText Value;
+  };
+
+  [[nodiscard]] std::string SpreadsheetCellText(TWorksheet& pSheet) const {
+    if (pSheet.Type == "inlineStr") return pSheet.StringSeen ? std::move(pSheet.String.Text) : std::string();
+    std::string value = pSheet.ValueSeen ? std::move(pSheet.Value.Text()) : std::string();
+    if (pSheet.Type != "s") return value;
     const std::size_t index = std::strtoul(value.c_str(), nullptr, 10);
     return index < fSharedStrings.size() ? fSharedStrings[index] : std::string();
   }
 
-  // One row is one paragraph, its cells apart by tabs.
-  void QueueWorksheet(const std::string& pName) {
-    const pugi::xml_document part = LoadPart(pName);
-    const pugi::xml_node data = ContentXmlChild(part.document_element(), "sheetData");
-    for (const pugi::xml_node row : data.children()) {
-      if (ContentXmlLocalName(row) != "row") continue;
-      std::string text;
-      for (const pugi::xml_node cell : row.children()) {
-        if (ContentXmlLocalName(cell) != "c") continue;
-        std::string cellText = SpreadsheetCellText(cell);
-        if (cellText.empty()) continue;
-        if (!text.empty()) text += '\t';
-        text += cellText;
+  // One row of the first sheet data is one paragraph, its cells apart by tabs.
+  void AddWorksheet(std::string pName) {
+    auto sheet = std::make_shared<TWorksheet>();
+    AddXmlPartLoader(std::move(pName), [this, sheet](const TContentXmlReader& reader, TToken token) {
+      TWorksheet& s = *sheet;
+      const std::size_t depth = reader.Depth();
+      if (s.InCell && depth > 4) {
+        if (s.String.Active) s.String.Take(reader, token);
+        if (s.Value.Active()) (void)s.Value.Take(reader, token);
+        if (token == TToken::tkStartElement && depth == 5) {
+          if (!s.StringSeen && reader.LocalName() == "is") {
+            s.StringSeen = true;
+            s.String.Start(5);
+          } else if (!s.ValueSeen && reader.LocalName() == "v") {
+            s.ValueSeen = true;
+            s.Value.Start(5);
+          }
+        }
+        return;
       }
-      QueueText(std::move(text));
-    }
+      if (token == TToken::tkStartElement) {
+        if (depth == 2 && !s.SheetDataSeen && reader.LocalName() == "sheetData") {
+          s.InSheetData = s.SheetDataSeen = true;
+        } else if (depth == 3 && s.InSheetData && reader.LocalName() == "row") {
+          s.InRow = true;
+          s.Row = {};
+          s.RowHasCell = false;
+        } else if (depth == 4 && s.InRow && reader.LocalName() == "c") {
+          s.InCell = true;
+          s.Type = reader.Attribute("t");
+          s.StringSeen = s.ValueSeen = false;
+        }
+      } else if (token == TToken::tkEndElement) {
+        if (depth == 4 && s.InCell) {
+          s.InCell = false;
+          std::string cellText = SpreadsheetCellText(s);
+          if (cellText.empty()) return;
+          if (s.RowHasCell) s.Row.Append('\t');
+          s.RowHasCell = true;
+          s.Row.Append(cellText);
+          s.Row.QueueFullPieces([this](std::string text, TContentChunkBreak kind) { QueueText(std::move(text), kind); });
+        } else if (depth == 3 && s.InRow) {
+          s.InRow = false;
+          QueueText(std::move(s.Row.Text()), s.Row.RestBreak());
+        } else if (depth == 2) {
+          s.InSheetData = false;
+        }
+      }
+    });
   }
 
-  // Paragraphs of the slide's shapes and tables.
-  void QueueSlideParagraphs(const pugi::xml_node& pNode) {
-    for (const pugi::xml_node child : pNode.children()) {
-      if (child.type() != pugi::node_element) continue;
-      if (ContentXmlLocalName(child) != "p") {
-        QueueSlideParagraphs(child);
-        continue;
-      }
-      std::string text;
-      for (const pugi::xml_node run : child.children()) {
-        const std::string_view name = ContentXmlLocalName(run);
-        if (name == "r" || name == "fld")
-          text += ContentXmlInnerText(ContentXmlChild(run, "t"));
-        else if (name == "br")
-          text += '\n';
-      }
-      QueueText(std::move(text));
-    }
-  }
+  // Paragraphs of the slide's shapes and tables: the text of their runs and
+  // fields, and their breaks.
+  struct TSlide {
+    std::size_t ParagraphDepth = 0;
+    TContentParagraphText Paragraph;
+    bool InRun = false;
+    bool RunTextSeen = false;
+    TContentInnerText RunText;
+  };
 
-  void QueueSlide(const std::string& pName) { QueueSlideParagraphs(LoadPart(pName)); }
+  void AddSlide(std::string pName) {
+    auto slide = std::make_shared<TSlide>();
+    AddXmlPartLoader(std::move(pName), [this, slide](const TContentXmlReader& reader, TToken token) {
+      TSlide& s = *slide;
+      const std::size_t depth = reader.Depth();
+      if (s.ParagraphDepth == 0) {
+        if (token == TToken::tkStartElement && reader.LocalName() == "p") {
+          s.ParagraphDepth = depth;
+          s.Paragraph = {};
+        }
+        return;
+      }
+      if (s.RunText.Take(reader, token)) {
+        s.Paragraph.Append(s.RunText.Text());
+        s.Paragraph.QueueFullPieces([this](std::string text, TContentChunkBreak kind) { QueueText(std::move(text), kind); });
+        return;
+      }
+      if (s.RunText.Active()) return;
+      const std::string_view name = reader.LocalName();
+      if (token == TToken::tkStartElement && depth == s.ParagraphDepth + 1) {
+        s.InRun = name == "r" || name == "fld";
+        s.RunTextSeen = false;
+        if (name == "br") s.Paragraph.Append('\n');
+      } else if (token == TToken::tkStartElement && depth == s.ParagraphDepth + 2 && s.InRun && !s.RunTextSeen &&
+                 name == "t") {
+        s.RunTextSeen = true;
+        s.RunText.Start(depth);
+      } else if (token == TToken::tkEndElement && depth == s.ParagraphDepth) {
+        s.ParagraphDepth = 0;
+        QueueText(std::move(s.Paragraph.Text()), s.Paragraph.RestBreak());
+      }
+    });
+  }
 
   std::vector<std::string> fSharedStrings;
 };
