@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -118,12 +117,18 @@ class TOfficeXmlContentReader final : public TPackagedContentReader {
   struct TWordParagraph {
     TRunTextFilter Filter;
     TContentParagraphText Text;
-    std::vector<std::string> Nested;
+    // A nested paragraph's place among the paragraphs that follow the outermost one.
+    std::size_t Slot = 0;
   };
 
   struct TWordPart {
     std::string Name;
     std::vector<TWordParagraph> Open;
+    // The open paragraphs that take the text being read, outermost first.
+    std::vector<std::size_t> Taking;
+    // The texts of the paragraphs nested in the outermost open one, in the
+    // order they begin, queued after it.
+    std::vector<std::string> Nested;
     std::uint64_t Taken = 0;
   };
 
@@ -141,6 +146,9 @@ class TOfficeXmlContentReader final : public TPackagedContentReader {
     return acLeaveOut;
   }
 
+  // Only the innermost open paragraph can still judge the elements inside
+  // it: a nested paragraph is left out of the text of those around it. So
+  // each tag concerns the innermost paragraph alone, however deep they nest.
   void AddWordPart(std::string pName) {
     auto part = std::make_shared<TWordPart>();
     part->Name = pName;
@@ -148,23 +156,28 @@ class TOfficeXmlContentReader final : public TPackagedContentReader {
       std::vector<TWordParagraph>& open = part->Open;
       const std::size_t depth = reader.Depth();
       if (token == TToken::tkStartElement) {
-        for (TWordParagraph& paragraph : open)
-          if (paragraph.Filter.Judging())
-            paragraph.Filter.Enter(depth, WordRunAction(reader.LocalName(), paragraph));
+        if (!open.empty() && open.back().Filter.Judging()) {
+          TWordParagraph& innermost = open.back();
+          innermost.Filter.Enter(depth, WordRunAction(reader.LocalName(), innermost));
+          if (innermost.Filter.TakesText()) part->Taking.push_back(open.size() - 1);
+        }
         if (reader.LocalName() == "p") {
           open.emplace_back();
           open.back().Filter.Reset(depth);
+          if (open.size() > 1) {
+            open.back().Slot = part->Nested.size();
+            part->Nested.emplace_back();
+          }
         }
       } else if (token == TToken::tkText) {
-        for (TWordParagraph& paragraph : open) {
-          if (!paragraph.Filter.TakesText()) continue;
+        for (const std::size_t index : part->Taking) {
           // Text that counts for several nested paragraphs at once is bounded as well.
           part->Taken += reader.Text().size();
           if (part->Taken > kMaxContentPartSize)
             throw EOSError(part->Name + ": too much text", platform::winerror::ERROR_INVALID_DATA);
-          paragraph.Text.Append(reader.Text());
+          open[index].Text.Append(reader.Text());
         }
-        if (open.size() == 1 && open.front().Nested.empty())
+        if (open.size() == 1 && part->Nested.empty())
           open.front().Text.QueueFullPieces([this](std::string text, TContentChunkBreak kind) {
             QueueText(std::move(text), kind);
           });
@@ -173,15 +186,19 @@ class TOfficeXmlContentReader final : public TPackagedContentReader {
           TWordParagraph closed = std::move(open.back());
           open.pop_back();
           if (!open.empty()) {
-            std::vector<std::string>& nested = open.back().Nested;
-            nested.push_back(std::move(closed.Text.Text()));
-            std::ranges::move(closed.Nested, std::back_inserter(nested));
+            part->Nested[closed.Slot] = std::move(closed.Text.Text());
           } else {
             QueueText(std::move(closed.Text.Text()), closed.Text.RestBreak());
-            for (std::string& text : closed.Nested) QueueText(std::move(text));
+            for (std::string& text : part->Nested) QueueText(std::move(text));
+            part->Nested.clear();
           }
         }
-        for (TWordParagraph& paragraph : open) paragraph.Filter.Leave(depth);
+        if (!open.empty()) {
+          TRunTextFilter& filter = open.back().Filter;
+          const bool taking = filter.TakesText();
+          filter.Leave(depth);
+          if (taking && !filter.TakesText()) part->Taking.pop_back();
+        }
       }
     });
   }

@@ -1,15 +1,21 @@
 #include "enumerators/ContentReader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <optional>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/Exceptions.h"
 #include "enumerators/ContentReaderFormats.h"
+#include "enumerators/ContentReaderParts.h"
 #include "fileops/zip/ZipTesting.h"
 #include "tests/PathsTesting.h"
 
@@ -19,6 +25,21 @@ namespace {
 using testing::BuildRawZip;
 using testing::StoredRawZipEntry;
 using testing::TRawZipEntry;
+
+// Raw deflate data, as a ZIP entry holds them.
+std::string DeflateForTest(const std::string& content) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string data(deflateBound(&stream, content.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+  stream.avail_in = static_cast<uInt>(content.size());
+  stream.next_out = reinterpret_cast<Bytef*>(data.data());
+  stream.avail_out = static_cast<uInt>(data.size());
+  deflate(&stream, Z_FINISH);
+  data.resize(stream.total_out);
+  deflateEnd(&stream);
+  return data;
+}
 
 using TParts = std::vector<std::pair<std::string, std::string>>;
 using TReaderFactory = std::function<std::unique_ptr<IContentReader>(const std::string&)>;
@@ -62,6 +83,16 @@ std::string WordDocument(const std::string& body) {
 std::string OpenDocumentContent(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content " +
          std::string(kOpenDocumentNamespaces) + "><office:body>" + body + "</office:body></office:document-content>";
+}
+
+// The text as UTF-16 in little-endian byte order.
+std::string Utf16Le(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
 }
 
 struct TReaderCase {
@@ -159,6 +190,11 @@ TEST(ContentReader, ReadersGiveTheTextOfEachConstruct) {
        "[System.Title] Title\n[System.Author] Ada\n[System.Document.LastAuthor] Bob\n[System.Comment] About\n"
        "[System.Keywords] one; two\n¶Heading\n¶two   blanks one\ttab\nbreak span\n¶listed\n¶outer nested\n"
        "¶x\tx\tx\tcovered\tfirst\nsecond\n¶x\tx\tx\tcovered\tfirst\nsecond\n"},
+      {"word part in UTF-16", word, {{"word/document.xml", Utf16Le(u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                                                                 u"<w:document><w:body><w:p><w:r><w:t>Gr\u00FC\u00DFe "
+                                                                 u"\U0001F600 &#xE9;</w:t></w:r></w:p></w:body>"
+                                                                 u"</w:document>")}},
+       "¶Grüße 😀 é\n"},
       {"mismatched end tag", word, {{"word/document.xml", WordDocument("<w:p><w:r><w:t>a</w:r></w:t></w:p>")}},
        nullptr},
       {"unclosed element", word, {{"word/document.xml", "<w:document><w:body><w:p>"}}, nullptr},
@@ -177,6 +213,158 @@ TEST(ContentReader, ReadersGiveTheTextOfEachConstruct) {
     } catch (const Exception& error) {
       if (c.Chunks != nullptr) ADD_FAILURE() << c.Label << ": " << error.Message();
     }
+  }
+}
+
+// The element nested that often around the inner XML.
+std::string Nested(const std::string& element, std::size_t depth, const std::string& inner) {
+  std::string xml;
+  xml.reserve(depth * (2 * element.size() + 5) + inner.size());
+  for (std::size_t i = 0; i < depth; ++i) xml += "<" + element + ">";
+  xml += inner;
+  for (std::size_t i = 0; i < depth; ++i) xml += "</" + element + ">";
+  return xml;
+}
+
+// A part nested a hundred thousand elements deep is read like any other: no
+// recursion per level of the XML.
+TEST(ContentReader, DeeplyNestedPartsAreReadWithoutRecursion) {
+  constexpr std::size_t kDepth = 100000;
+  const TReaderFactory word = CreateOfficeXmlContentReader;
+  const std::string deepRun = Nested("w:r", kDepth, "<w:t>deep run</w:t>");
+  // Paragraphs inside the run text of paragraphs: each one's text is all
+  // text below it.
+  std::string paragraphsInText;
+  std::string paragraphsInTextChunks;
+  for (std::size_t i = 0; i < kDepth / 4; ++i) {
+    paragraphsInText += "<w:p><w:r><w:t>";
+    paragraphsInTextChunks += "¶y\n";
+  }
+  paragraphsInText += "y";
+  for (std::size_t i = 0; i < kDepth / 4; ++i) paragraphsInText += "</w:t></w:r></w:p>";
+  const struct {
+    const char* Label;
+    TReaderFactory Create;
+    TParts Parts;
+    std::string Chunks;
+  } cases[] = {
+      {"word, around a paragraph", word,
+       {{"word/document.xml", WordDocument(Nested("w:sdt", kDepth, "<w:p><w:r><w:t>deep</w:t></w:r></w:p>"))}},
+       "¶deep\n"},
+      {"word, inside a paragraph", word, {{"word/document.xml", WordDocument("<w:p>" + deepRun + "</w:p>")}},
+       "¶deep run\n"},
+      {"word, nested paragraphs", word,
+       {{"word/document.xml", WordDocument(Nested("w:p", kDepth, "<w:r><w:t>x</w:t></w:r>") + paragraphsInText)}},
+       "¶x\n" + paragraphsInTextChunks},
+      {"word properties", word,
+       {{"word/document.xml", WordDocument("")},
+        {"docProps/core.xml", "<cp:coreProperties><dc:title>" + Nested("b", kDepth, "deep title") +
+                                  "</dc:title></cp:coreProperties>"}},
+       "[System.Title] deep title\n"},
+      {"shared strings", word,
+       {{"xl/workbook.xml", "<workbook/>"},
+        {"xl/sharedStrings.xml", "<sst><si>" + Nested("r", kDepth, "<t>deep cell</t>") + "</si></sst>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet><sheetData><row><c t=\"s\"><v>0</v></c></row></sheetData></worksheet>"}},
+       "¶deep cell\n"},
+      {"slide", word,
+       {{"ppt/presentation.xml", "<presentation/>"},
+        {"ppt/slides/slide1.xml", "<p:sld>" + Nested("p:grpSp", kDepth, "<a:p><a:r><a:t>deep slide</a:t></a:r></a:p>") +
+                                      "</p:sld>"}},
+       "¶deep slide\n"},
+      {"opendocument", CreateOpenDocumentContentReader,
+       {{"content.xml",
+         OpenDocumentContent(Nested("text:section", kDepth, "<text:p>deep <text:span>" +
+                                                                Nested("text:span", kDepth, "text") +
+                                                                "</text:span></text:p>"))}},
+       "¶deep text\n"},
+  };
+  const qel::testing::TTemporaryFolder folder;
+  for (const auto& c : cases) {
+    const std::string path = WritePackage(folder, std::string(c.Label) + ".zip", c.Parts);
+    const std::unique_ptr<IContentReader> reader = c.Create(path);
+    EXPECT_TRUE(ChunksOf(*reader) == c.Chunks) << c.Label;
+  }
+}
+
+// A deflated part of the text in one paragraph, with the sizes it declares.
+std::string WriteParagraphDocument(const qel::testing::TTemporaryFolder& folder, const std::string& name,
+                                   std::string_view text, std::uint64_t declaredSize = 0) {
+  const std::string xml = WordDocument("<w:p><w:r><w:t>" + std::string(text) + "</w:t></w:r></w:p>");
+  TRawZipEntry entry;
+  entry.Name = "word/document.xml";
+  entry.Method = zipformat::kMethodDeflated;
+  entry.Data = DeflateForTest(xml);
+  entry.Size = declaredSize != 0 ? declaredSize : xml.size();
+  entry.Crc = testing::ZipTestCrc(xml);
+  return folder.WriteFile(name, BuildRawZip({entry}));
+}
+
+struct TReadOutcome {
+  std::vector<TContentChunk> Chunks;
+  std::string Error;  // empty when the reader ended without one
+};
+
+TReadOutcome ReadDocument(const std::string& path) {
+  TReadOutcome outcome;
+  try {
+    const std::unique_ptr<IContentReader> reader = CreateOfficeXmlContentReader(path);
+    while (std::optional<TContentChunk> chunk = reader->NextChunk()) outcome.Chunks.push_back(std::move(*chunk));
+  } catch (const Exception& error) {
+    outcome.Error = error.Message();
+  }
+  return outcome;
+}
+
+// A long paragraph comes in chunks of bounded size that join to its text:
+// references, line ends and characters are never cut between two of them.
+TEST(ContentReader, ALongParagraphComesInBoundedChunksThatJoinToItsText) {
+  std::string raw;
+  std::string expected;
+  while (expected.size() < 3 * kMaxContentChunkText + 12345) {
+    raw += "Gr\xC3\xBC\xC3\x9F" "e &amp; &#x263A;\r\n<![CDATA[<b>\r\n]]>.";
+    expected += "Gr\xC3\xBC\xC3\x9F" "e & \xE2\x98\xBA\n<b>\n.";
+  }
+  const qel::testing::TTemporaryFolder folder;
+  const TReadOutcome outcome = ReadDocument(WriteParagraphDocument(folder, "long.docx", raw));
+  EXPECT_EQ(outcome.Error, "");
+  ASSERT_GT(outcome.Chunks.size(), 3u);
+  std::string joined;
+  for (std::size_t i = 0; i < outcome.Chunks.size(); ++i) {
+    const TContentChunk& chunk = outcome.Chunks[i];
+    EXPECT_LE(chunk.Text.size(), kMaxContentChunkText);
+    EXPECT_EQ(chunk.Break, i == 0 ? TContentChunkBreak::cbEndOfParagraph : TContentChunkBreak::cbNone) << i;
+    joined += chunk.Text;
+  }
+  EXPECT_TRUE(joined == expected) << "the joined text differs";
+}
+
+// A small document whose part inflates to far more text than any document
+// holds is read only up to the bound, in small chunks, and then refused; a
+// part that inflates beyond the size it declares stops at that size.
+TEST(ContentReader, PartsThatInflateTooFarAreRefusedAtTheBound) {
+  const qel::testing::TTemporaryFolder folder;
+  const std::string bomb = WriteParagraphDocument(folder, "bomb.docx", std::string(kMaxContentPartSize + (1 << 20), 'a'));
+  EXPECT_LT(std::filesystem::file_size(bomb), kMaxContentPartSize / 256);
+  const std::string lying =
+      WriteParagraphDocument(folder, "lying.docx", std::string(8 << 20, 'b'), /*declaredSize=*/1000);
+  const struct {
+    std::string Path;
+    std::uint64_t MostText;
+    std::string Error;
+  } cases[] = {
+      {bomb, kMaxContentPartSize, "word/document.xml: the part inflates to more than 64 MiB"},
+      {lying, 1000, "word/document.xml: more data than the entry's size"},
+  };
+  for (const auto& c : cases) {
+    const TReadOutcome outcome = ReadDocument(c.Path);
+    EXPECT_EQ(outcome.Error, c.Error) << c.Path;
+    std::uint64_t text = 0;
+    for (const TContentChunk& chunk : outcome.Chunks) {
+      EXPECT_LE(chunk.Text.size(), kMaxContentChunkText) << c.Path;
+      text += chunk.Text.size();
+    }
+    EXPECT_LE(text, c.MostText) << c.Path;
   }
 }
 
