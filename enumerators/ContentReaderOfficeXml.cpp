@@ -177,10 +177,7 @@ class TOfficeXmlContentReader final : public TPackagedContentReader {
             throw EOSError(part->Name + ": too much text", platform::winerror::ERROR_INVALID_DATA);
           open[index].Text.Append(reader.Text());
         }
-        if (open.size() == 1 && part->Nested.empty())
-          open.front().Text.QueueFullPieces([this](std::string text, TContentChunkBreak kind) {
-            QueueText(std::move(text), kind);
-          });
+        if (open.size() == 1 && part->Nested.empty()) QueueFullPieces(open.front().Text);
       } else if (token == TToken::tkEndElement) {
         if (!open.empty() && open.back().Filter.Depth() == depth) {
           TWordParagraph closed = std::move(open.back());
@@ -313,7 +310,7 @@ class TOfficeXmlContentReader final : public TPackagedContentReader {
           if (s.RowHasCell) s.Row.Append('\t');
           s.RowHasCell = true;
           s.Row.Append(cellText);
-          s.Row.QueueFullPieces([this](std::string text, TContentChunkBreak kind) { QueueText(std::move(text), kind); });
+          QueueFullPieces(s.Row);
         } else if (depth == 3 && s.InRow) {
           s.InRow = false;
           QueueText(std::move(s.Row.Text()), s.Row.RestBreak());
@@ -348,7 +345,7 @@ class TOfficeXmlContentReader final : public TPackagedContentReader {
       }
       if (s.RunText.Take(reader, token)) {
         s.Paragraph.Append(s.RunText.Text());
-        s.Paragraph.QueueFullPieces([this](std::string text, TContentChunkBreak kind) { QueueText(std::move(text), kind); });
+        QueueFullPieces(s.Paragraph);
         return;
       }
       if (s.RunText.Active()) return;

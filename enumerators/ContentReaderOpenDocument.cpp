@@ -160,8 +160,7 @@ class TOpenDocumentContentReader final : public TPackagedContentReader {
           return;
         }
         const bool ended = c.Paragraph.Take(reader, token, c.Text.Text());
-        const auto queue = [this](std::string text, TContentChunkBreak kind) { QueueText(std::move(text), kind); };
-        c.Text.QueueFullPieces(queue);
+        QueueFullPieces(c.Text);
         if (ended) QueueText(std::move(c.Text.Text()), c.Text.RestBreak());
         return;
       }

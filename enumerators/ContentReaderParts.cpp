@@ -35,7 +35,8 @@ class TContentPartStream {
       if (fEntry.CompressedSize != fEntry.UncompressedSize) Fail("the stored sizes differ");
     } else {
       if (fEntry.UncompressedSize > kMaxContentPartSize) FailTooLarge();
-      DecodeZipEntry(*fSource, fEntry, fOffset, [this](const char* data, std::size_t size) { fWhole.append(data, size); });
+      DecodeZipEntry(*fSource, fEntry, fOffset,
+                     [this](const char* data, std::size_t size) { fWhole.append(data, size); });
     }
   }
   ~TContentPartStream() {
@@ -56,8 +57,8 @@ class TContentPartStream {
       fCompressedLeft -= fOutput.size();
       block = fOutput;
     } else {
-      block = std::string_view(fWhole).substr(static_cast<std::size_t>(std::min<std::uint64_t>(fWritten, fWhole.size())));
-      block = block.substr(0, kPartBlockSize);
+      const auto from = static_cast<std::size_t>(std::min<std::uint64_t>(fWritten, fWhole.size()));
+      block = std::string_view(fWhole).substr(from, kPartBlockSize);
     }
     if (block.empty()) {
       fEnded = true;
@@ -140,6 +141,10 @@ void TQueuedContentReader::QueueText(std::string pText, TContentChunkBreak pBrea
   chunk.Break = pBreak;
   chunk.Text = std::move(pText);
   fChunks.push_back(std::move(chunk));
+}
+
+void TQueuedContentReader::QueueFullPieces(TContentParagraphText& pText) {
+  pText.QueueFullPieces([this](std::string text, TContentChunkBreak kind) { QueueText(std::move(text), kind); });
 }
 
 void TQueuedContentReader::QueueValue(std::string_view pCanonicalName, std::string pValue) {

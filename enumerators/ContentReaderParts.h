@@ -29,6 +29,35 @@ inline constexpr std::uint64_t kMaxContentPartSize = std::uint64_t{64} << 20;
 // this size, each continuing the one before.
 inline constexpr std::size_t kMaxContentChunkText = std::size_t{1} << 20;
 
+// The text of one paragraph as it is read. While no other paragraph waits
+// for it, a long text is queued in pieces as it grows.
+class TContentParagraphText {
+ public:
+  void Append(std::string_view pText) { fText += pText; }
+  void Append(char pCharacter) { fText += pCharacter; }
+  [[nodiscard]] std::string& Text() noexcept { return fText; }
+  // Queues all but the last piece of a text longer than kMaxContentChunkText.
+  template <class TQueue>
+  void QueueFullPieces(TQueue&& pQueue) {
+    while (fText.size() > kMaxContentChunkText) {
+      std::size_t cut = kMaxContentChunkText;
+      // A piece ends between characters (of UTF-8; other bytes are cut where they lie).
+      while (cut > kMaxContentChunkText - 4 && (static_cast<unsigned char>(fText[cut]) & 0xC0) == 0x80) --cut;
+      pQueue(fText.substr(0, cut), fPiecesQueued ? TContentChunkBreak::cbNone : TContentChunkBreak::cbEndOfParagraph);
+      fText.erase(0, cut);
+      fPiecesQueued = true;
+    }
+  }
+  // The break of the text still held: a continuation once a piece went out.
+  [[nodiscard]] TContentChunkBreak RestBreak() const noexcept {
+    return fPiecesQueued ? TContentChunkBreak::cbNone : TContentChunkBreak::cbEndOfParagraph;
+  }
+
+ private:
+  std::string fText;
+  bool fPiecesQueued = false;
+};
+
 // Hands out queued chunks, running the next part loader whenever the queue is
 // empty; numbers the chunks from 1 in the order they are queued.
 class TQueuedContentReader : public IContentReader {
@@ -44,40 +73,13 @@ class TQueuedContentReader : public IContentReader {
   // Queues a value of the property with that canonical name; empty values are skipped.
   void QueueValue(std::string_view pCanonicalName, std::string pValue);
   [[nodiscard]] bool HasQueuedChunks() const noexcept { return !fChunks.empty(); }
+  // Queues all but the last piece of a paragraph longer than kMaxContentChunkText.
+  void QueueFullPieces(TContentParagraphText& pText);
 
  private:
   std::deque<TContentChunk> fChunks;
   std::deque<TPartLoader> fLoaders;
   std::uint32_t fNextId = 1;
-};
-
-// The text of one paragraph as it is read. While no other paragraph waits
-// for it, a long text is queued in pieces as it grows.
-class TContentParagraphText {
- public:
-  void Append(std::string_view pText) { fText += pText; }
-  void Append(char pCharacter) { fText += pCharacter; }
-  [[nodiscard]] std::string& Text() noexcept { return fText; }
-  // Queues all but the last piece of a text longer than kMaxContentChunkText.
-  template <class TQueue>
-  void QueueFullPieces(TQueue&& pQueue) {
-    while (fText.size() > kMaxContentChunkText) {
-      std::size_t cut = kMaxContentChunkText;
-      // A piece ends between characters.
-      while (cut > 0 && (static_cast<unsigned char>(fText[cut]) & 0xC0) == 0x80) --cut;
-      pQueue(fText.substr(0, cut), fPiecesQueued ? TContentChunkBreak::cbNone : TContentChunkBreak::cbEndOfParagraph);
-      fText.erase(0, cut);
-      fPiecesQueued = true;
-    }
-  }
-  // The break of the text still held: a continuation once a piece went out.
-  [[nodiscard]] TContentChunkBreak RestBreak() const noexcept {
-    return fPiecesQueued ? TContentChunkBreak::cbNone : TContentChunkBreak::cbEndOfParagraph;
-  }
-
- private:
-  std::string fText;
-  bool fPiecesQueued = false;
 };
 
 // A ZIP-packaged document.

@@ -344,7 +344,8 @@ TEST(ContentReader, ALongParagraphComesInBoundedChunksThatJoinToItsText) {
 // part that inflates beyond the size it declares stops at that size.
 TEST(ContentReader, PartsThatInflateTooFarAreRefusedAtTheBound) {
   const qel::testing::TTemporaryFolder folder;
-  const std::string bomb = WriteParagraphDocument(folder, "bomb.docx", std::string(kMaxContentPartSize + (1 << 20), 'a'));
+  const std::string bomb =
+      WriteParagraphDocument(folder, "bomb.docx", std::string(kMaxContentPartSize + (1 << 20), 'a'));
   EXPECT_LT(std::filesystem::file_size(bomb), kMaxContentPartSize / 256);
   const std::string lying =
       WriteParagraphDocument(folder, "lying.docx", std::string(8 << 20, 'b'), /*declaredSize=*/1000);

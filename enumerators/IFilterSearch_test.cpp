@@ -227,7 +227,8 @@ TEST(IFilterSearch, AFifoNamedLikeADocumentIsAnsweredWithoutWaiting) {
          search.InitializeForFile(path);
          return !search.IsReady();
        }},
-      {"FileContains", [](const std::string& path) { return !TFileContentSearch::FileContains(path, "a", false, false); }},
+      {"FileContains",
+       [](const std::string& path) { return !TFileContentSearch::FileContains(path, "a", false, false); }},
       {"ContentMatchesRegEx",
        [](const std::string& path) { return !TFileContentSearch::ContentMatchesRegEx(path, false, "a"); }},
       {"GetMatchingTextSnippet",
