@@ -1,7 +1,6 @@
 // Office Open XML: the text of word/document.xml, of the worksheets and of the
 // slides, after the properties of docProps/core.xml and docProps/app.xml.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,9 +36,10 @@ constexpr TOfficeXmlProperty kOfficeXmlCoreProperties[] = {
 
 using TToken = TContentXmlReader::TToken;
 
-// Which text below an element counts, by the names of the elements inside
-// it: all text of a text element ("t"), nothing of a left-out one, a
-// character for a mark; the other elements are looked into.
+// Which text below an element counts, by the elements inside it: all text
+// below a text element ("t"), none below a left-out one; the others are
+// looked into. The caller tells each element's action (and adds the
+// character a mark such as a tab stands for).
 class TRunTextFilter {
  public:
   enum class TAction { acLookInto, acTakeText, acLeaveOut };
@@ -49,15 +49,16 @@ class TRunTextFilter {
     fDepth = pDepth;
     fModeDepth = 0;
   }
-  // For a start tag below the element: the character of a mark, judging
-  // the new element by the action the caller gives it.
+  // For a start tag below the element, while judging: the element's action.
   void Enter(std::size_t pDepth, TAction pAction) {
     if (fModeDepth != 0 || pAction == TAction::acLookInto) return;
     fModeDepth = pDepth;
     fTakingText = pAction == TAction::acTakeText;
   }
+  // Whether the elements met now are judged: not inside a text or left-out element.
   [[nodiscard]] bool Judging() const noexcept { return fModeDepth == 0; }
   [[nodiscard]] bool TakesText() const noexcept { return fModeDepth != 0 && fTakingText; }
+  // For an end tag: the text or left-out element may end.
   void Leave(std::size_t pDepth) {
     if (fModeDepth == pDepth) fModeDepth = 0;
   }
