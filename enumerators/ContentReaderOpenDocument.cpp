@@ -2,13 +2,12 @@
 // properties of meta.xml.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <pugixml.hpp>
 
 #include "core/Exceptions.h"
 #include "enumerators/ContentReaderFormats.h"
@@ -34,108 +33,180 @@ constexpr TOpenDocumentProperty kOpenDocumentProperties[] = {
     {"description", "System.Comment"},
 };
 
-class TOpenDocumentContentReader final : public TPackagedContentReader {
+using TToken = TContentXmlReader::TToken;
+
+[[noreturn]] void RaiseTooMuchOpenDocumentText() {
+  throw EOSError("content.xml: too much text", platform::winerror::ERROR_INVALID_DATA);
+}
+
+unsigned long OpenDocumentRepeat(std::string_view pValue) {
+  const unsigned long repeat = std::strtoul(std::string(pValue).c_str(), nullptr, 10);
+  return std::clamp(repeat, 1ul, kOpenDocumentMaxRepeat);
+}
+
+// Follows a paragraph's text while it is read: its text and that of the
+// elements inside it, blanks, tabs and line breaks as marked; notes are left
+// out.
+class TOpenDocumentParagraph {
  public:
-  explicit TOpenDocumentContentReader(const std::string& pFilePath) : TPackagedContentReader(pFilePath) {
-    if (!HasPart("content.xml"))
-      throw EOSError("No OpenDocument content", platform::winerror::ERROR_INVALID_DATA);
-    if (HasPart("meta.xml")) AddPartLoader([this] { QueueMetaProperties(); });
-    AddPartLoader([this] { QueueContent(); });
+  void Start(std::size_t pDepth) {
+    fDepth = pDepth;
+    fLeftOutDepth = 0;
   }
-
- private:
-  void QueueMetaProperties() {
-    const pugi::xml_document part = LoadPart("meta.xml");
-    const pugi::xml_node meta = ContentXmlChild(part.document_element(), "meta");
-    std::string keywords;
-    for (const pugi::xml_node element : meta.children()) {
-      const std::string_view name = ContentXmlLocalName(element);
-      if (name == "keyword") {
-        const std::string keyword = ContentXmlInnerText(element);
-        if (keyword.empty()) continue;
-        if (!keywords.empty()) keywords += "; ";
-        keywords += keyword;
-        continue;
-      }
-      for (const auto& property : kOpenDocumentProperties)
-        if (name == property.Element) QueueValue(property.CanonicalName, ContentXmlInnerText(element));
-    }
-    QueueValue("System.Keywords", std::move(keywords));
-  }
-
-  void QueueContent() {
-    const pugi::xml_document part = LoadPart("content.xml");
-    QueueOpenDocumentNode(ContentXmlChild(part.document_element(), "body"));
-  }
-
-  static unsigned long OpenDocumentRepeat(const pugi::xml_node& pNode, const char* pAttribute) {
-    const unsigned long repeat = std::strtoul(pNode.attribute(pAttribute).value(), nullptr, 10);
-    return std::clamp(repeat, 1ul, kOpenDocumentMaxRepeat);
-  }
-
-  // A paragraph's text; notes are left out.
-  static void AppendOpenDocumentText(const pugi::xml_node& pNode, std::string& pText) {
-    for (const pugi::xml_node child : pNode.children()) {
-      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-        pText += child.value();
-        continue;
-      }
-      if (child.type() != pugi::node_element) continue;
-      const std::string_view name = ContentXmlLocalName(child);
+  [[nodiscard]] bool Active() const noexcept { return fDepth != 0; }
+  // Adds what the token gives to the text; true when it ended the paragraph.
+  bool Take(const TContentXmlReader& pReader, TToken pToken, std::string& pText) {
+    const std::size_t depth = pReader.Depth();
+    if (pToken == TToken::tkText) {
+      if (fLeftOutDepth == 0) pText += pReader.Text();
+    } else if (pToken == TToken::tkStartElement) {
+      if (fLeftOutDepth != 0) return false;
+      const std::string_view name = pReader.LocalName();
       if (name == "s")
-        pText.append(OpenDocumentRepeat(child, "text:c"), ' ');
+        pText.append(OpenDocumentRepeat(pReader.Attribute("text:c")), ' ');
       else if (name == "tab")
         pText += '\t';
       else if (name == "line-break")
         pText += '\n';
       else if (name != "note")
-        AppendOpenDocumentText(child, pText);
-    }
-  }
-
-  // The paragraphs of a cell, one per line.
-  static std::string OpenDocumentCellText(const pugi::xml_node& pCell) {
-    std::string text;
-    for (const pugi::xml_node paragraph : pCell.children()) {
-      const std::string_view name = ContentXmlLocalName(paragraph);
-      if (name != "p" && name != "h") continue;
-      if (!text.empty()) text += '\n';
-      AppendOpenDocumentText(paragraph, text);
-    }
-    return text;
-  }
-
-  // One table row is one paragraph, its cells apart by tabs.
-  void QueueOpenDocumentRow(const pugi::xml_node& pRow) {
-    std::string text;
-    for (const pugi::xml_node cell : pRow.children()) {
-      const std::string_view name = ContentXmlLocalName(cell);
-      if (name != "table-cell" && name != "covered-table-cell") continue;
-      const std::string cellText = OpenDocumentCellText(cell);
-      if (cellText.empty()) continue;
-      for (unsigned long i = OpenDocumentRepeat(cell, "table:number-columns-repeated"); i > 0; --i) {
-        if (!text.empty()) text += '\t';
-        text += cellText;
+        return false;
+      fLeftOutDepth = depth;
+    } else if (pToken == TToken::tkEndElement) {
+      if (fLeftOutDepth == depth) fLeftOutDepth = 0;
+      if (depth == fDepth) {
+        fDepth = 0;
+        return true;
       }
     }
-    if (text.empty()) return;
-    for (unsigned long i = OpenDocumentRepeat(pRow, "table:number-rows-repeated"); i > 0; --i) QueueText(text);
+    return false;
   }
 
-  void QueueOpenDocumentNode(const pugi::xml_node& pNode) {
-    for (const pugi::xml_node child : pNode.children()) {
-      if (child.type() != pugi::node_element) continue;
-      const std::string_view name = ContentXmlLocalName(child);
-      if (name == "p" || name == "h") {
-        std::string text;
-        AppendOpenDocumentText(child, text);
-        QueueText(std::move(text));
-      } else if (name == "table-row") {
-        QueueOpenDocumentRow(child);
-      } else {
-        QueueOpenDocumentNode(child);
+ private:
+  std::size_t fDepth = 0;
+  std::size_t fLeftOutDepth = 0;
+};
+
+class TOpenDocumentContentReader final : public TPackagedContentReader {
+ public:
+  explicit TOpenDocumentContentReader(const std::string& pFilePath) : TPackagedContentReader(pFilePath) {
+    if (!HasPart("content.xml"))
+      throw EOSError("No OpenDocument content", platform::winerror::ERROR_INVALID_DATA);
+    if (HasPart("meta.xml")) AddMetaProperties();
+    AddContent();
+  }
+
+ private:
+  // The properties in the first "meta" element; the keywords joined by "; "
+  // after the others.
+  struct TMeta {
+    bool InMeta = false;
+    bool MetaSeen = false;
+    TContentInnerText Element;
+    std::string Keywords;
+  };
+
+  void AddMetaProperties() {
+    auto meta = std::make_shared<TMeta>();
+    AddXmlPartLoader("meta.xml", [this, meta](const TContentXmlReader& reader, TToken token) {
+      TMeta& m = *meta;
+      const std::size_t depth = reader.Depth();
+      if (token == TToken::tkStartElement && depth == 2 && !m.MetaSeen && reader.LocalName() == "meta") {
+        m.InMeta = m.MetaSeen = true;
+      } else if (token == TToken::tkStartElement && depth == 3 && m.InMeta) {
+        m.Element.Start(3);
+      } else if (m.Element.Take(reader, token)) {
+        const std::string_view name = reader.LocalName();
+        if (name == "keyword") {
+          if (m.Element.Text().empty()) return;
+          if (!m.Keywords.empty()) m.Keywords += "; ";
+          m.Keywords += m.Element.Text();
+          return;
+        }
+        for (const auto& property : kOpenDocumentProperties)
+          if (name == property.Element) QueueValue(property.CanonicalName, m.Element.Text());
+      } else if (token == TToken::tkEndElement && depth == 2 && m.InMeta) {
+        m.InMeta = false;
+        QueueValue("System.Keywords", std::move(m.Keywords));
       }
-    }
+    });
+  }
+
+  // The paragraphs and table rows below the first "body" element. A table
+  // row is one paragraph, its cells apart by tabs, each cell's paragraphs
+  // one per line.
+  struct TContent {
+    bool InBody = false;
+    bool BodySeen = false;
+    TOpenDocumentParagraph Paragraph;
+    TContentParagraphText Text;
+    // The table row being read.
+    std::size_t RowDepth = 0;
+    unsigned long RowRepeat = 1;
+    std::string Row;
+    bool InCell = false;
+    unsigned long CellRepeat = 1;
+    std::string Cell;
+  };
+
+  void AddContent() {
+    auto content = std::make_shared<TContent>();
+    AddXmlPartLoader("content.xml", [this, content](const TContentXmlReader& reader, TToken token) {
+      TContent& c = *content;
+      const std::size_t depth = reader.Depth();
+      if (c.Paragraph.Active()) {
+        if (c.RowDepth != 0) {
+          (void)c.Paragraph.Take(reader, token, c.Cell);
+          if (c.Cell.size() > kMaxContentPartSize) RaiseTooMuchOpenDocumentText();
+          return;
+        }
+        const bool ended = c.Paragraph.Take(reader, token, c.Text.Text());
+        QueueFullPieces(c.Text);
+        if (ended) QueueText(std::move(c.Text.Text()), c.Text.RestBreak());
+        return;
+      }
+      const std::string_view name = reader.LocalName();
+      if (c.RowDepth != 0) {
+        if (token == TToken::tkStartElement && depth == c.RowDepth + 1 &&
+            (name == "table-cell" || name == "covered-table-cell")) {
+          c.InCell = true;
+          c.CellRepeat = OpenDocumentRepeat(reader.Attribute("table:number-columns-repeated"));
+          c.Cell.clear();
+        } else if (token == TToken::tkStartElement && depth == c.RowDepth + 2 && c.InCell &&
+                   (name == "p" || name == "h")) {
+          if (!c.Cell.empty()) c.Cell += '\n';
+          c.Paragraph.Start(depth);
+        } else if (token == TToken::tkEndElement && depth == c.RowDepth + 1 && c.InCell) {
+          c.InCell = false;
+          if (c.Cell.empty()) return;
+          if (c.Row.size() + (c.Cell.size() + 1) * c.CellRepeat > kMaxContentPartSize) RaiseTooMuchOpenDocumentText();
+          for (unsigned long i = c.CellRepeat; i > 0; --i) {
+            if (!c.Row.empty()) c.Row += '\t';
+            c.Row += c.Cell;
+          }
+        } else if (token == TToken::tkEndElement && depth == c.RowDepth) {
+          c.RowDepth = 0;
+          if (c.Row.empty()) return;
+          if (c.Row.size() * c.RowRepeat > kMaxContentPartSize) RaiseTooMuchOpenDocumentText();
+          for (unsigned long i = c.RowRepeat; i > 0; --i) QueueText(c.Row);
+        }
+        return;
+      }
+      if (token == TToken::tkStartElement && depth == 2 && !c.BodySeen && name == "body") {
+        c.InBody = c.BodySeen = true;
+      } else if (token == TToken::tkEndElement && depth == 2) {
+        c.InBody = false;
+      } else if (token == TToken::tkStartElement && c.InBody && depth > 2) {
+        if (name == "p" || name == "h") {
+          c.Text = {};
+          c.Paragraph.Start(depth);
+        } else if (name == "table-row") {
+          c.RowDepth = depth;
+          c.RowRepeat = OpenDocumentRepeat(reader.Attribute("table:number-rows-repeated"));
+          c.Row.clear();
+          c.InCell = false;
+        }
+      }
+    });
   }
 };
 

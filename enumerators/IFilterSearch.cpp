@@ -1,9 +1,5 @@
 #include "enumerators/IFilterSearch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,22 +15,12 @@
 #include "core/text/TextCompare.h"
 #include "enumerators/UserLoginHelper.h"
 #include "model/search/ContentReaderCheck.h"
+#include "platform/ReadableFile.h"
 #include "platform/Utf8.h"
 
 namespace qel {
 
 namespace {
-
-// A regular file that can be opened for reading; a folder named like a
-// document is none.
-bool IsReadableContentFile(const std::string& pPath) {
-  const int handle = ::open(pPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) return false;
-  struct stat status {};
-  const bool regular = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
-  ::close(handle);
-  return regular;
-}
 
 // Whether the occurrence at the byte offset stands as a word of its own: it
 // neither begins nor ends the text, and delimiters surround it.
@@ -95,7 +81,9 @@ void TIFilterSearch::Initialize(std::string_view pExtension, const std::string& 
     TDebug::DebugLog("Creating IFilter \"" + fFilterDLL + "\" using provided stream.");
   else
     TDebug::DebugLog("Creating IFilter \"" + fFilterDLL + "\" for file \"" + fFilePath + "\".");
-  if (!IsReadableContentFile(pReadPath)) {
+  // Only a regular file is read: a folder named like a document is none, and
+  // a FIFO or device could keep the reader waiting for ever.
+  if (!platform::IsReadableRegularFile(pReadPath)) {
     CloseFilter();
     return;
   }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@
 #include "filters/ContentExtractor.h"
 #include "filters/FileContentSearch.h"
 #include "model/search/ContentReaderCheck.h"
+#include "platform/FifoTesting.h"
+#include "platform/OsError.h"
 #include "tests/DocumentFixtures.h"
 #include "tests/PathsTesting.h"
 
@@ -205,6 +209,49 @@ TEST(IFilterSearch, ReadersAreChosenByExtension) {
   EXPECT_TRUE(TIFilterSearch::IsIFilterRegistered("xlsx"));
   EXPECT_TRUE(TIFilterSearch::IsIFilterRegistered(".ODT"));
   EXPECT_FALSE(TIFilterSearch::IsIFilterRegistered("doc"));
+}
+
+// A FIFO named like a document is no document: every content question about
+// it is answered at once (nothing found, or the byte search's refusal of a
+// file that is not regular) instead of waiting for a writer.
+TEST(IFilterSearch, AFifoNamedLikeADocumentIsAnsweredWithoutWaiting) {
+  InstallIFilterSearch();
+  const qel::testing::TTemporaryFolder folder;
+  const struct {
+    const char* Call;
+    std::function<bool(const std::string& path)> Answers;
+  } calls[] = {
+      {"InitializeForFile",
+       [](const std::string& path) {
+         TIFilterSearch search;
+         search.InitializeForFile(path);
+         return !search.IsReady();
+       }},
+      {"FileContains",
+       [](const std::string& path) { return !TFileContentSearch::FileContains(path, "a", false, false); }},
+      {"ContentMatchesRegEx",
+       [](const std::string& path) { return !TFileContentSearch::ContentMatchesRegEx(path, false, "a"); }},
+      {"GetMatchingTextSnippet",
+       [](const std::string& path) {
+         return TFileContentSearch::GetMatchingTextSnippet(path, "a", false, false, false).empty();
+       }},
+  };
+  for (const char* name : {"trap.pdf", "trap.docx", "trap.odt"}) {
+    const std::string path = folder / name;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << name;
+    for (const auto& call : calls) {
+      const bool answered = qel::testing::CallBesideFifo(path, [&] {
+        try {
+          return call.Answers(path);
+        } catch (const EOSError& error) {
+          return error.ErrorCode() == platform::winerror::ERROR_NOT_SUPPORTED;
+        }
+      });
+      EXPECT_TRUE(answered) << name << ", " << call.Call;
+    }
+  }
+  SetContentExtractorFactory({});
+  SetContentReaderQuery({});
 }
 
 TEST(IFilterSearch, DamagedDocumentsRaiseTheReadErrorAndDamagedPdfsNamePoppler) {
