@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
           std::printf("  HITS DIFFER: Tolvane found %d, grep %ld (%s, %d cores)\n", *differing, *peerHits,
                       query.Title, cores);
         else
-          std::printf("  HITS DIFFER: Tolvane found %d, grep gave no steady count (exit status %d, output \"%s\"; "
+          std::printf("  HITS DIFFER: Tolvane found %d, grep gave no count alike in every run (exit status %d, output \"%s\"; "
                       "%s, %d cores)\n",
                       *differing, peer.ExitStatus, PeerCount(peer).c_str(), query.Title, cores);
       }
