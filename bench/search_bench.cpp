@@ -5,14 +5,15 @@
 // result list, the time until the search has finished, the hits, the CPU
 // time, and the index's bytes per entry (names included, from the resident
 // set). As reference, in the same run, grep over a file of the same
-// 1,000,000 full paths, with its exact command and the ratio.
+// 1,000,000 full paths, with its exact command and the ratio. Every query
+// finds exactly the entries grep counts: a row whose hits differ from grep's
+// in any run is reported and makes the program end with status 1.
 //
 //   search_bench [--entries N] [--runs R] [--no-grep] [--only TEXT]
 //
 // --only runs just the queries whose title holds TEXT.
 
 #include <malloc.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -40,6 +42,7 @@
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/search/MftSearch.h"
 #include "ntfs/search/SearchWorkItems.h"
+#include "platform/Thread.h"
 
 namespace {
 
@@ -243,11 +246,10 @@ class TBenchRoots : public TMftRoots {
   using TDSMCustomRoots::Add;
 };
 
+// Confines this thread, and the search threads it starts from now on, to the
+// first `count` usable processors.
 void RestrictToCores(const std::vector<int>& usable, int count) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (int i = 0; i < count; ++i) CPU_SET(usable[static_cast<std::size_t>(i)], &set);
-  ::sched_setaffinity(0, sizeof set, &set);
+  (void)platform::SetCurrentThreadAffinity(std::vector<int>(usable.begin(), usable.begin() + count));
 }
 
 TEngineRun RunEngine(TMftSearch& search, const TBenchQuery& query, TFirstHit& firstHit) {
@@ -291,6 +293,17 @@ std::string PeerCount(const bench::TPeerRun& run) {
   return count;
 }
 
+// The count grep printed as a number; none when grep failed or printed
+// something else.
+std::optional<long> PeerHitCount(const bench::TPeerRun& run) {
+  const std::string text = PeerCount(run);
+  if (run.ExitStatus > 1 || text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long count = std::strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + text.size() || count < 0) return std::nullopt;
+  return count;
+}
+
 double Ms(double seconds) { return seconds * 1000.0; }
 
 }  // namespace
@@ -298,13 +311,10 @@ double Ms(double seconds) { return seconds * 1000.0; }
 int main(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
   bench::PrintBenchSetting("search_bench");
-  std::vector<int> usable;
-  {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    ::sched_getaffinity(0, sizeof set, &set);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &set)) usable.push_back(cpu);
+  const std::vector<int> usable = platform::CurrentThreadAffinity();
+  if (usable.empty()) {
+    std::fprintf(stderr, "search_bench: the processors this process may use are unknown\n");
+    return 2;
   }
 
   const auto fillStart = Clock::now();
@@ -331,34 +341,53 @@ int main(int argc, char** argv) {
   std::printf("%d runs each, medians; times in ms\n\n", options.Runs);
   std::printf("%-28s %5s %10s %10s %9s %9s | %9s %9s %9s %7s\n", "query", "cores", "first hit", "finished",
               "cpu", "hits", "grep", "grep cpu", "grep hits", "ratio");
+  int differingRows = 0;
   for (const auto& query : BenchQueries()) {
     if (std::string(query.Title).find(options.Only) == std::string::npos) continue;
     bench::TPeerRun peer;
     bench::TFigureSeries peerWall, peerCpu;
+    // grep's count, the same in every run; none when a run failed or two
+    // runs disagreed.
+    std::optional<long> peerHits;
     if (options.Grep) {
       RestrictToCores(usable, static_cast<int>(usable.size()));
       for (int run = 0; run < options.Runs; ++run) {
         peer = bench::RunPeer(GrepCommand(query, pathsFile));
         peerWall.Add(peer.Wall);
         peerCpu.Add(peer.Cpu);
+        const auto count = PeerHitCount(peer);
+        peerHits = run == 0 || peerHits == count ? count : std::nullopt;
       }
     }
     for (const int cores : coreCounts) {
       RestrictToCores(usable, cores);
       bench::TFigureSeries first, finished, cpu;
       int hits = 0;
+      // The hits of a run that found other than grep, the last such run's.
+      std::optional<int> differing;
       for (int run = 0; run < options.Runs; ++run) {
         const TEngineRun result = RunEngine(*search, query, *firstHit);
         if (result.FirstHit >= 0) first.Add(result.FirstHit);
         finished.Add(result.Finished);
         cpu.Add(result.Cpu);
         hits = result.Hits;
+        if (options.Grep && peerHits != static_cast<long>(result.Hits)) differing = result.Hits;
       }
       const double ratio = peerWall.Empty() ? 0 : finished.Median() / peerWall.Median();
       std::printf("%-28s %5d %10s %10.2f %9.2f %9d | %9.2f %9.2f %9s %6.2fx\n", query.Title, cores,
                   first.Empty() ? "-" : std::to_string(Ms(first.Median())).substr(0, 6).c_str(),
                   Ms(finished.Median()), Ms(cpu.Median()), hits, peerWall.Empty() ? 0.0 : Ms(peerWall.Median()),
                   peerCpu.Empty() ? 0.0 : Ms(peerCpu.Median()), PeerCount(peer).c_str(), ratio);
+      if (differing) {
+        ++differingRows;
+        if (peerHits)
+          std::printf("  HITS DIFFER: Tolvane found %d, grep %ld (%s, %d cores)\n", *differing, *peerHits,
+                      query.Title, cores);
+        else
+          std::printf("  HITS DIFFER: Tolvane found %d, grep gave no count alike in every run (exit status %d, output \"%s\"; "
+                      "%s, %d cores)\n",
+                      *differing, peer.ExitStatus, PeerCount(peer).c_str(), query.Title, cores);
+      }
     }
     if (options.Grep) std::printf("  peer: %s\n", GrepCommand(query, pathsFile).ToString().c_str());
   }
@@ -366,5 +395,9 @@ int main(int argc, char** argv) {
   search->DiscardSearch();
   roots->Dispose();
   fs::remove_all(folder);
+  if (differingRows > 0) {
+    std::fprintf(stderr, "search_bench: FAILED: %d row(s) found other hits than grep\n", differingRows);
+    return 1;
+  }
   return 0;
 }

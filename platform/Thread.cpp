@@ -1,12 +1,15 @@
 #include "platform/Thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 
 namespace qel::platform {
 namespace {
@@ -29,6 +32,37 @@ std::optional<int> CurrentIoPriority() noexcept {
   if (priority < 0) return std::nullopt;
   return static_cast<int>(priority);
 }
+
+// A processor set of the kernel's dynamic size: machines with more
+// processors than CPU_SETSIZE need a larger one than cpu_set_t.
+class TProcessorSet {
+ public:
+  explicit TProcessorSet(int processors)
+      : fProcessors(std::max(processors, static_cast<int>(CPU_SETSIZE))),
+        fBytes(CPU_ALLOC_SIZE(fProcessors)),
+        fSet(CPU_ALLOC(fProcessors)) {
+    if (fSet != nullptr) CPU_ZERO_S(fBytes, fSet);
+  }
+  ~TProcessorSet() {
+    if (fSet != nullptr) CPU_FREE(fSet);
+  }
+  TProcessorSet(const TProcessorSet&) = delete;
+  TProcessorSet& operator=(const TProcessorSet&) = delete;
+
+  [[nodiscard]] bool Valid() const noexcept { return fSet != nullptr; }
+  [[nodiscard]] int Processors() const noexcept { return fProcessors; }
+  [[nodiscard]] std::size_t Bytes() const noexcept { return fBytes; }
+  [[nodiscard]] cpu_set_t* Get() const noexcept { return fSet; }
+
+ private:
+  const int fProcessors;
+  const std::size_t fBytes;
+  cpu_set_t* const fSet;
+};
+
+// Processor numbers the kernel could ever hand out; a set this large is
+// tried before giving up.
+constexpr int kMaxProcessorNumbers = 1 << 16;
 
 // What the thread had before it entered background mode.
 struct SavedScheduling {
@@ -64,6 +98,33 @@ std::string CurrentThreadName() {
 }
 
 int CurrentOsThreadId() noexcept { return static_cast<int>(gettid()); }
+
+std::vector<int> CurrentThreadAffinity() {
+  // The kernel refuses a set smaller than its own: doubled until it fits.
+  for (int size = CPU_SETSIZE; size <= kMaxProcessorNumbers; size *= 2) {
+    const TProcessorSet set(size);
+    if (!set.Valid()) return {};
+    if (sched_getaffinity(0, set.Bytes(), set.Get()) != 0) {
+      if (errno == EINVAL) continue;
+      return {};
+    }
+    std::vector<int> processors;
+    for (int processor = 0; processor < set.Processors(); ++processor)
+      if (CPU_ISSET_S(static_cast<std::size_t>(processor), set.Bytes(), set.Get())) processors.push_back(processor);
+    return processors;
+  }
+  return {};
+}
+
+bool SetCurrentThreadAffinity(const std::vector<int>& processors) {
+  if (processors.empty()) return false;
+  const auto [lowest, highest] = std::minmax_element(processors.begin(), processors.end());
+  if (*lowest < 0 || *highest >= kMaxProcessorNumbers) return false;
+  const TProcessorSet set(*highest + 1);
+  if (!set.Valid()) return false;
+  for (const int processor : processors) CPU_SET_S(static_cast<std::size_t>(processor), set.Bytes(), set.Get());
+  return sched_setaffinity(0, set.Bytes(), set.Get()) == 0;
+}
 
 bool SetThreadNiceValue(int osThreadId, int nice) noexcept {
   return setpriority(PRIO_PROCESS, static_cast<id_t>(osThreadId), nice) == 0;

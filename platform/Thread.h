@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qel::platform {
 
@@ -24,6 +25,16 @@ std::string TruncatedThreadName(std::string_view name);
 
 // The kernel's id of the calling thread (what process listings show).
 int CurrentOsThreadId() noexcept;
+
+// The numbers of the processors the calling thread may run on, ascending:
+// fewer than the machine has when the process was confined (taskset, a
+// container's cpuset). Threads started later inherit this set. Empty when
+// the system does not say.
+std::vector<int> CurrentThreadAffinity();
+// Confines the calling thread to the given processors; false, changing
+// nothing, when the system refuses (no processor given, or none of them
+// usable by this process).
+bool SetCurrentThreadAffinity(const std::vector<int>& processors);
 
 // Niceness runs from -20 (most favoured) to 19 (least).
 inline constexpr int kLowestNiceValue = 19;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qel::platform {
 namespace {
@@ -84,6 +86,43 @@ TEST(ThreadPriorityTest, BackgroundModeLowersTheThreadAndLeavingItRestoresWhatTh
       EXPECT_EQ(ThreadNiceValue(self), kLowestNiceValue);  // raising back needs privileges
     }
   });
+}
+
+TEST(ThreadAffinityTest, AThreadConfinedToOneProcessorReadsBackThatProcessorAlone) {
+  const std::vector<int> runner = CurrentThreadAffinity();
+  ASSERT_FALSE(runner.empty());
+  EXPECT_TRUE(std::is_sorted(runner.begin(), runner.end()));
+  EXPECT_EQ(std::adjacent_find(runner.begin(), runner.end()), runner.end());
+  std::vector<int> inherited;
+  std::vector<int> confined;
+  bool set = false;
+  OnFreshThread([&] {
+    inherited = CurrentThreadAffinity();
+    set = SetCurrentThreadAffinity({runner.back()});
+    confined = CurrentThreadAffinity();
+  });
+  EXPECT_EQ(inherited, runner);
+  EXPECT_TRUE(set);
+  EXPECT_EQ(confined, std::vector<int>{runner.back()});
+  EXPECT_EQ(CurrentThreadAffinity(), runner) << "the runner's own set is untouched";
+}
+
+TEST(ThreadAffinityTest, ARefusedSetLeavesTheThreadWhereItMayRun) {
+  const std::vector<int> runner = CurrentThreadAffinity();
+  ASSERT_FALSE(runner.empty());
+  // A processor number no machine hands out, yet within what a set can hold.
+  constexpr int kAbsent = 60000;
+  const std::vector<std::vector<int>> refused = {{}, {-1}, {kAbsent}, {1 << 20}};
+  for (const auto& processors : refused) {
+    bool set = true;
+    std::vector<int> after;
+    OnFreshThread([&] {
+      set = SetCurrentThreadAffinity(processors);
+      after = CurrentThreadAffinity();
+    });
+    EXPECT_FALSE(set) << processors.size();
+    EXPECT_EQ(after, runner) << processors.size();
+  }
 }
 
 }  // namespace

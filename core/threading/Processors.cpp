@@ -1,10 +1,13 @@
 #include "core/threading/Processors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
+
+#include "platform/Thread.h"
 
 namespace qel {
 namespace {
@@ -31,6 +34,13 @@ int GetNumberOfProcessors() {
     gNumberOfProcessors.store(count, std::memory_order_relaxed);
   }
   return count;
+}
+
+int GetNumberOfUsableProcessors() {
+  const int counted = std::max(1, GetNumberOfProcessors());
+  const auto allowed = platform::CurrentThreadAffinity();
+  if (allowed.empty()) return counted;
+  return std::clamp(static_cast<int>(allowed.size()), 1, counted);
 }
 
 }  // namespace qel

@@ -331,6 +331,15 @@ class TBlockingOwnerTest : public testing::TFakeExpression {
   inline static std::atomic<bool> Released{false};
 };
 
+// Stops the search from another thread while a record is held in its test,
+// releases the record once the stop has begun, and waits until Stop returned.
+void StopWhileARecordIsHeld(TMftSearch& search) {
+  std::thread stopper([&search] { search.Stop(); });
+  while (!search.GetSearchCancellationToken()->IsCancellationRequested()) std::this_thread::sleep_for(1ms);
+  TBlockingOwnerTest::Released = true;
+  stopper.join();
+}
+
 TEST_F(MftSearchEngine, OwnerTestsRunPerFolderAndAStoppedBatchAddsNothing) {
   fRoots->Add(EngineTestRoot("/mnt/d", 30));
   TBlockingOwnerTest::Entered = false;
@@ -340,14 +349,44 @@ TEST_F(MftSearchEngine, OwnerTestsRunPerFolderAndAStoppedBatchAddsNothing) {
   while (!TBlockingOwnerTest::Entered.load()) std::this_thread::sleep_for(1ms);
   EXPECT_TRUE(request->GetFlags().Contains(TSearchFlag::MultiThreading));
 
-  std::thread stopper([this] { fSearch->Stop(); });
-  while (!fSearch->GetSearchCancellationToken()->IsCancellationRequested()) std::this_thread::sleep_for(1ms);
-  TBlockingOwnerTest::Released = true;
-  stopper.join();
+  StopWhileARecordIsHeld(*fSearch);
 
   EXPECT_EQ(fSearch->GetState(), TSearchState::ssStopped);
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), 0);
+}
+
+// Records that a volume's fill adds while the search follows it are tested in
+// batches of their own: a batch held in its test when the search stops adds
+// nothing either.
+TEST_F(MftSearchEngine, ARecordOfTheFillHeldInItsTestWhenTheSearchStopsIsNotAdded) {
+  // No files yet: the only file the search tests is the one the fill adds.
+  const auto volume = EngineTestRoot("/mnt/vol", 0, false);
+  volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+  fRoots->Add(volume);
+  TBlockingOwnerTest::Entered = false;
+  TBlockingOwnerTest::Released = false;
+  fSearch->StartSearch(EngineRequest(New<TBlockingOwnerTest>(), {"/mnt/vol"}, {TSearchFilterFlag::FilesFilter}));
+  ASSERT_EQ(fSearch->GetState(), TSearchState::ssSearching);
+
+  // The fill's notice of a record, repeated until the search follows the
+  // fill and tests the record in a batch; the record never enters the
+  // index, so that no copy of the index holds it.
+  const auto files = std::dynamic_pointer_cast<TFileDictionary>(volume->GetFiles());
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  for (int number = 5000; !TBlockingOwnerTest::Entered.load(); ++number) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no record of the fill reached its test";
+    const auto added = MftTestEntry(number, 5, "added" + std::to_string(number) + ".txt");
+    files->Observers()->Notify(&added, TElementOperation::tvoAdd);
+    std::this_thread::sleep_for(5ms);
+  }
+  StopWhileARecordIsHeld(*fSearch);
+
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssStopped);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), 0);
+  EXPECT_EQ(fCounter->Added.load(), 0);
+  volume->SetState(RootStateBit(rsScanned) | RootStateBit(rsAccessible));
 }
 
 // The hits a SharePoint search service reports: files and folders of one

@@ -1,7 +1,5 @@
 #include "ntfs/search/SearchWorkItems.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -97,16 +95,6 @@ void SearchItemUnsubscribe(const std::shared_ptr<IInterface>& pDictionary,
   } else if (const auto folders = std::dynamic_pointer_cast<TFolderDictionary>(pDictionary)) {
     folders->Observers()->Unsubscribe(pObserver);
   }
-}
-
-// The processors this thread may run on (those the process was confined
-// to, not all of the machine's), at least one.
-std::size_t SearchItemUsableProcessors() {
-  const int counted = std::max(1, GetNumberOfProcessors());
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return static_cast<std::size_t>(counted);
-  return static_cast<std::size_t>(std::clamp(CPU_COUNT(&allowed), 1, counted));
 }
 
 }  // namespace
@@ -453,7 +441,8 @@ std::shared_ptr<TMftFileListSearchWorkItem> TVirtualMftSearchWorkItem::SearchFil
     }
     return nullptr;
   }
-  const std::size_t workers = count < kScanSingleThreadedBelow ? 1 : SearchItemUsableProcessors();
+  const std::size_t workers =
+      count < kScanSingleThreadedBelow ? 1 : static_cast<std::size_t>(GetNumberOfUsableProcessors());
   TMftRecordBatch range = SnapshotRange(pSnapshot, 0, count);
   if (workers < 2 || IsCancellationRequested()) {
     New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, std::move(range), fModifiedExpression)->DoWork();
