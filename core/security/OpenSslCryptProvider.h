@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Core.h"
 #include "core/Object.h"
 #include "core/security/CryptProvider.h"
 #include "core/streams/TextCipher.h"
