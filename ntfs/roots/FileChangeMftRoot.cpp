@@ -36,7 +36,7 @@ TFileChangeMftRoot::TFileChangeMftRoot(const std::string& pPath, bool pHasMftAcc
       fNamesIgnoreCase(FileChangeRootOnNtfs(GetPath())),
       fFileChangeExcludes(DefaultFileChangeExcludes()),
       fFolderPaths(fNamesIgnoreCase),
-      fUpdateQueue(New<TUpdateQueue<TPair<std::int64_t, std::string>>>()) {}
+      fUpdateQueue(New<TUpdateQueue<std::string>>()) {}
 
 std::vector<std::string> TFileChangeMftRoot::DefaultFileChangeExcludes() {
   std::vector<std::string> excludes;
@@ -68,7 +68,7 @@ void TFileChangeMftRoot::SetState(TRootStates pState) {
     FreeChangeMonitor();
   else if (HasState(pState, rsAutomaticUpdates))
     EnableChangeMonitor(true);
-  else if (HasState(GetState(), rsAutomaticUpdates))
+  else if (HasState(GetState(), rsAutomaticUpdates) && !fKeepWatchingThroughReset)
     EnableChangeMonitor(false);
   THierarchicalMftRoot::SetState(pState);
 }
@@ -156,7 +156,16 @@ void TFileChangeMftRoot::Dispose() {
 }
 
 void TFileChangeMftRoot::ResetState() {
-  THierarchicalMftRoot::ResetState();
+  {
+    std::lock_guard lock(fStateLock);
+    const bool watching = HasState(GetState(), rsAutomaticUpdates) && !HasState(GetState(), rsDisposed);
+    // A watch stopped and set again would miss what changes in between,
+    // after the refill has read it.
+    fKeepWatchingThroughReset = watching;
+    THierarchicalMftRoot::ResetState();
+    fKeepWatchingThroughReset = false;
+    if (watching) THierarchicalMftRoot::SetState(GetState() | RootStateBit(rsAutomaticUpdates));
+  }
   fUIDCounter.store(kLastUnusedRecordNumber);
   fFolderPaths.Clear();
 }

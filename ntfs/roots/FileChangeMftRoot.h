@@ -35,9 +35,12 @@ class IFileChangeMftRoot : public virtual IInterface {
 // at a time: creations add records, removals take a file or a folder with
 // everything below it, renames and moves carry the entry (and a folder's
 // descendants) to the new place, and changed files are re-read in batches,
-// at most every 500 ms. Changes that come while a fill runs are kept and
-// applied once it has ended. A change that cannot be applied is written to
-// the debug log and dropped; watching goes on.
+// at most every 500 ms. A refill keeps the old index in place for searches
+// until the new one is full; what was queued before it is dropped (the fill
+// reads everything anew), and changes that come while a fill runs are kept
+// by path and applied to the new index once it has ended. A change that
+// cannot be applied is written to the debug log and dropped; watching goes
+// on.
 class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChangeMftRoot {
  public:
   // The counter's value after creation and reset: the first made-up number
@@ -85,10 +88,14 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   // The record of a path that cannot be read, with the next made-up number.
   [[nodiscard]] TMftItemData RecordWithoutData(std::int64_t pParent, const std::string& pPath, bool pFolder);
   [[nodiscard]] std::int64_t NextMadeUpRecordNumber() noexcept { return fUIDCounter.fetch_add(1) + 1; }
-  // Made-up numbers start again; the folder paths are built anew.
+  // Made-up numbers start again; the folder paths are built anew. A root
+  // that watches its place goes on watching: changes during the refill are
+  // kept for the new index.
   void ResetState() override;
-  // From now on changes wait for the fill's end.
+  // From now on changes wait for the fill's end; queued re-reads are dropped.
   void PrepareScan() override;
+  // Searches read the old index until the refill has ended.
+  [[nodiscard]] bool KeepsIndexDuringRefill() const override { return true; }
   // With the root's rule for names.
   [[nodiscard]] std::shared_ptr<IFileDictionary> CreateFileDictionary(int pCapacity) const override;
 
@@ -96,8 +103,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   void OnFileChange(TDirectoryChangeAction pAction, const std::string& pNewPath, const std::string& pOldPath);
   // Re-reads the queued files (the aggregator's procedure).
   virtual void ProcessUpdateQueue();
-  // Replaces the file's entry under the parent by what the file system says
-  // now; adds it when the parent holds no such name. Raises EOSError when
+  // Replaces the file's entry under the parent (its record number in the
+  // index as it is now) by what the file system says now; adds it when the parent holds no such name. Raises EOSError when
   // the file cannot be read.
   virtual void RereadChangedFile(std::int64_t pParent, const std::string& pPath);
   // The records of a fill that the root refreshes after lost changes.
@@ -125,7 +132,9 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   void RemovePath(const std::string& pPath);
   void RenameFile(std::int64_t pNewParent, const std::string& pNewPath, const std::string& pOldPath);
   void RenameFolder(std::int64_t pNewParent, const std::string& pNewPath, const std::string& pOldPath);
-  void QueueUpdate(std::int64_t pParent, const std::string& pPath);
+  // Queues the file for a re-read; its parent is looked up when it is read,
+  // so that a refill in between cannot leave it under a stale number.
+  void QueueUpdate(const std::string& pPath);
   // Adds the folder and, read from the file system, everything it holds.
   void AddTree(std::int64_t pParent, const std::string& pPath);
   // Takes the file entries of the folder out of the file dictionary.
@@ -142,6 +151,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   // One state change at a time, so that a watch that fails at once cannot
   // drop rsAutomaticUpdates before the change that set it is stored.
   std::recursive_mutex fStateLock;
+  // Set while a reset keeps the watch running (under fStateLock).
+  bool fKeepWatchingThroughReset = false;
   mutable std::mutex fMonitorLock;
   std::shared_ptr<TQelFileChangeMonitor> fChangeNotifier;
   // One change at a time; changes held back while a fill runs.
@@ -149,7 +160,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   bool fHoldChanges = false;
   std::vector<TFileChangeMonitorData> fChangesDuringFill;
   TFileChangeFolderPaths fFolderPaths;
-  const std::shared_ptr<TUpdateQueue<TPair<std::int64_t, std::string>>> fUpdateQueue;
+  // Paths of changed files to re-read.
+  const std::shared_ptr<TUpdateQueue<std::string>> fUpdateQueue;
   // Made on first need, when the root's owner is known.
   std::mutex fAggregatorLock;
   std::shared_ptr<TUpdateAggregator> fUpdateAggregator;

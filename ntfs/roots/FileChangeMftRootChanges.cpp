@@ -80,21 +80,28 @@ void TFileChangeMftRoot::PrepareScan() {
     fHoldChanges = true;
     fChangesDuringFill.clear();
     fFolderPaths.Clear();
+    // The fill reads every file as it is now: what waited for a re-read is
+    // in it.
+    fUpdateQueue->Clear();
   }
   THierarchicalMftRoot::PrepareScan();
 }
 
 void TFileChangeMftRoot::FinishScan() {
   {
-    // Applied while the root still counts as being filled, so that searches
-    // that follow the fill receive what the changes add. A cancelled fill
-    // drops them: the next fill reads the place as it is then.
+    // Applied to the new index before searches read it, and while the root
+    // still counts as being filled, so that searches that follow the fill
+    // receive what the changes add. The changes are kept by path and find
+    // their folders under the new numbers. A cancelled fill drops them: the
+    // next fill reads the place as it is then.
     std::lock_guard lock(fApplyLock);
     const auto changes = std::move(fChangesDuringFill);
     fChangesDuringFill.clear();
     fHoldChanges = false;
-    if (CanApplyChanges())
+    if (CanApplyChanges()) {
+      PublishFilledIndex();
       for (const auto& change : changes) ApplyChange(change);
+    }
   }
   THierarchicalMftRoot::FinishScan();
 }
@@ -127,7 +134,7 @@ void TFileChangeMftRoot::ApplyChangeKind(const TFileChangeMonitorData& pChange) 
   switch (pChange.Event) {
     case dcFileCreate: AddCreated(parent, path, false); break;
     case dcFolderCreate: AddCreated(parent, path, true); break;
-    case dcFileChange: QueueUpdate(parent, path); break;
+    case dcFileChange: QueueUpdate(path); break;
     case dcFileRename: RenameFile(parent, path, pChange.OldPath); break;
     case dcFolderRename: RenameFolder(parent, path, pChange.OldPath); break;
     default: break;
@@ -173,7 +180,7 @@ void TFileChangeMftRoot::AddCreated(std::int64_t pParent, const std::string& pPa
     // A second creation of a name held already (a replayed change, or one
     // the watch reports twice) is a change of that entry.
     if (HoldsFile(pParent, ChangedPathName(pPath)))
-      QueueUpdate(pParent, pPath);
+      QueueUpdate(pPath);
     else
       AddRecordForPath(pParent, pPath, false);
     return;
@@ -264,7 +271,7 @@ void TFileChangeMftRoot::RenameFile(std::int64_t pNewParent, const std::string& 
   unique.ParentFRN = pNewParent;
   unique.Name = ChangedPathName(pNewPath);
   files->Add(entry);
-  QueueUpdate(pNewParent, pNewPath);
+  QueueUpdate(pNewPath);
 }
 
 void TFileChangeMftRoot::RenameFolder(std::int64_t pNewParent, const std::string& pNewPath,
@@ -297,8 +304,8 @@ void TFileChangeMftRoot::RenameFolder(std::int64_t pNewParent, const std::string
   fFolderPaths.MoveSubtree(pOldPath, pNewPath);
 }
 
-void TFileChangeMftRoot::QueueUpdate(std::int64_t pParent, const std::string& pPath) {
-  fUpdateQueue->Enqueue(TElementOperation::tvoAdd, {pParent, pPath});
+void TFileChangeMftRoot::QueueUpdate(const std::string& pPath) {
+  fUpdateQueue->Enqueue(TElementOperation::tvoAdd, pPath);
   std::shared_ptr<TUpdateAggregator> aggregator;
   {
     std::lock_guard lock(fAggregatorLock);
@@ -321,11 +328,18 @@ void TFileChangeMftRoot::ProcessUpdateQueue() {
   auto lists = fUpdateQueue->ExtractAll();
   // Many writes to one file make one re-read.
   std::unordered_set<std::string> reread;
-  for (const auto& [parent, path] : lists[TElementOperation::tvoAdd]) {
+  for (const auto& path : lists[TElementOperation::tvoAdd]) {
     if (!reread.insert(path).second) continue;
     std::lock_guard lock(fApplyLock);
     if (!CanApplyChanges()) return;
+    // A fill runs: the file is read again once the new index is in place.
+    if (fHoldChanges) {
+      fChangesDuringFill.push_back({path, {}, TDirectoryChangeAction::dcFileChange});
+      continue;
+    }
     try {
+      std::int64_t parent = -1;
+      if (!TryGetFolderRecordNumber(ChangedPathParent(path), parent)) continue;
       RereadChangedFile(parent, path);
     } catch (const EOSError&) {
       // Gone or unreadable: that file only; the rest of the batch goes on.
