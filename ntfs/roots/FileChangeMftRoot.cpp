@@ -36,7 +36,8 @@ TFileChangeMftRoot::TFileChangeMftRoot(const std::string& pPath, bool pHasMftAcc
       fNamesIgnoreCase(FileChangeRootOnNtfs(GetPath())),
       fFileChangeExcludes(DefaultFileChangeExcludes()),
       fFolderPaths(fNamesIgnoreCase),
-      fUpdateQueue(New<TUpdateQueue<std::string>>()) {}
+      fUpdateQueue(New<TUpdateQueue<std::string>>()),
+      fChangeObservers(New<TMftItemDataObservable>()) {}
 
 std::vector<std::string> TFileChangeMftRoot::DefaultFileChangeExcludes() {
   std::vector<std::string> excludes;
@@ -55,6 +56,14 @@ void TFileChangeMftRoot::SetFileChangeExcludes(std::vector<std::string> pExclude
 std::vector<std::string> TFileChangeMftRoot::GetFileChangeExcludes() const {
   std::lock_guard lock(fExcludesLock);
   return fFileChangeExcludes;
+}
+
+void TFileChangeMftRoot::SubscribeToChanges(std::shared_ptr<IMftItemDataObserver> pObserver) {
+  if (pObserver) fChangeObservers->Subscribe(std::move(pObserver));
+}
+
+void TFileChangeMftRoot::UnsubscribeFromChanges(const std::shared_ptr<IMftItemDataObserver>& pObserver) {
+  fChangeObservers->Unsubscribe(pObserver);
 }
 
 bool TFileChangeMftRoot::IsExcludedFromChanges(const std::string& pPath) const {
@@ -216,7 +225,10 @@ TMftItemData TFileChangeMftRoot::RecordWithoutData(std::int64_t pParent, const s
 }
 
 void TFileChangeMftRoot::AddRecordForPath(std::int64_t pParent, const std::string& pPath, bool pFolder) {
-  AddItem(FillRecordFromPath(pParent, pPath, pFolder));
+  TMftItemData entry = FillRecordFromPath(pParent, pPath, pFolder);
+  AdjustMftItemAttributes(entry);
+  AddItem(entry);
+  NotifyChange(entry, TElementOperation::tvoAdd);
 }
 
 }  // namespace qel

@@ -17,6 +17,7 @@
 #include "ntfs/roots/FileChangeFolderPaths.h"
 #include "ntfs/roots/FileChangeMonitor.h"
 #include "ntfs/roots/FileChangeMonitorTypes.h"
+#include "ntfs/IndexDictionaries.h"
 #include "ntfs/roots/MftRoot.h"
 
 namespace qel {
@@ -26,6 +27,13 @@ class IFileChangeMftRoot : public virtual IInterface {
   // Folders (with a trailing delimiter) whose changes are ignored.
   virtual void SetFileChangeExcludes(std::vector<std::string> pExcludes) = 0;
   [[nodiscard]] virtual std::vector<std::string> GetFileChangeExcludes() const = 0;
+  // Observers of what the changes of the root's place do to its index, told
+  // after each change was applied, on the thread that applied it: an entry
+  // added (tvoAdd), an entry replaced (tvoChanged, the new entry) or an
+  // entry removed (tvoRemove). A rename is a removal and an addition; a
+  // removed folder takes its files and folders along, each told.
+  virtual void SubscribeToChanges(std::shared_ptr<IMftItemDataObserver> pObserver) = 0;
+  virtual void UnsubscribeFromChanges(const std::shared_ptr<IMftItemDataObserver>& pObserver) = 0;
 };
 
 // It keeps the sub-folders of every folder, so that the index enumerators
@@ -53,6 +61,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
 
   void SetFileChangeExcludes(std::vector<std::string> pExcludes) override;
   [[nodiscard]] std::vector<std::string> GetFileChangeExcludes() const override;
+  void SubscribeToChanges(std::shared_ptr<IMftItemDataObserver> pObserver) override;
+  void UnsubscribeFromChanges(const std::shared_ptr<IMftItemDataObserver>& pObserver) override;
 
   // Watching starts with rsAutomaticUpdates, pauses without it and ends for
   // good with rsDisposed; then the state is stored.
@@ -139,6 +149,9 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   void AddTree(std::int64_t pParent, const std::string& pPath);
   // Takes the file entries of the folder out of the file dictionary.
   void RemoveFilesOf(std::int64_t pFolder);
+  // Tells the change observers.
+  void NotifyChange(const TMftItemData& pEntry, TElementOperation pOperation);
+  void NotifyFolderChange(std::int64_t pRecord, const TMftHardlinkData& pFolder, TElementOperation pOperation);
   // Still able to change the index.
   [[nodiscard]] bool CanApplyChanges() const;
 
@@ -162,6 +175,7 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   TFileChangeFolderPaths fFolderPaths;
   // Paths of changed files to re-read.
   const std::shared_ptr<TUpdateQueue<std::string>> fUpdateQueue;
+  const std::shared_ptr<TMftItemDataObservable> fChangeObservers;
   // Made on first need, when the root's owner is known.
   std::mutex fAggregatorLock;
   std::shared_ptr<TUpdateAggregator> fUpdateAggregator;
