@@ -429,6 +429,9 @@ TEST_F(FileChangeMftRootLive, ARefillRightAfterWritesEndsWithTheDisksIndex) {
   }
   const auto root = FilledRoot();
   ASSERT_TRUE(StartWatching(*root));
+  // The re-reads wait until the refill has begun, as they do when it comes
+  // within the 500 ms between two batches.
+  root->HoldQueue = true;
   // Rewrites of held files and new ones, every file with a size of its own.
   for (int i = 0; i < 5; ++i) fs::create_directory(Top() / ("n" + std::to_string(i)));
   for (int i = 0; i < 300; ++i)
@@ -439,6 +442,7 @@ TEST_F(FileChangeMftRootLive, ARefillRightAfterWritesEndsWithTheDisksIndex) {
   std::this_thread::sleep_for(20ms);
   TFileCountSampler sampler(*root);
   root->Refresh(true);
+  root->HoldQueue = false;
   ASSERT_TRUE(testing::WaitForFillEnd(*root));
   EXPECT_GT(sampler.Stop(), 0u) << "searches during the refill read an empty index";
   ExpectIndexEqualsDisk(*root, Top());
