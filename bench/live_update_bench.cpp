@@ -6,9 +6,14 @@
 //       from the file's creation on disk to its record in the index and to
 //       its hit in a running search (median and worst);
 //   (c) the index's heap bytes per entry before and after --cycles
-//       create-and-delete cycles (default 10000) of files with new names.
+//       create-and-delete cycles (default 10000) of files with new names;
+//   (d) in the state the program is in after a fill (the root filled and
+//       ready, watching, the search finished with its result list open), for
+//       --changes file creations (default 100), one at a time, the delay from
+//       the file's creation on disk to its hit in the open list, and from its
+//       deletion to the hit's removal (median and worst).
 //
-//   live_update_bench [--folders N] [--files N] [--cycles N]
+//   live_update_bench [--folders N] [--files N] [--cycles N] [--changes N]
 //
 // Aim: a change is visible in a running search within 1 s.
 
@@ -56,6 +61,7 @@ struct TLiveBenchOptions {
   int Folders = 20000;
   int Files = 1000;
   int Cycles = 10000;
+  int Changes = 100;
 };
 
 TLiveBenchOptions ParseLiveBenchOptions(int argc, char** argv) {
@@ -66,6 +72,7 @@ TLiveBenchOptions ParseLiveBenchOptions(int argc, char** argv) {
     if (name == "--folders") options.Folders = value;
     else if (name == "--files") options.Files = value;
     else if (name == "--cycles") options.Cycles = value;
+    else if (name == "--changes") options.Changes = value;
   }
   return options;
 }
@@ -122,9 +129,13 @@ class TLiveArrivals : public TInterfacedObject,
   }
   void Update(const PHierarchicalObject& pItem, TElementOperation pOperation) override {
     if (pOperation == TElementOperation::tvoAdd && pItem) Note(fHits, pItem->GetObjectName());
+    if (pOperation == TElementOperation::tvoRemove && pItem) Note(fRemovedHits, pItem->GetObjectName());
   }
   [[nodiscard]] bool Indexed(const std::string& name, Clock::time_point& at) const { return Find(fIndexed, name, at); }
   [[nodiscard]] bool Hit(const std::string& name, Clock::time_point& at) const { return Find(fHits, name, at); }
+  [[nodiscard]] bool HitRemoved(const std::string& name, Clock::time_point& at) const {
+    return Find(fRemovedHits, name, at);
+  }
 
  private:
   void Note(std::map<std::string, Clock::time_point>& into, const std::string& name) {
@@ -143,6 +154,7 @@ class TLiveArrivals : public TInterfacedObject,
   mutable std::mutex fLock;
   std::map<std::string, Clock::time_point> fIndexed;
   std::map<std::string, Clock::time_point> fHits;
+  std::map<std::string, Clock::time_point> fRemovedHits;
 };
 
 // Counts additions to the index without keeping them.
@@ -260,6 +272,62 @@ void BenchDelaysAndSize(const TLiveBenchOptions& options, const fs::path& scratc
   root->Dispose();
 }
 
+// (d) over a tree of 100 folders with 20 files each, filled and left as the
+// fill leaves it.
+void BenchHitsAfterTheFill(const TLiveBenchOptions& options, const fs::path& scratch) {
+  const fs::path top = scratch / "ready";
+  for (int folder = 0; folder < 100; ++folder) {
+    const fs::path path = top / ("folder" + std::to_string(folder));
+    fs::create_directories(path);
+    for (int file = 0; file < 20; ++file) std::ofstream(path / ("file" + std::to_string(file) + ".dat")) << "x";
+  }
+  const auto root = New<TVirtualMftRoot>(top.string());
+  root->Scan();
+  WaitForLive([&] { return !HasState(root->GetState(), rsScanning); }, std::chrono::minutes(5));
+  root->SetState(root->GetState() | RootStateBit(rsAutomaticUpdates));
+  WaitForLive([&] { return root->IsChangeWatchSet(); }, std::chrono::minutes(1));
+  const auto roots = New<TLiveBenchRoots>();
+  roots->Add(root);
+  const auto arrivals = New<TLiveArrivals>();
+  const auto list = Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList());
+  list->Subscribe(arrivals);
+  const auto paths = TConcurrentList<std::string>::CreateList();
+  paths->Add(root->GetPath());
+  auto query = New<TExpressionAnd>();
+  query->Add(New<TStringExpression>(TStringExpressionParameters::Create(
+      "appeared", TStringOperator::Contains, TViewTypeHelper::ToMetaData(TViewType::vt_Name))));
+  const auto search = New<TMftSearch>(roots);
+  search->StartSearch(New<TMftSearchOptions>(query, nullptr, nullptr, paths, TSearchFlags{},
+                                             TSearchFilterFlags{TSearchFilterFlag::FilesFilter}));
+  WaitForLive([&] { return search->GetState() == TSearchState::ssFinished; }, std::chrono::seconds(30));
+  const bool ready = HasState(root->GetState(), rsScanned) && !HasState(root->GetState(), rsScanning);
+  std::printf("after the fill: root %s, search %s\n", ready ? "filled and ready" : "NOT ready",
+              search->GetState() == TSearchState::ssFinished ? "finished" : "NOT finished");
+
+  std::vector<double> toHit;
+  std::vector<double> toRemoval;
+  for (int i = 0; i < options.Changes; ++i) {
+    const std::string name = "appeared" + std::to_string(i) + ".txt";
+    const fs::path path = top / ("folder" + std::to_string(i % 100)) / name;
+    const auto created = Clock::now();
+    std::ofstream(path) << "x";
+    Clock::time_point at;
+    if (WaitForLive([&] { return arrivals->Hit(name, at); }, std::chrono::seconds(5)))
+      toHit.push_back(Milliseconds(at - created));
+    const auto deleted = Clock::now();
+    fs::remove(path);
+    if (WaitForLive([&] { return arrivals->HitRemoved(name, at); }, std::chrono::seconds(5)))
+      toRemoval.push_back(Milliseconds(at - deleted));
+  }
+  PrintDelays("after the fill: creation to hit in the open list", toHit, options.Changes);
+  PrintDelays("after the fill: deletion to the hit's removal", toRemoval, options.Changes);
+  search->DiscardSearch();
+  list->Unsubscribe(arrivals);
+  TBaseSearchWorkItem::ResultList()->Clear();
+  roots->Dispose();
+  root->Dispose();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +339,7 @@ int main(int argc, char** argv) {
     const tolvane::testing::TTemporaryFolder scratch;
     BenchWatchSetUp(options, scratch.Path());
     BenchDelaysAndSize(options, scratch.Path());
+    BenchHitsAfterTheFill(options, scratch.Path());
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "live_update_bench: %s\n", error.what());

@@ -36,7 +36,8 @@ TFileChangeMftRoot::TFileChangeMftRoot(const std::string& pPath, bool pHasMftAcc
       fNamesIgnoreCase(FileChangeRootOnNtfs(GetPath())),
       fFileChangeExcludes(DefaultFileChangeExcludes()),
       fFolderPaths(fNamesIgnoreCase),
-      fUpdateQueue(New<TUpdateQueue<TPair<std::int64_t, std::string>>>()) {}
+      fUpdateQueue(New<TUpdateQueue<std::string>>()),
+      fChangeObservers(New<TMftItemDataObservable>()) {}
 
 std::vector<std::string> TFileChangeMftRoot::DefaultFileChangeExcludes() {
   std::vector<std::string> excludes;
@@ -57,6 +58,14 @@ std::vector<std::string> TFileChangeMftRoot::GetFileChangeExcludes() const {
   return fFileChangeExcludes;
 }
 
+void TFileChangeMftRoot::SubscribeToChanges(std::shared_ptr<IMftItemDataObserver> pObserver) {
+  if (pObserver) fChangeObservers->Subscribe(std::move(pObserver));
+}
+
+void TFileChangeMftRoot::UnsubscribeFromChanges(const std::shared_ptr<IMftItemDataObserver>& pObserver) {
+  fChangeObservers->Unsubscribe(pObserver);
+}
+
 bool TFileChangeMftRoot::IsExcludedFromChanges(const std::string& pPath) const {
   std::lock_guard lock(fExcludesLock);
   return TPath::IsSubPathOf(std::span<const std::string>(fFileChangeExcludes), pPath, false);
@@ -68,7 +77,7 @@ void TFileChangeMftRoot::SetState(TRootStates pState) {
     FreeChangeMonitor();
   else if (HasState(pState, rsAutomaticUpdates))
     EnableChangeMonitor(true);
-  else if (HasState(GetState(), rsAutomaticUpdates))
+  else if (HasState(GetState(), rsAutomaticUpdates) && !fKeepWatchingThroughReset)
     EnableChangeMonitor(false);
   THierarchicalMftRoot::SetState(pState);
 }
@@ -157,7 +166,16 @@ void TFileChangeMftRoot::Dispose() {
 }
 
 void TFileChangeMftRoot::ResetState() {
-  THierarchicalMftRoot::ResetState();
+  {
+    std::lock_guard lock(fStateLock);
+    const bool watching = HasState(GetState(), rsAutomaticUpdates) && !HasState(GetState(), rsDisposed);
+    // A watch stopped and set again would miss what changes in between,
+    // after the refill has read it.
+    fKeepWatchingThroughReset = watching;
+    THierarchicalMftRoot::ResetState();
+    fKeepWatchingThroughReset = false;
+    if (watching) THierarchicalMftRoot::SetState(GetState() | RootStateBit(rsAutomaticUpdates));
+  }
   fUIDCounter.store(kLastUnusedRecordNumber);
   fFolderPaths.Clear();
 }
@@ -208,7 +226,10 @@ TMftItemData TFileChangeMftRoot::RecordWithoutData(std::int64_t pParent, const s
 }
 
 void TFileChangeMftRoot::AddRecordForPath(std::int64_t pParent, const std::string& pPath, bool pFolder) {
-  AddItem(FillRecordFromPath(pParent, pPath, pFolder));
+  TMftItemData entry = FillRecordFromPath(pParent, pPath, pFolder);
+  AdjustMftItemAttributes(entry);
+  AddItem(entry);
+  NotifyChange(entry, TElementOperation::tvoAdd);
 }
 
 }  // namespace qel

@@ -17,6 +17,7 @@
 #include "ntfs/roots/FileChangeFolderPaths.h"
 #include "ntfs/roots/FileChangeMonitor.h"
 #include "ntfs/roots/FileChangeMonitorTypes.h"
+#include "ntfs/IndexDictionaries.h"
 #include "ntfs/roots/MftRoot.h"
 
 namespace qel {
@@ -26,6 +27,13 @@ class IFileChangeMftRoot : public virtual IInterface {
   // Folders (with a trailing delimiter) whose changes are ignored.
   virtual void SetFileChangeExcludes(std::vector<std::string> pExcludes) = 0;
   [[nodiscard]] virtual std::vector<std::string> GetFileChangeExcludes() const = 0;
+  // Observers of what the changes of the root's place do to its index, told
+  // after each change was applied, on the thread that applied it: an entry
+  // added (tvoAdd), an entry replaced (tvoChanged, the new entry) or an
+  // entry removed (tvoRemove). A rename is a removal and an addition; a
+  // removed folder takes its files and folders along, each told.
+  virtual void SubscribeToChanges(std::shared_ptr<IMftItemDataObserver> pObserver) = 0;
+  virtual void UnsubscribeFromChanges(const std::shared_ptr<IMftItemDataObserver>& pObserver) = 0;
 };
 
 // It keeps the sub-folders of every folder, so that the index enumerators
@@ -35,9 +43,12 @@ class IFileChangeMftRoot : public virtual IInterface {
 // at a time: creations add records, removals take a file or a folder with
 // everything below it, renames and moves carry the entry (and a folder's
 // descendants) to the new place, and changed files are re-read in batches,
-// at most every 500 ms. Changes that come while a fill runs are kept and
-// applied once it has ended. A change that cannot be applied is written to
-// the debug log and dropped; watching goes on.
+// at most every 500 ms. A refill keeps the old index in place for searches
+// until the new one is full; what was queued before it is dropped (the fill
+// reads everything anew), and changes that come while a fill runs are kept
+// by path and applied to the new index once it has ended. A change that
+// cannot be applied is written to the debug log and dropped; watching goes
+// on.
 class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChangeMftRoot {
  public:
   // The counter's value after creation and reset: the first made-up number
@@ -50,6 +61,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
 
   void SetFileChangeExcludes(std::vector<std::string> pExcludes) override;
   [[nodiscard]] std::vector<std::string> GetFileChangeExcludes() const override;
+  void SubscribeToChanges(std::shared_ptr<IMftItemDataObserver> pObserver) override;
+  void UnsubscribeFromChanges(const std::shared_ptr<IMftItemDataObserver>& pObserver) override;
 
   // Watching starts with rsAutomaticUpdates, pauses without it and ends for
   // good with rsDisposed; then the state is stored.
@@ -85,10 +98,14 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   // The record of a path that cannot be read, with the next made-up number.
   [[nodiscard]] TMftItemData RecordWithoutData(std::int64_t pParent, const std::string& pPath, bool pFolder);
   [[nodiscard]] std::int64_t NextMadeUpRecordNumber() noexcept { return fUIDCounter.fetch_add(1) + 1; }
-  // Made-up numbers start again; the folder paths are built anew.
+  // Made-up numbers start again; the folder paths are built anew. A root
+  // that watches its place goes on watching: changes during the refill are
+  // kept for the new index.
   void ResetState() override;
-  // From now on changes wait for the fill's end.
+  // From now on changes wait for the fill's end; queued re-reads are dropped.
   void PrepareScan() override;
+  // Searches read the old index until the refill has ended.
+  [[nodiscard]] bool KeepsIndexDuringRefill() const override { return true; }
   // With the root's rule for names.
   [[nodiscard]] std::shared_ptr<IFileDictionary> CreateFileDictionary(int pCapacity) const override;
 
@@ -96,8 +113,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   void OnFileChange(TDirectoryChangeAction pAction, const std::string& pNewPath, const std::string& pOldPath);
   // Re-reads the queued files (the aggregator's procedure).
   virtual void ProcessUpdateQueue();
-  // Replaces the file's entry under the parent by what the file system says
-  // now; adds it when the parent holds no such name. Raises EOSError when
+  // Replaces the file's entry under the parent (its record number in the
+  // index as it is now) by what the file system says now; adds it when the parent holds no such name. Raises EOSError when
   // the file cannot be read.
   virtual void RereadChangedFile(std::int64_t pParent, const std::string& pPath);
   // The records of a fill that the root refreshes after lost changes.
@@ -132,11 +149,16 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   void RemovePath(const std::string& pPath);
   void RenameFile(std::int64_t pNewParent, const std::string& pNewPath, const std::string& pOldPath);
   void RenameFolder(std::int64_t pNewParent, const std::string& pNewPath, const std::string& pOldPath);
-  void QueueUpdate(std::int64_t pParent, const std::string& pPath);
+  // Queues the file for a re-read; its parent is looked up when it is read,
+  // so that a refill in between cannot leave it under a stale number.
+  void QueueUpdate(const std::string& pPath);
   // Adds the folder and, read from the file system, everything it holds.
   void AddTree(std::int64_t pParent, const std::string& pPath);
   // Takes the file entries of the folder out of the file dictionary.
   void RemoveFilesOf(std::int64_t pFolder);
+  // Tells the change observers.
+  void NotifyChange(const TMftItemData& pEntry, TElementOperation pOperation);
+  void NotifyFolderChange(std::int64_t pRecord, const TMftHardlinkData& pFolder, TElementOperation pOperation);
   // Still able to change the index.
   [[nodiscard]] bool CanApplyChanges() const;
 
@@ -151,6 +173,8 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   // One state change at a time, so that a watch that fails at once cannot
   // drop rsAutomaticUpdates before the change that set it is stored.
   std::recursive_mutex fStateLock;
+  // Set while a reset keeps the watch running (under fStateLock).
+  bool fKeepWatchingThroughReset = false;
   mutable std::mutex fMonitorLock;
   std::shared_ptr<TQelFileChangeMonitor> fChangeNotifier;
   // One change at a time; changes held back while a fill runs.
@@ -158,7 +182,9 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   bool fHoldChanges = false;
   std::vector<TFileChangeMonitorData> fChangesDuringFill;
   TFileChangeFolderPaths fFolderPaths;
-  const std::shared_ptr<TUpdateQueue<TPair<std::int64_t, std::string>>> fUpdateQueue;
+  // Paths of changed files to re-read.
+  const std::shared_ptr<TUpdateQueue<std::string>> fUpdateQueue;
+  const std::shared_ptr<TMftItemDataObservable> fChangeObservers;
   // Made on first need, when the root's owner is known.
   std::mutex fAggregatorLock;
   std::shared_ptr<TUpdateAggregator> fUpdateAggregator;

@@ -80,21 +80,28 @@ void TFileChangeMftRoot::PrepareScan() {
     fHoldChanges = true;
     fChangesDuringFill.clear();
     fFolderPaths.Clear();
+    // The fill reads every file as it is now: what waited for a re-read is
+    // in it.
+    fUpdateQueue->Clear();
   }
   THierarchicalMftRoot::PrepareScan();
 }
 
 void TFileChangeMftRoot::FinishScan() {
   {
-    // Applied while the root still counts as being filled, so that searches
-    // that follow the fill receive what the changes add. A cancelled fill
-    // drops them: the next fill reads the place as it is then.
+    // Applied to the new index before searches read it, and while the root
+    // still counts as being filled, so that searches that follow the fill
+    // receive what the changes add. The changes are kept by path and find
+    // their folders under the new numbers. A cancelled fill drops them: the
+    // next fill reads the place as it is then.
     std::lock_guard lock(fApplyLock);
     const auto changes = std::move(fChangesDuringFill);
     fChangesDuringFill.clear();
     fHoldChanges = false;
-    if (CanApplyChanges())
+    if (CanApplyChanges()) {
+      PublishFilledIndex();
       for (const auto& change : changes) ApplyChange(change);
+    }
   }
   THierarchicalMftRoot::FinishScan();
 }
@@ -127,7 +134,7 @@ void TFileChangeMftRoot::ApplyChangeKind(const TFileChangeMonitorData& pChange) 
   switch (pChange.Event) {
     case dcFileCreate: AddCreated(parent, path, false); break;
     case dcFolderCreate: AddCreated(parent, path, true); break;
-    case dcFileChange: QueueUpdate(parent, path); break;
+    case dcFileChange: QueueUpdate(path); break;
     case dcFileRename: RenameFile(parent, path, pChange.OldPath); break;
     case dcFolderRename: RenameFolder(parent, path, pChange.OldPath); break;
     default: break;
@@ -168,12 +175,26 @@ bool TFileChangeMftRoot::HoldsFile(std::int64_t pParent, const std::string& pNam
   return held;
 }
 
+void TFileChangeMftRoot::NotifyChange(const TMftItemData& pEntry, TElementOperation pOperation) {
+  fChangeObservers->Notify(&pEntry, pOperation);
+}
+
+void TFileChangeMftRoot::NotifyFolderChange(std::int64_t pRecord, const TMftHardlinkData& pFolder,
+                                            TElementOperation pOperation) {
+  TMftItemData entry;
+  entry.MftHardlinkData = pFolder;
+  entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = pRecord;
+  entry.MftFileSizeData.Reset();
+  entry.NumberOfHardlinks = 1;
+  NotifyChange(entry, pOperation);
+}
+
 void TFileChangeMftRoot::AddCreated(std::int64_t pParent, const std::string& pPath, bool pFolder) {
   if (!pFolder) {
     // A second creation of a name held already (a replayed change, or one
     // the watch reports twice) is a change of that entry.
     if (HoldsFile(pParent, ChangedPathName(pPath)))
-      QueueUpdate(pParent, pPath);
+      QueueUpdate(pPath);
     else
       AddRecordForPath(pParent, pPath, false);
     return;
@@ -185,16 +206,19 @@ void TFileChangeMftRoot::AddCreated(std::int64_t pParent, const std::string& pPa
     entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = record;
     AdjustMftItemAttributes(entry);
     GetFolders()->Add(entry);
+    NotifyChange(entry, TElementOperation::tvoChanged);
     return;
   }
   AddFolder(pParent, pPath);
 }
 
 void TFileChangeMftRoot::AddFolder(std::int64_t pParent, const std::string& pPath) {
-  const TMftItemData entry = FillRecordFromPath(pParent, pPath, true);
+  TMftItemData entry = FillRecordFromPath(pParent, pPath, true);
+  AdjustMftItemAttributes(entry);
   const std::int64_t record = entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber;
   const bool folder = entry.Isfolder();
   AddItem(entry);
+  NotifyChange(entry, TElementOperation::tvoAdd);
   if (!folder) return;
   fFolderPaths.Set(pPath, record);
   GetSubFolderDictionary()->Add(pParent, record);
@@ -220,7 +244,8 @@ void TFileChangeMftRoot::RemoveFilesOf(std::int64_t pFolder) {
   const auto files = GetFiles();
   for (const auto& entry : files->GetFiles(pFolder)->ToArray()) {
     TMftItemData removed;
-    (void)files->Remove(pFolder, entry.MftHardlinkData.MftUniqueHardlinkData.Name, removed);
+    if (files->Remove(pFolder, entry.MftHardlinkData.MftUniqueHardlinkData.Name, removed))
+      NotifyChange(removed, TElementOperation::tvoRemove);
   }
 }
 
@@ -233,16 +258,18 @@ void TFileChangeMftRoot::RemovePath(const std::string& pPath) {
     const auto subFolders = GetSubFolderDictionary();
     for (const std::int64_t folder : folders) {
       RemoveFilesOf(folder);
-      if (TMftHardlinkData held; folderDictionary->TryGetValue(folder, held))
-        subFolders->Remove(held.MftUniqueHardlinkData.ParentFRN, folder);
+      TMftHardlinkData held;
+      const bool found = folderDictionary->TryGetValue(folder, held);
+      if (found) subFolders->Remove(held.MftUniqueHardlinkData.ParentFRN, folder);
       folderDictionary->Remove(folder);
+      if (found) NotifyFolderChange(folder, held, TElementOperation::tvoRemove);
     }
     return;
   }
   std::int64_t parent = -1;
   if (!TryGetFolderRecordNumber(ChangedPathParent(pPath), parent)) return;
   TMftItemData removed;
-  (void)GetFiles()->Remove(parent, ChangedPathName(pPath), removed);
+  if (GetFiles()->Remove(parent, ChangedPathName(pPath), removed)) NotifyChange(removed, TElementOperation::tvoRemove);
 }
 
 void TFileChangeMftRoot::RenameFile(std::int64_t pNewParent, const std::string& pNewPath,
@@ -257,14 +284,17 @@ void TFileChangeMftRoot::RenameFile(std::int64_t pNewParent, const std::string& 
     AddCreated(pNewParent, pNewPath, false);
     return;
   }
+  NotifyChange(entry, TElementOperation::tvoRemove);
   // A rename over an existing file replaces it.
   TMftItemData replaced;
-  (void)files->Remove(pNewParent, ChangedPathName(pNewPath), replaced);
+  if (files->Remove(pNewParent, ChangedPathName(pNewPath), replaced))
+    NotifyChange(replaced, TElementOperation::tvoRemove);
   auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
   unique.ParentFRN = pNewParent;
   unique.Name = ChangedPathName(pNewPath);
   files->Add(entry);
-  QueueUpdate(pNewParent, pNewPath);
+  NotifyChange(entry, TElementOperation::tvoAdd);
+  QueueUpdate(pNewPath);
 }
 
 void TFileChangeMftRoot::RenameFolder(std::int64_t pNewParent, const std::string& pNewPath,
@@ -284,10 +314,12 @@ void TFileChangeMftRoot::RenameFolder(std::int64_t pNewParent, const std::string
     entry.MftHardlinkData = folder;
     auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
     const std::int64_t oldParent = unique.ParentFRN;
+    NotifyFolderChange(record, folder, TElementOperation::tvoRemove);
     unique.Name = ChangedPathName(pNewPath);
     unique.ParentFRN = pNewParent;
     AdjustMftItemAttributes(entry);
     GetFolders()->Add(entry);
+    NotifyFolderChange(record, entry.MftHardlinkData, TElementOperation::tvoAdd);
     if (oldParent != pNewParent) {
       GetSubFolderDictionary()->Remove(oldParent, record);
       GetSubFolderDictionary()->Add(pNewParent, record);
@@ -297,8 +329,8 @@ void TFileChangeMftRoot::RenameFolder(std::int64_t pNewParent, const std::string
   fFolderPaths.MoveSubtree(pOldPath, pNewPath);
 }
 
-void TFileChangeMftRoot::QueueUpdate(std::int64_t pParent, const std::string& pPath) {
-  fUpdateQueue->Enqueue(TElementOperation::tvoAdd, {pParent, pPath});
+void TFileChangeMftRoot::QueueUpdate(const std::string& pPath) {
+  fUpdateQueue->Enqueue(TElementOperation::tvoAdd, pPath);
   std::shared_ptr<TUpdateAggregator> aggregator;
   {
     std::lock_guard lock(fAggregatorLock);
@@ -321,11 +353,18 @@ void TFileChangeMftRoot::ProcessUpdateQueue() {
   auto lists = fUpdateQueue->ExtractAll();
   // Many writes to one file make one re-read.
   std::unordered_set<std::string> reread;
-  for (const auto& [parent, path] : lists[TElementOperation::tvoAdd]) {
+  for (const auto& path : lists[TElementOperation::tvoAdd]) {
     if (!reread.insert(path).second) continue;
     std::lock_guard lock(fApplyLock);
     if (!CanApplyChanges()) return;
+    // A fill runs: the file is read again once the new index is in place.
+    if (fHoldChanges) {
+      fChangesDuringFill.push_back({path, {}, TDirectoryChangeAction::dcFileChange});
+      continue;
+    }
     try {
+      std::int64_t parent = -1;
+      if (!TryGetFolderRecordNumber(ChangedPathParent(path), parent)) continue;
       RereadChangedFile(parent, path);
     } catch (const EOSError&) {
       // Gone or unreadable: that file only; the rest of the batch goes on.
@@ -338,7 +377,12 @@ void TFileChangeMftRoot::ProcessUpdateQueue() {
 
 void TFileChangeMftRoot::RereadChangedFile(std::int64_t pParent, const std::string& pPath) {
   const auto enumerator = TCustomNTApiEnumerator::CreateForObject(pPath);
-  if (GetFiles()->Update(*enumerator, pParent)) return;
+  if (GetFiles()->Update(*enumerator, pParent)) {
+    const std::string name = ChangedPathName(pPath);
+    for (const auto& entry : GetFiles()->GetFiles(pParent)->ToArray())
+      if (entry.MftHardlinkData.MftUniqueHardlinkData.Name == name) NotifyChange(entry, TElementOperation::tvoChanged);
+    return;
+  }
   // Not held (a folder is no file to update): the file is new to the index.
   if (enumerator->IsFolder()) return;
   AddRecordForPath(pParent, pPath, false);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -347,6 +349,132 @@ TEST_F(FileChangeMftRootLive, LostChangesFillTheRootAgain) {
   EXPECT_TRUE(testing::WaitForFillEnd(*root));
   EXPECT_EQ(root->Refreshes.load(), 1);
   EXPECT_EQ(LiveFilesNamed(*root, kRootFolderMftRecordNumber, "unseen.txt"), 1);
+}
+
+// Relative path to (folder, size) as the index holds it; a folder's size is 0.
+std::map<std::string, std::pair<bool, std::uint64_t>> LiveIndexSizes(IBaseMftRoot& root) {
+  std::map<std::string, std::pair<bool, std::uint64_t>> tree;
+  for (const auto& [path, entry] : testing::ListIndex(*root.GetFolders(), *root.GetFiles()))
+    tree[path] = {entry.IsFolder, entry.IsFolder ? 0 : entry.Size};
+  return tree;
+}
+
+std::map<std::string, std::pair<bool, std::uint64_t>> LiveDiskSizes(const fs::path& top) {
+  std::map<std::string, std::pair<bool, std::uint64_t>> tree;
+  for (const auto& item : fs::recursive_directory_iterator(top)) {
+    const bool folder = item.is_directory();
+    tree[fs::relative(item.path(), top).string()] = {folder, folder ? 0 : item.file_size()};
+  }
+  return tree;
+}
+
+// A refill must end with the index the disk holds: no entry under a record
+// number that is no folder (it would count, but have no path), no file with
+// another file's size, no file or folder listed where it is not.
+void ExpectIndexEqualsDisk(TLiveTestRoot& root, const fs::path& top) {
+  const auto settled = [&] {
+    const auto disk = LiveDiskSizes(top);
+    std::map<std::string, bool> kinds;
+    for (const auto& [path, entry] : disk) kinds[path] = entry.first;
+    if (!HasState(root.GetState(), rsScanning) && LiveIndexSizes(root) == disk &&
+        LiveIndexCounts(root) == LiveDiskCounts(kinds))
+      return true;
+    std::this_thread::sleep_for(100ms);
+    return false;
+  };
+  EXPECT_TRUE(testing::WaitUntil(settled, std::chrono::seconds(90)));
+  const auto disk = LiveDiskSizes(top);
+  EXPECT_THAT(LiveIndexSizes(root), ::testing::ContainerEq(disk));
+  std::map<std::string, bool> kinds;
+  for (const auto& [path, entry] : disk) kinds[path] = entry.first;
+  EXPECT_EQ(LiveIndexCounts(root), LiveDiskCounts(kinds)) << "entries whose folder is not in the index";
+  EXPECT_THAT(LiveMisplacedSubFolders(root), ::testing::IsEmpty());
+}
+
+// Reads the root's file count until stopped; remembers the least it saw.
+class TFileCountSampler {
+ public:
+  explicit TFileCountSampler(IBaseMftRoot& root)
+      : fThread([this, &root] {
+          while (!fStop.load()) {
+            fLeast.store(std::min(fLeast.load(), root.GetFiles()->GetFileCount()));
+            std::this_thread::sleep_for(50us);
+          }
+        }) {}
+  ~TFileCountSampler() { Stop(); }
+  TFileCountSampler(const TFileCountSampler&) = delete;
+  TFileCountSampler& operator=(const TFileCountSampler&) = delete;
+
+  std::uint64_t Stop() {
+    fStop.store(true);
+    if (fThread.joinable()) fThread.join();
+    return fLeast.load();
+  }
+
+ private:
+  std::atomic<bool> fStop{false};
+  std::atomic<std::uint64_t> fLeast{std::numeric_limits<std::uint64_t>::max()};
+  std::thread fThread;
+};
+
+// Files written just before a refill are waiting for their re-read under the
+// record numbers of the old index when the refill starts.
+TEST_F(FileChangeMftRootLive, ARefillRightAfterWritesEndsWithTheDisksIndex) {
+  // The folders a level down get their numbers as the walk's threads meet
+  // them: another order in each fill.
+  const auto folderOf = [&](int i) { return Top() / ("w" + std::to_string(i % 10)) / ("d" + std::to_string(i % 3)); };
+  for (int folder = 0; folder < 30; ++folder) {
+    fs::create_directories(folderOf(folder));
+    for (int file = 0; file < 40; ++file) WriteLiveFile(folderOf(folder) / ("f" + std::to_string(file) + ".dat"), 1);
+  }
+  const auto root = FilledRoot();
+  ASSERT_TRUE(StartWatching(*root));
+  // The re-reads wait until the refill has begun, as they do when it comes
+  // within the 500 ms between two batches.
+  root->HoldQueue = true;
+  // Rewrites of held files and new ones, every file with a size of its own.
+  for (int i = 0; i < 5; ++i) fs::create_directory(Top() / ("n" + std::to_string(i)));
+  for (int i = 0; i < 300; ++i)
+    WriteLiveFile(folderOf(i) / ("f" + std::to_string(i % 12) + ".dat"), static_cast<std::size_t>(10 + i));
+  // Folders that come and go: the refill numbers the tree otherwise.
+  fs::remove_all(Top() / "alpha");
+  for (int i = 0; i < 5; ++i) WriteLiveFile(Top() / ("n" + std::to_string(i)) / "new.txt", 1);
+  std::this_thread::sleep_for(20ms);
+  TFileCountSampler sampler(*root);
+  root->Refresh(true);
+  root->HoldQueue = false;
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  EXPECT_GT(sampler.Stop(), 0u) << "searches during the refill read an empty index";
+  ExpectIndexEqualsDisk(*root, Top());
+  EXPECT_TRUE(root->IsWatchingChanges()) << "the refill keeps watching";
+}
+
+// Changes were lost (the kernel's queue ran over) while files keep coming:
+// the root fills itself again, and what is created during that fill still
+// reaches the new index.
+TEST_F(FileChangeMftRootLive, ARefillAfterLostChangesWhileFilesComeEndsWithTheDisksIndex) {
+  const auto root = FilledRoot();
+  ASSERT_TRUE(StartWatching(*root));
+  constexpr int kFiles = 4000;
+  constexpr int kFolders = 12;
+  std::atomic<int> written{0};
+  std::thread writer([&] {
+    for (int i = 0; i < kFiles; ++i) {
+      const fs::path folder = Top() / ("c" + std::to_string(i % kFolders)) / ("s" + std::to_string(i % 3));
+      fs::create_directories(folder);
+      WriteLiveFile(folder / ("n" + std::to_string(i) + ".txt"), static_cast<std::size_t>(i % 97));
+      written.store(i + 1);
+    }
+  });
+  ASSERT_TRUE(testing::WaitUntil([&] { return written.load() >= kFiles / 3; }, std::chrono::seconds(60)));
+  TFileCountSampler sampler(*root);
+  root->OnFileChange(dcFileChange, Top().string(), {});
+  writer.join();
+  ASSERT_TRUE(testing::WaitUntil([&] { return root->FillCount() >= 2; }));
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  EXPECT_GT(sampler.Stop(), 0u) << "searches during the refill read an empty index";
+  EXPECT_GE(root->Refreshes.load(), 1);
+  ExpectIndexEqualsDisk(*root, Top());
 }
 
 // A fault while one change is applied drops that change only.

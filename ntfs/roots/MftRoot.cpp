@@ -70,7 +70,9 @@ TBaseMftRoot::TBaseMftRoot(const std::string& pPath, bool pHasMftAccess, TNotify
       fHasMftAccess(pHasMftAccess),
       fRootObservers(New<TRootObservable>()),
       fFolders(New<TFolderDictionary>()),
-      fFiles(New<TFileDictionary>()) {
+      fFiles(New<TFileDictionary>()),
+      fFillFolders(fFolders.Load()),
+      fFillFiles(fFiles.Load()) {
   // The storage service of the root's kind supplies the root's own columns
   // where it can.
   std::shared_ptr<IRemoteStorageService> service;
@@ -88,9 +90,9 @@ void TBaseMftRoot::AuthenticateStorage() {
 void TBaseMftRoot::AddItem(TMftItemData pEntry) {
   AdjustMftItemAttributes(pEntry);
   if (pEntry.Isfolder())
-    GetFolders()->Add(pEntry);
+    GetFillFolders()->Add(pEntry);
   else
-    GetFiles()->Add(pEntry);
+    GetFillFiles()->Add(pEntry);
   fTotalObjectsFound.fetch_add(1);
 }
 
@@ -102,8 +104,8 @@ void TBaseMftRoot::AddItems(TMftEntryBatch& pEntries) {
     if (entry.IsFolder()) ++folders;
   }
   // Each dictionary takes its kind of entry, in their order.
-  if (folders > 0) GetFolders()->AddRange(pEntries);
-  if (folders < pEntries.Size()) GetFiles()->AddRange(pEntries);
+  if (folders > 0) GetFillFolders()->AddRange(pEntries);
+  if (folders < pEntries.Size()) GetFillFiles()->AddRange(pEntries);
   fTotalObjectsFound.fetch_add(static_cast<std::int32_t>(pEntries.Size()));
 }
 
@@ -251,8 +253,16 @@ std::vector<TMftHardlinkData> THierarchicalMftRoot::GetSubFolderEntries(std::int
 
 void THierarchicalMftRoot::PrepareScan() {
   TBaseMftRoot::PrepareScan();
-  fSubFolderMftRecordNumbers.Store(
-      New<TSubFolderDictionary>(static_cast<int>(std::nearbyint(GetFolders()->GetCount() / 4.0))));
+  const auto subFolders =
+      New<TSubFolderDictionary>(static_cast<int>(std::nearbyint(GetFolders()->GetCount() / 4.0)));
+  fFillSubFolderMftRecordNumbers.Store(subFolders);
+  // Published with the other dictionaries.
+  if (GetFillFolders() == GetFolders()) fSubFolderMftRecordNumbers.Store(subFolders);
+}
+
+void THierarchicalMftRoot::PublishFilledIndex() {
+  TBaseMftRoot::PublishFilledIndex();
+  fSubFolderMftRecordNumbers.Store(fFillSubFolderMftRecordNumbers.Load());
 }
 
 }  // namespace qel

@@ -69,6 +69,8 @@ class TBaseMftRoot : public TBaseRoot,
   void AddItems(TMftEntryBatch& pEntries) override;
   [[nodiscard]] std::shared_ptr<IFolderDictionary> GetFolders() const override { return fFolders.Load(); }
   [[nodiscard]] std::shared_ptr<IFileDictionary> GetFiles() const override { return fFiles.Load(); }
+  [[nodiscard]] std::shared_ptr<IFolderDictionary> GetFillFolders() const override { return fFillFolders.Load(); }
+  [[nodiscard]] std::shared_ptr<IFileDictionary> GetFillFiles() const { return fFillFiles.Load(); }
   // Ignored while the state has bit 2 or rsShowScanDate.
   void AddError(const std::shared_ptr<IHierarchicalObject>& pItem) override;
   [[nodiscard]] std::vector<std::shared_ptr<IHierarchicalObject>> GetErrors() const;
@@ -132,7 +134,15 @@ class TBaseMftRoot : public TBaseRoot,
   // estimates unknown.
   virtual void ResetState();
   // Counters, estimates, fresh dictionaries and a fresh cancellation token.
+  // The fresh dictionaries are published at once, unless the root keeps its
+  // index during a refill and holds a complete one: then searches read the
+  // old index until the new one is full.
   virtual void PrepareScan();
+  // Whether a refill leaves the old index in place until it has ended.
+  [[nodiscard]] virtual bool KeepsIndexDuringRefill() const { return false; }
+  // The dictionaries of the fill become the ones that GetFolders and
+  // GetFiles answer; done when a fill ends that was not cancelled.
+  virtual void PublishFilledIndex();
   // The file dictionary of a new fill, with room for pCapacity folders.
   [[nodiscard]] virtual std::shared_ptr<IFileDictionary> CreateFileDictionary(int pCapacity) const;
   // Whether the root's place can be reached now; may raise.
@@ -163,8 +173,12 @@ class TBaseMftRoot : public TBaseRoot,
   std::vector<std::shared_ptr<IHierarchicalObject>> fErrors;
   // The current fill ended at an error.
   std::atomic<bool> fFillFailed{false};
+  // What searches and changes read; what the running fill writes (the same
+  // dictionaries unless a refill keeps the old index in place).
   TAtomicInterface<IFolderDictionary> fFolders;
   TAtomicInterface<IFileDictionary> fFiles;
+  TAtomicInterface<IFolderDictionary> fFillFolders;
+  TAtomicInterface<IFileDictionary> fFillFiles;
   mutable std::mutex fVolumeInformationLock;
   mutable std::shared_ptr<IVolumeInformation> fVolumeInformation;
   std::atomic<std::int32_t> fTotalObjectsFound{0};
@@ -185,13 +199,18 @@ class THierarchicalMftRoot : public TBaseMftRoot, public virtual IHierarchicalMf
   [[nodiscard]] std::shared_ptr<ISubFolderDictionary> GetSubFolderDictionary() const override {
     return fSubFolderMftRecordNumbers.Load();
   }
+  [[nodiscard]] std::shared_ptr<ISubFolderDictionary> GetFillSubFolderDictionary() const override {
+    return fFillSubFolderMftRecordNumbers.Load();
+  }
 
  protected:
   // Also a fresh sub-folder dictionary.
   void PrepareScan() override;
+  void PublishFilledIndex() override;
 
  private:
   TAtomicInterface<ISubFolderDictionary> fSubFolderMftRecordNumbers{New<TSubFolderDictionary>()};
+  TAtomicInterface<ISubFolderDictionary> fFillSubFolderMftRecordNumbers{fSubFolderMftRecordNumbers.Load()};
 };
 
 }  // namespace qel

@@ -53,6 +53,10 @@ class IBaseMftRoot : public virtual IHierarchicalRoot {
   virtual void AddItems(TMftEntryBatch& pEntries) = 0;
   [[nodiscard]] virtual std::shared_ptr<IFolderDictionary> GetFolders() const = 0;
   [[nodiscard]] virtual std::shared_ptr<IFileDictionary> GetFiles() const = 0;
+  // The folder dictionary the running fill writes: the one GetFolders
+  // answers, except while a refill builds a new index beside the one that
+  // searches still read.
+  [[nodiscard]] virtual std::shared_ptr<IFolderDictionary> GetFillFolders() const = 0;
   // An item that could not be read.
   virtual void AddError(const std::shared_ptr<IHierarchicalObject>& pItem) = 0;
   // The current fill could not read what it fills from: the root keeps the
@@ -81,6 +85,8 @@ class IHierarchicalMftRoot : public virtual IBaseMftRoot {
   // order they were listed.
   [[nodiscard]] virtual std::vector<TMftHardlinkData> GetSubFolderEntries(std::int64_t pMftRecordNumber) = 0;
   [[nodiscard]] virtual std::shared_ptr<ISubFolderDictionary> GetSubFolderDictionary() const = 0;
+  // The sub-folder dictionary the running fill writes (see GetFillFolders).
+  [[nodiscard]] virtual std::shared_ptr<ISubFolderDictionary> GetFillSubFolderDictionary() const = 0;
 };
 
 // The roots that are filled by enumeration instead of from a table: every

@@ -129,6 +129,8 @@ void TBaseMftRoot::FinishScan() {
   if (ApplicationTerminating()) return;
   fCurrentFill.Store(nullptr);
   const bool failed = fFillFailed.exchange(false);
+  // A cancelled or failed refill leaves the index that searches read as it was.
+  if (!IsCancellationRequested() && !failed) PublishFilledIndex();
   const bool cancelled = IsCancellationRequested() || !HasRootState(rsAccessible);
   const auto durationMs =
       static_cast<std::int64_t>(TQelFileTime::Now().Date() - GetScanTimeStamp().Date()) / 10000;
@@ -176,9 +178,21 @@ void TBaseMftRoot::PrepareScan() {
     fEstimatedFileCount.store(files);
     fEstimatedFolderCount.store(records == -1 ? 0 : records - files);
   }
-  fFolders.Store(New<TFolderDictionary>());
-  fFiles.Store(CreateFileDictionary(static_cast<int>(std::int64_t{GetEstimatedFolderCount()} * 4 / 3)));
+  const auto folders = New<TFolderDictionary>();
+  const auto files = CreateFileDictionary(static_cast<int>(std::int64_t{GetEstimatedFolderCount()} * 4 / 3));
+  fFillFolders.Store(folders);
+  fFillFiles.Store(files);
+  const bool holdsIndex = GetFiles()->GetFileCount() > 0 || GetFolders()->GetCount() > 0;
+  if (!KeepsIndexDuringRefill() || !holdsIndex) {
+    fFolders.Store(folders);
+    fFiles.Store(files);
+  }
   ResetCancellationToken();
+}
+
+void TBaseMftRoot::PublishFilledIndex() {
+  fFolders.Store(fFillFolders.Load());
+  fFiles.Store(fFillFiles.Load());
 }
 
 void TBaseMftRoot::ResetState() {

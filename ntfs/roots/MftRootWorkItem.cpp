@@ -152,8 +152,8 @@ void TMftRootWorkItem::FillInParallel(int pThreads) {
 void TMftRootWorkItem::ListSubFolders() {
   const auto hierarchical = Supports<IHierarchicalMftRoot>(fRoot);
   if (!hierarchical || !Proceed()) return;
-  const auto subFolders = hierarchical->GetSubFolderDictionary();
-  const auto parents = fRoot->GetFolders()->GetParents();
+  const auto subFolders = hierarchical->GetFillSubFolderDictionary();
+  const auto parents = fRoot->GetFillFolders()->GetParents();
   // In steps, looking at the status between them.
   constexpr std::size_t kStep = 4096;
   for (std::size_t first = 0; first < parents.size(); first += kStep) {

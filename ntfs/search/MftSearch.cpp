@@ -20,6 +20,7 @@
 #include "model/results/RootCollection.h"
 #include "model/search/SearchContainer.h"
 #include "ntfs/roots/MftRoots.h"
+#include "ntfs/search/LiveSearchResults.h"
 #include "ntfs/search/SearchWorkItems.h"
 
 namespace qel {
@@ -272,6 +273,7 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
     return;
   }
   Start({});
+  StartLiveResults(roots, pSearchOptions);
 
   const auto filter = pSearchOptions->GetFilter(TMftSearchFilterKind::Evaluated);
   const std::string term = filter ? Trim(filter->ToString()) : std::string();
@@ -295,13 +297,37 @@ void TMftSearch::RestartSearch() {
   if (const auto request = fSearchOptions.Load()) StartSearch(request);
 }
 
+void TMftSearch::StartLiveResults(const std::vector<std::shared_ptr<IHierarchicalRoot>>& pRoots,
+                                  const std::shared_ptr<IMftSearchOptions>& pRequest) {
+  std::vector<std::shared_ptr<TLiveSearchResults>> live;
+  for (const auto& root : pRoots) {
+    const auto indexRoot = std::dynamic_pointer_cast<IBaseMftRoot>(root);
+    if (!indexRoot || !std::dynamic_pointer_cast<IFileChangeMftRoot>(root)) continue;
+    live.push_back(New<TLiveSearchResults>(indexRoot, pRequest));
+    live.back()->Start();
+  }
+  const std::lock_guard lock(fLiveResultsLock);
+  fLiveResults = std::move(live);
+}
+
+void TMftSearch::StopLiveResults() {
+  std::vector<std::shared_ptr<TLiveSearchResults>> live;
+  {
+    const std::lock_guard lock(fLiveResultsLock);
+    live.swap(fLiveResults);
+  }
+  for (const auto& item : live) item->Stop();
+}
+
 void TMftSearch::DiscardSearch() {
+  StopLiveResults();
   CancelAndFreeThreadPool();
   SetState(TSearchState::ssDiscarded);
   if (MftSearchResultList()->GetCount() > 0) ClearResultList();
 }
 
 void TMftSearch::Stop() {
+  StopLiveResults();
   CancelAndFreeThreadPool();
   SetState(TSearchState::ssStopped);
 }
@@ -329,6 +355,12 @@ void TMftSearch::ThreadsDone() {
     return;
   }
   SetState(TSearchState::ssFinished);
+  std::vector<std::shared_ptr<TLiveSearchResults>> live;
+  {
+    const std::lock_guard lock(fLiveResultsLock);
+    live = fLiveResults;
+  }
+  for (const auto& item : live) item->Activate();
   if (elapsed >= 0)
     TCommonMessageManager::WriteDebug("<SEARCH FINISHED: Duration: " + duration + ". Search term: \"" +
                                       SearchTermText() + "\">");
@@ -342,8 +374,19 @@ void TMftSearch::Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElemen
     return;
   }
   MftSearchLog("Indexing finished: " + pRoot->GetPath());
-  if (GetState() == TSearchState::ssInitializing)
+  if (GetState() == TSearchState::ssInitializing) {
     if (const auto request = fSearchOptions.Load()) StartSearch(request);
+    return;
+  }
+  // The hits of the replaced index name folders by numbers that the new
+  // one gives to others.
+  bool replaced = false;
+  {
+    const std::lock_guard lock(fLiveResultsLock);
+    for (const auto& item : fLiveResults)
+      replaced = replaced || (item->Root().get() == Supports<IBaseMftRoot>(pRoot).get() && item->IndexReplaced());
+  }
+  if (replaced) RestartSearch();
 }
 
 // --- pool, expressions, progress, events ---

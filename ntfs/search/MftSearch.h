@@ -22,6 +22,8 @@
 
 namespace qel {
 
+class TLiveSearchResults;
+
 class TMftSearch : public TBaseSearch,
                    public virtual IMftSearch,
                    public virtual IRootObserver,
@@ -73,7 +75,8 @@ class TMftSearch : public TBaseSearch,
   [[nodiscard]] std::shared_ptr<ISearchExpressions> GetExpressions() override;
   [[nodiscard]] std::vector<std::string> GetSearchPaths() const override;
 
-  // A root's fill ended: a search that waits for it starts.
+  // A root's fill ended: a search that waits for it starts; one that read
+  // the index the fill replaced runs again.
   void Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElementOperation pOperation) override;
   // Cancels the current work.
   void Terminate() override;
@@ -81,7 +84,8 @@ class TMftSearch : public TBaseSearch,
   void RestartSearch();
 
  protected:
-  // Ends the run in ssFinished and writes its duration, unless it was cancelled.
+  // Ends the run in ssFinished and writes its duration, unless it was
+  // cancelled; from then on changes of live roots reach the result list.
   void ThreadsDone() override;
 
  private:
@@ -96,6 +100,11 @@ class TMftSearch : public TBaseSearch,
   // The trimmed text of the filter the search evaluates.
   [[nodiscard]] std::string SearchTermText() const;
   void FollowRoot(const std::shared_ptr<IHierarchicalRoot>& pRoot);
+  // One per searched root that follows changes of its place, subscribed
+  // before the work items read the index.
+  void StartLiveResults(const std::vector<std::shared_ptr<IHierarchicalRoot>>& pRoots,
+                        const std::shared_ptr<IMftSearchOptions>& pRequest);
+  void StopLiveResults();
 
   const std::shared_ptr<IScanRoots> fRegistry;
   TAtomicInterface<IMftSearchOptions> fSearchOptions;
@@ -106,6 +115,8 @@ class TMftSearch : public TBaseSearch,
   TNotifyEvent fOnAfterClearResultList;
   std::once_flag fRegistryFollowed;
   std::shared_ptr<TRootFollower> fRootFollower;
+  std::mutex fLiveResultsLock;
+  std::vector<std::shared_ptr<TLiveSearchResults>> fLiveResults;
 };
 
 }  // namespace qel

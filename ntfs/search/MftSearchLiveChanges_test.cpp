@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,67 @@ TEST(MftSearchLiveChanges, ARunningSearchReceivesRecordsOfNewFiles) {
   EXPECT_EQ(LiveSearchHits(), expected);
 
   root->SetState(root->GetState() & ~RootStateBit(rsScanning));
+  search->DiscardSearch();
+  roots->Dispose();
+  root->Dispose();
+}
+
+// After the fill the work items have ended; a finished search's open list
+// still follows what the live root's changes do to the index.
+TEST(MftSearchLiveChanges, AFinishedSearchOverAFilledRootFollowsLaterChanges) {
+  const testing::TScopedSizeArrayOptions options;
+  const testing::TScopedFileSystemEnumerators enumerators;
+  const tolvane::testing::TTemporaryFolder folder;
+  const fs::path top = folder.Path();
+  fs::create_directories(top / "docs");
+  std::ofstream(top / "docs" / "old report.txt") << "x";
+  std::ofstream(top / "docs" / "draft report.txt") << "x";
+  std::ofstream(top / "other.txt") << "x";
+
+  const auto roots = New<TLiveSearchRoots>();
+  const auto root = New<TVirtualMftRoot>(top.string());
+  root->Scan();
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  root->SetState(root->GetState() | RootStateBit(rsAutomaticUpdates));
+  ASSERT_TRUE(testing::WaitUntil([&] { return root->IsChangeWatchSet(); }));
+  ASSERT_TRUE(HasState(root->GetState(), rsScanned));
+  roots->Add(root);
+
+  TBaseSearchWorkItem::ResultList()->Clear();
+  const auto search = New<TMftSearch>(roots);
+  search->StartSearch(LiveSearchRequest("report", root->GetPath()));
+  ASSERT_TRUE(testing::WaitUntil([&] { return search->GetState() == TSearchState::ssFinished; }));
+  ASSERT_EQ(LiveSearchHits(), (std::vector<std::string>{"draft report.txt", "old report.txt"}));
+
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    std::vector<std::string> Hits;
+  };
+  const TStep steps[] = {
+      {"a matching file created", [&] { std::ofstream(top / "docs" / "new report.txt") << "x"; },
+       {"draft report.txt", "new report.txt", "old report.txt"}},
+      {"a file that does not match created", [&] { std::ofstream(top / "docs" / "notes.txt") << "x"; },
+       {"draft report.txt", "new report.txt", "old report.txt"}},
+      {"a matching file deleted", [&] { fs::remove(top / "docs" / "old report.txt"); },
+       {"draft report.txt", "new report.txt"}},
+      {"a file renamed to a matching name", [&] { fs::rename(top / "other.txt", top / "other report.txt"); },
+       {"draft report.txt", "new report.txt", "other report.txt"}},
+      {"a hit renamed to a name that does not match",
+       [&] { fs::rename(top / "docs" / "draft report.txt", top / "docs" / "draft.txt"); },
+       {"new report.txt", "other report.txt"}},
+      {"a matching file written to", [&] { std::ofstream(top / "docs" / "new report.txt") << "longer"; },
+       {"new report.txt", "other report.txt"}},
+      {"a matching folder created", [&] { fs::create_directory(top / "reports"); },
+       {"new report.txt", "other report.txt", "reports"}},
+      {"a folder deleted with its hits", [&] { fs::remove_all(top / "docs"); }, {"other report.txt", "reports"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    EXPECT_TRUE(testing::WaitUntil([&] { return LiveSearchHits() == step.Hits; }));
+    EXPECT_EQ(LiveSearchHits(), step.Hits);
+  }
   search->DiscardSearch();
   roots->Dispose();
   root->Dispose();

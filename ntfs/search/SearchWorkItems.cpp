@@ -78,14 +78,6 @@ const TMetaDataArray& SearchItemSlowColumns() {
   return columns;
 }
 
-std::shared_ptr<IMultiExpression> SearchItemModifiedExpression(const IMftSearchOptions& pRequest) {
-  const auto query = New<TExpressionAnd>();
-  if (const auto filter = pRequest.GetFilter(TMftSearchFilterKind::Evaluated)) query->Add(filter);
-  auto expression = std::dynamic_pointer_cast<IMultiExpression>(query->Clone());
-  const_cast<IMftSearchOptions&>(pRequest).MergeContentFilter(expression);
-  return expression;
-}
-
 void SearchItemUnsubscribe(const std::shared_ptr<IInterface>& pDictionary,
                            const std::shared_ptr<IMftItemDataObserver>& pObserver) {
   if (const auto observable = Supports<IMftItemDataObservable>(pDictionary)) {
@@ -98,6 +90,14 @@ void SearchItemUnsubscribe(const std::shared_ptr<IInterface>& pDictionary,
 }
 
 }  // namespace
+
+std::shared_ptr<IMultiExpression> SearchItemModifiedExpression(const IMftSearchOptions& pRequest) {
+  const auto query = New<TExpressionAnd>();
+  if (const auto filter = pRequest.GetFilter(TMftSearchFilterKind::Evaluated)) query->Add(filter);
+  auto expression = std::dynamic_pointer_cast<IMultiExpression>(query->Clone());
+  const_cast<IMftSearchOptions&>(pRequest).MergeContentFilter(expression);
+  return expression;
+}
 
 // --- TBaseSearchWorkItem ---
 

@@ -31,6 +31,10 @@
 
 namespace qel {
 
+// The work items' own expression of the request: its evaluated filter
+// under an AND, cloned, with the content filter merged in.
+[[nodiscard]] std::shared_ptr<IMultiExpression> SearchItemModifiedExpression(const IMftSearchOptions& pRequest);
+
 class TBaseSearchWorkItem : public TBasicWorkItem {
  public:
   // The item's token is the engine's current one; its completion runs on the
