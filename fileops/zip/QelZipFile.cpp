@@ -560,13 +560,17 @@ void TQelZipFile::Extract(std::string_view pDestinationFolder, std::string_view 
     std::string Path;
   };
   std::vector<TTarget> targets;
+  std::string refused;
   for (const TZipEntry& entry : archive->Directory.Entries) {
     if (!mask.Matches(entry.Name)) continue;
     auto path = ResolveZipExtractionPath(folder, entry.Name);
-    if (!path)
-      throw EOSError("The entry would be extracted outside the destination folder: " + entry.Name,
-                     ERROR_ACCESS_DENIED);
-    targets.push_back({&entry, std::move(*path)});
+    if (path) {
+      targets.push_back({&entry, std::move(*path)});
+      continue;
+    }
+    // "./" and the like name the folder itself: nothing to extract.
+    if (!IsAbsoluteZipName(entry.Name) && NormalizeZipEntryName(entry.Name) == std::string()) continue;
+    refused += (refused.empty() ? "" : ", ") + entry.Name;
   }
   for (const TTarget& target : targets) {
     const TZipEntry& entry = *target.Entry;
@@ -587,6 +591,10 @@ void TQelZipFile::Extract(std::string_view pDestinationFolder, std::string_view 
       if (ticks >= 0) (void)platform::SetFileTimes(target.Path, {}, modified, true);
     }
   }
+  // The entries that would have left the folder were skipped; the rest is out.
+  if (!refused.empty())
+    throw EOSError("Entries that would be extracted outside the destination folder were skipped: " + refused,
+                   ERROR_ACCESS_DENIED);
 }
 
 bool TQelZipFile::IsFolderInZipFile(std::string_view path) {

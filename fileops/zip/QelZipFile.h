@@ -77,8 +77,9 @@ class IQelZipFile : public virtual IDisposable {
   // inside its parent folder.
   virtual void Rename(std::string_view pOldName, std::string_view pNewName) = 0;
   // Extracts the entries whose names match the mask into the folder,
-  // restoring their paths below it. Raises EOSError before writing anything
-  // when a matching entry would land outside the folder.
+  // restoring their paths below it. An entry that names the folder itself
+  // ("./") is skipped. An entry that would land outside the folder is not
+  // written; the others are, and then EOSError 5 names the skipped ones.
   virtual void Extract(std::string_view pDestinationFolder, std::string_view pFileMask) = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "core/Exceptions.h"
 #include "core/files/TemporaryFiles.h"
@@ -52,6 +53,14 @@ std::vector<std::string> StoredNamesOf(const std::string& path) {
   std::vector<std::string> names;
   for (const TZipEntry& entry : ReadZipDirectory(source).Entries) names.push_back(entry.Name);
   return names;
+}
+
+// The files below a folder, relative to it.
+std::set<std::string> FilesBelow(const std::string& folder) {
+  std::set<std::string> files;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder))
+    if (item.is_regular_file()) files.insert(item.path().lexically_relative(folder).generic_string());
+  return files;
 }
 
 std::string WriteRawZip(const TTemporaryFolder& folder, const std::string& name,
@@ -406,9 +415,51 @@ TEST(QelZipFile, ExtractRestoresPathsInsideTheFolderOnly) {
         other, "slip.zip", {StoredRawZipEntry("good.txt", "good"), StoredRawZipEntry(hostile, "evil")}));
     std::filesystem::create_directory(other / "out");
     EXPECT_NE(OSErrorOf([&] { slip->Extract(other / "out", "*"); }), 0u) << hostile;
-    EXPECT_TRUE(std::filesystem::is_empty(other / "out")) << hostile;
+    EXPECT_EQ(FilesBelow(other / "out"), std::set<std::string>{"good.txt"}) << hostile;
     EXPECT_FALSE(std::filesystem::exists(other / "evil.txt")) << hostile;
   }
+}
+
+// Archivers that start every name with "./" (bsdtar run on ".") store the
+// folder itself as "./": it is skipped, and the archive extracts as unzip
+// extracts it.
+TEST(QelZipFile, ExtractSkipsTheEntryOfTheFolderItself) {
+  const TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "src/docs");
+  testing::WriteZipTestFile(folder / "src/a.txt", "alpha");
+  testing::WriteZipTestFile(folder / "src/docs/b.txt", "beta");
+  const auto made = RunZipTool("cd " + ZipTestQuote(folder / "src") + " && bsdtar -a -cf ../dot.zip .");
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  ASSERT_EQ(StoredNamesOf(folder / "dot.zip").front(), "./");
+  const auto unzipped =
+      RunZipTool("unzip -q " + ZipTestQuote(folder / "dot.zip") + " -d " + ZipTestQuote(folder / "unzip"));
+  ASSERT_EQ(unzipped.ExitCode, 0) << unzipped.Output;
+
+  const auto zip = New<TQelZipFile>(folder / "dot.zip");
+  EXPECT_EQ(OSErrorOf([&] { zip->Extract(folder / "out", "*"); }), 0u);
+  EXPECT_EQ(FilesBelow(folder / "out"), FilesBelow(folder / "unzip"));
+  EXPECT_EQ(ReadZipTestFile(folder / "out/docs/b.txt"), "beta");
+}
+
+// Each entry is judged on its own: what stays inside the folder is written,
+// what would leave it is not, and the error names only the latter.
+TEST(QelZipFile, ExtractRefusesEntriesThatLeaveTheFolderOneByOne) {
+  const TTemporaryFolder folder;
+  std::vector<TRawZipEntry> entries;
+  for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+           {"./", ""}, {"./a.txt", "a"}, {"../up.txt", "up"}, {"docs/..", ""}, {"docs/../b.txt", "b"},
+           {"/abs.txt", "abs"}, {"sub/../../up2.txt", "up2"}, {"c.txt", "c"}})
+    entries.push_back(StoredRawZipEntry(name, content));
+  const std::string path = WriteRawZip(folder, "x.zip", entries);
+  std::filesystem::create_directory(folder / "out");
+  std::string message;
+  EXPECT_EQ(OSErrorOf([&] { New<TQelZipFile>(path)->Extract(folder / "out", "*"); }, &message), 5u);
+  EXPECT_EQ(FilesBelow(folder / "out"), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+  for (const char* refused : {"../up.txt", "/abs.txt", "sub/../../up2.txt"})
+    EXPECT_NE(message.find(refused), std::string::npos) << message;
+  for (const char* skipped : {"./a.txt", "docs/.."}) EXPECT_EQ(message.find(skipped), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(folder / "up.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "up2.txt"));
 }
 
 // A change that fails half way leaves the old archive and no other file behind.
