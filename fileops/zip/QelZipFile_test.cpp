@@ -163,15 +163,68 @@ TEST(QelZipFile, StreamsFromOneHundredMebibytesGoThroughATemporaryFile) {
   }
 }
 
-TEST(QelZipFile, StreamLookupIgnoresCaseAndSkipsFolders) {
+// Names in an archive compare exactly, as on the file system they came from.
+TEST(QelZipFile, StreamLookupComparesNamesExactlyAndSkipsFolders) {
   const TTemporaryFolder folder;
   const auto zip = New<TQelZipFile>(WriteRawZip(
       folder, "x.zip", {StoredRawZipEntry("Docs/", ""), StoredRawZipEntry("Docs/Read.me", "first"),
-                        StoredRawZipEntry("docs/read.ME", "second")}));
-  EXPECT_EQ(ContentOf(*zip, "DOCS/READ.ME"), "first");
+                        StoredRawZipEntry("docs/read.ME", "second"), StoredRawZipEntry("A.txt", "upper"),
+                        StoredRawZipEntry("a.txt", "lower")}));
+  EXPECT_EQ(ContentOf(*zip, "Docs/Read.me"), "first");
+  EXPECT_EQ(ContentOf(*zip, "docs/read.ME"), "second");
+  EXPECT_EQ(ContentOf(*zip, "A.txt"), "upper");
+  EXPECT_EQ(ContentOf(*zip, "a.txt"), "lower");
   EXPECT_EQ(ContentOf(*zip, ""), "first");
+  EXPECT_EQ(OSErrorOf([&] { (void)zip->GetStream("DOCS/READ.ME"); }), 3u);
   EXPECT_EQ(OSErrorOf([&] { (void)zip->GetStream("Docs/"); }), 3u);
   EXPECT_EQ(OSErrorOf([&] { (void)zip->GetStream("missing.txt"); }), 3u);
+}
+
+// Entries are listed under their place below the archive's top: "." and ".."
+// name no folders, an absolute name counts from the top, and an entry of the
+// top itself or outside the archive is listed nowhere (an empty name keeps
+// its index). The listed name reads, deletes and renames the entry.
+TEST(QelZipFile, EntriesListUnderTheirPlaceInsideTheArchive) {
+  const TTemporaryFolder folder;
+  const struct {
+    std::string Stored;
+    std::string Listed;
+  } cases[] = {
+      {"./", ""},
+      {"./b.txt", "b.txt"},
+      {"../x.txt", ""},
+      {"../../etc/passwd", ""},
+      {"/etc/y.txt", "etc/y.txt"},
+      {"docs/../c.txt", "c.txt"},
+      {"Docs/d.txt", "Docs/d.txt"},
+      {"docs/e.txt", "docs/e.txt"},
+      {"sub/./", "sub/"},
+  };
+  std::vector<TRawZipEntry> entries;
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    entries.push_back(StoredRawZipEntry(c.Stored, c.Stored.ends_with('/') ? "" : c.Stored));
+    expected.push_back(c.Listed);
+  }
+  const std::string path = WriteRawZip(folder, "x.zip", entries);
+  const auto zip = New<TQelZipFile>(path);
+  for (const char* implied : {"etc/", "Docs/", "docs/"}) expected.push_back(implied);
+  EXPECT_EQ(NamesOf(*zip), expected);
+  for (const auto& c : cases) {
+    if (!c.Listed.empty() && !c.Listed.ends_with('/')) {
+      EXPECT_EQ(ContentOf(*zip, c.Listed), c.Stored) << c.Listed;
+    }
+  }
+  EXPECT_EQ(zip->GetFileName(4), "/etc/y.txt") << "a stored entry's own name stays";
+
+  zip->Rename("etc/", "config");
+  EXPECT_EQ(ContentOf(*zip, "config/y.txt"), "/etc/y.txt");
+  zip->Delete("config/");
+  zip->Delete("c.txt");
+  const std::vector<std::string> left = StoredNamesOf(path);
+  EXPECT_EQ(std::count(left.begin(), left.end(), "config/y.txt"), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), "docs/../c.txt"), 0);
+  EXPECT_EQ(left.size(), std::size(cases) - 2);
 }
 
 TEST(QelZipFile, AFileThatIsNoArchiveRaises618) {
