@@ -117,9 +117,11 @@ void TIFilterSearch::RaiseFilterError(bool pSilent) {
   TDebug::DebugLog("Raising error for file: " + fFilePath);
   fErrorOccured = true;
   CloseFilter();
+  // A PDF that poppler cannot read is a damaged document like any other, and
+  // raises the same error, so that the content search goes on with the next
+  // file; the log tells that poppler failed.
   if (IsPdfReader() && !pSilent)
-    throw EInvalidArgument(
-        Format(Translate("An error occurred using the default PDF filter \"%s\""), {kPdfContentReaderLibrary}));
+    TDebug::DebugLog(Format("An error occurred using the default PDF filter \"%s\"", {kPdfContentReaderLibrary}));
   throw EOSError(Format(Translate("The content of file \"%s\" could not be read."), {fFilePath}), 0);
 }
 

@@ -59,8 +59,8 @@ class TIFilterSearch final : public IContentExtractor {
   void ForEachChunk(const TTextReceiver& pTextReceiver, const TValueReceiver& pValueReceiver);
   [[nodiscard]] std::optional<TContentChunk> GetChunk();
   [[nodiscard]] bool IsPdfReader() const;
-  // Closes the reader, then raises the could-not-be-read error (for the PDF
-  // reader, unless silent, the error that names poppler).
+  // Closes the reader, then raises the could-not-be-read error (EOSError) for
+  // every format; for the PDF reader, unless silent, the log names poppler.
   [[noreturn]] void RaiseFilterError(bool pSilent);
   void CloseFilter() noexcept;
 

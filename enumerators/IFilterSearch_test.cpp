@@ -254,22 +254,65 @@ TEST(IFilterSearch, AFifoNamedLikeADocumentIsAnsweredWithoutWaiting) {
   SetContentReaderQuery({});
 }
 
-TEST(IFilterSearch, DamagedDocumentsRaiseTheReadErrorAndDamagedPdfsNamePoppler) {
+// A damaged document of any format raises the read error that the content
+// search expects: a broken PDF is no different from a broken .docx.
+TEST(IFilterSearch, DamagedDocumentsRaiseTheReadError) {
   const qel::testing::TTemporaryFolder folder;
-  const std::string docx = folder.WriteFile("broken.docx", "PK but no archive");
-  try {
-    TIFilterSearch().InitializeForFile(docx);
-    FAIL() << "no error";
-  } catch (const EOSError& error) {
-    EXPECT_EQ(error.Message(), "The content of file \"" + docx + "\" could not be read.");
+  const std::string pdf = qel::testing::ReadZipTestFile(TDocumentFixtures::Get().Document("pdf").Path);
+  const std::pair<std::string, std::string> cases[] = {
+      {"broken.docx", "PK but no archive"},
+      {"broken.odt", ""},
+      {"empty.pdf", ""},
+      {"truncated.pdf", pdf.substr(0, pdf.size() / 2)},
+      {"broken.pdf", "%PDF-1.4 nothing else"},
+      {"garbage.pdf", "this was never a document"},
+  };
+  for (const auto& [name, content] : cases) {
+    const std::string path = folder.WriteFile(name, content);
+    try {
+      TIFilterSearch().InitializeForFile(path);
+      ADD_FAILURE() << "no error for " << name;
+    } catch (const EOSError& error) {
+      EXPECT_EQ(error.Message(), "The content of file \"" + path + "\" could not be read.") << name;
+    } catch (const Exception& error) {
+      ADD_FAILURE() << name << ": " << error.Message();
+    }
   }
-  const std::string pdf = folder.WriteFile("broken.pdf", "%PDF-1.4 nothing else");
-  try {
-    TIFilterSearch().InitializeForFile(pdf);
-    FAIL() << "no error";
-  } catch (const EInvalidArgument& error) {
-    EXPECT_EQ(error.Message(), "An error occurred using the default PDF filter \"libpoppler-cpp\"");
+}
+
+// One broken document must not end a content search: the term search warns
+// that results may be incomplete, the expression finds nothing and the
+// snippet is empty.
+TEST(IFilterSearch, DamagedDocumentsLeaveTheContentSearchGoingOn) {
+  InstallIFilterSearch();
+  const qel::testing::TTemporaryFolder folder;
+  const std::string pdf = qel::testing::ReadZipTestFile(TDocumentFixtures::Get().Document("pdf").Path);
+  const std::pair<std::string, std::string> cases[] = {
+      {"broken.docx", "PK but no archive"},
+      {"empty.pdf", ""},
+      {"truncated.pdf", pdf.substr(0, pdf.size() / 2)},
+      {"garbage.pdf", "this was never a document"},
+  };
+  for (const auto& [name, content] : cases) {
+    const std::string path = folder.WriteFile(name, content);
+    try {
+      EXPECT_FALSE(TFileContentSearch::FileContains(path, "algebraic", false, false)) << name;
+      ADD_FAILURE() << "no warning for " << name;
+    } catch (const EOSError& error) {
+      EXPECT_NE(error.Message().find("Results may be incomplete"), std::string::npos)
+          << name << ": " << error.Message();
+    } catch (const Exception& error) {
+      ADD_FAILURE() << name << ": " << error.Message();
+    }
+    try {
+      EXPECT_FALSE(TFileContentSearch::ContentMatchesRegEx(path, true, "alg.braic")) << name;
+      EXPECT_EQ(TFileContentSearch::GetMatchingTextSnippet(path, "algebraic", true, false, false), "") << name;
+    } catch (const Exception& error) {
+      ADD_FAILURE() << name << ": " << error.Message();
+    }
   }
+  SetContentExtractorFactory({});
+  SetContentReaderQuery({});
 }
 
 TEST(IFilterSearch, DocumentsYieldTheTextTheyWereMadeFrom) {

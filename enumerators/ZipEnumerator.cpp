@@ -17,22 +17,10 @@ using namespace platform::winerror;
 namespace {
 
 // The bytes of pName that the folder prefix covers when pName begins with it
-// (case ignored, so both may differ in length); nothing otherwise.
+// (names in an archive compare exactly); nothing otherwise.
 std::optional<std::size_t> ZipEnumPrefixBytes(std::string_view pName, std::string_view pPrefix) {
-  if (pPrefix.empty()) return 0;
-  if (!StartsTextLocale(pName, pPrefix)) return std::nullopt;
-  std::size_t codePoints = 0;
-  for (const char c : pPrefix)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++codePoints;
-  std::size_t bytes = 0;
-  while (bytes < pName.size()) {
-    if ((static_cast<unsigned char>(pName[bytes]) & 0xC0) != 0x80) {
-      if (codePoints == 0) break;
-      --codePoints;
-    }
-    ++bytes;
-  }
-  return bytes;
+  if (!pName.starts_with(pPrefix)) return std::nullopt;
+  return pPrefix.size();
 }
 
 std::string_view ZipEnumWithoutTrailingSlashes(std::string_view pText) {

@@ -3,8 +3,10 @@
 // archive names the archive file and continues with the folder inside it
 // ("/data/x.zip/docs"); the archive's own path lists its top level. Folders
 // that only occur inside entry names (a/ and a/b/ of a/b/c.txt) are listed
-// like stored folders. Entry names are matched ignoring case, so the
-// folders A/ and a/ both list what lies below either.
+// like stored folders. Entries are listed under their place below the
+// archive's top (TQelZipFile's name list): never above it, and "." and ".."
+// are no folders. Names compare exactly, as on the file system they came
+// from: the folders A/ and a/ each list only what lies below themselves.
 //
 // The root enumerator, its child enumerators and the archive's storage
 // service share one open archive.

@@ -4,13 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/Exceptions.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/ZipArchiveTesting.h"
+#include "fileops/zip/ZipTesting.h"
 #include "options/locator/ServiceLocator.h"
 #include "platform/OsError.h"
 #include "tests/PathsTesting.h"
@@ -90,10 +94,11 @@ TEST_F(ZipEnumeratorTest, ListsOneFolderLevelOfTheArchive) {
       {archives.Nested + "/", {{"a", true, 0}}},
       {archives.Nested + "/a", {{"b", true, 0}}},
       {archives.Nested + "/a/b/", {{"c.txt", false, 12}}},
-      // Names compare ignoring case: docs/ and Docs/ list what lies below either.
+      // Names compare exactly: docs/ and Docs/ each list only what lies below themselves.
       {archives.Mixed, {{"docs", true, 0}, {"top.txt", false, 3}, {"Docs", true, 0}}},
-      {archives.Mixed + "/docs", {{"report.txt", false, 6}, {"upper.txt", false, 5}, {"sub", true, 0}}},
-      {archives.Mixed + "/DOCS/sub", {{"deep.txt", false, 4}}},
+      {archives.Mixed + "/docs", {{"report.txt", false, 6}, {"sub", true, 0}}},
+      {archives.Mixed + "/Docs", {{"upper.txt", false, 5}}},
+      {archives.Mixed + "/docs/sub", {{"deep.txt", false, 4}}},
   };
   for (const auto& c : cases) EXPECT_EQ(ZipEnumList(*ZipEnumFor(c.Path)), c.Items) << c.Path;
 }
@@ -112,6 +117,76 @@ TEST_F(ZipEnumeratorTest, ChildEnumeratorsWalkTheTreeWithFullPaths) {
     }
   }
   EXPECT_EQ(paths, (std::vector<std::string>{zip + "/a/", zip + "/a/b/", zip + "/a/b/c.txt"}));
+}
+
+// Odd names as Python's zipfile writes them, listed against what bsdtar sees
+// in the archive: every file once, under its place inside the archive, with
+// the size bsdtar shows; nothing above the archive; "." and ".." no folders.
+TEST_F(ZipEnumeratorTest, OddNamesListInsideTheArchiveAsBsdtarSeesThem) {
+  const struct {
+    std::string Stored;
+    std::string Content;
+    std::string Listed;  // empty: listed nowhere
+  } cases[] = {
+      {"./", "", ""},
+      {"./a", "1", "a"},
+      {"../x", "22", ""},
+      {"../../etc/passwd", "333", ""},
+      {"/etc/y", "4444", "etc/y"},
+      {"Docs/a", "55555", "Docs/a"},
+      {"docs/b", "666666", "docs/b"},
+      {"A.txt", "7777777", "A.txt"},
+      {"a.txt", "88888888", "a.txt"},
+      {"docs/../c", "999999999", "c"},
+  };
+  const testing::TTemporaryFolder folder;
+  const std::string zip = folder.Path() + "/odd.zip";
+  std::string script = "import zipfile\nwith zipfile.ZipFile('" + zip + "', 'w') as z:\n";
+  for (const auto& c : cases) script += "    z.writestr('" + c.Stored + "', '" + c.Content + "')\n";
+  std::ofstream(folder.Path() + "/make.py") << script;
+  const auto made = testing::RunZipTool("python3 " + testing::ZipTestQuote(folder.Path() + "/make.py"));
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  const auto listed = testing::RunZipTool("bsdtar -tvf " + testing::ZipTestQuote(zip));
+  ASSERT_EQ(listed.ExitCode, 0) << listed.Output;
+
+  // bsdtar's lines: mode, links, owner, group, size, month, day, time, name.
+  std::map<std::string, std::int64_t> bsdtarSizes;
+  std::istringstream lines(listed.Output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string mode, links, owner, group, month, day, time, name;
+    std::int64_t size = 0;
+    fields >> mode >> links >> owner >> group >> size >> month >> day >> time >> name;
+    if (mode.starts_with('-')) bsdtarSizes[name] = size;
+  }
+  std::map<std::string, std::int64_t> expectedFiles;
+  for (const auto& c : cases) {
+    if (c.Stored.ends_with('/')) continue;
+    ASSERT_TRUE(bsdtarSizes.contains(c.Stored)) << c.Stored << "\n" << listed.Output;
+    if (!c.Listed.empty()) expectedFiles[zip + "/" + c.Listed] = bsdtarSizes[c.Stored];
+  }
+
+  std::map<std::string, std::int64_t> files;
+  std::set<std::string> folders;
+  std::vector<std::shared_ptr<IHierarchicalEnumerator>> pending{ZipEnumFor(zip)};
+  while (!pending.empty()) {
+    const auto enumerator = pending.back();
+    pending.pop_back();
+    while (enumerator->Next()) {
+      const std::string path = enumerator->GetFullPath();
+      EXPECT_TRUE(path.starts_with(zip + "/")) << path;
+      EXPECT_EQ((path + "/").find("/./"), std::string::npos) << path;
+      EXPECT_EQ((path + "/").find("/../"), std::string::npos) << path;
+      if (const auto child = enumerator->GetChildHierarchicalEnumerator()) {
+        EXPECT_TRUE(folders.insert(path).second) << "listed twice: " << path;
+        pending.push_back(child);
+      } else {
+        EXPECT_TRUE(files.emplace(path, enumerator->GetSize()).second) << "listed twice: " << path;
+      }
+    }
+  }
+  EXPECT_EQ(files, expectedFiles);
+  EXPECT_EQ(folders, (std::set<std::string>{zip + "/etc/", zip + "/Docs/", zip + "/docs/"}));
 }
 
 TEST_F(ZipEnumeratorTest, ChildrenShareTheRootsStorageService) {
@@ -141,6 +216,7 @@ TEST_F(ZipEnumeratorTest, FailuresComeWithTheFirstNext) {
   };
   const TCase cases[] = {
       {archives.Nested + "/a/missing", platform::winerror::ERROR_PATH_NOT_FOUND},
+      {archives.Mixed + "/DOCS/sub", platform::winerror::ERROR_PATH_NOT_FOUND},
       {archives.NotAZip, platform::winerror::ERROR_INVALID_DATA},
       {archives.Folder.Path() + "/absent.zip", platform::winerror::ERROR_INVALID_DATA},
   };

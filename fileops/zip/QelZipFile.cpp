@@ -1,5 +1,6 @@
 #include "fileops/zip/QelZipFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,7 +15,6 @@
 #include "core/paths/Path.h"
 #include "core/streams/HandleStream.h"
 #include "core/text/MaskMatch.h"
-#include "core/text/TextCompare.h"
 #include "fileops/zip/ZipBytesStream.h"
 #include "fileops/zip/ZipCodecs.h"
 #include "fileops/zip/ZipErrors.h"
@@ -88,17 +88,25 @@ std::vector<std::string> ZipFolderPrefixes(std::string_view name) {
   return prefixes;
 }
 
+// The name under which a stored entry is listed: its place below the
+// archive's top ("./a" and "/a" give "a"). Empty for an entry of the top
+// itself ("./") or one that lies outside the archive ("../a"): such an entry
+// is listed nowhere.
+std::string ZipListedName(std::string_view storedName) {
+  return NormalizeZipEntryName(storedName).value_or(std::string());
+}
+
 TZipFileNames BuildZipNameList(const TZipDirectory& directory) {
   TZipFileNames names;
   names.reserve(directory.Entries.size());
   std::unordered_set<std::string> known;
   for (const TZipEntry& entry : directory.Entries) {
-    names.push_back(entry.Name);
-    known.insert(entry.Name);
+    names.push_back(ZipListedName(entry.Name));
+    if (!names.back().empty()) known.insert(names.back());
   }
   std::vector<std::string> implied;
-  for (const TZipEntry& entry : directory.Entries)
-    for (std::string& prefix : ZipFolderPrefixes(entry.Name))
+  for (std::size_t i = 0; i < directory.Entries.size(); ++i)
+    for (std::string& prefix : ZipFolderPrefixes(names[i]))
       if (known.insert(prefix).second) implied.push_back(std::move(prefix));
   names.insert(names.end(), implied.begin(), implied.end());
   return names;
@@ -331,23 +339,16 @@ bool TQelZipFile::IsFolder(std::string_view pFileName) {
 }
 
 std::shared_ptr<IStream> TQelZipFile::GetStream(std::string_view pFileName) {
-  const auto names = GetFileNames();
-  std::string name;
-  bool found = false;
-  for (std::size_t i = 0; i < names->size() && !found; ++i) {
-    if (IsFolder(static_cast<int>(i))) continue;
-    if (pFileName.empty() || SameTextFolded((*names)[i], pFileName)) {
-      name = (*names)[i];
-      found = true;
-    }
-  }
-  if (!found) throw EOSError(ERROR_PATH_NOT_FOUND, pFileName);
-
   const TWriteLock lock(fLock);
   const auto archive = GetArchiveLocked();
-  const auto index = FindStoredZipEntry(archive->Directory, name);
-  if (!index || !archive->Source) throw EOSError(ERROR_PATH_NOT_FOUND, pFileName);
-  const TZipEntry& entry = archive->Directory.Entries[*index];
+  const auto& entries = archive->Directory.Entries;
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](const TZipEntry& entry) {
+    if (entry.IsDirectory()) return false;
+    const std::string listed = ZipListedName(entry.Name);
+    return !listed.empty() && (pFileName.empty() || listed == pFileName);
+  });
+  if (found == entries.end() || !archive->Source) throw EOSError(ERROR_PATH_NOT_FOUND, pFileName);
+  const TZipEntry& entry = *found;
   std::shared_ptr<IStream> result;
   RunZipItemStep(entry.Name, fZipPath, [&] {
     const TZipLocalHeader local = ReadZipLocalHeader(*archive->Source, entry, archive->Directory.DataEnd);
@@ -511,10 +512,11 @@ void TQelZipFile::Delete(std::string_view pFileName) {
   const TWriteLock lock(fLock);
   const auto archive = GetArchiveLocked();
   const auto& entries = archive->Directory.Entries;
-  if (std::none_of(entries.begin(), entries.end(), [&](const TZipEntry& e) { return ZipEntryMatches(e.Name, name); }))
-    return;
+  // Entries are found under the names they are listed with.
+  const auto matches = [&](const TZipEntry& entry) { return ZipEntryMatches(ZipListedName(entry.Name), name); };
+  if (std::none_of(entries.begin(), entries.end(), matches)) return;
   TRewritePlan plan;
-  plan.Keep = [&](const TZipEntry& entry) { return ZipEntryMatches(entry.Name, name) ? std::string() : entry.Name; };
+  plan.Keep = [&](const TZipEntry& entry) { return matches(entry) ? std::string() : entry.Name; };
   Rewrite(*archive, plan, true);
 }
 
@@ -530,20 +532,23 @@ void TQelZipFile::Rename(std::string_view pOldName, std::string_view pNewName) {
   const TWriteLock lock(fLock);
   const auto archive = GetArchiveLocked();
   const auto& entries = archive->Directory.Entries;
+  // Entries are found under the names they are listed with and keep them renamed.
   const auto renamed = [&](const TZipEntry& entry) {
-    return ZipEntryMatches(entry.Name, oldName) ? newPath + entry.Name.substr(oldName.size()) : entry.Name;
+    const std::string listed = ZipListedName(entry.Name);
+    return ZipEntryMatches(listed, oldName) ? newPath + listed.substr(oldName.size()) : entry.Name;
   };
+  const auto matches = [&](const TZipEntry& entry) { return ZipEntryMatches(ZipListedName(entry.Name), oldName); };
   bool any = false;
   std::unordered_set<std::string> untouched;
   for (const TZipEntry& entry : entries) {
-    if (ZipEntryMatches(entry.Name, oldName))
+    if (matches(entry))
       any = true;
     else
-      untouched.insert(entry.Name);
+      untouched.insert(ZipListedName(entry.Name));
   }
   if (!any || newName.empty()) return;
   for (const TZipEntry& entry : entries)
-    if (ZipEntryMatches(entry.Name, oldName) && untouched.contains(renamed(entry)))
+    if (matches(entry) && untouched.contains(renamed(entry)))
       throw EOSError(ERROR_ALREADY_EXISTS, renamed(entry));
   TRewritePlan plan;
   plan.Keep = renamed;
@@ -560,13 +565,17 @@ void TQelZipFile::Extract(std::string_view pDestinationFolder, std::string_view 
     std::string Path;
   };
   std::vector<TTarget> targets;
+  std::string refused;
   for (const TZipEntry& entry : archive->Directory.Entries) {
     if (!mask.Matches(entry.Name)) continue;
     auto path = ResolveZipExtractionPath(folder, entry.Name);
-    if (!path)
-      throw EOSError("The entry would be extracted outside the destination folder: " + entry.Name,
-                     ERROR_ACCESS_DENIED);
-    targets.push_back({&entry, std::move(*path)});
+    if (path) {
+      targets.push_back({&entry, std::move(*path)});
+      continue;
+    }
+    // "./" and the like name the folder itself: nothing to extract.
+    if (!IsAbsoluteZipName(entry.Name) && NormalizeZipEntryName(entry.Name) == std::string()) continue;
+    refused += (refused.empty() ? "" : ", ") + entry.Name;
   }
   for (const TTarget& target : targets) {
     const TZipEntry& entry = *target.Entry;
@@ -587,6 +596,10 @@ void TQelZipFile::Extract(std::string_view pDestinationFolder, std::string_view 
       if (ticks >= 0) (void)platform::SetFileTimes(target.Path, {}, modified, true);
     }
   }
+  // The entries that would have left the folder were skipped; the rest is out.
+  if (!refused.empty())
+    throw EOSError("Entries that would be extracted outside the destination folder were skipped: " + refused,
+                   ERROR_ACCESS_DENIED);
 }
 
 bool TQelZipFile::IsFolderInZipFile(std::string_view path) {
@@ -597,6 +610,7 @@ bool TQelZipFile::IsFolderInZipFile(std::string_view path) {
   const std::string withoutSlash = TPath::ExcludeTrailingPathDelimiter(inner);
   for (std::size_t i = 0; i < names->size(); ++i) {
     const std::string& name = (*names)[i];
+    if (name.empty()) continue;
     if (name == withoutSlash || name == withoutSlash + "/") return archive->IsFolder(static_cast<int>(i));
   }
   throw EOSError(ERROR_PATH_NOT_FOUND, path);

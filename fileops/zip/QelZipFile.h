@@ -3,12 +3,16 @@
 // their attributes, times and sizes, reads an entry as a stream, changes the
 // archive (add, create folder, delete, rename) and extracts from it.
 //
-// Entry names use "/" between folders; folder entries end with "/". Besides
-// the stored entries, every folder that only occurs as the prefix of an entry
-// name is listed (an implied folder), so that an archive without folder
-// entries can still be browsed as a tree. Positions 0 to Count-1 are the
-// stored entries in archive order; from Count on come the implied folders in
-// the order of the name list (GetFileNames).
+// Entry names use "/" between folders; folder entries end with "/". An entry
+// is listed under its place below the archive's top (NormalizeZipEntryName):
+// "./a" and "/a" as "a", "docs/../a" as "a"; an entry of the top itself
+// ("./") or outside it ("../a") is listed nowhere and has an empty name in the
+// name list. Names compare exactly: "Docs/" and "docs/" are two folders.
+// Besides the stored entries, every folder that only occurs as the prefix of
+// a listed name is listed (an implied folder), so that an archive without
+// folder entries can still be browsed as a tree. Positions 0 to Count-1 are
+// the stored entries in archive order; from Count on come the implied folders
+// in the order of the name list (GetFileNames).
 //
 // The archive is opened on first use and closed after every change. A change
 // writes a complete new archive beside the old one and renames it over the
@@ -39,11 +43,12 @@ using TZipFileNames = std::vector<std::string>;
 
 class IQelZipFile : public virtual IDisposable {
  public:
-  // A stored entry's name, else the name list's element at the index.
+  // A stored entry's name as stored, else the name list's element at the index.
   [[nodiscard]] virtual std::string GetFileName(int pIndex) = 0;
   // The entry's comment; empty for an implied folder.
   [[nodiscard]] virtual std::string GetFileComment(int pIndex) = 0;
-  // The stored names in archive order, then the implied folders.
+  // The listed names of the stored entries in archive order, then the
+  // implied folders.
   [[nodiscard]] virtual std::shared_ptr<const TZipFileNames> GetFileNames() = 0;
   // An implied folder: the directory bit. A stored entry: its external
   // attributes (the MS-DOS word in their low 15 bits; all 32 bits set
@@ -59,8 +64,8 @@ class IQelZipFile : public virtual IDisposable {
   // True when no entry of that name is stored (an implied folder, or no
   // entry at all), else whether the stored entry is a folder.
   [[nodiscard]] virtual bool IsFolder(std::string_view pFileName) = 0;
-  // The uncompressed content of the first file entry of that name (case
-  // ignored; an empty name takes the first file entry): from 100 MiB on
+  // The uncompressed content of the first file entry listed under exactly
+  // that name (an empty name takes the first listed file entry): from 100 MiB on
   // through a temporary file, below that in memory. EOSError 3 when there is
   // no such entry.
   [[nodiscard]] virtual std::shared_ptr<IStream> GetStream(std::string_view pFileName) = 0;
@@ -77,8 +82,9 @@ class IQelZipFile : public virtual IDisposable {
   // inside its parent folder.
   virtual void Rename(std::string_view pOldName, std::string_view pNewName) = 0;
   // Extracts the entries whose names match the mask into the folder,
-  // restoring their paths below it. Raises EOSError before writing anything
-  // when a matching entry would land outside the folder.
+  // restoring their paths below it. An entry that names the folder itself
+  // ("./") is skipped. An entry that would land outside the folder is not
+  // written; the others are, and then EOSError 5 names the skipped ones.
   virtual void Extract(std::string_view pDestinationFolder, std::string_view pFileMask) = 0;
 };
 

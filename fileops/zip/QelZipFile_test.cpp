@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "core/Exceptions.h"
 #include "core/files/TemporaryFiles.h"
@@ -52,6 +53,14 @@ std::vector<std::string> StoredNamesOf(const std::string& path) {
   std::vector<std::string> names;
   for (const TZipEntry& entry : ReadZipDirectory(source).Entries) names.push_back(entry.Name);
   return names;
+}
+
+// The files below a folder, relative to it.
+std::set<std::string> FilesBelow(const std::string& folder) {
+  std::set<std::string> files;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder))
+    if (item.is_regular_file()) files.insert(item.path().lexically_relative(folder).generic_string());
+  return files;
 }
 
 std::string WriteRawZip(const TTemporaryFolder& folder, const std::string& name,
@@ -154,15 +163,68 @@ TEST(QelZipFile, StreamsFromOneHundredMebibytesGoThroughATemporaryFile) {
   }
 }
 
-TEST(QelZipFile, StreamLookupIgnoresCaseAndSkipsFolders) {
+// Names in an archive compare exactly, as on the file system they came from.
+TEST(QelZipFile, StreamLookupComparesNamesExactlyAndSkipsFolders) {
   const TTemporaryFolder folder;
   const auto zip = New<TQelZipFile>(WriteRawZip(
       folder, "x.zip", {StoredRawZipEntry("Docs/", ""), StoredRawZipEntry("Docs/Read.me", "first"),
-                        StoredRawZipEntry("docs/read.ME", "second")}));
-  EXPECT_EQ(ContentOf(*zip, "DOCS/READ.ME"), "first");
+                        StoredRawZipEntry("docs/read.ME", "second"), StoredRawZipEntry("A.txt", "upper"),
+                        StoredRawZipEntry("a.txt", "lower")}));
+  EXPECT_EQ(ContentOf(*zip, "Docs/Read.me"), "first");
+  EXPECT_EQ(ContentOf(*zip, "docs/read.ME"), "second");
+  EXPECT_EQ(ContentOf(*zip, "A.txt"), "upper");
+  EXPECT_EQ(ContentOf(*zip, "a.txt"), "lower");
   EXPECT_EQ(ContentOf(*zip, ""), "first");
+  EXPECT_EQ(OSErrorOf([&] { (void)zip->GetStream("DOCS/READ.ME"); }), 3u);
   EXPECT_EQ(OSErrorOf([&] { (void)zip->GetStream("Docs/"); }), 3u);
   EXPECT_EQ(OSErrorOf([&] { (void)zip->GetStream("missing.txt"); }), 3u);
+}
+
+// Entries are listed under their place below the archive's top: "." and ".."
+// name no folders, an absolute name counts from the top, and an entry of the
+// top itself or outside the archive is listed nowhere (an empty name keeps
+// its index). The listed name reads, deletes and renames the entry.
+TEST(QelZipFile, EntriesListUnderTheirPlaceInsideTheArchive) {
+  const TTemporaryFolder folder;
+  const struct {
+    std::string Stored;
+    std::string Listed;
+  } cases[] = {
+      {"./", ""},
+      {"./b.txt", "b.txt"},
+      {"../x.txt", ""},
+      {"../../etc/passwd", ""},
+      {"/etc/y.txt", "etc/y.txt"},
+      {"docs/../c.txt", "c.txt"},
+      {"Docs/d.txt", "Docs/d.txt"},
+      {"docs/e.txt", "docs/e.txt"},
+      {"sub/./", "sub/"},
+  };
+  std::vector<TRawZipEntry> entries;
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    entries.push_back(StoredRawZipEntry(c.Stored, c.Stored.ends_with('/') ? "" : c.Stored));
+    expected.push_back(c.Listed);
+  }
+  const std::string path = WriteRawZip(folder, "x.zip", entries);
+  const auto zip = New<TQelZipFile>(path);
+  for (const char* implied : {"etc/", "Docs/", "docs/"}) expected.push_back(implied);
+  EXPECT_EQ(NamesOf(*zip), expected);
+  for (const auto& c : cases) {
+    if (!c.Listed.empty() && !c.Listed.ends_with('/')) {
+      EXPECT_EQ(ContentOf(*zip, c.Listed), c.Stored) << c.Listed;
+    }
+  }
+  EXPECT_EQ(zip->GetFileName(4), "/etc/y.txt") << "a stored entry's own name stays";
+
+  zip->Rename("etc/", "config");
+  EXPECT_EQ(ContentOf(*zip, "config/y.txt"), "/etc/y.txt");
+  zip->Delete("config/");
+  zip->Delete("c.txt");
+  const std::vector<std::string> left = StoredNamesOf(path);
+  EXPECT_EQ(std::count(left.begin(), left.end(), "config/y.txt"), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), "docs/../c.txt"), 0);
+  EXPECT_EQ(left.size(), std::size(cases) - 2);
 }
 
 TEST(QelZipFile, AFileThatIsNoArchiveRaises618) {
@@ -406,9 +468,51 @@ TEST(QelZipFile, ExtractRestoresPathsInsideTheFolderOnly) {
         other, "slip.zip", {StoredRawZipEntry("good.txt", "good"), StoredRawZipEntry(hostile, "evil")}));
     std::filesystem::create_directory(other / "out");
     EXPECT_NE(OSErrorOf([&] { slip->Extract(other / "out", "*"); }), 0u) << hostile;
-    EXPECT_TRUE(std::filesystem::is_empty(other / "out")) << hostile;
+    EXPECT_EQ(FilesBelow(other / "out"), std::set<std::string>{"good.txt"}) << hostile;
     EXPECT_FALSE(std::filesystem::exists(other / "evil.txt")) << hostile;
   }
+}
+
+// Archivers that start every name with "./" (bsdtar run on ".") store the
+// folder itself as "./": it is skipped, and the archive extracts as unzip
+// extracts it.
+TEST(QelZipFile, ExtractSkipsTheEntryOfTheFolderItself) {
+  const TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "src/docs");
+  testing::WriteZipTestFile(folder / "src/a.txt", "alpha");
+  testing::WriteZipTestFile(folder / "src/docs/b.txt", "beta");
+  const auto made = RunZipTool("cd " + ZipTestQuote(folder / "src") + " && bsdtar -a -cf ../dot.zip .");
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  ASSERT_EQ(StoredNamesOf(folder / "dot.zip").front(), "./");
+  const auto unzipped =
+      RunZipTool("unzip -q " + ZipTestQuote(folder / "dot.zip") + " -d " + ZipTestQuote(folder / "unzip"));
+  ASSERT_EQ(unzipped.ExitCode, 0) << unzipped.Output;
+
+  const auto zip = New<TQelZipFile>(folder / "dot.zip");
+  EXPECT_EQ(OSErrorOf([&] { zip->Extract(folder / "out", "*"); }), 0u);
+  EXPECT_EQ(FilesBelow(folder / "out"), FilesBelow(folder / "unzip"));
+  EXPECT_EQ(ReadZipTestFile(folder / "out/docs/b.txt"), "beta");
+}
+
+// Each entry is judged on its own: what stays inside the folder is written,
+// what would leave it is not, and the error names only the latter.
+TEST(QelZipFile, ExtractRefusesEntriesThatLeaveTheFolderOneByOne) {
+  const TTemporaryFolder folder;
+  std::vector<TRawZipEntry> entries;
+  for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+           {"./", ""}, {"./a.txt", "a"}, {"../up.txt", "up"}, {"docs/..", ""}, {"docs/../b.txt", "b"},
+           {"/abs.txt", "abs"}, {"sub/../../up2.txt", "up2"}, {"c.txt", "c"}})
+    entries.push_back(StoredRawZipEntry(name, content));
+  const std::string path = WriteRawZip(folder, "x.zip", entries);
+  std::filesystem::create_directory(folder / "out");
+  std::string message;
+  EXPECT_EQ(OSErrorOf([&] { New<TQelZipFile>(path)->Extract(folder / "out", "*"); }, &message), 5u);
+  EXPECT_EQ(FilesBelow(folder / "out"), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+  for (const char* refused : {"../up.txt", "/abs.txt", "sub/../../up2.txt"})
+    EXPECT_NE(message.find(refused), std::string::npos) << message;
+  for (const char* skipped : {"./a.txt", "docs/.."}) EXPECT_EQ(message.find(skipped), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(folder / "up.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "up2.txt"));
 }
 
 // A change that fails half way leaves the old archive and no other file behind.

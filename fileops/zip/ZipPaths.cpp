@@ -48,12 +48,18 @@ std::string IncludeTrailingZipDelimiter(std::string_view text) {
   return result;
 }
 
-std::optional<std::string> ResolveZipExtractionPath(std::string_view destinationFolder, std::string_view entryName) {
+bool IsAbsoluteZipName(std::string_view entryName) {
+  if (entryName.starts_with('/') || entryName.starts_with('\\')) return true;
+  if (entryName.size() < 2 || entryName[1] != ':') return false;
+  const char drive = static_cast<char>(entryName[0] | 0x20);
+  return drive >= 'a' && drive <= 'z';
+}
+
+std::optional<std::string> NormalizeZipEntryName(std::string_view entryName) {
   const std::string name = ZipPathWithSlashes(entryName);
-  // "/x", "//server/x" and drive-letter names are absolute wherever they were made.
-  if (name.empty() || name.starts_with('/') || (name.size() >= 2 && name[1] == ':')) return std::nullopt;
-  std::vector<std::string_view> parts;
   std::string_view rest = name;
+  if (IsAbsoluteZipName(rest) && !rest.starts_with('/')) rest.remove_prefix(2);
+  std::vector<std::string_view> parts;
   while (!rest.empty()) {
     const std::size_t slash = rest.find('/');
     const std::string_view part = rest.substr(0, slash);
@@ -66,13 +72,20 @@ std::optional<std::string> ResolveZipExtractionPath(std::string_view destination
     }
     parts.push_back(part);
   }
-  if (parts.empty()) return std::nullopt;
-  std::string result = IncludeTrailingZipDelimiter(destinationFolder);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) result += '/';
-    result += parts[i];
+  std::string result;
+  for (const std::string_view part : parts) {
+    if (!result.empty()) result += '/';
+    result += part;
   }
+  if (!result.empty() && name.ends_with('/')) result += '/';
   return result;
+}
+
+std::optional<std::string> ResolveZipExtractionPath(std::string_view destinationFolder, std::string_view entryName) {
+  if (IsAbsoluteZipName(entryName)) return std::nullopt;
+  const std::optional<std::string> normalized = NormalizeZipEntryName(entryName);
+  if (!normalized || normalized->empty()) return std::nullopt;
+  return IncludeTrailingZipDelimiter(destinationFolder) + std::string(ZipPathWithoutTrailingSlashes(*normalized));
 }
 
 }  // namespace qel

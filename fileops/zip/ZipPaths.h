@@ -23,6 +23,16 @@ namespace qel {
 // The text with "/" appended unless it already ends with "/" or "\".
 [[nodiscard]] std::string IncludeTrailingZipDelimiter(std::string_view text);
 
+// Whether an entry name is absolute wherever it was made: "/x", "\\server\x",
+// "C:\x" and "C:x".
+[[nodiscard]] bool IsAbsoluteZipName(std::string_view entryName);
+
+// The entry name as a path below the archive's top: "\" read as "/", empty
+// and "." parts dropped, ".." parts resolved, an absolute name taken from the
+// top ("/etc/x" gives "etc/x"), a folder's trailing "/" kept. Empty for a name
+// of the top itself ("./", "docs/.."); nothing when ".." parts climb above it.
+[[nodiscard]] std::optional<std::string> NormalizeZipEntryName(std::string_view entryName);
+
 // Where an entry extracted into a folder lands: the folder joined with the
 // entry name, normalised. Empty for a name that would leave the folder: an
 // absolute name ("/etc/x", "C:\x", "\\server\x"), or one whose ".." parts

@@ -68,5 +68,39 @@ TEST(ZipPaths, ExtractionStaysInsideTheFolder) {
   for (const auto& c : cases) EXPECT_EQ(ResolveZipExtractionPath("/dest", c.Name), c.Expected) << c.Name;
 }
 
+// The place of an entry below the archive's top, as listings show it.
+TEST(ZipPaths, EntryNamesNormaliseBelowTheTop) {
+  const struct {
+    std::string_view Name;
+    std::optional<std::string> Expected;
+    bool Absolute;
+  } cases[] = {
+      {"docs/a.txt", "docs/a.txt", false},
+      {"docs/", "docs/", false},
+      {"./a.txt", "a.txt", false},
+      {"./docs//sub/./", "docs/sub/", false},
+      {"docs/../a.txt", "a.txt", false},
+      {"docs\\a.txt", "docs/a.txt", false},
+      {"/etc/passwd", "etc/passwd", true},
+      {"//server/share/a.txt", "server/share/a.txt", true},
+      {"\\\\server\\a.txt", "server/a.txt", true},
+      {"C:\\Windows\\a.txt", "Windows/a.txt", true},
+      {"c:a.txt", "a.txt", true},
+      {"1:a.txt", "1:a.txt", false},
+      {"./", "", false},
+      {".", "", false},
+      {"docs/..", "", false},
+      {"/", "", true},
+      {"../a.txt", std::nullopt, false},
+      {"..", std::nullopt, false},
+      {"docs/../../a.txt", std::nullopt, false},
+      {"/../etc/passwd", std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NormalizeZipEntryName(c.Name), c.Expected) << c.Name;
+    EXPECT_EQ(IsAbsoluteZipName(c.Name), c.Absolute) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace qel
