@@ -3,7 +3,6 @@
 // files to re-read.
 
 #include <exception>
-#include <filesystem>
 #include <unordered_set>
 
 #include "core/Exceptions.h"
@@ -13,6 +12,9 @@
 #include "enumerators/NTApiEnumerator.h"
 #include "ntfs/NtfsNames.h"
 #include "ntfs/roots/FileChangeMftRoot.h"
+#include "platform/DirectoryReader.h"
+#include "platform/FileSystem.h"
+#include "platform/OsError.h"
 
 namespace qel {
 
@@ -228,12 +230,19 @@ void TFileChangeMftRoot::AddTree(std::int64_t pParent, const std::string& pPath)
   AddFolder(pParent, pPath);
   std::int64_t record = -1;
   if (!fFolderPaths.TryGet(pPath, record)) return;
-  std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(pPath, error)) {
+  platform::TDirectoryHandle folder;
+  if (folder.Open(pPath, false) != platform::winerror::ERROR_SUCCESS) return;
+  platform::TDirectoryReader reader(folder.Get());
+  platform::TDirectoryEntry item;
+  while (reader.Next(item) == platform::winerror::ERROR_SUCCESS) {
     if (!CanApplyChanges()) return;
-    const std::string child = item.path().string();
-    std::error_code statusError;
-    if (item.is_directory(statusError) && !item.is_symlink(statusError))
+    const std::string child = TPath::Combine(pPath, item.Name);
+    bool isFolder = item.Type == platform::TDirectoryEntryType::Folder;
+    if (item.Type == platform::TDirectoryEntryType::Unknown) {
+      platform::TFileStatus status;
+      isFolder = platform::QueryFileStatusAt(folder.Get(), item.Name, status) == platform::winerror::ERROR_SUCCESS && status.IsFolder();
+    }
+    if (isFolder)
       AddTree(record, child);
     else
       AddCreated(record, child, false);
