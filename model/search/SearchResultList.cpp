@@ -41,6 +41,11 @@ PResultList TSearchResultList::CreateList(TComparison<PHierarchicalObject> pComp
   return New<TSearchResultList>(std::move(pComparison), pCapacity);
 }
 
+std::shared_ptr<TResultArena> TSearchResultList::ArenaOf(const PResultList& pList) {
+  const auto* list = dynamic_cast<const TSearchResultList*>(pList.get());
+  return list ? list->fArena : nullptr;
+}
+
 std::shared_ptr<IScanRoots> TSearchResultList::ContainerRoots() {
   const auto container = TSearchContainer::Instance();
   return container ? container->GetSearchRoots() : nullptr;

@@ -3,7 +3,8 @@
 // thread, views observe it. Besides its own changes it passes on what the
 // scan roots report as changed (tvoChanged) for as long as the roots belong
 // to the search container's root collection, and it removes matching results
-// in one pass under one lock.
+// in one pass under one lock. The hits added to it may be made in its
+// arena, whose blocks it keeps for the next search.
 
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "core/containers/ObservableConcurrentList.h"
 #include "core/containers/ObserverInterfaces.h"
 #include "model/ScanRoots.h"
+#include "model/search/ResultArena.h"
 #include "model/search/SearchInterfaces.h"
 
 namespace qel {
@@ -52,6 +54,12 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
   void DeleteMatching(const TResultCondition& pCondition,
                       const std::shared_ptr<IQelProgressControl>& pProgress) override;
 
+  // Where the hits for this list are made; objects made in it keep their
+  // memory after the list is gone.
+  [[nodiscard]] const std::shared_ptr<TResultArena>& Arena() const noexcept { return fArena; }
+  // The arena of pList when it is a result list of this kind; nullptr else.
+  [[nodiscard]] static std::shared_ptr<TResultArena> ArenaOf(const PResultList& pList);
+
  private:
   class TRootFollower;
 
@@ -66,6 +74,7 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
   std::mutex fRootsLock;
   // The collection followed since AfterConstruction.
   std::shared_ptr<IScanRoots> fFollowedRoots;
+  const std::shared_ptr<TResultArena> fArena = std::make_shared<TResultArena>();
 };
 
 }  // namespace qel

@@ -28,36 +28,46 @@ TMftItemView MftFileSystemDataView(const TMftItemData& pMftItemData) {
 
 }  // namespace
 
-// The name to put behind a hit, and where it went.
+// The name to put behind a hit, and where it went; the arena's cursor that
+// the hit is made with, if any.
 struct TMftHitNameRoom {
   std::string_view Name;
   std::string_view Stored;
+  TResultArena::TCursor* Cursor = nullptr;
 };
 
 // Allocates a hit's shared block with its name behind it, so that a hit is
 // one allocation, not one for the object and one for its name; construction
 // and destruction as NewCompact's. The room is read only while the block is
-// made; the copy kept with the block never reads it again.
+// made; the copy kept with the block never reads it again, and knows only
+// whether the memory goes back to an arena or to the system allocator.
 template <class T>
 class TMftFileSystemDataAllocator {
  public:
   using value_type = T;
 
-  explicit TMftFileSystemDataAllocator(TMftHitNameRoom& room) noexcept : fRoom(&room) {}
+  explicit TMftFileSystemDataAllocator(TMftHitNameRoom& room) noexcept
+      : fRoom(&room), fFromArena(room.Cursor != nullptr) {}
   template <class U>
   TMftFileSystemDataAllocator(const TMftFileSystemDataAllocator<U>& other) noexcept  // NOLINT(google-explicit-constructor)
-      : fRoom(other.fRoom) {}
+      : fRoom(other.fRoom), fFromArena(other.fFromArena) {}
 
   [[nodiscard]] T* allocate(std::size_t count) {
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(T) <= TResultArena::kAlignment);
     const std::size_t blockBytes = count * sizeof(T);
-    auto* memory = static_cast<char*>(::operator new(blockBytes + fRoom->Name.size()));
+    const std::size_t bytes = blockBytes + fRoom->Name.size();
+    auto* memory = static_cast<char*>(fFromArena ? fRoom->Cursor->Allocate(bytes) : ::operator new(bytes));
     char* name = memory + blockBytes;
     if (!fRoom->Name.empty()) std::memcpy(name, fRoom->Name.data(), fRoom->Name.size());
     fRoom->Stored = std::string_view(name, fRoom->Name.size());
     return reinterpret_cast<T*>(memory);
   }
-  void deallocate(T* memory, std::size_t /*count*/) noexcept { ::operator delete(static_cast<void*>(memory)); }
+  void deallocate(T* memory, std::size_t /*count*/) noexcept {
+    if (fFromArena)
+      TResultArena::Release(memory);
+    else
+      ::operator delete(static_cast<void*>(memory));
+  }
 
   template <class U, class... Args>
   void construct(U* memory, Args&&... args) {
@@ -69,8 +79,8 @@ class TMftFileSystemDataAllocator {
   }
 
   template <class U>
-  bool operator==(const TMftFileSystemDataAllocator<U>&) const noexcept {
-    return true;
+  bool operator==(const TMftFileSystemDataAllocator<U>& other) const noexcept {
+    return fFromArena == other.fFromArena;
   }
 
  private:
@@ -78,13 +88,15 @@ class TMftFileSystemDataAllocator {
   friend class TMftFileSystemDataAllocator;
 
   TMftHitNameRoom* fRoom;
+  bool fFromArena;
 };
 
 namespace {
 
 std::shared_ptr<TMftFileSystemData> MakeMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot,
-                                                          const TMftItemView& pEntry) {
-  TMftHitNameRoom room{pEntry.Name, {}};
+                                                          const TMftItemView& pEntry,
+                                                          TResultArena::TCursor* pCursor) {
+  TMftHitNameRoom room{pEntry.Name, {}, pCursor};
   auto hit = std::allocate_shared<TMftFileSystemData>(TMftFileSystemDataAllocator<TMftFileSystemData>(room),
                                                       pRoot, pEntry);
   hit->AfterConstruction();
@@ -119,13 +131,15 @@ TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>&
 }
 
 std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
-                                                               const TMftItemData& pMftItemData) {
-  return MakeMftFileSystemData(pRoot, MftFileSystemDataView(pMftItemData));
+                                                               const TMftItemData& pMftItemData,
+                                                               TResultArena::TCursor* pCursor) {
+  return MakeMftFileSystemData(pRoot, MftFileSystemDataView(pMftItemData), pCursor);
 }
 
 std::shared_ptr<TMftFileSystemData> TMftFileSystemData::Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
-                                                               const TMftItemView& pEntry) {
-  return MakeMftFileSystemData(pRoot, pEntry);
+                                                               const TMftItemView& pEntry,
+                                                               TResultArena::TCursor* pCursor) {
+  return MakeMftFileSystemData(pRoot, pEntry, pCursor);
 }
 
 std::string TMftFileSystemData::GetParentPath() const {

@@ -10,6 +10,7 @@
 
 #include "model/results/HierarchicalObject.h"
 #include "model/results/ItemFieldLock.h"
+#include "model/search/ResultArena.h"
 #include "ntfs/MftItemData.h"
 #include "ntfs/PackedMftEntries.h"
 
@@ -23,11 +24,14 @@ class TMftFileSystemData : public THierarchicalObject {
   TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemData& pMftItemData);
   TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry);
 
-  // Made in one allocation with its reference counts and its name.
+  // Made in one allocation with its reference counts and its name: from
+  // the cursor's arena when there is one, else from the system allocator.
   [[nodiscard]] static std::shared_ptr<TMftFileSystemData> Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
-                                                                  const TMftItemData& pMftItemData);
+                                                                  const TMftItemData& pMftItemData,
+                                                                  TResultArena::TCursor* pCursor = nullptr);
   [[nodiscard]] static std::shared_ptr<TMftFileSystemData> Create(const std::shared_ptr<IHierarchicalRoot>& pRoot,
-                                                                  const TMftItemView& pEntry);
+                                                                  const TMftItemView& pEntry,
+                                                                  TResultArena::TCursor* pCursor = nullptr);
 
   // The parent folder's path with its delimiter, asked of the root once;
   // empty without root.

@@ -21,8 +21,10 @@
 #include "ntfs/roots/MftRootTesting.h"
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/roots/VirtualMftRoot.h"
+#include "core/threading/Processors.h"
 #include "model/ResultObjectsTesting.h"
 #include "model/results/AssocSizeArrayTesting.h"
+#include "model/search/SearchResultList.h"
 #include "ntfs/search/RemoteSearchWorkItems.h"
 #include "ntfs/search/SearchWorkItems.h"
 
@@ -567,6 +569,43 @@ TEST_F(MftSearchEngine, SharepointHitsOfTheWrongKindOrPlaceAreDropped) {
     EXPECT_EQ(EngineHitNames(), c.Hits);
   }
   SetSharepointSearchEnumeratorFactory(nullptr);
+}
+
+// Hits are made in the result list's arena: they stay whole after their
+// search and the list let go of them, and searches repeated after the list
+// was emptied fill the blocks of the earlier ones instead of new memory.
+TEST_F(MftSearchEngine, HitsOutliveTheirSearchAndRepeatedSearchesReuseTheListsMemory) {
+  fRoots->Add(EngineTestRoot("/mnt/d", 20000));
+  const auto arena = TSearchResultList::ArenaOf(TBaseSearchWorkItem::ResultList());
+  ASSERT_NE(arena, nullptr);
+  const auto search = [&] {
+    fSearch->StartSearch(EngineRequest(EngineNameTest("note"), {"/mnt/d"}));
+    EXPECT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+    return TBaseSearchWorkItem::ResultList()->ToArray();
+  };
+
+  std::vector<PHierarchicalObject> kept = search();
+  ASSERT_EQ(kept.size(), 18000u);
+  std::vector<std::string> keptPaths;
+  for (const auto& hit : kept) keptPaths.push_back(hit->GetFullPath());
+  fSearch->DiscardSearch();
+  ASSERT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), 0);
+  // Another search while the first one's hits are still held elsewhere.
+  EXPECT_EQ(search().size(), 18000u);
+  for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i]->GetFullPath(), keptPaths[i]);
+  EXPECT_EQ(kept.front()->GetRoot(), fRoots->First());
+  kept.clear();
+
+  fSearch->DiscardSearch();
+  (void)search();
+  const std::size_t blocks = arena->BlockCount();
+  EXPECT_GT(blocks, 0u);
+  for (int again = 0; again < 4; ++again) {
+    fSearch->DiscardSearch();
+    EXPECT_EQ(search().size(), 18000u);
+  }
+  // Each thread's cursor may start a block of its own; beyond that nothing grows.
+  EXPECT_LE(arena->BlockCount(), blocks + static_cast<std::size_t>(GetNumberOfUsableProcessors()));
 }
 
 }  // namespace

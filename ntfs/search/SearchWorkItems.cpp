@@ -21,6 +21,7 @@
 #include "filters/NameRun.h"
 #include "model/PresenterIDs.h"
 #include "model/results/HierarchicalBaseDummy.h"
+#include "model/search/SearchResultList.h"
 #include "model/search/SearchContainer.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
@@ -159,6 +160,12 @@ std::shared_ptr<TMftItemDataWrapper> TMftBaseSearchWorkItem::NewWrapper() const 
   return New<TMftItemDataWrapper>(fMftRoot, fUseNormalizedName);
 }
 
+std::optional<TResultArena::TCursor> TMftBaseSearchWorkItem::HitCursor() {
+  auto arena = TSearchResultList::ArenaOf(ResultList());
+  if (!arena) return std::nullopt;
+  return std::optional<TResultArena::TCursor>(std::in_place, std::move(arena));
+}
+
 bool TMftBaseSearchWorkItem::Matches(const TMftItemDataWrapper& pWrapper) const {
   try {
     return fModifiedExpression->Matches(pWrapper)->Value() == TMatchResultValue::Match;
@@ -193,10 +200,10 @@ TMftFileListSearchWorkItem::TMftFileListSearchWorkItem(std::shared_ptr<IMftSearc
     : TMftBaseSearchWorkItem(std::move(pSearch), std::move(pRoot), std::move(pExpression)), fFiles(std::move(pFiles)) {}
 
 bool TMftFileListSearchWorkItem::TestRecord(TMftItemDataWrapper& pWrapper, std::vector<PHierarchicalObject>& pHits,
-                                            std::size_t& pTested) {
+                                            std::size_t& pTested, TResultArena::TCursor* pCursor) {
   if (++pTested % kSearchStopCheckInterval == 0 && ShouldStop()) return false;
   SearchContainerFile(pWrapper);
-  if (Matches(pWrapper)) pHits.push_back(TMftFileSystemData::Create(fRoot, pWrapper.Item()));
+  if (Matches(pWrapper)) pHits.push_back(TMftFileSystemData::Create(fRoot, pWrapper.Item(), pCursor));
   return true;
 }
 
@@ -248,7 +255,7 @@ void TMftFileListSearchWorkItem::ScanBlock(std::size_t pFirst, std::size_t pEnd,
   }
 }
 
-bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHits) {
+bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHits, TResultArena::TCursor* pCursor) {
   // Result objects are made and added in short runs, so that the list takes
   // each one while it is still in the processor's cache.
   constexpr std::size_t kHitRun = 256;
@@ -259,7 +266,7 @@ bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHi
     const std::size_t end = std::min(pHits.size(), first + kHitRun);
     objects.reserve(end - first);
     for (std::size_t hit = first; hit < end; ++hit)
-      objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(pHits[hit])));
+      objects.push_back(TMftFileSystemData::Create(fRoot, snapshot.View(pHits[hit]), pCursor));
     if (!AddHits(objects)) return false;
   }
   pHits.clear();
@@ -289,6 +296,8 @@ bool TMftFileListSearchWorkItem::ScanSnapshot(TMftItemDataWrapper& pWrapper) {
   std::vector<std::uint32_t> hits;
   // A block may add its whole length past a batch's size.
   hits.reserve(kHitBatch + TMftFileSnapshot::kBlockEntries);
+  auto cursor = HitCursor();
+  TResultArena::TCursor* const hitCursor = cursor ? &*cursor : nullptr;
   bool added = false;
   std::size_t position = 0;
   std::size_t pieceEnd = 0;
@@ -303,12 +312,12 @@ bool TMftFileListSearchWorkItem::ScanSnapshot(TMftItemDataWrapper& pWrapper) {
       fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(end - position));
       position = end;
       if ((!added && !hits.empty()) || hits.size() >= kHitBatch) {
-        if (!AddSnapshotHits(hits)) return false;
+        if (!AddSnapshotHits(hits, hitCursor)) return false;
         added = true;
       }
     }
   }
-  return AddSnapshotHits(hits);
+  return AddSnapshotHits(hits, hitCursor);
 }
 
 void TMftFileListSearchWorkItem::DoWork() {
@@ -320,9 +329,10 @@ void TMftFileListSearchWorkItem::DoWork() {
   std::vector<PHierarchicalObject> hits;
   std::size_t tested = 0;
   bool completed = true;
+  auto cursor = HitCursor();
   for (std::size_t i = fFiles.Records.size(); completed && i-- > 0;) {
     wrapper->Assign(fFiles.Records[i]);
-    completed = TestRecord(*wrapper, hits, tested);
+    completed = TestRecord(*wrapper, hits, tested, cursor ? &*cursor : nullptr);
   }
   fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(tested));
   // A stopped item adds nothing of what it found.
@@ -475,6 +485,7 @@ void TVirtualMftSearchWorkItem::SearchFolders(const std::vector<TPair<std::int64
   record.NumberOfHardlinks = 1;
   const auto wrapper = NewWrapper();
   std::vector<PHierarchicalObject> hits;
+  auto cursor = HitCursor();
   bool added = false;
   std::size_t tested = 0;
   for (const auto& pair : pFolders) {
@@ -485,7 +496,7 @@ void TVirtualMftSearchWorkItem::SearchFolders(const std::vector<TPair<std::int64
     record.MftHardlinkData = pair.Value;
     wrapper->Assign(record);
     if (!fMatcher && !Matches(*wrapper)) continue;
-    hits.push_back(TMftFileSystemData::Create(fRoot, wrapper->Item()));
+    hits.push_back(TMftFileSystemData::Create(fRoot, wrapper->Item(), cursor ? &*cursor : nullptr));
     if (added && hits.size() < kFolderHitBatch) continue;
     if (!AddHits(hits)) break;
     added = true;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Interfaces.h"
@@ -20,6 +21,7 @@
 #include "filters/ExpressionInterfaces.h"
 #include "filters/NameMatcher.h"
 #include "model/ResultObjects.h"
+#include "model/search/ResultArena.h"
 #include "model/search/SearchInterfaces.h"
 #include "ntfs/IndexDictionaries.h"
 #include "ntfs/MftNameRuns.h"
@@ -83,6 +85,9 @@ class TMftBaseSearchWorkItem : public TBaseSearchWorkItem {
   // nothing) when the item stopped.
   bool AddHits(std::vector<PHierarchicalObject>& pHits);
   [[nodiscard]] std::shared_ptr<TMftItemDataWrapper> NewWrapper() const;
+  // A cursor over the result list's arena for the hits one thread makes in
+  // a loop; none when the list keeps no arena.
+  [[nodiscard]] static std::optional<TResultArena::TCursor> HitCursor();
 
   const std::shared_ptr<IBaseMftRoot> fMftRoot;
   const std::shared_ptr<IMultiExpression> fModifiedExpression;
@@ -121,7 +126,8 @@ class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
 
  private:
   // False when the item stopped meanwhile.
-  bool TestRecord(TMftItemDataWrapper& pWrapper, std::vector<PHierarchicalObject>& pHits, std::size_t& pTested);
+  bool TestRecord(TMftItemDataWrapper& pWrapper, std::vector<PHierarchicalObject>& pHits, std::size_t& pTested,
+                  TResultArena::TCursor* pCursor);
   // Positions taken at once from a range scanned together: one block. Taking
   // it is one atomic add beside the test of thousands of names, and a thread
   // that the system sets aside for a while holds back no more than that
@@ -135,7 +141,7 @@ class TMftFileListSearchWorkItem : public TMftBaseSearchWorkItem {
   // Tests one block's share of the range; hits as positions.
   void ScanBlock(std::size_t pFirst, std::size_t pEnd, TMftItemDataWrapper& pWrapper, std::vector<std::uint32_t>& pHits);
   // Makes the result objects of the positions and adds them; false when stopped.
-  bool AddSnapshotHits(std::vector<std::uint32_t>& pHits);
+  bool AddSnapshotHits(std::vector<std::uint32_t>& pHits, TResultArena::TCursor* pCursor);
 
   TMftRecordBatch fFiles;
   // Scratch of the name runs, reused from block to block.
