@@ -35,6 +35,17 @@ inline bool ProgramOnPath(const std::string& name) {
   return false;
 }
 
+// $'...' quoting, for arguments with line ends or single quotes.
+inline std::string AnsiQuoted(const std::string& argument) {
+  std::string text = "$'";
+  for (const char c : argument) {
+    if (c == '\n') text += "\\n";
+    else if (c == '\'' || c == '\\') text += std::string("\\") + c;
+    else text += c;
+  }
+  return text + "'";
+}
+
 struct TPeerCommand {
   std::string Locale;  // LC_ALL of the child
   std::vector<std::string> Arguments;
@@ -43,11 +54,13 @@ struct TPeerCommand {
   [[nodiscard]] std::string ToString() const {
     std::string text = "LC_ALL=" + Locale;
     for (const std::string& argument : Arguments) {
-      const bool plain = std::all_of(argument.begin(), argument.end(), [](char c) {
+      const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) ||
                std::string_view("-_./=").find(c) != std::string_view::npos;
       });
-      text += plain ? " " + argument : " '" + argument + "'";
+      if (plain) text += " " + argument;
+      else if (argument.find_first_of("\n'") == std::string::npos) text += " '" + argument + "'";
+      else text += " " + AnsiQuoted(argument);
     }
     return text;
   }
@@ -90,10 +103,11 @@ inline TPeerRun RunPeer(const TPeerCommand& command) {
     ::close(ends[0]);
     throw std::system_error(error, std::generic_category(), "cannot start " + command.Arguments[0]);
   }
-  char chunk[256];
+  // Large reads: a peer may list a million paths.
+  std::vector<char> chunk(1 << 16);
   ssize_t got = 0;
-  while ((got = ::read(ends[0], chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))
-    if (got > 0) run.Output.append(chunk, static_cast<std::size_t>(got));
+  while ((got = ::read(ends[0], chunk.data(), chunk.size())) > 0 || (got < 0 && errno == EINTR))
+    if (got > 0) run.Output.append(chunk.data(), static_cast<std::size_t>(got));
   ::close(ends[0]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

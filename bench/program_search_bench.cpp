@@ -1,0 +1,461 @@
+// Drives the engine the way the program does, over a folder tree on disk
+// (bench/DiskBenchTree.h: by default 1,000,000 files in 10,000 folders, a
+// tenth of the names in other scripts, sparse files of seeded sizes, three
+// distinct dates per file, some folder names that match the queries):
+//
+//   - adds the tree as a root through the engine instance's AddImage and
+//     times the fill (wall and CPU) and the index's bytes per entry from the
+//     resident set; beside it, in the same run, `find TREE`,
+//     `find TREE -printf '%s %T@ %p\n'` and plocate's `updatedb` over the tree;
+//   - parses query texts with the search box's parser and runs each through
+//     StartSearch over the tree on 1, 2 and all usable cores, every row
+//     several times in this process: first hit, finished, CPU, hits, median
+//     and maximum; beside it grep over the list of names (written apart from
+//     the tree by the generator), `plocate -c` over the database, and for the
+//     size and date row `find` with the same conditions.
+//
+// A row whose hits differ from its peer's in any run is reported and makes
+// the program end with status 1.
+//
+//   program_search_bench [--files N] [--folders N] [--seed S] [--runs R] [--only TEXT] [--no-peers]
+
+#include <dirent.h>
+#include <malloc.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/DiskBenchTree.h"
+#include "bench/PeerProgram.h"
+#include "core/containers/ConcurrentList.h"
+#include "core/containers/ObserverInterfaces.h"
+#include "enumerators/EnumeratorFactory.h"
+#include "filters/MultiExpression.h"
+#include "model/results/AssocSizeArrayTesting.h"
+#include "ntfs/roots/MftRoot.h"
+#include "ntfs/roots/MftServiceRegistrations.h"
+#include "ntfs/search/MftSearch.h"
+#include "ntfs/search/MftSearchOptions.h"
+#include "ntfs/search/MftSearchServices.h"
+#include "ntfs/search/SearchWorkItems.h"
+#include "options/locator/ServiceLocator.h"
+#include "platform/Thread.h"
+#include "query/Parser.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace qel;
+
+struct TProgramBenchOptions {
+  bench::TDiskTreeShape Shape;
+  int Runs = 5;
+  bool Peers = true;
+  std::string Only;
+};
+
+TProgramBenchOptions ParseProgramBenchOptions(int argc, char** argv) {
+  TProgramBenchOptions options;
+  bool foldersGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (argument == "--files" && hasValue) options.Shape.Files = std::max(1000, std::atoi(argv[++i]));
+    else if (argument == "--folders" && hasValue) {
+      options.Shape.Folders = std::max(100, std::atoi(argv[++i]));
+      foldersGiven = true;
+    } else if (argument == "--seed" && hasValue) options.Shape.Seed = static_cast<std::uint32_t>(std::atol(argv[++i]));
+    else if (argument == "--runs" && hasValue) options.Runs = std::max(1, std::atoi(argv[++i]));
+    else if (argument == "--only" && hasValue) options.Only = argv[++i];
+    else if (argument == "--no-peers") options.Peers = false;
+  }
+  // About a hundred files a folder unless told otherwise.
+  if (!foldersGiven) options.Shape.Folders = std::max(100, options.Shape.Files / 100);
+  return options;
+}
+
+double Ms(double seconds) { return seconds * 1000.0; }
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Confines every thread of this process, the warm threads of a pool too, and
+// the threads started from now on, to the first `count` usable processors.
+void RestrictProcessToCores(const std::vector<int>& usable, int count) {
+  const std::vector<int> chosen(usable.begin(), usable.begin() + count);
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int cpu : chosen) CPU_SET(cpu, &set);
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    (void)::sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
+  (void)platform::SetCurrentThreadAffinity(chosen);
+}
+
+// --- the peers ------------------------------------------------------------------------
+
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A count printed by a peer; none when it failed or printed something else.
+std::optional<long> PrintedCount(const bench::TPeerRun& run) {
+  std::string text = run.Output;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (run.ExitStatus > 1 || text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long count = std::strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + text.size() || count < 0) return std::nullopt;
+  return count;
+}
+
+struct TPeerFigures {
+  bench::TPeerCommand Command;
+  bench::TFigureSeries Wall, Cpu;
+  // The same in every run; none when a run failed or two runs disagreed.
+  std::optional<long> Count;
+};
+
+// Runs the peer `runs` times; `count` reads a run's hit count.
+template <class TCount>
+TPeerFigures MeasurePeer(const bench::TPeerCommand& command, int runs, TCount count) {
+  TPeerFigures figures;
+  figures.Command = command;
+  for (int run = 0; run < runs; ++run) {
+    const bench::TPeerRun result = bench::RunPeer(command);
+    figures.Wall.Add(result.Wall);
+    figures.Cpu.Add(result.Cpu);
+    const std::optional<long> counted = count(result);
+    figures.Count = run == 0 || figures.Count == counted ? counted : std::nullopt;
+  }
+  return figures;
+}
+
+std::optional<long> CountedLines(const bench::TPeerRun& run) {
+  if (run.ExitStatus != 0) return std::nullopt;
+  return static_cast<long>(LineCount(run.Output));
+}
+
+void PrintPeer(const char* label, const TPeerFigures& peer, double engineSeconds) {
+  std::printf("  %-22s %9.1f ms wall (max %.1f), %9.1f ms cpu, count %s, engine/peer %.2fx\n      %s\n", label,
+              Ms(peer.Wall.Median()), Ms(peer.Wall.Max()), Ms(peer.Cpu.Median()),
+              peer.Count ? std::to_string(*peer.Count).c_str() : "-", engineSeconds / peer.Wall.Median(),
+              peer.Command.ToString().c_str());
+}
+
+// --- the fill -------------------------------------------------------------------------
+
+struct TFillFigures {
+  double Wall = 0;
+  double Cpu = 0;
+  std::uint64_t Entries = 0;
+  double BytesPerEntry = 0;
+  double BytesPerEntryTrimmed = 0;
+};
+
+TFillFigures FillRoot(const std::string& top) {
+  ::malloc_trim(0);
+  const std::size_t before = ResidentBytes();
+  TFillFigures fill;
+  const double cpuBefore = bench::ProcessCpuSeconds();
+  const auto start = Clock::now();
+  const auto search = TMftSearch::Instance();
+  if (!search) throw std::runtime_error("no search engine is registered");
+  const auto root = search->AddImage(top, true);
+  if (!root) throw std::runtime_error("the engine made no root for " + top);
+  while (HasState(root->GetState(), rsScanning) || !HasState(root->GetState(), rsScanned)) {
+    if (Since(start) > 3600) throw std::runtime_error("the fill did not end within an hour");
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  fill.Wall = Since(start);
+  fill.Cpu = bench::ProcessCpuSeconds() - cpuBefore;
+  if (const auto mftRoot = std::dynamic_pointer_cast<TBaseMftRoot>(root))
+    fill.Entries = mftRoot->GetFiles()->GetFileCount() + static_cast<std::uint64_t>(mftRoot->GetFolders()->GetCount());
+  const std::size_t after = ResidentBytes();
+  ::malloc_trim(0);
+  const std::size_t trimmed = ResidentBytes();
+  if (fill.Entries > 0) {
+    fill.BytesPerEntry = after > before ? static_cast<double>(after - before) / static_cast<double>(fill.Entries) : 0;
+    fill.BytesPerEntryTrimmed =
+        trimmed > before ? static_cast<double>(trimmed - before) / static_cast<double>(fill.Entries) : 0;
+  }
+  return fill;
+}
+
+// --- the queries ----------------------------------------------------------------------
+
+struct TProgramQuery {
+  const char* Title;
+  const char* Text;  // as typed in the search box
+  // The peer that counts the same hits: over the names list unless it is find.
+  bool OverNames = true;
+  std::string Locale = "C";
+  std::vector<std::string> Peer;     // before the file (or with TREE in place for find)
+  std::vector<std::string> Locate;   // plocate's arguments before the pattern's end; empty: none
+};
+
+std::vector<TProgramQuery> ProgramQueries(const std::string& tree) {
+  return {
+      {"frequent substring", "invoice", true, "C", {"grep", "-F", "-c", "invoice"},
+       {"plocate", "-b", "-c", "invoice"}},
+      {"rare substring", "zqxv", true, "C", {"grep", "-F", "-c", "zqxv"}, {"plocate", "-b", "-c", "zqxv"}},
+      {"no match", "nomatchatall", true, "C", {"grep", "-F", "-c", "nomatchatall"},
+       {"plocate", "-b", "-c", "nomatchatall"}},
+      {"caseless Latin", "BJÖRK", true, "C.UTF-8", {"grep", "-F", "-i", "-c", "BJÖRK"},
+       {"plocate", "-b", "-i", "-c", "BJÖRK"}},
+      {"CJK needle", "報告書", true, "C.UTF-8", {"grep", "-F", "-c", "報告書"}, {"plocate", "-b", "-c", "報告書"}},
+      {"caseless Cyrillic", "ОТЧЁТ", true, "C.UTF-8", {"grep", "-F", "-i", "-c", "ОТЧЁТ"},
+       {"plocate", "-b", "-i", "-c", "ОТЧЁТ"}},
+      {"wildcard *photo*.jpg", "*photo*.jpg", true, "C", {"grep", "-E", "-c", "^.*photo.*\\.jpg$"},
+       {"plocate", "-b", "-c", "--regex", "^.*photo.*\\.jpg$"}},
+      {"regular expression ~", "~^IMG_[0-9]{4}_[0-9]+\\.jpg$", true, "C",
+       {"grep", "-E", "-c", "^IMG_[0-9]{4}_[0-9]+\\.jpg$"},
+       {"plocate", "-b", "-c", "--regex", "^IMG_[0-9]{4}_[0-9]+\\.jpg$"}},
+      {"size and date", "size:>1MB modified:2023", false, "C",
+       {"find", tree, "-size", "+1048576c", "-newermt", "2023-01-01 00:00:00", "!", "-newermt",
+        "2024-01-01 00:00:00"},
+       {}},
+  };
+}
+
+// Notes the moment of the first hit.
+class TFirstHit : public TInterfacedObject, public virtual IObserver<PHierarchicalObject> {
+ public:
+  void Update(const PHierarchicalObject&, TElementOperation operation) override {
+    if (operation == TElementOperation::tvoAdd) Note();
+  }
+  void UpdateRange(std::span<const PHierarchicalObject> values, TElementOperation operation) override {
+    if (operation == TElementOperation::tvoAdd && !values.empty()) Note();
+  }
+  void Reset() { fSeen.store(false); }
+  [[nodiscard]] bool Seen() const { return fSeen.load(); }
+  [[nodiscard]] double SecondsSince(Clock::time_point start) const {
+    return std::chrono::duration<double>(Clock::time_point(Clock::duration(fAt.load())) - start).count();
+  }
+
+ private:
+  void Note() {
+    if (fSeen.load(std::memory_order_relaxed)) return;
+    bool expected = false;
+    if (fSeen.compare_exchange_strong(expected, true)) fAt.store(Clock::now().time_since_epoch().count());
+  }
+
+  std::atomic<bool> fSeen{false};
+  std::atomic<Clock::rep> fAt{0};
+};
+
+struct TEngineRun {
+  double FirstHit = -1;
+  double Finished = 0;
+  double Cpu = 0;
+  long Hits = 0;
+};
+
+std::shared_ptr<IMftSearchOptions> ProgramRequest(const TExpressionPtr& parsed, const std::string& top) {
+  const auto paths = TConcurrentList<std::string>::CreateList();
+  paths->Add(top);
+  const auto query = New<TExpressionAnd>();
+  query->Add(parsed);
+  return New<TMftSearchOptions>(query, nullptr, nullptr, paths, TSearchFlags{},
+                                TSearchFilterFlags{TSearchFilterFlag::FilesFilter, TSearchFilterFlag::FoldersFilter});
+}
+
+TEngineRun RunEngine(IMftSearch& search, const std::shared_ptr<IMftSearchOptions>& request, TFirstHit& firstHit) {
+  search.DiscardSearch();
+  firstHit.Reset();
+  TEngineRun run;
+  const double cpuBefore = bench::ProcessCpuSeconds();
+  const auto start = Clock::now();
+  search.StartSearch(request);
+  // Waits without spinning, so that the CPU time is the search's own.
+  while (search.GetState() == TSearchState::ssSearching) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  run.Finished = Since(start);
+  run.Cpu = bench::ProcessCpuSeconds() - cpuBefore;
+  if (firstHit.Seen()) run.FirstHit = firstHit.SecondsSince(start);
+  run.Hits = TBaseSearchWorkItem::ResultList()->GetCount();
+  return run;
+}
+
+bench::TPeerCommand QueryPeer(const TProgramQuery& query, const std::string& namesFile) {
+  bench::TPeerCommand command{query.Locale, query.Peer};
+  if (query.OverNames) command.Arguments.push_back(namesFile);
+  return command;
+}
+
+// The title padded to `width` characters (not bytes) for the table.
+std::string PaddedTitle(const std::string& title, std::size_t width) {
+  const auto characters = static_cast<std::size_t>(
+      std::count_if(title.begin(), title.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return title + std::string(characters < width ? width - characters : 0, ' ');
+}
+
+std::string MedianAndMax(const bench::TFigureSeries& series) {
+  if (series.Empty()) return "-";
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f/%.2f", Ms(series.Median()), Ms(series.Max()));
+  return text;
+}
+
+// Runs every query; the number of rows whose hits differed from the peer's.
+int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree& tree, const std::string& database,
+               const std::vector<int>& usable) {
+  TDSMExpressionParser parser(TGrammarSettings::Default());
+  const auto search = TMftSearch::Instance();
+  const auto firstHit = New<TFirstHit>();
+  Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Subscribe(firstHit);
+  std::vector<int> coreCounts{1};
+  for (const int cores : {2, static_cast<int>(usable.size())})
+    if (cores > coreCounts.back() && cores <= static_cast<int>(usable.size())) coreCounts.push_back(cores);
+
+  std::printf("\nqueries: %d runs each; times in ms as median/maximum\n", options.Runs);
+  std::printf("%-26s %5s %15s %15s %15s %8s | %9s %9s %8s %7s\n", "query", "cores", "first hit", "finished", "cpu",
+              "hits", "peer", "peer cpu", "peer hits", "ratio");
+  int differingRows = 0;
+  for (const TProgramQuery& query : ProgramQueries(tree.Top())) {
+    if (std::string(query.Title).find(options.Only) == std::string::npos) continue;
+    const TExpressionPtr parsed = parser.Parse(query.Text);
+    if (!parsed) throw std::runtime_error(std::string("the query parses to nothing: ") + query.Text);
+    const auto request = ProgramRequest(parsed, tree.Top());
+    RestrictProcessToCores(usable, static_cast<int>(usable.size()));
+    std::optional<TPeerFigures> peer, locate;
+    if (options.Peers) {
+      const bench::TPeerCommand command = QueryPeer(query, tree.NamesFile());
+      peer = query.OverNames ? MeasurePeer(command, options.Runs, PrintedCount)
+                             : MeasurePeer(command, options.Runs, CountedLines);
+      if (!query.Locate.empty() && !database.empty()) {
+        bench::TPeerCommand locateCommand{query.Locale, query.Locate};
+        locateCommand.Arguments.insert(locateCommand.Arguments.begin() + 1, {"-d", database});
+        locate = MeasurePeer(locateCommand, options.Runs, PrintedCount);
+      }
+    }
+    for (const int cores : coreCounts) {
+      RestrictProcessToCores(usable, cores);
+      if (const auto common = TQELCommonGlobalOptions::Instance()) common->SetMaximumThreads(cores);
+      bench::TFigureSeries first, finished, cpu;
+      long hits = 0;
+      std::optional<long> differing;
+      for (int run = 0; run < options.Runs; ++run) {
+        const TEngineRun result = RunEngine(*search, request, *firstHit);
+        if (result.FirstHit >= 0) first.Add(result.FirstHit);
+        finished.Add(result.Finished);
+        cpu.Add(result.Cpu);
+        hits = result.Hits;
+        if (peer && peer->Count != result.Hits) differing = result.Hits;
+      }
+      std::printf("%s %5d %15s %15s %15s %8ld | %9.2f %9.2f %8s %6.2fx\n", PaddedTitle(query.Title, 26).c_str(), cores,
+                  MedianAndMax(first).c_str(), MedianAndMax(finished).c_str(), MedianAndMax(cpu).c_str(), hits,
+                  peer ? Ms(peer->Wall.Median()) : 0.0, peer ? Ms(peer->Cpu.Median()) : 0.0,
+                  peer && peer->Count ? std::to_string(*peer->Count).c_str() : "-",
+                  peer ? finished.Median() / peer->Wall.Median() : 0.0);
+      if (differing) {
+        ++differingRows;
+        std::printf("  HITS DIFFER: Tolvane found %ld, the peer %s (%s, %d cores)\n", *differing,
+                    peer->Count ? std::to_string(*peer->Count).c_str() : "gave no count alike in every run",
+                    query.Title, cores);
+      }
+    }
+    std::printf("  query text: %s\n", query.Text);
+    if (peer) std::printf("  peer: %s\n", peer->Command.ToString().c_str());
+    if (locate)
+      std::printf("  plocate: %.2f ms wall, %.2f ms cpu, count %s: %s\n", Ms(locate->Wall.Median()),
+                  Ms(locate->Cpu.Median()), locate->Count ? std::to_string(*locate->Count).c_str() : "-",
+                  locate->Command.ToString().c_str());
+  }
+  RestrictProcessToCores(usable, static_cast<int>(usable.size()));
+  search->DiscardSearch();
+  Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Unsubscribe(firstHit);
+  return differingRows;
+}
+
+int RunProgramBench(const TProgramBenchOptions& options) {
+  bench::PrintBenchSetting("program_search_bench");
+  const std::vector<int> usable = platform::CurrentThreadAffinity();
+  if (usable.empty()) throw std::runtime_error("the processors this process may use are unknown");
+
+  bench::TDiskBenchTree tree(options.Shape);
+  const auto makeStart = Clock::now();
+  const bool made = tree.Ensure();
+  std::printf("tree: %d files in %d folders, seed %u, %s %s (%.1f s)\n", options.Shape.Files, options.Shape.Folders,
+              options.Shape.Seed, made ? "made in" : "reused from", tree.Folder().c_str(), Since(makeStart));
+
+  const qel::testing::TScopedSizeArrayOptions productOptions;
+  RegisterProgramEnumerators();
+  RegisterMftSearchServices();
+  RegisterMftServices();
+  TQelGlobalContainer::Build();
+
+  const std::string database = tree.Folder() + "/plocate.db";
+  std::optional<TPeerFigures> find, findPrintf, updatedb;
+  if (options.Peers) {
+    // Once untimed, so that every reader finds the tree in the cache.
+    (void)bench::RunPeer({"C", {"find", tree.Top()}});
+    find = MeasurePeer({"C", {"find", tree.Top()}}, 3, CountedLines);
+    findPrintf = MeasurePeer({"C", {"find", tree.Top(), "-printf", "%s %T@ %p\n"}}, 3, CountedLines);
+    if (bench::ProgramOnPath("updatedb") && bench::ProgramOnPath("plocate"))
+      updatedb = MeasurePeer({"C",
+                              {"updatedb", "--prunepaths", "", "--prunenames", "", "--prunefs", "", "-l", "no", "-U",
+                               tree.Top(), "-o", database}},
+                             3, [](const bench::TPeerRun& run) { return std::optional<long>(run.ExitStatus); });
+    else
+      std::printf("plocate is not installed (scripts/install-deps installs it): its rows are left out\n");
+  }
+
+  const TFillFigures fill = FillRoot(tree.Top());
+  std::printf("\nfill: %llu entries in %.0f ms wall, %.0f ms cpu; %.1f bytes per entry (resident set, %.1f after "
+              "malloc_trim)\n",
+              static_cast<unsigned long long>(fill.Entries), Ms(fill.Wall), Ms(fill.Cpu), fill.BytesPerEntry,
+              fill.BytesPerEntryTrimmed);
+  int failures = 0;
+  if (find) {
+    PrintPeer("find TREE", *find, fill.Wall);
+    PrintPeer("find -printf", *findPrintf, fill.Wall);
+    if (updatedb) PrintPeer("updatedb (status)", *updatedb, fill.Wall);
+    // find lists the top as well; the index holds what lies below it and may count the top among its folders.
+    if (find->Count && fill.Entries != static_cast<std::uint64_t>(*find->Count) &&
+        fill.Entries + 1 != static_cast<std::uint64_t>(*find->Count)) {
+      std::printf("  ENTRIES DIFFER: the index holds %llu, find lists %ld with the top\n",
+                  static_cast<unsigned long long>(fill.Entries), *find->Count);
+      ++failures;
+    }
+  }
+  if (!updatedb || updatedb->Count != 0) {
+    if (updatedb) std::printf("updatedb failed: plocate's figures are left out\n");
+    updatedb.reset();
+  }
+
+  failures += RunQueries(options, tree, updatedb ? database : std::string(), usable);
+  if (const auto search = TMftSearch::Instance()) search->RemoveImage(tree.Top(), true);
+  if (failures > 0) {
+    std::fprintf(stderr, "program_search_bench: FAILED: %d row(s) found other hits or entries than the peer\n",
+                 failures);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return RunProgramBench(ParseProgramBenchOptions(argc, argv));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "program_search_bench: %s\n", error.what());
+    return 2;
+  }
+}
