@@ -276,6 +276,10 @@ TEST_F(PermissionExpression, AnAndGivesEachFileTheReasonOfItsOwnGrant) {
   const std::string throughGroup = MakeFile("group.txt", 0000);
   if (testing::RunTool({"setfacl", "-m", "u::-,g::-,o::-,g:1:r", throughGroup}) != 0)
     GTEST_SKIP() << "POSIX ACLs cannot be set in " << fFolder.Path();
+  // The owner's own entry would decide for the owner, so another account owns
+  // the file that the group's entry grants.
+  if (::chown(throughGroup.c_str(), 65534, static_cast<gid_t>(-1)) != 0)
+    GTEST_SKIP() << "the file cannot be given to another owner";
   const std::string direct = MakeFile("own.txt", 0400);
   auto provider = std::make_shared<TGroupTableProvider>(
       std::map<std::string, std::vector<std::string>>{{user, {*groupName}}});
