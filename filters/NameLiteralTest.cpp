@@ -220,7 +220,8 @@ void TNameLiteralTest::SetSpellings() {
     }
     stretch = std::move(longer);
   }
-  for (auto& pattern : stretch) fSpellings.push_back(TNameLiteralTest(std::move(pattern.Wanted), std::move(pattern.OrMask)));
+  for (auto& pattern : stretch)
+    fSpellings.push_back(TNameLiteralTest(std::move(pattern.Wanted), std::move(pattern.OrMask)));
   fSpellingsExact = oneSpellingEach && !undecodable && first == 0 && last + 1 == characters.size();
 }
 

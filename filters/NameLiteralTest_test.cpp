@@ -132,7 +132,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 std::vector<std::uint32_t> ParseHits(const std::string& list) {
   std::vector<std::uint32_t> hits;
   std::istringstream in(list);
-  for (std::string number; std::getline(in, number, ',');) hits.push_back(static_cast<std::uint32_t>(std::stoul(number)));
+  for (std::string number; std::getline(in, number, ',');)
+    hits.push_back(static_cast<std::uint32_t>(std::stoul(number)));
   return hits;
 }
 
@@ -185,9 +186,8 @@ TEST(NameLiteralTestTest, NeedlesInAnyScriptFindWhatTheModelFinds) {
 // around the step width, is found, by name and in a run; so are the
 // undecodable bytes a needle may hold. The upper-case finder is the judge.
 TEST(NameLiteralTestTest, EverySpellingOfANeedleIsFound) {
-  for (const std::string needle :
-       {"ſtraße", "ΣΟΦΊΑ", "οδυσσευς", "ОТЧЁТ", "µικρ", "報告書", "ｔｏｋｙｏ", "नमस्", "🎉 party", "kǅ", "Kelvin \xE2\x84\xAA",
-        "\xFF報", "a\xC3"}) {
+  for (const std::string needle : {"ſtraße", "ΣΟΦΊΑ", "οδυσσευς", "ОТЧЁТ", "µικρ", "報告書", "ｔｏｋｙｏ", "नमस्",
+                                   "🎉 party", "kǅ", "Kelvin \xE2\x84\xAA", "sié", "ȿÉ", "\xFF報", "a\xC3"}) {
     // The needle's spellings: every choice of a code point per character.
     std::vector<std::string> spellings{""};
     for (std::size_t pos = 0; pos < needle.size();) {

@@ -20,7 +20,8 @@ TEST(UpperCaseVariantsTest, InvertsUpperCaseForEveryCodePoint) {
     const std::u32string variants = UpperCaseVariants(upper);
     ASSERT_NE(variants.find(c), std::u32string::npos) << std::hex << static_cast<unsigned>(c);
     if (c == upper) {
-      for (const char32_t variant : variants) ASSERT_EQ(UpperCaseChar(variant), upper) << std::hex << static_cast<unsigned>(c);
+      for (const char32_t variant : variants)
+        ASSERT_EQ(UpperCaseChar(variant), upper) << std::hex << static_cast<unsigned>(c);
     }
   }
 }
@@ -37,10 +38,11 @@ TEST(UpperCaseVariantsTest, ListsTheSpellingsOfOneCharacter) {
       {U'\u039C', U"\u00B5\u039C\u03BC"},  // micro sign, mu
       {U'\u00DF', U"\u00DF"},              // sharp s has no one-letter upper case
       {U'\u5831', U"\u5831"},
-      {U'ａ', U""},                         // itself upper-cases to Ａ
+      {U'ａ', U""},  // itself upper-cases to Ａ
       {kUtf8EscapeBase + 0xFF, std::u32string(1, kUtf8EscapeBase + 0xFF)},
   };
-  for (const auto& c : cases) EXPECT_EQ(UpperCaseVariants(c.Upper), c.Variants) << std::hex << static_cast<unsigned>(c.Upper);
+  for (const auto& c : cases)
+    EXPECT_EQ(UpperCaseVariants(c.Upper), c.Variants) << std::hex << static_cast<unsigned>(c.Upper);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ NAMES = [
     "\u212Bngström", "ÅNGSTRÖM", "Björk live", "BJÖRK", "bjork",
     # letters whose case forms differ in length or lie outside their block
     "ſtraße", "STRASSE", "straße", "STRAẞE", "Kelvin \u212A", "kelvin k", "ıstanbul", "İstanbul",
-    "ISTANBUL", "istanbul", "ſø", "SØ", "sø",
+    "ISTANBUL", "istanbul", "ſø", "SØ", "sø", "ſıé.txt", "SIÉ", "ſıé Sié", "sie", "ȿé", "ⱾÉ",
     # Greek with final sigma, accents and the micro sign
     "Σοφία.txt", "ΣΟΦΊΑ", "σοφια", "Οδυσσεύς", "ΟΔΥΣΣΕΎΣ", "οδυσσευς", "ΟΔΥΣΣΕΥΣ", "\u00B5ικρό", "ΜΙΚΡΌ",
     "μικρο",
@@ -37,7 +37,7 @@ NAMES = [
 
 NEEDLES = [
     "crème", "BRÛLÉE", "résumé", "ü", "ÆSIR", "ångström", "BJÖRK", "ſtraße", "STRAẞE", "ß", "\u212A", "k",
-    "İstanbul", "ſø", "Ø",
+    "İstanbul", "ſø", "Ø", "sié", "ȿÉ",
     "σοφία", "ΣΟΦΊΑ", "ς", "σσ", "ΟΔΥΣΣΕΎΣ", "οδυσσευς", "\u00B5ικρ", "μικρ",
     "отчёт", "ОТЧЕТ", "МОСКВА", "ёлка", "о м",
     "報告書", "写真", "报告", "書", "ＴＯＫＹＯ", "ｔｏｋｙｏ 報",
