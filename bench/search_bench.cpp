@@ -198,6 +198,8 @@ std::vector<TBenchQuery> BenchQueries() {
       {"rare substring (~0.01 %)", "zqxv", TStringOperator::Contains, "C", {"grep", "-F", "-c", "zqxv"}},
       {"no match", "nomatchatall", TStringOperator::Contains, "C", {"grep", "-F", "-c", "nomatchatall"}},
       {"case-insensitive non-ASCII", "BJÖRK", TStringOperator::Contains, "C.UTF-8", {"grep", "-F", "-i", "-c", "BJÖRK"}},
+      {"CJK needle (no case)", "報告書", TStringOperator::Contains, "C.UTF-8", {"grep", "-F", "-c", "報告書"}},
+      {"case-insensitive Cyrillic", "ОТЧЁТ", TStringOperator::Contains, "C.UTF-8", {"grep", "-F", "-i", "-c", "ОТЧЁТ"}},
       {"wildcard *photo*.jpg", "*photo*.jpg", TStringOperator::Matches, "C",
        {"grep", "-E", "-c", "/[^/]*photo[^/]*\\.jpg$"}},
       {"regular expression ~", "^IMG_[0-9]{4}\\.jpg$", TStringOperator::MatchesRegEx, "C",

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "core/text/TextCompare.h"
+#include "core/text/UpperCaseVariants.h"
 #include "platform/Utf8.h"
 
 namespace qel {
@@ -67,15 +70,50 @@ inline TNameLiteralBlock NameLiteralLoadPadded(const char* at, std::size_t avail
 
 // How common a byte is in file names, lower for rarer: letters (either
 // case) by their frequency in English words, digits and separators above
-// them, the dot of extensions above all; any other byte rarer than a letter.
+// them, the dot of extensions above all. Beyond ASCII, the lead byte of a
+// UTF-8 sequence is shared by the characters of a whole block (every
+// Cyrillic name has many 0xD0 and 0xD1), so it ranks with the digits, while
+// the last bytes, which tell the characters apart, rank below the rarest letter.
 int NameByteCommonness(char byte) noexcept {
   constexpr std::string_view kLettersRarestFirst = "zqjxkvbpygfwmucldrhsnioate";
   const auto c = static_cast<unsigned char>(byte);
   if (NameLiteralIsAsciiLetter(c)) return 1 + static_cast<int>(kLettersRarestFirst.find(static_cast<char>(c | 0x20)));
   if (c >= '0' && c <= '9') return 20;
+  if (c >= 0xC0) return 21;
   if (c == ' ' || c == '_' || c == '-') return 27;
   if (c == '.') return 28;
   return 0;
+}
+
+// One character's spellings of one UTF-8 length as a byte pattern: a byte b
+// fits position i when (b | OrMask[i]) == Wanted[i].
+struct TNameSpellingPattern {
+  std::string Wanted;
+  std::string OrMask;
+};
+
+// The spellings of the character `upper` (every code point that upper-cases
+// to it), one pattern per UTF-8 length; undecodable set when one of them is
+// an undecodable byte.
+std::vector<TNameSpellingPattern> NameCharacterPatterns(char32_t upper, bool& undecodable) {
+  std::vector<TNameSpellingPattern> patterns;
+  for (const char32_t spelling : UpperCaseVariants(upper)) {
+    if (IsUtf8Escape(spelling)) undecodable = true;
+    const std::string bytes = Utf8Encode(spelling);
+    const auto same = std::find_if(patterns.begin(), patterns.end(), [&](const TNameSpellingPattern& pattern) {
+      return pattern.Wanted.size() == bytes.size();
+    });
+    if (same == patterns.end()) {
+      patterns.push_back({bytes, std::string(bytes.size(), '\0')});
+      continue;
+    }
+    // The bits in which the spellings differ are left open, the others kept.
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      same->OrMask[i] = static_cast<char>(same->OrMask[i] | (same->Wanted[i] ^ bytes[i]));
+      same->Wanted[i] = static_cast<char>(same->Wanted[i] | bytes[i]);
+    }
+  }
+  return patterns;
 }
 
 // Dotless i (U+0131) or long s (U+017F): the only code points outside ASCII
@@ -114,26 +152,82 @@ TNameLiteralTest::TNameLiteralTest(std::string_view literal, TNameLiteralMode mo
     if (upper >= 0x80) fAscii = false;
   }
   if (!fAscii) {
-    std::string run;
-    std::string longest;
-    for (const char32_t c : fUpper) {
-      if (c < 0x80 && c != U'I' && c != U'S') {
-        run.push_back(static_cast<char>(c));
-        if (run.size() > longest.size()) longest = run;
-      } else {
-        run.clear();
-      }
-    }
-    if (!longest.empty()) fAsciiRun = std::make_unique<const TNameLiteralTest>(longest, TNameLiteralMode::lmContains);
+    SetSpellings();
     return;
   }
+  std::string lower;
+  std::string orMask;
   for (const char32_t c : fUpper) {
     const auto byte = static_cast<unsigned char>(c);
     const bool letter = NameLiteralIsAsciiLetter(byte);
-    fLower.push_back(static_cast<char>(letter ? byte | 0x20 : byte));
-    fOrMask.push_back(static_cast<char>(letter ? 0x20 : 0));
+    lower.push_back(static_cast<char>(letter ? byte | 0x20 : byte));
+    orMask.push_back(static_cast<char>(letter ? 0x20 : 0));
     if (byte == 'I' || byte == 'S') fHasNonAsciiTwins = true;
   }
+  SetBytes(std::move(lower), std::move(orMask));
+}
+
+TNameLiteralTest::TNameLiteralTest(std::string wanted, std::string orMask) : fMode(TNameLiteralMode::lmContains) {
+  fAscii = true;
+  SetBytes(std::move(wanted), std::move(orMask));
+}
+
+void TNameLiteralTest::SetSpellings() {
+  std::vector<std::vector<TNameSpellingPattern>> characters;
+  bool undecodable = false;
+  bool oneSpellingEach = true;
+  for (const char32_t upper : fUpper) {
+    characters.push_back(NameCharacterPatterns(upper, undecodable));
+    const auto& patterns = characters.back();
+    if (patterns.size() != 1 || patterns.front().OrMask.find_first_not_of('\0') != std::string::npos)
+      oneSpellingEach = false;
+  }
+  // The stretch searched for: one at least four bytes long (or the whole
+  // literal), so that it is rare in names; then the one with the fewest
+  // patterns, as each is a pass over the names; then the longest. A
+  // character has one pattern unless its spellings differ in length (as
+  // "S", "K" and long s, Kelvin sign do).
+  constexpr std::size_t kMaxPatterns = 4;
+  constexpr std::size_t kRareBytes = 4;
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::tuple<std::size_t, std::size_t, std::size_t> bestKey{};
+  for (std::size_t from = 0; from < characters.size(); ++from) {
+    std::size_t patterns = 1;
+    std::size_t bytes = 0;
+    for (std::size_t to = from; to < characters.size(); ++to) {
+      patterns *= characters[to].size();
+      if (patterns > kMaxPatterns) break;
+      std::size_t shortest = characters[to].front().Wanted.size();
+      for (const auto& pattern : characters[to]) shortest = std::min(shortest, pattern.Wanted.size());
+      bytes += shortest;
+      const std::tuple<std::size_t, std::size_t, std::size_t> key{std::min(bytes, kRareBytes),
+                                                                  kMaxPatterns + 1 - patterns, to - from + 1};
+      if (key > bestKey) {
+        bestKey = key;
+        first = from;
+        last = to;
+      }
+    }
+  }
+  // Every choice of one pattern per character of the stretch.
+  std::vector<TNameSpellingPattern> stretch{{}};
+  for (std::size_t at = first; at <= last; ++at) {
+    std::vector<TNameSpellingPattern> longer;
+    for (const auto& prefix : stretch) {
+      for (const auto& pattern : characters[at])
+        longer.push_back({prefix.Wanted + pattern.Wanted, prefix.OrMask + pattern.OrMask});
+    }
+    stretch = std::move(longer);
+  }
+  for (auto& pattern : stretch)
+    fSpellings.push_back(TNameLiteralTest(std::move(pattern.Wanted), std::move(pattern.OrMask)));
+  fSpellingsExact = oneSpellingEach && !undecodable && first == 0 && last + 1 == characters.size();
+}
+
+void TNameLiteralTest::SetBytes(std::string wanted, std::string orMask) {
+  fLower = std::move(wanted);
+  fOrMask = std::move(orMask);
   if (fLower.empty()) return;
   // The rarest byte, then the rarest at another offset; the first of equals.
   std::size_t rarest = 0;
@@ -163,11 +257,22 @@ bool TNameLiteralTest::Matches(std::string_view name) const noexcept {
     if (!fHasNonAsciiTwins || NameIsAscii(name) || !NameHasAsciiTwin(name)) return MatchesAscii(name);
     return MatchesFolded(name);
   }
+  // Most names are ASCII, which Confirm turns away before any search.
+  return !NameIsAscii(name) && HoldsSpelling(name) && Confirm(name);
+}
+
+bool TNameLiteralTest::HoldsSpelling(std::string_view name) const noexcept {
+  return std::any_of(fSpellings.begin(), fSpellings.end(),
+                     [name](const TNameLiteralTest& spelling) { return spelling.MatchesAscii(name); });
+}
+
+bool TNameLiteralTest::Confirm(std::string_view name) const noexcept {
+  if (fAscii) return Matches(name);
   // A code point of the literal lies outside ASCII after upper-casing, and
-  // ASCII upper-cases only into ASCII: a name of ASCII bytes cannot hold it.
+  // ASCII upper-cases only into ASCII: a name of ASCII bytes cannot hold it
+  // (the stretch searched for may be an ASCII one).
   if (NameIsAscii(name)) return false;
-  if (fAsciiRun && !fAsciiRun->MatchesAscii(name)) return false;
-  return MatchesFolded(name);
+  return (fSpellingsExact && fMode == TNameLiteralMode::lmContains) || MatchesFolded(name);
 }
 
 bool TNameLiteralTest::AsciiEqualAt(const char* at) const noexcept {
@@ -241,9 +346,15 @@ bool TNameLiteralTest::MatchesRun(const TNameRun& run, std::vector<std::uint32_t
     SearchRun(run, *this, true, fHasNonAsciiTwins, hits);
     return true;
   }
-  // Only names that hold the literal's ASCII run can hold the literal.
-  if (!fAsciiRun) return false;
-  fAsciiRun->SearchRun(run, *this, false, false, hits);
+  // Only names that hold one of the patterns can hold the literal; with
+  // several, a name may hold more than one and is found once per pattern.
+  const std::size_t before = hits.size();
+  for (const TNameLiteralTest& spelling : fSpellings) spelling.SearchRun(run, *this, fSpellingsExact, false, hits);
+  if (fSpellings.size() > 1) {
+    const auto from = hits.begin() + static_cast<std::ptrdiff_t>(before);
+    std::sort(from, hits.end());
+    hits.erase(std::unique(from, hits.end()), hits.end());
+  }
   return true;
 }
 
@@ -278,11 +389,11 @@ void TNameLiteralTest::SearchRun(const TNameRun& run, const TNameLiteralTest& de
     if (name >= count || name == decided || at < run.Starts[name]) return;
     bool hit = false;
     if (literalFits && at + length <= ends[name] && AsciiEqualAt(data + at)) {
-      hit = exact || decider.Matches(run.Name(name));
+      hit = exact || decider.Confirm(run.Name(name));
     } else if (twinLead && at + 1 < ends[name] &&
                static_cast<unsigned char>(data[at + 1]) ==
                    (static_cast<unsigned char>(data[at]) == 0xC4 ? 0xB1 : 0xBF)) {
-      hit = decider.Matches(run.Name(name));
+      hit = decider.Confirm(run.Name(name));
     } else {
       return;
     }

@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text/TextCompare.h"
 #include "core/text/TextFinder.h"
+#include "core/text/UpperCaseVariants.h"
+#include "core/text/Utf8.h"
 #include "filters/NameRunTesting.h"
 
 namespace qel {
@@ -99,6 +105,127 @@ TEST(NameLiteralTestTest, RunHitsAtAnySpacingAreFound) {
     std::vector<std::uint32_t> hits;
     ASSERT_TRUE(test.MatchesRun(names.Run(), hits));
     EXPECT_EQ(hits, expected) << "one hit in " << spacing;
+  }
+}
+
+// --- needles beyond ASCII --------------------------------------------------------------
+
+struct TModelNeedle {
+  std::string Needle;
+  std::vector<std::vector<std::uint32_t>> Hits;  // by mode: contains, starts with, ends with
+};
+
+struct TCaselessModel {
+  std::vector<std::string> Names;
+  std::vector<TModelNeedle> Needles;
+};
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+    fields.push_back(line.substr(from, tab - from));
+  fields.push_back(line.substr(from));
+  return fields;
+}
+
+std::vector<std::uint32_t> ParseHits(const std::string& list) {
+  std::vector<std::uint32_t> hits;
+  std::istringstream in(list);
+  for (std::string number; std::getline(in, number, ',');)
+    hits.push_back(static_cast<std::uint32_t>(std::stoul(number)));
+  return hits;
+}
+
+// The names and the hits a Python model of the name test finds for them
+// (testdata/caseless_needles.py writes the file).
+TCaselessModel LoadCaselessModel() {
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "testdata" / "caseless_needles.txt");
+  TCaselessModel model;
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() == 2 && fields[0] == "name") model.Names.push_back(fields[1]);
+    if (fields.size() == 5 && fields[0] == "needle")
+      model.Needles.push_back({fields[1], {ParseHits(fields[2]), ParseHits(fields[3]), ParseHits(fields[4])}});
+  }
+  return model;
+}
+
+constexpr TNameLiteralMode kNameLiteralModes[] = {TNameLiteralMode::lmContains, TNameLiteralMode::lmStartsWith,
+                                                  TNameLiteralMode::lmEndsWith};
+
+// Needles in Latin with accents, Greek with final sigma, Cyrillic, CJK,
+// Devanagari and emoji, and letters whose case forms differ in byte length
+// (long s, Kelvin sign), each found in the names the model finds, name by
+// name and by the byte search over a run of them, whatever lies between
+// the names.
+TEST(NameLiteralTestTest, NeedlesInAnyScriptFindWhatTheModelFinds) {
+  const TCaselessModel model = LoadCaselessModel();
+  ASSERT_GE(model.Names.size(), 50U);
+  ASSERT_GE(model.Needles.size(), 30U);
+  for (const TModelNeedle& needle : model.Needles) {
+    for (std::size_t mode = 0; mode < std::size(kNameLiteralModes); ++mode) {
+      const TNameLiteralTest test(needle.Needle, kNameLiteralModes[mode]);
+      std::vector<std::uint32_t> hits;
+      for (std::uint32_t i = 0; i < model.Names.size(); ++i)
+        if (test.Matches(model.Names[i])) hits.push_back(i);
+      EXPECT_EQ(hits, needle.Hits[mode]) << needle.Needle << ", mode " << mode;
+    }
+    const TNameLiteralTest test(needle.Needle, TNameLiteralMode::lmContains);
+    for (const std::string gap : {"", "/", "\xE5\xA0", "\xCF"}) {
+      const testing::TNameRunBuilder names(model.Names, gap);
+      std::vector<std::uint32_t> hits;
+      ASSERT_TRUE(test.MatchesRun(names.Run(), hits)) << needle.Needle;
+      EXPECT_EQ(hits, needle.Hits[0]) << needle.Needle << " in a run, gap \"" << gap << "\"";
+    }
+  }
+}
+
+// Every spelling of a needle (each character as any code point that
+// upper-cases to the same, in any byte length), at every offset of names
+// around the step width, is found, by name and in a run; so are the
+// undecodable bytes a needle may hold. The upper-case finder is the judge.
+TEST(NameLiteralTestTest, EverySpellingOfANeedleIsFound) {
+  for (const std::string needle : {"ſtraße", "ΣΟΦΊΑ", "οδυσσευς", "ОТЧЁТ", "µικρ", "報告書", "ｔｏｋｙｏ", "नमस्",
+                                   "🎉 party", "kǅ", "Kelvin \xE2\x84\xAA", "sié", "ȿÉ", "\xFF報", "a\xC3"}) {
+    // The needle's spellings: every choice of a code point per character.
+    std::vector<std::string> spellings{""};
+    for (std::size_t pos = 0; pos < needle.size();) {
+      const std::u32string variants = UpperCaseVariants(UpperCaseChar(Utf8Next(needle, pos)));
+      ASSERT_FALSE(variants.empty()) << needle;
+      std::vector<std::string> longer;
+      for (const std::string& prefix : spellings) {
+        for (const char32_t variant : variants) longer.push_back(prefix + Utf8Encode(variant));
+      }
+      spellings = std::move(longer);
+    }
+    const TUpperCaseFinder finder(needle);
+    const TNameLiteralTest test(needle, TNameLiteralMode::lmContains);
+    testing::TNameRunBuilder names("\xC3");
+    std::vector<std::uint32_t> expected;
+    for (std::size_t s = 0; s < spellings.size(); s += 1 + spellings.size() / 64) {
+      for (const std::size_t before : {0, 1, 7, 15, 16, 17, 30}) {
+        for (const std::string_view around : {"x", "\xCE"}) {
+          std::string name;
+          for (std::size_t i = 0; i < before; ++i) name += around;
+          name += spellings[s] + std::string(around);
+          ASSERT_NE(finder.Find(name), std::string::npos) << needle << " in \"" << name << "\"";
+          ASSERT_TRUE(test.Matches(name)) << needle << " in \"" << name << "\"";
+          expected.push_back(static_cast<std::uint32_t>(names.Count()));
+          names.Add(name);
+          // The spelling cut short by its last byte is no hit, unless the
+          // finder says otherwise.
+          std::string cut = name.substr(0, before * around.size() + spellings[s].size() - 1);
+          const bool cutHit = finder.Find(cut) != std::string::npos;
+          ASSERT_EQ(test.Matches(cut), cutHit) << needle << " in \"" << cut << "\"";
+          if (cutHit) expected.push_back(static_cast<std::uint32_t>(names.Count()));
+          names.Add(cut);
+        }
+      }
+    }
+    std::vector<std::uint32_t> hits;
+    ASSERT_TRUE(test.MatchesRun(names.Run(), hits)) << needle;
+    EXPECT_EQ(hits, expected) << needle;
   }
 }
 
