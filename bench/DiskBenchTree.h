@@ -1,11 +1,11 @@
 #pragma once
 // A folder tree on disk for the benchmarks that drive the engine as the
 // program does: files in folders with names like search_bench's (a tenth in
-// other scripts), sparse files of seeded sizes, and seeded modification and
+// other scripts), sparse files of random sizes, and random modification and
 // access dates set with utimensat (the change and birth dates are those of
 // the making: three distinct dates per file). Some folder names match the
 // benchmark's queries. The tree is kept in $XDG_CACHE_HOME/tolvane-bench/
-// and made again only when its seed or size differ.
+// and made again only when its random start or size differ.
 //
 // Beside the tree lies names.txt: the name of every entry below the top, a
 // line each, written from the generator and not read from the tree, for the
@@ -31,7 +31,7 @@ namespace bench {
 struct TDiskTreeShape {
   int Files = 1000000;
   int Folders = 10000;
-  std::uint32_t Seed = 20250101;
+  std::uint32_t RandomStart = 20250101;
 };
 
 struct TDiskTreeFile {
@@ -45,7 +45,7 @@ struct TDiskTreeFile {
 // The generator: every walk gives the same tree.
 class TDiskTreeGenerator {
  public:
-  explicit TDiskTreeGenerator(const TDiskTreeShape& shape) : fShape(shape), fRandom(shape.Seed) {}
+  explicit TDiskTreeGenerator(const TDiskTreeShape& shape) : fShape(shape), fRandom(shape.RandomStart) {}
 
   // Folder i with the number of its parent (-1 for the top), always an earlier folder.
   template <class TOnFolder>
@@ -122,7 +122,7 @@ class TDiskBenchTree {
  public:
   explicit TDiskBenchTree(const TDiskTreeShape& shape)
       : fShape(shape),
-        fFolder(BenchCacheFolder() / ("program-tree-s" + std::to_string(shape.Seed) + "-f" + std::to_string(shape.Files) +
+        fFolder(BenchCacheFolder() / ("program-tree-s" + std::to_string(shape.RandomStart) + "-f" + std::to_string(shape.Files) +
                                       "-d" + std::to_string(shape.Folders))) {}
 
   [[nodiscard]] std::string Top() const { return (fFolder / "tree").string(); }
@@ -141,7 +141,7 @@ class TDiskBenchTree {
 
  private:
   [[nodiscard]] std::string Stamp() const {
-    return std::to_string(fShape.Seed) + "/" + std::to_string(fShape.Files) + "/" + std::to_string(fShape.Folders);
+    return std::to_string(fShape.RandomStart) + "/" + std::to_string(fShape.Files) + "/" + std::to_string(fShape.Folders);
   }
 
   void Make() {

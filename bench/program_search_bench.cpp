@@ -1,6 +1,6 @@
 // Drives the engine the way the program does, over a folder tree on disk
 // (bench/DiskBenchTree.h: by default 1,000,000 files in 10,000 folders, a
-// tenth of the names in other scripts, sparse files of seeded sizes, three
+// tenth of the names in other scripts, sparse files of random sizes, three
 // distinct dates per file, some folder names that match the queries):
 //
 //   - adds the tree as a root through the engine instance's AddImage and
@@ -17,7 +17,7 @@
 // A row whose hits differ from its peer's in any run is reported and makes
 // the program end with status 1.
 //
-//   program_search_bench [--files N] [--folders N] [--seed S] [--runs R] [--only TEXT] [--no-peers]
+//   program_search_bench [--files N] [--folders N] [--random-start N] [--runs R] [--only TEXT] [--no-peers]
 
 #include <dirent.h>
 #include <malloc.h>
@@ -77,7 +77,7 @@ TProgramBenchOptions ParseProgramBenchOptions(int argc, char** argv) {
     else if (argument == "--folders" && hasValue) {
       options.Shape.Folders = std::max(100, std::atoi(argv[++i]));
       foldersGiven = true;
-    } else if (argument == "--seed" && hasValue) options.Shape.Seed = static_cast<std::uint32_t>(std::atol(argv[++i]));
+    } else if (argument == "--random-start" && hasValue) options.Shape.RandomStart = static_cast<std::uint32_t>(std::atol(argv[++i]));
     else if (argument == "--runs" && hasValue) options.Runs = std::max(1, std::atoi(argv[++i]));
     else if (argument == "--only" && hasValue) options.Only = argv[++i];
     else if (argument == "--no-peers") options.Peers = false;
@@ -391,8 +391,8 @@ int RunProgramBench(const TProgramBenchOptions& options) {
   bench::TDiskBenchTree tree(options.Shape);
   const auto makeStart = Clock::now();
   const bool made = tree.Ensure();
-  std::printf("tree: %d files in %d folders, seed %u, %s %s (%.1f s)\n", options.Shape.Files, options.Shape.Folders,
-              options.Shape.Seed, made ? "made in" : "reused from", tree.Folder().c_str(), Since(makeStart));
+  std::printf("tree: %d files in %d folders, random start %u, %s %s (%.1f s)\n", options.Shape.Files, options.Shape.Folders,
+              options.Shape.RandomStart, made ? "made in" : "reused from", tree.Folder().c_str(), Since(makeStart));
 
   const qel::testing::TScopedSizeArrayOptions productOptions;
   RegisterProgramEnumerators();

@@ -105,7 +105,7 @@ std::string TraceOfDom(const std::string& xml) {
 // Well-formed parts made of everything a document's XML may hold.
 class TXmlGenerator {
  public:
-  explicit TXmlGenerator(unsigned seed) : fRandom(seed) {}
+  explicit TXmlGenerator(unsigned start) : fRandom(start) {}
 
   std::string Document() {
     std::string xml = Pick({"", "\xEF\xBB\xBF"}) + Pick({"", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"}) +

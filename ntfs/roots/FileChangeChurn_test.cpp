@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(QuickRenames, FileChangeQuickRenameTest,
 // thread got there first; that is part of the churn.
 class TChurner {
  public:
-  TChurner(fs::path top, int thread, unsigned seed) : fTop(std::move(top)), fThread(thread), fRandom(seed) {}
+  TChurner(fs::path top, int thread, unsigned start) : fTop(std::move(top)), fThread(thread), fRandom(start) {}
 
   void Run(const std::atomic<bool>& stop) {
     while (!stop.load()) {
@@ -142,12 +142,12 @@ TEST(FileChangeChurnTest, AfterConcurrentChurnTheIndexHoldsWhatTheDiskHolds) {
   WriteIntoEveryFolder(live.Top(), "f0");
   live.Start();
 
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const unsigned start = std::random_device{}();
+  SCOPED_TRACE("random start " + std::to_string(start));
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
   for (int thread = 0; thread < 4; ++thread)
-    threads.emplace_back([&, thread] { TChurner(live.Top(), thread, seed + static_cast<unsigned>(thread)).Run(stop); });
+    threads.emplace_back([&, thread] { TChurner(live.Top(), thread, start + static_cast<unsigned>(thread)).Run(stop); });
   std::this_thread::sleep_for(3s);
   stop.store(true);
   for (auto& thread : threads) thread.join();
@@ -155,7 +155,7 @@ TEST(FileChangeChurnTest, AfterConcurrentChurnTheIndexHoldsWhatTheDiskHolds) {
   EXPECT_TRUE(live.SettlesWithin(kSettleLimit)) << live.Differences();
   WriteIntoEveryFolder(live.Top(), "later");
   EXPECT_TRUE(live.SettlesWithin(kSettleLimit)) << live.Differences();
-  // A lost change would have been mended by a refill, which is not what is
+  // A lost change would have been repaired by a refill, which is not what is
   // tested here.
   for (const auto& message : debugLog.Messages()) EXPECT_EQ(message.find("changes were lost"), std::string::npos);
 }
