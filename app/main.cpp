@@ -39,8 +39,8 @@
 #include "options/commandline/CommandLineStartup.h"
 #include "options/global/EncipheredProperties.h"
 #include "options/locator/ServiceLocator.h"
-#include "options/product/FileTypeGroupsProvider.h"
-#include "options/product/Options.h"
+#include "product/FileTypeGroupsProvider.h"
+#include "product/Options.h"
 #include "platform/StandardStreams.h"
 
 namespace {

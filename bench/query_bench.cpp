@@ -35,7 +35,7 @@
 #include "core/CommandLine.h"
 #include "core/Core.h"
 #include "options/global/GlobalOptionsConfig.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "platform/RegistryTesting.h"
 #include "query/Lexer.h"
 #include "query/LexerGrammar.h"

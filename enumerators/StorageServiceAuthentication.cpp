@@ -9,7 +9,7 @@
 #include "enumerators/Drives.h"
 #include "enumerators/UserLoginHelper.h"
 #include "options/global/GlobalOptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "platform/OsError.h"
 
 namespace qel {

@@ -16,7 +16,7 @@
 #include "model/UserDialogs.h"
 #include "options/commandline/EncryptedPasswordKey.h"
 #include "options/locator/ServiceLocator.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "platform/OsError.h"
 
 namespace qel {

@@ -17,7 +17,7 @@
 #include "core/CommandLine.h"
 #include "core/Core.h"
 #include "core/Exceptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "platform/RegistryTesting.h"
 #include "query/Lexer.h"
 #include "query/LexerGrammar.h"

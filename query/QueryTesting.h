@@ -18,7 +18,7 @@
 #include "filters/MultiExpression.h"
 #include "filters/NumericExpressions.h"
 #include "filters/StringExpression.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "platform/RegistryTesting.h"
 #include "query/Lexer.h"
 #include "query/ParsingInterfaces.h"

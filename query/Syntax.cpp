@@ -21,7 +21,7 @@
 #include "filters/NumericExpressions.h"
 #include "filters/RegExPattern.h"
 #include "filters/StringExpression.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "query/TermValues.h"
 
 namespace qel {

@@ -7,7 +7,7 @@
 #include "filters/FileTypeGroups.h"
 #include "model/results/AssocSizeArray.h"
 #include "options/common/CommonGlobalOptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/Exceptions.h"
 #include "core/text/Format.h"
 #include "model/results/AssocSizeArray.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 namespace {

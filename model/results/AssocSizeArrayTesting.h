@@ -13,7 +13,7 @@
 #include "core/Core.h"
 #include "model/results/AssocSizeArray.h"
 #include "options/global/GlobalOptionsConfig.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "platform/RegistryTesting.h"
 #include "tests/PathsTesting.h"
 

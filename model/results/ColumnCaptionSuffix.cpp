@@ -4,7 +4,7 @@
 #include "model/Column.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "options/global/GlobalOptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 

@@ -15,7 +15,7 @@
 #include "filters/FileTypeGroups.h"
 #include "model/ColumnsMapper.h"
 #include "options/locator/ServiceLocator.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 

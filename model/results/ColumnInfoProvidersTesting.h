@@ -16,7 +16,7 @@
 #include "options/global/GlobalOptions.h"
 #include "options/global/GlobalOptionsConfig.h"
 #include "options/locator/ServiceLocator.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "platform/RegistryTesting.h"
 #include "tests/PathsTesting.h"
 

@@ -19,7 +19,7 @@
 #include "model/results/ColumnInfoProvidersTesting.h"
 #include "tests/ConcurrentTesting.h"
 #include "options/locator/ServiceLocator.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 namespace {

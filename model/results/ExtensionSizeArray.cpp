@@ -6,7 +6,7 @@
 #include "core/Translate.h"
 #include "model/SizeData.h"
 #include "options/global/GlobalOptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 namespace {

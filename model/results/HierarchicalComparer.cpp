@@ -14,7 +14,7 @@
 #include "core/paths/URL.h"
 #include "core/text/TextCompare.h"
 #include "core/xml/GenericsHelpers.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 namespace {

@@ -15,7 +15,7 @@
 #include "model/results/ExtensionSizeArray.h"
 #include "model/results/FolderSizeArrays.h"
 #include "model/results/HierarchicalComparer.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Object.h"
-#include "options/product/DiskSpaceOptionTypes.h"
+#include "product/DiskSpaceOptionTypes.h"
 
 namespace qel {
 

@@ -14,7 +14,7 @@
 #include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
 #include "model/results/DerivedColumns.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 

@@ -26,7 +26,7 @@
 #include "model/MetaDataTesting.h"
 #include "model/results/IntermediateValueSupplier.h"
 #include "model/results/MetaDataSupplierTesting.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "platform/RegistryTesting.h"
 #include "tests/PathsTesting.h"
 

@@ -1,7 +1,7 @@
 #include "model/results/ScanRootOptions.h"
 
 #include "options/global/GlobalOptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 

@@ -15,7 +15,7 @@
 #include "model/results/RootCollection.h"
 #include "model/search/SearchContainer.h"
 #include "options/locator/ServiceLocator.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 namespace {

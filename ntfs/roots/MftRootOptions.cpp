@@ -3,7 +3,7 @@
 #include "core/CommandLine.h"
 #include "core/threading/WorkerPool.h"
 #include "options/global/GlobalOptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 

@@ -17,7 +17,7 @@
 #include "ntfs/MftItemData.h"
 #include "ntfs/roots/SharePointSearch.h"
 #include "options/global/GlobalOptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 

@@ -29,7 +29,7 @@
 #include "ntfs/search/MftFileSystemData.h"
 #include "ntfs/search/RemoteSearchWorkItems.h"
 #include "options/global/GlobalOptions.h"
-#include "options/product/DiskSpaceGlobalOptions.h"
+#include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {
 
