@@ -1,7 +1,5 @@
 #include "ntfs/roots/MftRootWorkItem.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <span>
 #include <string>
@@ -11,6 +9,7 @@
 #include "core/Exceptions.h"
 #include "core/containers/DictionaryInterfaces.h"
 #include "core/threading/Future.h"
+#include "core/threading/Processors.h"
 #include "ntfs/MftEnumerator.h"
 #include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
@@ -88,10 +87,7 @@ bool TMftRootWorkItem::Proceed() {
 
 int TMftRootWorkItem::FillThreadCount(const TFillSettings& pSettings) {
   if (pSettings.Threads > 0) return pSettings.Threads;
-  cpu_set_t usable;
-  CPU_ZERO(&usable);
-  const int processors = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-  return std::clamp(std::min(processors, MftRootMaximumThreads()), 1, kMaxFillThreads);
+  return std::clamp(std::min(GetNumberOfUsableProcessors(), MftRootMaximumThreads()), 1, kMaxFillThreads);
 }
 
 void TMftRootWorkItem::Fill() {
