@@ -9,12 +9,16 @@
 // realistic tree of --files files) is made once with libntfs-3g and kept
 // under $XDG_CACHE_HOME/tolvane-bench (or /tmp/tolvane-bench).
 //
-//   mft_bench [--files N | --image PATH] [--runs R] [--threads T] [--cold]
+//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads T[,T...]] [--cold]
 //
+// --mounted: the image is made as a user makes one: mkntfs, then the files
+// written through an ntfs-3g mount, 100 to a folder (slow for many files:
+// every file goes through FUSE). Kept in the cache folder like the other.
 // --threads: the fill's threads (default: one per usable processor; 1 is the
-// fill on one thread). --cold drops the image from the page cache
-// (posix_fadvise DONTNEED) before every run and compares the fill with
-// dd iflag=direct as well.
+// fill on one thread); a list such as 1,2,4,8 prints the fill for each, and
+// the peers' ratios are to the fill with the last count listed. --cold drops
+// the image from the page cache (posix_fadvise DONTNEED) before every run
+// and compares the fill with dd iflag=direct as well.
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -50,9 +54,22 @@ struct TOptions {
   int Files = 200000;
   std::string Image;
   int Runs = 5;
-  int Threads = 0;
+  std::vector<int> Threads{0};
   bool Cold = false;
+  bool Mounted = false;
 };
+
+// "1,2,8": the thread counts to measure, 0 for the default.
+std::vector<int> ThreadCounts(const std::string& text) {
+  std::vector<int> counts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    counts.push_back(std::max(0, std::atoi(text.substr(start, end - start).c_str())));
+    start = end + 1;
+  }
+  return counts;
+}
 
 TOptions ParseOptions(int argc, char** argv) {
   TOptions options;
@@ -61,10 +78,12 @@ TOptions ParseOptions(int argc, char** argv) {
     if (argument == "--files" && i + 1 < argc) options.Files = std::clamp(std::atoi(argv[++i]), 1, 1'000'000);
     else if (argument == "--image" && i + 1 < argc) options.Image = argv[++i];
     else if (argument == "--runs" && i + 1 < argc) options.Runs = std::max(1, std::atoi(argv[++i]));
-    else if (argument == "--threads" && i + 1 < argc) options.Threads = std::max(0, std::atoi(argv[++i]));
+    else if (argument == "--threads" && i + 1 < argc) options.Threads = ThreadCounts(argv[++i]);
     else if (argument == "--cold") options.Cold = true;
+    else if (argument == "--mounted") options.Mounted = true;
     else {
-      std::fprintf(stderr, "usage: mft_bench [--files N | --image PATH] [--runs R] [--threads T] [--cold]\n");
+      std::fprintf(stderr,
+                   "usage: mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads T[,T...]] [--cold]\n");
       std::exit(2);
     }
   }
@@ -171,12 +190,61 @@ void BuildImage(const fs::path& image, int files) {
               std::chrono::duration<double>(Clock::now() - started).count());
 }
 
-fs::path CachedImage(int files) {
-  const fs::path image = CacheFolder() / ("mft-bench-v1-" + std::to_string(files) + ".img");
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+void Run(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+// mkntfs, then folders of 100 files written through an ntfs-3g mount, the
+// folders 100 to a parent folder; sizes as in the tree above.
+void BuildMountedImage(const fs::path& image, int files) {
+  const auto started = Clock::now();
+  std::mt19937_64 random(20240602);
+  const std::uint64_t size = std::max<std::uint64_t>(1ull << 30, static_cast<std::uint64_t>(files) * 6 * 1024);
+  fs::remove(image);
+  { std::ofstream(image, std::ios::binary); }
+  fs::resize_file(image, size);
+  Run("mkntfs -q -F -f -c 4096 -L Bench " + Quoted(image) + " > /dev/null 2>&1");
+  const fs::path mountpoint = image.string() + ".mnt";
+  fs::create_directories(mountpoint);
+  Run("ntfs-3g -o big_writes " + Quoted(image) + " " + Quoted(mountpoint));
+  constexpr int kPerFolder = 100;
+  std::unordered_set<std::string> taken;
+  fs::path folder;
+  std::string content;
+  for (int i = 0; i < files; ++i) {
+    if (i % kPerFolder == 0) {
+      const int index = i / kPerFolder;
+      folder = mountpoint / (kFolderNames[static_cast<std::size_t>(index / kPerFolder) % kFolderNames.size()] + " " +
+                             std::to_string(index / kPerFolder)) /
+               (kFolderNames[static_cast<std::size_t>(index) % kFolderNames.size()] + " " + std::to_string(index));
+      fs::create_directories(folder);
+      taken.clear();
+    }
+    const std::uint64_t dataSize = random() % 100 < 88 ? random() % 600 : 1024 + random() % (16 * 1024);
+    content.assign(dataSize, 'x');
+    std::ofstream(folder / FileName(random, taken), std::ios::binary) << content;
+  }
+  Run("umount " + Quoted(mountpoint));
+  fs::remove(mountpoint);
+  std::printf("built %s through an ntfs-3g mount: %d files, %d to a folder, in %.1f s\n", image.c_str(), files,
+              kPerFolder, std::chrono::duration<double>(Clock::now() - started).count());
+}
+
+fs::path CachedImage(int files, bool mounted) {
+  const fs::path image =
+      CacheFolder() / ((mounted ? "mft-bench-mounted-v1-" : "mft-bench-v1-") + std::to_string(files) + ".img");
   const fs::path done = image.string() + ".done";
   if (!fs::exists(done)) {
     const fs::path building = image.string() + ".building";
-    BuildImage(building, files);
+    if (mounted)
+      BuildMountedImage(building, files);
+    else
+      BuildImage(building, files);
     fs::rename(building, image);
     std::ofstream(done) << "ok\n";
   }
@@ -231,7 +299,7 @@ struct TFillFigures {
   double BytesPerEntry = 0;
 };
 
-TFillFigures MeasureFill(const std::string& root, const fs::path& image, const TOptions& options) {
+TFillFigures MeasureFill(const std::string& root, const fs::path& image, const TOptions& options, int threads) {
   using namespace qel;
   TFillFigures figures;
   // The first run fills the page cache (unless cold) and measures memory.
@@ -240,7 +308,7 @@ TFillFigures MeasureFill(const std::string& root, const fs::path& image, const T
     const std::int64_t residentBefore = run == 0 ? ResidentBytes() : 0;
     const double cpuBefore = bench::ProcessCpuSeconds();
     const auto started = Clock::now();
-    const auto index = New<TBenchMftRoot>(root, options.Threads);
+    const auto index = New<TBenchMftRoot>(root, threads);
     index->Scan();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = bench::ProcessCpuSeconds() - cpuBefore;
@@ -280,8 +348,6 @@ TTiming MeasureCommand(const std::string& command, const fs::path& image, const 
   }
   return timing;
 }
-
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // The bytes of $MFT the fill reads, extent by extent, as dd reads them.
 struct TTableExtent {
@@ -330,24 +396,29 @@ void PrintRow(const char* what, const TTiming& timing, double fillWall, const st
 int main(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
   bench::PrintBenchSetting("mft_bench");
-  const fs::path image = options.Image.empty() ? CachedImage(options.Files) : fs::path(options.Image);
+  const fs::path image = options.Image.empty() ? CachedImage(options.Files, options.Mounted) : fs::path(options.Image);
   const std::string root = (CacheFolder() / ("mapped-root-" + std::to_string(::getpid()))).string();
   qel::platform::MapVolumeImage(root, image.string());
 
   std::int64_t tableBytes = 0;
   const auto extents = TableExtents(root, tableBytes);
-  const TFillFigures fill = MeasureFill(root, image, options);
-  const double fillWall = fill.Timing.Wall.Median();
+  std::vector<TFillFigures> fills;
+  for (const int threads : options.Threads) fills.push_back(MeasureFill(root, image, options, threads));
+  const double fillWall = fills.back().Timing.Wall.Median();
 
   std::printf("image     %s\n", image.c_str());
   std::printf("table     %.1f MiB read in %zu extents; %lld entries, %lld of them folders\n",
-              static_cast<double>(tableBytes) / 1048576.0, extents.size(), static_cast<long long>(fill.Entries),
-              static_cast<long long>(fill.Folders));
-  std::printf("fill      %d threads, %s page cache, median of %zu runs\n",
-              qel::TMftRootWorkItem::FillThreadCount({.Threads = options.Threads}), options.Cold ? "cold" : "warm",
-              static_cast<std::size_t>(options.Runs));
-  std::printf("memory    %.1f bytes per entry (resident set growth, names included)\n", fill.BytesPerEntry);
-  PrintRow("fill (TMftRootWorkItem)", fill.Timing, fillWall);
+              static_cast<double>(tableBytes) / 1048576.0, extents.size(), static_cast<long long>(fills.back().Entries),
+              static_cast<long long>(fills.back().Folders));
+  std::printf("fill      %s page cache, median of %zu runs; ratios to the fill on %d threads\n",
+              options.Cold ? "cold" : "warm", static_cast<std::size_t>(options.Runs),
+              qel::TMftRootWorkItem::FillThreadCount({.Threads = options.Threads.back()}));
+  for (std::size_t i = 0; i < fills.size(); ++i) {
+    const int threads = qel::TMftRootWorkItem::FillThreadCount({.Threads = options.Threads[i]});
+    const std::string what = "fill, " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+    PrintRow(what.c_str(), fills[i].Timing, fillWall);
+    std::printf("%-24s %.1f bytes per entry (resident set growth, names included)\n", "", fills[i].BytesPerEntry);
+  }
   const std::string plain = "ntfsls -R " + Quoted(image);
   PrintRow("ntfsls -R", MeasureCommand(plain, image, options), fillWall, plain);
   const std::string longForm = "ntfsls -R -l " + Quoted(image);
