@@ -3,7 +3,9 @@
 //
 //   (a) a virtual root over a generated tree of --files files (default
 //       200000) in a tenth as many folders, made once in a temporary folder
-//       and removed at the end; beside it `find DIR | wc -l`;
+//       and removed at the end; beside it `find DIR | wc -l` (names only)
+//       and `find DIR -printf '%s %T@ %p\n'` (size and date of each entry,
+//       what the fill reads too);
 //   (b) a root read from the master file table of the 200000-file image that
 //       mft_bench caches (built by running mft_bench when it is missing), or
 //       of --image PATH; beside it `ntfsls -R IMAGE`.
@@ -268,17 +270,28 @@ TPeerRun RunPeer(const std::string& command) {
 
 // --- a part: fills beside the peer ----------------------------------------------------
 
+// A plain tool run beside the fill, and the aim for the fill against it: the
+// fill's median wall time at most Factor times the tool's (0: no aim).
+struct TPeer {
+  std::string Command;
+  double Factor = 0;
+  std::string Aim;
+  bench::TFigureSeries Wall, Cpu;
+  std::string Output;
+};
+
 struct TPartFigures {
-  bench::TFigureSeries Wall, Cpu, EntriesPerSecond, BytesPerEntry, ResidentMiB, PeakMiB, PeerWall, PeerCpu;
+  bench::TFigureSeries Wall, Cpu, EntriesPerSecond, BytesPerEntry, ResidentMiB, PeakMiB;
   std::int64_t Entries = 0;
-  std::string PeerOutput;
+  std::vector<TPeer> Peers;
 };
 
 TPartFigures MeasurePart(int runs, const std::function<std::shared_ptr<TBaseMftRoot>()>& makeRoot,
-                         const std::string& peerCommand) {
+                         std::vector<TPeer> peers) {
   TPartFigures figures;
+  figures.Peers = std::move(peers);
   (void)FillOnce(makeRoot);
-  (void)RunPeer(peerCommand);
+  for (const auto& peer : figures.Peers) (void)RunPeer(peer.Command);
   for (int i = 0; i < runs; ++i) {
     const TFillRun fill = FillOnce(makeRoot);
     figures.Entries = fill.Entries;
@@ -288,10 +301,12 @@ TPartFigures MeasurePart(int runs, const std::function<std::shared_ptr<TBaseMftR
     figures.BytesPerEntry.Add(static_cast<double>(fill.ResidentGrowth) / static_cast<double>(fill.Entries));
     figures.ResidentMiB.Add(static_cast<double>(fill.ResidentGrowth) / 1048576.0);
     figures.PeakMiB.Add(static_cast<double>(fill.PeakGrowth) / 1048576.0);
-    const TPeerRun peer = RunPeer(peerCommand);
-    figures.PeerWall.Add(peer.Wall);
-    figures.PeerCpu.Add(peer.Cpu);
-    figures.PeerOutput = peer.Output;
+    for (auto& peer : figures.Peers) {
+      const TPeerRun run = RunPeer(peer.Command);
+      peer.Wall.Add(run.Wall);
+      peer.Cpu.Add(run.Cpu);
+      peer.Output = run.Output;
+    }
   }
   return figures;
 }
@@ -306,7 +321,7 @@ void PrintRow(const char* label, const bench::TFigureSeries& series, const char*
   std::printf("  %-28s %14s %14s  %s\n", label, median, best, note);
 }
 
-void PrintPart(const TPartFigures& figures, const std::string& peerCommand, bool aimNotSlowerThanPeer) {
+void PrintPart(const TPartFigures& figures) {
   std::printf("  %-28s %14s %14s\n", "", "median", "best");
   PrintRow("fill wall", figures.Wall, "%.3f s");
   PrintRow("fill CPU (process)", figures.Cpu, "%.3f s");
@@ -315,16 +330,18 @@ void PrintPart(const TPartFigures& figures, const std::string& peerCommand, bool
   PrintRow("bytes per entry", figures.BytesPerEntry, "%.1f",
            figures.BytesPerEntry.Median() < kAimBytesPerEntry ? "aim under 100: met" : "aim under 100: MISSED");
   PrintRow("peak resident growth", figures.PeakMiB, "%.1f MiB");
-  std::printf("  peer: %s\n", peerCommand.c_str());
-  PrintRow("peer wall", figures.PeerWall, "%.3f s");
-  PrintRow("peer CPU (children)", figures.PeerCpu, "%.3f s");
-  std::printf("  %-28s %13.2fx %13.2fx  %s\n", "fill / peer, wall", figures.Wall.Median() / figures.PeerWall.Median(),
-              figures.Wall.Min() / figures.PeerWall.Min(),
-              !aimNotSlowerThanPeer                                   ? ""
-              : figures.Wall.Median() <= figures.PeerWall.Median() ? "aim not slower than find: met"
-                                                                    : "aim not slower than find: MISSED");
-  std::printf("  %-28s %13.2fx %13.2fx\n", "fill / peer, CPU", figures.Cpu.Median() / figures.PeerCpu.Median(),
-              figures.Cpu.Min() / figures.PeerCpu.Min());
+  for (const auto& peer : figures.Peers) {
+    std::printf("  peer: %s\n", peer.Command.c_str());
+    PrintRow("peer wall", peer.Wall, "%.3f s");
+    PrintRow("peer CPU (children)", peer.Cpu, "%.3f s");
+    const double ratio = figures.Wall.Median() / peer.Wall.Median();
+    const std::string aim = peer.Factor <= 0 ? std::string()
+                                             : "aim " + peer.Aim + (ratio <= peer.Factor ? ": met" : ": MISSED");
+    std::printf("  %-28s %13.2fx %13.2fx  %s\n", "fill / peer, wall", ratio, figures.Wall.Min() / peer.Wall.Min(),
+                aim.c_str());
+    std::printf("  %-28s %13.2fx %13.2fx\n", "fill / peer, CPU", figures.Cpu.Median() / peer.Cpu.Median(),
+                figures.Cpu.Min() / peer.Cpu.Min());
+  }
 }
 
 void BenchVirtualRoot(const TFillBenchOptions& options, const fs::path& scratch) {
@@ -334,14 +351,22 @@ void BenchVirtualRoot(const TFillBenchOptions& options, const fs::path& scratch)
   std::printf("\n(a) virtual root over %s: %d files in %d folders, made in %.1f s; %d runs\n", tree.c_str(),
               options.Files, std::max(1, options.Files / 10),
               std::chrono::duration<double>(Clock::now() - started).count(), options.Runs);
-  const std::string peer = "find " + ShellQuoted(tree.string()) + " | wc -l";
-  const auto figures = MeasurePart(options.Runs, [&] { return New<TVirtualMftRoot>(tree.string()); }, peer);
+  std::vector<TPeer> peers(2);
+  peers[0].Command = "find " + ShellQuoted(tree.string()) + " | wc -l";
+  peers[0].Factor = 1;
+  peers[0].Aim = "not slower than find";
+  peers[1].Command = "find " + ShellQuoted(tree.string()) + " -printf '%s %T@ %p\\n' | wc -l";
+  peers[1].Factor = 1.0 / 3.0;
+  peers[1].Aim = "at most a third of find -printf";
+  const auto figures =
+      MeasurePart(options.Runs, [&] { return New<TVirtualMftRoot>(tree.string()); }, std::move(peers));
   // find also lists the top folder itself.
-  const std::int64_t found = std::atoll(figures.PeerOutput.c_str()) - 1;
+  const std::int64_t found = std::atoll(figures.Peers[0].Output.c_str()) - 1;
+  const std::int64_t printed = std::atoll(figures.Peers[1].Output.c_str()) - 1;
   std::printf("  entries %lld (generated %lld, find lists %lld)%s\n", static_cast<long long>(figures.Entries),
               static_cast<long long>(expected), static_cast<long long>(found),
-              figures.Entries == found ? "" : "  MISMATCH");
-  PrintPart(figures, peer, true);
+              figures.Entries == found && printed == found ? "" : "  MISMATCH");
+  PrintPart(figures);
 }
 
 void BenchMftRoot(const TFillBenchOptions& options, const fs::path& scratch) {
@@ -349,11 +374,12 @@ void BenchMftRoot(const TFillBenchOptions& options, const fs::path& scratch) {
   const std::string root = (scratch / "volume").string();
   platform::MapVolumeImage(root, image.string());
   std::printf("\n(b) MFT root over %s (mapped to %s); %d runs\n", image.c_str(), root.c_str(), options.Runs);
-  const std::string peer = "ntfsls -R " + ShellQuoted(image.string()) + " > /dev/null";
+  std::vector<TPeer> peers(1);
+  peers[0].Command = "ntfsls -R " + ShellQuoted(image.string()) + " > /dev/null";
   const auto figures =
-      MeasurePart(options.Runs, [&] { return New<TFileChangeMftRoot>(root, true, nullptr, true); }, peer);
+      MeasurePart(options.Runs, [&] { return New<TFileChangeMftRoot>(root, true, nullptr, true); }, std::move(peers));
   std::printf("  entries %lld\n", static_cast<long long>(figures.Entries));
-  PrintPart(figures, peer, false);
+  PrintPart(figures);
   TMftVolumeInformationCache::RemoveMftVolumeInformation(root);
   platform::UnmapVolumeImage(root);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/Exceptions.h"
 #include "enumerators/FileSystemEnumeratorTesting.h"
@@ -315,6 +317,54 @@ TEST(VirtualMftRootThreadsTest, FoldersAreListedOnAllThreadsOfThePool) {
   ASSERT_TRUE(testing::WaitForFillEnd(*root));
   EXPECT_TRUE(root->Reached());
   EXPECT_EQ(root->GetTotalObjectsFound(), 2 * TConcurrencyProbeRoot::Wanted);
+}
+
+// Every entry of a wide tree read from the disk with its size, whatever
+// the threads of the pool did to each other on the way.
+std::map<std::string, testing::TListed> WalkTreeOnDisk(const fs::path& top) {
+  std::map<std::string, testing::TListed> walked;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    const bool folder = entry.is_directory();
+    walked[fs::relative(entry.path(), top).string()] = {0, folder ? 0 : entry.file_size(), folder};
+  }
+  return walked;
+}
+
+// 2,000 folders on eight threads: each entry is in the index once, under
+// its own folder, with its size, and has a record number of its own.
+TEST(VirtualMftRootThreadsTest, AWideTreeOnEightThreadsListsEveryEntryOnce) {
+  const testing::TScopedSizeArrayOptions options;
+  const testing::TScopedFileSystemEnumerators enumerators;
+  const tolvane::testing::TTemporaryFolder folder;
+  options.Options().SetMaximumThreads(8);
+  for (int outer = 0; outer < 40; ++outer) {
+    const fs::path branch = folder.Path() / ("branch " + std::to_string(outer));
+    for (int inner = 0; inner < 49; ++inner) {
+      const fs::path leaf = branch / ("leaf-" + std::to_string(inner));
+      fs::create_directories(leaf);
+      for (int file = 0; file < (outer + inner) % 4; ++file)
+        WriteTreeFile(leaf / ("f" + std::to_string(file) + ".bin"), static_cast<std::size_t>(outer * 7 + inner + file));
+    }
+    WriteTreeFile(branch / "summary.txt", static_cast<std::size_t>(outer));
+  }
+  const auto walked = WalkTreeOnDisk(folder.Path());
+  ASSERT_EQ(std::count_if(walked.begin(), walked.end(), [](const auto& each) { return each.second.IsFolder; }), 2000);
+
+  const auto root = New<TVirtualMftRoot>(folder.Path().string());
+  root->Scan();
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  ASSERT_TRUE(HasState(root->GetState(), rsScanned));
+  EXPECT_TRUE(root->GetErrors().empty());
+
+  auto listed = testing::ListIndex(*root->GetFolders(), *root->GetFiles());
+  std::set<std::int64_t> records;
+  for (auto& [path, entry] : listed) records.insert(std::exchange(entry.Record, 0));
+  EXPECT_EQ(listed, walked);
+  // A path listed twice would collapse in the map: the counts tell it.
+  const auto total = static_cast<std::int64_t>(root->GetFiles()->GetFileCount()) + root->GetFolders()->GetCount();
+  EXPECT_EQ(total, static_cast<std::int64_t>(walked.size()));
+  EXPECT_EQ(root->GetTotalObjectsFound(), static_cast<int>(walked.size()));
+  EXPECT_EQ(records.size(), walked.size());
 }
 
 // An ordinary account cannot read a folder without permissions; the
