@@ -26,21 +26,6 @@ using testing::BuildRawZip;
 using testing::StoredRawZipEntry;
 using testing::TRawZipEntry;
 
-// Raw deflate data, as a ZIP entry holds them.
-std::string DeflateForTest(const std::string& content) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::string data(deflateBound(&stream, content.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-  stream.avail_in = static_cast<uInt>(content.size());
-  stream.next_out = reinterpret_cast<Bytef*>(data.data());
-  stream.avail_out = static_cast<uInt>(data.size());
-  deflate(&stream, Z_FINISH);
-  data.resize(stream.total_out);
-  deflateEnd(&stream);
-  return data;
-}
-
 using TParts = std::vector<std::pair<std::string, std::string>>;
 using TReaderFactory = std::function<std::unique_ptr<IContentReader>(const std::string&)>;
 
@@ -294,7 +279,7 @@ std::string WriteParagraphDocument(const qel::testing::TTemporaryFolder& folder,
   TRawZipEntry entry;
   entry.Name = "word/document.xml";
   entry.Method = zipformat::kMethodDeflated;
-  entry.Data = DeflateForTest(xml);
+  entry.Data = testing::ZipTestDeflate(xml);
   entry.Size = declaredSize != 0 ? declaredSize : xml.size();
   entry.Crc = testing::ZipTestCrc(xml);
   return folder.WriteFile(name, BuildRawZip({entry}));

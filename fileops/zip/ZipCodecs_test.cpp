@@ -18,21 +18,6 @@ using testing::LzmaRawZipEntry;
 using testing::TRawZipEntry;
 using testing::ZipTestCrc;
 
-// Raw deflate data, as a ZIP entry holds it.
-std::string DeflateForZip(const std::string& content) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::string data(deflateBound(&stream, content.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-  stream.avail_in = static_cast<uInt>(content.size());
-  stream.next_out = reinterpret_cast<Bytef*>(data.data());
-  stream.avail_out = static_cast<uInt>(data.size());
-  deflate(&stream, Z_FINISH);
-  data.resize(stream.total_out);
-  deflateEnd(&stream);
-  return data;
-}
-
 std::string Bzip2ForZip(const std::string& content) {
   std::string data(content.size() / 100 + content.size() + 600, '\0');
   auto size = static_cast<unsigned>(data.size());
@@ -55,7 +40,7 @@ TEST(ZipCodecs, DataBeyondTheDeclaredSizeStopAtTheDeclaredSize) {
   TRawZipEntry deflated;
   deflated.Name = "deflated.txt";
   deflated.Method = zipformat::kMethodDeflated;
-  deflated.Data = DeflateForZip(content);
+  deflated.Data = testing::ZipTestDeflate(content);
   TRawZipEntry bzip2;
   bzip2.Name = "bzip2.txt";
   bzip2.Method = zipformat::kMethodBzip2;

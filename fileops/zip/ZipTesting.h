@@ -81,6 +81,21 @@ struct TRawZipEntry {
   std::uint32_t CompressedSizeField = 0;  // written instead of Data's size when not 0
 };
 
+// Raw deflate data, as a ZIP entry holds it.
+inline std::string ZipTestDeflate(const std::string& content) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string data(deflateBound(&stream, content.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+  stream.avail_in = static_cast<uInt>(content.size());
+  stream.next_out = reinterpret_cast<Bytef*>(data.data());
+  stream.avail_out = static_cast<uInt>(data.size());
+  deflate(&stream, Z_FINISH);
+  data.resize(stream.total_out);
+  deflateEnd(&stream);
+  return data;
+}
+
 inline TRawZipEntry StoredRawZipEntry(std::string name, std::string content) {
   TRawZipEntry entry;
   entry.Name = std::move(name);
