@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/FirstHitObserver.h"
 #include "bench/DiskBenchTree.h"
 #include "bench/PeerProgram.h"
 #include "core/containers/ConcurrentList.h"
@@ -234,31 +235,7 @@ std::vector<TProgramQuery> ProgramQueries(const std::string& tree) {
   };
 }
 
-// Notes the moment of the first hit.
-class TFirstHit : public TInterfacedObject, public virtual IObserver<PHierarchicalObject> {
- public:
-  void Update(const PHierarchicalObject&, TElementOperation operation) override {
-    if (operation == TElementOperation::tvoAdd) Note();
-  }
-  void UpdateRange(std::span<const PHierarchicalObject> values, TElementOperation operation) override {
-    if (operation == TElementOperation::tvoAdd && !values.empty()) Note();
-  }
-  void Reset() { fSeen.store(false); }
-  [[nodiscard]] bool Seen() const { return fSeen.load(); }
-  [[nodiscard]] double SecondsSince(Clock::time_point start) const {
-    return std::chrono::duration<double>(Clock::time_point(Clock::duration(fAt.load())) - start).count();
-  }
-
- private:
-  void Note() {
-    if (fSeen.load(std::memory_order_relaxed)) return;
-    bool expected = false;
-    if (fSeen.compare_exchange_strong(expected, true)) fAt.store(Clock::now().time_since_epoch().count());
-  }
-
-  std::atomic<bool> fSeen{false};
-  std::atomic<Clock::rep> fAt{0};
-};
+using ::bench::TFirstHit;
 
 struct TEngineRun {
   double FirstHit = -1;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/FirstHitObserver.h"
 #include "bench/PeerProgram.h"
 #include "columns/ViewTypes.h"
 #include "core/containers/ConcurrentList.h"
@@ -207,34 +208,7 @@ std::vector<TBenchQuery> BenchQueries() {
   };
 }
 
-// Notes the moment of the first hit.
-class TFirstHit : public TInterfacedObject, public virtual IObserver<PHierarchicalObject> {
- public:
-  void Update(const PHierarchicalObject&, TElementOperation operation) override {
-    if (operation == TElementOperation::tvoAdd) Note();
-  }
-  // A batch is noted once; the list sends its hits in batches.
-  void UpdateRange(std::span<const PHierarchicalObject> values, TElementOperation operation) override {
-    if (operation == TElementOperation::tvoAdd && !values.empty()) Note();
-  }
-  void Reset() { fSeen.store(false); }
-  [[nodiscard]] bool Seen() const { return fSeen.load(); }
-  [[nodiscard]] double SecondsSince(Clock::time_point start) const {
-    return std::chrono::duration<double>(Clock::time_point(Clock::duration(fAt.load())) - start).count();
-  }
-
- private:
-  void Note() {
-    // A plain read first: once the first hit is noted, the threads that add
-    // hits read the flag without writing its cache line.
-    if (fSeen.load(std::memory_order_relaxed)) return;
-    bool expected = false;
-    if (fSeen.compare_exchange_strong(expected, true)) fAt.store(Clock::now().time_since_epoch().count());
-  }
-
-  std::atomic<bool> fSeen{false};
-  std::atomic<Clock::rep> fAt{0};
-};
+using ::bench::TFirstHit;
 
 struct TEngineRun {
   double FirstHit = -1;
