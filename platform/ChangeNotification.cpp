@@ -90,7 +90,12 @@ bool TChangeWatch::WatchTree(const std::string& top, std::vector<TChangeRecord>*
     folders.pop_back();
     TDirectoryHandle handle;
     // A folder that vanished or cannot be listed has nothing to watch below.
-    if (handle.Open(folder, false) != 0) continue;
+    // Renamed since its watch was set, it is listed when the rename is read.
+    if (const std::uint32_t error = handle.Open(folder, false); error != 0) {
+      if (records != nullptr && (error == winerror::ERROR_FILE_NOT_FOUND || error == winerror::ERROR_PATH_NOT_FOUND))
+        fUnlisted.insert(folder);
+      continue;
+    }
     TDirectoryReader reader(handle.Get());
     TDirectoryEntry entry;
     while (reader.Next(entry) == 0) {
@@ -217,7 +222,10 @@ void TChangeWatch::HandleEvent(int descriptor, std::uint32_t mask, std::uint32_t
   else if ((mask & IN_CREATE) != 0)
     Appeared(path, isFolder, IN_CREATE, records);
   else if ((mask & IN_DELETE) != 0) {
-    if (isFolder) (void)TakeUnwatched(path);
+    if (isFolder) {
+      (void)TakeAtOrBelow(fUnwatched, path);
+      (void)TakeAtOrBelow(fUnlisted, path);
+    }
     if (fMasks.Reports(IN_DELETE, isFolder)) Emit(records, {TChangeKind::Removed, path, {}, isFolder});
   } else if (fMasks.Reports(mask & kModifiedEvents, isFolder))
     Emit(records, {TChangeKind::Modified, path, {}, isFolder});
@@ -241,8 +249,11 @@ void TChangeWatch::HandleMovedTo(const std::string& path, bool folder, std::uint
 void TChangeWatch::FollowRenamedFolder(const std::string& oldPath, const std::string& newPath, bool oldWatched,
                                        std::vector<TChangeRecord>& records) {
   std::vector<std::string> unwatched;
-  for (const auto& folder : TakeUnwatched(oldPath))
+  for (const auto& folder : TakeAtOrBelow(fUnwatched, oldPath))
     if (folder != oldPath) unwatched.push_back(newPath + folder.substr(oldPath.size()));
+  std::vector<std::string> unlisted;
+  for (const auto& folder : TakeAtOrBelow(fUnlisted, oldPath))
+    unlisted.push_back(newPath + folder.substr(oldPath.size()));
   const int descriptor = fAdder(fHandle, newPath, fMasks.Watch | kSubFolderWatchFlags);
   if (descriptor < 0) {
     if (-descriptor == ENOSPC) {
@@ -270,18 +281,20 @@ void TChangeWatch::FollowRenamedFolder(const std::string& oldPath, const std::st
   }
   for (const auto& folder : unwatched)
     if (fState == TChangeWatchState::Watching) WatchFolder(folder, records);
+  for (const auto& folder : unlisted)
+    if (fState == TChangeWatchState::Watching && !WatchTree(folder, &records, nullptr)) return;
 }
 
-std::vector<std::string> TChangeWatch::TakeUnwatched(const std::string& path) {
+std::vector<std::string> TChangeWatch::TakeAtOrBelow(std::set<std::string>& remembered, const std::string& path) {
   std::vector<std::string> taken;
-  if (const auto self = fUnwatched.find(path); self != fUnwatched.end()) {
+  if (const auto self = remembered.find(path); self != remembered.end()) {
     taken.push_back(*self);
-    fUnwatched.erase(self);
+    remembered.erase(self);
   }
   const std::string below = JoinWatchedPath(path, "");
-  for (auto it = fUnwatched.lower_bound(below); it != fUnwatched.end() && it->starts_with(below);) {
+  for (auto it = remembered.lower_bound(below); it != remembered.end() && it->starts_with(below);) {
     taken.push_back(*it);
-    it = fUnwatched.erase(it);
+    it = remembered.erase(it);
   }
   return taken;
 }
@@ -313,7 +326,8 @@ void TChangeWatch::FlushPendingMove(std::vector<TChangeRecord>& records) {
   fPendingMove.reset();
   if (moved.Folder) {
     for (const int descriptor : fFolders.TakeSubtree(moved.Path)) ::inotify_rm_watch(fHandle, descriptor);
-    (void)TakeUnwatched(moved.Path);
+    (void)TakeAtOrBelow(fUnwatched, moved.Path);
+    (void)TakeAtOrBelow(fUnlisted, moved.Path);
   }
   if (fMasks.Reports(IN_MOVED_FROM, moved.Folder))
     Emit(records, {TChangeKind::Removed, std::move(moved.Path), {}, moved.Folder});
@@ -323,6 +337,7 @@ void TChangeWatch::Resynchronize() {
   if (!fRecursive) return;
   // The walk finds every folder under the name it has now.
   fUnwatched.clear();
+  fUnlisted.clear();
   std::unordered_set<int> seen{fRootWatch};
   if (!WatchTree(fFolder, nullptr, &seen)) return;
   for (const int descriptor : fFolders.KeepOnly(seen)) ::inotify_rm_watch(fHandle, descriptor);
@@ -346,6 +361,7 @@ void TChangeWatch::Close() noexcept {
   fRootWatch = -1;
   fFolders.Clear();
   fUnwatched.clear();
+  fUnlisted.clear();
   fPendingMove.reset();
   if (fState == TChangeWatchState::Watching) fState = TChangeWatchState::Ended;
 }

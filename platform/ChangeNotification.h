@@ -132,7 +132,8 @@ class TChangeWatch {
   void FollowRenamedFolder(const std::string& oldPath, const std::string& newPath, bool oldWatched,
                            std::vector<TChangeRecord>& records);
   // The remembered folders at or below the path; taken out of the list.
-  [[nodiscard]] std::vector<std::string> TakeUnwatched(const std::string& path);
+  [[nodiscard]] static std::vector<std::string> TakeAtOrBelow(std::set<std::string>& remembered,
+                                                              const std::string& path);
   // Ends the watch when the watched folder's path no longer names the folder
   // the watch was set on; looked at now and then while nothing is read (the
   // watched folder's own move, deletion or unmount is told by its watch).
@@ -162,6 +163,10 @@ class TChangeWatch {
   // Folders reported as added whose watch could not be set because the name
   // was gone already (renamed before their creation was read), by that name.
   std::set<std::string> fUnwatched;
+  // Folders whose watch was set but whose listing found the name gone
+  // (renamed right after the watch): what they held before the watch is
+  // listed when their rename is read.
+  std::set<std::string> fUnlisted;
   std::optional<TPendingMove> fPendingMove;
   std::uint64_t fWakeUps = 0;
   std::size_t fBufferBytes = 64 * 1024;

@@ -453,6 +453,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const ::testing::TestParamInfo<TGoneCase>& info) { return std::string(info.param.Name); });
 
+// A folder renamed between its watch and its listing: the watch follows it,
+// so the rename says nothing new, and what it held before the watch must
+// still be reported, under the new name. The adder renames "d" to "e" right
+// after the kernel set d's watch.
+TEST(ChangeWatchRenamedBeforeListed, WhatTheFolderHeldIsReportedUnderItsNewName) {
+  testing::TTemporaryFolder tree;
+  auto renamed = std::make_shared<bool>(false);
+  const fs::path top = tree.Path();
+  TChangeWatch watch(top, kNames, true, [renamed, top](int handle, const std::string& path, std::uint32_t mask) {
+    const int descriptor = AddInotifyWatch(handle, path, mask);
+    if (!*renamed && fs::path(path) == top / "d") {
+      *renamed = true;
+      fs::rename(top / "d", top / "e");
+    }
+    return descriptor;
+  });
+  ASSERT_EQ(watch.Start(), TChangeWatchState::Watching);
+  TAppliedTree applied(top);
+  fs::create_directories(top / "d/s");
+  WriteFiles(top / "d", 3);
+  WriteFiles(top / "d/s", 2);
+  applied.Apply(CollectUntilQuiet(watch));
+  ASSERT_TRUE(*renamed);
+  EXPECT_EQ(applied.Paths(), DiskTree(top)) << "after the rename";
+  WriteTextFile(top / "e/s/later");
+  applied.Apply(CollectUntilQuiet(watch));
+  EXPECT_EQ(applied.Paths(), DiskTree(top)) << "after a file was written below it";
+}
+
 // An adder that lets the kernel set only so many watches, then answers as
 // the kernel does at max_user_watches.
 TWatchAdder AdderWithLimit(int watches) {
