@@ -83,20 +83,25 @@ inline TListing ListWithEnumerator(IHierarchicalEnumerator& enumerator) {
   return listing;
 }
 
+// What a find(1) command prints; a failure to run it fails the test.
+inline std::string RunFindForListing(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr) << command;
+  if (pipe == nullptr) return {};
+  std::string output;
+  std::array<char, 65536> buffer{};
+  while (const std::size_t read = ::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), read);
+  EXPECT_EQ(::pclose(pipe), 0) << command;
+  return output;
+}
+
 // What find(1) shows of one folder level. Folders, links to folders among
 // them, carry neither size nor allocation in a listing, as the enumerators
 // report them.
 inline TListing ListWithFind(const std::string& folder) {
   TListing listing;
   const std::string command = "find '" + folder + "' -mindepth 1 -maxdepth 1 -printf '%f\\t%y\\t%s\\t%b\\t%T@\\t%Y\\n'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr) << command;
-  if (pipe == nullptr) return listing;
-  std::string output;
-  std::array<char, 65536> buffer{};
-  while (const std::size_t read = ::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), read);
-  EXPECT_EQ(::pclose(pipe), 0) << command;
-  std::istringstream lines(output);
+  std::istringstream lines(RunFindForListing(command));
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);

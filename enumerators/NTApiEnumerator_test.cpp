@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "enumerators/FileSystemEnumeratorTesting.h"
 #include "platform/DeepFolderTesting.h"
 #include "core/files/FileAttributes.h"
 #include "tests/PathsTesting.h"
@@ -53,14 +54,7 @@ void ListNTApiTree(IHierarchicalEnumerator& enumerator, const std::string& prefi
 TNTApiTreeListing ListNTApiTreeWithFind(const std::string& folder) {
   TNTApiTreeListing listing;
   const std::string command = "find '" + folder + "' -mindepth 1 -printf '%y\\t%s\\t%P\\n'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr) << command;
-  if (pipe == nullptr) return listing;
-  std::string output;
-  std::array<char, 65536> buffer{};
-  while (const std::size_t read = ::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), read);
-  EXPECT_EQ(::pclose(pipe), 0) << command;
-  std::istringstream lines(output);
+  std::istringstream lines(testing::RunFindForListing(command));
   std::string type;
   std::string size;
   std::string path;
