@@ -35,8 +35,8 @@ TEST(ThreadNameTest, NamesAreKeptUpToTheSystemLimitAndCutOnCharacterBoundaries) 
   for (const auto& [given, kept] : cases) {
     EXPECT_EQ(TruncatedThreadName(given), kept) << given;
     std::string seen;
-    OnFreshThread([&] {
-      SetCurrentThreadName(given);
+    OnFreshThread([&, name = given] {
+      SetCurrentThreadName(name);
       seen = CurrentThreadName();
     });
     EXPECT_EQ(seen, kept) << given;

@@ -426,7 +426,7 @@ TEST_F(DiskSpaceGlobalOptionsTest, DarkModeColoursFollowTheStyleAndForAutoTheDes
                         {TUIStyle::Light, true, false},     {TUIStyle::Dark, false, true},
                         {TUIStyle::DarkDirectoryTree, false, true}};
   for (const auto& [style, desktopDark, dark] : cases) {
-    SetDarkColorSchemeQuery([desktopDark] { return desktopDark; });
+    SetDarkColorSchemeQuery([answer = desktopDark] { return answer; });
     options->SetUIStyle(style);
     EXPECT_EQ(options->IsDarkMode(), dark) << static_cast<int>(style) << desktopDark;
     EXPECT_EQ(options->GetGroupBackgroundColor(), dark ? ColorFromRGB(76, 93, 105) : ColorFromRGB(171, 194, 209));

@@ -62,7 +62,9 @@ TEST(ExcludePatternListTest, CloneMakesActiveCopiesOfEveryPattern) {
     EXPECT_NE(copies[i], originals[i]);
     EXPECT_TRUE(copies[i]->GetActive());
     EXPECT_TRUE(copies[i]->Equals(originals[i].get(), false));
-    EXPECT_EQ(typeid(*copies[i]), typeid(*originals[i]));
+    const auto& copy = *copies[i];
+    const auto& original = *originals[i];
+    EXPECT_EQ(typeid(copy), typeid(original));
   }
   EXPECT_FALSE(originals[0]->GetActive());
   EXPECT_EQ(copies[1]->GetPatternType(), qel::TPatternType::ptyInclude);
