@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "columns/ViewTypes.h"
@@ -22,12 +24,27 @@
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/search/LiveSearchResults.h"
 #include "ntfs/search/SearchWorkItems.h"
+#include "options/common/CommonGlobalOptions.h"
 
 namespace qel {
 
 namespace {
 
 constexpr int kMftSearchMaxCpuUsage = 50;
+
+// Idle search threads stay: the next search starts on warm threads.
+constexpr std::uint32_t kMftSearchThreadsNeverIdleOut = std::numeric_limits<std::uint32_t>::max();
+
+// Threads a search may run at once: twice the processors, and no more than
+// the options' MaximumThreads when the options give a positive number.
+int MftSearchThreadLimit() {
+  int limit = 2 * GetNumberOfProcessors();
+  if (const auto* options = TQELCommonGlobalOptions::Instance()) {
+    const int maximum = options->GetMaximumThreads();
+    if (maximum > 0) limit = std::min(limit, maximum);
+  }
+  return std::max(limit, 1);
+}
 
 void MftSearchLog(const std::string& pLine) { TCommonMessageManager::WriteDebug(pLine); }
 
@@ -60,6 +77,16 @@ TMftSearch::TMftSearch(std::shared_ptr<IScanRoots> pRegistry)
     : fRegistry(std::move(pRegistry)), fSearchProgress(New<TSearchProgress>()) {
   SetCancellationToken(TCustomCancellationToken::Construct<TCustomCancellationToken>());
   fSearchOptions.Store(New<TMftSearchOptions>());
+}
+
+TMftSearch::~TMftSearch() {
+  std::shared_ptr<TWorkerThreadPool> pool;
+  {
+    const std::lock_guard lock(fPoolLock);
+    pool = std::move(fPool);
+  }
+  // The pool's last release ends its threads.
+  if (pool) pool->SetOnAllWorkItemsDone(nullptr);
 }
 
 std::shared_ptr<IMftSearch> TMftSearch::Instance() {
@@ -284,6 +311,9 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
 
   fTickCountBefore.store(TSystem::TickCount());
   const auto self = std::dynamic_pointer_cast<IMftSearch>(shared_from_this());
+  // A changed option reaches this search; the work items read the limit
+  // that is kept, not the options.
+  fThreadLimit.store(MftSearchThreadLimit());
   const auto pool = GetThreadPool();
   for (const auto& root : roots) {
     auto item = TBaseSearchWorkItem::CreateForSearch(self, root);
@@ -291,6 +321,18 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
     fSearchProgress->AddRoot(root, pSearchOptions->GetFilterFlags());
     pool->AddWorkItem(std::move(item), TPriority::Normal);
   }
+  OpenRun(GetCancellationToken());
+}
+
+void TMftSearch::OpenRun(std::shared_ptr<ICancellationToken> pToken) {
+  {
+    // A run this one replaces was cancelled and ends without its line, as
+    // its notice may never come alone.
+    const std::lock_guard lock(fRunLock);
+    fOpenRun = std::move(pToken);
+  }
+  // Items done before the run was open gave their notice too early.
+  ThreadsDone();
 }
 
 void TMftSearch::RestartSearch() {
@@ -336,6 +378,18 @@ void TMftSearch::Terminate() {
   if (const auto token = GetCancellationToken()) token->Cancel();
 }
 
+void TMftSearch::Dispose() {
+  TBaseSearch::Dispose();
+  std::shared_ptr<TWorkerThreadPool> pool;
+  {
+    const std::lock_guard lock(fPoolLock);
+    pool = std::move(fPool);
+  }
+  if (!pool) return;
+  pool->SetOnAllWorkItemsDone(nullptr);
+  pool->TerminateAllThreads(true);
+}
+
 void TMftSearch::ClearResultList() {
   const TNotifyEvent before = GetOnBeforeClearResultList();
   if (before) before(this);
@@ -345,13 +399,23 @@ void TMftSearch::ClearResultList() {
 }
 
 void TMftSearch::ThreadsDone() {
+  std::shared_ptr<ICancellationToken> token;
+  {
+    // Under the lock, so that one notice ends a run once, and only when none
+    // of its items (nor those of a cancelled run before it) is left.
+    const std::lock_guard lock(fRunLock);
+    if (!fOpenRun) return;
+    {
+      const std::lock_guard poolLock(fPoolLock);
+      if (fPool && fPool->WorkItemsCount() > 0) return;
+    }
+    token = std::move(fOpenRun);
+    fOpenRun.reset();
+  }
   const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TSystem::TickCount()) -
                                                  static_cast<std::uint32_t>(fTickCountBefore.load()));
-  const std::string duration = Format("%d ms", {elapsed});
-  const auto token = GetCancellationToken();
-  if (token && token->IsCancellationRequested()) {
-    TCommonMessageManager::WriteDebug("<SEARCH CANCELED: Duration: " + duration + ". Search term: \"" +
-                                      SearchTermText() + "\">");
+  if (token->IsCancellationRequested()) {
+    WriteRunEnd(true, elapsed);
     return;
   }
   SetState(TSearchState::ssFinished);
@@ -361,9 +425,13 @@ void TMftSearch::ThreadsDone() {
     live = fLiveResults;
   }
   for (const auto& item : live) item->Activate();
-  if (elapsed >= 0)
-    TCommonMessageManager::WriteDebug("<SEARCH FINISHED: Duration: " + duration + ". Search term: \"" +
-                                      SearchTermText() + "\">");
+  if (elapsed >= 0) WriteRunEnd(false, elapsed);
+}
+
+void TMftSearch::WriteRunEnd(bool pCancelled, std::int32_t pElapsed) const {
+  TCommonMessageManager::WriteDebug(std::string(pCancelled ? "<SEARCH CANCELED" : "<SEARCH FINISHED") +
+                                    ": Duration: " + Format("%d ms", {pElapsed}) + ". Search term: \"" +
+                                    SearchTermText() + "\">");
 }
 
 void TMftSearch::Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElementOperation pOperation) {
@@ -392,11 +460,25 @@ void TMftSearch::Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElemen
 // --- pool, expressions, progress, events ---
 
 std::shared_ptr<TWorkerThreadPool> TMftSearch::GetThreadPool() {
-  auto pool = TBaseSearch::GetThreadPool();
-  const int processors = GetNumberOfProcessors();
+  std::shared_ptr<TWorkerThreadPool> pool;
+  {
+    const std::lock_guard lock(fPoolLock);
+    if (!fPool) {
+      fPool = NewThreadPool<TWorkerThreadPoolRefCounted>();
+      fPool->SetMaxIdleTime(kMftSearchThreadsNeverIdleOut);
+      fPool->SetOnAllWorkItemsDone([weak = weak_from_this()](bool) {
+        if (const auto search = weak.lock()) search->ThreadsDone();
+      });
+      if (fThreadLimit.load() < 1) fThreadLimit.store(MftSearchThreadLimit());
+    }
+    pool = fPool;
+  }
+  const int limit = fThreadLimit.load();
   pool->SetMaxCpuUsage(kMftSearchMaxCpuUsage);
-  pool->SetMaxRunningThreads(2 * processors);
-  if (pool->MinWorkerThreads() < processors) pool->SetMinWorkerThreads(processors);
+  pool->SetThreadCeiling(limit);
+  pool->SetMaxRunningThreads(limit);
+  if (pool->MinWorkerThreads() < std::min(GetNumberOfProcessors(), limit))
+    pool->SetMinWorkerThreads(std::min(GetNumberOfProcessors(), limit));
   return pool;
 }
 
