@@ -85,8 +85,8 @@ TMftSearch::~TMftSearch() {
     const std::lock_guard lock(fPoolLock);
     pool = std::move(fPool);
   }
-  // The pool's last release ends its threads.
-  if (pool) pool->SetOnAllWorkItemsDone(nullptr);
+  // The pool's last release ends its threads; the items it drops leave
+  // their run, which no longer reaches this engine.
 }
 
 std::shared_ptr<IMftSearch> TMftSearch::Instance() {
@@ -297,6 +297,7 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
   SetState(TSearchState::ssSearching);
   if (GetState() != TSearchState::ssSearching) {
     MftSearchLog("State is not ssSearching");
+    if (GetState() == TSearchState::ssInitializing) WaitForIndex();
     return;
   }
   Start({});
@@ -315,24 +316,58 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
   // that is kept, not the options.
   fThreadLimit.store(MftSearchThreadLimit());
   const auto pool = GetThreadPool();
+  // The starter's share keeps the run open until every root's item is
+  // queued, however fast the items end.
+  auto starter = OpenRun();
   for (const auto& root : roots) {
     auto item = TBaseSearchWorkItem::CreateForSearch(self, root);
     fSearchProgress->IncMarquee();
     fSearchProgress->AddRoot(root, pSearchOptions->GetFilterFlags());
     pool->AddWorkItem(std::move(item), TPriority::Normal);
   }
-  OpenRun(GetCancellationToken());
+  starter.Leave();
 }
 
-void TMftSearch::OpenRun(std::shared_ptr<ICancellationToken> pToken) {
+TSearchRun::TShare TMftSearch::OpenRun() {
+  const auto run = std::make_shared<TSearchRun>(
+      GetCancellationToken(), [weak = weak_from_this()](const TSearchRun& pEnded) {
+        if (const auto search = std::dynamic_pointer_cast<TMftSearch>(weak.lock())) search->RunEnded(pEnded);
+      });
+  auto share = TSearchRun::Join(run);
+  // A run this one replaces was cancelled; it ends on its own once its items
+  // have left it.
+  const std::lock_guard lock(fRunLock);
+  fCurrentRun = run;
+  return share;
+}
+
+TSearchRun::TShare TMftSearch::JoinSearchRun() {
+  const std::lock_guard lock(fRunLock);
+  return TSearchRun::Join(fCurrentRun);
+}
+
+void TMftSearch::RunEnded(const TSearchRun& pRun) {
+  bool current = false;
   {
-    // A run this one replaces was cancelled and ends without its line, as
-    // its notice may never come alone.
     const std::lock_guard lock(fRunLock);
-    fOpenRun = std::move(pToken);
+    current = fCurrentRun.get() == &pRun;
+    if (current) fCurrentRun.reset();
   }
-  // Items done before the run was open gave their notice too early.
-  ThreadsDone();
+  if (pRun.Token() && pRun.Token()->IsCancellationRequested()) {
+    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TSystem::TickCount()) -
+                                                   static_cast<std::uint32_t>(fTickCountBefore.load()));
+    WriteRunEnd(true, elapsed);
+    return;
+  }
+  if (current) ThreadsDone();
+}
+
+void TMftSearch::WaitForIndex() {
+  fStartWaitsForIndex.store(true);
+  // A fill that ended after the state was chosen gave its notice before the
+  // request was marked as waiting: start it now instead.
+  if (CorrectedState(TSearchState::ssSearching) == TSearchState::ssInitializing) return;
+  if (fStartWaitsForIndex.exchange(false)) RestartSearch();
 }
 
 void TMftSearch::RestartSearch() {
@@ -362,6 +397,7 @@ void TMftSearch::StopLiveResults() {
 }
 
 void TMftSearch::DiscardSearch() {
+  fStartWaitsForIndex.store(false);
   StopLiveResults();
   CancelAndFreeThreadPool();
   SetState(TSearchState::ssDiscarded);
@@ -369,6 +405,7 @@ void TMftSearch::DiscardSearch() {
 }
 
 void TMftSearch::Stop() {
+  fStartWaitsForIndex.store(false);
   StopLiveResults();
   CancelAndFreeThreadPool();
   SetState(TSearchState::ssStopped);
@@ -386,7 +423,6 @@ void TMftSearch::Dispose() {
     pool = std::move(fPool);
   }
   if (!pool) return;
-  pool->SetOnAllWorkItemsDone(nullptr);
   pool->TerminateAllThreads(true);
 }
 
@@ -399,25 +435,8 @@ void TMftSearch::ClearResultList() {
 }
 
 void TMftSearch::ThreadsDone() {
-  std::shared_ptr<ICancellationToken> token;
-  {
-    // Under the lock, so that one notice ends a run once, and only when none
-    // of its items (nor those of a cancelled run before it) is left.
-    const std::lock_guard lock(fRunLock);
-    if (!fOpenRun) return;
-    {
-      const std::lock_guard poolLock(fPoolLock);
-      if (fPool && fPool->WorkItemsCount() > 0) return;
-    }
-    token = std::move(fOpenRun);
-    fOpenRun.reset();
-  }
   const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TSystem::TickCount()) -
                                                  static_cast<std::uint32_t>(fTickCountBefore.load()));
-  if (token->IsCancellationRequested()) {
-    WriteRunEnd(true, elapsed);
-    return;
-  }
   SetState(TSearchState::ssFinished);
   std::vector<std::shared_ptr<TLiveSearchResults>> live;
   {
@@ -442,7 +461,10 @@ void TMftSearch::Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElemen
     return;
   }
   MftSearchLog("Indexing finished: " + pRoot->GetPath());
-  if (GetState() == TSearchState::ssInitializing) {
+  // Only a request that waits for the index starts here: a new engine is
+  // in ssInitializing too, and a search started from here would race with
+  // the caller's first StartSearch.
+  if (fStartWaitsForIndex.exchange(false)) {
     if (const auto request = fSearchOptions.Load()) StartSearch(request);
     return;
   }
@@ -466,9 +488,6 @@ std::shared_ptr<TWorkerThreadPool> TMftSearch::GetThreadPool() {
     if (!fPool) {
       fPool = NewThreadPool<TWorkerThreadPoolRefCounted>();
       fPool->SetMaxIdleTime(kMftSearchThreadsNeverIdleOut);
-      fPool->SetOnAllWorkItemsDone([weak = weak_from_this()](bool) {
-        if (const auto search = weak.lock()) search->ThreadsDone();
-      });
       if (fThreadLimit.load() < 1) fThreadLimit.store(MftSearchThreadLimit());
     }
     pool = fPool;

@@ -57,6 +57,7 @@ class TMftSearch : public TBaseSearch,
     return GetCancellationToken();
   }
   [[nodiscard]] int GetProgress() override;
+  [[nodiscard]] TSearchRun::TShare JoinSearchRun() override;
 
   // A request without query (while no index is filled) or without search
   // path is discarded; one that must wait for an index waits in
@@ -91,9 +92,8 @@ class TMftSearch : public TBaseSearch,
   void RestartSearch();
 
  protected:
-  // Ends the open run once all of its work items are done: ssFinished and its
-  // duration, or only the cancelled line when it was cancelled; from then on
-  // changes of live roots reach the result list.
+  // The current run's work items are all done: ssFinished and its duration;
+  // from then on changes of live roots reach the result list.
   void ThreadsDone() override;
 
  private:
@@ -115,7 +115,15 @@ class TMftSearch : public TBaseSearch,
   void StopLiveResults();
   // Makes the run of the given token the one whose end is pending, and ends
   // it at once when its items are already done.
-  void OpenRun(std::shared_ptr<ICancellationToken> pToken);
+  // Makes a run over the current token the current one and answers the
+  // starter's share in it.
+  [[nodiscard]] TSearchRun::TShare OpenRun();
+  // The last share of a run left: a cancelled run writes its cancelled line,
+  // the current one finishes the search, one replaced meanwhile does nothing.
+  void RunEnded(const TSearchRun& pRun);
+  // Marks the request as started by the end of a fill, or starts it at once
+  // when the fill ended meanwhile.
+  void WaitForIndex();
   void WriteRunEnd(bool pCancelled, std::int32_t pElapsed) const;
 
   const std::shared_ptr<IScanRoots> fRegistry;
@@ -133,9 +141,11 @@ class TMftSearch : public TBaseSearch,
   std::shared_ptr<TWorkerThreadPool> fPool;
   // Read from the options when a search starts, applied by GetThreadPool.
   std::atomic<int> fThreadLimit{0};
-  // The token of the run that has not ended yet; empty once it ended.
+  // The run that work items made now join; empty once it ended.
   std::mutex fRunLock;
-  std::shared_ptr<ICancellationToken> fOpenRun;
+  // StartSearch left the request to the end of a fill (ssInitializing).
+  std::atomic<bool> fStartWaitsForIndex{false};
+  std::shared_ptr<TSearchRun> fCurrentRun;
 };
 
 }  // namespace qel

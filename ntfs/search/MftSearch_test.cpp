@@ -271,6 +271,43 @@ TEST_F(MftSearchEngine, APathBelowAFillingVolumeWaitsAndStartsWhenTheFillEnds) {
   EXPECT_EQ(fSearch->GetProgress(), 50 + 50) << "the search half after the index half";
 }
 
+// A new engine is in ssInitializing before its first search too; the end of
+// a fill then finds no request waiting for it and starts nothing, which would
+// run beside the caller's first StartSearch and replace its request.
+TEST_F(MftSearchEngine, AFillThatEndsBeforeTheFirstSearchStartsNoSearchOfItsOwn) {
+  const auto volume = EngineTestRoot("/mnt/vol", 3, false);
+  volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+  fRoots->Add(volume);
+  (void)fSearch->GetSearchRoots();
+
+  volume->FinishScan();
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssInitializing);
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/vol"}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(EngineHitNames(), (std::vector<std::string>{"Reports", "report0.txt"}));
+}
+
+// The fill ends on its own thread while the search decides to wait for it:
+// either the search starts at once or the end of the fill starts it, and it
+// finishes with every hit.
+TEST_F(MftSearchEngine, ASearchStartedWhileItsFillEndsFinishes) {
+  const auto volume = EngineTestRoot("/mnt/vol", 3, false);
+  fRoots->Add(volume);
+  (void)fSearch->GetSearchRoots();
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+    std::thread fill([&volume, round] {
+      if (round % 2 == 0) std::this_thread::yield();
+      volume->FinishScan();
+    });
+    fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/vol"}));
+    fill.join();
+    ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished)) << EnumToString(fSearch->GetState());
+    EXPECT_EQ(EngineHitNames(), (std::vector<std::string>{"Reports", "report0.txt"}));
+  }
+}
+
 TEST_F(MftSearchEngine, TheVolumeItselfIsSearchedAtOnceAndFollowedWhileItFills) {
   const auto volume = EngineTestRoot("/mnt/vol", 30, false);
   volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
@@ -436,6 +473,49 @@ TEST_F(MftSearchEngine, SearchesOneAfterAnotherShareOnePoolThatStaysUsable) {
 
   EXPECT_EQ(fSearch->GetThreadPool(), pool);
   EXPECT_GE(pool->ThreadCount(), 1);
+}
+
+// An Owner test that holds the first record it sees until released; the
+// others pass at once.
+class TFirstRecordHeldTest : public testing::TFakeExpression {
+ public:
+  TFirstRecordHeldTest()
+      : TFakeExpression("owner", TMatchResultValue::NoMatch, TViewTypeHelper::ToMetaData(TViewType::vt_Owner)) {}
+  [[nodiscard]] TMatchResultPtr Matches(const IMetaDataFormatter& item) const override {
+    if (!Held.exchange(true))
+      while (!Released.load()) std::this_thread::sleep_for(1ms);
+    return TFakeExpression::Matches(item);
+  }
+  [[nodiscard]] TExpressionPtr Clone() const override { return New<TFirstRecordHeldTest>(); }
+  inline static std::atomic<bool> Held{false};
+  inline static std::atomic<bool> Released{false};
+};
+
+// Runs share the pool, and each ends when its own items are done: neither an
+// item of the run it replaced, still held, nor queued items of that run keep
+// it from finishing.
+TEST_F(MftSearchEngine, ARunFinishesWhileItemsOfTheRunItReplacedAreStillInThePool) {
+  const testing::TScopedSizeArrayOptions options;
+  options.Options().SetMaximumThreads(2);
+  fRoots->Add(EngineTestRoot("/mnt/d", 2000));
+  fRoots->Add(EngineTestRoot("/mnt/e", 30));
+  TFirstRecordHeldTest::Held = false;
+  TFirstRecordHeldTest::Released = false;
+  // Whatever happens below, the held record is let go in the end.
+  struct TRelease {
+    ~TRelease() { TFirstRecordHeldTest::Released = true; }
+  } release;
+
+  fSearch->StartSearch(EngineRequest(New<TFirstRecordHeldTest>(), {"/mnt/d"}, {TSearchFilterFlag::FilesFilter}));
+  while (!TFirstRecordHeldTest::Held.load()) std::this_thread::sleep_for(1ms);
+  const auto pool = fSearch->GetThreadPool();
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/e"}));
+  const bool finished = WaitForEngineState(*fSearch, TSearchState::ssFinished);
+  const int itemsInThePool = pool->WorkItemsCount();
+  TFirstRecordHeldTest::Released = true;
+  ASSERT_TRUE(finished);
+  EXPECT_GE(itemsInThePool, 1) << "the replaced run's held item";
+  EXPECT_EQ(EngineHitNames(), (std::vector<std::string>{"Reports", "report0.txt", "report10.txt", "report20.txt"}));
 }
 
 // Two roots searched at once on a single thread: neither waits for ever.
