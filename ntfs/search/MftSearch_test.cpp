@@ -132,7 +132,17 @@ TEST_F(MftSearchEngine, FillsTheResultListAndFinishes) {
   });
 
   fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/d"}));
-  const bool finished = WaitForEngineState(*fSearch, TSearchState::ssFinished);
+  bool finished = WaitForEngineState(*fSearch, TSearchState::ssFinished);
+  // The new state is readable before the handlers hear of it.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (finished) {
+    {
+      const std::lock_guard lock(statesLock);
+      if (!states.empty() && states.back() == TSearchState::ssFinished) break;
+    }
+    finished = std::chrono::steady_clock::now() < deadline;
+    std::this_thread::sleep_for(1ms);
+  }
   fSearch->GetOnStateChanged().Remove(handler);
   ASSERT_TRUE(finished);
 
