@@ -306,7 +306,6 @@ int main(int argc, char** argv) {
 
   const auto roots = New<TBenchRoots>();
   roots->Add(index.Root);
-  const auto search = New<TMftSearch>(roots);
   const auto firstHit = New<TFirstHit>();
   Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Subscribe(firstHit);
 
@@ -337,6 +336,10 @@ int main(int argc, char** argv) {
     }
     for (const int cores : coreCounts) {
       RestrictToCores(usable, cores);
+      // The engine keeps its search threads warm for as long as it lives, and
+      // they keep the processors they were started on: each row gets an
+      // engine of its own, started on the row's processors.
+      const auto search = New<TMftSearch>(roots);
       bench::TFigureSeries first, finished, cpu;
       int hits = 0;
       // The hits of a run that found other than grep, the last such run's.
@@ -354,6 +357,8 @@ int main(int argc, char** argv) {
                   first.Empty() ? "-" : std::to_string(Ms(first.Median())).substr(0, 6).c_str(),
                   Ms(finished.Median()), Ms(cpu.Median()), hits, peerWall.Empty() ? 0.0 : Ms(peerWall.Median()),
                   peerCpu.Empty() ? 0.0 : Ms(peerCpu.Median()), PeerCount(peer).c_str(), ratio);
+      search->DiscardSearch();
+      search->Dispose();
       if (differing) {
         ++differingRows;
         if (peerHits)
@@ -368,7 +373,6 @@ int main(int argc, char** argv) {
     if (options.Grep) std::printf("  peer: %s\n", GrepCommand(query, pathsFile).ToString().c_str());
   }
   RestrictToCores(usable, static_cast<int>(usable.size()));
-  search->DiscardSearch();
   roots->Dispose();
   fs::remove_all(folder);
   if (differingRows > 0) {

@@ -117,15 +117,29 @@ int TWorkerThreadPool::ActiveThreadCount() const {
   return active;
 }
 
+int TWorkerThreadPool::WithinCeiling(int value) const noexcept {
+  const int ceiling = ThreadCeiling();
+  return ceiling > 0 ? std::min(value, ceiling) : value;
+}
+
 void TWorkerThreadPool::SetMinWorkerThreads(int value) {
+  value = WithinCeiling(value);
   fMinWorkerThreads.store(value);
   if (value > MaxRunningThreads()) SetMaxRunningThreads(value);
   EnsureWorkerThreads();
 }
 
 void TWorkerThreadPool::SetMaxRunningThreads(int value) {
+  value = WithinCeiling(value);
   if (MinWorkerThreads() > value) fMinWorkerThreads.store(std::max(value - 1, 1));
   TCustomThreadPool::SetMaxRunningThreads(value);
+}
+
+void TWorkerThreadPool::SetThreadCeiling(int value) {
+  fThreadCeiling.store(std::max(value, 0));
+  if (value <= 0) return;
+  if (MinWorkerThreads() > value) fMinWorkerThreads.store(value);
+  if (MaxRunningThreads() > value) SetMaxRunningThreads(value);
 }
 
 void TWorkerThreadPool::SetMaxCpuUsage(int value) noexcept { fMaxCpuUsage.store(std::clamp(value, 0, 100)); }

@@ -67,10 +67,18 @@ class TWorkerThreadPool : public TCustomThreadPool, public virtual IWorkerThread
   [[nodiscard]] int ActiveThreadCount() const;
 
   [[nodiscard]] int MinWorkerThreads() const noexcept { return fMinWorkerThreads.load(); }
-  // Raises MaxRunningThreads to the new minimum when needed.
+  // Raises MaxRunningThreads to the new minimum when needed; both stay
+  // within the thread ceiling.
   void SetMinWorkerThreads(int value);
-  // Lowers the minimum below a new, smaller maximum (but not below 1).
+  // Lowers the minimum below a new, smaller maximum (but not below 1); a
+  // value above the thread ceiling is taken as the ceiling.
   void SetMaxRunningThreads(int value) override;
+  // A hard upper bound for MaxRunningThreads and MinWorkerThreads that no
+  // later setting passes (0: none), so that the owner's limit holds even
+  // when the work asks the pool for more threads. Setting it lowers both
+  // limits to it.
+  [[nodiscard]] int ThreadCeiling() const noexcept { return fThreadCeiling.load(); }
+  void SetThreadCeiling(int value);
   [[nodiscard]] int MaxCpuUsage() const noexcept { return fMaxCpuUsage.load(); }
   // Clamped to 0..100.
   void SetMaxCpuUsage(int value) noexcept;
@@ -124,7 +132,10 @@ class TWorkerThreadPool : public TCustomThreadPool, public virtual IWorkerThread
   TAllWorkItemsFinished fOnAllWorkItemsDone;
   TNewThreadEvent fOnNewThread;
 
+  [[nodiscard]] int WithinCeiling(int value) const noexcept;
+
   std::atomic<int> fMinWorkerThreads{1};
+  std::atomic<int> fThreadCeiling{0};
   std::atomic<bool> fUseLIFO{false};
   std::atomic<bool> fIsTerminatingAllWorkitems{false};
   std::atomic<int> fAllWorkItemsDoneEventCount{0};

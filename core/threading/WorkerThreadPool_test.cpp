@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -100,6 +101,61 @@ TEST(WorkerThreadPoolTest, MinimumAndMaximumKeepEachOtherConsistent) {
     EXPECT_EQ(pool->MinWorkerThreads(), c.expectedMinimum) << c.minimum << "/" << c.newMaximum;
     EXPECT_EQ(pool->MaxRunningThreads(), c.expectedMaximum) << c.minimum << "/" << c.newMaximum;
   }
+}
+
+// The ceiling is the owner's limit: neither limit passes it, whatever the
+// work later asks for, and setting it lowers limits already above it.
+TEST(WorkerThreadPoolTest, NoLimitPassesTheThreadCeiling) {
+  struct Case {
+    int ceiling;
+    int maximum, minimum;  // set in this order after the ceiling
+    int expectedMinimum, expectedMaximum;
+  };
+  const Case cases[] = {
+      {3, 14, 8, 3, 3},
+      {3, 2, 20, 3, 3},
+      {4, 2, 1, 1, 2},
+      {0, 14, 20, 20, 20},
+  };
+  for (const auto& c : cases) {
+    auto pool = NewThreadPool<TTestWorkerPool>();
+    pool->SetThreadCeiling(c.ceiling);
+    pool->SetMaxRunningThreads(c.maximum);
+    pool->SetMinWorkerThreads(c.minimum);
+    EXPECT_EQ(pool->MinWorkerThreads(), c.expectedMinimum) << c.ceiling << ": " << c.maximum << "/" << c.minimum;
+    EXPECT_EQ(pool->MaxRunningThreads(), c.expectedMaximum) << c.ceiling << ": " << c.maximum << "/" << c.minimum;
+  }
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(12);
+  pool->SetMinWorkerThreads(6);
+  pool->SetThreadCeiling(2);
+  EXPECT_EQ(pool->MinWorkerThreads(), 2);
+  EXPECT_EQ(pool->MaxRunningThreads(), 2);
+}
+
+TEST(WorkerThreadPoolTest, WorkThatAsksForMoreThreadsStillRunsWithinTheCeiling) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetThreadCeiling(2);
+  std::atomic<int> running{0};
+  std::atomic<int> peak{0};
+  std::atomic<int> done{0};
+  for (int i = 0; i < 12; ++i) {
+    pool->AddWorkItem(Item([&](TClosureWorkItem&) {
+                        // As a search item does that wants its share items to run at once.
+                        pool->SetMinWorkerThreads(8);
+                        const int now = running.fetch_add(1) + 1;
+                        int seen = peak.load();
+                        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+                        }
+                        std::this_thread::sleep_for(5ms);
+                        running.fetch_sub(1);
+                        done.fetch_add(1);
+                      }),
+                      TPriority::Normal);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return done.load() == 12; }));
+  EXPECT_LE(peak.load(), 2);
+  EXPECT_LE(pool->ThreadCount(), 2);
 }
 
 TEST(WorkerThreadPoolTest, MaxCpuUsageIsAPercentage) {

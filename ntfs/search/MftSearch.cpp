@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "columns/ViewTypes.h"
@@ -22,12 +24,27 @@
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/search/LiveSearchResults.h"
 #include "ntfs/search/SearchWorkItems.h"
+#include "options/common/CommonGlobalOptions.h"
 
 namespace qel {
 
 namespace {
 
 constexpr int kMftSearchMaxCpuUsage = 50;
+
+// Idle search threads stay: the next search starts on warm threads.
+constexpr std::uint32_t kMftSearchThreadsNeverIdleOut = std::numeric_limits<std::uint32_t>::max();
+
+// Threads a search may run at once: twice the processors, and no more than
+// the options' MaximumThreads when the options give a positive number.
+int MftSearchThreadLimit() {
+  int limit = 2 * GetNumberOfProcessors();
+  if (const auto* options = TQELCommonGlobalOptions::Instance()) {
+    const int maximum = options->GetMaximumThreads();
+    if (maximum > 0) limit = std::min(limit, maximum);
+  }
+  return std::max(limit, 1);
+}
 
 void MftSearchLog(const std::string& pLine) { TCommonMessageManager::WriteDebug(pLine); }
 
@@ -60,6 +77,16 @@ TMftSearch::TMftSearch(std::shared_ptr<IScanRoots> pRegistry)
     : fRegistry(std::move(pRegistry)), fSearchProgress(New<TSearchProgress>()) {
   SetCancellationToken(TCustomCancellationToken::Construct<TCustomCancellationToken>());
   fSearchOptions.Store(New<TMftSearchOptions>());
+}
+
+TMftSearch::~TMftSearch() {
+  std::shared_ptr<TWorkerThreadPool> pool;
+  {
+    const std::lock_guard lock(fPoolLock);
+    pool = std::move(fPool);
+  }
+  // The pool's last release ends its threads; the items it drops leave
+  // their run, which no longer reaches this engine.
 }
 
 std::shared_ptr<IMftSearch> TMftSearch::Instance() {
@@ -270,6 +297,7 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
   SetState(TSearchState::ssSearching);
   if (GetState() != TSearchState::ssSearching) {
     MftSearchLog("State is not ssSearching");
+    if (GetState() == TSearchState::ssInitializing) WaitForIndex();
     return;
   }
   Start({});
@@ -284,13 +312,62 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
 
   fTickCountBefore.store(TSystem::TickCount());
   const auto self = std::dynamic_pointer_cast<IMftSearch>(shared_from_this());
+  // A changed option reaches this search; the work items read the limit
+  // that is kept, not the options.
+  fThreadLimit.store(MftSearchThreadLimit());
   const auto pool = GetThreadPool();
+  // The starter's share keeps the run open until every root's item is
+  // queued, however fast the items end.
+  auto starter = OpenRun();
   for (const auto& root : roots) {
     auto item = TBaseSearchWorkItem::CreateForSearch(self, root);
     fSearchProgress->IncMarquee();
     fSearchProgress->AddRoot(root, pSearchOptions->GetFilterFlags());
     pool->AddWorkItem(std::move(item), TPriority::Normal);
   }
+  starter.Leave();
+}
+
+TSearchRun::TShare TMftSearch::OpenRun() {
+  const auto run = std::make_shared<TSearchRun>(
+      GetCancellationToken(), [weak = weak_from_this()](const TSearchRun& pEnded) {
+        if (const auto search = std::dynamic_pointer_cast<TMftSearch>(weak.lock())) search->RunEnded(pEnded);
+      });
+  auto share = TSearchRun::Join(run);
+  // A run this one replaces was cancelled; it ends on its own once its items
+  // have left it.
+  const std::lock_guard lock(fRunLock);
+  fCurrentRun = run;
+  return share;
+}
+
+TSearchRun::TShare TMftSearch::JoinSearchRun() {
+  const std::lock_guard lock(fRunLock);
+  return TSearchRun::Join(fCurrentRun);
+}
+
+void TMftSearch::RunEnded(const TSearchRun& pRun) {
+  bool current = false;
+  {
+    const std::lock_guard lock(fRunLock);
+    current = fCurrentRun.get() == &pRun;
+    if (current) fCurrentRun.reset();
+  }
+  if (pRun.Token() && pRun.Token()->IsCancellationRequested()) {
+    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TSystem::TickCount()) -
+                                                   static_cast<std::uint32_t>(fTickCountBefore.load()));
+    WriteRunEnd(true, elapsed);
+    return;
+  }
+  if (current) ThreadsDone();
+}
+
+void TMftSearch::WaitForIndex() {
+  fStartWaitsForIndex.store(true);
+  // A fill that ended after the state was chosen gave its notice before the
+  // request was marked as waiting: start it now instead.
+  if (CorrectedState(TSearchState::ssSearching) == TSearchState::ssInitializing) return;
+  if (fStartWaitsForIndex.exchange(false)) RestartSearch();
 }
 
 void TMftSearch::RestartSearch() {
@@ -320,6 +397,7 @@ void TMftSearch::StopLiveResults() {
 }
 
 void TMftSearch::DiscardSearch() {
+  fStartWaitsForIndex.store(false);
   StopLiveResults();
   CancelAndFreeThreadPool();
   SetState(TSearchState::ssDiscarded);
@@ -327,6 +405,7 @@ void TMftSearch::DiscardSearch() {
 }
 
 void TMftSearch::Stop() {
+  fStartWaitsForIndex.store(false);
   StopLiveResults();
   CancelAndFreeThreadPool();
   SetState(TSearchState::ssStopped);
@@ -334,6 +413,17 @@ void TMftSearch::Stop() {
 
 void TMftSearch::Terminate() {
   if (const auto token = GetCancellationToken()) token->Cancel();
+}
+
+void TMftSearch::Dispose() {
+  TBaseSearch::Dispose();
+  std::shared_ptr<TWorkerThreadPool> pool;
+  {
+    const std::lock_guard lock(fPoolLock);
+    pool = std::move(fPool);
+  }
+  if (!pool) return;
+  pool->TerminateAllThreads(true);
 }
 
 void TMftSearch::ClearResultList() {
@@ -347,13 +437,6 @@ void TMftSearch::ClearResultList() {
 void TMftSearch::ThreadsDone() {
   const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TSystem::TickCount()) -
                                                  static_cast<std::uint32_t>(fTickCountBefore.load()));
-  const std::string duration = Format("%d ms", {elapsed});
-  const auto token = GetCancellationToken();
-  if (token && token->IsCancellationRequested()) {
-    TCommonMessageManager::WriteDebug("<SEARCH CANCELED: Duration: " + duration + ". Search term: \"" +
-                                      SearchTermText() + "\">");
-    return;
-  }
   SetState(TSearchState::ssFinished);
   std::vector<std::shared_ptr<TLiveSearchResults>> live;
   {
@@ -361,9 +444,13 @@ void TMftSearch::ThreadsDone() {
     live = fLiveResults;
   }
   for (const auto& item : live) item->Activate();
-  if (elapsed >= 0)
-    TCommonMessageManager::WriteDebug("<SEARCH FINISHED: Duration: " + duration + ". Search term: \"" +
-                                      SearchTermText() + "\">");
+  if (elapsed >= 0) WriteRunEnd(false, elapsed);
+}
+
+void TMftSearch::WriteRunEnd(bool pCancelled, std::int32_t pElapsed) const {
+  TCommonMessageManager::WriteDebug(std::string(pCancelled ? "<SEARCH CANCELED" : "<SEARCH FINISHED") +
+                                    ": Duration: " + Format("%d ms", {pElapsed}) + ". Search term: \"" +
+                                    SearchTermText() + "\">");
 }
 
 void TMftSearch::Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElementOperation pOperation) {
@@ -374,7 +461,10 @@ void TMftSearch::Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElemen
     return;
   }
   MftSearchLog("Indexing finished: " + pRoot->GetPath());
-  if (GetState() == TSearchState::ssInitializing) {
+  // Only a request that waits for the index starts here: a new engine is
+  // in ssInitializing too, and a search started from here would race with
+  // the caller's first StartSearch.
+  if (fStartWaitsForIndex.exchange(false)) {
     if (const auto request = fSearchOptions.Load()) StartSearch(request);
     return;
   }
@@ -392,11 +482,22 @@ void TMftSearch::Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElemen
 // --- pool, expressions, progress, events ---
 
 std::shared_ptr<TWorkerThreadPool> TMftSearch::GetThreadPool() {
-  auto pool = TBaseSearch::GetThreadPool();
-  const int processors = GetNumberOfProcessors();
+  std::shared_ptr<TWorkerThreadPool> pool;
+  {
+    const std::lock_guard lock(fPoolLock);
+    if (!fPool) {
+      fPool = NewThreadPool<TWorkerThreadPoolRefCounted>();
+      fPool->SetMaxIdleTime(kMftSearchThreadsNeverIdleOut);
+      if (fThreadLimit.load() < 1) fThreadLimit.store(MftSearchThreadLimit());
+    }
+    pool = fPool;
+  }
+  const int limit = fThreadLimit.load();
   pool->SetMaxCpuUsage(kMftSearchMaxCpuUsage);
-  pool->SetMaxRunningThreads(2 * processors);
-  if (pool->MinWorkerThreads() < processors) pool->SetMinWorkerThreads(processors);
+  pool->SetThreadCeiling(limit);
+  pool->SetMaxRunningThreads(limit);
+  if (pool->MinWorkerThreads() < std::min(GetNumberOfProcessors(), limit))
+    pool->SetMinWorkerThreads(std::min(GetNumberOfProcessors(), limit));
   return pool;
 }
 

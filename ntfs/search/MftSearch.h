@@ -35,6 +35,8 @@ class TMftSearch : public TBaseSearch,
   TMftSearch();
   // Over the given registry (a TMftRoots or one derived from it).
   explicit TMftSearch(std::shared_ptr<IScanRoots> pRegistry);
+  // Ends the pool's threads.
+  ~TMftSearch() override;
 
   // The search the service container holds.
   [[nodiscard]] static std::shared_ptr<IMftSearch> Instance();
@@ -55,6 +57,7 @@ class TMftSearch : public TBaseSearch,
     return GetCancellationToken();
   }
   [[nodiscard]] int GetProgress() override;
+  [[nodiscard]] TSearchRun::TShare JoinSearchRun() override;
 
   // A request without query (while no index is filled) or without search
   // path is discarded; one that must wait for an index waits in
@@ -67,9 +70,12 @@ class TMftSearch : public TBaseSearch,
   // The registry, with this engine observing every root and restarting on
   // its refresh event from the first call on.
   [[nodiscard]] std::shared_ptr<IScanRoots> GetSearchRoots() override;
-  // The search pool: at most 50 percent CPU and twice as many threads as
-  // processors; as many as there are processors start without waiting, so
-  // that a short search is spread at once.
+  // The engine's one search pool, made on first use and kept until the
+  // engine is disposed, so that its threads stay warm between searches. Every
+  // call applies the limits anew: at most 50 percent CPU and at most the
+  // options' MaximumThreads and twice as many threads as processors running
+  // at once (a ceiling the work cannot raise); up to as many as there are
+  // processors start without waiting, so that a short search is spread at once.
   [[nodiscard]] std::shared_ptr<TWorkerThreadPool> GetThreadPool() override;
   // The results presenter's filter.
   [[nodiscard]] std::shared_ptr<ISearchExpressions> GetExpressions() override;
@@ -80,12 +86,14 @@ class TMftSearch : public TBaseSearch,
   void Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElementOperation pOperation) override;
   // Cancels the current work.
   void Terminate() override;
+  // Cancels the current work and ends the pool's threads.
+  void Dispose() override;
   // The current request once more.
   void RestartSearch();
 
  protected:
-  // Ends the run in ssFinished and writes its duration, unless it was
-  // cancelled; from then on changes of live roots reach the result list.
+  // The current run's work items are all done: ssFinished and its duration;
+  // from then on changes of live roots reach the result list.
   void ThreadsDone() override;
 
  private:
@@ -105,6 +113,18 @@ class TMftSearch : public TBaseSearch,
   void StartLiveResults(const std::vector<std::shared_ptr<IHierarchicalRoot>>& pRoots,
                         const std::shared_ptr<IMftSearchOptions>& pRequest);
   void StopLiveResults();
+  // Makes the run of the given token the one whose end is pending, and ends
+  // it at once when its items are already done.
+  // Makes a run over the current token the current one and answers the
+  // starter's share in it.
+  [[nodiscard]] TSearchRun::TShare OpenRun();
+  // The last share of a run left: a cancelled run writes its cancelled line,
+  // the current one finishes the search, one replaced meanwhile does nothing.
+  void RunEnded(const TSearchRun& pRun);
+  // Marks the request as started by the end of a fill, or starts it at once
+  // when the fill ended meanwhile.
+  void WaitForIndex();
+  void WriteRunEnd(bool pCancelled, std::int32_t pElapsed) const;
 
   const std::shared_ptr<IScanRoots> fRegistry;
   TAtomicInterface<IMftSearchOptions> fSearchOptions;
@@ -117,6 +137,15 @@ class TMftSearch : public TBaseSearch,
   std::shared_ptr<TRootFollower> fRootFollower;
   std::mutex fLiveResultsLock;
   std::vector<std::shared_ptr<TLiveSearchResults>> fLiveResults;
+  std::mutex fPoolLock;
+  std::shared_ptr<TWorkerThreadPool> fPool;
+  // Read from the options when a search starts, applied by GetThreadPool.
+  std::atomic<int> fThreadLimit{0};
+  // The run that work items made now join; empty once it ended.
+  std::mutex fRunLock;
+  // StartSearch left the request to the end of a fill (ssInitializing).
+  std::atomic<bool> fStartWaitsForIndex{false};
+  std::shared_ptr<TSearchRun> fCurrentRun;
 };
 
 }  // namespace qel

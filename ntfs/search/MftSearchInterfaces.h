@@ -11,6 +11,7 @@
 #include "model/search/SearchInterfaces.h"
 #include "ntfs/search/MftSearchOptions.h"
 #include "ntfs/search/SearchProgress.h"
+#include "ntfs/search/SearchRun.h"
 
 namespace qel {
 
@@ -44,6 +45,10 @@ class IMftSearch : public virtual ISearch {
   // 0 to 100 (the index half and the search half while waiting for an
   // index), -1 when no percentage can be given.
   [[nodiscard]] virtual int GetProgress() = 0;
+  // A share in the current run for a work item made now (none after the run
+  // ended): the run ends when its last share leaves, not when the engine's
+  // pool, which other runs use too, runs dry.
+  [[nodiscard]] virtual TSearchRun::TShare JoinSearchRun() = 0;
 };
 
 }  // namespace qel

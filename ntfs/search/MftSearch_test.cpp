@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,7 +132,17 @@ TEST_F(MftSearchEngine, FillsTheResultListAndFinishes) {
   });
 
   fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/d"}));
-  const bool finished = WaitForEngineState(*fSearch, TSearchState::ssFinished);
+  bool finished = WaitForEngineState(*fSearch, TSearchState::ssFinished);
+  // The new state is readable before the handlers hear of it.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (finished) {
+    {
+      const std::lock_guard lock(statesLock);
+      if (!states.empty() && states.back() == TSearchState::ssFinished) break;
+    }
+    finished = std::chrono::steady_clock::now() < deadline;
+    std::this_thread::sleep_for(1ms);
+  }
   fSearch->GetOnStateChanged().Remove(handler);
   ASSERT_TRUE(finished);
 
@@ -270,6 +281,43 @@ TEST_F(MftSearchEngine, APathBelowAFillingVolumeWaitsAndStartsWhenTheFillEnds) {
   EXPECT_EQ(fSearch->GetProgress(), 50 + 50) << "the search half after the index half";
 }
 
+// A new engine is in ssInitializing before its first search too; the end of
+// a fill then finds no request waiting for it and starts nothing, which would
+// run beside the caller's first StartSearch and replace its request.
+TEST_F(MftSearchEngine, AFillThatEndsBeforeTheFirstSearchStartsNoSearchOfItsOwn) {
+  const auto volume = EngineTestRoot("/mnt/vol", 3, false);
+  volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+  fRoots->Add(volume);
+  (void)fSearch->GetSearchRoots();
+
+  volume->FinishScan();
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssInitializing);
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/vol"}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(EngineHitNames(), (std::vector<std::string>{"Reports", "report0.txt"}));
+}
+
+// The fill ends on its own thread while the search decides to wait for it:
+// either the search starts at once or the end of the fill starts it, and it
+// finishes with every hit.
+TEST_F(MftSearchEngine, ASearchStartedWhileItsFillEndsFinishes) {
+  const auto volume = EngineTestRoot("/mnt/vol", 3, false);
+  fRoots->Add(volume);
+  (void)fSearch->GetSearchRoots();
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
+    std::thread fill([&volume, round] {
+      if (round % 2 == 0) std::this_thread::yield();
+      volume->FinishScan();
+    });
+    fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/vol"}));
+    fill.join();
+    ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished)) << EnumToString(fSearch->GetState());
+    EXPECT_EQ(EngineHitNames(), (std::vector<std::string>{"Reports", "report0.txt"}));
+  }
+}
+
 TEST_F(MftSearchEngine, TheVolumeItselfIsSearchedAtOnceAndFollowedWhileItFills) {
   const auto volume = EngineTestRoot("/mnt/vol", 30, false);
   volume->SetState(RootStateBit(rsScanning) | RootStateBit(rsAccessible));
@@ -357,6 +405,168 @@ TEST_F(MftSearchEngine, OwnerTestsRunPerFolderAndAStoppedBatchAddsNothing) {
   EXPECT_EQ(fSearch->GetState(), TSearchState::ssStopped);
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), 0);
+}
+
+// A test on the Owner column (slow: its records are spread over many small
+// work items) that takes a while per record and keeps the most records it
+// saw in test at once.
+class TConcurrencyCountingTest : public testing::TFakeExpression {
+ public:
+  TConcurrencyCountingTest()
+      : TFakeExpression("owner", TMatchResultValue::NoMatch, TViewTypeHelper::ToMetaData(TViewType::vt_Owner)) {}
+  [[nodiscard]] TMatchResultPtr Matches(const IMetaDataFormatter& item) const override {
+    const int now = Running.fetch_add(1) + 1;
+    int seen = Peak.load();
+    while (now > seen && !Peak.compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(200us);
+    Running.fetch_sub(1);
+    return TFakeExpression::Matches(item);
+  }
+  [[nodiscard]] TExpressionPtr Clone() const override { return New<TConcurrencyCountingTest>(); }
+  inline static std::atomic<int> Running{0};
+  inline static std::atomic<int> Peak{0};
+};
+
+// The limit is read when a search starts, so that a change reaches the next
+// search, lowered as well as raised.
+TEST_F(MftSearchEngine, ASearchRunsNoMoreThreadsAtOnceThanMaximumThreadsAllows) {
+  const testing::TScopedSizeArrayOptions options;
+  fRoots->Add(EngineTestRoot("/mnt/d", 2000));
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  for (const int maximum : {3, 1, 2}) {
+    SCOPED_TRACE(maximum);
+    options.Options().SetMaximumThreads(maximum);
+    TConcurrencyCountingTest::Peak = 0;
+    fSearch->StartSearch(EngineRequest(New<TConcurrencyCountingTest>(), {"/mnt/d"}, {TSearchFilterFlag::FilesFilter}));
+    ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+    EXPECT_GE(TConcurrencyCountingTest::Peak.load(), 1);
+    EXPECT_LE(TConcurrencyCountingTest::Peak.load(), maximum);
+    EXPECT_LE(fSearch->GetThreadPool()->ThreadCount(), maximum);
+    // With cores to spare the search does spread over what it may use.
+    if (processors >= 4 && maximum > 1) {
+      EXPECT_GT(TConcurrencyCountingTest::Peak.load(), 1);
+    }
+  }
+}
+
+// One pool serves every search of the engine: a stopped search and a search
+// replaced by the next one leave it usable, and its threads stay for the
+// next search.
+TEST_F(MftSearchEngine, SearchesOneAfterAnotherShareOnePoolThatStaysUsable) {
+  const testing::TScopedSizeArrayOptions options;
+  options.Options().SetMaximumThreads(1);
+  fRoots->Add(EngineTestRoot("/mnt/d", 2000));
+  fRoots->Add(EngineTestRoot("/mnt/e", 30));
+  const auto pool = fSearch->GetThreadPool();
+  const std::vector<std::string> reports{"Reports", "report0.txt", "report10.txt", "report20.txt"};
+
+  // Stopped while its records are held in their test.
+  TBlockingOwnerTest::Entered = false;
+  TBlockingOwnerTest::Released = false;
+  fSearch->StartSearch(EngineRequest(New<TBlockingOwnerTest>(), {"/mnt/d"}, {TSearchFilterFlag::FilesFilter}));
+  while (!TBlockingOwnerTest::Entered.load()) std::this_thread::sleep_for(1ms);
+  StopWhileARecordIsHeld(*fSearch);
+  EXPECT_EQ(fSearch->GetState(), TSearchState::ssStopped);
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/e"}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(EngineHitNames(), reports);
+
+  // Replaced by the next search while it still runs on the only thread: the
+  // next one runs after it and finishes.
+  TConcurrencyCountingTest::Peak = 0;
+  fSearch->StartSearch(EngineRequest(New<TConcurrencyCountingTest>(), {"/mnt/d"}, {TSearchFilterFlag::FilesFilter}));
+  while (TConcurrencyCountingTest::Peak.load() == 0) std::this_thread::sleep_for(1ms);
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/e"}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  EXPECT_EQ(EngineHitNames(), reports);
+
+  EXPECT_EQ(fSearch->GetThreadPool(), pool);
+  EXPECT_GE(pool->ThreadCount(), 1);
+}
+
+// An Owner test that holds the first record it sees until released; the
+// others pass at once.
+class TFirstRecordHeldTest : public testing::TFakeExpression {
+ public:
+  TFirstRecordHeldTest()
+      : TFakeExpression("owner", TMatchResultValue::NoMatch, TViewTypeHelper::ToMetaData(TViewType::vt_Owner)) {}
+  [[nodiscard]] TMatchResultPtr Matches(const IMetaDataFormatter& item) const override {
+    if (!Held.exchange(true))
+      while (!Released.load()) std::this_thread::sleep_for(1ms);
+    return TFakeExpression::Matches(item);
+  }
+  [[nodiscard]] TExpressionPtr Clone() const override { return New<TFirstRecordHeldTest>(); }
+  inline static std::atomic<bool> Held{false};
+  inline static std::atomic<bool> Released{false};
+};
+
+// Runs share the pool, and each ends when its own items are done: neither an
+// item of the run it replaced, still held, nor queued items of that run keep
+// it from finishing.
+TEST_F(MftSearchEngine, ARunFinishesWhileItemsOfTheRunItReplacedAreStillInThePool) {
+  const testing::TScopedSizeArrayOptions options;
+  options.Options().SetMaximumThreads(2);
+  fRoots->Add(EngineTestRoot("/mnt/d", 2000));
+  fRoots->Add(EngineTestRoot("/mnt/e", 30));
+  TFirstRecordHeldTest::Held = false;
+  TFirstRecordHeldTest::Released = false;
+  // Whatever happens below, the held record is let go in the end.
+  struct TRelease {
+    ~TRelease() { TFirstRecordHeldTest::Released = true; }
+  } release;
+
+  fSearch->StartSearch(EngineRequest(New<TFirstRecordHeldTest>(), {"/mnt/d"}, {TSearchFilterFlag::FilesFilter}));
+  while (!TFirstRecordHeldTest::Held.load()) std::this_thread::sleep_for(1ms);
+  const auto pool = fSearch->GetThreadPool();
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/e"}));
+  const bool finished = WaitForEngineState(*fSearch, TSearchState::ssFinished);
+  const int itemsInThePool = pool->WorkItemsCount();
+  TFirstRecordHeldTest::Released = true;
+  ASSERT_TRUE(finished);
+  EXPECT_GE(itemsInThePool, 1) << "the replaced run's held item";
+  EXPECT_EQ(EngineHitNames(), (std::vector<std::string>{"Reports", "report0.txt", "report10.txt", "report20.txt"}));
+}
+
+// Two roots searched at once on a single thread: neither waits for ever.
+TEST_F(MftSearchEngine, RootsSearchedAtOnceOnOneThreadBothFinish) {
+  const testing::TScopedSizeArrayOptions options;
+  options.Options().SetMaximumThreads(1);
+  fRoots->Add(EngineTestRoot("/mnt/d", 2000));
+  fRoots->Add(EngineTestRoot("/mnt/e", 30));
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report1"), {"/mnt/d", "/mnt/e"}, {TSearchFilterFlag::FilesFilter}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  // report10, report100..report190 and report1000..report1990 of /mnt/d;
+  // report10 of /mnt/e.
+  EXPECT_EQ(TBaseSearchWorkItem::ResultList()->GetCount(), 1 + 10 + 100 + 1);
+}
+
+TEST(MftSearchEngineLifetime, DisposingOrReleasingTheEngineEndsItsSearchThreads) {
+  const auto roots = New<TEngineTestRoots>();
+  roots->Add(EngineTestRoot("/mnt/d", 2000));
+  for (const bool dispose : {true, false}) {
+    SCOPED_TRACE(dispose);
+    TBaseSearchWorkItem::ResultList()->Clear();
+    auto search = New<TMftSearch>(roots);
+    search->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/d"}));
+    ASSERT_TRUE(WaitForEngineState(*search, TSearchState::ssFinished));
+    std::shared_ptr<TWorkerThreadPool> pool = search->GetThreadPool();
+    ASSERT_GE(pool->ThreadCount(), 1);
+    const std::weak_ptr<TWorkerThreadPool> weakPool = pool;
+    if (dispose) {
+      search->Dispose();
+      EXPECT_EQ(pool->ThreadCount(), 0);
+    }
+    pool.reset();
+    search.reset();
+    // The engine held the last reference (a worker may still let go of its
+    // last item, which holds the engine): its release ends the threads.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!weakPool.expired() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(weakPool.expired());
+  }
+  TBaseSearchWorkItem::ResultList()->Clear();
+  roots->Dispose();
 }
 
 // Records that a volume's fill adds while the search follows it are tested in

@@ -106,8 +106,14 @@ TBaseSearchWorkItem::TBaseSearchWorkItem(std::shared_ptr<IMftSearch> pSearch, st
     : TBasicWorkItem(pSearch->GetSearchCancellationToken()),
       fSearch(std::move(pSearch)),
       fRoot(std::move(pRoot)),
-      fTraverseContainerFiles(SearchItemTraverseContainerFiles()) {
+      fTraverseContainerFiles(SearchItemTraverseContainerFiles()),
+      fRunShare(fSearch->JoinSearchRun()) {
   SetFireOnWorkDoneSynchronized(false);
+}
+
+void TBaseSearchWorkItem::Finished() {
+  TBasicWorkItem::Finished();
+  fRunShare.Leave();
 }
 
 std::shared_ptr<IWorkItem> TBaseSearchWorkItem::CreateForSearch(const std::shared_ptr<IMftSearch>& pSearch,

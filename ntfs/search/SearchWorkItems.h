@@ -51,6 +51,10 @@ class TBaseSearchWorkItem : public TBasicWorkItem {
   // The result list the search fills.
   [[nodiscard]] static PResultList ResultList();
 
+  // The completion, then the item leaves its run; an item that never runs
+  // leaves it when it is destroyed.
+  void Finished() override;
+
  protected:
   // The program ends, or the item was cancelled (after waiting while paused).
   [[nodiscard]] bool ShouldStop();
@@ -65,6 +69,10 @@ class TBaseSearchWorkItem : public TBasicWorkItem {
   const std::shared_ptr<IMftSearch> fSearch;
   const std::shared_ptr<IHierarchicalRoot> fRoot;
   const bool fTraverseContainerFiles;
+
+ private:
+  // Taken with the token: the item belongs to the run the token cancels.
+  TSearchRun::TShare fRunShare;
 };
 
 class TMftBaseSearchWorkItem : public TBaseSearchWorkItem {
