@@ -19,12 +19,13 @@ set(TOLVANE_PCH_HEADERS
   <span> <sstream> <stdexcept> <string> <string_view> <thread> <unordered_map>
   <utility> <vector>)
 
-# Added for targets that use Qt: what their sources include most. Widgets
-# join here when the first widget library comes.
+# Added for targets that use Qt: what their sources include most, the
+# widgets' base classes among them (the window is built on Qt Widgets).
 set(TOLVANE_QT_PCH_HEADERS
-  <QtCore/QList> <QtCore/QRect> <QtCore/QString> <QtGui/QBrush> <QtGui/QColor> <QtGui/QFont>
-  <QtGui/QFontMetrics> <QtGui/QGuiApplication> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath>
-  <QtGui/QPen>)
+  <QtCore/QList> <QtCore/QObject> <QtCore/QRect> <QtCore/QString> <QtCore/QVariant> <QtGui/QBrush>
+  <QtGui/QColor> <QtGui/QFont> <QtGui/QFontMetrics> <QtGui/QGuiApplication> <QtGui/QImage>
+  <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QPen> <QtWidgets/QAbstractItemView> <QtWidgets/QApplication>
+  <QtWidgets/QStyle> <QtWidgets/QWidget>)
 
 # Makes the targets whose precompiled headers the others reuse. They must be
 # compiled with the same options as the targets that reuse them, which is why
@@ -39,25 +40,24 @@ function(tolvane_precompiled_header_targets)
   add_library(tolvane_pch OBJECT ${empty})
   target_precompile_headers(tolvane_pch PRIVATE ${TOLVANE_PCH_HEADERS})
   tolvane_warnings(tolvane_pch)
-  if(NOT TOLVANE_FUZZ)
-    add_library(tolvane_test_pch OBJECT ${empty})
-    target_precompile_headers(tolvane_test_pch PRIVATE ${TOLVANE_PCH_HEADERS}
-                              <gtest/gtest.h> <gmock/gmock.h>)
-    target_link_libraries(tolvane_test_pch PRIVATE GTest::gmock)
-    tolvane_warnings(tolvane_test_pch)
+  tolvane_fuzz_coverage(tolvane_pch)
+  add_library(tolvane_test_pch OBJECT ${empty})
+  target_precompile_headers(tolvane_test_pch PRIVATE ${TOLVANE_PCH_HEADERS}
+                            <gtest/gtest.h> <gmock/gmock.h>)
+  target_link_libraries(tolvane_test_pch PRIVATE GTest::gmock)
+  tolvane_warnings(tolvane_test_pch)
 
-    # The same two for Qt targets. Linking Qt gives them its definitions and
-    # position-independent code, which the targets that reuse them share.
-    add_library(tolvane_qt_pch OBJECT ${empty})
-    target_precompile_headers(tolvane_qt_pch PRIVATE ${TOLVANE_PCH_HEADERS} ${TOLVANE_QT_PCH_HEADERS})
-    target_link_libraries(tolvane_qt_pch PRIVATE Qt6::Gui)
-    tolvane_warnings(tolvane_qt_pch)
-    add_library(tolvane_qt_test_pch OBJECT ${empty})
-    target_precompile_headers(tolvane_qt_test_pch PRIVATE ${TOLVANE_PCH_HEADERS} ${TOLVANE_QT_PCH_HEADERS}
-                              <gtest/gtest.h> <gmock/gmock.h>)
-    target_link_libraries(tolvane_qt_test_pch PRIVATE Qt6::Gui GTest::gmock)
-    tolvane_warnings(tolvane_qt_test_pch)
-  endif()
+  # The same two for Qt targets. Linking Qt gives them its definitions and
+  # position-independent code, which the targets that reuse them share.
+  add_library(tolvane_qt_pch OBJECT ${empty})
+  target_precompile_headers(tolvane_qt_pch PRIVATE ${TOLVANE_PCH_HEADERS} ${TOLVANE_QT_PCH_HEADERS})
+  target_link_libraries(tolvane_qt_pch PRIVATE Qt6::Widgets)
+  tolvane_warnings(tolvane_qt_pch)
+  add_library(tolvane_qt_test_pch OBJECT ${empty})
+  target_precompile_headers(tolvane_qt_test_pch PRIVATE ${TOLVANE_PCH_HEADERS} ${TOLVANE_QT_PCH_HEADERS}
+                            <gtest/gtest.h> <gmock/gmock.h>)
+  target_link_libraries(tolvane_qt_test_pch PRIVATE Qt6::Widgets GTest::gmock)
+  tolvane_warnings(tolvane_qt_test_pch)
 endfunction()
 
 # tolvane_build_fast(<target> [TEST] [QT]): unity build and the shared
@@ -77,6 +77,16 @@ function(tolvane_build_fast target)
     else()
       target_precompile_headers(${target} REUSE_FROM ${pch}_pch)
     endif()
+  endif()
+endfunction()
+
+# With the fuzz targets in the build, the code they reach records libFuzzer's
+# coverage (the libraries outside the interface, and the precompiled header
+# they share, which must be compiled alike). Test programs link the same
+# libraries: the sanitizer runtime answers the coverage calls there.
+function(tolvane_fuzz_coverage target)
+  if(TOLVANE_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 
@@ -118,6 +128,9 @@ function(tolvane_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     tolvane_warnings(${name})
     tolvane_build_fast(${name} ${qt})
+    if(NOT ARG_QT)
+      tolvane_fuzz_coverage(${name})
+    endif()
   else()
     # Header-only so far.
     add_library(${name} INTERFACE)
@@ -130,13 +143,11 @@ function(tolvane_library name)
   set(server_tests ${tests})
   list(FILTER server_tests INCLUDE REGEX "_servers_test\\.cpp$")
   list(FILTER tests EXCLUDE REGEX "_servers_test\\.cpp$")
-  if(NOT TOLVANE_FUZZ)
-    if(tests)
-      tolvane_test_program(${name} ${name} ${ARG_LABEL} "${qt}" "${ARG_TEST_DEPS}" ${tests})
-    endif()
-    if(server_tests)
-      tolvane_test_program(${name}_servers ${name} servers "${qt}" "${ARG_TEST_DEPS}" ${server_tests})
-    endif()
+  if(tests)
+    tolvane_test_program(${name} ${name} ${ARG_LABEL} "${qt}" "${ARG_TEST_DEPS}" ${tests})
+  endif()
+  if(server_tests)
+    tolvane_test_program(${name}_servers ${name} servers "${qt}" "${ARG_TEST_DEPS}" ${server_tests})
   endif()
 endfunction()
 
