@@ -74,6 +74,7 @@ struct TFileEntryBlock {
   TFileEntryValueList StreamsSizes;
   TFileEntryValueList SizesOnDisk;
   TFileEntryValueList LastAccessDates;
+  TFileEntryValueList CreationDates;
   TFileEntryValueList Sizes;
   TFileEntryValueList RecordNumbers;
   TFileEntryValueList AttributeBits;
@@ -121,6 +122,7 @@ struct TFileEntryBlock {
     if (packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) extras.StreamsSize = StreamsSizes.Find(offset);
     if (packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate) extras.SizeOnDisk = SizesOnDisk.Find(offset);
     if (packed.SeparateLastAccess()) extras.LastAccessDate = static_cast<std::uint64_t>(LastAccessDates.Find(offset));
+    if (packed.SeparateCreation()) extras.CreationDate = static_cast<std::uint64_t>(CreationDates.Find(offset));
     if (packed.SizeForm() == TPackedFileEntry::TSize::Separate) extras.Size = Sizes.Find(offset);
     if (packed.SeparateHardlinks()) extras.NumberOfHardlinks = static_cast<std::int32_t>(Hardlinks.Find(offset));
     return extras;
@@ -137,6 +139,7 @@ struct TFileEntryBlock {
     StreamsSizes.Set(offset, packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate, extras.StreamsSize);
     SizesOnDisk.Set(offset, packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate, extras.SizeOnDisk);
     LastAccessDates.Set(offset, packed.SeparateLastAccess(), static_cast<std::int64_t>(extras.LastAccessDate));
+    CreationDates.Set(offset, packed.SeparateCreation(), static_cast<std::int64_t>(extras.CreationDate));
     Sizes.Set(offset, packed.SizeForm() == TPackedFileEntry::TSize::Separate, extras.Size);
     RecordNumbers.Set(offset, recordBeside, extras.RecordNumber);
     AttributeBits.Set(offset, code == TPackedFileEntry::kAttributesBeside, extras.Attributes);
@@ -144,8 +147,8 @@ struct TFileEntryBlock {
   }
   // Once the block is full its lists grow no more.
   void Seal() {
-    for (auto* list : {&Parents, &StreamsSizes, &SizesOnDisk, &LastAccessDates, &Sizes, &RecordNumbers, &AttributeBits,
-                       &Hardlinks})
+    for (auto* list : {&Parents, &StreamsSizes, &SizesOnDisk, &LastAccessDates, &CreationDates, &Sizes, &RecordNumbers,
+                       &AttributeBits, &Hardlinks})
       list->ShrinkToFit();
   }
 
