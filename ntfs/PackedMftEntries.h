@@ -118,7 +118,8 @@ struct TPackedFileEntry {
   // that the date is kept beside).
   [[nodiscard]] std::uint64_t CreationDate(const TFileEntryExtras& extras) const noexcept;
   [[nodiscard]] std::uint64_t LastAccessDate(const TFileEntryExtras& extras) const noexcept;
-  // Chooses the dates' form; the date that fits none goes to extras.
+  // Chooses the dates' form; a date that fits none goes to extras whole.
+  // Sets or clears kAccessBeside in Forms, so it comes after Forms is set.
   void SetDates(std::uint64_t creation, std::uint64_t lastChange, std::uint64_t lastAccess,
                 TFileEntryExtras& extras) noexcept;
 
