@@ -10,7 +10,10 @@
 //       mft_bench caches (built by running mft_bench when it is missing), or
 //       of --image PATH; beside it `ntfsls -R IMAGE`.
 //
-//   index_fill_bench [--files N] [--runs R] [--threads T] [--image PATH] [--only virtual|mft]
+//   index_fill_bench [--files N] [--tree PATH] [--runs R] [--threads T] [--image PATH] [--only virtual|mft]
+//
+// --tree fills the virtual root over an existing folder instead of a
+// generated one (a real tree: its dates and sizes as they are).
 //
 // --threads sets the options' maximum threads, which size each root's pool.
 // Each fill and each peer run once to warm the caches, then R times
@@ -64,6 +67,7 @@ struct TFillBenchOptions {
   int Files = 200000;
   int Runs = 5;
   std::string Image;
+  std::string Tree;  // empty: a generated tree
   int Threads = 0;  // the options' default
   bool Virtual = true;
   bool Mft = true;
@@ -79,6 +83,8 @@ TFillBenchOptions ParseFillBenchOptions(int argc, char** argv) {
       options.Runs = std::max(1, std::atoi(argv[++i]));
     } else if (argument == "--threads" && i + 1 < argc) {
       options.Threads = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--tree" && i + 1 < argc) {
+      options.Tree = argv[++i];
     } else if (argument == "--image" && i + 1 < argc) {
       options.Image = argv[++i];
     } else if (argument == "--only" && i + 1 < argc) {
@@ -86,7 +92,9 @@ TFillBenchOptions ParseFillBenchOptions(int argc, char** argv) {
       options.Virtual = part == "virtual";
       options.Mft = part == "mft";
     } else {
-      throw std::invalid_argument("usage: index_fill_bench [--files N] [--runs R] [--threads T] [--image PATH] [--only virtual|mft]");
+      throw std::invalid_argument(
+          "usage: index_fill_bench [--files N] [--tree PATH] [--runs R] [--threads T] [--image PATH] "
+          "[--only virtual|mft]");
     }
   }
   return options;
@@ -345,12 +353,16 @@ void PrintPart(const TPartFigures& figures) {
 }
 
 void BenchVirtualRoot(const TFillBenchOptions& options, const fs::path& scratch) {
-  const fs::path tree = scratch / "tree";
+  const bool given = !options.Tree.empty();
+  const fs::path tree = given ? fs::path(options.Tree) : scratch / "tree";
   const auto started = Clock::now();
-  const std::int64_t expected = GenerateTree(tree, options.Files);
-  std::printf("\n(a) virtual root over %s: %d files in %d folders, made in %.1f s; %d runs\n", tree.c_str(),
-              options.Files, std::max(1, options.Files / 10),
-              std::chrono::duration<double>(Clock::now() - started).count(), options.Runs);
+  const std::int64_t expected = given ? -1 : GenerateTree(tree, options.Files);
+  if (given)
+    std::printf("\n(a) virtual root over the existing tree %s; %d runs\n", tree.c_str(), options.Runs);
+  else
+    std::printf("\n(a) virtual root over %s: %d files in %d folders, made in %.1f s; %d runs\n", tree.c_str(),
+                options.Files, std::max(1, options.Files / 10),
+                std::chrono::duration<double>(Clock::now() - started).count(), options.Runs);
   std::vector<TPeer> peers(2);
   peers[0].Command = "find " + ShellQuoted(tree.string()) + " | wc -l";
   peers[0].Factor = 1;

@@ -14,7 +14,16 @@ void TFileEntryValueList::Change(std::uint32_t offset, bool kept, std::int64_t v
   } else if (kept) {
     fOffsets.insert(fOffsets.begin() + where, static_cast<std::uint16_t>(offset));
     fValues.insert(fValues.begin() + where, value);
+    if (fOffsets.size() >= kDenseFrom) MakeDense();
   }
+}
+
+void TFileEntryValueList::MakeDense() {
+  std::vector<std::int64_t> dense(kCapacity, 0);
+  for (std::size_t i = 0; i < fOffsets.size(); ++i) dense[fOffsets[i]] = fValues[i];
+  fDense = std::move(dense);
+  fOffsets = {};
+  fValues = {};
 }
 
 }  // namespace qel

@@ -21,27 +21,47 @@
 
 namespace qel {
 
-// Values by offset in the block, ascending.
+// Values by offset in the block: a list of the offsets that keep one,
+// ascending, beside their values while few do (10 bytes a value); once most
+// offsets keep one, a value for every offset (8 bytes an offset, 0 where none
+// is kept), which costs less than the list and needs no search.
 class TFileEntryValueList {
  public:
+  // The offsets of a block.
+  static constexpr std::uint32_t kCapacity = 4096;
+  // The number of values from which every offset gets one.
+  static constexpr std::size_t kDenseFrom =
+      kCapacity * sizeof(std::int64_t) / (sizeof(std::int64_t) + sizeof(std::uint16_t));
+
   [[nodiscard]] std::int64_t Find(std::uint32_t offset) const noexcept {
+    if (!fDense.empty()) return fDense[offset];
     const auto at = Position(offset);
     return at < fOffsets.size() && fOffsets[at] == offset ? fValues[at] : 0;
   }
   void Set(std::uint32_t offset, bool kept, std::int64_t value) {
+    if (!fDense.empty()) {
+      fDense[offset] = kept ? value : 0;
+      return;
+    }
     // Nothing to keep where nothing is kept: the common case, without a search.
     if (!kept && (fOffsets.empty() || fOffsets.back() < offset)) return;
     Change(offset, kept, value);
   }
-  [[nodiscard]] bool Empty() const noexcept { return fOffsets.empty(); }
+  [[nodiscard]] bool Empty() const noexcept { return fOffsets.empty() && fDense.empty(); }
   void ShrinkToFit() {
     fOffsets.shrink_to_fit();
     fValues.shrink_to_fit();
+  }
+  // The bytes the values take on the heap.
+  [[nodiscard]] std::size_t HeapBytes() const noexcept {
+    return fOffsets.capacity() * sizeof(std::uint16_t) + fValues.capacity() * sizeof(std::int64_t) +
+           fDense.capacity() * sizeof(std::int64_t);
   }
 
  private:
   // Out of line, so that the common case of Set stays small enough to inline.
   void Change(std::uint32_t offset, bool kept, std::int64_t value);
+  void MakeDense();
   [[nodiscard]] std::size_t Position(std::uint32_t offset) const noexcept {
     // Appends come in ascending order: the end is the common answer.
     if (fOffsets.empty() || fOffsets.back() < offset) return fOffsets.size();
@@ -50,10 +70,12 @@ class TFileEntryValueList {
 
   std::vector<std::uint16_t> fOffsets;
   std::vector<std::int64_t> fValues;
+  // Empty, or a value for every offset.
+  std::vector<std::int64_t> fDense;
 };
 
 struct TFileEntryBlock {
-  static constexpr std::uint32_t kEntries = 4096;
+  static constexpr std::uint32_t kEntries = TFileEntryValueList::kCapacity;
   static_assert(kEntries <= 65536, "offsets are kept in 16 bits");
   // A parent whose record number is kept in Parents instead.
   static constexpr std::uint32_t kParentBeside = std::numeric_limits<std::uint32_t>::max();
@@ -69,11 +91,12 @@ struct TFileEntryBlock {
   // One bit per entry: removed (or moved away).
   std::array<std::uint64_t, kEntries / 64> Dead{};
   // The values kept beside the entries, one list per kind, so that an entry
-  // pays only for what it keeps beside (10 bytes a value).
+  // pays only for what it keeps beside (at most 10 bytes a value).
   TFileEntryValueList Parents;
   TFileEntryValueList StreamsSizes;
   TFileEntryValueList SizesOnDisk;
   TFileEntryValueList LastAccessDates;
+  TFileEntryValueList CreationDates;
   TFileEntryValueList Sizes;
   TFileEntryValueList RecordNumbers;
   TFileEntryValueList AttributeBits;
@@ -121,6 +144,7 @@ struct TFileEntryBlock {
     if (packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate) extras.StreamsSize = StreamsSizes.Find(offset);
     if (packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate) extras.SizeOnDisk = SizesOnDisk.Find(offset);
     if (packed.SeparateLastAccess()) extras.LastAccessDate = static_cast<std::uint64_t>(LastAccessDates.Find(offset));
+    if (packed.SeparateCreation()) extras.CreationDate = static_cast<std::uint64_t>(CreationDates.Find(offset));
     if (packed.SizeForm() == TPackedFileEntry::TSize::Separate) extras.Size = Sizes.Find(offset);
     if (packed.SeparateHardlinks()) extras.NumberOfHardlinks = static_cast<std::int32_t>(Hardlinks.Find(offset));
     return extras;
@@ -137,6 +161,7 @@ struct TFileEntryBlock {
     StreamsSizes.Set(offset, packed.StreamsSize() == TPackedFileEntry::TStreamsSize::Separate, extras.StreamsSize);
     SizesOnDisk.Set(offset, packed.SizeOnDiskForm() == TPackedFileEntry::TSizeOnDisk::Separate, extras.SizeOnDisk);
     LastAccessDates.Set(offset, packed.SeparateLastAccess(), static_cast<std::int64_t>(extras.LastAccessDate));
+    CreationDates.Set(offset, packed.SeparateCreation(), static_cast<std::int64_t>(extras.CreationDate));
     Sizes.Set(offset, packed.SizeForm() == TPackedFileEntry::TSize::Separate, extras.Size);
     RecordNumbers.Set(offset, recordBeside, extras.RecordNumber);
     AttributeBits.Set(offset, code == TPackedFileEntry::kAttributesBeside, extras.Attributes);
@@ -144,8 +169,8 @@ struct TFileEntryBlock {
   }
   // Once the block is full its lists grow no more.
   void Seal() {
-    for (auto* list : {&Parents, &StreamsSizes, &SizesOnDisk, &LastAccessDates, &Sizes, &RecordNumbers, &AttributeBits,
-                       &Hardlinks})
+    for (auto* list : {&Parents, &StreamsSizes, &SizesOnDisk, &LastAccessDates, &CreationDates, &Sizes, &RecordNumbers,
+                       &AttributeBits, &Hardlinks})
       list->ShrinkToFit();
   }
 

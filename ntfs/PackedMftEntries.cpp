@@ -12,7 +12,83 @@ std::int64_t PackedClustersOf(std::int64_t size) noexcept {
                                                                                  : -1;
 }
 
+// Whether the difference, read as signed, fits in the low bits.
+bool FitsSigned(std::uint64_t difference, unsigned bits) noexcept {
+  const auto value = static_cast<std::int64_t>(difference);
+  const std::int64_t limit = std::int64_t{1} << (bits - 1);
+  return value >= -limit && value < limit;
+}
+
+// The low bits of a difference, and the difference they stand for.
+std::uint64_t LowBits(std::uint64_t value, unsigned bits) noexcept { return value & ((std::uint64_t{1} << bits) - 1); }
+std::uint64_t SignExtended(std::uint64_t low, unsigned bits) noexcept {
+  const unsigned unused = 64 - bits;
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(low << unused) >> unused);
+}
+
 }  // namespace
+
+std::uint64_t TPackedFileEntry::CreationDate(const TFileEntryExtras& extras) const noexcept {
+  const std::uint64_t word = DatesWord();
+  const std::uint64_t payload = word & kDatePayload;
+  switch (DateForm()) {
+    case TDateForm::CreationInline: return payload;
+    case TDateForm::CreationBeside: return extras.CreationDate;
+    case TDateForm::NoCreation: return 0;
+    case TDateForm::CreationAtChange: return LastChangeDate();
+    case TDateForm::CreationAtAccess: return LastChangeDate() + SignExtended(payload, kDateFormShift);
+    case TDateForm::NearChange:
+      return LastChangeDate() + SignExtended(payload >> kNearAccessBits, kNearCreationBits);
+  }
+  return payload;
+}
+
+std::uint64_t TPackedFileEntry::LastAccessDate(const TFileEntryExtras& extras) const noexcept {
+  const std::uint64_t payload = DatesWord() & kDatePayload;
+  switch (DateForm()) {
+    case TDateForm::CreationInline:
+    case TDateForm::CreationBeside: return SeparateLastAccess() ? extras.LastAccessDate : LastChangeDate();
+    case TDateForm::NearChange: return LastChangeDate() + SignExtended(LowBits(payload, kNearAccessBits), kNearAccessBits);
+    case TDateForm::NoCreation:
+    case TDateForm::CreationAtChange:
+    case TDateForm::CreationAtAccess: return LastChangeDate() + SignExtended(payload, kDateFormShift);
+  }
+  return LastChangeDate();
+}
+
+void TPackedFileEntry::SetDates(std::uint64_t creation, std::uint64_t lastChange, std::uint64_t lastAccess,
+                                TFileEntryExtras& extras) noexcept {
+  // Differences modulo 2^64: adding them back gives the date exactly.
+  const std::uint64_t access = lastAccess - lastChange;
+  const std::uint64_t created = creation - lastChange;
+  const bool accessFits = FitsSigned(access, kDateFormShift);
+  TDateForm form;
+  std::uint64_t payload = 0;
+  bool accessBeside = false;
+  if (access == 0 && creation <= kDatePayload) {
+    form = TDateForm::CreationInline;
+    payload = creation;
+  } else if (accessFits && (creation == 0 || created == 0 || creation == lastAccess)) {
+    form = creation == 0 ? TDateForm::NoCreation : created == 0 ? TDateForm::CreationAtChange : TDateForm::CreationAtAccess;
+    payload = LowBits(access, kDateFormShift);
+  } else if (FitsSigned(access, kNearAccessBits) && FitsSigned(created, kNearCreationBits)) {
+    form = TDateForm::NearChange;
+    payload = LowBits(created, kNearCreationBits) << kNearAccessBits | LowBits(access, kNearAccessBits);
+  } else {
+    // Whatever fits no form goes beside, whole.
+    form = creation <= kDatePayload ? TDateForm::CreationInline : TDateForm::CreationBeside;
+    payload = form == TDateForm::CreationInline ? creation : 0;
+    if (form == TDateForm::CreationBeside) extras.CreationDate = creation;
+    accessBeside = access != 0;
+    if (accessBeside) extras.LastAccessDate = lastAccess;
+  }
+  const std::uint64_t word = std::uint64_t{static_cast<std::uint8_t>(form)} << kDateFormShift | payload;
+  DatesLow = static_cast<std::uint32_t>(word);
+  DatesHigh = static_cast<std::uint32_t>(word >> 32);
+  LastChangeLow = static_cast<std::uint32_t>(lastChange);
+  LastChangeHigh = static_cast<std::uint32_t>(lastChange >> 32);
+  Forms = static_cast<std::uint16_t>(accessBeside ? Forms | kAccessBeside : Forms & ~kAccessBeside);
+}
 
 TMftItemData TMftItemView::ToItemData() const {
   TMftItemData data;
@@ -47,8 +123,6 @@ TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftF
                                : sizes.SizeOnDisk == PackedClustersOf(sizes.Size) ? TSizeOnDisk::Clusters
                                                                                   : TSizeOnDisk::Separate;
   if (diskForm == TSizeOnDisk::Separate) extras.SizeOnDisk = sizes.SizeOnDisk;
-  const bool separateAccess = common.LastAccessDate.Date() != common.LastChangeDate.Date();
-  if (separateAccess) extras.LastAccessDate = common.LastAccessDate.Date();
   const TSize sizeForm = sizes.Size >= 0 && sizes.Size <= std::numeric_limits<std::uint32_t>::max() ? TSize::Low
                          : sizes.Size == TMftFileSizeData::kUnknownSize                             ? TSize::Unknown
                                                                                                     : TSize::Separate;
@@ -60,12 +134,11 @@ TPackedFileEntry PackFileEntry(const TMftCommonHardlinkData& common, const TMftF
   const auto links = separateLinks ? TPackedFileEntry::kLinksBeside : static_cast<std::uint16_t>(numberOfHardlinks + 1);
   TPackedFileEntry packed;
   packed.SizeLow = sizeForm == TSize::Low ? static_cast<std::uint32_t>(sizes.Size) : 0;
-  packed.SetDates(common.CreationDate.Date(), common.LastChangeDate.Date());
   packed.Name = name;
   packed.Forms = static_cast<std::uint16_t>(links | static_cast<std::uint16_t>(streamsForm) << 4 |
                                             static_cast<std::uint16_t>(diskForm) << 6 |
-                                            (separateAccess ? TPackedFileEntry::kAccessBeside : 0) |
                                             static_cast<std::uint16_t>(sizeForm) << 9);
+  packed.SetDates(common.CreationDate.Date(), common.LastChangeDate.Date(), common.LastAccessDate.Date(), extras);
   return packed;
 }
 
@@ -86,10 +159,9 @@ TMftItemView ViewFileEntry(const TPackedFileEntry& packed, std::int64_t parent, 
                                                                   : extras.SizeOnDisk;
   view.MftFileSizeData = {size, onDisk, streams};
   view.NumberOfHardlinks = packed.NumberOfHardlinks(extras);
-  const std::uint64_t lastChange = packed.LastChangeDate();
-  view.MftCommonHardlinkData = {TQelFileTime(packed.CreationDate()), TQelFileTime(lastChange),
-                                TQelFileTime(packed.SeparateLastAccess() ? extras.LastAccessDate : lastChange),
-                                packed.MftRecordNumber(extras), TAttributes::FromBits(packed.Attributes(extras))};
+  view.MftCommonHardlinkData = {TQelFileTime(packed.CreationDate(extras)), TQelFileTime(packed.LastChangeDate()),
+                                TQelFileTime(packed.LastAccessDate(extras)), packed.MftRecordNumber(extras),
+                                TAttributes::FromBits(packed.Attributes(extras))};
   view.ParentFRN = parent;
   view.DOSName = TMftNameArena::IsDosNameAt(storedName);
   view.Name = TMftNameArena::NameAt(storedName);
@@ -128,8 +200,7 @@ TPackedFolderEntry PackFolderEntry(const TMftHardlinkData& entry, TMftNameArena:
 
 TPackedFolderEntry PackFolderEntry(const TPackedFileEntry& entry, const TFileEntryExtras& extras, std::int64_t parent,
                                    TMftNameArena::TRef name, std::uint64_t& lastAccess) noexcept {
-  return PackFolderDates(entry.CreationDate(), entry.LastChangeDate(),
-                         entry.SeparateLastAccess() ? extras.LastAccessDate : entry.LastChangeDate(),
+  return PackFolderDates(entry.CreationDate(extras), entry.LastChangeDate(), entry.LastAccessDate(extras),
                          entry.Attributes(extras), parent, name, lastAccess);
 }
 

@@ -33,6 +33,7 @@ struct TFileEntryExtras {
   std::int64_t StreamsSize = 0;
   std::int64_t SizeOnDisk = 0;
   std::uint64_t LastAccessDate = 0;
+  std::uint64_t CreationDate = 0;
   std::int64_t Size = 0;
   std::int64_t RecordNumber = 0;
   std::uint32_t Attributes = 0;
@@ -47,10 +48,38 @@ struct TFileEntryExtras {
 // goes beside it (TFileEntryExtras) for the rest: the size (below 4 GiB or
 // "not known"), the number of hard links (below 14), the size of alternate
 // streams (0 or "not known"), the size on disk (0, the size, or the size
-// rounded up to 4 KiB clusters) and the last access date (that of the last
-// change). The record number and the attributes take the block's forms
-// (RecordDelta and the high bits of Forms), which only a block reads.
+// rounded up to 4 KiB clusters), the creation date and the last access date
+// (see TDateForm). The record number and the attributes take the block's
+// forms (RecordDelta and the high bits of Forms), which only a block reads.
 struct TPackedFileEntry {
+  // How the entry keeps its creation and last access dates beside the last
+  // change date, which it always keeps whole. The forms follow what file
+  // systems hold: a file written once has all three dates within moments of
+  // each other, or its access date equal to its creation date; a file from a
+  // package or an archive has no creation date or its creation date at the
+  // change date, and an access date anywhere. Differences are in 100 ns
+  // ticks, modulo 2^64, so that every form reads back exactly what was put.
+  enum class TDateForm : std::uint8_t {
+    // The creation date below 2^61 in the word; the access date that of the
+    // last change, or beside (kAccessBeside).
+    CreationInline = 0,
+    // The creation date beside; the access date as with CreationInline.
+    CreationBeside = 1,
+    // No creation date (0); the access date a 61-bit difference.
+    NoCreation = 2,
+    // The creation date that of the last change; the access date a 61-bit
+    // difference.
+    CreationAtChange = 3,
+    // The creation date that of the last access, a 61-bit difference.
+    CreationAtAccess = 4,
+    // The creation date a 30-bit difference, the access date a 31-bit one.
+    NearChange = 5,
+  };
+  static constexpr unsigned kDateFormShift = 61;
+  static constexpr std::uint64_t kDatePayload = (std::uint64_t{1} << kDateFormShift) - 1;
+  static constexpr unsigned kNearAccessBits = 31;
+  static constexpr unsigned kNearCreationBits = kDateFormShift - kNearAccessBits;
+
   enum class TStreamsSize : std::uint16_t { Zero = 0, Unknown = 1, Separate = 2 };
   enum class TSizeOnDisk : std::uint16_t { Zero = 0, Size = 1, Clusters = 2, Separate = 3 };
   enum class TSize : std::uint16_t { Low = 0, Unknown = 1, Separate = 2 };
@@ -65,9 +94,10 @@ struct TPackedFileEntry {
   static constexpr std::uint16_t kAttributesBeside = 0xF;
 
   // The dates in 32-bit halves, low first, so that the entry needs no
-  // 8-byte alignment.
-  std::uint32_t CreationLow = 0;
-  std::uint32_t CreationHigh = 0;
+  // 8-byte alignment: the word of the creation and access dates (the form in
+  // its top 3 bits, see TDateForm) and the last change date.
+  std::uint32_t DatesLow = 0;
+  std::uint32_t DatesHigh = 0;
   std::uint32_t LastChangeLow = 0;
   std::uint32_t LastChangeHigh = 0;
   std::uint32_t SizeLow = 0;
@@ -79,18 +109,19 @@ struct TPackedFileEntry {
   // block, 11 the record number beside and 12-15 the attributes' code.
   std::uint16_t Forms = 0;
 
-  [[nodiscard]] std::uint64_t CreationDate() const noexcept {
-    return std::uint64_t{CreationHigh} << 32 | CreationLow;
-  }
   [[nodiscard]] std::uint64_t LastChangeDate() const noexcept {
     return std::uint64_t{LastChangeHigh} << 32 | LastChangeLow;
   }
-  void SetDates(std::uint64_t creation, std::uint64_t lastChange) noexcept {
-    CreationLow = static_cast<std::uint32_t>(creation);
-    CreationHigh = static_cast<std::uint32_t>(creation >> 32);
-    LastChangeLow = static_cast<std::uint32_t>(lastChange);
-    LastChangeHigh = static_cast<std::uint32_t>(lastChange >> 32);
-  }
+  [[nodiscard]] std::uint64_t DatesWord() const noexcept { return std::uint64_t{DatesHigh} << 32 | DatesLow; }
+  [[nodiscard]] TDateForm DateForm() const noexcept { return static_cast<TDateForm>(DatesWord() >> kDateFormShift); }
+  // The dates, with what goes with the entry (read only when the form says
+  // that the date is kept beside).
+  [[nodiscard]] std::uint64_t CreationDate(const TFileEntryExtras& extras) const noexcept;
+  [[nodiscard]] std::uint64_t LastAccessDate(const TFileEntryExtras& extras) const noexcept;
+  // Chooses the dates' form; a date that fits none goes to extras whole.
+  // Sets or clears kAccessBeside in Forms, so it comes after Forms is set.
+  void SetDates(std::uint64_t creation, std::uint64_t lastChange, std::uint64_t lastAccess,
+                TFileEntryExtras& extras) noexcept;
 
   [[nodiscard]] TStreamsSize StreamsSize() const noexcept { return static_cast<TStreamsSize>(Forms >> 4 & 3); }
   [[nodiscard]] TSizeOnDisk SizeOnDiskForm() const noexcept { return static_cast<TSizeOnDisk>(Forms >> 6 & 3); }
@@ -101,8 +132,9 @@ struct TPackedFileEntry {
   // kept beside the entry.
   [[nodiscard]] bool NeedsExtras() const noexcept {
     return StreamsSize() == TStreamsSize::Separate || SizeOnDiskForm() == TSizeOnDisk::Separate ||
-           SeparateLastAccess() || SizeForm() == TSize::Separate || SeparateHardlinks();
+           SeparateLastAccess() || SeparateCreation() || SizeForm() == TSize::Separate || SeparateHardlinks();
   }
+  [[nodiscard]] bool SeparateCreation() const noexcept { return DateForm() == TDateForm::CreationBeside; }
 
   // The block's forms of the record number and the attributes.
   [[nodiscard]] bool SeparateRecordNumber() const noexcept { return (Forms & kRecordBeside) != 0; }
