@@ -10,7 +10,11 @@
 //       mft_bench caches (built by running mft_bench when it is missing), or
 //       of --image PATH; beside it `ntfsls -R IMAGE`.
 //
-//   index_fill_bench [--files N] [--runs R] [--threads T] [--image PATH] [--only virtual|mft]
+//   index_fill_bench [--files N] [--runs R] [--threads T] [--image PATH] [--tree PATH]
+//                    [--only virtual|mft]
+//
+// --tree PATH keeps the generated tree at PATH (made there when PATH.done is
+// missing) for later runs, so that two builds can be compared on one tree.
 //
 // --threads sets the options' maximum threads, which size each root's pool.
 // Each fill and each peer run once to warm the caches, then R times
@@ -64,6 +68,7 @@ struct TFillBenchOptions {
   int Files = 200000;
   int Runs = 5;
   std::string Image;
+  std::string Tree;
   int Threads = 0;  // the options' default
   bool Virtual = true;
   bool Mft = true;
@@ -81,12 +86,15 @@ TFillBenchOptions ParseFillBenchOptions(int argc, char** argv) {
       options.Threads = std::max(1, std::atoi(argv[++i]));
     } else if (argument == "--image" && i + 1 < argc) {
       options.Image = argv[++i];
+    } else if (argument == "--tree" && i + 1 < argc) {
+      options.Tree = argv[++i];
     } else if (argument == "--only" && i + 1 < argc) {
       const std::string part = argv[++i];
       options.Virtual = part == "virtual";
       options.Mft = part == "mft";
     } else {
-      throw std::invalid_argument("usage: index_fill_bench [--files N] [--runs R] [--threads T] [--image PATH] [--only virtual|mft]");
+      throw std::invalid_argument("usage: index_fill_bench [--files N] [--runs R] [--threads T] [--image PATH] [--tree PATH] "
+          "[--only virtual|mft]");
     }
   }
   return options;
@@ -217,6 +225,9 @@ struct TFillRun {
   std::int64_t Entries = 0;
   std::int64_t ResidentGrowth = 0;
   std::int64_t PeakGrowth = 0;
+  // File entries whose record number lies too far from their block's first
+  // to be kept as a difference: each costs a value kept beside the entry.
+  std::int64_t NumbersBeside = 0;
 };
 
 TFillRun FillOnce(const std::function<std::shared_ptr<TBaseMftRoot>()>& makeRoot) {
@@ -240,6 +251,10 @@ TFillRun FillOnce(const std::function<std::shared_ptr<TBaseMftRoot>()>& makeRoot
   ::malloc_trim(0);
   run.ResidentGrowth = ResidentBytes() - before;
   run.PeakGrowth = PeakResidentBytes() - before;
+  const auto snapshot = root->GetFiles()->GetSnapshot(nullptr, nullptr);
+  snapshot.ForEachLive([&](std::size_t position) {
+    if (snapshot.Packed(position).SeparateRecordNumber()) ++run.NumbersBeside;
+  });
   root->Unsubscribe(signal);
   root->Dispose();
   return run;
@@ -281,7 +296,7 @@ struct TPeer {
 };
 
 struct TPartFigures {
-  bench::TFigureSeries Wall, Cpu, EntriesPerSecond, BytesPerEntry, ResidentMiB, PeakMiB;
+  bench::TFigureSeries Wall, Cpu, EntriesPerSecond, BytesPerEntry, ResidentMiB, PeakMiB, NumbersBeside;
   std::int64_t Entries = 0;
   std::vector<TPeer> Peers;
 };
@@ -301,6 +316,7 @@ TPartFigures MeasurePart(int runs, const std::function<std::shared_ptr<TBaseMftR
     figures.BytesPerEntry.Add(static_cast<double>(fill.ResidentGrowth) / static_cast<double>(fill.Entries));
     figures.ResidentMiB.Add(static_cast<double>(fill.ResidentGrowth) / 1048576.0);
     figures.PeakMiB.Add(static_cast<double>(fill.PeakGrowth) / 1048576.0);
+    figures.NumbersBeside.Add(static_cast<double>(fill.NumbersBeside));
     for (auto& peer : figures.Peers) {
       const TPeerRun run = RunPeer(peer.Command);
       peer.Wall.Add(run.Wall);
@@ -330,6 +346,7 @@ void PrintPart(const TPartFigures& figures) {
   PrintRow("bytes per entry", figures.BytesPerEntry, "%.1f",
            figures.BytesPerEntry.Median() < kAimBytesPerEntry ? "aim under 100: met" : "aim under 100: MISSED");
   PrintRow("peak resident growth", figures.PeakMiB, "%.1f MiB");
+  PrintRow("record numbers kept beside", figures.NumbersBeside, "%.0f");
   for (const auto& peer : figures.Peers) {
     std::printf("  peer: %s\n", peer.Command.c_str());
     PrintRow("peer wall", peer.Wall, "%.3f s");
@@ -345,9 +362,14 @@ void PrintPart(const TPartFigures& figures) {
 }
 
 void BenchVirtualRoot(const TFillBenchOptions& options, const fs::path& scratch) {
-  const fs::path tree = scratch / "tree";
+  const fs::path tree = options.Tree.empty() ? scratch / "tree" : fs::path(options.Tree);
+  const fs::path done = tree.string() + ".done";
   const auto started = Clock::now();
-  const std::int64_t expected = GenerateTree(tree, options.Files);
+  const bool kept = !options.Tree.empty() && fs::exists(done);
+  if (!kept) fs::remove_all(tree);
+  const std::int64_t expected =
+      kept ? static_cast<std::int64_t>(options.Files) + std::max(1, options.Files / 10) : GenerateTree(tree, options.Files);
+  if (!options.Tree.empty() && !kept) std::ofstream(done) << options.Files << '\n';
   std::printf("\n(a) virtual root over %s: %d files in %d folders, made in %.1f s; %d runs\n", tree.c_str(),
               options.Files, std::max(1, options.Files / 10),
               std::chrono::duration<double>(Clock::now() - started).count(), options.Runs);
