@@ -225,6 +225,9 @@ struct TFillRun {
   std::int64_t Entries = 0;
   std::int64_t ResidentGrowth = 0;
   std::int64_t PeakGrowth = 0;
+  // File entries whose record number lies too far from their block's first
+  // to be kept as a difference: each costs a value kept beside the entry.
+  std::int64_t NumbersBeside = 0;
 };
 
 TFillRun FillOnce(const std::function<std::shared_ptr<TBaseMftRoot>()>& makeRoot) {
@@ -248,6 +251,10 @@ TFillRun FillOnce(const std::function<std::shared_ptr<TBaseMftRoot>()>& makeRoot
   ::malloc_trim(0);
   run.ResidentGrowth = ResidentBytes() - before;
   run.PeakGrowth = PeakResidentBytes() - before;
+  const auto snapshot = root->GetFiles()->GetSnapshot(nullptr, nullptr);
+  snapshot.ForEachLive([&](std::size_t position) {
+    if (snapshot.Packed(position).SeparateRecordNumber()) ++run.NumbersBeside;
+  });
   root->Unsubscribe(signal);
   root->Dispose();
   return run;
@@ -289,7 +296,7 @@ struct TPeer {
 };
 
 struct TPartFigures {
-  bench::TFigureSeries Wall, Cpu, EntriesPerSecond, BytesPerEntry, ResidentMiB, PeakMiB;
+  bench::TFigureSeries Wall, Cpu, EntriesPerSecond, BytesPerEntry, ResidentMiB, PeakMiB, NumbersBeside;
   std::int64_t Entries = 0;
   std::vector<TPeer> Peers;
 };
@@ -309,6 +316,7 @@ TPartFigures MeasurePart(int runs, const std::function<std::shared_ptr<TBaseMftR
     figures.BytesPerEntry.Add(static_cast<double>(fill.ResidentGrowth) / static_cast<double>(fill.Entries));
     figures.ResidentMiB.Add(static_cast<double>(fill.ResidentGrowth) / 1048576.0);
     figures.PeakMiB.Add(static_cast<double>(fill.PeakGrowth) / 1048576.0);
+    figures.NumbersBeside.Add(static_cast<double>(fill.NumbersBeside));
     for (auto& peer : figures.Peers) {
       const TPeerRun run = RunPeer(peer.Command);
       peer.Wall.Add(run.Wall);
@@ -338,6 +346,7 @@ void PrintPart(const TPartFigures& figures) {
   PrintRow("bytes per entry", figures.BytesPerEntry, "%.1f",
            figures.BytesPerEntry.Median() < kAimBytesPerEntry ? "aim under 100: met" : "aim under 100: MISSED");
   PrintRow("peak resident growth", figures.PeakMiB, "%.1f MiB");
+  PrintRow("record numbers kept beside", figures.NumbersBeside, "%.0f");
   for (const auto& peer : figures.Peers) {
     std::printf("  peer: %s\n", peer.Command.c_str());
     PrintRow("peer wall", peer.Wall, "%.3f s");

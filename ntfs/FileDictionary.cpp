@@ -69,12 +69,20 @@ class TFileDictionary::TStore {
   // copied in the arena's form, as the batch already holds them.
   std::size_t AppendRange(const TMftEntryBatch& batch) {
     std::size_t added = 0;
+    // A batch holds the entries of a folder together: its chain is looked up
+    // once for them (the folder table does not change while they go in).
+    TFolderLinks* links = nullptr;
+    std::int64_t linksParent = 0;
     for (const auto& entry : batch.Entries()) {
       if (entry.IsFolder()) continue;
       ++added;
       TPackedFileEntry packed = entry.Packed;
       packed.Name = fNames->AddStored(batch.StoredName(entry));
-      Push(entry.Parent, packed, entry.Extras);
+      if (!links || entry.Parent != linksParent) {
+        links = Folders.FindOrAdd(entry.Parent).first;
+        linksParent = entry.Parent;
+      }
+      Push(*links, entry.Parent, packed, entry.Extras);
     }
     return added;
   }
@@ -152,6 +160,10 @@ class TFileDictionary::TStore {
 
  private:
   void Push(std::int64_t parent, const TPackedFileEntry& packed, const TFileEntryExtras& extras) {
+    Push(*Folders.FindOrAdd(parent).first, parent, packed, extras);
+  }
+  // The same with the parent's chain already found.
+  void Push(TFolderLinks& links, std::int64_t parent, const TPackedFileEntry& packed, const TFileEntryExtras& extras) {
     if (fCount % kBlockEntries == 0) {
       fBlocks.push_back(std::make_shared<TBlock>());
       fBlocks.back()->RecordBase = extras.RecordNumber;
@@ -164,7 +176,7 @@ class TFileDictionary::TStore {
     block.SetParent(offset, parent);
     if (offset + 1 == kBlockEntries) block.Seal();
     fNext.push_back(kNone);
-    Folders.FindOrAdd(parent).first->Append(position, fNext);
+    links.Append(position, fNext);
     ++fCount;
     ++fLive;
   }

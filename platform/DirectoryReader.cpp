@@ -120,7 +120,9 @@ void TDirectoryHandle::Close() noexcept {
 
 TDirectoryReader::TDirectoryReader(int folderHandle)
     : fHandle(folderHandle),
-      fBuffer(std::make_unique<std::uint64_t[]>(kBufferBytes / sizeof(std::uint64_t))) {}
+      // Not zeroed: only what getdents64 wrote is read, and a walk opens a
+      // reader for every folder.
+      fBuffer(std::make_unique_for_overwrite<std::uint64_t[]>(kBufferBytes / sizeof(std::uint64_t))) {}
 
 std::uint32_t TDirectoryReader::Fill() {
   fPosition = 0;

@@ -98,6 +98,10 @@ class TFileChangeMftRoot : public THierarchicalMftRoot, public virtual IFileChan
   // The record of a path that cannot be read, with the next made-up number.
   [[nodiscard]] TMftItemData RecordWithoutData(std::int64_t pParent, const std::string& pPath, bool pFolder);
   [[nodiscard]] std::int64_t NextMadeUpRecordNumber() noexcept { return fUIDCounter.fetch_add(1) + 1; }
+  // The first of pCount consecutive made-up numbers, taken at once.
+  [[nodiscard]] std::int64_t NextMadeUpRecordNumbers(std::int64_t pCount) noexcept {
+    return fUIDCounter.fetch_add(pCount) + 1;
+  }
   // Made-up numbers start again; the folder paths are built anew. A root
   // that watches its place goes on watching: changes during the refill are
   // kept for the new index.

@@ -95,6 +95,9 @@ class IVirtualMftRoot : public virtual IBaseMftRoot {
  public:
   // The next made-up record number, unique within the root until its reset.
   [[nodiscard]] virtual std::int64_t NextUID() = 0;
+  // The first of pCount consecutive made-up numbers (pCount > 0), taken at
+  // once: the entries of one folder get neighbouring numbers.
+  [[nodiscard]] virtual std::int64_t NextUIDs(std::int64_t pCount) = 0;
 };
 
 }  // namespace qel

@@ -26,6 +26,7 @@ class TVirtualMftRoot : public TFileChangeMftRoot, public virtual IVirtualMftRoo
                   const std::string& pPath);
 
   [[nodiscard]] std::int64_t NextUID() override { return NextMadeUpRecordNumber(); }
+  [[nodiscard]] std::int64_t NextUIDs(std::int64_t pCount) override { return NextMadeUpRecordNumbers(pCount); }
   // From the item's own facts, with a new made-up number; without data when
   // the item cannot be read.
   [[nodiscard]] TMftItemData FillRecordFromPath(std::int64_t pParent, const std::string& pPath, bool pFolder) override;

@@ -73,27 +73,50 @@ std::shared_ptr<IHierarchicalEnumerator> TVirtualMftRootWorkItem::FolderEnumerat
 
 void TVirtualMftRootWorkItem::ListFolder() {
   if (IsTopWorkItem() && !TURL::LooksLikeWebDavOrHTTP(fRoot->GetPath())) fRoot->AuthenticateStorage();
+  TListing listing;
+  // One entry made over and over keeps its name's buffer.
+  TMftItemData entry;
   try {
     while (ProceedWithFolder()) {
       const auto enumerator = FolderEnumerator();
-      if (!enumerator->Next()) return;
-      fUID = fRoot->NextUID();
-      TMftItemData entry;
-      entry.AssignFromObject(*enumerator, fUID, fParentUID);
-      const bool folder = entry.Isfolder();
-      if (!ProceedWithFolder()) return;
-      fRoot->AddItem(std::move(entry));
-      if (!folder) continue;
-      if (auto child = enumerator->GetChildHierarchicalEnumerator(); child && !IsCancellationRequested())
-        QueueSubFolder(std::move(child));
+      if (!enumerator->Next()) break;
+      // The number is given when the batch is added.
+      entry.AssignFromObject(*enumerator, 0, fParentUID);
+      if (entry.Isfolder() && !IsCancellationRequested())
+        if (auto child = enumerator->GetChildHierarchicalEnumerator())
+          listing.SubFolders.push_back({std::move(child), listing.Entries.Size()});
+      listing.Entries.Add(entry);
+      if (listing.Entries.Size() >= kBatchEntries && !AddListed(listing)) return;
     }
   } catch (EOSError& error) {
-    if (ProceedWithFolder()) AddFolderError(error);
+    // What was listed before the error is kept, as are its sub-folders.
+    if (ProceedWithFolder() && AddListed(listing)) AddFolderError(error);
+    return;
   }
+  if (ProceedWithFolder()) (void)AddListed(listing);
 }
 
-void TVirtualMftRootWorkItem::QueueSubFolder(std::shared_ptr<IHierarchicalEnumerator> pEnumerator) {
-  const auto item = New<TVirtualMftRootWorkItem>(fRoot, std::move(pEnumerator), fUID, fFill);
+bool TVirtualMftRootWorkItem::AddListed(TListing& pListing) {
+  if (pListing.Entries.Empty()) return true;
+  const auto entries = pListing.Entries.Entries();
+  const std::int64_t first = fRoot->NextUIDs(static_cast<std::int64_t>(entries.size()));
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].Extras.RecordNumber = first + static_cast<std::int64_t>(i);
+  fRoot->AddItems(pListing.Entries);
+  pListing.Entries.Clear();
+  // The folders are in the dictionary before anything inside them. A fill
+  // paused meanwhile queues nothing until it runs on, and nothing once
+  // cancelled: the folders queued in a paused pool would wait for it.
+  const bool proceed = ProceedWithFolder();
+  if (proceed)
+    for (auto& subFolder : pListing.SubFolders)
+      if (!IsCancellationRequested())
+        QueueSubFolder(std::move(subFolder.Enumerator), first + static_cast<std::int64_t>(subFolder.Entry));
+  pListing.SubFolders.clear();
+  return proceed;
+}
+
+void TVirtualMftRootWorkItem::QueueSubFolder(std::shared_ptr<IHierarchicalEnumerator> pEnumerator, std::int64_t pUID) {
+  const auto item = New<TVirtualMftRootWorkItem>(fRoot, std::move(pEnumerator), pUID, fFill);
   fFill->Enter();
   try {
     fRoot->GetScanThreads()->AddWorkItem(item->AsWorkItem(), TPriority::Normal);

@@ -1,19 +1,27 @@
 #pragma once
 // The fill of a virtual index root: one work item per folder. Each lists its
-// folder through the folder's enumerator, gives every item the next made-up
-// number of the root, adds it, and queues a work item of its own for every
-// sub-folder that can be entered. A folder that cannot be listed becomes one
-// scan error of the root. The fill ends when the last of its work items has
-// ended; each looks at its status before every item (paused it sleeps in
-// 100 ms steps, cancelled it stops).
+// folder through the folder's enumerator (getdents64 and statx relative to
+// the folder's descriptor for local folders) and packs the entries on its own
+// thread; the dictionaries take them a batch at a time under one lock each.
+// A batch gets consecutive made-up numbers of the root, taken when it is
+// added, so that the numbers of a dictionary block stay close to its first
+// (and are kept in 16 bits). After each batch the work item queues a work
+// item of its own for every sub-folder of it that can be entered. A folder
+// that cannot be listed becomes one scan error of the root (after what it
+// listed before the error). The fill ends when the last of its work items has
+// ended; each looks at its status before every item and after every batch
+// (paused it sleeps in 100 ms steps, cancelled it stops).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "model/HierarchicalEnumerator.h"
+#include "ntfs/MftEntryBatch.h"
 #include "ntfs/roots/MftRootInterfaces.h"
 #include "ntfs/roots/MftRootWorkItem.h"
 
@@ -55,15 +63,35 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
   // An item cancelled or dropped before it ran counts as ended.
   void EndUnrun() override;
   [[nodiscard]] bool IsTopWorkItem() const noexcept { return fParentUID == kTopParentUID; }
+
+  // A sub-folder listed and not yet queued: its enumerator and its entry's
+  // place in the batch.
+  struct TListedSubFolder {
+    std::shared_ptr<IHierarchicalEnumerator> Enumerator;
+    std::size_t Entry = 0;
+  };
+  // What a folder's listing holds until it is added; it lives only while
+  // the folder is listed, so that a work item that has run holds no memory.
+  struct TListing {
+    TMftEntryBatch Entries;
+    std::vector<TListedSubFolder> SubFolders;
+  };
+  // Entries go to the dictionaries at most this many at a time: a large
+  // folder holds little memory while it is listed, and its sub-folders start
+  // early.
+  static constexpr std::size_t kBatchEntries = 4096;
+
   void ListFolder();
+  // Numbers, adds and clears the listed entries, then queues their
+  // sub-folders; false when the fill was cancelled meanwhile.
+  bool AddListed(TListing& pListing);
   // Waits while paused; false once cancelled.
   bool ProceedWithFolder();
   [[nodiscard]] std::shared_ptr<IHierarchicalEnumerator> FolderEnumerator();
-  void QueueSubFolder(std::shared_ptr<IHierarchicalEnumerator> pEnumerator);
+  void QueueSubFolder(std::shared_ptr<IHierarchicalEnumerator> pEnumerator, std::int64_t pUID);
   void AddFolderError(EOSError& pError);
 
   const std::shared_ptr<IVirtualMftRoot> fRoot;
-  std::int64_t fUID = -1;
   const std::int64_t fParentUID;
   std::shared_ptr<IHierarchicalEnumerator> fEnumerator;
   const std::shared_ptr<TVirtualMftRootFill> fFill;

@@ -84,15 +84,18 @@ void WriteTreeFile(const fs::path& path, std::size_t size) {
   std::ofstream(path) << std::string(size, 'x');
 }
 
-// A root whose fill may pause the root's whole pool after a number of items.
+// A root whose fill may pause the root's whole pool once the batch that
+// holds a given number of items has been added.
 class TPausingVirtualRoot : public testing::TTestMftRoot<TVirtualMftRoot> {
  public:
   using TTestMftRoot::TTestMftRoot;
   std::atomic<int> PausePoolAfter{-1};
 
-  void AddItem(TMftItemData entry) override {
-    TTestMftRoot::AddItem(std::move(entry));
-    if (PausePoolAfter.fetch_sub(1) == 1) PausePool(true);
+  void AddItems(TMftEntryBatch& entries) override {
+    const int count = static_cast<int>(entries.Size());
+    TTestMftRoot::AddItems(entries);
+    const int before = PausePoolAfter.fetch_sub(count);
+    if (before > 0 && before <= count) PausePool(true);
   }
   void PausePool(bool paused) { std::dynamic_pointer_cast<IPausable>(GetScanThreads())->SetPaused(paused); }
 };
@@ -210,7 +213,8 @@ TEST_F(VirtualMftRootTest, APausedPoolAddsNothingUntilResumed) {
   const int found = root->GetTotalObjectsFound();
   std::this_thread::sleep_for(400ms);
   EXPECT_EQ(root->GetTotalObjectsFound(), found);
-  EXPECT_LT(found, 20);
+  // Paused after the top folder's batch: nothing below it is in yet.
+  EXPECT_LE(found, std::distance(fs::directory_iterator(Top()), fs::directory_iterator()));
   EXPECT_TRUE(HasState(root->GetState(), rsScanning));
 
   root->PausePool(false);
@@ -269,16 +273,16 @@ TEST_F(VirtualMftRootTest, ATerminatedFillEndsAndARefreshFillsAgain) {
   ExpectSameTree(ListVirtualIndex(*root), ListTreeWithFind(Top()));
 }
 
-// Items below the top folder wait in AddItem until Wanted threads are in it
+// Items below the top folder wait in AddItems until Wanted threads are in it
 // at once; once that happened, or a waiter gave up, nobody waits any more.
 class TConcurrencyProbeRoot : public testing::TTestMftRoot<TVirtualMftRoot> {
  public:
   using TTestMftRoot::TTestMftRoot;
   static constexpr int Wanted = 4;
 
-  void AddItem(TMftItemData entry) override {
-    if (entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN != kRootFolderMftRecordNumber) WaitForCompany();
-    TTestMftRoot::AddItem(std::move(entry));
+  void AddItems(TMftEntryBatch& entries) override {
+    if (!entries.Empty() && entries.Entries().front().Parent != kRootFolderMftRecordNumber) WaitForCompany();
+    TTestMftRoot::AddItems(entries);
   }
   [[nodiscard]] bool Reached() const {
     std::lock_guard lock(fProbeLock);
@@ -330,15 +334,10 @@ std::map<std::string, testing::TListed> WalkTreeOnDisk(const fs::path& top) {
   return walked;
 }
 
-// 2,000 folders on eight threads: each entry is in the index once, under
-// its own folder, with its size, and has a record number of its own.
-TEST(VirtualMftRootThreadsTest, AWideTreeOnEightThreadsListsEveryEntryOnce) {
-  const testing::TScopedSizeArrayOptions options;
-  const testing::TScopedFileSystemEnumerators enumerators;
-  const tolvane::testing::TTemporaryFolder folder;
-  options.Options().SetMaximumThreads(8);
+// 40 branches of 49 leaf folders (2,000 folders) with a few files each.
+void MakeWideTree(const fs::path& top) {
   for (int outer = 0; outer < 40; ++outer) {
-    const fs::path branch = folder.Path() / ("branch " + std::to_string(outer));
+    const fs::path branch = top / ("branch " + std::to_string(outer));
     for (int inner = 0; inner < 49; ++inner) {
       const fs::path leaf = branch / ("leaf-" + std::to_string(inner));
       fs::create_directories(leaf);
@@ -347,6 +346,16 @@ TEST(VirtualMftRootThreadsTest, AWideTreeOnEightThreadsListsEveryEntryOnce) {
     }
     WriteTreeFile(branch / "summary.txt", static_cast<std::size_t>(outer));
   }
+}
+
+// 2,000 folders on eight threads: each entry is in the index once, under
+// its own folder, with its size, and has a record number of its own.
+TEST(VirtualMftRootThreadsTest, AWideTreeOnEightThreadsListsEveryEntryOnce) {
+  const testing::TScopedSizeArrayOptions options;
+  const testing::TScopedFileSystemEnumerators enumerators;
+  const tolvane::testing::TTemporaryFolder folder;
+  options.Options().SetMaximumThreads(8);
+  MakeWideTree(folder.Path());
   const auto walked = WalkTreeOnDisk(folder.Path());
   ASSERT_EQ(std::count_if(walked.begin(), walked.end(), [](const auto& each) { return each.second.IsFolder; }), 2000);
 
@@ -365,6 +374,39 @@ TEST(VirtualMftRootThreadsTest, AWideTreeOnEightThreadsListsEveryEntryOnce) {
   EXPECT_EQ(total, static_cast<std::int64_t>(walked.size()));
   EXPECT_EQ(root->GetTotalObjectsFound(), static_cast<int>(walked.size()));
   EXPECT_EQ(records.size(), walked.size());
+}
+
+// Folders listed side by side on eight threads do not interleave their
+// numbers: the entries of each folder have consecutive record numbers, so
+// that the file dictionary keeps them as small differences from its blocks'
+// first numbers rather than beside the entries.
+TEST(VirtualMftRootThreadsTest, TheEntriesOfAFolderHaveConsecutiveNumbers) {
+  const testing::TScopedSizeArrayOptions options;
+  const testing::TScopedFileSystemEnumerators enumerators;
+  const tolvane::testing::TTemporaryFolder folder;
+  options.Options().SetMaximumThreads(8);
+  MakeWideTree(folder.Path());
+  const auto root = New<TVirtualMftRoot>(folder.Path().string());
+  root->Scan();
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  ASSERT_TRUE(HasState(root->GetState(), rsScanned));
+
+  std::map<std::int64_t, std::set<std::int64_t>> byParent;
+  const auto folders = root->GetFolders()->GetEnumerator();
+  for (const auto& each : *folders)
+    byParent[each.Value.MftUniqueHardlinkData.ParentFRN].insert(each.Key);
+  const auto snapshot = root->GetFiles()->GetSnapshot(nullptr, nullptr);
+  snapshot.ForEachLive([&](std::size_t position) {
+    const auto view = snapshot.View(position);
+    byParent[view.ParentFRN].insert(view.MftCommonHardlinkData.MftRecordNumber);
+  });
+  // The top folder, the branches and the leaves that hold files.
+  std::size_t holders = 1 + 40;
+  for (int outer = 0; outer < 40; ++outer)
+    for (int inner = 0; inner < 49; ++inner) holders += (outer + inner) % 4 != 0 ? 1 : 0;
+  ASSERT_EQ(byParent.size(), holders);
+  for (const auto& [parent, records] : byParent)
+    EXPECT_EQ(*records.rbegin() - *records.begin() + 1, static_cast<std::int64_t>(records.size())) << "parent " << parent;
 }
 
 // An ordinary account cannot read a folder without permissions; the
