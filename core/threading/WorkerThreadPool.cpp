@@ -276,8 +276,10 @@ bool TWorkerThreadPool::DoAllWorkItemsDone() {
 }
 
 bool TWorkerThreadPool::RunAllWorkItemsDoneHandler(const TAllWorkItemsFinished& handler, TWorkerThread* worker) {
-  const bool entered = worker && EnterForeignCode(*worker);
+  // Marked before the thread enters foreign code, where the pool may give up
+  // on it: ThreadAbandoned must then see that it was delivering.
   if (worker) worker->fInAllWorkItemsDoneHandler.store(true);
+  const bool entered = worker && EnterForeignCode(*worker);
   try {
     handler(Terminated());
   } catch (...) {
