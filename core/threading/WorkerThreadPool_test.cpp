@@ -605,6 +605,30 @@ TEST(WorkerThreadPoolTest, TheCountFallingToZeroWhileTheAllDoneHandlerRunsGetsOn
   }
 }
 
+TEST(WorkerThreadPoolTest, AnAllDoneHandlerThatDoesNotEndIsAbandonedAndThePoolRunsWorkAgain) {
+  TGate entered;
+  TGate release;
+  std::weak_ptr<TThread> deliverer;
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(1);
+  pool->SetMaxTimeUntilHardTerminate(100);
+  pool->SetOnAllWorkItemsDone([&](bool) {
+    if (entered.IsOpen()) return;
+    deliverer = TThread::CurrentThread()->weak_from_this();
+    entered.Open();
+    release.Wait();  // deaf to termination
+  });
+  pool->AddWorkItem(Item([](TClosureWorkItem&) {}), TPriority::Normal);
+  ASSERT_TRUE(entered.Wait());
+
+  pool->TerminateThreads(true);
+  EXPECT_EQ(pool->ThreadCount(), 0);
+  std::atomic<bool> ran{false};
+  pool->AddWorkItem(Item([&](TClosureWorkItem&) { ran.store(true); }), TPriority::Normal);
+  EXPECT_TRUE(WaitUntil([&] { return ran.load(); }));
+  EXPECT_TRUE(testing::EndsAndFreesItself(deliverer, release));
+}
+
 TEST(WorkerThreadPoolTest, EveryRoundOfWorkFromSeveralThreadsEndsWithANoticeAfterItsLastItem) {
   constexpr int kProducers = 4;
   constexpr int kRounds = 100;
