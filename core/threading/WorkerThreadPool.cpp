@@ -199,24 +199,33 @@ void TWorkerThreadPool::EnsureWorkerThreads(bool unthrottled) {
 std::shared_ptr<IWorkItem> TWorkerThreadPool::GetNextWorkItem(TWorkerThread& thread) {
   using namespace std::chrono_literals;
   if (thread.CheckCanceled()) return nullptr;
-  if (fAllWorkItemsDoneEventCount.load() > 0) {
-    // No new work starts before the all-done handler returns.
-    std::this_thread::sleep_for(1ms);
-    return nullptr;
-  }
-  auto item = fWorkerItemsQueue.Extract();
+  std::shared_ptr<IWorkItem> item;
   const auto idleSince = std::chrono::steady_clock::now();
-  while (!item) {
+  for (;;) {
+    if (!TryExtractWorkItem(item)) {
+      // The all-done handler runs: the thread comes back once it may take work.
+      std::this_thread::sleep_for(1ms);
+      return nullptr;
+    }
+    if (item) break;
     if (std::chrono::steady_clock::now() - idleSince > std::chrono::milliseconds(MaxIdleTime())) {
       thread.Terminate();
       return nullptr;
     }
     fNewWorkItemEvent.WaitFor(kIdleWaitSlice);
     if (thread.CheckCanceled()) return nullptr;
-    item = fWorkerItemsQueue.Extract();
   }
   EnsureWorkerThreads();
   return item;
+}
+
+bool TWorkerThreadPool::TryExtractWorkItem(std::shared_ptr<IWorkItem>& item) {
+  // Under the lock that also guards the start of a delivery: an item is
+  // either taken before the handler starts or left queued until it returns.
+  std::lock_guard lock(fAllWorkItemsDoneLock);
+  if (fAllWorkItemsDoneEventCount.load() > 0) return false;
+  item = fWorkerItemsQueue.Extract();
+  return true;
 }
 
 int TWorkerThreadPool::SubtractWorkItems(int count) {
@@ -239,33 +248,54 @@ TWorkerThread* TWorkerThreadPool::CurrentWorker() const noexcept {
   return dynamic_cast<TWorkerThread*>(CurrentPoolThread());
 }
 
+TAllWorkItemsFinished TWorkerThreadPool::AllWorkItemsDoneHandler() const {
+  std::lock_guard lock(fHandlerLock);
+  return fOnAllWorkItemsDone;
+}
+
 bool TWorkerThreadPool::DoAllWorkItemsDone() {
-  TAllWorkItemsFinished handler;
+  if (!AllWorkItemsDoneHandler()) return true;
   {
-    std::lock_guard lock(fHandlerLock);
-    handler = fOnAllWorkItemsDone;
+    std::lock_guard lock(fAllWorkItemsDoneLock);
+    // A delivery is under way: its thread runs the handler once more for this notice.
+    if (fAllWorkItemsDoneEventCount.fetch_add(1) != 0) return true;
   }
-  if (!handler) return true;
-  if (fAllWorkItemsDoneEventCount.fetch_add(1) == 0) {
-    auto* worker = CurrentWorker();
-    const bool entered = worker && EnterForeignCode(*worker);
-    if (worker) worker->fInAllWorkItemsDoneHandler.store(true);
-    try {
-      handler(Terminated());
-    } catch (...) {
-      HandleUnhandledError(std::current_exception());
+  auto* worker = CurrentWorker();
+  for (bool first = true;; first = false) {
+    // The notices counted now are answered by the run that follows; those
+    // that arrive while it runs make one more run after it.
+    const int answered = fAllWorkItemsDoneEventCount.load();
+    // A notice answered later is worth a run only while the pool is still
+    // empty; work added meanwhile ends with a notice of its own.
+    if (first || WorkItemsCount() == 0) {
+      if (auto handler = AllWorkItemsDoneHandler(); handler && !RunAllWorkItemsDoneHandler(handler, worker))
+        return false;
     }
-    // Given up on meanwhile: the pool has undone this thread's count.
-    if (entered && !LeaveForeignCode(*worker)) return false;
-    if (worker) worker->fInAllWorkItemsDoneHandler.store(false);
+    if (fAllWorkItemsDoneEventCount.fetch_sub(answered) == answered) return true;
   }
-  fAllWorkItemsDoneEventCount.fetch_sub(1);
+}
+
+bool TWorkerThreadPool::RunAllWorkItemsDoneHandler(const TAllWorkItemsFinished& handler, TWorkerThread* worker) {
+  // Marked before the thread enters foreign code, where the pool may give up
+  // on it: ThreadAbandoned must then see that it was delivering.
+  if (worker) worker->fInAllWorkItemsDoneHandler.store(true);
+  const bool entered = worker && EnterForeignCode(*worker);
+  try {
+    handler(Terminated());
+  } catch (...) {
+    HandleUnhandledError(std::current_exception());
+  }
+  // Given up on meanwhile: the pool has ended this delivery for the thread.
+  if (entered ? !LeaveForeignCode(*worker) : worker && worker->DetachedFromPool()) return false;
+  if (worker) worker->fInAllWorkItemsDoneHandler.store(false);
   return true;
 }
 
 void TWorkerThreadPool::ThreadAbandoned(TQelThread& thread) {
+  // The abandoned thread never touches the count again; the notices it was
+  // to answer go with it, so that the remaining workers may take work.
   auto* worker = dynamic_cast<TWorkerThread*>(&thread);
-  if (worker && worker->fInAllWorkItemsDoneHandler.load()) fAllWorkItemsDoneEventCount.fetch_sub(1);
+  if (worker && worker->fInAllWorkItemsDoneHandler.load()) fAllWorkItemsDoneEventCount.store(0);
 }
 
 void TWorkerThreadPool::ThreadRemoved() {

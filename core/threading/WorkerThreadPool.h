@@ -122,7 +122,16 @@ class TWorkerThreadPool : public TCustomThreadPool, public virtual IWorkerThread
   std::shared_ptr<IWorkItem> GetNextWorkItem(TWorkerThread& thread);
   // One item is done; false when the pool gave up on the calling worker.
   bool WorkItemDone();
+  // Runs the all-done handler on one thread at a time. A notice that
+  // arrives while it runs is answered by one more run after it returns (when
+  // the pool is still empty then); no item starts before the handler returns.
   bool DoAllWorkItemsDone();
+  // One run of the handler; false when the pool gave up on the calling worker.
+  bool RunAllWorkItemsDoneHandler(const TAllWorkItemsFinished& handler, TWorkerThread* worker);
+  [[nodiscard]] TAllWorkItemsFinished AllWorkItemsDoneHandler() const;
+  // Takes the next queued item (empty when there is none); false while the
+  // all-done handler is being delivered.
+  bool TryExtractWorkItem(std::shared_ptr<IWorkItem>& item);
   // Items dropped without running end Canceled, so that nobody waits for them forever.
   static void DropWorkItems(const std::vector<std::shared_ptr<IWorkItem>>& items);
   int SubtractWorkItems(int count);
@@ -138,7 +147,11 @@ class TWorkerThreadPool : public TCustomThreadPool, public virtual IWorkerThread
   std::atomic<int> fThreadCeiling{0};
   std::atomic<bool> fUseLIFO{false};
   std::atomic<bool> fIsTerminatingAllWorkitems{false};
+  // Notices not yet answered, the one being answered included: above 0
+  // while the handler is delivered. Its rise from 0 and the workers' taking
+  // of items happen under fAllWorkItemsDoneLock.
   std::atomic<int> fAllWorkItemsDoneEventCount{0};
+  std::mutex fAllWorkItemsDoneLock;
   TWorkItemsQueue fWorkerItemsQueue;
   std::atomic<std::uint32_t> fMaxIdleTime{60000};
   std::atomic<int> fWorkItemsCount{0};

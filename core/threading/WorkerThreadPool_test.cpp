@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/threading/Processors.h"
@@ -481,6 +485,206 @@ TEST(WorkerThreadPoolTest, AnIdleWorkerEndsAndNewWorkStartsAnotherOne) {
   ASSERT_TRUE(WaitUntil([&] { return ran.load() == 1 && pool->ThreadCount() == 0; }));
   pool->AddWorkItem(Item([&](TClosureWorkItem&) { ran.fetch_add(1); }), TPriority::Normal);
   EXPECT_TRUE(WaitUntil([&] { return ran.load() == 2; }));
+}
+
+// Watches a pool's all-done handler: counts the notices, stamps the start of
+// the latest one from a clock the work shares, notes whether two ever ran at
+// once, and can hold the first notice until the test releases it.
+class TAllDoneProbe {
+ public:
+  explicit TAllDoneProbe(std::atomic<std::int64_t>& clock, bool holdFirst = false)
+      : fClock(clock), fHoldFirst(holdFirst) {}
+
+  TAllWorkItemsFinished Handler() {
+    return [this](bool terminating) {
+      if (fRunning.exchange(true)) fOverlaps.fetch_add(1);
+      fLastStart.store(fClock.fetch_add(1) + 1);
+      if (terminating) fTerminating.fetch_add(1);
+      if (fNotices.fetch_add(1) == 0 && fHoldFirst) {
+        FirstEntered.Open();
+        if (!ReleaseFirst.Wait()) fOverlaps.fetch_add(1000);  // a hung test shows as a failure
+      }
+      if (fPause.count() > 0) std::this_thread::sleep_for(fPause);
+      fRunning.store(false);
+    };
+  }
+  // Widens the window in which further notices arrive while one runs.
+  void SetPause(std::chrono::microseconds pause) { fPause = pause; }
+
+  [[nodiscard]] int Notices() const { return fNotices.load(); }
+  [[nodiscard]] int Overlaps() const { return fOverlaps.load(); }
+  [[nodiscard]] int TerminatingNotices() const { return fTerminating.load(); }
+  // The clock value at the start of the latest notice; 0 before the first.
+  [[nodiscard]] std::int64_t LastStart() const { return fLastStart.load(); }
+
+  TGate FirstEntered;
+  TGate ReleaseFirst;
+
+ private:
+  std::atomic<std::int64_t>& fClock;
+  const bool fHoldFirst;
+  std::chrono::microseconds fPause{0};
+  std::atomic<int> fNotices{0};
+  std::atomic<int> fOverlaps{0};
+  std::atomic<int> fTerminating{0};
+  std::atomic<bool> fRunning{false};
+  std::atomic<std::int64_t> fLastStart{0};
+};
+
+TEST(WorkerThreadPoolTest, AWaitingWorkerStartsNoItemWhileTheAllDoneHandlerRunsAndThatItemIsAnnouncedToo) {
+  std::atomic<std::int64_t> clock{0};
+  TAllDoneProbe probe(clock, true);
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(2);
+  pool->SetMinWorkerThreads(2);
+  pool->SetOnAllWorkItemsDone(probe.Handler());
+
+  // Two workers: the first to finish waits for work inside the pool while
+  // the second brings the count to 0 and runs the handler.
+  TGate firstStarted, secondStarted, releaseFirst, releaseSecond;
+  auto first = Item([&](TClosureWorkItem&) {
+    firstStarted.Open();
+    releaseFirst.Wait();
+  });
+  auto second = Item([&](TClosureWorkItem&) {
+    secondStarted.Open();
+    releaseSecond.Wait();
+  });
+  pool->AddWorkItems({first, second}, TPriority::Normal);
+  ASSERT_TRUE(firstStarted.Wait());
+  ASSERT_TRUE(secondStarted.Wait());
+  releaseFirst.Open();
+  ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 1; }));
+  releaseSecond.Open();
+  ASSERT_TRUE(probe.FirstEntered.Wait());
+
+  std::atomic<std::int64_t> lateEnded{0};
+  auto late = Item([&](TClosureWorkItem&) { lateEnded.store(clock.fetch_add(1) + 1); });
+  pool->AddWorkItem(late, TPriority::Normal);
+  EXPECT_FALSE(WaitUntil([&] { return late->Started(); }, 300ms));
+
+  probe.ReleaseFirst.Open();
+  ASSERT_TRUE(WaitUntil([&] { return probe.Notices() == 2; }));
+  EXPECT_EQ(late->GetStatus(), TTaskStatus::Completed);
+  EXPECT_GT(probe.LastStart(), lateEnded.load());
+  PumpMainThreadQueue(50ms);
+  EXPECT_EQ(probe.Notices(), 2);
+  EXPECT_EQ(probe.Overlaps(), 0);
+}
+
+TEST(WorkerThreadPoolTest, TheCountFallingToZeroWhileTheAllDoneHandlerRunsGetsOneMoreNoticeAfterIt) {
+  std::atomic<std::int64_t> clock{0};
+  TAllDoneProbe probe(clock, true);
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(1);
+  pool->SetOnAllWorkItemsDone(probe.Handler());
+  pool->AddWorkItem(Item([](TClosureWorkItem&) {}), TPriority::Normal);
+  ASSERT_TRUE(probe.FirstEntered.Wait());
+
+  // Two falls to 0 while the first notice runs: they make one more notice.
+  std::vector<std::shared_ptr<TClosureWorkItem>> dropped;
+  for (int round = 0; round < 2; ++round) {
+    dropped.push_back(Item([](TClosureWorkItem&) {}));
+    pool->AddWorkItem(dropped.back(), TPriority::Normal);
+    EXPECT_EQ(pool->CancelAllWorkItems(), 1);
+  }
+  EXPECT_EQ(pool->WorkItemsCount(), 0);
+  const auto droppedAt = clock.fetch_add(1) + 1;
+  EXPECT_EQ(probe.Notices(), 1);
+
+  probe.ReleaseFirst.Open();
+  ASSERT_TRUE(WaitUntil([&] { return probe.Notices() == 2; }));
+  EXPECT_GT(probe.LastStart(), droppedAt);
+  PumpMainThreadQueue(100ms);
+  EXPECT_EQ(probe.Notices(), 2);
+  EXPECT_EQ(probe.TerminatingNotices(), 0);
+  EXPECT_EQ(probe.Overlaps(), 0);
+  for (const auto& item : dropped) {
+    EXPECT_FALSE(item->Started());
+    EXPECT_EQ(item->GetStatus(), TTaskStatus::Canceled);
+  }
+}
+
+TEST(WorkerThreadPoolTest, AnAllDoneHandlerThatDoesNotEndIsAbandonedAndThePoolRunsWorkAgain) {
+  TGate entered;
+  TGate release;
+  std::weak_ptr<TThread> deliverer;
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(1);
+  pool->SetMaxTimeUntilHardTerminate(100);
+  pool->SetOnAllWorkItemsDone([&](bool) {
+    if (entered.IsOpen()) return;
+    deliverer = TThread::CurrentThread()->weak_from_this();
+    entered.Open();
+    release.Wait();  // deaf to termination
+  });
+  pool->AddWorkItem(Item([](TClosureWorkItem&) {}), TPriority::Normal);
+  ASSERT_TRUE(entered.Wait());
+
+  pool->TerminateThreads(true);
+  EXPECT_EQ(pool->ThreadCount(), 0);
+  std::atomic<bool> ran{false};
+  pool->AddWorkItem(Item([&](TClosureWorkItem&) { ran.store(true); }), TPriority::Normal);
+  EXPECT_TRUE(WaitUntil([&] { return ran.load(); }));
+  EXPECT_TRUE(testing::EndsAndFreesItself(deliverer, release));
+}
+
+TEST(WorkerThreadPoolTest, EveryRoundOfWorkFromSeveralThreadsEndsWithANoticeAfterItsLastItem) {
+  constexpr int kProducers = 4;
+  constexpr int kRounds = 100;
+  std::atomic<std::int64_t> clock{0};
+  TAllDoneProbe probe(clock);
+  probe.SetPause(300us);
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(4);
+  pool->SetMinWorkerThreads(4);
+  pool->SetOnAllWorkItemsDone(probe.Handler());
+
+  std::atomic<int> itemsRun{0};
+  std::atomic<int> lostRounds{0};
+  const auto produce = [&](int producer) {
+    for (int round = 0; round < kRounds && lostRounds.load() == 0; ++round) {
+      const int batch = 1 + (producer + round) % 3;
+      std::atomic<int> ended{0};
+      std::atomic<std::int64_t> lastEnd{0};
+      std::vector<std::shared_ptr<IWorkItem>> items;
+      for (int i = 0; i < batch; ++i) {
+        items.push_back(Item([&, i](TClosureWorkItem&) {
+          if ((round + i) % 2 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50 * i));
+          const auto now = clock.fetch_add(1) + 1;
+          auto seen = lastEnd.load();
+          while (seen < now && !lastEnd.compare_exchange_weak(seen, now)) {
+          }
+          itemsRun.fetch_add(1);
+          ended.fetch_add(1);
+        }));
+      }
+      if (round % 2 == 0) {
+        pool->AddWorkItems(items, TPriority::Normal);
+      } else {
+        for (const auto& item : items) pool->AddWorkItem(item, TPriority::Normal);
+      }
+      // The pool has run dry at least once since this batch ended: a notice
+      // must have started after it.
+      const auto deadline = std::chrono::steady_clock::now() + testing::kGenerousWait;
+      while (ended.load() < batch || probe.LastStart() <= lastEnd.load()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          lostRounds.fetch_add(1);
+          return;
+        }
+        std::this_thread::sleep_for(100us);
+      }
+    }
+  };
+  std::vector<std::thread> producers;
+  for (int producer = 0; producer < kProducers; ++producer) producers.emplace_back(produce, producer);
+  for (auto& producer : producers) producer.join();
+
+  EXPECT_EQ(lostRounds.load(), 0);
+  EXPECT_EQ(probe.Overlaps(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+  EXPECT_GE(probe.Notices(), 1);
+  EXPECT_LE(probe.Notices(), itemsRun.load());
 }
 
 TEST(WorkerThreadPoolTest, AMissingItemIsRefused) {
