@@ -71,6 +71,9 @@ function(tolvane_build_fast target)
     set(pch tolvane)
     if(ARG_QT)
       set(pch tolvane_qt)
+      # The Qt headers were precompiled with Qt Widgets' definitions, which
+      # GCC wants alike in every unit that reuses them.
+      target_link_libraries(${target} PRIVATE Qt6::Widgets)
     endif()
     if(ARG_TEST)
       target_precompile_headers(${target} REUSE_FROM ${pch}_test_pch)
