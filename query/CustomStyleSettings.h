@@ -19,30 +19,6 @@ namespace qel {
 QEL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = EnumSet<TFontStyle>;
 
-[[nodiscard]] constexpr TColor RGBToColor(int red, int green, int blue) noexcept {
-  return red | (green << 8) | (blue << 16);
-}
-
-// A system colour is this flag plus the index of the colour in the system
-// palette (the indices of the Windows palette, so stored colours keep their
-// meaning); ISystemPalette gives its current red, green and blue.
-inline constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
-inline constexpr TColor clWindow = clSystemColor | 5;
-inline constexpr TColor clWindowText = clSystemColor | 8;
-inline constexpr TColor clHighlight = clSystemColor | 13;
-inline constexpr TColor clHighlightText = clSystemColor | 14;
-inline constexpr TColor clGrayText = clSystemColor | 17;
-inline constexpr TColor clHotLight = clSystemColor | 26;
-
-inline constexpr TColor clBlack = RGBToColor(0, 0, 0);
-inline constexpr TColor clGray = RGBToColor(128, 128, 128);
-inline constexpr TColor clRed = RGBToColor(255, 0, 0);
-inline constexpr TColor clWhite = RGBToColor(255, 255, 255);
-
-[[nodiscard]] constexpr bool IsSystemColor(TColor color) noexcept {
-  return (color & clSystemColor) == clSystemColor;
-}
-
 // The font and brush of whatever the UI paints on.
 class IStyleCanvas : public virtual IInterface {
  public:

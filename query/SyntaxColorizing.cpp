@@ -6,7 +6,7 @@
 
 #include "core/Core.h"
 #include "query/Lexer.h"
-#include "query/SystemPalette.h"
+#include "options/common/SystemPalette.h"
 
 namespace qel {
 namespace {

@@ -11,7 +11,7 @@
 #include "query/CustomStyleSettings.h"
 #include "query/LexerCases.h"
 #include "query/LexerGrammar.h"
-#include "query/SystemPalette.h"
+#include "options/common/SystemPalette.h"
 
 namespace qel {
 namespace {

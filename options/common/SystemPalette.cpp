@@ -1,10 +1,10 @@
-#include "query/SystemPalette.h"
+#include "options/common/SystemPalette.h"
 
 #include <utility>
 
 #include "core/Core.h"
 #include "core/Slot.h"
-#include "query/CustomStyleSettings.h"
+#include "options/common/Colors.h"
 
 namespace qel {
 namespace {
