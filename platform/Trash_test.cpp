@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -81,9 +82,11 @@ class TrashTest : public ::testing::Test {
   // and a deletion time of this call.
   TTrashedItem TrashAndCheck(const std::string& path, const std::vector<TMountEntry>* mounts = nullptr) {
     TTrashedItem trashed;
-    const std::time_t before = std::time(nullptr);
+    // The system clock itself: time() reads a coarse clock that may still
+    // show the past second when the trash has read the new one.
+    const std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     const std::uint32_t error = mounts ? MoveToTrash(path, *mounts, trashed) : MoveToTrash(path, trashed);
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     EXPECT_EQ(error, 0u) << path;
     EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
     EXPECT_TRUE(fs::exists(fs::symlink_status(trashed.FilePath))) << trashed.FilePath;
