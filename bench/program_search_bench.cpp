@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/EngineRun.h"
 #include "bench/FirstHitObserver.h"
 #include "bench/DiskBenchTree.h"
 #include "bench/PeerProgram.h"
@@ -237,13 +238,6 @@ std::vector<TProgramQuery> ProgramQueries(const std::string& tree) {
 
 using ::bench::TFirstHit;
 
-struct TEngineRun {
-  double FirstHit = -1;
-  double Finished = 0;
-  double Cpu = 0;
-  long Hits = 0;
-};
-
 std::shared_ptr<IMftSearchOptions> ProgramRequest(const TExpressionPtr& parsed, const std::string& top) {
   const auto paths = TConcurrentList<std::string>::CreateList();
   paths->Add(top);
@@ -251,22 +245,6 @@ std::shared_ptr<IMftSearchOptions> ProgramRequest(const TExpressionPtr& parsed, 
   query->Add(parsed);
   return New<TMftSearchOptions>(query, nullptr, nullptr, paths, TSearchFlags{},
                                 TSearchFilterFlags{TSearchFilterFlag::FilesFilter, TSearchFilterFlag::FoldersFilter});
-}
-
-TEngineRun RunEngine(IMftSearch& search, const std::shared_ptr<IMftSearchOptions>& request, TFirstHit& firstHit) {
-  search.DiscardSearch();
-  firstHit.Reset();
-  TEngineRun run;
-  const double cpuBefore = bench::ProcessCpuSeconds();
-  const auto start = Clock::now();
-  search.StartSearch(request);
-  // Waits without spinning, so that the CPU time is the search's own.
-  while (search.GetState() == TSearchState::ssSearching) std::this_thread::sleep_for(std::chrono::microseconds(50));
-  run.Finished = Since(start);
-  run.Cpu = bench::ProcessCpuSeconds() - cpuBefore;
-  if (firstHit.Seen()) run.FirstHit = firstHit.SecondsSince(start);
-  run.Hits = TBaseSearchWorkItem::ResultList()->GetCount();
-  return run;
 }
 
 bench::TPeerCommand QueryPeer(const TProgramQuery& query, const std::string& namesFile) {
@@ -324,22 +302,18 @@ int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree&
     for (const int cores : coreCounts) {
       RestrictProcessToCores(usable, cores);
       if (const auto common = TQELCommonGlobalOptions::Instance()) common->SetMaximumThreads(cores);
-      bench::TFigureSeries first, finished, cpu;
-      long hits = 0;
+      bench::TEngineRunSeries runs;
       std::optional<long> differing;
       for (int run = 0; run < options.Runs; ++run) {
-        const TEngineRun result = RunEngine(*search, request, *firstHit);
-        if (result.FirstHit >= 0) first.Add(result.FirstHit);
-        finished.Add(result.Finished);
-        cpu.Add(result.Cpu);
-        hits = result.Hits;
+        const auto result = bench::RunEngine(*search, request, *firstHit);
+        runs.Add(result);
         if (peer && peer->Count != result.Hits) differing = result.Hits;
       }
       std::printf("%s %5d %15s %15s %15s %8ld | %9.2f %9.2f %8s %6.2fx\n", PaddedTitle(query.Title, 26).c_str(), cores,
-                  MedianAndMax(first).c_str(), MedianAndMax(finished).c_str(), MedianAndMax(cpu).c_str(), hits,
+                  MedianAndMax(runs.FirstHit).c_str(), MedianAndMax(runs.Finished).c_str(), MedianAndMax(runs.Cpu).c_str(), runs.Hits,
                   peer ? Ms(peer->Wall.Median()) : 0.0, peer ? Ms(peer->Cpu.Median()) : 0.0,
                   peer && peer->Count ? std::to_string(*peer->Count).c_str() : "-",
-                  peer ? finished.Median() / peer->Wall.Median() : 0.0);
+                  peer ? runs.Finished.Median() / peer->Wall.Median() : 0.0);
       if (differing) {
         ++differingRows;
         std::printf("  HITS DIFFER: Tolvane found %ld, the peer %s (%s, %d cores)\n", *differing,

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/EngineRun.h"
 #include "bench/FirstHitObserver.h"
 #include "bench/PeerProgram.h"
 #include "columns/ViewTypes.h"
@@ -210,13 +211,6 @@ std::vector<TBenchQuery> BenchQueries() {
 
 using ::bench::TFirstHit;
 
-struct TEngineRun {
-  double FirstHit = -1;
-  double Finished = 0;
-  double Cpu = 0;
-  int Hits = 0;
-};
-
 class TBenchRoots : public TMftRoots {
  public:
   using TDSMCustomRoots::Add;
@@ -228,28 +222,14 @@ void RestrictToCores(const std::vector<int>& usable, int count) {
   (void)platform::SetCurrentThreadAffinity(std::vector<int>(usable.begin(), usable.begin() + count));
 }
 
-TEngineRun RunEngine(TMftSearch& search, const TBenchQuery& query, TFirstHit& firstHit) {
+std::shared_ptr<IMftSearchOptions> QueryRequest(const TBenchQuery& query) {
   const auto paths = TConcurrentList<std::string>::CreateList();
   paths->Add("/bench");
   const auto and_ = New<TExpressionAnd>();
   and_->Add(New<TStringExpression>(TStringExpressionParameters::Create(
       query.Value, query.Operator, TViewTypeHelper::ToMetaData(TViewType::vt_Name))));
-  const auto request = New<TMftSearchOptions>(and_, nullptr, nullptr, paths, TSearchFlags{},
-                                              TSearchFilterFlags{TSearchFilterFlag::FilesFilter,
-                                                                 TSearchFilterFlag::FoldersFilter});
-  search.DiscardSearch();
-  firstHit.Reset();
-  TEngineRun run;
-  const double cpuBefore = bench::ProcessCpuSeconds();
-  const auto start = Clock::now();
-  search.StartSearch(request);
-  // Waits without spinning, so that the CPU time is the search's own.
-  while (search.GetState() == TSearchState::ssSearching) std::this_thread::sleep_for(std::chrono::microseconds(50));
-  run.Finished = std::chrono::duration<double>(Clock::now() - start).count();
-  run.Cpu = bench::ProcessCpuSeconds() - cpuBefore;
-  if (firstHit.Seen()) run.FirstHit = firstHit.SecondsSince(start);
-  run.Hits = TBaseSearchWorkItem::ResultList()->GetCount();
-  return run;
+  return New<TMftSearchOptions>(and_, nullptr, nullptr, paths, TSearchFlags{},
+                                TSearchFilterFlags{TSearchFilterFlag::FilesFilter, TSearchFilterFlag::FoldersFilter});
 }
 
 // --- the peer --------------------------------------------------------------------------
@@ -340,32 +320,30 @@ int main(int argc, char** argv) {
       // they keep the processors they were started on: each row gets an
       // engine of its own, started on the row's processors.
       const auto search = New<TMftSearch>(roots);
-      bench::TFigureSeries first, finished, cpu;
-      int hits = 0;
+      const auto request = QueryRequest(query);
+      bench::TEngineRunSeries runs;
       // The hits of a run that found other than grep, the last such run's.
-      std::optional<int> differing;
+      std::optional<long> differing;
       for (int run = 0; run < options.Runs; ++run) {
-        const TEngineRun result = RunEngine(*search, query, *firstHit);
-        if (result.FirstHit >= 0) first.Add(result.FirstHit);
-        finished.Add(result.Finished);
-        cpu.Add(result.Cpu);
-        hits = result.Hits;
-        if (options.Grep && peerHits != static_cast<long>(result.Hits)) differing = result.Hits;
+        const auto result = bench::RunEngine(*search, request, *firstHit);
+        runs.Add(result);
+        if (options.Grep && peerHits != result.Hits) differing = result.Hits;
       }
-      const double ratio = peerWall.Empty() ? 0 : finished.Median() / peerWall.Median();
-      std::printf("%-28s %5d %10s %10.2f %9.2f %9d | %9.2f %9.2f %9s %6.2fx\n", query.Title, cores,
-                  first.Empty() ? "-" : std::to_string(Ms(first.Median())).substr(0, 6).c_str(),
-                  Ms(finished.Median()), Ms(cpu.Median()), hits, peerWall.Empty() ? 0.0 : Ms(peerWall.Median()),
+      const double ratio = peerWall.Empty() ? 0 : runs.Finished.Median() / peerWall.Median();
+      std::printf("%-28s %5d %10s %10.2f %9.2f %9ld | %9.2f %9.2f %9s %6.2fx\n", query.Title, cores,
+                  runs.FirstHit.Empty() ? "-" : std::to_string(Ms(runs.FirstHit.Median())).substr(0, 6).c_str(),
+                  Ms(runs.Finished.Median()), Ms(runs.Cpu.Median()), runs.Hits,
+                  peerWall.Empty() ? 0.0 : Ms(peerWall.Median()),
                   peerCpu.Empty() ? 0.0 : Ms(peerCpu.Median()), PeerCount(peer).c_str(), ratio);
       search->DiscardSearch();
       search->Dispose();
       if (differing) {
         ++differingRows;
         if (peerHits)
-          std::printf("  HITS DIFFER: Tolvane found %d, grep %ld (%s, %d cores)\n", *differing, *peerHits,
+          std::printf("  HITS DIFFER: Tolvane found %ld, grep %ld (%s, %d cores)\n", *differing, *peerHits,
                       query.Title, cores);
         else
-          std::printf("  HITS DIFFER: Tolvane found %d, grep gave no count alike in every run (exit status %d, output \"%s\"; "
+          std::printf("  HITS DIFFER: Tolvane found %ld, grep gave no count alike in every run (exit status %d, output \"%s\"; "
                       "%s, %d cores)\n",
                       *differing, peer.ExitStatus, PeerCount(peer).c_str(), query.Title, cores);
       }
