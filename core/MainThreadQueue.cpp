@@ -65,9 +65,12 @@ class TPumpedMainThreadQueue final : public IMainThreadQueue {
   std::deque<TMainThreadCall> fCalls;
 };
 
+// Never destroyed: objects torn down at exit (a search engine stopping its
+// pool) still hand work to the main thread, whatever the order in which the
+// statics go.
 const std::shared_ptr<TPumpedMainThreadQueue>& PumpedQueue() {
-  static const auto queue = std::make_shared<TPumpedMainThreadQueue>();
-  return queue;
+  static const auto* const queue = new std::shared_ptr<TPumpedMainThreadQueue>(std::make_shared<TPumpedMainThreadQueue>());
+  return *queue;
 }
 
 std::shared_mutex gQueueLock;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -52,6 +54,25 @@ TEST(MainThreadQueue, ErrorsOfPostedCallsGoToTheUnhandledErrorHandler) {
   SetUnhandledErrorHandler({});
   EXPECT_EQ(seen, "lost");
   EXPECT_TRUE(nextRan);
+}
+
+// An object torn down at exit, made before the main-thread queue was first
+// used, still hands work to the main thread (a search engine stops its pool
+// so): the queue outlives it.
+struct TPumpsAtExit {
+  ~TPumpsAtExit() { PumpMainThreadQueue(std::chrono::milliseconds(0)); }
+};
+
+TEST(MainThreadQueue, ObjectsTornDownAtExitStillReachTheQueue) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static TPumpsAtExit made;
+        QueueToMainThread([] {});
+        PumpMainThreadQueue(std::chrono::milliseconds(0));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
