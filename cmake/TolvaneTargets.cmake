@@ -146,11 +146,19 @@ function(tolvane_library name)
   set(server_tests ${tests})
   list(FILTER server_tests INCLUDE REGEX "_servers_test\\.cpp$")
   list(FILTER tests EXCLUDE REGEX "_servers_test\\.cpp$")
+  # Tests that need a real X server (clipboard, focus, screenshots of real
+  # windows; X_xvfb_test.cpp) form a program of their own that runs under Xvfb.
+  set(xvfb_tests ${tests})
+  list(FILTER xvfb_tests INCLUDE REGEX "_xvfb_test\\.cpp$")
+  list(FILTER tests EXCLUDE REGEX "_xvfb_test\\.cpp$")
   if(tests)
     tolvane_test_program(${name} ${name} ${ARG_LABEL} "${qt}" "${ARG_TEST_DEPS}" ${tests})
   endif()
   if(server_tests)
     tolvane_test_program(${name}_servers ${name} servers "${qt}" "${ARG_TEST_DEPS}" ${server_tests})
+  endif()
+  if(xvfb_tests)
+    tolvane_test_program(${name}_xvfb ${name} ${ARG_LABEL} "${qt}" "${ARG_TEST_DEPS}" ${xvfb_tests})
   endif()
 endfunction()
 
@@ -163,7 +171,14 @@ function(tolvane_test_program test library label qt test_deps)
   tolvane_build_fast(${test}_tests TEST ${qt})
   # One CTest entry per test program: starting a sanitized program costs a
   # quarter of a second, too much to pay once per test case.
-  add_test(NAME ${test} COMMAND ${test}_tests --gtest_brief=1)
+  if(test MATCHES "_xvfb$")
+    # On a display of its own: a virtual X server per run, so that programs
+    # running side by side share no clipboard or focus.
+    add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${test}_tests> --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  else()
+    add_test(NAME ${test} COMMAND ${test}_tests --gtest_brief=1)
+  endif()
   set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 900)
   tolvane_tests_as_user(${test} ${label} ${ARGN})
 endfunction()

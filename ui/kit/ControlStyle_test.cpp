@@ -1,8 +1,7 @@
-#include "shell/controls/ControlStyle.h"
+#include "ui/kit/ControlStyle.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include <QtWidgets/QApplication>
@@ -11,25 +10,12 @@
 #include <QtWidgets/QStyleFactory>
 
 #include "shell/ControlHelpers.h"
+#include "ui/kit/KitTesting.h"
 
 namespace qel {
 namespace {
 
-class ControlStyleTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    fApplication = std::make_unique<QApplication>(fArgc, fArgv);
-  }
-  static void TearDownTestSuite() { fApplication.reset(); }
-
-  static inline int fArgc = 1;
-  static inline char fProgram[] = "shell_controls_tests";
-  static inline char* fArgv[] = {fProgram, nullptr};
-  static inline std::unique_ptr<QApplication> fApplication;
-};
-
-TEST_F(ControlStyleTest, AControlIsPaintedInItsOwnStyleElseTheApplications) {
+TEST(ControlStyle, AControlIsPaintedInItsOwnStyleElseTheApplications) {
   QLabel label("Size on disk");
   EXPECT_EQ(&GetControlStyleServices(label), QApplication::style());
   EXPECT_EQ(GetControlText(label), "Size on disk");

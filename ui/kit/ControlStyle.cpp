@@ -1,4 +1,4 @@
-#include "shell/controls/ControlStyle.h"
+#include "ui/kit/ControlStyle.h"
 
 #include <QtWidgets/QWidget>
 

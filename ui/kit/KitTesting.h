@@ -1,0 +1,59 @@
+#pragma once
+// The one application object of a widget test program: made before the first
+// test on the main thread, with the Qt main-thread queue installed, and torn
+// down after the last. Tests include this header and use qApp.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <QtCore/QDir>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include "core/Core.h"
+#include "ui/kit/QtMainThreadQueue.h"
+
+namespace qel::testing {
+
+class TKitTestEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    // Offscreen unless the test program runs on a display of its own.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetMainThread();
+    fApplication = std::make_unique<QApplication>(fArgc, fArgv);
+    fQueue = std::make_unique<TQtMainThreadQueueInstallation>();
+  }
+  void TearDown() override {
+    fQueue.reset();
+    fApplication.reset();
+  }
+
+ private:
+  int fArgc = 1;
+  char fProgram[16] = "tolvane_tests";
+  char* fArgv[2] = {fProgram, nullptr};
+  std::unique_ptr<QApplication> fApplication;
+  std::unique_ptr<TQtMainThreadQueueInstallation> fQueue;
+};
+
+inline const bool kKitTestEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new TKitTestEnvironment), true);
+
+// Where tests keep the pictures of the windows they show, for a person to
+// look at: the build's test-output folder.
+inline QString ScreenshotFolder() {
+  const char* const folder = std::getenv("TOLVANE_SCREENSHOTS");
+  const QString path = folder != nullptr ? QString::fromLocal8Bit(folder) : QDir::currentPath() + "/screenshots";
+  QDir().mkpath(path);
+  return path;
+}
+
+// Saves a picture of the widget as <name>.png in the screenshot folder.
+inline bool SaveScreenshot(QWidget& widget, const QString& name) {
+  return widget.grab().save(ScreenshotFolder() + "/" + name + ".png");
+}
+
+}  // namespace qel::testing
