@@ -1,0 +1,19 @@
+#pragma once
+// The one splash window shown while the program starts; the first form that
+// is shown hides it.
+
+namespace qel {
+
+class TSplashScreen {
+ public:
+  // Makes the splash window (not shown) unless the command line asks for no
+  // user interface or no splash.
+  static void InitSplashScreen();
+  // Shows it at once (made first when needed), under the same conditions.
+  static void Show();
+  // Closes it: at once for 0, after the milliseconds on the GUI thread for
+  // more; nothing when there is none.
+  static void Hide(int pDelay);
+};
+
+}  // namespace qel
