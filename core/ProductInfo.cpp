@@ -12,7 +12,7 @@ namespace qel {
 namespace {
 
 std::mutex gProductInfoLock;
-TProductInfoData& Data() {
+TProductInfoData& StoredData() {
   static TProductInfoData data = [] {
     TProductInfoData initial;
     initial.Version = TOLVANE_VERSION;
@@ -31,7 +31,7 @@ std::string TrimBlanks(std::string text) {
 
 std::string TProductInfo::ProductName(unsigned flags) {
   std::lock_guard lock(gProductInfoLock);
-  const auto& data = Data();
+  const auto& data = StoredData();
   std::string name = data.Name.empty() ? data.Title : data.Name;
   if (flags & pnWithSuffix) name = TrimBlanks(name + " " + data.NameSuffix);
   if (flags & pnWithVersion) name += " V" + data.Version;
@@ -40,22 +40,27 @@ std::string TProductInfo::ProductName(unsigned flags) {
 
 std::string TProductInfo::Version() {
   std::lock_guard lock(gProductInfoLock);
-  return Data().Version;
+  return StoredData().Version;
 }
 
 std::string TProductInfo::Title() {
   std::lock_guard lock(gProductInfoLock);
-  return Data().Title;
+  return StoredData().Title;
 }
 
 std::string TProductInfo::Bitness() {
   return Translate(sizeof(void*) == 8 ? "64-bit Edition" : "32-bit Edition");
 }
 
+TProductInfoData TProductInfo::Data() {
+  std::lock_guard lock(gProductInfoLock);
+  return StoredData();
+}
+
 void TProductInfo::Set(TProductInfoData data) {
   std::lock_guard lock(gProductInfoLock);
   if (data.Version.empty()) data.Version = TOLVANE_VERSION;
-  Data() = std::move(data);
+  StoredData() = std::move(data);
 }
 
 }  // namespace qel
