@@ -1,5 +1,8 @@
 #include <exception>
+#include <memory>
 #include <string>
+
+#include <QtWidgets/QApplication>
 
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -12,6 +15,7 @@
 #include "core/logging/ExceptionHandler.h"
 #include "core/logging/LogFileServices.h"
 #include "core/logging/SecretMask.h"
+#include "core/logging/TaskDialog.h"
 #include "core/logging/WindowsEventLog.h"
 #include "core/paths/KnownFolders.h"
 #include "core/paths/Path.h"
@@ -41,7 +45,9 @@
 #include "options/locator/ServiceLocator.h"
 #include "product/FileTypeGroupsProvider.h"
 #include "product/Options.h"
+#include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
+#include "ui/kit/QtMainThreadQueue.h"
 
 namespace {
 
@@ -99,6 +105,19 @@ void RegisterServices() {
   qel::RegisterMftEnumerators();
 }
 
+// A refused command line: a dialog when a GUI runs, standard error otherwise.
+void ReportCommandLineError(const std::string& message, int /*exitCode*/) {
+  if (QApplication::instance() == nullptr) {
+    qel::TConsole::WriteError(message);
+    return;
+  }
+  qel::TTaskDialogProperties properties;
+  properties.MessageText = message;
+  properties.DialogCaption = qel::TProductInfo::Title();
+  properties.IconType = qel::TQelDialogIcon::diError;
+  (void)qel::ShowTaskDialog(properties);
+}
+
 int Run() {
   const std::string arguments = qel::JoinStrings(qel::MaskSecretArguments(qel::ProcessArguments()), " ");
   qel::TCommonMessageManager::WriteInformation(
@@ -108,8 +127,7 @@ int Run() {
   // The index engine registers last (its search first) and builds the container.
   qel::RegisterMftSearchServices();
   qel::BuildMftServices();
-  qel::InstallCommandLineErrorHandler(
-      [](const std::string& message, int /*exitCode*/) { qel::TConsole::WriteError(message); });
+  qel::InstallCommandLineErrorHandler(ReportCommandLineError);
   // Creating the options fires the command line's initialize moment.
   const auto options = tolvane::TGlobalOptions::GetInstance();
   if (qel::ApplicationTerminating()) return qel::ProcessExitCode();
@@ -127,6 +145,44 @@ int Run() {
   return qel::ProcessExitCode();
 }
 
+// A window system to show windows on: an X or Wayland display. Without one
+// (a console, a service) the program keeps to standard output and error.
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const auto value = qel::platform::GetEnvironmentValue(name); value && !value->empty()) return true;
+  }
+  return false;
+}
+
+// The GUI's application object with the main-thread queue over its event
+// loop; none in a run without user interface.
+class TGuiApplication {
+ public:
+  TGuiApplication() {
+    if (qel::IsNoGui() || !DisplayAvailable()) return;
+    // Qt sees only the program's name: the command line is the program's
+    // own, and switches such as "-style" must not change the window system.
+    fApplication = std::make_unique<QApplication>(fArgc, fArgv);
+    QApplication::setApplicationName(QString::fromStdString(qel::TProductInfo::Title()));
+    fQueue = std::make_unique<qel::TQtMainThreadQueueInstallation>();
+  }
+  ~TGuiApplication() {
+    fQueue.reset();
+    fApplication.reset();
+  }
+  TGuiApplication(const TGuiApplication&) = delete;
+  TGuiApplication& operator=(const TGuiApplication&) = delete;
+
+  [[nodiscard]] bool Running() const noexcept { return fApplication != nullptr; }
+
+ private:
+  int fArgc = 1;
+  char fProgram[8] = "tolvane";
+  char* fArgv[2] = {fProgram, nullptr};
+  std::unique_ptr<QApplication> fApplication;
+  std::unique_ptr<qel::TQtMainThreadQueueInstallation> fQueue;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -143,6 +199,7 @@ int main(int argc, char* argv[]) {
   qel::TLocalization::Initialize();
   int exitCode = 1;
   try {
+    const TGuiApplication gui;
     exitCode = Run();
   } catch (...) {
     ReportUnhandled(std::current_exception());
