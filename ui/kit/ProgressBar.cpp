@@ -1,5 +1,7 @@
 #include "ui/kit/ProgressBar.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 
 namespace qel {

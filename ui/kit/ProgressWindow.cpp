@@ -1,5 +1,7 @@
 #include "ui/kit/ProgressWindow.h"
 
+#include <algorithm>
+
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QHBoxLayout>

@@ -319,8 +319,9 @@ void TWinProgressDialog::ExecuteDialog() {
       if (const auto self = weak.lock()) self->PauseForModal();
     };
   }
-  if (!modal) {
+  if (!modal && parent != nullptr) {
     // The operation's other windows wait; the one it runs in stays usable.
+    // Without a known window (none active) nothing is disabled.
     for (QWidget* const topLevel : QApplication::topLevelWidgets()) {
       if (topLevel == window || topLevel == parent || !topLevel->isVisible() || !topLevel->isEnabled()) continue;
       topLevel->setEnabled(false);

@@ -149,6 +149,22 @@ TEST_F(WinProgressDialog, AUserCancelIsReportedAndClosesTheWindowWhenAsked) {
   }
 }
 
+TEST_F(WinProgressDialog, OtherWindowsWaitWhileTheWindowIsOpenButTheOperationsWindowStaysUsable) {
+  QWidget form;
+  QWidget other;
+  QWidget alreadyDisabled;
+  alreadyDisabled.setEnabled(false);
+  for (QWidget* widget : {&form, &other, &alreadyDisabled}) widget->show();
+  const auto dialog = New<TWinProgressDialog>(&form, pdoNoDelay, 1000, "", fClock.Clock());
+  dialog->Show();
+  ASSERT_TRUE(IsOpen(*dialog));
+  EXPECT_TRUE(form.isEnabled());
+  EXPECT_FALSE(other.isEnabled());
+  dialog->Close();
+  EXPECT_TRUE(other.isEnabled());
+  EXPECT_FALSE(alreadyDisabled.isEnabled());
+}
+
 TEST_F(WinProgressDialog, AModalWindowStepsAsideForAnotherModalWindowAndComesBackWhereItWas) {
   const auto dialog = Make(pdoModal | pdoNoDelay);
   dialog->SetMax(100);
