@@ -75,6 +75,15 @@ class IQelProgressControl : public virtual ICancellationIndicator {
   virtual void Cancel() = 0;
 };
 
+// A progress display whose first automatic text line follows a pattern of
+// its own: "%max%", "%unit%" and "%pos%" stand for the total, the name of the
+// counted items and the progress.
+class IStatusProgress : public virtual IQelProgressControl {
+ public:
+  [[nodiscard]] virtual std::string GetStatusCaption() const = 0;
+  virtual void SetStatusCaption(const std::string& pValue) = 0;
+};
+
 // Makes a display with the options and texts.
 using TProgressControlFactory =
     std::function<std::shared_ptr<IQelProgressControl>(TProgressDialogOptions, const TProgressDialogStrings&)>;
