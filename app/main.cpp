@@ -47,6 +47,7 @@
 #include "product/Options.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
+#include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
 
 namespace {
@@ -154,6 +155,10 @@ bool DisplayAvailable() {
   return false;
 }
 
+// The dialogs, progress displays and clipboard of the user interface, in
+// place of the console forms that a run without one keeps.
+void InstallUserInterfaceServices() { qel::InstallProgressControls(); }
+
 // The GUI's application object with the main-thread queue over its event
 // loop; none in a run without user interface.
 class TGuiApplication {
@@ -165,6 +170,7 @@ class TGuiApplication {
     fApplication = std::make_unique<QApplication>(fArgc, fArgv);
     QApplication::setApplicationName(QString::fromStdString(qel::TProductInfo::Title()));
     fQueue = std::make_unique<qel::TQtMainThreadQueueInstallation>();
+    InstallUserInterfaceServices();
   }
   ~TGuiApplication() {
     fQueue.reset();
