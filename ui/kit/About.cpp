@@ -179,8 +179,13 @@ std::string TQelAboutForm::RightsNotice(int year) {
 }
 
 int TQelAboutForm::ProgramFileYear() {
-  const TQelFileTime fileTime = TFile::GetExecutableFileTime();
-  const int year = fileTime.IsValid() ? TQelDateTimeHelper::GetYear(fileTime.ToLocal()) : 0;
+  int year = 0;
+  try {
+    const TQelFileTime fileTime = TFile::GetExecutableFileTime();
+    if (fileTime.IsValid()) year = TQelDateTimeHelper::GetYear(fileTime.ToLocal());
+  } catch (const std::exception&) {
+    year = 0;  // a file time that is no local date: the current year stands in
+  }
   return year > 0 ? year : QDate::currentDate().year();
 }
 
