@@ -2,7 +2,19 @@
 // The one splash window shown while the program starts; the first form that
 // is shown hides it.
 
+#include "ui/kit/About.h"
+
 namespace qel {
+
+// The about window cut down to the wordmark, icon, name and version, with
+// "Loading..." under the version; no links, no close controls, no taskbar
+// button.
+class TSplashAboutForm : public TQelAboutForm {
+ public:
+  explicit TSplashAboutForm(QWidget* parent = nullptr);
+
+  void ArrangeControls() override;
+};
 
 class TSplashScreen {
  public:
