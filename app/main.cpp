@@ -47,6 +47,7 @@
 #include "product/Options.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
+#include "ui/kit/PaletteColors.h"
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
 
@@ -157,7 +158,10 @@ bool DisplayAvailable() {
 
 // The dialogs, progress displays and clipboard of the user interface, in
 // place of the console forms that a run without one keeps.
-void InstallUserInterfaceServices() { qel::InstallProgressControls(); }
+void InstallUserInterfaceServices() {
+  qel::InstallPaletteColors();
+  qel::InstallProgressControls();
+}
 
 // The GUI's application object with the main-thread queue over its event
 // loop; none in a run without user interface.
