@@ -1,6 +1,7 @@
 #include "ui/kit/Clipboard.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Translate.h"
 #include "core/logging/MessageManager.h"
@@ -51,9 +52,9 @@ void WriteClipboardWithRetry(IClipboard& clipboard, const TClipboardContent& con
   try {
     clipboard.SetContent(content);
   } catch (const EClipboardException& error) {
-    ShowClipboardError(
-        Format(Translate("An error occurred while copying text to the clipboard \"%s\". "), {ClipboardQuotedText(quoted)}),
-        error);
+    const std::string message = Format(Translate("An error occurred while copying text to the clipboard \"%s\". "),
+                                       {ClipboardQuotedText(quoted)});
+    ShowClipboardError(message, error);
   }
 }
 
@@ -141,7 +142,8 @@ void TClipboardHelper::SetPreferredDropEffect(IClipboard& clipboard, TQelDropEff
   for (const std::string& type : clipboard.GetFormats()) {
     if (auto data = clipboard.GetFormat(type)) content.push_back({type, std::move(*data)});
   }
-  SetClipboardFormat(content, kClipboardDropEffectMimeType, EncodeClipboardDropEffect(QelDropEffectToDropEffect(effect)));
+  SetClipboardFormat(content, kClipboardDropEffectMimeType,
+                     EncodeClipboardDropEffect(QelDropEffectToDropEffect(effect)));
   if (const std::string* const uriList = FindClipboardFormat(content, kClipboardUriListMimeType))
     SetClipboardFormat(content, kClipboardGnomeCopiedFilesMimeType, GnomeCopiedFilesText(effect, *uriList));
   clipboard.SetContent(content);

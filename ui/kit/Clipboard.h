@@ -6,6 +6,7 @@
 // processing events. Main-thread code: the system clipboard's operations
 // hand themselves to the GUI thread, and so the waits should run there too.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,8 +1,11 @@
 #include "ui/kit/ClipboardBackend.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -30,7 +33,8 @@ TResult ClipboardOnGuiThread(TCall&& call) {
 }
 
 QClipboard& QtClipboardOrRaise() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr || QGuiApplication::clipboard() == nullptr)
+  const bool hasDisplay = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  if (!hasDisplay || QGuiApplication::clipboard() == nullptr)
     throw EClipboardException(Translate("There is no clipboard without a graphical display."));
   return *QGuiApplication::clipboard();
 }
