@@ -47,6 +47,7 @@
 #include "product/Options.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
+#include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
@@ -161,6 +162,7 @@ bool DisplayAvailable() {
 void InstallUserInterfaceServices() {
   qel::InstallPaletteColors();
   qel::InstallProgressControls();
+  qel::InstallSystemClipboard();
 }
 
 // The GUI's application object with the main-thread queue over its event
