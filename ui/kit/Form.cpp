@@ -135,8 +135,12 @@ bool TQELFormCore::SaveFormSettings() {
 void TQELFormCore::FitIntoWorkArea(QScreen* pScreen) {
   QScreen* const screen = pScreen != nullptr ? pScreen : fForm.screen();
   if (screen == nullptr) return;
-  const QRect fitted = qel::FitIntoWorkArea(fForm.geometry(), screen->availableGeometry());
-  if (fitted != fForm.geometry()) fForm.setGeometry(fitted);
+  // The window with its frame fits in; move() places the frame.
+  const QRect frame = fForm.frameGeometry();
+  const QRect fitted = qel::FitIntoWorkArea(frame, screen->availableGeometry());
+  if (fitted == frame) return;
+  fForm.resize(fForm.size() - (frame.size() - fitted.size()));
+  fForm.move(fitted.topLeft());
 }
 
 void TQELFormCore::DoStatusUpdate(TUpdateLevel level, const std::string& hint) {
