@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 
@@ -86,6 +89,27 @@ TEST_F(BalloonTipTest, ATipGoesWithItsControl) {
   delete extra;
   EXPECT_EQ(CurrentBalloonTip(), nullptr);
   EXPECT_EQ(CurrentBalloonTipControl(), nullptr);
+}
+
+TEST_F(BalloonTipTest, ATipHidesAfterItsDelayAndWhenClicked) {
+  const QPointer<TBalloonTip> timed =
+      new TBalloonTip(*fFirst, "Title", "Text", TBalloonTipIcon::Information, 180, std::chrono::milliseconds(20));
+  timed->ShowAt(QPoint(50, 50));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!timed.isNull() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(timed.isNull());
+
+  const QPointer<TBalloonTip> clicked =
+      new TBalloonTip(*fFirst, "Title", "Text", TBalloonTipIcon::None, 180, std::chrono::milliseconds(0));
+  clicked->ShowAt(QPoint(50, 50));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(70, 70), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(clicked, &press);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(clicked.isNull());
 }
 
 }  // namespace
