@@ -173,9 +173,11 @@ function(tolvane_test_program test library label qt test_deps)
   # quarter of a second, too much to pay once per test case.
   if(test MATCHES "_xvfb$")
     # On a display of its own: a virtual X server per run, so that programs
-    # running side by side share no clipboard or focus.
+    # running side by side share no clipboard or focus. No desktop bus: the
+    # tests need none, and libdbus keeps an allocation for the life of the
+    # process that the leak checker would report.
     add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${test}_tests> --gtest_brief=1)
-    set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:")
   else()
     add_test(NAME ${test} COMMAND ${test}_tests --gtest_brief=1)
   endif()

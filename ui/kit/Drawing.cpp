@@ -94,12 +94,6 @@ int RoundHalfEven(double value) {
   return static_cast<int>(rounded);
 }
 
-QColor ToQColor(TColor color) {
-  if (color == clNone) return QColor(0, 0, 0, 0);
-  const TRgbValues rgb = TColorHelper::GetRgbValues(color);
-  return QColor(rgb.Red, rgb.Green, rgb.Blue);
-}
-
 TColor FromQColor(const QColor& color) { return RGBToColor(color.red(), color.green(), color.blue()); }
 
 void DrawTextInRect(QPainter& painter, int x, int y, const QString& text, int width, TAlignment alignment) {

@@ -10,6 +10,7 @@
 
 #include "columns/ColumnInfo.h"
 #include "options/common/Colors.h"
+#include "ui/kit/PaletteColors.h"
 
 class QImage;
 class QPainter;
@@ -21,10 +22,8 @@ namespace qel {
 // 0, values beyond int the nearest end of int.
 [[nodiscard]] int RoundHalfEven(double value);
 
-// The colour as Qt draws it, a system colour resolved through the system
-// palette; clNone is fully transparent.
-[[nodiscard]] QColor ToQColor(TColor color);
-// The colour's red, green and blue as a plain TColor (alpha dropped).
+// The colour's red, green and blue as a plain TColor, whatever its alpha
+// (ToTColor of PaletteColors.h makes a transparent colour clNone instead).
 [[nodiscard]] TColor FromQColor(const QColor& color);
 
 // Draws the text as one line from (x, y), at most `width` wide, aligned

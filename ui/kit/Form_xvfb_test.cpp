@@ -20,10 +20,6 @@
 namespace qel {
 namespace {
 
-// The X platform connects to the session bus, where libdbus keeps an
-// allocation that the leak checker reports at exit; the tests need no bus.
-const bool kFormNoSessionBus = (setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1), true);
-
 bool WaitFor(const std::function<bool()>& condition) {
   QElapsedTimer timer;
   timer.start();
