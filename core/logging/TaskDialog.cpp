@@ -57,14 +57,14 @@ constexpr std::array kTaskDialogPredefinedButtons{
     TTaskDialogPredefinedButton{TQelDialogButton::dbHelp, "&Help", "Show additional help", mrHelp},
     TTaskDialogPredefinedButton{TQelDialogButton::dbTryAgain, "Try Again", "Try to execute this operation again",
                                 mrTryAgain},
-    TTaskDialogPredefinedButton{TQelDialogButton::dbContinue, "Continue",
-                                "Continue the execution of this operation", mrContinue},
-    TTaskDialogPredefinedButton{
-        TQelDialogButton::dbYesToAll, "Yes to &All",
-        "Accept this and all equal following questions and continue the current operation", mrYesToAll},
-    TTaskDialogPredefinedButton{
-        TQelDialogButton::dbNoToAll, "N&o to All",
-        "Reject this and all equal following questions and continue the current operation", mrNoToAll},
+    TTaskDialogPredefinedButton{TQelDialogButton::dbContinue, "Continue", "Continue the execution of this operation",
+                                mrContinue},
+    TTaskDialogPredefinedButton{TQelDialogButton::dbYesToAll, "Yes to &All",
+                                "Accept this and all equal following questions and continue the current operation",
+                                mrYesToAll},
+    TTaskDialogPredefinedButton{TQelDialogButton::dbNoToAll, "N&o to All",
+                                "Reject this and all equal following questions and continue the current operation",
+                                mrNoToAll},
     TTaskDialogPredefinedButton{TQelDialogButton::dbIgnoreAll, "Ignore all",
                                 "Ignore this and all following errors and continue the current operation", 1000},
 };
@@ -270,15 +270,11 @@ const IQelDialogCustomButtons& TTaskDialogProperties::CustomButtons() const {
   return TaskDialogNoCustomButtons();
 }
 
-bool TTaskDialogProperties::HasCustomButtons() const noexcept {
-  return fCustomButtons && fCustomButtons->Count() > 0;
-}
+bool TTaskDialogProperties::HasCustomButtons() const noexcept { return fCustomButtons && fCustomButtons->Count() > 0; }
 
 // --- The slot -------------------------------------------------------------------------------
 
-void SetTaskDialogHandler(TTaskDialogHandler handler) {
-  gTaskDialogHandler.Install(std::move(handler));
-}
+void SetTaskDialogHandler(TTaskDialogHandler handler) { gTaskDialogHandler.Install(std::move(handler)); }
 
 int ShowTaskDialog(const TTaskDialogProperties& properties) {
   TTaskDialogProperties dialog = properties;

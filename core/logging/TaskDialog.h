@@ -22,10 +22,10 @@
 namespace qel {
 
 QEL_ENUM(TQelDialogType, dtWarning, dtError, dtInformation, dtConfirmation, dtCustom);
-QEL_ENUM(TQelDialogButton, dbNone, dbOk, dbCancel, dbAbort, dbRetry, dbIgnore, dbYes, dbNo, dbClose, dbHelp,
-         dbTryAgain, dbContinue, dbYesToAll, dbNoToAll, dbIgnoreAll);
-QEL_ENUM(TQelDialogResult, drNone, drOk, drCancel, drRetry, drAbort, drIgnore, drYes, drNo, drClose, drHelp,
-         drNoToAll, drYesToAll);
+QEL_ENUM(TQelDialogButton, dbNone, dbOk, dbCancel, dbAbort, dbRetry, dbIgnore, dbYes, dbNo, dbClose, dbHelp, dbTryAgain,
+         dbContinue, dbYesToAll, dbNoToAll, dbIgnoreAll);
+QEL_ENUM(TQelDialogResult, drNone, drOk, drCancel, drRetry, drAbort, drIgnore, drYes, drNo, drClose, drHelp, drNoToAll,
+         drYesToAll);
 QEL_ENUM(TQelDialogIcon, diBlank, diHand, diWarning, diQuestion, diError, diInformation, diExclamation, diAsterisk,
          diUser, diStop, diShield, diShieldError, diShieldOk, diShieldWarning);
 
@@ -68,9 +68,7 @@ class TQelDialogButtons {
   [[nodiscard]] constexpr bool Contains(TQelDialogButton button) const noexcept { return (fBits & Bit(button)) != 0; }
   [[nodiscard]] constexpr bool Empty() const noexcept { return fBits == 0; }
   constexpr void Include(TQelDialogButton button) noexcept { fBits = static_cast<std::uint16_t>(fBits | Bit(button)); }
-  constexpr void Exclude(TQelDialogButton button) noexcept {
-    fBits = static_cast<std::uint16_t>(fBits & ~Bit(button));
-  }
+  constexpr void Exclude(TQelDialogButton button) noexcept { fBits = static_cast<std::uint16_t>(fBits & ~Bit(button)); }
   // The members in ordinal order.
   [[nodiscard]] std::vector<TQelDialogButton> Members() const;
 

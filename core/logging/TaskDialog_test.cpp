@@ -49,16 +49,15 @@ TEST(TaskDialogTest, AnInstalledDialogAnswersUntilItIsRemoved) {
   EXPECT_EQ(ShowTaskDialog(ElevationQuestion()), kTaskDialogClosed);
 }
 
-
 TEST(TaskDialogTest, DialogResultsAndModalResultsMapBothWays) {
   struct Case {
     TQelDialogResult Result;
     int ModalResult;
   };
   const std::vector<Case> cases = {
-      {TQelDialogResult::drOk, 1},     {TQelDialogResult::drCancel, 2},  {TQelDialogResult::drRetry, 4},
-      {TQelDialogResult::drAbort, 3},  {TQelDialogResult::drIgnore, 5},  {TQelDialogResult::drYes, 6},
-      {TQelDialogResult::drNo, 7},     {TQelDialogResult::drClose, 8},   {TQelDialogResult::drHelp, 9},
+      {TQelDialogResult::drOk, 1},       {TQelDialogResult::drCancel, 2},    {TQelDialogResult::drRetry, 4},
+      {TQelDialogResult::drAbort, 3},    {TQelDialogResult::drIgnore, 5},    {TQelDialogResult::drYes, 6},
+      {TQelDialogResult::drNo, 7},       {TQelDialogResult::drClose, 8},     {TQelDialogResult::drHelp, 9},
       {TQelDialogResult::drNoToAll, 13}, {TQelDialogResult::drYesToAll, 14},
   };
   for (const auto& c : cases) {
@@ -141,8 +140,12 @@ TEST(TaskDialogTest, PresetsStartFromTheMinimalDialog) {
   };
   const std::vector<Case> cases = {
       {"Minimal", TTaskDialogProperties::Minimal("T", "M"), TQelDialogIcon::diBlank, {}, {}, ""},
-      {"DoNotShowAgain", TTaskDialogProperties::DoNotShowAgain("T", "M"), TQelDialogIcon::diQuestion, {},
-       {TQelDialogButton::dbOk}, "&Do not show again"},
+      {"DoNotShowAgain",
+       TTaskDialogProperties::DoNotShowAgain("T", "M"),
+       TQelDialogIcon::diQuestion,
+       {},
+       {TQelDialogButton::dbOk},
+       "&Do not show again"},
       {"Question", TTaskDialogProperties::Question("T", "M"), TQelDialogIcon::diQuestion, {2, 6, 7}, {}, ""},
       {"Error", TTaskDialogProperties::Error("T", "M"), TQelDialogIcon::diError, {1}, {}, ""},
       {"Information", TTaskDialogProperties::Information("T", "M"), TQelDialogIcon::diInformation, {1}, {}, ""},

@@ -1,12 +1,11 @@
 #include "ui/kit/Dialogs.h"
 
+#include <QtWidgets/QApplication>
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <utility>
-
-#include <QtWidgets/QApplication>
 
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -105,10 +104,10 @@ int DialogsShowTaskWindow(TTaskDialogProperties& properties) {
   content.DefaultButton = TDialogDefaultButton::ForResult(properties.DefaultButton);
   content.CheckBoxMessage = properties.CheckBoxMessage;
   content.CheckState = properties.CheckState;
-  content.OnLinkClicked = properties.OnHyperLinkClicked
-                              ? properties.OnHyperLinkClicked
-                              : std::function<void(const std::string&)>(
-                                    [](const std::string& address) { DialogsOpenAddress(address); });
+  content.OnLinkClicked =
+      properties.OnHyperLinkClicked
+          ? properties.OnHyperLinkClicked
+          : std::function<void(const std::string&)>([](const std::string& address) { DialogsOpenAddress(address); });
   const bool withCheckBox = !properties.CheckBoxMessage.empty();
   return DialogsExecute(std::move(content), withCheckBox ? &properties.CheckState : nullptr);
 }
@@ -181,9 +180,8 @@ void TDialog::SetWebAddressOpener(TWebAddressOpener opener) { gDialogsWebAddress
 
 // --- Message dialogs ------------------------------------------------------------------------
 
-TQelDialogResult TDialog::Show(const std::string& upperText, const std::string& lowerText,
-                               TQelDialogType dialogType, TQelDialogButtons buttons,
-                               TQelDialogResult defaultButton) {
+TQelDialogResult TDialog::Show(const std::string& upperText, const std::string& lowerText, TQelDialogType dialogType,
+                               TQelDialogButtons buttons, TQelDialogResult defaultButton) {
   CheckDialogText("pUpperText", upperText);
   CheckDialogText("pLowerText", lowerText);
   if (IsNoGui()) {
@@ -205,8 +203,8 @@ TQelDialogResult TDialog::Show(const std::string& upperText, const std::string& 
   return DialogsResultOfAnswer(answer);
 }
 
-TQelDialogResult TDialog::Show(const std::string& messageText, TQelDialogType dialogType,
-                               TQelDialogButtons buttons, TQelDialogResult defaultButton) {
+TQelDialogResult TDialog::Show(const std::string& messageText, TQelDialogType dialogType, TQelDialogButtons buttons,
+                               TQelDialogResult defaultButton) {
   return Show({}, messageText, dialogType, buttons, defaultButton);
 }
 
@@ -214,8 +212,7 @@ TQelDialogResult TDialog::Show(const std::string& messageText, TQelDialogType di
 
 TQelDialogResult TDialog::ShowErrorText(const std::string& title, const std::string& message,
                                         TQelDialogType /*dialogType*/, TQelDialogButtons buttons,
-                                        TQelDialogResult defaultButton, const std::string& kbid,
-                                        bool checkTexts) {
+                                        TQelDialogResult defaultButton, const std::string& kbid, bool checkTexts) {
   TTaskDialogProperties properties = TTaskDialogProperties::Minimal(title, message);
   properties.IconType = TQelDialogIcon::diError;
   properties.CustomButtons().Add(Translate("&Help"),
@@ -239,22 +236,22 @@ TQelDialogResult TDialog::ShowErrorText(const std::string& title, const std::str
   return DialogsResultOfAnswer(answer);
 }
 
-TQelDialogResult TDialog::ShowError(const std::string& title, const std::string& message,
-                                    TQelDialogType dialogType, TQelDialogButtons buttons,
-                                    TQelDialogResult defaultButton, const std::string& kbid) {
+TQelDialogResult TDialog::ShowError(const std::string& title, const std::string& message, TQelDialogType dialogType,
+                                    TQelDialogButtons buttons, TQelDialogResult defaultButton,
+                                    const std::string& kbid) {
   return ShowErrorText(title, message, dialogType, buttons, defaultButton, kbid, true);
 }
 
-TQelDialogResult TDialog::ShowError(const std::string& message, TQelDialogType dialogType,
-                                    TQelDialogButtons buttons, TQelDialogResult defaultButton) {
+TQelDialogResult TDialog::ShowError(const std::string& message, TQelDialogType dialogType, TQelDialogButtons buttons,
+                                    TQelDialogResult defaultButton) {
   return ShowError({}, message, dialogType, buttons, defaultButton, {});
 }
 
 TQelDialogResult TDialog::ShowError(std::uint32_t errorID, const std::string& additionalMessage) {
-  CheckDialogText("pAdditionalMessage", additionalMessage);
-  // The system's text is outside data: shown as it is.
-  return ShowErrorText({}, DialogsJoin(GetErrorMessageText(errorID), "\n", additionalMessage),
-                       TQelDialogType::dtError, {TQelDialogButton::dbClose}, TQelDialogResult::drClose, {}, false);
+  // The system's text and the message composed for it (which names the
+  // file or server) are shown as they are.
+  return ShowErrorText({}, DialogsJoin(GetErrorMessageText(errorID), "\n", additionalMessage), TQelDialogType::dtError,
+                       {TQelDialogButton::dbClose}, TQelDialogResult::drClose, {}, false);
 }
 
 TQelDialogResult TDialog::ShowError(const std::exception& exception, const std::string& additionalMessage,
@@ -268,8 +265,8 @@ void TDialog::ShowErrorFromHandler(const std::exception& error, std::string_view
                                    bool appendMessage) {
   // The slot has logged the error already.
   static_cast<void>(ShowErrorText({}, MaskSecrets(ErrorDialogText(error, additionalMessage, appendMessage)),
-                                  TQelDialogType::dtError, {TQelDialogButton::dbClose}, TQelDialogResult::drClose,
-                                  {}, false));
+                                  TQelDialogType::dtError, {TQelDialogButton::dbClose}, TQelDialogResult::drClose, {},
+                                  false));
 }
 
 TQelDialogResult TDialog::ShowUACElevationError() {
@@ -341,8 +338,8 @@ TQelDialogResult TDialog::ShowDoNotAskAgainDialog(const std::string& message, TQ
 
 void TDialog::ShowDoNotAskAgainDialog(const std::string& message, const std::string& uniqueId,
                                       TQelDialogIcon iconType) {
-  static_cast<void>(ShowDoNotAskAgainDialog(message, iconType, {TQelDialogButton::dbOk}, TQelDialogResult::drOk,
-                                            uniqueId));
+  static_cast<void>(
+      ShowDoNotAskAgainDialog(message, iconType, {TQelDialogButton::dbOk}, TQelDialogResult::drOk, uniqueId));
 }
 
 }  // namespace qel

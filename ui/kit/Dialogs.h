@@ -27,20 +27,18 @@ class TDialog {
   TDialog() = delete;
 
   // A message box: upperText is the main instruction, lowerText the message.
-  static TQelDialogResult Show(const std::string& upperText, const std::string& lowerText,
-                               TQelDialogType dialogType, TQelDialogButtons buttons,
-                               TQelDialogResult defaultButton);
-  static TQelDialogResult Show(const std::string& messageText, TQelDialogType dialogType,
+  static TQelDialogResult Show(const std::string& upperText, const std::string& lowerText, TQelDialogType dialogType,
                                TQelDialogButtons buttons, TQelDialogResult defaultButton);
+  static TQelDialogResult Show(const std::string& messageText, TQelDialogType dialogType, TQelDialogButtons buttons,
+                               TQelDialogResult defaultButton);
 
   // An error with a Help command link that opens the knowledge base: a
   // search for the message when kbid is empty, kbid itself when it is a
   // complete address, else the article kbid. OK is offered as Close.
-  static TQelDialogResult ShowError(const std::string& title, const std::string& message,
-                                    TQelDialogType dialogType, TQelDialogButtons buttons,
-                                    TQelDialogResult defaultButton, const std::string& kbid);
-  static TQelDialogResult ShowError(const std::string& message, TQelDialogType dialogType,
-                                    TQelDialogButtons buttons, TQelDialogResult defaultButton);
+  static TQelDialogResult ShowError(const std::string& title, const std::string& message, TQelDialogType dialogType,
+                                    TQelDialogButtons buttons, TQelDialogResult defaultButton, const std::string& kbid);
+  static TQelDialogResult ShowError(const std::string& message, TQelDialogType dialogType, TQelDialogButtons buttons,
+                                    TQelDialogResult defaultButton);
   // The system's text for the error code, a line break and the message.
   static TQelDialogResult ShowError(std::uint32_t errorID, const std::string& additionalMessage);
   // The exception's message with the additional message before it (after it
@@ -66,8 +64,7 @@ class TDialog {
   static TQelDialogResult ShowDoNotAskAgainDialog(const std::string& message, TQelDialogIcon iconType,
                                                   TQelDialogButtons buttons, TQelDialogResult defaultButton,
                                                   const std::string& uniqueId);
-  static void ShowDoNotAskAgainDialog(const std::string& message, const std::string& uniqueId,
-                                      TQelDialogIcon iconType);
+  static void ShowDoNotAskAgainDialog(const std::string& message, const std::string& uniqueId, TQelDialogIcon iconType);
 
   // --- The knowledge base ---
   // The message made fit for a search: line breaks become blanks, quoted
@@ -92,15 +89,14 @@ class TDialog {
   static void CheckDialogText(std::string_view parameterName, const std::string& text);
 
   // The handlers the error and task-dialog slots of the core get.
-  static void ShowErrorFromHandler(const std::exception& error, std::string_view additionalMessage,
-                                   bool appendMessage);
+  static void ShowErrorFromHandler(const std::exception& error, std::string_view additionalMessage, bool appendMessage);
   static int ShowTaskDialogFromHandler(TTaskDialogProperties& properties);
 
  private:
   static int ShowTaskDialog(TTaskDialogProperties& properties, bool checkTexts);
-  static TQelDialogResult ShowErrorText(const std::string& title, const std::string& message,
-                                        TQelDialogType dialogType, TQelDialogButtons buttons,
-                                        TQelDialogResult defaultButton, const std::string& kbid, bool checkTexts);
+  static TQelDialogResult ShowErrorText(const std::string& title, const std::string& message, TQelDialogType dialogType,
+                                        TQelDialogButtons buttons, TQelDialogResult defaultButton,
+                                        const std::string& kbid, bool checkTexts);
 };
 
 }  // namespace qel

@@ -11,9 +11,8 @@ namespace {
 using enum TQelDialogButton;
 
 // The bottom row's order: accepting answers first, then the ones that stop.
-constexpr std::array kDialogsTablesRowOrder{dbOk,    dbYes,      dbYesToAll, dbNo,        dbNoToAll, dbAbort,
-                                            dbRetry, dbIgnore,   dbTryAgain, dbContinue,  dbIgnoreAll,
-                                            dbCancel, dbClose,   dbHelp};
+constexpr std::array kDialogsTablesRowOrder{dbOk,     dbYes,      dbYesToAll, dbNo,        dbNoToAll, dbAbort, dbRetry,
+                                            dbIgnore, dbTryAgain, dbContinue, dbIgnoreAll, dbCancel,  dbClose, dbHelp};
 
 TQelDialogButtons DialogsTablesKeep(TQelDialogButtons buttons, TQelDialogButtons kept) {
   return TQelDialogButtons::FromBits(static_cast<std::uint16_t>(buttons.Bits() & kept.Bits()));

@@ -1,9 +1,5 @@
 #include "ui/kit/TaskDialogWindow.h"
 
-#include <algorithm>
-#include <regex>
-#include <utility>
-
 #include <QtGui/QFont>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QCommandLinkButton>
@@ -12,6 +8,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <regex>
+#include <utility>
 
 #include "ui/kit/ControlHelpers.h"
 
@@ -72,10 +71,10 @@ std::string TaskDialogTextToHtml(const std::string& text) {
   std::string html;
   auto position = text.cbegin();
   for (std::sregex_iterator link(text.begin(), text.end(), kLink), end; link != end; ++link) {
-    html += TaskDialogWindowEscape(std::string_view(&*position, static_cast<std::size_t>(link->position(0) -
-                                                                                          (position - text.cbegin()))));
-    html += "<a href=\"" + TaskDialogWindowEscape((*link)[1].str()) + "\">" +
-            TaskDialogWindowEscape((*link)[2].str()) + "</a>";
+    html += TaskDialogWindowEscape(
+        std::string_view(&*position, static_cast<std::size_t>(link->position(0) - (position - text.cbegin()))));
+    html += "<a href=\"" + TaskDialogWindowEscape((*link)[1].str()) + "\">" + TaskDialogWindowEscape((*link)[2].str()) +
+            "</a>";
     position = text.cbegin() + link->position(0) + link->length(0);
   }
   html += TaskDialogWindowEscape(std::string_view(text).substr(static_cast<std::size_t>(position - text.cbegin())));
@@ -163,8 +162,8 @@ void TTaskDialogWindow::AddCustomButtons(QVBoxLayout& layout, QHBoxLayout& row) 
                                         [](const auto& button) { return !button.Hint.empty(); });
   for (const auto& custom : fContent.CustomButtons) {
     if (commandLinks) {
-      auto* link = new QCommandLinkButton(TaskDialogWindowText(custom.Caption), TaskDialogWindowText(custom.Hint),
-                                          this);
+      auto* link =
+          new QCommandLinkButton(TaskDialogWindowText(custom.Caption), TaskDialogWindowText(custom.Hint), this);
       layout.addWidget(link);
       AddButton(*link, custom.ModalResult);
     } else {
@@ -182,7 +181,9 @@ void TTaskDialogWindow::AddButton(QAbstractButton& button, int modalResult) {
   fResults.push_back(modalResult);
 }
 
-bool TTaskDialogWindow::CheckState() const { return fCheckBox != nullptr ? fCheckBox->isChecked() : fContent.CheckState; }
+bool TTaskDialogWindow::CheckState() const {
+  return fCheckBox != nullptr ? fCheckBox->isChecked() : fContent.CheckState;
+}
 
 void TTaskDialogWindow::reject() { done(mrCancel); }
 

@@ -6,11 +6,10 @@
 // the window with its modal result; Escape and the close button with
 // mrCancel.
 
+#include <QtWidgets/QDialog>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <QtWidgets/QDialog>
 
 #include "core/logging/TaskDialog.h"
 #include "ui/kit/DialogsTables.h"
