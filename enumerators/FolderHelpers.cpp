@@ -119,7 +119,8 @@ void ConfirmFolderHelpersDriveDeletion(std::string_view path) {
   dialog.MessageText = Format(Translate("You are trying to delete all content on drive \"%s\"!"), {std::string(path)}) +
                        "\n\n" + Translate("Are you sure you want to proceed?");
   dialog.IconType = TQelDialogIcon::diQuestion;
-  dialog.CustomButtons = {{Translate("&Yes"), {}, kFolderHelpersYes}, {Translate("&No"), {}, kFolderHelpersNo}};
+  dialog.CustomButtons().Add(Translate("&Yes"), kFolderHelpersYes);
+  dialog.CustomButtons().Add(Translate("&No"), kFolderHelpersNo);
   dialog.DefaultButton = kFolderHelpersNo;
   if (ShowTaskDialog(dialog) != kFolderHelpersYes) throw EOSError(ERROR_CANCELLED, path);
 }

@@ -193,9 +193,9 @@ TEST_F(FolderHelpersVolumeRootTest, NoLeavesTheVolumeAsItWas) {
   EXPECT_EQ(fShown[0].MessageTitle, "Confirm Delete Operation");
   EXPECT_EQ(fShown[0].MessageText, "You are trying to delete all content on drive \"" + Top() +
                                        "\"!\n\nAre you sure you want to proceed?");
-  ASSERT_EQ(fShown[0].CustomButtons.size(), 2u);
-  EXPECT_EQ(fShown[0].CustomButtons[0].ModalResult, 6);
-  EXPECT_EQ(fShown[0].CustomButtons[1].ModalResult, 7);
+  ASSERT_EQ(fShown[0].CustomButtons().Count(), 2);
+  EXPECT_EQ(fShown[0].CustomButtons().Get(0).ModalResult, 6);
+  EXPECT_EQ(fShown[0].CustomButtons().Get(1).ModalResult, 7);
   EXPECT_EQ(fShown[0].DefaultButton, 7);  // No
   EXPECT_TRUE(FolderHelpersTestExists(fTemp / "top/sub/c.txt"));
 }

@@ -66,8 +66,8 @@ int ZipOperationsOpenChoice(const std::string& pName) {
       Translate("The application might be dependent on other compressed files inside this folder. Consider "
                 "extracting all files before running the application.");
   dialog.IconType = TQelDialogIcon::diWarning;
-  dialog.CustomButtons = {{Translate("Extract files"), {}, kZipExtractFilesChoice},
-                          {Translate("Run anyway"), {}, kZipRunAnywayChoice}};
+  dialog.CustomButtons().Add(Translate("Extract files"), kZipExtractFilesChoice);
+  dialog.CustomButtons().Add(Translate("Run anyway"), kZipRunAnywayChoice);
   dialog.DefaultButton = kTaskDialogClosed;
   return ShowTaskDialog(std::as_const(dialog));
 }

@@ -70,8 +70,8 @@ bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, const bool pNo
   dialog.MessageTitle = Translate("Confirm Delete Operation");
   dialog.MessageText = DeleteConfirmationText(pObjects, pNoUndo);
   dialog.IconType = pNoUndo ? TQelDialogIcon::diWarning : TQelDialogIcon::diQuestion;
-  dialog.CustomButtons = {{Translate("&Yes"), {}, kDeleteConfirmationYes},
-                          {Translate("&No"), {}, kDeleteConfirmationNo}};
+  dialog.CustomButtons().Add(Translate("&Yes"), kDeleteConfirmationYes);
+  dialog.CustomButtons().Add(Translate("&No"), kDeleteConfirmationNo);
   dialog.DefaultButton = kDeleteConfirmationNo;
   return ShowTaskDialog(dialog) == kDeleteConfirmationYes;
 }
@@ -97,8 +97,8 @@ bool WarnForSystemFolders(const THierarchicalObjects& pObjects, const TFileOpera
              {LowerCaseText(FileOperationTypeToString(pOperation))});
   dialog.MessageText = text;
   dialog.IconType = TQelDialogIcon::diWarning;
-  dialog.CustomButtons = {{Translate("&Yes"), {}, kDeleteConfirmationYes},
-                          {Translate("&No"), {}, kDeleteConfirmationNo}};
+  dialog.CustomButtons().Add(Translate("&Yes"), kDeleteConfirmationYes);
+  dialog.CustomButtons().Add(Translate("&No"), kDeleteConfirmationNo);
   dialog.DefaultButton = kDeleteConfirmationYes;
   return ShowTaskDialog(dialog) == kDeleteConfirmationYes;
 }

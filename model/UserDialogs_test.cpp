@@ -59,7 +59,7 @@ TEST(UserInteractionDefaultsTest, ChosenMenuItemsRunAndConfirmationsFollowTheDia
   int asked = 0;
   SetTaskDialogHandler([&asked](const TTaskDialogProperties& pDialog) {
     ++asked;
-    return pDialog.CustomButtons.front().ModalResult;  // "Yes"
+    return pDialog.CustomButtons().Get(0).ModalResult;  // "Yes"
   });
   EXPECT_TRUE(ShowDeleteConfirmation({}, false));
   // Without user interface nobody is asked and the delete goes ahead.
@@ -111,7 +111,7 @@ TEST(UserInteractionDefaultsTest, SystemFoldersOfLocalRootsAreNamedBeforeAnOpera
   std::vector<TTaskDialogProperties> shown;
   SetTaskDialogHandler([&shown](const TTaskDialogProperties& pDialog) {
     shown.push_back(pDialog);
-    return pDialog.CustomButtons.back().ModalResult;  // "No"
+    return pDialog.CustomButtons().Get(pDialog.CustomButtons().Count() - 1).ModalResult;  // "No"
   });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

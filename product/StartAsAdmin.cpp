@@ -24,15 +24,16 @@ TTaskDialogProperties ElevationFailedDialog() {
                                {TProductInfo::Title()});
   dialog.MessageText =
       Translate("The option to always start as administrator is enabled, but the automatic elevation failed.");
-  dialog.CustomButtons = {
-      {Translate("Start without administrator privileges for now."),
-       Translate("Continue with the current execution, but try to start as administrator again on the next start."),
-       kStartAsAdminContinue},
-      {Translate("Never try to start as administrator automatically."),
-       Translate("Disable the option to always start as administrator and continue with the current execution."),
-       kStartAsAdminNever},
-      {Translate("Close"), Translate("Close the application without changing any setting."), kStartAsAdminClose},
-  };
+  dialog.CustomButtons().Add(
+      Translate("Start without administrator privileges for now."),
+      Translate("Continue with the current execution, but try to start as administrator again on the next start."),
+      kStartAsAdminContinue);
+  dialog.CustomButtons().Add(
+      Translate("Never try to start as administrator automatically."),
+      Translate("Disable the option to always start as administrator and continue with the current execution."),
+      kStartAsAdminNever);
+  dialog.CustomButtons().Add(Translate("Close"), Translate("Close the application without changing any setting."),
+                             kStartAsAdminClose);
   dialog.DefaultButton = kStartAsAdminClose;
   return dialog;
 }

@@ -101,17 +101,17 @@ TEST_F(StartAsAdminTest, TheDialogOffersThreeWaysAndClosesByDefault) {
   EXPECT_EQ(dialog.MessageTitle, "The current user has insufficient rights to start Tolvane as administrator.");
   EXPECT_EQ(dialog.MessageText,
             "The option to always start as administrator is enabled, but the automatic elevation failed.");
-  ASSERT_EQ(dialog.CustomButtons.size(), 3u);
-  EXPECT_EQ(dialog.CustomButtons[0].Caption, "Start without administrator privileges for now.");
-  EXPECT_EQ(dialog.CustomButtons[0].Note,
+  ASSERT_EQ(dialog.CustomButtons().Count(), 3);
+  EXPECT_EQ(dialog.CustomButtons().Get(0).Caption, "Start without administrator privileges for now.");
+  EXPECT_EQ(dialog.CustomButtons().Get(0).Hint,
             "Continue with the current execution, but try to start as administrator again on the next start.");
-  EXPECT_EQ(dialog.CustomButtons[1].Caption, "Never try to start as administrator automatically.");
-  EXPECT_EQ(dialog.CustomButtons[1].Note,
+  EXPECT_EQ(dialog.CustomButtons().Get(1).Caption, "Never try to start as administrator automatically.");
+  EXPECT_EQ(dialog.CustomButtons().Get(1).Hint,
             "Disable the option to always start as administrator and continue with the current execution.");
-  EXPECT_EQ(dialog.CustomButtons[2].Caption, "Close");
-  EXPECT_EQ(dialog.CustomButtons[2].Note, "Close the application without changing any setting.");
-  EXPECT_EQ((std::vector<int>{dialog.CustomButtons[0].ModalResult, dialog.CustomButtons[1].ModalResult,
-                              dialog.CustomButtons[2].ModalResult}),
+  EXPECT_EQ(dialog.CustomButtons().Get(2).Caption, "Close");
+  EXPECT_EQ(dialog.CustomButtons().Get(2).Hint, "Close the application without changing any setting.");
+  EXPECT_EQ((std::vector<int>{dialog.CustomButtons().Get(0).ModalResult, dialog.CustomButtons().Get(1).ModalResult,
+                              dialog.CustomButtons().Get(2).ModalResult}),
             (std::vector<int>{100, 101, 102}));
   EXPECT_EQ(dialog.DefaultButton, 102);
 }

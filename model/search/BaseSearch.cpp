@@ -46,17 +46,16 @@ TTaskDialogProperties IFilterMissingDialog() {
   TTaskDialogProperties dialog;
   dialog.DialogCaption = TProductInfo::Title();
   dialog.IconType = TQelDialogIcon::diQuestion;
-  dialog.VerificationText = Translate("&Do not show again");
+  dialog.CheckBoxMessage = Translate("&Do not show again");
   dialog.MessageTitle = Translate("No file content reader for Office files is installed on your system.");
   dialog.MessageText =
       Translate("Your search results could be incomplete. Please check our knowledge base for further details.");
-  dialog.CustomButtons = {
-      {Translate("Show more information"),
-       Translate("Open the knowledge base and show how to install the missing file handler"), kIFilterMissingShowHelp},
-      {Translate("Continue"), Translate("Ignore this error and continue the current operation"),
-       kIFilterMissingContinue},
-      {Translate("Abort"), Translate("Abort the current operation"), kIFilterMissingAbort},
-  };
+  dialog.CustomButtons().Add(Translate("Show more information"),
+                             Translate("Open the knowledge base and show how to install the missing file handler"),
+                             kIFilterMissingShowHelp);
+  dialog.CustomButtons().Add(Translate("Continue"), Translate("Ignore this error and continue the current operation"),
+                             kIFilterMissingContinue);
+  dialog.CustomButtons().Add(Translate("Abort"), Translate("Abort the current operation"), kIFilterMissingAbort);
   dialog.DefaultButton = kIFilterMissingContinue;
   return dialog;
 }
@@ -196,7 +195,7 @@ TModalResult TBaseSearch::CheckIfIFilterMissing(const TExpressionPtr& pExpressio
 
   TTaskDialogProperties dialog = IFilterMissingDialog();
   const int answer = ShowTaskDialog(dialog);
-  options.SetShowIFilterNotRegisteredWarning(!dialog.VerificationChecked);
+  options.SetShowIFilterNotRegisteredWarning(!dialog.CheckState);
   switch (answer) {
     case kIFilterMissingShowHelp:
       OpenKnowledgeBaseArticle(std::string(kIFilterHelpArticle));

@@ -31,7 +31,7 @@ class ContentReaderCheckTest : public ::testing::Test {
     });
     SetTaskDialogHandler([this](TTaskDialogProperties& pDialog) {
       fShown = pDialog;
-      pDialog.VerificationChecked = fTickDoNotShowAgain;
+      pDialog.CheckState = fTickDoNotShowAgain;
       return fAnswer;
     });
     SetKnowledgeBaseOpener([this](const std::string& pArticle) { fOpenedArticles.push_back(pArticle); });
@@ -89,14 +89,15 @@ TEST_F(ContentReaderCheckTest, TheFirstMissingReaderLeadsToTheWarning) {
   EXPECT_EQ(fShown->MessageTitle, "No file content reader for Office files is installed on your system.");
   EXPECT_EQ(fShown->MessageText,
             "Your search results could be incomplete. Please check our knowledge base for further details.");
-  EXPECT_EQ(fShown->VerificationText, "&Do not show again");
+  EXPECT_EQ(fShown->CheckBoxMessage, "&Do not show again");
   EXPECT_EQ(fShown->IconType, TQelDialogIcon::diQuestion);
   EXPECT_EQ(fShown->DefaultButton, 100);
   std::vector<int> results;
   std::vector<std::string> captions;
-  for (const auto& button : fShown->CustomButtons) {
+  for (int index = 0; index < fShown->CustomButtons().Count(); ++index) {
+    const TQelDialogCustomButton button = fShown->CustomButtons().Get(index);
     results.push_back(button.ModalResult);
-    captions.push_back(button.Caption + " / " + button.Note);
+    captions.push_back(button.Caption + " / " + button.Hint);
   }
   EXPECT_EQ(results, (std::vector<int>{101, 100, 102}));
   EXPECT_EQ(captions, (std::vector<std::string>{
