@@ -36,6 +36,7 @@
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
+#include "model/search/ContentReaderCheck.h"
 #include "ntfs/roots/MftEnumeratorRegistrations.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearchServices.h"
@@ -48,6 +49,8 @@
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
 #include "ui/kit/ClipboardInstallation.h"
+#include "ui/kit/DialogInstallation.h"
+#include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
@@ -108,16 +111,18 @@ void RegisterServices() {
   qel::RegisterMftEnumerators();
 }
 
-// A refused command line: a dialog when a GUI runs, standard error otherwise.
+// A refused command line: an error dialog with Close when a GUI runs,
+// standard error otherwise. The message quotes the user's own switches, so
+// it is shown as it is.
 void ReportCommandLineError(const std::string& message, int /*exitCode*/) {
   if (QApplication::instance() == nullptr) {
     qel::TConsole::WriteError(message);
     return;
   }
-  qel::TTaskDialogProperties properties;
-  properties.MessageText = message;
-  properties.DialogCaption = qel::TProductInfo::Title();
+  auto properties = qel::TTaskDialogProperties::Minimal({}, message);
   properties.IconType = qel::TQelDialogIcon::diError;
+  properties.CommonButtons = {qel::TQelDialogButton::dbClose};
+  properties.DefaultButton = qel::mrClose;
   (void)qel::ShowTaskDialog(properties);
 }
 
@@ -160,6 +165,8 @@ bool DisplayAvailable() {
 // The dialogs, progress displays and clipboard of the user interface, in
 // place of the console forms that a run without one keeps.
 void InstallUserInterfaceServices() {
+  qel::InstallDialogs();
+  qel::SetKnowledgeBaseOpener(&qel::TDialog::OpenKnowledgeBaseArticle);
   qel::InstallPaletteColors();
   qel::InstallProgressControls();
   qel::InstallSystemClipboard();

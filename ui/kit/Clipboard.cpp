@@ -14,8 +14,6 @@ namespace qel {
 
 namespace {
 
-// The modal result of a dialog's Close button.
-constexpr int kClipboardCloseResult = 8;
 // A copied text is quoted in the error message up to this many characters.
 constexpr std::size_t kClipboardQuotedCharacters = 200;
 
@@ -28,8 +26,8 @@ void ShowClipboardError(std::string message, const std::exception& error) {
   dialog.DialogCaption = Translate("Clipboard");
   dialog.MessageText = std::move(message);
   dialog.IconType = TQelDialogIcon::diError;
-  dialog.CustomButtons = {{Translate("Close"), {}, kClipboardCloseResult}};
-  dialog.DefaultButton = kClipboardCloseResult;
+  dialog.CommonButtons = {TQelDialogButton::dbClose};
+  dialog.DefaultButton = mrClose;
   (void)ShowTaskDialog(std::as_const(dialog));
 }
 

@@ -42,9 +42,8 @@ TEST_F(ClipboardTest, ABusyClipboardIsOpenedAfterOneWaitThenReported) {
   EXPECT_EQ(dialog.MessageText,
             "An error occurred while trying to open the clipboard The clipboard is in use by another program.");
   EXPECT_EQ(dialog.IconType, TQelDialogIcon::diError);
-  ASSERT_EQ(dialog.CustomButtons.size(), 1u);
-  EXPECT_EQ(dialog.CustomButtons[0].Caption, "Close");
-  EXPECT_EQ(dialog.DefaultButton, dialog.CustomButtons[0].ModalResult);
+  EXPECT_EQ(dialog.CommonButtons, TQelDialogButtons{TQelDialogButton::dbClose});
+  EXPECT_EQ(dialog.DefaultButton, mrClose);
   // Without retry the first failure is reported at once.
   ClearRecords();
   fClipboard->OpenFailures = 1;
