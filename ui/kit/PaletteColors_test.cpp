@@ -38,12 +38,12 @@ constexpr RoleCase kRoleCases[] = {
 };
 
 // A palette in which every role of every group has a colour of its own.
-QPalette DistinctPalette(int seed) {
+QPalette DistinctPalette(int variant) {
   QPalette palette;
   for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     for (int role = 0; role < QPalette::NColorRoles; ++role)
       palette.setColor(group, static_cast<QPalette::ColorRole>(role),
-                       QColor((seed + role * 7) % 256, (group * 40 + role) % 256, (seed * 3 + role * 11) % 256));
+                       QColor((variant + role * 7) % 256, (group * 40 + role) % 256, (variant * 3 + role * 11) % 256));
   return palette;
 }
 
@@ -62,9 +62,9 @@ class PaletteColors : public ::testing::Test {
 TEST_F(PaletteColors, SystemColoursReadTheRolesOfTheApplicationsPaletteAndFollowItsChanges) {
   QApplication::setPalette(DistinctPalette(1));
   InstallPaletteColors();
-  for (const int seed : {1, 90}) {
-    SCOPED_TRACE(seed);
-    if (seed != 1) QApplication::setPalette(DistinctPalette(seed));
+  for (const int variant : {1, 90}) {
+    SCOPED_TRACE(variant);
+    if (variant != 1) QApplication::setPalette(DistinctPalette(variant));
     const QPalette palette = QGuiApplication::palette();
     for (const RoleCase& test : kRoleCases) {
       SCOPED_TRACE(test.SystemColor & 0xFF);
