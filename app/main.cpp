@@ -46,14 +46,17 @@
 #include "options/locator/ServiceLocator.h"
 #include "product/FileTypeGroupsProvider.h"
 #include "product/Options.h"
+#include "product/SystemColorScheme.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
 #include "ui/kit/ClipboardInstallation.h"
+#include "ui/kit/ColorScheme.h"
 #include "ui/kit/DialogInstallation.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
+#include "ui/kit/SystemImageList.h"
 
 namespace {
 
@@ -170,6 +173,8 @@ void InstallUserInterfaceServices() {
   qel::InstallPaletteColors();
   qel::InstallProgressControls();
   qel::InstallSystemClipboard();
+  qel::InstallSystemImageList();
+  qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
 }
 
 // The GUI's application object with the main-thread queue over its event
