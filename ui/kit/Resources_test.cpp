@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
+#include <cstddef>
+#include <vector>
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -76,6 +77,16 @@ TEST_F(ResourcesTest, EveryItemOfTheCollectionHasAPictureAt16And32Pixels) {
   EXPECT_EQ(fResources.ImageCollection().Name(ImageIndex::ChartPieChart), "Chart\\Pie Chart");
   EXPECT_EQ(fResources.ImageCollection().Name(ImageIndex::Progress16), "Progress\\16");
   EXPECT_EQ(fResources.ImageCollection().Name(56), "Item57");
+}
+
+TEST(ResourcesArtwork, PicturesFromTheDesktopThemeComeInEverySizeExactly) {
+  for (int index = 0; index < kProgramImageCount; ++index) {
+    if (ProgramImageThemeName(index) == nullptr) continue;
+    const std::vector<QImage> images = MakeProgramImage(index, true);
+    ASSERT_EQ(images.size(), kProgramImageSizes.size()) << index;
+    for (std::size_t size = 0; size < images.size(); ++size)
+      EXPECT_EQ(images[size].size(), QSize(kProgramImageSizes[size], kProgramImageSizes[size])) << index;
+  }
 }
 
 TEST_F(ResourcesTest, AnotherInstanceWhileOneExistsRaises) {
