@@ -56,6 +56,7 @@
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
+#include "ui/kit/Resources.h"
 #include "ui/kit/SystemImageList.h"
 
 namespace {
@@ -174,6 +175,7 @@ void InstallUserInterfaceServices() {
   qel::InstallProgressControls();
   qel::InstallSystemClipboard();
   qel::InstallSystemImageList();
+  qel::InstallProgramImages();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
 }
 
