@@ -35,7 +35,7 @@ class TQelRoundablePanel : public QFrame {
   [[nodiscard]] bool DrawFocusedState() const noexcept { return fDrawFocusedState; }
   void SetDrawFocusedState(bool value);
   [[nodiscard]] TColor Color() const noexcept { return fColor; }
-  void SetColor(TColor value);
+  virtual void SetColor(TColor value);
   [[nodiscard]] int BorderWidth() const noexcept { return fBorderWidth; }
   void SetBorderWidth(int value);
   [[nodiscard]] TPanelBorderStyle BorderStyle() const noexcept { return fBorderStyle; }

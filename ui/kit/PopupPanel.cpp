@@ -1,5 +1,8 @@
 #include "ui/kit/PopupPanel.h"
 
+#include <functional>
+#include <utility>
+
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -13,6 +16,7 @@
 #include "ui/kit/ControlStyle.h"
 #include "ui/kit/ExecuteLater.h"
 #include "ui/kit/Form.h"
+#include "ui/kit/PaletteColors.h"
 #include "ui/kit/PanelGeometry.h"
 
 namespace qel {
@@ -23,6 +27,19 @@ constexpr int kPopupPanelButtonWidth = 18;
 bool PopupPanelIsEscape(const QEvent& event) {
   return event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
 }
+
+// Hands every event of the application to a handler; true swallows it.
+class TPopupPanelKeyWatch final : public QObject {
+ public:
+  TPopupPanelKeyWatch(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
+      : QObject(parent), fHandler(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override { return fHandler(watched, event); }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> fHandler;
+};
 
 }  // namespace
 
@@ -36,7 +53,10 @@ TQelPopupPanelBase::TQelPopupPanelBase(QWidget* parent)
     : TQelRoundablePanel(parent),
       fComboButton(new QToolButton(this)),
       fCaptionPanel(new QWidget(this)),
-      fCaptionLabel(new QLineEdit(fCaptionPanel)) {
+      fCaptionLabel(new QLineEdit(fCaptionPanel)),
+      fKeyWatch(new TPopupPanelKeyWatch(this, [this](QObject* watched, QEvent* event) {
+        return CancelOnEscape(watched, event);
+      })) {
   SetDrawFocusedState(true);
   setFocusPolicy(Qt::StrongFocus);
 
@@ -56,7 +76,7 @@ TQelPopupPanelBase::TQelPopupPanelBase(QWidget* parent)
 }
 
 TQelPopupPanelBase::~TQelPopupPanelBase() {
-  if (fWatchingKeys) qApp->removeEventFilter(this);
+  if (fWatchingKeys) qApp->removeEventFilter(fKeyWatch);
 }
 
 void TQelPopupPanelBase::AttachPopup(TQelAutoHideForm* popup) {
@@ -136,7 +156,7 @@ void TQelPopupPanelBase::PopupShown(QObject* /*sender*/) {
   if (fPopup->ContainingForm() == nullptr) fPopup->SetContainingForm(GetParentQELForm());
   SetComboButtonState(TComboButtonState::bsPressed);
   if (!fWatchingKeys) {
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(fKeyWatch);
     fWatchingKeys = true;
   }
   // Opened while the focus was elsewhere (a press on the button, which takes
@@ -149,7 +169,7 @@ void TQelPopupPanelBase::PopupShown(QObject* /*sender*/) {
 void TQelPopupPanelBase::PopupHidden(QObject* /*sender*/) {
   SetFocused(hasFocus());
   if (fWatchingKeys) {
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(fKeyWatch);
     fWatchingKeys = false;
   }
   if (fComboButtonState == TComboButtonState::bsPressed) SetComboButtonState(TComboButtonState::bsNormal);
@@ -191,6 +211,17 @@ void TQelPopupPanelBase::AdjustHeight() {
 void TQelPopupPanelBase::UpdateRegion() {
   TQelRoundablePanel::UpdateRegion();
   if (Style() == TPanelStyle::Rounded && fComboButton != nullptr) SetRoundedCorners(*fComboButton, 4);
+}
+
+void TQelPopupPanelBase::SetColor(TColor value) {
+  TQelRoundablePanel::SetColor(value);
+  const QColor color = ToQColor(value);
+  QPalette editPalette = fCaptionLabel->palette();
+  editPalette.setColor(QPalette::Base, color);
+  fCaptionLabel->setPalette(editPalette);
+  QPalette buttonPalette = fComboButton->palette();
+  buttonPalette.setColor(QPalette::Button, color);
+  fComboButton->setPalette(buttonPalette);
 }
 
 void TQelPopupPanelBase::mousePressEvent(QMouseEvent* event) {
@@ -263,8 +294,6 @@ bool TQelPopupPanelBase::CancelOnEscape(QObject* watched, QEvent* event) {
 
 bool TQelPopupPanelBase::eventFilter(QObject* watched, QEvent* event) {
   if (watched == fPopup && fPopup != nullptr) {
-    // Seen twice while the panel also watches the whole application for
-    // Escape: once per change.
     if (event->type() == QEvent::Show && !fPopupOpen) {
       fPopupOpen = true;
       PopupShown(fPopup);
@@ -280,7 +309,7 @@ bool TQelPopupPanelBase::eventFilter(QObject* watched, QEvent* event) {
     CaptionKeyDown(fCaptionLabel, key, keyEvent->modifiers());
     if (key == 0) return true;
   }
-  return CancelOnEscape(watched, event);
+  return false;
 }
 
 }  // namespace qel

@@ -76,6 +76,8 @@ class TQelPopupPanelBase : public TQelRoundablePanel {
   virtual void TogglePopup(QObject* sender);
 
   void UpdateRegion() override;
+  // The caption edit and the drop-down button take the panel's colour.
+  void SetColor(TColor value) override;
 
  protected:
   [[nodiscard]] TQelAutoHideForm* PopupForm() const noexcept { return fPopup; }
@@ -120,12 +122,14 @@ class TQelPopupPanelBase : public TQelRoundablePanel {
   QToolButton* fComboButton;     // a child
   QWidget* fCaptionPanel;        // a child
   QLineEdit* fCaptionLabel;      // a child of the caption panel
+  QObject* fKeyWatch;            // a child; watches the application for Escape while the pop-up is open
   TComboButtonState fComboButtonState = TComboButtonState::bsNormal;
   TNotifyEvent fOnPopupShow;
   TNotifyEvent fOnPopupHide;
   bool fAutoHeight = false;
   bool fWatchingKeys = false;
-  // The pop-up's show and hide as the panel last heard of them.
+  // The pop-up's show and hide as the panel last heard of them: a hide
+  // while hidden (a window re-created) is no closing.
   bool fPopupOpen = false;
 };
 

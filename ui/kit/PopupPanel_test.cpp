@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
@@ -25,9 +26,15 @@ class TCountingPanel final : public TQelPopupPanel<TTestPopup> {
  public:
   using TQelPopupPanel<TTestPopup>::TQelPopupPanel;
   int fCaptionChanges = 0;
+  int fCaptionKeys = 0;
 
  protected:
   void CaptionChange(QObject* /*sender*/) override { ++fCaptionChanges; }
+  // Counts the keys and swallows F4.
+  void CaptionKeyDown(QObject* /*sender*/, int& key, Qt::KeyboardModifiers /*shift*/) override {
+    ++fCaptionKeys;
+    if (key == Qt::Key_F4) key = 0;
+  }
 };
 
 // A program form with a pop-up panel at the given place.
@@ -170,7 +177,53 @@ TEST_F(PopupPanelFixture, SameTextChangesNothingANewOneShowsTheCaption) {
   fPanel->SetReadOnly(false);
   EXPECT_FALSE(fPanel->CaptionPanel().testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(fPanel->CaptionEdit().isEnabled());
+
+  // Keys typed into the caption reach the hook once each, the pop-up open
+  // or not; a swallowed key never reaches the edit.
+  fPanel->TogglePopup(fPanel);
+  Key(fPanel->CaptionEdit(), Qt::Key_A, Qt::NoModifier);
+  fPopup->close();
+  Key(fPanel->CaptionEdit(), Qt::Key_F4, Qt::NoModifier);
+  EXPECT_EQ(fPanel->fCaptionKeys, 2);
   qel::testing::SaveScreenshot(*fPanel, "PopupPanel");
+}
+
+TEST_F(PopupPanelFixture, ButtonIsHotWhileTheMouseIsOverThePanelUnlessPressed) {
+  PlacePanel(200);
+  const QPointF inside(5, 5);
+  QEnterEvent enter(inside, fPanel->mapToGlobal(inside), fPanel->mapToGlobal(inside));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(fPanel, &enter);
+  EXPECT_EQ(fPanel->ComboButtonState(), TComboButtonState::bsHot);
+  QApplication::sendEvent(fPanel, &leave);
+  EXPECT_EQ(fPanel->ComboButtonState(), TComboButtonState::bsNormal);
+
+  // Open, the button stays pressed through enter and leave; closed, it is
+  // normal (not hot) until the mouse enters again.
+  fPanel->TogglePopup(fPanel);
+  QApplication::sendEvent(fPanel, &enter);
+  QApplication::sendEvent(fPanel, &leave);
+  EXPECT_EQ(fPanel->ComboButtonState(), TComboButtonState::bsPressed);
+  QApplication::sendEvent(fPanel, &enter);
+  fPanel->TogglePopup(fPanel);
+  EXPECT_EQ(fPanel->ComboButtonState(), TComboButtonState::bsNormal);
+  QApplication::sendEvent(fPanel, &leave);
+  QApplication::sendEvent(fPanel, &enter);
+  EXPECT_EQ(fPanel->ComboButtonState(), TComboButtonState::bsHot);
+}
+
+TEST_F(PopupPanelFixture, AutoHeightFollowsTheFontAndTheButtonSitsAtTheRightEdge) {
+  PlacePanel(200);
+  fPanel->SetAutoHeight(true);
+  const int expected = QFontMetrics(fPanel->font()).height() + 8;
+  EXPECT_EQ(fPanel->height(), expected);
+  QFont larger = fPanel->font();
+  larger.setPointSizeF(larger.pointSizeF() * 2);
+  fPanel->setFont(larger);
+  EXPECT_EQ(fPanel->height(), QFontMetrics(larger).height() + 8);
+  EXPECT_EQ(fPanel->CaptionEdit().font().pointSizeF(), larger.pointSizeF());
+  QApplication::processEvents();
+  EXPECT_EQ(fPanel->ComboButton().geometry(), QRect(250 - 18, 0, 18, fPanel->height()));
 }
 
 TEST_F(PopupPanelFixture, WithoutAPopupTogglingDoesNothing) {
