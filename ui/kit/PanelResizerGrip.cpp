@@ -12,13 +12,13 @@
 namespace qel {
 namespace {
 
-constexpr int kGripSize = 19;
-constexpr int kGripInset = 4;
+constexpr int kResizerGripSize = 19;
+constexpr int kResizerGripInset = 4;
 
 }  // namespace
 
 TResizerGrip::TResizerGrip(QWidget* parent) : QWidget(parent) {
-  setFixedSize(kGripSize, kGripSize);
+  setFixedSize(kResizerGripSize, kResizerGripSize);
   setCursor(Qt::SizeFDiagCursor);
 }
 
@@ -27,7 +27,7 @@ void TResizerGrip::SetResizeComponent(QWidget* value) {
   if (value == nullptr) return;
   if (parentWidget() == nullptr) {
     setParent(value);
-    move(value->width() - width() - kGripInset, value->height() - height() - kGripInset);
+    move(value->width() - width() - kResizerGripInset, value->height() - height() - kResizerGripInset);
     show();
   }
   // Above the controls the form creates after the grip.
@@ -69,7 +69,7 @@ void TResizerGrip::mouseMoveEvent(QMouseEvent* event) {
   const QPoint delta = event->globalPosition().toPoint() - fDragStart;
   fResizeComponent->resize(fStartSize + QSize(delta.x(), delta.y()));
   if (parentWidget() == fResizeComponent)
-    move(fResizeComponent->width() - width() - kGripInset, fResizeComponent->height() - height() - kGripInset);
+    move(fResizeComponent->width() - width() - kResizerGripInset, fResizeComponent->height() - height() - kResizerGripInset);
 }
 
 void TResizerGrip::mouseReleaseEvent(QMouseEvent* /*event*/) { fDragging = false; }
