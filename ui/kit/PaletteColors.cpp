@@ -10,6 +10,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "core/Core.h"
+#include "core/Exceptions.h"
 #include "options/common/SystemPalette.h"
 
 namespace qel {
