@@ -58,6 +58,7 @@
 #include "ui/kit/QtMainThreadQueue.h"
 #include "ui/kit/Resources.h"
 #include "ui/kit/SystemImageList.h"
+#include "ui/kit/UIStyle.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ int Run() {
   const auto options = tolvane::TGlobalOptions::GetInstance();
   if (qel::ApplicationTerminating()) return qel::ProcessExitCode();
   qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(options);
+  if (QApplication::instance() != nullptr) qel::InstallUIStyle(options->GetUIStyle());
   // The switches are all registered now; sign-ins on worker threads read
   // their values from this one reading.
   qel::TUserLoginHelper::TakeSwitchValues();
