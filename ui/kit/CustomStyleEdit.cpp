@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include <QtCore/QTimer>
@@ -24,39 +25,63 @@
 #include "ui/kit/PaletteColors.h"
 
 namespace qel {
-namespace {
 
-// Text widths by font style for one paint or hit test: the hit test measures
-// every character up to the point, so each style's metrics are made once.
+// Text widths by font style, summed character by character from remembered
+// advances: the edit measures every part at each paint and walks characters
+// at each hit test, and shaping each part anew would cost a millisecond for
+// a long query. With kerning off the sum is the width the part is drawn at;
+// each part is drawn at its own x, so no difference could add up across parts.
 class TCustomStyleEditMetrics {
  public:
   explicit TCustomStyleEditMetrics(const QFont& font) : fFont(font) {}
 
+  [[nodiscard]] const QFont& Font() const { return fFont; }
+
   double Width(QStringView text, TFontStyles style) {
-    const QFontMetricsF& metrics = MetricsFor(style);
-    if (text.size() == 1) return metrics.horizontalAdvance(text[0]);
-    return metrics.horizontalAdvance(text.toString());
+    TStyleWidths& widths = WidthsFor(style);
+    double width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < widths.Ascii.size()) {
+        double& advance = widths.Ascii[c];
+        if (advance < 0) advance = widths.Metrics.horizontalAdvance(QChar(c));
+        width += advance;
+      } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        width += widths.Metrics.horizontalAdvance(text.mid(i, 2).toString());
+        ++i;
+      } else {
+        const auto [entry, added] = widths.Other.try_emplace(c, 0.0);
+        if (added) entry->second = widths.Metrics.horizontalAdvance(QChar(c));
+        width += entry->second;
+      }
+    }
+    return width;
   }
 
  private:
-  const QFontMetricsF& MetricsFor(TFontStyles style) {
-    std::optional<QFontMetricsF>& metrics = fMetrics[style.Bits() & 0xF];
-    if (!metrics) {
+  struct TStyleWidths {
+    explicit TStyleWidths(const QFont& font) : Metrics(font) { Ascii.fill(-1); }
+    QFontMetricsF Metrics;
+    std::array<double, 128> Ascii;
+    std::unordered_map<char16_t, double> Other;
+  };
+
+  TStyleWidths& WidthsFor(TFontStyles style) {
+    std::unique_ptr<TStyleWidths>& widths = fWidths[style.Bits() & 0xF];
+    if (!widths) {
       QFont font = fFont;
       font.setBold(style.Contains(TFontStyle::fsBold));
       font.setItalic(style.Contains(TFontStyle::fsItalic));
       font.setUnderline(style.Contains(TFontStyle::fsUnderline));
       font.setStrikeOut(style.Contains(TFontStyle::fsStrikeOut));
-      metrics.emplace(font);
+      widths = std::make_unique<TStyleWidths>(font);
     }
-    return *metrics;
+    return *widths;
   }
 
   QFont fFont;
-  std::array<std::optional<QFontMetricsF>, 16> fMetrics;
+  std::array<std::unique_ptr<TStyleWidths>, 16> fWidths;
 };
-
-}  // namespace
 
 TQelCustomStyleEdit::TQelCustomStyleEdit(QWidget* parent)
     : QLineEdit(parent), fCanvas(New<TStyleCanvas>()), fClock([] { return std::chrono::steady_clock::now(); }) {
@@ -150,9 +175,11 @@ std::optional<TCustomStyleEditParts> TQelCustomStyleEdit::MappedParts(const QStr
   return CustomStyleEditPartsOf(text, utf8, parts);
 }
 
-TCustomStyleTextWidth TQelCustomStyleEdit::WidthFunction() const {
-  auto metrics = std::make_shared<TCustomStyleEditMetrics>(fCanvas->Font());
-  return [metrics](QStringView text, TFontStyles style) { return metrics->Width(text, style); };
+TCustomStyleTextWidth TQelCustomStyleEdit::WidthFunction() {
+  // Kept while the font stays; a new font measures anew.
+  if (!fMetrics || fMetrics->Font() != fCanvas->Font())
+    fMetrics = std::make_shared<TCustomStyleEditMetrics>(fCanvas->Font());
+  return [metrics = fMetrics](QStringView text, TFontStyles style) { return metrics->Width(text, style); };
 }
 
 QRect TQelCustomStyleEdit::ContentsRect() const {

@@ -30,6 +30,8 @@ class QTimer;
 
 namespace qel {
 
+class TCustomStyleEditMetrics;
+
 class TQelCustomStyleEdit : public QLineEdit {
  public:
   using TPopupCloseEvent = std::function<void(TQelCustomStyleEdit& sender)>;
@@ -108,12 +110,13 @@ class TQelCustomStyleEdit : public QLineEdit {
  private:
   void RefreshCanvas();
   [[nodiscard]] std::optional<TCustomStyleEditParts> MappedParts(const QString& text);
-  [[nodiscard]] TCustomStyleTextWidth WidthFunction() const;
+  [[nodiscard]] TCustomStyleTextWidth WidthFunction();
   [[nodiscard]] bool IsTextHintVisible() const;
   void PaintStyledText(const QString& text, const TCustomStyleEditParts& parts);
   void ShowCaretNow();
 
   std::shared_ptr<TStyleCanvas> fCanvas;
+  std::shared_ptr<TCustomStyleEditMetrics> fMetrics;
   TStringCustomStyleMappingFunction fCustomStyleMapping;
   bool fTextHintShowFocused = false;
   bool fAutoSelect = true;
