@@ -102,7 +102,11 @@ TQelCustomStyleDropdown::~TQelCustomStyleDropdown() {
   fDestroying = true;
   disconnect(fFocusConnection);
   if (fWatchingPresses) qApp->removeEventFilter(fPressWatch);
-  delete Popup();
+  fEdit->removeEventFilter(this);
+  if (TQelListBoxPopup* const popup = Popup(); popup != nullptr) {
+    popup->Dropdown().viewport()->removeEventFilter(this);
+    delete popup;
+  }
 }
 
 // --- Properties ---
@@ -478,6 +482,8 @@ void TQelCustomStyleDropdown::changeEvent(QEvent* event) {
 }
 
 bool TQelCustomStyleDropdown::eventFilter(QObject* watched, QEvent* event) {
+  // The list's parts may still report while it is taken apart.
+  if (fDestroying) return false;
   if (watched == fEdit) {
     if (event->type() == QEvent::KeyPress) {
       auto& keyEvent = *static_cast<QKeyEvent*>(event);
