@@ -91,6 +91,9 @@ TQelCustomStyleDropdown::TQelCustomStyleDropdown(QWidget* parent)
   SetPopup(popup);
   popup->FocussableControls().emplace_back(fEdit);
   popup->Dropdown().viewport()->installEventFilter(this);
+  // The list takes the height the box gives it, also below the list's own
+  // minimum: a list above the box must end where the box begins.
+  popup->Dropdown().setMinimumHeight(1);
   fFocusConnection = connect(qApp, &QApplication::focusChanged, this,
                              [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
   EditChange();
