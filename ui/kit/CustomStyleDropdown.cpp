@@ -210,7 +210,8 @@ void TQelCustomStyleDropdown::CopyToClipboard() { fEdit->copy(); }
 void TQelCustomStyleDropdown::SetColor(const TColor value) {
   TQelPopupPanel<TQelListBoxPopup>::SetColor(value);
   QPalette palette = fEdit->palette();
-  palette.setColor(QPalette::Base, ToQColor(value));
+  // A system colour as the box's own palette shows it.
+  palette.setColor(QPalette::Base, ToQColor(SystemColorFromPalette(value, this->palette())));
   fEdit->setPalette(palette);
   fEdit->update();
 }
@@ -478,8 +479,8 @@ void TQelCustomStyleDropdown::resizeEvent(QResizeEvent* event) {
 void TQelCustomStyleDropdown::changeEvent(QEvent* event) {
   TQelPopupPanel<TQelListBoxPopup>::changeEvent(event);
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-    // A system colour follows the new palette into the edit.
-    SetColor(Color());
+    // The box takes the edit colour of its new palette.
+    SetColor(SystemColorFromPalette(clWindow, palette()));
     UpdateLeftButtonImage();
   }
 }

@@ -195,6 +195,16 @@ TEST_F(CustomStyleDropdownFixture, EscapeAndDeleteCloseWithoutTouchingTheTextAno
   Type("d");
   EXPECT_FALSE(ListOpen());
   EXPECT_EQ(fBox->Text(), "Abcd");
+
+  // Lending the case keeps the selection: a key typed over the whole text
+  // still replaces it.
+  fBox->SetText("abc");
+  Key(Qt::Key_Down);
+  ASSERT_TRUE(ListOpen());
+  fBox->SelectAll();
+  Type("z");
+  EXPECT_FALSE(ListOpen());
+  EXPECT_EQ(fBox->Text(), "z");
 }
 
 TEST_F(CustomStyleDropdownFixture, LeftOverTheWholeTextOnlyRemovesTheSelection) {
@@ -255,7 +265,23 @@ TEST_F(CustomStyleDropdownFixture, BookmarkSitsLeftOfTheDropDownButtonAndDeleteT
   EXPECT_EQ(fBox->DeleteTextButton().geometry().right() + 1, fBox->BookmarkButton().x());
   EXPECT_LT(fBox->EditField().geometry().right(), fBox->DeleteTextButton().x());
   fBox->BookmarkButton().SetIsBookmark(true);
+  EXPECT_EQ(fBox->BookmarkButton().ImageIndex(), ImageIndex::Favorites_black_full);
   qel::testing::SaveDropdownScreenshot(fForm, *fBox, "CustomStyleDropdownBookmark");
+
+  // A dark palette: the white star, and the left button's dark picture.
+  fBox->SetShowLeftButton(true);
+  fBox->SetLeftButtonImageIndex(ImageIndex::Refresh);
+  fBox->SetLeftButtonImageIndexDark(ImageIndex::Refresh + 1);
+  EXPECT_EQ(fBox->LeftButton().ImageIndex(), ImageIndex::Refresh);
+  QPalette dark = fBox->palette();
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, Qt::white);
+  fBox->setPalette(dark);
+  EXPECT_EQ(fBox->BookmarkButton().ImageIndex(), ImageIndex::Favorites_white_full);
+  EXPECT_EQ(fBox->LeftButton().ImageIndex(), ImageIndex::Refresh + 1);
+  EXPECT_GT(fBox->EditField().x(), fBox->LeftButton().geometry().right());
+  qel::testing::SaveDropdownScreenshot(fForm, *fBox, "CustomStyleDropdownDark");
+  fBox->setPalette(QPalette());
 
   fBox->SetShowBookmarkButton(false);
   EXPECT_EQ(fBox->DeleteTextButton().geometry().right() + 1, comboLeft);
