@@ -28,8 +28,7 @@ TEST(AutoSuggest, TextAfterTheKeyReplacesTheSelectionAndBackspaceTakesTheCharact
       {"a selection past the end is clamped", "abc", 2, 10, "x", "abx"},
       {"a caret past the end is clamped", "abc", 9, 0, "x", "abcx"},
       {"a negative caret is clamped", "abc", -4, 0, "x", "xabc"},
-      {"a character outside the basic plane", "a", 1, 0, QString::fromUtf8("\xF0\x9F\x94\x8D"),
-       "a\xF0\x9F\x94\x8D"},
+      {"a character outside the basic plane", "a", 1, 0, QString::fromUtf8("\xF0\x9F\x94\x8D"), "a\xF0\x9F\x94\x8D"},
   };
   for (const TAutoSuggestTextCase& c : cases)
     EXPECT_EQ(AutoSuggestText(c.Text, c.SelStart, c.SelLength, c.Typed), QString::fromUtf8(c.Expected)) << c.Name;

@@ -65,9 +65,8 @@ TQelCustomStyleDropdown::TQelCustomStyleDropdown(QWidget* parent)
       fBookmarkButton(new TQelBookmarkButton(this)),
       fLeftButton(new TQelCustomStyleDropdownButton(this)),
       fDeleteTextButton(new TQelCustomStyleDropdownButton(this)),
-      fPressWatch(new TDropdownPressWatch(this, [this](QObject* watched, QEvent* event) {
-        return CloseOnOutsidePress(watched, *event);
-      })),
+      fPressWatch(new TDropdownPressWatch(
+          this, [this](QObject* watched, QEvent* event) { return CloseOnOutsidePress(watched, *event); })),
       fItems(std::make_shared<QStringList>()) {
   resize(kDropdownWidth, kDropdownHeight);
   fEdit->setFrame(false);
@@ -94,8 +93,8 @@ TQelCustomStyleDropdown::TQelCustomStyleDropdown(QWidget* parent)
   // The list takes the height the box gives it, also below the list's own
   // minimum: a list above the box must end where the box begins.
   popup->Dropdown().setMinimumHeight(1);
-  fFocusConnection = connect(qApp, &QApplication::focusChanged, this,
-                             [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
+  fFocusConnection =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
   EditChange();
   UpdateButtonLayout();
 }
@@ -431,10 +430,8 @@ void TQelCustomStyleDropdown::HandlePopupHide() {
 }
 
 bool TQelCustomStyleDropdown::CloseOnOutsidePress(QObject* watched, const QEvent& event) {
-  if (event.type() != QEvent::MouseButtonPress && event.type() != QEvent::NonClientAreaMouseButtonPress)
-    return false;
-  if (!watched->isWidgetType() || DropdownContains(*this, watched) || DropdownContains(*Popup(), watched))
-    return false;
+  if (event.type() != QEvent::MouseButtonPress && event.type() != QEvent::NonClientAreaMouseButtonPress) return false;
+  if (!watched->isWidgetType() || DropdownContains(*this, watched) || DropdownContains(*Popup(), watched)) return false;
   ClosePopup();
   return false;
 }

@@ -79,7 +79,9 @@ class TQelCustomStyleDropdown : public TQelPopupPanel<TQelListBoxPopup> {
   void SetSelStart(int value);
   [[nodiscard]] int SelLength() const;
   void SetSelLength(int value);
-  [[nodiscard]] const TStringCustomStyleMappingFunction& CustomStyleMapping() const { return fEdit->CustomStyleMapping(); }
+  [[nodiscard]] const TStringCustomStyleMappingFunction& CustomStyleMapping() const {
+    return fEdit->CustomStyleMapping();
+  }
   void SetCustomStyleMapping(TStringCustomStyleMappingFunction mapping);
 
   [[nodiscard]] bool ShowComboButton() const;

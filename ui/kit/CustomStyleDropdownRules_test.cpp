@@ -71,7 +71,8 @@ TEST(CustomStyleDropdownRules, KeyPressInTheEdit) {
       {"Backspace with auto-suggest", "\b", false, true, P::dpaSuggest},
       {"a letter without auto-suggest closes", "a", true, false, P::dpaClose},
   };
-  for (const TCase& c : cases) EXPECT_EQ(DecideDropdownKeyPress(c.Typed, c.PopupVisible, c.AutoSuggest), c.Expected) << c.Name;
+  for (const TCase& c : cases)
+    EXPECT_EQ(DecideDropdownKeyPress(c.Typed, c.PopupVisible, c.AutoSuggest), c.Expected) << c.Name;
 }
 
 TEST(CustomStyleDropdownRules, HighlightCyclesThroughNoneFirstToLastAndNone) {
@@ -90,8 +91,10 @@ TEST(CustomStyleDropdownRules, HighlightCyclesThroughNoneFirstToLastAndNone) {
 }
 
 TEST(CustomStyleDropdownRules, ButtonPictures) {
-  EXPECT_EQ(BookmarkButtonImages(false, false), (TBookmarkImages{ImageIndex::Favorites_grey, ImageIndex::Favorites_black}));
-  EXPECT_EQ(BookmarkButtonImages(false, true), (TBookmarkImages{ImageIndex::Favorites_grey, ImageIndex::Favorites_white}));
+  EXPECT_EQ(BookmarkButtonImages(false, false),
+            (TBookmarkImages{ImageIndex::Favorites_grey, ImageIndex::Favorites_black}));
+  EXPECT_EQ(BookmarkButtonImages(false, true),
+            (TBookmarkImages{ImageIndex::Favorites_grey, ImageIndex::Favorites_white}));
   EXPECT_EQ(BookmarkButtonImages(true, false),
             (TBookmarkImages{ImageIndex::Favorites_black_full, ImageIndex::Favorites_black_full}));
   EXPECT_EQ(BookmarkButtonImages(true, true),
@@ -120,10 +123,10 @@ TEST(CustomStyleDropdownRules, ButtonsSitRightToLeftBeforeTheDropDownButton) {
        QRect(), QRect(301 - 18 - 22, 1, 22, 22), QRect()},
       {"no drop-down button: the buttons reach the edge", false, true, true, false, QRect(2, 1, 300 - 44 - 2, 22),
        QRect(), QRect(301 - 44, 1, 22, 22), QRect(301 - 22, 1, 22, 22)},
-      {"only the drop-down button: the edit stops before it", true, false, false, false,
-       QRect(2, 1, 300 - 18 - 2, 22), QRect(), QRect(), QRect()},
-      {"the left button pushes the edit right", true, false, true, true, QRect(1 + 24 + 5, 1, 301 - 18 - 22 - 1 - 30, 22),
-       QRect(1, 1, 24, 22), QRect(301 - 18 - 22, 1, 22, 22), QRect()},
+      {"only the drop-down button: the edit stops before it", true, false, false, false, QRect(2, 1, 300 - 18 - 2, 22),
+       QRect(), QRect(), QRect()},
+      {"the left button pushes the edit right", true, false, true, true,
+       QRect(1 + 24 + 5, 1, 301 - 18 - 22 - 1 - 30, 22), QRect(1, 1, 24, 22), QRect(301 - 18 - 22, 1, 22, 22), QRect()},
   };
   for (const TCase& c : cases) {
     TDropdownLayoutInput input;

@@ -239,8 +239,8 @@ TEST_F(CustomStyleDropdownFixture, AClickOnAnEntryTakesItAndAClickOutsideCloses)
 
   fBox->ComboButton().click();
   ASSERT_TRUE(ListOpen());
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(fOther->mapToGlobal(QPoint(5, 5))),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(fOther->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(fOther, &press);
   EXPECT_FALSE(ListOpen());
   EXPECT_EQ(fBox->Text(), "ABD");
