@@ -84,9 +84,15 @@ TEST(Drawing, TextIsAlignedWithinItsWidthAndEllipsisedWhenTooLong) {
     const TInk ink = DrawingInk(image);
     ASSERT_TRUE(ink.Any());
     const int middle = (ink.Left + ink.Right) / 2;
-    if (test.Alignment == TAlignment::taLeftJustify) EXPECT_LT(ink.Left, 20);
-    if (test.Alignment == TAlignment::taCenter) EXPECT_NEAR(middle, 110, 6);
-    if (test.Alignment == TAlignment::taRightJustify) EXPECT_GT(ink.Right, 200);
+    if (test.Alignment == TAlignment::taLeftJustify) {
+      EXPECT_LT(ink.Left, 20);
+    }
+    if (test.Alignment == TAlignment::taCenter) {
+      EXPECT_NEAR(middle, 110, 6);
+    }
+    if (test.Alignment == TAlignment::taRightJustify) {
+      EXPECT_GT(ink.Right, 200);
+    }
   }
   QImage image = DrawingCanvas(300, 30);
   QPainter painter(&image);

@@ -87,7 +87,9 @@ TEST_F(PaletteColors, EverySystemIndexHasAnAnswerAndPlainColoursPassThrough) {
     TPaletteRole role;
     const bool known = FindPaletteRole(clSystemColor | index, role);
     EXPECT_EQ(known, index <= 30 && index != 25) << index;
-    if (!known) EXPECT_EQ(SystemColorFromPalette(clSystemColor | index, palette), clBlack) << index;
+    if (!known) {
+      EXPECT_EQ(SystemColorFromPalette(clSystemColor | index, palette), clBlack) << index;
+    }
   }
   TPaletteRole role;
   EXPECT_FALSE(FindPaletteRole(clRed, role));

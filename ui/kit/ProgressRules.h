@@ -38,9 +38,9 @@ struct TProgressTextState {
   bool Opened = false;
   bool Marquee = false;
   // Pattern of line 1; empty reads as "Processing %max% %unit%".
-  std::string StatusCaption;
+  std::string StatusCaption{};
   // Name of the counted items; empty reads as "Items".
-  std::string ItemUnit;
+  std::string ItemUnit{};
   std::int64_t Max = 0;
   std::int64_t Position = 0;
 };
