@@ -23,23 +23,7 @@ class TPumpedMainThreadQueue final : public IMainThreadQueue {
     fArrived.notify_all();
   }
 
-  void PostAndWait(TMainThreadCall call) override {
-    if (IsMainThread()) {
-      call();
-      return;
-    }
-    auto done = std::make_shared<std::promise<void>>();
-    auto finished = done->get_future();
-    Post([call = std::move(call), done] {
-      try {
-        call();
-        done->set_value();
-      } catch (...) {
-        done->set_exception(std::current_exception());
-      }
-    });
-    finished.get();
-  }
+  void PostAndWait(TMainThreadCall call) override { PostAndWaitThrough(*this, std::move(call)); }
 
   std::size_t Pump(std::chrono::milliseconds wait) override {
     std::deque<TMainThreadCall> calls;
@@ -122,6 +106,24 @@ void HandleUnhandledError(std::exception_ptr error) noexcept {
   } catch (...) {
     std::cerr << "Unhandled error of unknown kind\n";
   }
+}
+
+void PostAndWaitThrough(IMainThreadQueue& queue, TMainThreadCall call) {
+  if (IsMainThread()) {
+    call();
+    return;
+  }
+  auto done = std::make_shared<std::promise<void>>();
+  auto finished = done->get_future();
+  queue.Post([call = std::move(call), done] {
+    try {
+      call();
+      done->set_value();
+    } catch (...) {
+      done->set_exception(std::current_exception());
+    }
+  });
+  finished.get();
 }
 
 }  // namespace qel

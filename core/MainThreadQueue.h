@@ -26,6 +26,10 @@ class IMainThreadQueue {
   virtual std::size_t Pump(std::chrono::milliseconds wait) = 0;
 };
 
+// PostAndWait over a queue's Post: runs the call at once on the main thread,
+// else posts it and waits for it, handing its exception to the caller.
+void PostAndWaitThrough(IMainThreadQueue& queue, TMainThreadCall call);
+
 // The queue that calls go to; the pumped queue below unless one was installed.
 std::shared_ptr<IMainThreadQueue> MainThreadQueue();
 // Installs the event loop's queue; an empty pointer goes back to the pumped queue.

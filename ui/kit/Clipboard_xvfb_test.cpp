@@ -54,17 +54,6 @@ class ClipboardXTest : public ::testing::Test {
     EXPECT_EQ(process.exitCode(), 0);
   }
 
-  // Processes events until the condition holds, or fails after a generous time.
-  template <class TCondition>
-  static bool WaitFor(TCondition&& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      PumpMainThreadQueue(20ms);
-    }
-    return true;
-  }
-
  private:
   static void RunProcessing(QProcess& process, const QStringList& arguments, const QByteArray& input = {}) {
     QEventLoop loop;
@@ -115,13 +104,13 @@ TEST_F(ClipboardXTest, WhatOtherProgramsCopyIsRead) {
   ASSERT_NE(clipboard, nullptr);
   const std::string text = "pasted \xC3\xA4\t/data/x";
   XclipInput(text, "UTF8_STRING");
-  EXPECT_TRUE(WaitFor([&] { return TClipboardHelper::GetAsTextWithRetry(*clipboard) == text; }))
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return TClipboardHelper::GetAsTextWithRetry(*clipboard) == text; }))
       << TClipboardHelper::GetAsTextWithRetry(*clipboard);
   EXPECT_EQ(TClipboardHelper::GetFileNames(*clipboard), Paths{"/data/x"});
 
   // A file manager's file list: its local files only.
   XclipInput("file:///data/one%20two\r\nhttps://example.org/x\r\nfile://elsewhere/data/y\r\n", "text/uri-list");
-  EXPECT_TRUE(WaitFor([&] { return TClipboardHelper::GetFileList(*clipboard).has_value(); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return TClipboardHelper::GetFileList(*clipboard).has_value(); }));
   EXPECT_EQ(TClipboardHelper::GetFileNames(*clipboard), Paths{"/data/one two"});
   EXPECT_EQ(GetPreferredDropEffect(*clipboard), TQelDropEffect::deNone);
 }

@@ -21,22 +21,12 @@
 namespace qel {
 namespace {
 
-bool DropdownXvfbWaitFor(const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > 10000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 // Runs xdotool while the GUI thread keeps handling events (the typed keys
 // arrive through them); its standard output, trimmed.
 QString DropdownXdotool(const QStringList& arguments) {
   QProcess process;
   process.start("xdotool", arguments);
-  EXPECT_TRUE(DropdownXvfbWaitFor([&process] { return process.state() == QProcess::NotRunning; }))
+  EXPECT_TRUE(testing::ProcessEventsUntil([&process] { return process.state() == QProcess::NotRunning; }))
       << arguments.join(' ').toStdString();
   EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
                                    << process.readAllStandardError().toStdString();
@@ -66,9 +56,9 @@ class CustomStyleDropdownXvfb : public ::testing::Test {
     fForm.setGeometry(QRect(where, QSize(420, height)));
     fForm.show();
     fForm.activateWindow();
-    ASSERT_TRUE(DropdownXvfbWaitFor([this] { return QApplication::activeWindow() == &fForm; }));
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return QApplication::activeWindow() == &fForm; }));
     fBox->SetFocus();
-    ASSERT_TRUE(DropdownXvfbWaitFor([this] { return QApplication::focusWidget() == &fBox->EditField(); }));
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return QApplication::focusWidget() == &fBox->EditField(); }));
     ASSERT_FALSE(DropdownXdotool({"search", "--sync", "--name", fTitle}).isEmpty());
   }
 
@@ -83,7 +73,7 @@ class CustomStyleDropdownXvfb : public ::testing::Test {
 TEST_F(CustomStyleDropdownXvfb, TypingOpensTheSuggestionsBelowWithTheFocusInTheEditAndAClickOutsideClosesThem) {
   ShowAt(QPoint(60, 60));
   DropdownXdotool({"type", "--delay", "60", "ab"});
-  ASSERT_TRUE(DropdownXvfbWaitFor([this] { return fBox->Text() == "ab" && ListOpen(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return fBox->Text() == "ab" && ListOpen(); }));
   QListWidget& list = fBox->Popup()->Dropdown();
   ASSERT_EQ(list.count(), 2);
   EXPECT_EQ(list.item(0)->text(), "Abc");
@@ -96,7 +86,7 @@ TEST_F(CustomStyleDropdownXvfb, TypingOpensTheSuggestionsBelowWithTheFocusInTheE
   // A click on the window outside the box and its list.
   const QPoint outside = fForm.mapToGlobal(QPoint(380, 120));
   DropdownXdotool({"mousemove", QString::number(outside.x()), QString::number(outside.y()), "click", "1"});
-  EXPECT_TRUE(DropdownXvfbWaitFor([this] { return !ListOpen(); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([this] { return !ListOpen(); }));
   EXPECT_EQ(fBox->Text(), "ab");
 }
 
@@ -106,7 +96,7 @@ TEST_F(CustomStyleDropdownXvfb, NearTheScreensBottomTheListOpensAbove) {
   ShowAt(QPoint(60, screen.bottom() + 1 - 76), 76);
   ASSERT_EQ(fBox->mapToGlobal(QPoint(0, fBox->height())).y(), screen.bottom() + 1 - 40);
   DropdownXdotool({"type", "--delay", "60", "a"});
-  ASSERT_TRUE(DropdownXvfbWaitFor([this] { return ListOpen(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return ListOpen(); }));
   const QRect popup = fBox->Popup()->geometry();
   EXPECT_EQ(popup.bottom() + 1, fBox->mapToGlobal(QPoint(0, 0)).y());
   EXPECT_EQ(popup.left(), fBox->mapToGlobal(QPoint(0, 0)).x());
@@ -114,7 +104,7 @@ TEST_F(CustomStyleDropdownXvfb, NearTheScreensBottomTheListOpensAbove) {
 
   // Narrowing the list keeps it touching the box from above.
   DropdownXdotool({"type", "--delay", "60", "bd"});
-  ASSERT_TRUE(DropdownXvfbWaitFor([this] { return fBox->Text() == "abd"; }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return fBox->Text() == "abd"; }));
   ASSERT_TRUE(ListOpen());
   EXPECT_EQ(fBox->Popup()->Dropdown().count(), 1);
   EXPECT_EQ(fBox->Popup()->geometry().bottom() + 1, fBox->mapToGlobal(QPoint(0, 0)).y());

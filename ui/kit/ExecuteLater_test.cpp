@@ -17,12 +17,6 @@ namespace qel {
 namespace {
 
 // Processes events until the condition holds or a generous time passed.
-bool LaterWaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition() && std::chrono::steady_clock::now() < deadline)
-    PumpMainThreadQueue(std::chrono::milliseconds(10));
-  return condition();
-}
 
 TEST(ExecuteLater, OnTheGuiThreadRunsOnceAfterTheCurrentHandler) {
   QObject owner;
@@ -68,7 +62,7 @@ TEST(ExecuteLater, FromAWorkerRunsOnTheGuiThreadWhateverBecameOfTheOwner) {
     });
   });
   worker.join();
-  EXPECT_TRUE(LaterWaitFor([&] { return ran.load(); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return ran.load(); }));
   EXPECT_TRUE(onGuiThread);
 }
 

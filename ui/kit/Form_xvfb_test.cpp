@@ -20,20 +20,10 @@
 namespace qel {
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > 5000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 void ActivateAndWait(QWidget& window) {
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(WaitFor([&window] { return QApplication::activeWindow() == &window; }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([&window] { return QApplication::activeWindow() == &window; }));
 }
 
 // Alt+letter as the keyboard delivers it: the shortcut override first, then
@@ -59,7 +49,7 @@ TEST(FormFocus, TwoButtonsWithAltOTakeTheFocusInTurn) {
     layout->addWidget(widget);
   ActivateAndWait(form);
   edit->setFocus();
-  ASSERT_TRUE(WaitFor([edit] { return edit->hasFocus(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([edit] { return edit->hasFocus(); }));
 
   PressAlt(Qt::Key_O);
   EXPECT_TRUE(open->hasFocus());
@@ -87,12 +77,12 @@ TEST(AutoHideFormFocus, FocusOnAFocussableControlKeepsItOpenElsewhereClosesIt) {
 
   owner.activateWindow();
   searchEdit->setFocus();
-  ASSERT_TRUE(WaitFor([searchEdit] { return searchEdit->hasFocus(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([searchEdit] { return searchEdit->hasFocus(); }));
   QApplication::processEvents();
   EXPECT_TRUE(popup.isVisible());
 
   otherEdit->setFocus();
-  EXPECT_TRUE(WaitFor([&popup] { return !popup.isVisible(); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&popup] { return !popup.isVisible(); }));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <QtCore/QDir>
@@ -14,6 +16,7 @@
 #include <QtWidgets/QWidget>
 
 #include "core/Core.h"
+#include "core/MainThreadQueue.h"
 #include "ui/kit/QtMainThreadQueue.h"
 
 namespace qel::testing {
@@ -41,6 +44,18 @@ class TKitTestEnvironment final : public ::testing::Environment {
 };
 
 inline const bool kKitTestEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new TKitTestEnvironment), true);
+
+// Processes events (and the calls posted to the GUI thread) until the
+// condition holds or the limit has passed; whether it holds.
+inline bool ProcessEventsUntil(const std::function<bool()>& condition,
+                               std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    PumpMainThreadQueue(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 // Where tests keep the pictures of the windows they show, for a person to
 // look at: the build's test-output folder.

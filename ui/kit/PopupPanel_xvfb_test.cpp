@@ -18,16 +18,6 @@
 namespace qel {
 namespace {
 
-bool PopupWaitFor(const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > 5000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 // Lets the window system deliver whatever showing the pop-up causes
 // (activation, focus), so that a wrong focus move would show.
 void PopupSettle() {
@@ -61,7 +51,7 @@ class PopupPanelFocus : public ::testing::Test {
 
     fForm.show();
     fForm.activateWindow();
-    ASSERT_TRUE(PopupWaitFor([this] { return QApplication::activeWindow() == &fForm; }));
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return QApplication::activeWindow() == &fForm; }));
   }
 
   void Escape() {
@@ -80,9 +70,9 @@ class PopupPanelFocus : public ::testing::Test {
 
 TEST_F(PopupPanelFocus, TheOwningEditKeepsTheFocusAndEscapeClosesThePopup) {
   fEdit->setFocus();
-  ASSERT_TRUE(PopupWaitFor([this] { return fEdit->hasFocus(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return fEdit->hasFocus(); }));
   fPanel->TogglePopup(fPanel);
-  ASSERT_TRUE(PopupWaitFor([this] { return fPopup->isVisible(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return fPopup->isVisible(); }));
   PopupSettle();
   EXPECT_TRUE(fPopup->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), fEdit);
@@ -117,22 +107,22 @@ TEST_F(PopupPanelFocus, TheOwningEditKeepsTheFocusAndEscapeClosesThePopup) {
 
 TEST_F(PopupPanelFocus, ClosesWhenTheFocusGoesElsewhere) {
   fEdit->setFocus();
-  ASSERT_TRUE(PopupWaitFor([this] { return fEdit->hasFocus(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return fEdit->hasFocus(); }));
   fPanel->TogglePopup(fPanel);
-  ASSERT_TRUE(PopupWaitFor([this] { return fPopup->isVisible(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return fPopup->isVisible(); }));
   PopupSettle();
   ASSERT_TRUE(fPopup->isVisible());
   fOther->setFocus();
-  EXPECT_TRUE(PopupWaitFor([this] { return !fPopup->isVisible(); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([this] { return !fPopup->isVisible(); }));
   EXPECT_EQ(QApplication::focusWidget(), fOther);
   EXPECT_FALSE(fPanel->Focused());
 }
 
 TEST_F(PopupPanelFocus, OpenedByItsButtonThePanelTakesTheFocusFromAForeignEdit) {
   fOther->setFocus();
-  ASSERT_TRUE(PopupWaitFor([this] { return fOther->hasFocus(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return fOther->hasFocus(); }));
   fPanel->ComboButton().click();
-  ASSERT_TRUE(PopupWaitFor([this] { return fPopup->isVisible(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([this] { return fPopup->isVisible(); }));
   PopupSettle();
   EXPECT_TRUE(fPopup->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), fPanel);
@@ -140,7 +130,7 @@ TEST_F(PopupPanelFocus, OpenedByItsButtonThePanelTakesTheFocusFromAForeignEdit) 
 
   // Back to the foreign edit: the pop-up closes, the panel loses its look.
   fOther->setFocus();
-  EXPECT_TRUE(PopupWaitFor([this] { return !fPopup->isVisible(); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([this] { return !fPopup->isVisible(); }));
   EXPECT_FALSE(fPanel->Focused());
 }
 

@@ -1,7 +1,6 @@
 #include "ui/kit/QtMainThreadQueue.h"
 
 #include <exception>
-#include <future>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
@@ -9,7 +8,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 
-#include "core/Core.h"
 #include "core/system/SysUtils.h"
 
 namespace qel {
@@ -34,23 +32,7 @@ void TQtMainThreadQueue::Post(TMainThreadCall call) {
       Qt::QueuedConnection);
 }
 
-void TQtMainThreadQueue::PostAndWait(TMainThreadCall call) {
-  if (IsMainThread()) {
-    call();
-    return;
-  }
-  auto done = std::make_shared<std::promise<void>>();
-  auto finished = done->get_future();
-  Post([call = std::move(call), done] {
-    try {
-      call();
-      done->set_value();
-    } catch (...) {
-      done->set_exception(std::current_exception());
-    }
-  });
-  finished.get();
-}
+void TQtMainThreadQueue::PostAndWait(TMainThreadCall call) { PostAndWaitThrough(*this, std::move(call)); }
 
 std::size_t TQtMainThreadQueue::Pump(std::chrono::milliseconds wait) {
   const std::size_t before = fCallsRun.load();

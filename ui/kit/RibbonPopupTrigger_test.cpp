@@ -79,13 +79,6 @@ class RibbonPopupTriggerWindowTest : public ::testing::Test {
   }
   void TearDown() override { fPopup.hide(); }
 
-  static bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-  }
-
   QWidget fForm;
   TRibbonTestPopup fPopup;
 };
@@ -99,7 +92,7 @@ TEST_F(RibbonPopupTriggerWindowTest, ShowsThePopupUnderTheButtonAndCoversTheButt
   trigger.SetAlignment(TAlignment::taLeftJustify);
   trigger.ShowPopup();
   EXPECT_FALSE(trigger.PopupShowing());  // only after the current event
-  ASSERT_TRUE(WaitFor([&] { return trigger.PopupShowing(); }));
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return trigger.PopupShowing(); }));
 
   const QPoint buttonTopLeft = button->mapToGlobal(QPoint(0, 0));
   EXPECT_EQ(fPopup.pos(), QPoint(buttonTopLeft.x(), buttonTopLeft.y() + button->height()));
@@ -109,7 +102,7 @@ TEST_F(RibbonPopupTriggerWindowTest, ShowsThePopupUnderTheButtonAndCoversTheButt
   qel::testing::SaveScreenshot(fForm, "ribbon_trigger_form");
 
   fPopup.close();
-  EXPECT_TRUE(WaitFor([&] { return !trigger.Placeholder()->isVisible(); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return !trigger.Placeholder()->isVisible(); }));
 }
 
 TEST_F(RibbonPopupTriggerWindowTest, AMinimisedRibbonOpensAtThePointer) {

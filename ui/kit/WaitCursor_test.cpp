@@ -22,13 +22,6 @@ std::optional<Qt::CursorShape> CursorNow() {
   return cursor->shape();
 }
 
-bool CursorWaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition() && std::chrono::steady_clock::now() < deadline)
-    PumpMainThreadQueue(std::chrono::milliseconds(10));
-  return condition();
-}
-
 TEST(WaitCursor, NestedCursorsRestoreInOrder) {
   ASSERT_EQ(CursorNow(), std::nullopt);
   {
@@ -63,18 +56,18 @@ TEST(WaitCursor, AnHourGlassFromAWorkerShowsTheBusyCursorOnTheGuiThread) {
   std::shared_ptr<IQelWaitCursor> cursor;
   std::thread worker([&] { cursor = TQelWaitCursor::CreateAndApply(); });
   worker.join();
-  EXPECT_TRUE(CursorWaitFor([] { return CursorNow() == Qt::BusyCursor; }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([] { return CursorNow() == Qt::BusyCursor; }));
   // Released on a worker: restored on the GUI thread.
   std::thread releaser([&] { cursor.reset(); });
   releaser.join();
-  EXPECT_TRUE(CursorWaitFor([] { return CursorNow() == std::nullopt; }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([] { return CursorNow() == std::nullopt; }));
 }
 
 TEST(WaitCursor, ReleasedOnAWorkerBeforeTheCursorWasShownLeavesNoCursorBehind) {
   std::thread worker([] { (void)TQelWaitCursor::CreateAndApply(); });
   worker.join();
   PumpMainThreadQueue(std::chrono::milliseconds(50));
-  EXPECT_TRUE(CursorWaitFor([] { return CursorNow() == std::nullopt; }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([] { return CursorNow() == std::nullopt; }));
 }
 
 }  // namespace
