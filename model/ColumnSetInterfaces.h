@@ -138,8 +138,14 @@ class IUIListViewTypeColumnsMapper : public virtual IInterface {
   // The position in the current medium's visible order (visibleOnly) or in
   // the all-columns order; -1 when absent.
   [[nodiscard]] virtual int GetIndexOfColumnId(const TShellColumnId& columnId, bool visibleOnly) = 0;
-  // The medium whose settings the controls show (cmScreen until set).
+  // The medium whose settings the controls show: until set, the options'
+  // default screen medium (GetColumnSetOptions).
   virtual void SetCurrentMediaType(TMediaType medium) = 0;
+  [[nodiscard]] virtual TMediaType GetCurrentMediaType() const = 0;
+  // Prepares the set for an export medium: the medium (added with default
+  // settings when the set's media lack it) takes the screen's visibility and
+  // Orders, and the screen's widths times the medium's factor, rounded up.
+  virtual void CopyScreenSettingsTo(TMediaType medium) = 0;
 };
 
 // The clean-up a set runs before it is shown.

@@ -8,13 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "columns/MetaDataHelper.h"
 #include "columns/ShellColumns.h"
 #include "columns/ViewTypes.h"
 #include "core/EnumTexts.h"
 #include "core/Exceptions.h"
+#include "core/Slot.h"
 #include "core/streams/Version.h"
 #include "core/xml/Guid.h"
+#include "core/xml/XMLOptionsReaderWriter.h"
 #include "core/xml/ValueValidator.h"
 #include "model/Column.h"
 #include "model/ColumnSettings.h"
@@ -23,6 +27,8 @@
 namespace qel {
 
 namespace {
+
+constinit TSlot<TColumnSetOptionsSource> gColumnSetOptionsSource;
 
 // The free-space column of the roots' column set, stored by older programs;
 // read as the shell's free-space column.
@@ -70,6 +76,24 @@ std::size_t ColumnSetMediumIndex(TMediaType medium) {
 }
 
 }  // namespace
+
+void SetColumnSetOptionsSource(TColumnSetOptionsSource source) { gColumnSetOptionsSource.Install(std::move(source)); }
+
+TColumnSetOptions GetColumnSetOptions() {
+  const TColumnSetOptionsSource source = gColumnSetOptionsSource.Get();
+  return source ? source() : TColumnSetOptions{};
+}
+
+double ScreenWidthFactor(TMediaType medium, bool plainTextMail) noexcept {
+  // Text media count characters; 0.155 characters per screen pixel.
+  constexpr double kCharactersPerPixel = 0.155;
+  switch (medium) {
+    case TMediaType::cmText:
+    case TMediaType::cmCSV: return kCharactersPerPixel;
+    case TMediaType::cmMail: return plainTextMail ? kCharactersPerPixel : 1.0;
+    default: return 1.0;
+  }
+}
 
 TViewTypeColumns::TViewTypeColumns(TMediaTypes media) : fMediaTypes(media) { fColumns.reserve(kViewTypeCount); }
 
@@ -264,7 +288,7 @@ TShellColumnId TViewTypeColumns::GetColumnIdByIndex(int position) const {
 }
 
 int TViewTypeColumns::GetIndexOfColumnId(const TShellColumnId& columnId, bool visibleOnly) {
-  BuildVisibleOrder(fCurrentMediaType);
+  BuildVisibleOrder(GetCurrentMediaType());
   const TMetaDataArray& order = visibleOnly ? fColumnOrderVisible : fColumnIndexAll;
   const auto found = std::find(order.begin(), order.end(), columnId);
   return found == order.end() ? -1 : static_cast<int>(found - order.begin());
@@ -274,6 +298,32 @@ void TViewTypeColumns::SetCurrentMediaType(TMediaType medium) {
   fCurrentMediaType = medium;
   InvalidateOrder();
   BuildVisibleOrder(medium);
+}
+
+TMediaType TViewTypeColumns::GetCurrentMediaType() const {
+  return fCurrentMediaType ? *fCurrentMediaType : GetColumnSetOptions().DefaultScreenMediaType;
+}
+
+void TViewTypeColumns::AddMediaType(TMediaType medium) {
+  if (ColumnSetMediaInclude(fMediaTypes, medium)) return;
+  fMediaTypes.Include(medium);
+  for (const auto& [id, column] : fColumns)
+    if (!column->GetMedia()->ContainsKey(medium)) column->AddDefault(medium);
+  InvalidateOrder();
+}
+
+void TViewTypeColumns::CopyScreenSettingsTo(TMediaType medium) {
+  AddMediaType(medium);
+  const double factor = ScreenWidthFactor(medium, GetColumnSetOptions().PlainTextMail);
+  for (const TShellColumnId& id : fColumnIndexAll) {
+    const auto column = GetColumn(id);
+    const auto screen = column->GetSettings(TMediaType::cmScreen);
+    const auto target = column->GetSettings(medium);
+    target->SetVisible(screen->GetVisible());
+    target->SetOrder(screen->GetOrder());
+    target->SetWidth(static_cast<std::int32_t>(std::ceil(screen->GetWidth() * factor)));
+  }
+  InvalidateOrder();
 }
 
 // --- Clean-up ---
@@ -353,6 +403,18 @@ bool TViewTypeColumns::ReadProperties(IOptionsReaderWriter& reader, std::string_
 
   const TSectionScope section(reader, prefix, TCreationOption::coNever);
   if (!section.Entered()) return false;
+  try {
+    return ReadColumns(reader);
+  } catch (const EConvertError& error) {
+    // Half a set was taken in; saving it would lose the rest of what the
+    // user stored, so the file is kept aside before the next save.
+    if (auto* const xml = dynamic_cast<TXMLOptionsReaderWriter*>(&reader))
+      xml->MarkContentUnreadable(fmt::format("A column set could not be read: {}", error.Message()));
+    throw;
+  }
+}
+
+bool TViewTypeColumns::ReadColumns(IOptionsReaderWriter& reader) {
   bool read = false;
   {
     const TColumnStoreFirstChild child(reader);

@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -27,6 +29,22 @@
 #include "model/SortOptions.h"
 
 namespace qel {
+
+// What column sets take from the product options: the medium whose settings
+// the screen shows, and whether mails are sent as plain text (their columns
+// are then measured in characters, like text exports).
+struct TColumnSetOptions {
+  TMediaType DefaultScreenMediaType = TMediaType::cmScreen;
+  bool PlainTextMail = false;
+};
+// Installed with the product options (InstallPresenterColumnSets); without
+// them the screen and HTML mails. An empty function brings the default back.
+using TColumnSetOptionsSource = std::function<TColumnSetOptions()>;
+void SetColumnSetOptionsSource(TColumnSetOptionsSource source);
+[[nodiscard]] TColumnSetOptions GetColumnSetOptions();
+
+// The factor from screen widths (96-dpi pixels) to a medium's widths.
+[[nodiscard]] double ScreenWidthFactor(TMediaType medium, bool plainTextMail) noexcept;
 
 class TViewTypeColumns : public TInterfacedObject,
                          public virtual ISanitize,
@@ -75,6 +93,12 @@ class TViewTypeColumns : public TInterfacedObject,
   [[nodiscard]] TShellColumnId GetColumnIdByIndex(int position) const override;
   [[nodiscard]] int GetIndexOfColumnId(const TShellColumnId& columnId, bool visibleOnly) override;
   void SetCurrentMediaType(TMediaType medium) override;
+  [[nodiscard]] TMediaType GetCurrentMediaType() const override;
+  void CopyScreenSettingsTo(TMediaType medium) override;
+
+  // Keeps settings for the medium from now on: every column gets its
+  // defaults there. A set that keeps every medium already changes nothing.
+  void AddMediaType(TMediaType medium);
 
   // Closes each removed column's gap in the Orders of every medium.
   void RemoveColumns(const TMetaDataArray& columnIds);
@@ -90,7 +114,11 @@ class TViewTypeColumns : public TInterfacedObject,
   void WriteProperties(IOptionsReaderWriter& writer, std::string_view prefix) override;
   // True when any stored column gave a value. Stored columns at the known
   // positions apply to the known columns; further ones are added. A store
-  // written by a program more than one major version older is not read.
+  // written by a program more than one major version older is not read. A
+  // stored value that cannot be converted (a column id that is no GUID)
+  // raises EConvertError with what was read before applied; the file of an
+  // XML store is then treated as unreadable, so that it is kept aside before
+  // anything is written over it.
   bool ReadProperties(IOptionsReaderWriter& reader, std::string_view prefix) override;
 
  protected:
@@ -120,6 +148,7 @@ class TViewTypeColumns : public TInterfacedObject,
   void NormalizeOrders();
   // Gives the known columns not listed Orders after the last stored position.
   void RenumberUnlisted(const TMetaDataArray& listed, std::int32_t lastPosition);
+  bool ReadColumns(IOptionsReaderWriter& reader);
   void AddClone(const IColumn& column);
 
   TColumnDictionary fColumns;
@@ -129,8 +158,9 @@ class TViewTypeColumns : public TInterfacedObject,
   std::array<TSortOptions, kColumnSetMedia.size()> fSortOptions{};
   TMetaDataArray fColumnIndexAll;
   TMediaTypes fMediaTypes;
-  // The medium the controls show, for GetIndexOfColumnId.
-  TMediaType fCurrentMediaType = TMediaType::cmScreen;
+  // The medium the controls show, for GetIndexOfColumnId; unset: the
+  // options' default screen medium.
+  std::optional<TMediaType> fCurrentMediaType;
 };
 
 // Walks a copy of an id order, holding the set alive; a column the set no

@@ -371,6 +371,15 @@ void TXMLOptionsReaderWriter::EnsureWriteSettings(bool backUpIfNeeded) {
   Save(backUpIfNeeded);
 }
 
+void TXMLOptionsReaderWriter::MarkContentUnreadable(std::string reason) {
+  if (fXMLFileName.empty() || !FileExists(fXMLFileName)) return;
+  TCommonMessageManager::WriteError(
+      fmt::format("The settings file \"{}\" could not be read completely ({}); it is kept before the next save.",
+                  fXMLFileName, reason));
+  fFileUnreadable = true;
+  fLastXMLParseError = std::move(reason);
+}
+
 bool TXMLOptionsReaderWriter::SetCorruptFileAside() {
   if (!fFileUnreadable || !FileExists(fXMLFileName)) return true;
   const TKeptAsideFile kept = KeepUnreadableFileAside(fXMLFileName);

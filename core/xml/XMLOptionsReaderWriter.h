@@ -48,6 +48,10 @@ class TXMLOptionsReaderWriter : public TInterfacedObject, public virtual IOption
   // Where an unreadable file was kept before it was overwritten; empty when
   // none was set aside.
   [[nodiscard]] const std::string& GetCorruptFileCopyName() const noexcept { return fCorruptFileCopyName; }
+  // The bound file parsed, but a reader could take in only part of a value
+  // (a stored object failed half-way): like a file that did not parse, it is
+  // kept aside, and the user told, before anything is written over it.
+  void MarkContentUnreadable(std::string reason);
   [[nodiscard]] pugi::xml_document& Document() noexcept { return fXMLDOMDocument; }
   // An attribute of the current element as text (version numbers such as
   // "2.10" must not pass through a float); false when it is missing.
