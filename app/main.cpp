@@ -36,6 +36,7 @@
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
+#include "model/results/PresenterColumnSets.h"
 #include "model/search/ContentReaderCheck.h"
 #include "ntfs/roots/MftEnumeratorRegistrations.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
@@ -110,6 +111,9 @@ void RegisterServices() {
   // A file opened inside an archive is extracted first, then opened like any file.
   qel::SetZipOpenFileHandler(qel::OpenPathInDefaultProgram);
   qel::InstallDirectoryGroups();
+  // Before the options are read: the stored column sets are read into list
+  // column sets of their presenters.
+  qel::InstallPresenterColumnSets();
   // In one place, because the order of registration is the order in which
   // the factory asks the enumerator classes.
   qel::RegisterProgramEnumerators();
