@@ -179,11 +179,12 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   TLazyFields& LazyFields() const;
   // The cache once made; empty before.
   [[nodiscard]] std::shared_ptr<IMetaDataCache> LoadMetaDataCache() const;
-  // The root lets the cache compute values on the worker pool (its
-  // rsAccessible flag); false without root.
+  // The root's target can be read (its rsAccessible flag); false without
+  // root. Columns that would read a slow target are not computed otherwise.
   [[nodiscard]] bool RootAllowsAsync() const;
-  // The cache's value of the column, computed on the worker pool when async.
-  [[nodiscard]] TVariant CacheValue(const TShellColumnId& column, bool async) const;
+  // The cache's value of the column; a missing one is computed when compute
+  // is set (on the worker pool where the cache does that).
+  [[nodiscard]] TVariant CacheValue(const TShellColumnId& column, bool compute) const;
   [[nodiscard]] std::string FormattedViewType(TViewType viewType, const TShellColumnId& column) const;
   [[nodiscard]] std::int64_t PlainViewType(TViewType viewType, const TShellColumnId& column) const;
 

@@ -76,8 +76,8 @@ bool THierarchicalObject::RootAllowsAsync() const {
   return root && (root->GetState() & RootStateBit(rsAccessible)) != 0;
 }
 
-TVariant THierarchicalObject::CacheValue(const TShellColumnId& column, bool async) const {
-  return GetMetaDataCache()->GetValue(column, SelfAsFormatter(), async);
+TVariant THierarchicalObject::CacheValue(const TShellColumnId& column, bool compute) const {
+  return GetMetaDataCache()->GetValue(column, SelfAsFormatter(), compute);
 }
 
 std::string THierarchicalObject::GetFormattedString(const TShellColumnId& viewType) const {
