@@ -28,4 +28,9 @@ std::shared_ptr<IEnumerator<std::string>> TBaseNestedHierarchicalEnumerator::Get
   return New<TStringsHierarchicalObjectEnumerator>(std::static_pointer_cast<IHierarchicalEnumerator>(shared_from_this()));
 }
 
+TProvidedImage TBaseNestedHierarchicalEnumerator::GetImage(TImageKind kind, int size) const {
+  if (const auto provider = Supports<IImageProvider>(fNestedEnumerator)) return provider->GetImage(kind, size);
+  return {-1, SystemImageListSizeOfEdge(size)};
+}
+
 }  // namespace qel

@@ -11,6 +11,7 @@
 #include "columns/VariantMetaDataProvider.h"
 #include "core/containers/Enumerable.h"
 #include "model/HierarchicalEnumerator.h"
+#include "model/results/ImageProvider.h"
 
 namespace qel {
 
@@ -18,6 +19,7 @@ class TBaseNestedHierarchicalEnumerator : public TBaseVariantMetaDataProvider,
                                           public virtual IHierarchicalEnumerator,
                                           public virtual IEnumerable<std::string>,
                                           public virtual IInterfaceDecorator,
+                                          public virtual IImageProvider,
                                           public std::enable_shared_from_this<TBaseNestedHierarchicalEnumerator> {
  public:
   // Raises EArgumentNilException without an enumerator to wrap.
@@ -44,6 +46,8 @@ class TBaseNestedHierarchicalEnumerator : public TBaseVariantMetaDataProvider,
   [[nodiscard]] bool IsFolder() const override { return fNestedEnumerator->IsFolder(); }
   [[nodiscard]] TMetaDataArray AdditionalMetaData() const override { return fNestedEnumerator->AdditionalMetaData(); }
   [[nodiscard]] std::string GetProtocolPrefix() const override { return fNestedEnumerator->GetProtocolPrefix(); }
+  // The wrapped enumerator's icon; none when it shows none.
+  [[nodiscard]] TProvidedImage GetImage(TImageKind kind, int size) const override;
 
   // The full paths of the items as this wrapper shows them.
   [[nodiscard]] std::shared_ptr<IEnumerator<std::string>> GetEnumerator() override;

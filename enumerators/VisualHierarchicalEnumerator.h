@@ -4,15 +4,18 @@
 // touching the disk.
 
 #include "enumerators/HierarchicalEnumeratorBase.h"
+#include "model/results/ImageProvider.h"
 
 namespace qel {
 
-class TBaseVisualHierarchicalEnumerator : public TBaseHierarchicalEnumerator {
+class TBaseVisualHierarchicalEnumerator : public TBaseHierarchicalEnumerator, public virtual IImageProvider {
  public:
   using TBaseHierarchicalEnumerator::TBaseHierarchicalEnumerator;
 
   // The index in the system image list; -1 until the user interface installs the list.
   [[nodiscard]] virtual int GetImageIndex() const;
+  // The current entry's icon (GetImageIndex) as normal and selected icon.
+  [[nodiscard]] TProvidedImage GetImage(TImageKind kind, int size) const override;
 };
 
 }  // namespace qel

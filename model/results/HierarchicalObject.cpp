@@ -21,9 +21,6 @@ constexpr int kHierarchicalCompressedBit = 11;  // 0x800
 
 TShellColumnId HierarchicalColumn(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
 
-// The plain value of a cache value: integers as they are, else NoValue.
-std::int64_t HierarchicalCacheValueToInt64(const TVariant& value) { return value.ToInt64().value_or(NoValue); }
-
 }  // namespace
 
 THierarchicalObject::THierarchicalObject(const std::shared_ptr<IHierarchicalRoot>& root)
@@ -62,43 +59,6 @@ void THierarchicalObject::AssignFrom(const std::shared_ptr<IHierarchicalBase>& e
   }
   fFiles = entry.GetPlainValue(HierarchicalColumn(TViewType::vt_Files));
   fFolders = entry.GetPlainValue(HierarchicalColumn(TViewType::vt_Folders));
-}
-
-std::string THierarchicalObject::GetFormattedString(const TShellColumnId& viewType) const {
-  if (TMetaDataHelper::IsViewType(viewType)) {
-    switch (TMetaDataHelper::GetViewType(viewType)) {
-      case TViewType::vt_Name: return GetObjectName();
-      case TViewType::vt_PathWithoutName: return GetPath();
-      case TViewType::vt_FullPath: return GetFullPath();
-      case TViewType::vt_PathDelimiter:
-      case TViewType::vt_ProtocolPrefix: {
-        const auto root = GetRoot();
-        return root ? root->GetFormattedString(viewType) : std::string();
-      }
-      default: break;
-    }
-  }
-  std::string text = TBaseVariantMetaDataProvider::GetFormattedString(viewType);
-  if (!text.empty()) return text;
-  return GetMetaDataCache()->GetValue(viewType, SelfAsFormatter(), true).ToString();
-}
-
-std::int64_t THierarchicalObject::GetPlainValue(const TShellColumnId& viewType) const {
-  if (TMetaDataHelper::IsViewType(viewType)) {
-    switch (TMetaDataHelper::GetViewType(viewType)) {
-      case TViewType::vt_Size: return fSize;
-      case TViewType::vt_Allocated: return fAllocated;
-      case TViewType::vt_Attributes: return TAttributesHelper::ToFileAttributes(fAttributes);
-      case TViewType::vt_LastChange: return static_cast<std::int64_t>(static_cast<std::uint64_t>(fLastChangeDate));
-      case TViewType::vt_LastAccess:
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(GetLastAccessDate()));
-      case TViewType::vt_CreationDate: return static_cast<std::int64_t>(static_cast<std::uint64_t>(fCreationDate));
-      case TViewType::vt_Files: return GetFiles();
-      case TViewType::vt_Folders: return GetFolders();
-      default: break;
-    }
-  }
-  return HierarchicalCacheValueToInt64(GetMetaDataCache()->GetValue(viewType, SelfAsFormatter(), true));
 }
 
 std::string THierarchicalObject::GetObjectName() const { return fName; }

@@ -24,7 +24,9 @@
 #include "model/MetaDataSupplier.h"
 #include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
+#include "model/ScanRoots.h"
 #include "model/results/HierarchicalRootReference.h"
+#include "model/results/ImageProvider.h"
 #include "model/results/ItemFieldLock.h"
 
 namespace qel {
@@ -32,6 +34,7 @@ namespace qel {
 class THierarchicalObject : public TBaseVariantMetaDataProvider,
                             public virtual IHierarchicalObject,
                             public virtual IViewTypeSetter,
+                            public virtual IImageProvider,
                             public virtual IDisposable,
                             public std::enable_shared_from_this<THierarchicalObject> {
  public:
@@ -55,13 +58,36 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   // IVariantMetaDataProvider (EConvertError otherwise).
   virtual void AssignFrom(const std::shared_ptr<IHierarchicalBase>& enumerator);
 
-  // Name, parent path, full path, path delimiter and protocol prefix from the
-  // item and its root; texts that follow from a plain value as the base gives
-  // them; any other column from the metadata cache.
+  // The cell text: names, paths, sizes in the options' size format, dates in
+  // ItemDateTimeFormat, counts, attribute letters, file type, extension and
+  // the rates and levels that follow from the fields; the protocol prefix,
+  // path delimiter and extension group from the root; any other column from
+  // the metadata cache. Never raises for what a volume holds (odd bytes,
+  // very long names, dates beyond the calendar).
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId& viewType) const override;
-  // The columns held in fields; any other column from the metadata cache
-  // (NoValue when it holds nothing that reads as a number).
+  // The raw value for sorting, comparing and exporting: the columns held in
+  // fields and those that follow from them, a few from the metadata cache,
+  // NoValue for any other view type; a column of another property set from
+  // the cache, 0 when it holds nothing that reads as a number.
   [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& viewType) const override;
+  // The tool tip of a row: nine labelled lines (path, size, type, the three
+  // dates, attributes, owner, permissions) in the form a view can show.
+  [[nodiscard]] std::string GetLongHintText() const;
+
+  // IImageProvider: the normal and the selected icon from the metadata cache,
+  // else by name and attributes at once; none without root.
+  [[nodiscard]] TProvidedImage GetImage(TImageKind kind, int size) const override;
+
+  // The enumerator of the item's contents; empty when no enumerator takes
+  // its path.
+  [[nodiscard]] std::shared_ptr<IHierarchicalEnumerator> CreateEnumerator(THierarchicalEnumeratorFlags flags) const;
+
+  // An item for a path inside the scan roots, never empty: a normal item
+  // (with error 2 set when pCheckExistance finds no such item), or a
+  // placeholder for the topmost root path when its root cannot be made (50)
+  // or its root folder is not there (2).
+  [[nodiscard]] static std::shared_ptr<IHierarchicalObject> CreateHierarchicalObjectFromPath(
+      const std::string& pFilePath, IScanRoots& pRoots, bool pCheckExistance);
 
   // IHierarchicalBase
   [[nodiscard]] std::string GetObjectName() const override;
@@ -153,6 +179,14 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   TLazyFields& LazyFields() const;
   // The cache once made; empty before.
   [[nodiscard]] std::shared_ptr<IMetaDataCache> LoadMetaDataCache() const;
+  // The root's target can be read (its rsAccessible flag); false without
+  // root. Columns that would read a slow target are not computed otherwise.
+  [[nodiscard]] bool RootAllowsAsync() const;
+  // The cache's value of the column; a missing one is computed when compute
+  // is set (on the worker pool where the cache does that).
+  [[nodiscard]] TVariant CacheValue(const TShellColumnId& column, bool compute) const;
+  [[nodiscard]] std::string FormattedViewType(TViewType viewType, const TShellColumnId& column) const;
+  [[nodiscard]] std::int64_t PlainViewType(TViewType viewType, const TShellColumnId& column) const;
 
   mutable TItemFieldLock fLock;  // guards fRoot and fLazy
   THierarchicalRootReference fRoot;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "columns/SizeFormatting.h"
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
 #include "core/containers/ObserverInterfaces.h"
@@ -113,8 +114,8 @@ TEST_F(HierarchicalObjectTest, AnItemFromAnEntryAnswersTheEntrysValuesAndItsFull
   EXPECT_EQ(item->GetPlainValue(ResultObjectColumn(TViewType::vt_Attributes)), 0x20);
   EXPECT_EQ(item->GetFormattedString(ResultObjectColumn(TViewType::vt_Owner)), "alice")
       << "additional columns are copied into the cache";
-  EXPECT_EQ(item->GetFormattedString(ResultObjectColumn(TViewType::vt_Size)),
-            entry->TBaseVariantMetaDataProvider::GetFormattedString(ResultObjectColumn(TViewType::vt_Size)));
+  EXPECT_EQ(item->GetFormattedString(ResultObjectColumn(TViewType::vt_Size)), Format(TSizeFormat::Default(), 1500))
+      << "without options the default size format";
   EXPECT_EQ(item->GetProtocolPrefix(), "file:");
   EXPECT_EQ(item->GetRoot(), root);
   EXPECT_TRUE(root->changed.empty()) << "copying an entry announces nothing";
