@@ -11,7 +11,7 @@
 #include "columns/VariantMetaDataProvider.h"
 #include "core/containers/Enumerable.h"
 #include "model/HierarchicalEnumerator.h"
-#include "model/results/ImageProvider.h"
+#include "model/ImageProvider.h"
 
 namespace qel {
 

@@ -4,7 +4,7 @@
 // touching the disk.
 
 #include "enumerators/HierarchicalEnumeratorBase.h"
-#include "model/results/ImageProvider.h"
+#include "model/ImageProvider.h"
 
 namespace qel {
 

@@ -14,6 +14,7 @@
 #include "core/threading/Future.h"
 #include "filters/PatternModel.h"
 #include "model/HierarchicalEnumerator.h"
+#include "model/ImageProvider.h"
 #include "model/RecursionLevel.h"
 #include "model/ResultModelTypes.h"
 
@@ -28,6 +29,10 @@ class IHierarchicalObject : public virtual IHierarchicalBase {
   [[nodiscard]] virtual THierarchicalObjectType GetObjectType() const = 0;
   // The root the object belongs to; empty when none.
   [[nodiscard]] virtual std::shared_ptr<IHierarchicalRoot> GetRoot() const = 0;
+  // The icon of that kind for a longest edge of size pixels; none by default.
+  // A member of the item's own interface, not a further base: a base of its
+  // own would add a pointer to every search hit.
+  [[nodiscard]] virtual TProvidedImage GetImage(TImageKind, int) const { return {}; }
 };
 
 using THierarchicalObjects = std::vector<std::shared_ptr<IHierarchicalObject>>;

@@ -26,7 +26,6 @@
 #include "model/ResultObjects.h"
 #include "model/ScanRoots.h"
 #include "model/results/HierarchicalRootReference.h"
-#include "model/results/ImageProvider.h"
 #include "model/results/ItemFieldLock.h"
 
 namespace qel {
@@ -34,7 +33,6 @@ namespace qel {
 class THierarchicalObject : public TBaseVariantMetaDataProvider,
                             public virtual IHierarchicalObject,
                             public virtual IViewTypeSetter,
-                            public virtual IImageProvider,
                             public virtual IDisposable,
                             public std::enable_shared_from_this<THierarchicalObject> {
  public:
@@ -74,7 +72,7 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   // dates, attributes, owner, permissions) in the form a view can show.
   [[nodiscard]] std::string GetLongHintText() const;
 
-  // IImageProvider: the normal and the selected icon from the metadata cache,
+  // The normal and the selected icon from the metadata cache,
   // else by name and attributes at once; none without root.
   [[nodiscard]] TProvidedImage GetImage(TImageKind kind, int size) const override;
 

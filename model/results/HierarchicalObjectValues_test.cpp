@@ -261,8 +261,9 @@ TEST_F(HierarchicalObjectValuesTest, AnItemsIconComesFromTheSystemImageList) {
   EXPECT_EQ(THierarchicalBaseDummy::Create("/data/a.pdf", "", nullptr)->GetImage(TImageKind::ikNormal, 16).Index, -1)
       << "an item without root has no icon";
 
-  const std::shared_ptr<IInterface> asInterface = pdf;
-  ASSERT_NE(Supports<IImageProvider>(asInterface), nullptr);
+  // Views ask the item's own interface.
+  const std::shared_ptr<IHierarchicalObject> asItem = pdf;
+  EXPECT_EQ(asItem->GetImage(TImageKind::ikNormal, 16).Index, 7);
 }
 
 TEST(SystemImageListSizeOfEdgeTest, EdgesChooseTheSmallestListThatFits) {

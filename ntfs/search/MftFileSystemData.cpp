@@ -105,6 +105,10 @@ std::shared_ptr<TMftFileSystemData> MakeMftFileSystemData(const std::shared_ptr<
 
 }  // namespace
 
+// A search holds one of these per hit, millions at a time: state that only
+// some items need belongs in the item's lazily made part, not in every hit.
+static_assert(sizeof(TMftFileSystemData) <= 232, "a search hit must not grow");
+
 TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                        const TMftItemData& pMftItemData)
     : TMftFileSystemData(pRoot, MftFileSystemDataView(pMftItemData)) {}

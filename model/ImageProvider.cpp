@@ -1,4 +1,4 @@
-#include "model/results/ImageProvider.h"
+#include "model/ImageProvider.h"
 
 namespace qel {
 
