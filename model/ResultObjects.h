@@ -79,6 +79,14 @@ class IHierarchicalElement : public virtual IHierarchicalObject {
                                                                           THierarchicalObjectTypes pTypes) = 0;
 };
 
+// A result item that stands for several objects (the files of a folder
+// gathered into one row); the views draw it in bold.
+class IFileCollectionItem : public virtual IInterface {
+ public:
+  // The member objects, in their order.
+  [[nodiscard]] virtual THierarchicalObjects GetFileCollectionItems() const = 0;
+};
+
 // Something with a caption for the user.
 class IHasTitle : public virtual IInterface {
  public:

@@ -1,4 +1,4 @@
-#include "query/CustomStyleSettings.h"
+#include "model/CustomStyleSettings.h"
 
 namespace qel {
 
