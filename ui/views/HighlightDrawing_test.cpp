@@ -11,7 +11,6 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -19,6 +18,7 @@
 #include "core/Core.h"
 #include "filters/FilterTesting.h"
 #include "filters/StringExpression.h"
+#include "ui/kit/KitTesting.h"
 #include "model/results/HighlightingProvider.h"
 
 namespace qel {
@@ -32,13 +32,6 @@ struct THighlightDrawnRun {
 
 class HighlightDrawingTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Fonts and painting need the application object; no display is needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    fApplication = std::make_unique<QGuiApplication>(fArgc, fArgv);
-  }
-  static void TearDownTestSuite() { fApplication.reset(); }
-
   HighlightDrawingTest() : fImage(400, 40, QImage::Format_ARGB32) {
     fImage.fill(Qt::transparent);
     fFont.setPixelSize(20);
@@ -71,18 +64,10 @@ class HighlightDrawingTest : public ::testing::Test {
     return QFontMetrics(fFont).horizontalAdvance(QString::fromStdString(pText));
   }
 
-  static int fArgc;
-  static char* fArgv[];
-  static std::unique_ptr<QGuiApplication> fApplication;
-
   QImage fImage;
   QFont fFont;
   const QRect fCell{10, 4, 380, 32};
 };
-
-int HighlightDrawingTest::fArgc = 1;
-char* HighlightDrawingTest::fArgv[] = {const_cast<char*>("ui_views_tests"), nullptr};
-std::unique_ptr<QGuiApplication> HighlightDrawingTest::fApplication;
 
 // Whether the pixel has the colour (alpha included) within rounding.
 bool HighlightPixelNear(QRgb pixel, QRgb expected, int tolerance) {
