@@ -176,7 +176,9 @@ class TFakeResultObject final : public TFakeResultObjectBase,
 };
 
 // The operations of a root that a test fake does not need: no enumerators,
-// no path look-up, a plain state, no scan.
+// no path look-up, a plain state. It starts as a new root does, waiting for
+// its first scan (rsScanPending, during which its items announce no
+// changes); Scan finds nothing and leaves it scanned, as a real scan does.
 class TStubResultRoot : public virtual IHierarchicalRoot {
  public:
   [[nodiscard]] std::shared_ptr<IHierarchicalEnumerator> GetItemEnumerator(
@@ -191,7 +193,7 @@ class TStubResultRoot : public virtual IHierarchicalRoot {
   [[nodiscard]] TRootStates GetState() const override { return fState; }
   void SetState(const TRootStates pState) override { fState = pState; }
   [[nodiscard]] std::string GetTypeName() const override { return "TStubResultRoot"; }
-  void Scan() override {}
+  void Scan() override { fState = (fState & ~RootStateBit(rsScanPending)) | RootStateBit(rsScanned); }
   void Dispose() override { fState |= RootStateBit(rsDisposed); }
 
  private:

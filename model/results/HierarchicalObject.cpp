@@ -21,6 +21,12 @@ constexpr int kHierarchicalCompressedBit = 11;  // 0x800
 
 TShellColumnId HierarchicalColumn(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
 
+// An unknown count stays unknown; otherwise the sum stops at the range's end.
+std::int64_t HierarchicalSizeSum(std::int64_t a, std::int64_t b, bool subtract) noexcept {
+  if (a == NoValue || b == NoValue) return NoValue;
+  return subtract ? SizeDataSaturatingSub(a, b) : SizeDataSaturatingAdd(a, b);
+}
+
 }  // namespace
 
 THierarchicalObject::THierarchicalObject(const std::shared_ptr<IHierarchicalRoot>& root)
@@ -167,6 +173,21 @@ std::int64_t THierarchicalObject::GetFolders() const {
   return GetObjectType() == THierarchicalObjectType::htFile ? 0 : fFolders;
 }
 
+void THierarchicalObject::Add(const IBasicSizeData& other) {
+  fAllocated = HierarchicalSizeSum(fAllocated, other.GetAllocated(), false);
+  fSize = HierarchicalSizeSum(fSize, other.GetSize(), false);
+}
+
+void THierarchicalObject::Sub(const IBasicSizeData& other) {
+  fAllocated = HierarchicalSizeSum(fAllocated, other.GetAllocated(), true);
+  fSize = HierarchicalSizeSum(fSize, other.GetSize(), true);
+}
+
+void THierarchicalObject::Reset(std::int64_t value) {
+  fSize = value;
+  fAllocated = value;
+}
+
 void THierarchicalObject::SetName(const std::string& name) {
   StoreName(name);
   InvalidateFullPath();
@@ -242,7 +263,11 @@ std::shared_ptr<IMetaDataSupplier> THierarchicalObject::GetMetaDataSupplier() co
 
 void THierarchicalObject::NotifyChanged(const TShellColumnId& /*column*/) const {
   if (IsConstructing()) return;
-  const auto observable = Supports<IObservable<std::shared_ptr<IHierarchicalObject>>>(GetRoot());
+  const auto root = GetRoot();
+  if (!root) return;
+  const TRootStates state = root->GetState();
+  if (HasState(state, rsScanPending) || HasState(state, rsDisposed)) return;
+  const auto observable = Supports<IObservable<std::shared_ptr<IHierarchicalObject>>>(root);
   if (!observable) return;
   auto self = std::const_pointer_cast<THierarchicalObject>(weak_from_this().lock());
   if (self) observable->Notify(self, TElementOperation::tvoChanged);

@@ -19,12 +19,15 @@
 #include "columns/VariantMetaDataProvider.h"
 #include "core/Core.h"
 #include "core/dates/FileTime.h"
+#include "core/files/ComStream.h"
+#include "core/files/TemporaryFiles.h"
 #include "filters/PatternModel.h"
 #include "model/MetaDataCache.h"
 #include "model/MetaDataSupplier.h"
 #include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
 #include "model/ScanRoots.h"
+#include "model/SizeData.h"
 #include "model/results/HierarchicalRootReference.h"
 #include "model/results/ItemFieldLock.h"
 
@@ -125,9 +128,33 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
   [[nodiscard]] std::int64_t GetFiles() const;
   // 0 for a file, else the stored count.
   [[nodiscard]] std::int64_t GetFolders() const;
-  void SetSize(std::int64_t size) { fSize = size; }
-  void SetAllocated(std::int64_t allocated) { fAllocated = allocated; }
-  void SetFiles(std::int64_t files) { fFiles = files; }
+  virtual void SetSize(std::int64_t size) { fSize = size; }
+  virtual void SetAllocated(std::int64_t allocated) { fAllocated = allocated; }
+  virtual void SetFiles(std::int64_t files) { fFiles = files; }
+
+  // Size and allocated bytes of the other record added to (taken from) this
+  // item's; the file count stays. A sum beyond the range stops at its end,
+  // and an unknown size (NoValue) on either side leaves the sum unknown.
+  void Add(const IBasicSizeData& other);
+  void Sub(const IBasicSizeData& other);
+  // Size and allocated bytes both become value.
+  void Reset(std::int64_t value);
+  // The item as a size record: a view of this item (it keeps the item alive)
+  // for code that sums sizes. The item itself does not derive from
+  // IBasicSizeData: a further base would add a pointer to every search hit.
+  [[nodiscard]] std::shared_ptr<IBasicSizeData> AsBasicSizeData() const;
+
+  // A local copy of a file of a remote target (1 MiB at most), deleted when
+  // released; empty for folders, for targets whose files are local already
+  // ("file:", "webdav:", "vdisk:"), without storage service, and when the
+  // download fails.
+  [[nodiscard]] std::shared_ptr<ITemporaryFile> GetTemporaryFile() const;
+  // The item's content from its root's operations; empty when the root has
+  // none or they give none.
+  [[nodiscard]] std::shared_ptr<IStream> GetStream() const;
+  // The item's shell item from the metadata cache (computed on the worker
+  // pool where the cache does that); empty while it has none.
+  [[nodiscard]] std::shared_ptr<IInterface> GetItemIdList() const;
   virtual void SetName(const std::string& name);
   void SetPath(const std::string& path);
   // Parent path and name from the full path (a URL's name percent-decoded).
@@ -143,7 +170,8 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
 
  protected:
   // Tells the root's observers that the column changed; silent while the
-  // item is being built and once the root is gone.
+  // item is being built, while its root waits for its first scan
+  // (rsScanPending) and once the root is gone or disposed.
   virtual void NotifyChanged(const TShellColumnId& column) const;
   // This item as the object the cache and the suppliers are asked about.
   [[nodiscard]] std::shared_ptr<IMetaDataFormatter> SelfAsFormatter() const;

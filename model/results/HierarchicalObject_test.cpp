@@ -94,6 +94,9 @@ class TResultObjectBareEntry final : public TInterfacedObject, public virtual IH
 
 class HierarchicalObjectTest : public ::testing::Test {
  protected:
+  // The roots whose items a view shows have been scanned.
+  HierarchicalObjectTest() { root->Scan(); }
+
   std::shared_ptr<TResultObjectTestRoot> root = New<TResultObjectTestRoot>();
   std::shared_ptr<TResultObjectTestEntry> entry = New<TResultObjectTestEntry>();
 };
@@ -183,6 +186,39 @@ TEST_F(HierarchicalObjectTest, AColumnWithoutFieldGoesToTheCacheWithoutDirectNot
   item->SetValue(ResultObjectColumn(TViewType::vt_ErrorCode), TShellPropertyValue::FromInt32(2));
   EXPECT_EQ(item->GetPlainValue(ResultObjectColumn(TViewType::vt_ErrorCode)), 2);
   EXPECT_EQ(root->changed.size(), 1u) << "announced once, by the cache";
+}
+
+TEST_F(HierarchicalObjectTest, ItemsAnnounceChangesOnlyWhileTheirRootIsScannedAndNotDisposed) {
+  struct TCase {
+    const char* what;
+    TRootStates state;
+    bool announced;
+  };
+  const TCase cases[] = {
+      {"scanned", RootStateBit(rsScanned) | RootStateBit(rsAccessible), true},
+      {"scanning", RootStateBit(rsScanning) | RootStateBit(rsAccessible), true},
+      {"waiting for its first scan", RootStateBit(rsScanPending) | RootStateBit(rsAccessible), false},
+      {"disposed", RootStateBit(rsScanned) | RootStateBit(rsDisposed), false},
+  };
+  for (const auto& each : cases) {
+    root->SetState(each.state);
+    root->changed.clear();
+    const auto item = THierarchicalObject::Create(entry, root);
+    item->SetValue(ResultObjectColumn(TViewType::vt_Size), TShellPropertyValue::FromUInt64(42));
+    item->SetValue(ResultObjectColumn(TViewType::vt_ErrorCode), TShellPropertyValue::FromInt32(2));
+    EXPECT_EQ(root->changed.size(), each.announced ? 2u : 0u) << each.what;
+    EXPECT_EQ(item->GetSize(), 42) << each.what << ": the value is taken all the same";
+  }
+}
+
+TEST_F(HierarchicalObjectTest, ARootThatFinishedItsFirstScanLetsItsItemsAnnounce) {
+  const auto fresh = New<TResultObjectTestRoot>();
+  const auto item = THierarchicalObject::Create(entry, fresh);
+  item->SetValue(ResultObjectColumn(TViewType::vt_Name), TShellPropertyValue::FromString("a"));
+  EXPECT_TRUE(fresh->changed.empty()) << "a new root waits for its scan";
+  fresh->Scan();
+  item->SetValue(ResultObjectColumn(TViewType::vt_Name), TShellPropertyValue::FromString("b"));
+  EXPECT_EQ(fresh->changed, std::vector<std::string>{"b"});
 }
 
 TEST_F(HierarchicalObjectTest, AnItemDoesNotKeepItsRootAlive) {

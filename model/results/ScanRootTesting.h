@@ -156,8 +156,12 @@ class TTestScanRoot : public TBaseRoot, public virtual IRefreshable, public virt
 
   [[nodiscard]] const std::shared_ptr<TFakeResultObject>& Top() const { return fTop; }
   [[nodiscard]] std::shared_ptr<IHierarchicalElement> GetRootElement() const override { return fTop; }
+  // Counts the scan, sets the scan error on the top folder and leaves the
+  // root scanned, as a real scan does: until then its items announce no
+  // changes.
   void Scan() override {
     ++Scans;
+    SetState((GetState() & ~RootStateBit(rsScanPending)) | RootStateBit(rsScanned));
     if (!ScanError.empty()) fTop->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Error), ScanError);
   }
   void Refresh(bool pForce) override { Refreshes.push_back(pForce); }
