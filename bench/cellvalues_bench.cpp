@@ -46,6 +46,7 @@
 #include "model/results/ViewModelProvider.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/roots/MftRoots.h"
+#include "ntfs/search/MftFileSystemData.h"
 #include "ntfs/search/MftSearch.h"
 #include "ntfs/search/SearchWorkItems.h"
 #include "options/common/SizeFormat.h"
@@ -244,8 +245,8 @@ int main(int argc, char** argv) {
   const auto resultList = TBaseSearchWorkItem::ResultList();
   std::vector<std::shared_ptr<IHierarchicalObject>> hits;
   for (auto&& hit : *resultList) hits.push_back(hit);
-  std::printf("hits: %zu of %d entries (search for \"*\": %.0f ms)\n", hits.size(), options.Entries,
-              hitsRun.Finished * 1000.0);
+  std::printf("hits: %zu of %d entries (search for \"*\": %.0f ms), %zu bytes per hit object\n", hits.size(),
+              options.Entries, hitsRun.Finished * 1000.0, sizeof(TMftFileSystemData));
   if (hits.size() != static_cast<std::size_t>(options.Entries)) {
     std::fprintf(stderr, "cellvalues_bench: the search found %zu items, not %d\n", hits.size(), options.Entries);
     return 1;
