@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "columns/ShellColumns.h"
 #include "core/Exceptions.h"
 #include "core/logging/ErrorDialog.h"
 #include "model/ColumnSetTesting.h"
@@ -92,6 +94,49 @@ TEST(ViewTypeListColumnsTest, ForcedInitializeDiscardsTheUsersSettings) {
   EXPECT_EQ(set->GetColumnIndexAll(), ViewColumnIds({vt_Name, vt_Size, vt_Files, vt_Owner}));
   EXPECT_EQ(ListColumnsScreenVisibility(*set), (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(ColumnOrders(*set, TMediaType::cmScreen), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(ListColumnWidthTest, CharacterWidthsBecomePixelsByTheFontsAverageCharacter) {
+  const struct {
+    std::uint32_t defaultWidth;
+    bool inCharacters;
+    int averageCharWidth;
+    std::int32_t pixels;
+  } cases[] = {
+      {20, true, 8, 160},     // the stand-in font
+      {20, true, 7, 140},     // a narrower font
+      {30, true, 11, 330},    // a wider font (larger text)
+      {20, true, 0, 160},     // an unknown font keeps the stand-in
+      {20, true, -3, 160},
+      {150, false, 11, 150},  // pixel defaults do not follow the font
+      {0, true, 8, 0},
+      {0xFFFFFFFFu, true, 0x7FFFFFFF, 0x7FFFFFFF},  // saturates rather than wraps
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ListColumnPixelWidth(c.defaultWidth, c.inCharacters, c.averageCharWidth), c.pixels)
+        << c.defaultWidth << (c.inCharacters ? " characters of " : " pixels, font ") << c.averageCharWidth;
+}
+
+TEST(ListColumnWidthTest, OnlyPropertyColumnsAtTheirDefaultFollowTheFont) {
+  EXPECT_EQ(ListColumnDefaultCharacters(TShellColumns::Comment()), 30u);
+  EXPECT_EQ(ListColumnDefaultCharacters(TShellColumns::Keywords()), 20u);
+  EXPECT_EQ(ListColumnDefaultCharacters(ViewColumnId(vt_Name)), 0u) << "the program's own columns are in pixels";
+
+  const auto set = New<TViewTypeListColumns>(TMetaDataArray{ViewColumnId(vt_Name), TShellColumns::Comment(),
+                                                            TShellColumns::Keywords()});
+  const auto width = [&](const TShellColumnId& id) {
+    return set->GetColumn(id)->GetSettings(TMediaType::cmScreen)->GetWidth();
+  };
+  const std::int32_t nameWidth = width(ViewColumnId(vt_Name));
+  EXPECT_EQ(width(TShellColumns::Comment()), 30 * kListColumnStandInCharWidth);
+  set->GetColumn(TShellColumns::Keywords())->GetSettings(TMediaType::cmScreen)->SetWidth(123);
+
+  set->ApplyAverageCharWidth(11);
+  EXPECT_EQ(width(TShellColumns::Comment()), 330);
+  EXPECT_EQ(width(TShellColumns::Keywords()), 123) << "a width the user chose stays";
+  EXPECT_EQ(width(ViewColumnId(vt_Name)), nameWidth);
+  set->ApplyAverageCharWidth(7);
+  EXPECT_EQ(width(TShellColumns::Comment()), 330) << "only the stand-in width is a default";
 }
 
 TEST(ViewTypeColumnsExportTest, ScreenSettingsAreCopiedToAnExportMedium) {

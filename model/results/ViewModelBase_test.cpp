@@ -11,6 +11,7 @@
 #include "columns/SizeFormatting.h"
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
+#include "model/ImageProvider.h"
 #include "model/ResultObjectsTesting.h"
 #include "model/results/AssocSizeArrayTesting.h"
 #include "product/DiskSpaceGlobalOptions.h"
@@ -245,6 +246,58 @@ TEST_F(ViewModelStyleTest, CellsItemCountsAndChildren) {
   int children = 0;
   for (const auto& child : *model->GetChildren(folder)) children += child ? 1 : 0;
   EXPECT_EQ(children, 1);
+}
+
+// A result item with an icon for its normal and selected kinds.
+class TIconResultObject final : public testing::TFakeResultObjectBase {
+ public:
+  TIconResultObject() : TFakeResultObjectBase(THierarchicalObjectType::htFile, "/data/a.pdf", {}) {}
+  [[nodiscard]] TProvidedImage GetImage(TImageKind kind, int size) const override {
+    return {kind == TImageKind::ikNormal || kind == TImageKind::ikSelected ? 7 : -1, SystemImageListSizeOfEdge(size)};
+  }
+};
+
+// An item that is no result object but provides an icon, as an enumerator entry does.
+class TIconEntry final : public TInterfacedObject, public virtual IMetaDataFormatter, public virtual IImageProvider {
+ public:
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId&) const override { return "entry"; }
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }
+  [[nodiscard]] TProvidedImage GetImage(TImageKind, int size) const override {
+    return {4, SystemImageListSizeOfEdge(size)};
+  }
+};
+
+// An item with no icon at all.
+class TPlainEntry final : public TInterfacedObject, public virtual IMetaDataFormatter {
+ public:
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId&) const override { return "plain"; }
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }
+};
+
+TEST(ViewModelImageTest, TheImageIndexIsTheItemsOwnIcon) {
+  const auto model = New<TDefaultHierarchicalViewModelProvider>("Tree");
+  const auto list = New<TResultListViewModelProvider<IHierarchicalObject>>(nullptr, "List");
+  const TViewModelItem resultItem = New<TIconResultObject>();
+  const TViewModelItem entry = New<TIconEntry>();
+  const TViewModelItem plain = New<TPlainEntry>();
+  struct TImageCase {
+    const char* What;
+    TViewModelItem Item;
+    TImageKind Kind;
+    int Size;
+    TProvidedImage Expected;
+  };
+  for (const auto& [what, item, kind, size, expected] : std::vector<TImageCase>{
+           {"result item, normal", resultItem, TImageKind::ikNormal, 16, {7, TQelImageListSize::si_Small}},
+           {"result item, selected", resultItem, TImageKind::ikSelected, 32, {7, TQelImageListSize::si_Large}},
+           {"result item, overlay", resultItem, TImageKind::ikOverlay, 16, {-1, TQelImageListSize::si_Small}},
+           {"image provider", entry, TImageKind::ikNormal, 48, {4, TQelImageListSize::si_ExtraLarge}},
+           {"no provider", plain, TImageKind::ikNormal, 16, {-1, TQelImageListSize::si_Small}},
+           {"no item", nullptr, TImageKind::ikNormal, 16, {-1, TQelImageListSize::si_Small}},
+       }) {
+    EXPECT_EQ(model->GetImageIndex(item, kind, size), expected) << what;
+    EXPECT_EQ(list->GetImageIndex(item, kind, size), expected) << what;
+  }
 }
 
 }  // namespace

@@ -85,6 +85,16 @@ std::int64_t TViewModelProviderBase::GetPlainValue(const TViewModelItem& pObject
   return pObject->GetPlainValue(pColumn);
 }
 
+TProvidedImage TViewModelProviderBase::GetImageIndex(const TViewModelItem& pObject, const TImageKind pKind,
+                                                   const int pSize) const {
+  // Result items answer through their own interface (a separate base would
+  // grow every search hit); enumerator entries and their wrappers provide
+  // icons as image providers.
+  if (const auto item = std::dynamic_pointer_cast<IHierarchicalObject>(pObject)) return item->GetImage(pKind, pSize);
+  if (const auto provider = std::dynamic_pointer_cast<IImageProvider>(pObject)) return provider->GetImage(pKind, pSize);
+  return TProvidedImage{-1, SystemImageListSizeOfEdge(pSize)};
+}
+
 int TViewModelProviderBase::CompareItems(const TViewModelItem& pItem1, const TViewModelItem& pItem2,
                                          const std::shared_ptr<IHierarchicalObject>&) const {
   const auto item1 = std::dynamic_pointer_cast<IHierarchicalObject>(pItem1);

@@ -29,6 +29,7 @@
 #include "core/containers/Enumerable.h"
 #include "core/containers/ListInterfaces.h"
 #include "model/CustomStyleSettings.h"
+#include "model/ImageProvider.h"
 #include "model/RecursionLevel.h"
 #include "model/ResultObjects.h"
 #include "options/common/SizeFormat.h"
@@ -52,6 +53,10 @@ class IViewModelProviderBase : public virtual IHasTitle {
   // currency unit).
   [[nodiscard]] virtual std::int64_t GetPlainValue(const TViewModelItem& pObject, const TShellColumnId& pColumn,
                                                    const std::shared_ptr<IHierarchicalObject>& pCurrent) const = 0;
+  // The item's icon of that kind for a longest edge of pSize pixels; Index -1
+  // when it has none.
+  [[nodiscard]] virtual TProvidedImage GetImageIndex(const TViewModelItem& pObject, TImageKind pKind,
+                                                     int pSize) const = 0;
   // Negative, 0 or positive as pItem1 comes before, with or after pItem2.
   [[nodiscard]] virtual int CompareItems(const TViewModelItem& pItem1, const TViewModelItem& pItem2,
                                          const std::shared_ptr<IHierarchicalObject>& pCurrent) const = 0;
@@ -100,6 +105,10 @@ class TViewModelProviderBase : public TInterfacedObject, public virtual IViewMod
   // options' filter column; anything else as the item gives it.
   [[nodiscard]] std::int64_t GetPlainValue(const TViewModelItem& pObject, const TShellColumnId& pColumn,
                                            const std::shared_ptr<IHierarchicalObject>& pCurrent) const override;
+  // A result item's own icon, or that of any other item that provides one;
+  // none for the rest.
+  [[nodiscard]] TProvidedImage GetImageIndex(const TViewModelItem& pObject, TImageKind pKind,
+                                             int pSize) const override;
   // Two result objects by the sort column's rule; equal ones by natural name
   // order times the sort direction. Anything else by natural name order.
   [[nodiscard]] int CompareItems(const TViewModelItem& pItem1, const TViewModelItem& pItem2,
