@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
