@@ -131,7 +131,7 @@ std::string CellFileName(std::mt19937& random, int index) {
   return name + " " + std::to_string(index) + kCellExtensions[random() % std::size(kCellExtensions)];
 }
 
-// The same walk as search_bench's: the same seed gives the same tree.
+// The same walk as search_bench's: the same random start gives the same tree.
 std::shared_ptr<THierarchicalMftRoot> BuildCellIndex(int entries) {
   const auto root = New<THierarchicalMftRoot>("/bench");
   const int folders = std::max(1, entries / 10);
