@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchOptionsObject.h"
 #include "bench/BenchSupport.h"
 #include "bench/EngineRun.h"
 #include "bench/FirstHitObserver.h"
@@ -80,31 +81,6 @@ std::size_t CellResidentBytes() {
   std::ifstream("/proc/self/statm") >> pages >> resident;
   return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
-
-// The program's options at their defaults, as cells read them (size format,
-// cost, percentage reference), kept in a temporary folder and registry that
-// are removed at the end.
-class TCellBenchOptions {
- public:
-  TCellBenchOptions() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-cell-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) fFolder = pattern;
-    fOptions = New<TQELDiskSpaceGlobalOptions>(
-        TGlobalOptionsConfig::Create(fFolder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
-  }
-  TCellBenchOptions(const TCellBenchOptions&) = delete;
-  TCellBenchOptions& operator=(const TCellBenchOptions&) = delete;
-  ~TCellBenchOptions() {
-    fOptions.reset();
-    std::error_code ignored;
-    if (!fFolder.empty()) std::filesystem::remove_all(fFolder, ignored);
-  }
-
- private:
-  platform::testing::TScopedRegistryRoot fRegistry;
-  std::filesystem::path fFolder;
-  std::shared_ptr<TQELDiskSpaceGlobalOptions> fOptions;
-};
 
 // --- search_bench's tree ------------------------------------------------------------------
 
@@ -234,7 +210,7 @@ int main(int argc, char** argv) {
   using bench::NsPerCell;
   const bench::TCellOptions options = bench::ParseCellOptions(argc, argv);
   bench::PrintBenchSetting("cellvalues_bench");
-  const bench::TCellBenchOptions programOptions;
+  const bench::TBenchOptionsObject programOptions("tolvane-cell-bench");
 
   const auto root = bench::BuildCellIndex(options.Entries);
   const auto roots = New<bench::TCellRoots>();

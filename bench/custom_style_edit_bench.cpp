@@ -42,6 +42,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
+#include "bench/BenchOptionsObject.h"
 #include "bench/BenchSupport.h"
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -79,32 +80,6 @@ TEditBenchOptions ParseEditBenchOptions(int argc, char** argv) {
   }
   return options;
 }
-
-// The parser's term builders read the program's options object; it lives on
-// a registry and in a folder of its own, removed at the end.
-class TEditBenchOptionsObject {
- public:
-  TEditBenchOptionsObject() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-editbench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    fFolder = pattern;
-    qel::SetProcessArguments({});
-    fOptions = qel::New<qel::TQELDiskSpaceGlobalOptions>(qel::TGlobalOptionsConfig::Create(
-        (fFolder / "Settings.xml").string(), qel::TSaveBeforeDestroy::sbdNever, 0, false));
-  }
-  ~TEditBenchOptionsObject() {
-    fOptions.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(fFolder, ignored);
-  }
-  TEditBenchOptionsObject(const TEditBenchOptionsObject&) = delete;
-  TEditBenchOptionsObject& operator=(const TEditBenchOptionsObject&) = delete;
-
- private:
-  qel::platform::testing::TScopedRegistryRoot fRegistry;
-  std::filesystem::path fFolder;
-  std::shared_ptr<qel::TQELDiskSpaceGlobalOptions> fOptions;
-};
 
 // --- the query ------------------------------------------------------------------------
 
@@ -314,7 +289,7 @@ int main(int argc, char** argv) {
     char program[] = "custom_style_edit_bench";
     char* qtArgv[] = {program, nullptr};
     const QApplication application(qtArgc, qtArgv);
-    const bench::TEditBenchOptionsObject optionsObject;
+    const bench::TBenchOptionsObject optionsObject("tolvane-editbench");
     bench::BenchEdit(options);
     std::printf("\npeak memory %.0f MiB (process peak RSS)\n", bench::PeakResidentMiB());
     return 0;

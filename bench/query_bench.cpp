@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/BenchOptionsObject.h"
 #include "bench/BenchSupport.h"
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -69,32 +70,6 @@ TQueryBenchOptions ParseQueryBenchOptions(int argc, char** argv) {
   }
   return options;
 }
-
-// The parser's term builders read the program's options object; it lives on
-// a registry and in a folder of its own, removed at the end.
-class TQueryBenchOptionsObject {
- public:
-  TQueryBenchOptionsObject() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-qbench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    fFolder = pattern;
-    qel::SetProcessArguments({});
-    fOptions = qel::New<qel::TQELDiskSpaceGlobalOptions>(qel::TGlobalOptionsConfig::Create(
-        (fFolder / "Settings.xml").string(), qel::TSaveBeforeDestroy::sbdNever, 0, false));
-  }
-  ~TQueryBenchOptionsObject() {
-    fOptions.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(fFolder, ignored);
-  }
-  TQueryBenchOptionsObject(const TQueryBenchOptionsObject&) = delete;
-  TQueryBenchOptionsObject& operator=(const TQueryBenchOptionsObject&) = delete;
-
- private:
-  qel::platform::testing::TScopedRegistryRoot fRegistry;
-  std::filesystem::path fFolder;
-  std::shared_ptr<qel::TQELDiskSpaceGlobalOptions> fOptions;
-};
 
 // --- the queries ------------------------------------------------------------------------
 
@@ -242,7 +217,7 @@ int main(int argc, char** argv) {
   try {
     const TQueryBenchOptions options = ParseQueryBenchOptions(argc, argv);
     bench::PrintBenchSetting("query_bench");
-    const TQueryBenchOptionsObject optionsObject;
+    const bench::TBenchOptionsObject optionsObject("tolvane-qbench");
     BenchQueries(options);
     std::printf("\npeak memory %.0f MiB (process peak RSS)\n", bench::PeakResidentMiB());
     return 0;
