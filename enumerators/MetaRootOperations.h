@@ -1,26 +1,104 @@
 #pragma once
 // The operations over objects of several roots: a command on a selection is
 // split by the objects' roots and each share runs through its own root's
-// operations.
+// operations. A view holds one object for its selection whatever roots the
+// items come from, and hears through one handler how a command ended.
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/Object.h"
 #include "enumerators/RootOperations.h"
 #include "model/ResultObjects.h"
 #include "model/ShellCommand.h"
+#include "product/FileOperationSettings.h"
 
 namespace qel {
 
+// How a command on items ended: the operation (its type and destination),
+// the items whose roots carried it out, the items whose roots failed (or
+// offer no operations), and whether the user cancelled. Called on the main
+// thread.
+using TOnOperationFinishedEvent =
+    std::function<void(const TFileOperationOptions& pOptions, const THierarchicalObjects& pAffectedItems,
+                       const THierarchicalObjects& pErrors, bool pCancelled)>;
+
+// The objects of one root, in the order given.
+struct TRootShare {
+  std::shared_ptr<IHierarchicalRoot> Root;
+  THierarchicalObjects Objects;
+};
+
+// The file operation a command stands for (a copy, a cut is a move, ...);
+// NoOperation for commands that move no file.
+[[nodiscard]] TFileOperationType FileOperationTypeOf(const TShellCommand& pCommand);
+
 class TMetaRootOperations : public TBaseRootOperations {
  public:
-  using TBaseRootOperations::TBaseRootOperations;
+  // pRoot (may be empty) owns the objects that have no root of their own;
+  // pOnOperationFinished (may be empty) hears the end of every command run
+  // through these operations.
+  TMetaRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot, TOnOperationFinishedEvent pOnOperationFinished);
 
-  // Runs the command on the objects, grouped by root in the order the roots
-  // first appear; objects without root count as pRoot's. A group whose root
-  // has no operations (disposed, unknown kind) is left alone.
+  [[nodiscard]] static std::shared_ptr<IRootOperations> Create(
+      const std::shared_ptr<IHierarchicalRoot>& pRoot, TOnOperationFinishedEvent pOnOperationFinished = nullptr);
+
+  // The objects grouped by root, in the order the roots first appear; objects
+  // without root count as pRoot's, empty entries are skipped.
+  // EInvalidArgumentValue for no objects.
+  [[nodiscard]] static std::vector<TRootShare> SplitByRoot(const THierarchicalObjects& pObjects,
+                                                           const std::shared_ptr<IHierarchicalRoot>& pRoot = nullptr);
+
+  // Runs the command on the objects, each root's share through its own
+  // operations. A share whose root has no operations (disposed, unknown
+  // kind) is left alone. pSender: when it is a TMetaRootOperations, its
+  // completion handler hears the end.
   static void Invoke(const std::shared_ptr<IHierarchicalRoot>& pRoot, const THierarchicalObjects& pObjects,
                      const TShellCommand& pCommand, TObject* pSender);
+  static void Invoke(const std::shared_ptr<IHierarchicalRoot>& pRoot, const THierarchicalObjects& pObjects,
+                     const TShellCommand& pCommand, TOnOperationFinishedEvent pOnOperationFinished);
+
+  // IRootOperations
+  // The commands every root of the items supports (each asked for its first
+  // item); the chosen one runs through ExecuteCommandOnItems, a rename is
+  // left to the caller.
+  TShellCommand ShowContextMenu(const THierarchicalObjects& pItems, TPoint pPoint, const TCommandMenu& pPopupMenu,
+                                const TCommandMenuAnchor& pMenuAnchor, TBeforeCommandEvent pBeforeCommand) override;
+  // Each root's share through its operations, one after the other. With a
+  // completion handler the handler hears the outcome (a cancellation stops
+  // the remaining shares) and errors go no further; without one the first
+  // error is raised once every share has run (a cancellation at once).
+  void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override;
+  // The item's root's operations; EInvalidOperation when it has none.
+  void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override;
+  // One data object with the dragged paths of all roots; empty when any root
+  // offers none for its share.
+  [[nodiscard]] std::shared_ptr<IDataObject> GetDataObject(const THierarchicalObjects& pItems) override;
+  [[nodiscard]] std::shared_ptr<IDropTarget> GetDropTarget(
+      const std::shared_ptr<IHierarchicalObject>& pFolder) override;
+  // False when the item's root has no operations.
+  [[nodiscard]] bool CheckIfValid(const std::shared_ptr<IHierarchicalObject>& pItem) override;
+  [[nodiscard]] std::shared_ptr<IStream> GetStream(const std::shared_ptr<IHierarchicalObject>& pItem,
+                                                   bool pForce) override;
+
+ protected:
+  // The item's root's answer (pRoot's for an item without root, or no item).
+  [[nodiscard]] bool SupportsCommandCore(const TShellCommand& pCommand,
+                                         const std::shared_ptr<IHierarchicalObject>& pItem) override;
+
+ private:
+  // The operations of the item's root, else of pRoot; empty when there are none.
+  [[nodiscard]] std::shared_ptr<IRootOperations> OperationsFor(const std::shared_ptr<IHierarchicalObject>& pItem) const;
+  [[nodiscard]] bool AllSharesSupport(const std::vector<TRootShare>& pShares, TShellAction pAction) const;
+  void MenuCommandChosen(TShellAction pAction, const THierarchicalObjects& pItems);
+  void ReportFinished(const TShellCommand& pCommand, THierarchicalObjects pAffected, THierarchicalObjects pErrors,
+                      bool pCancelled) const;
+
+  const TOnOperationFinishedEvent fOnOperationFinished;
+  TShellCommand fChosen;
+  TBeforeCommandEvent fMenuBeforeCommand;
 };
 
 }  // namespace qel

@@ -12,6 +12,8 @@
 #include "core/EnumSet.h"
 #include "core/EnumTexts.h"
 #include "core/Exceptions.h"
+#include "core/Object.h"
+#include "options/global/OptionGeometry.h"
 
 namespace qel {
 
@@ -76,6 +78,18 @@ class TShellCommand {
  private:
   TShellAction fCommand = TShellAction::saDefault;
   std::string fVerb;
+};
+
+// A view that runs commands on the items the user selected in it (the result
+// lists); the keys, mouse and menus of the view reach the items through it.
+class IUICommandInvokable : public virtual IInterface {
+ public:
+  // Runs the command on the selected items; true when it was handed on.
+  virtual bool InvokeCommandOnSelected(const TShellCommand& pCommand) = 0;
+  [[nodiscard]] virtual int GetSelCount() = 0;
+  // Shows the selection's context menu at the screen point; answers the verb
+  // the user chose, empty when none.
+  virtual std::string ShowContextMenu(TPoint pScreenPoint) = 0;
 };
 
 }  // namespace qel

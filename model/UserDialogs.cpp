@@ -18,6 +18,7 @@ namespace {
 
 constinit TSlot<TInputQueryHandler> gInputQueryHandler;
 constinit TSlot<TCredentialsDialogHandler> gCredentialsDialogHandler;
+constinit TSlot<TBulkRenameHandler> gBulkRenameHandler;
 
 constexpr int kDeleteConfirmationYes = 6;
 constexpr int kDeleteConfirmationNo = 7;
@@ -62,6 +63,15 @@ void SetCredentialsDialogHandler(TCredentialsDialogHandler pHandler) {
 bool ShowCredentialsDialog(const TCredentialsDialogKind pKind, TInputQuerySettings& pSettings) {
   const TCredentialsDialogHandler handler = gCredentialsDialogHandler.Get();
   return handler && handler(pKind, pSettings);
+}
+
+void SetBulkRenameHandler(TBulkRenameHandler pHandler) { gBulkRenameHandler.Install(std::move(pHandler)); }
+
+bool ShowBulkRenameDialog(const THierarchicalObjects& pObjects) {
+  const TBulkRenameHandler handler = gBulkRenameHandler.Get();
+  if (!handler) return false;
+  handler(pObjects);
+  return true;
 }
 
 bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, const bool pNoUndo) {

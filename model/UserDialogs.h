@@ -52,6 +52,15 @@ void SetCredentialsDialogHandler(TCredentialsDialogHandler pHandler);
 
 [[nodiscard]] bool ShowCredentialsDialog(TCredentialsDialogKind pKind, TInputQuerySettings& pSettings);
 
+// Opens the bulk-rename dialog for the objects (two or more, chosen in a view).
+using TBulkRenameHandler = std::function<void(const THierarchicalObjects& pObjects)>;
+
+// Installs the renaming dialog; empty brings the default back, which shows nothing.
+void SetBulkRenameHandler(TBulkRenameHandler pHandler);
+
+// Shows the bulk-rename dialog; false when there is none to show.
+bool ShowBulkRenameDialog(const THierarchicalObjects& pObjects);
+
 // Asks whether to delete the objects (for good with pNoUndo); true when the
 // user agrees, and without asking when the program runs without user interface.
 [[nodiscard]] bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, bool pNoUndo);

@@ -28,6 +28,7 @@ TEST(UserInteractionDefaultsTest, HeadlessAnswers) {
 
   EXPECT_FALSE(QueryString("Tolvane", "Please enter the new name:", "New Folder"));
   EXPECT_FALSE(ShowDeleteConfirmation({}, true));
+  EXPECT_FALSE(ShowBulkRenameDialog({}));
 
   const auto clipboard = GetClipboardAccess();
   clipboard->SetFileList({"/a", "/b"});
@@ -44,6 +45,22 @@ TEST(UserInteractionDefaultsTest, HeadlessAnswers) {
   EXPECT_FALSE(IsShiftKeyDown());
   SetKeyboardModifiersQuery(nullptr);
   EXPECT_EQ(GetKeyboardModifiers(), 0u);
+}
+
+TEST(UserInteractionDefaultsTest, TheInstalledBulkRenameDialogGetsTheObjects) {
+  const auto root = testing::TFakeResultRoot::Create("/data");
+  const THierarchicalObjects objects{
+      New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/data/a", root),
+      New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/data/b", root)};
+  std::vector<std::string> shown;
+  SetBulkRenameHandler([&shown](const THierarchicalObjects& pObjects) {
+    for (const auto& object : pObjects) shown.push_back(object->GetFullPath());
+  });
+  EXPECT_TRUE(ShowBulkRenameDialog(objects));
+  EXPECT_EQ(shown, (std::vector<std::string>{"/data/a", "/data/b"}));
+  SetBulkRenameHandler(nullptr);
+  EXPECT_FALSE(ShowBulkRenameDialog(objects));
+  EXPECT_EQ(shown.size(), 2u);
 }
 
 TEST(UserInteractionDefaultsTest, ChosenMenuItemsRunAndConfirmationsFollowTheDialog) {
