@@ -18,6 +18,8 @@ struct TCommandMenuItem {
   // With its accelerator mark ("Cop&y as Path"); empty for a separator.
   std::string Caption;
   bool IsSeparator = false;
+  // Shown greyed out, not choosable.
+  bool Enabled = true;
   // The command the item stands for, when it stands for one.
   std::optional<TShellCommand> Command;
   // Runs when the item is chosen; it may refer to the object that built the
