@@ -24,6 +24,7 @@
 #include "model/UserDialogs.h"
 #include "options/locator/ServiceLocator.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/views/VirtualTreeTesting.h"
 
 namespace qel {
 namespace {
@@ -123,6 +124,11 @@ class TViewsRootOperations final : public TBaseRootOperations {
     static std::vector<std::string> runs;
     return runs;
   }
+  // How often the rename question was asked.
+  static std::atomic<int>& Asked() {
+    static std::atomic<int> asked = 0;
+    return asked;
+  }
   static void Register() {
     static const bool registered = [] {
       TQelGlobalContainer::RegisterType<IRootOperations, TViewsRootOperations, std::shared_ptr<IHierarchicalRoot>>(
@@ -144,6 +150,7 @@ class TViewsRootOperations final : public TBaseRootOperations {
 
  protected:
   bool SupportsCommandCore(const TShellCommand& pCommand, const std::shared_ptr<IHierarchicalObject>&) override {
+    ++Asked();
     if (WhileAsked()) WhileAsked()();
     return pCommand == TShellAction::saRename && RenameSupported().load();
   }
@@ -167,150 +174,6 @@ class TGroupRow final : public testing::TFakeResultObjectBase, public virtual IF
   const THierarchicalObjects fMembers;
 };
 
-// A header that holds nothing: the handlers never ask it.
-class TEventsTestHeader final : public IColumnSetHeader {
- public:
-  [[nodiscard]] int PixelsPerInch() const override { return 96; }
-  void BeginUpdate() override {}
-  void EndUpdate() override {}
-  [[nodiscard]] int ColumnCount() const override { return 1; }
-  void ClearColumns() override {}
-  void AddColumn() override {}
-  void SetText(int, const std::string&, const std::string&) override {}
-  void SetAlignment(int, TAlignment) override {}
-  [[nodiscard]] int Position(int column) const override { return column; }
-  void SetPosition(int, int) override {}
-  [[nodiscard]] int Width(int) const override { return 100; }
-  void SetWidth(int, int) override {}
-  void SetMinWidth(int, int) override {}
-  [[nodiscard]] bool Visible(int) const override { return true; }
-  void SetVisible(int, bool) override {}
-  void AddFixed(int) override {}
-  [[nodiscard]] int SortColumn() const override { return -1; }
-  [[nodiscard]] TSortDirection SortDirection() const override { return {}; }
-  void SetSort(int, TSortDirection) override {}
-  void SetMainColumn(int) override {}
-  void Click(int) override {}
-};
-
-// A flat list of rows without a window. The test sets what lies under any
-// point (NextHit); EditNode asks OnEditing as the list does and records the
-// answer; screen coordinates are list coordinates moved by (100, 200).
-class TEventsTestTree final : public IVirtualTree {
- public:
-  THitInfo NextHit;
-  // Each EditNode: the node and whether OnEditing allowed it.
-  std::vector<std::pair<PVirtualNode, bool>> Edits;
-
-  TVirtualTreeEvents& Events() override { return fEvents; }
-  PVirtualNode AddChild(std::shared_ptr<IMetaDataFormatter> pData) override {
-    auto node = std::make_unique<TVirtualNode>();
-    node->Data = std::move(pData);
-    node->Index = static_cast<std::uint32_t>(fNodes.size());
-    fNodes.push_back(std::move(node));
-    return fNodes.back().get();
-  }
-  void DeleteNode(PVirtualNode pNode) override {
-    std::erase_if(fNodes, [pNode](const auto& node) { return node.get() == pNode; });
-  }
-  void DeleteNodes(const std::vector<PVirtualNode>& pNodes) override {
-    for (const auto node : pNodes) DeleteNode(node);
-  }
-  void Clear() override { fNodes.clear(); }
-  [[nodiscard]] std::uint32_t RootNodeCount() const override { return static_cast<std::uint32_t>(fNodes.size()); }
-  [[nodiscard]] std::uint32_t TotalCount() const override { return RootNodeCount(); }
-  [[nodiscard]] PVirtualNode NodeAt(std::uint32_t pIndex) const override {
-    return pIndex < fNodes.size() ? fNodes[pIndex].get() : nullptr;
-  }
-  [[nodiscard]] PVirtualNode GetFirst() const override { return NodeAt(0); }
-  [[nodiscard]] PVirtualNode GetLast() const override { return fNodes.empty() ? nullptr : fNodes.back().get(); }
-  [[nodiscard]] PVirtualNode GetNext(PVirtualNode pNode) const override { return Step(pNode, 1); }
-  [[nodiscard]] PVirtualNode GetPrevious(PVirtualNode pNode) const override { return Step(pNode, -1); }
-  void InvalidateNode(PVirtualNode) override {}
-  void Invalidate() override {}
-  void BeginUpdate() override { ++fUpdateCount; }
-  void EndUpdate() override { --fUpdateCount; }
-  [[nodiscard]] int UpdateCount() const override { return fUpdateCount; }
-  [[nodiscard]] bool IsSelected(PVirtualNode pNode) const override { return pNode->Selected; }
-  void SetSelected(PVirtualNode pNode, bool pSelected) override { pNode->Selected = pSelected; }
-  [[nodiscard]] std::uint32_t SelectedCount() const override {
-    return static_cast<std::uint32_t>(GetSelectedNodes().size());
-  }
-  [[nodiscard]] std::vector<PVirtualNode> GetSelectedNodes() const override {
-    std::vector<PVirtualNode> selected;
-    for (const auto& node : fNodes)
-      if (node->Selected) selected.push_back(node.get());
-    return selected;
-  }
-  [[nodiscard]] PVirtualNode GetFirstSelected() const override {
-    const auto selected = GetSelectedNodes();
-    return selected.empty() ? nullptr : selected.front();
-  }
-  void SelectAll() override {
-    for (const auto& node : fNodes) node->Selected = true;
-  }
-  void InvertSelection() override {
-    for (const auto& node : fNodes) node->Selected = !node->Selected;
-  }
-  void ClearSelection() override {
-    for (const auto& node : fNodes) node->Selected = false;
-  }
-  [[nodiscard]] PVirtualNode FocusedNode() const override { return nullptr; }
-  void SetFocusedNode(PVirtualNode) override {}
-  void SetCheckState(PVirtualNode pNode, TCheckState pState) override { pNode->CheckState = pState; }
-  void SetChecked(PVirtualNode pNode, bool pValue) override {
-    pNode->CheckState = pValue ? TCheckState::csCheckedNormal : TCheckState::csUncheckedNormal;
-  }
-  [[nodiscard]] bool Checked(PVirtualNode pNode) const override {
-    return pNode->CheckState == TCheckState::csCheckedNormal;
-  }
-  [[nodiscard]] std::uint32_t GetCheckedCount() const override { return 0; }
-  [[nodiscard]] std::uint32_t GetUnCheckedCount() const override { return 0; }
-  void Checkall() override {}
-  void SetShowMasterCheckbox(bool) override {}
-  [[nodiscard]] bool ShowMasterCheckbox() const override { return false; }
-  [[nodiscard]] TCheckState MasterCheckState() const override { return TCheckState::csUncheckedNormal; }
-  [[nodiscard]] IColumnSetHeader& Header() override { return fHeader; }
-  [[nodiscard]] const IColumnSetHeader& Header() const override { return fHeader; }
-  void SortTree() override {}
-  void CancelOperation() override {}
-  [[nodiscard]] int MainColumn() const override { return 0; }
-  bool EditNode(PVirtualNode pNode, int pColumn) override {
-    bool allowed = true;
-    if (fEvents.OnEditing) fEvents.OnEditing(pNode, pColumn, allowed);
-    Edits.emplace_back(pNode, allowed);
-    fEditing = allowed;
-    return allowed;
-  }
-  [[nodiscard]] bool IsEditing() const override { return fEditing; }
-  [[nodiscard]] bool IsVisible() const override { return true; }
-  [[nodiscard]] THitInfo GetHitTestInfoAt(TPoint) const override { return NextHit; }
-  [[nodiscard]] TRect GetDisplayRect(PVirtualNode, int) const override { return {}; }
-  [[nodiscard]] TPoint ClientToScreen(TPoint pPoint) const override { return {pPoint.X + 100, pPoint.Y + 200}; }
-  void SetEmptyListMessage(std::string) override {}
-  [[nodiscard]] std::string EmptyListMessage() const override { return {}; }
-  void SetHint(std::string) override {}
-  void SetDefaultNodeHeight(int) override {}
-  [[nodiscard]] int DefaultNodeHeight() const override { return 20; }
-  void SetShowGridLines(bool) override {}
-  [[nodiscard]] bool ShowGridLines() const override { return false; }
-  void SetChangeDelay(int) override {}
-
- private:
-  [[nodiscard]] PVirtualNode Step(PVirtualNode pNode, int pDelta) const {
-    const auto found = std::ranges::find_if(fNodes, [pNode](const auto& node) { return node.get() == pNode; });
-    if (found == fNodes.end()) return nullptr;
-    const auto index = (found - fNodes.begin()) + pDelta;
-    return index >= 0 && index < static_cast<std::ptrdiff_t>(fNodes.size()) ? fNodes[index].get() : nullptr;
-  }
-
-  TVirtualTreeEvents fEvents;
-  std::vector<std::unique_ptr<TVirtualNode>> fNodes;
-  TEventsTestHeader fHeader;
-  int fUpdateCount = 0;
-  bool fEditing = false;
-};
-
 std::vector<std::string> EventsTestPaths(const THierarchicalObjects& pObjects) {
   std::vector<std::string> paths;
   for (const auto& object : pObjects) paths.push_back(object->GetFullPath());
@@ -324,6 +187,8 @@ class TreeCommonEventsTest : public ::testing::Test {
     TViewsRootOperations::Runs().clear();
     TViewsRootOperations::RenameSupported() = true;
     TViewsRootOperations::WhileAsked() = nullptr;
+    TViewsRootOperations::Asked() = 0;
+    fTree.SetScreenOffset({100, 200});
     SetErrorDialogHandler([this](const std::exception& pError, std::string_view, bool) {
       fErrors.emplace_back(pError.what());
     });
@@ -333,6 +198,8 @@ class TreeCommonEventsTest : public ::testing::Test {
   }
   void TearDown() override {
     TViewsRootOperations::WhileAsked() = nullptr;
+    TViewsRootOperations::Asked() = 0;
+    fTree.SetScreenOffset({100, 200});
     SetErrorDialogHandler(nullptr);
     SetBulkRenameHandler(nullptr);
   }
@@ -363,7 +230,7 @@ class TreeCommonEventsTest : public ::testing::Test {
     fTree.Events().OnKeyDown(key);
   }
 
-  TEventsTestTree fTree;
+  testing::TFakeVirtualTree fTree;
   const std::shared_ptr<TCommandsReceiver> fReceiver = New<TCommandsReceiver>();
   const std::shared_ptr<TRecordingDragManager> fDragManager = New<TRecordingDragManager>();
   const std::shared_ptr<TOperationsTestRoot> fRoot = TOperationsTestRoot::Create("/r", "viewsprobe:");
@@ -463,10 +330,12 @@ TEST_F(TreeCommonEventsTest, F2EditsOneItemInPlaceAndOpensTheBulkRenameForSevera
   const PVirtualNode second = AddRow(New<TGroupRow>(THierarchicalObjects{b, c}, fRoot));
   const auto events = Attach();
 
+  // One item: its editor opens once its root allowed the rename.
   PressKey(Qt::Key_F2);
-  ASSERT_EQ(fTree.Edits.size(), 1u);
-  EXPECT_EQ(fTree.Edits[0].first, first);
+  ASSERT_TRUE(qel::testing::ProcessEventsUntil([this] { return fTree.IsEditing(); }));
+  EXPECT_EQ(fTree.EditedNode(), first);
   EXPECT_TRUE(fBulkRenames.empty());
+  fTree.CancelEdit();
 
   // A group row stands for its members; an item selected twice counts once.
   fTree.SetSelected(second, true);
@@ -474,7 +343,7 @@ TEST_F(TreeCommonEventsTest, F2EditsOneItemInPlaceAndOpensTheBulkRenameForSevera
   PressKey(Qt::Key_F2);
   ASSERT_EQ(fBulkRenames.size(), 1u);
   EXPECT_EQ(fBulkRenames[0], (std::vector<std::string>{"/r/a.txt", "/r/b.txt", "/r/c.txt"}));
-  EXPECT_EQ(fTree.Edits.size(), 1u);
+  EXPECT_FALSE(fTree.IsEditing());
 
   // Nothing is renamed in read-only mode.
   fOptions.ReadOnlyMode = true;
@@ -504,7 +373,7 @@ TEST_F(TreeCommonEventsTest, DoubleClicksOpenTheItemOrReachTheEmptyAreaHandler) 
   const PVirtualNode row = AddRow(AddFile("a.txt"), true);
   const auto events = Attach();
   const auto click = [this](TShiftState pShift, THitPositions pHit, TVTMouseButton pButton = TVTMouseButton::mbLeft) {
-    fTree.NextHit = THitInfo{nullptr, -1, pHit};
+    fTree.SetHitTestInfo({7, 8}, THitInfo{nullptr, -1, pHit});
     fTree.Events().OnMouseDown(pButton, pShift, {7, 8});
   };
   using enum THitPosition;
@@ -544,6 +413,10 @@ TEST_F(TreeCommonEventsTest, DoubleClicksOpenTheItemOrReachTheEmptyAreaHandler) 
 
 TEST_F(TreeCommonEventsTest, TheEditorOpensOnceTheRootAllowsTheRenameWithoutTheGuiWaiting) {
   const PVirtualNode row = AddRow(AddFile("a.txt"), true);
+  // The list shows the names.
+  fTree.Events().OnGetText = [](PVirtualNode pNode, int, TVTExportType, std::string& pText) {
+    pText = pNode->Data->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Name));
+  };
   const auto events = Attach();
   // The root takes its time: the first edit is refused at once, the question
   // goes on in the background.
@@ -556,14 +429,18 @@ TEST_F(TreeCommonEventsTest, TheEditorOpensOnceTheRootAllowsTheRenameWithoutTheG
   // Asking again meanwhile does not ask the root twice.
   EXPECT_FALSE(fTree.EditNode(row, 0));
   release = true;
-  ASSERT_TRUE(qel::testing::ProcessEventsUntil([this] { return fTree.Edits.size() == 3; }));
-  EXPECT_EQ(fTree.Edits.back(), std::make_pair(row, true));
-  EXPECT_TRUE(fTree.IsEditing());
+  ASSERT_TRUE(qel::testing::ProcessEventsUntil([this] { return fTree.IsEditing(); }));
+  EXPECT_EQ(fTree.EditedNode(), row);
+  EXPECT_EQ(TViewsRootOperations::Asked(), 1);
   EXPECT_FALSE(events->IsRenameQuestionPending());
+  // The file's name without its extension is selected.
+  EXPECT_EQ(fTree.EditorSelection(), std::make_pair(0, 1));
 
   // The grant was for one editor: the next edit asks again.
+  fTree.CancelEdit();
   EXPECT_FALSE(fTree.EditNode(row, 0));
-  ASSERT_TRUE(qel::testing::ProcessEventsUntil([this] { return fTree.Edits.size() == 5; }));
+  ASSERT_TRUE(qel::testing::ProcessEventsUntil([this] { return fTree.IsEditing(); }));
+  EXPECT_EQ(TViewsRootOperations::Asked(), 2);
 }
 
 TEST_F(TreeCommonEventsTest, ARenameIsRefusedByOptionsRootsLateAnswersAndAChangedSelection) {
@@ -590,14 +467,16 @@ TEST_F(TreeCommonEventsTest, ARenameIsRefusedByOptionsRootsLateAnswersAndAChange
   TViewsRootOperations::RenameSupported() = false;
   EXPECT_FALSE(fTree.EditNode(row, 0));
   settle();
-  EXPECT_EQ(fTree.Edits.size(), 3u);
+  EXPECT_FALSE(fTree.IsEditing());
+  EXPECT_EQ(TViewsRootOperations::Asked(), 1);
   TViewsRootOperations::RenameSupported() = true;
 
   // The answer comes after the time-out.
   TViewsRootOperations::WhileAsked() = [this] { fNow = fNow.load() + std::chrono::milliseconds(3500); };
   EXPECT_FALSE(fTree.EditNode(row, 0));
   settle();
-  EXPECT_EQ(fTree.Edits.size(), 4u);
+  EXPECT_FALSE(fTree.IsEditing());
+  EXPECT_EQ(TViewsRootOperations::Asked(), 2);
   TViewsRootOperations::WhileAsked() = nullptr;
 
   // The user selected something else before the answer came.
@@ -609,7 +488,7 @@ TEST_F(TreeCommonEventsTest, ARenameIsRefusedByOptionsRootsLateAnswersAndAChange
   fTree.SetSelected(row, false);
   release = true;
   settle();
-  EXPECT_EQ(fTree.Edits.size(), 5u);
+  EXPECT_EQ(TViewsRootOperations::Asked(), 3);
   EXPECT_FALSE(fTree.IsEditing());
 }
 
