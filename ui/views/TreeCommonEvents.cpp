@@ -183,6 +183,7 @@ std::chrono::steady_clock::time_point TVTCommonEventsBase::Now() const {
 }
 
 void TVTCommonEventsBase::Invoke(const TShellAction pAction) {
+  if (!fCommandInvokable) return;
   (void)fCommandInvokable->InvokeCommandOnSelected(TShellCommand(pAction));
 }
 
@@ -380,7 +381,7 @@ std::shared_ptr<IDropTargetProvider> TVTCommonEventsBase::DropTargetOfReceiver()
 
 void TVTCommonEventsBase::CreateDataObject(std::shared_ptr<IDataObject>& pDataObject) {
   pDataObject.reset();
-  if (!DropsAllowed(Options())) return;
+  if (!fDragManager || !DropsAllowed(Options())) return;
   const THierarchicalObjects objects = GetSelection(fView);
   fDragManager->SetDraggedItems(std::vector<std::shared_ptr<IInterface>>(objects.begin(), objects.end()));
   if (objects.empty() || !objects.front()->GetRoot()) return;
@@ -395,7 +396,7 @@ void TVTCommonEventsBase::CreateDataObject(std::shared_ptr<IDataObject>& pDataOb
 void TVTCommonEventsBase::DragOver(const std::shared_ptr<IDataObject>& pDataObject, const TShiftState pShift,
                                    const bool pLeaving, const TPoint pPoint, const PVirtualNode pTarget,
                                    std::uint32_t& pEffect, bool& pAccept) {
-  if (!DropsAllowed(Options())) {
+  if (!fDragManager || !DropsAllowed(Options())) {
     pAccept = false;
     pEffect = kDropEffectNone;
     return;
