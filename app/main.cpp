@@ -52,6 +52,7 @@
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
 #include "ui/kit/ClipboardInstallation.h"
+#include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DialogInstallation.h"
 #include "ui/kit/Dialogs.h"
@@ -186,6 +187,7 @@ void InstallUserInterfaceServices() {
   qel::InstallSystemClipboard();
   qel::InstallSystemImageList();
   qel::InstallProgramImages();
+  qel::InstallCommandSlots();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
 }
 

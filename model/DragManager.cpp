@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/Slot.h"
 #include "core/logging/Debug.h"
 #include "core/xml/GenericsHelpers.h"
 #include "model/ResultObjects.h"
@@ -11,6 +12,8 @@
 namespace qel {
 
 namespace {
+
+constinit TSlot<TDragDropPermissionsQuery> gDragDropPermissionsQuery;
 
 // A result object on its way out of the tree, or of a disposed root.
 bool DragIsBlocked(const std::shared_ptr<IHierarchicalObject>& pObject) {
@@ -26,7 +29,16 @@ bool DragIsBlocked(const std::shared_ptr<IHierarchicalObject>& pObject) {
 TDragManager::TDragManager(TRefreshableQuery pOnGetDefaultRefreshable, TDragDropPermissionsQuery pPermissions)
     : fOnGetDefaultRefreshable(std::move(pOnGetDefaultRefreshable)), fPermissions(std::move(pPermissions)) {}
 
-TDragDropPermissions TDragManager::Permissions() const { return fPermissions ? fPermissions() : TDragDropPermissions{}; }
+void SetDragDropPermissionsQuery(TDragDropPermissionsQuery pQuery) { gDragDropPermissionsQuery.Install(std::move(pQuery)); }
+
+TDragDropPermissions ProgramDragDropPermissionsNow() {
+  const TDragDropPermissionsQuery query = gDragDropPermissionsQuery.Get();
+  return query ? query() : TDragDropPermissions{};
+}
+
+TDragDropPermissions TDragManager::Permissions() const {
+  return fPermissions ? fPermissions() : ProgramDragDropPermissionsNow();
+}
 
 bool TDragManager::DragOver(const std::shared_ptr<IDataObject>& pDataObject,
                             const std::shared_ptr<IDropTargetProvider>& pSource,

@@ -61,6 +61,12 @@ struct TDragDropPermissions {
 };
 using TDragDropPermissionsQuery = std::function<TDragDropPermissions()>;
 
+// The program's permissions, asked by drag managers made without a query of
+// their own; installed by the user interface at start (until then, and when
+// empty, everything is allowed).
+void SetDragDropPermissionsQuery(TDragDropPermissionsQuery pQuery);
+[[nodiscard]] TDragDropPermissions ProgramDragDropPermissionsNow();
+
 class TDragManager : public TInterfacedObject, public virtual IDragManager {
  public:
   // pPermissions tells the program's options (empty: drag and drop allowed,

@@ -118,6 +118,7 @@ void InstallCommandSlots() {
   SetCommandMenuHandler(ShowCommandMenuWithQt);
   SetInputQueryHandler(CommandSlotsInputQuery);
   SetKeyboardModifiersQuery(CommandSlotsModifiersHeld);
+  SetDragDropPermissionsQuery(ProgramDragDropPermissions());
 }
 
 }  // namespace qel

@@ -3,8 +3,8 @@
 // command menus as QMenus, the one-line input as a QInputDialog, the
 // modifier keys held from the window system, and the options that permit
 // drag and drop. The start-up calls InstallCommandSlots once the application
-// object exists, and hands ProgramDragDropPermissions to the drag managers it
-// makes.
+// object exists; drag managers made without permissions of their own then
+// ask the program's.
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +57,8 @@ class TBuiltCommandMenu {
 // allowed while there is no options object).
 [[nodiscard]] TDragDropPermissionsQuery ProgramDragDropPermissions();
 
-// Installs the command menu, the input dialog and the modifier-key query.
+// Installs the command menu, the input dialog, the modifier-key query and
+// the drag-and-drop permissions of drag managers made without their own.
 void InstallCommandSlots();
 
 }  // namespace qel
