@@ -70,12 +70,17 @@ bool NodeMatchesMarkState(const IVirtualTree& pTree, const PVirtualNode pNode, c
 // --- the walk over matching items ----------------------------------------------
 
 PVirtualNode TListItemWalk::FindMatching(const IVirtualTree& pTree, PVirtualNode pFrom) const {
-  while (pFrom && !NodeMatchesMarkState(pTree, pFrom, fMarkState, fNodeKind)) pFrom = pTree.GetPrevious(pFrom);
+  while (pFrom && (!NodeMatchesMarkState(pTree, pFrom, fMarkState, fNodeKind) || fFreed.contains(pFrom)))
+    pFrom = pTree.GetPrevious(pFrom);
   return pFrom;
 }
 
 void TListItemWalk::NodeFreeing(const IVirtualTree& pTree, const PVirtualNode pNode) {
-  if (fWalking && pNode == fNext) fNext = FindMatching(pTree, pTree.GetPrevious(pNode));
+  if (!fWalking) return;
+  // The tree announces several nodes before it removes any of them; the
+  // ones already announced must not become the next node either.
+  fFreed.insert(pNode);
+  if (pNode == fNext) fNext = FindMatching(pTree, pTree.GetPrevious(pNode));
 }
 
 void TListItemWalk::IterateItems(IVirtualTree& pTree, const TListItemProcedure& pProcedure,
@@ -99,6 +104,7 @@ void TListItemWalk::IterateNodes(IVirtualTree& pTree, const TListNodeProcedure& 
     int NodeKind;
     const std::shared_ptr<IQelProgressControl>& Progress;
     ~TWalkScope() {
+      Walk.fFreed.clear();
       Walk.fNext = Next;
       Walk.fWalking = Walking;
       Walk.fMarkState = MarkState;
@@ -129,6 +135,8 @@ void TListItemWalk::IterateNodes(IVirtualTree& pTree, const TListNodeProcedure& 
     if (pProgress && pProgress->IsCancellationRequested()) break;
     if (pProgress && pMarkState != TMarkState::ms_Selected) pProgress->StepIt(1);
     fNext = FindMatching(pTree, pTree.GetPrevious(node));
+    // Nodes freed in an earlier step are gone; their addresses may be reused.
+    fFreed.clear();
     pProcedure(node, stop);
     node = fNext;
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "columns/PropertyValueProviders.h"
@@ -78,6 +79,8 @@ class TListItemWalk {
   [[nodiscard]] PVirtualNode FindMatching(const IVirtualTree& pTree, PVirtualNode pFrom) const;
 
   PVirtualNode fNext = nullptr;
+  // Nodes announced as freed during the current step of the walk.
+  std::unordered_set<PVirtualNode> fFreed;
   bool fWalking = false;
   TMarkState fMarkState = TMarkState::ms_All;
   int fNodeKind = kListNodesAll;
