@@ -191,6 +191,12 @@ TDelayedResort::~TDelayedResort() { fState->Cancel(); }
 
 void TDelayedResort::ReSort() { fState->Queue(); }
 
+std::function<void()> TDelayedResort::ReSortLater() const {
+  return [weak = std::weak_ptr<TState>(fState)] {
+    if (const auto state = weak.lock()) state->Queue();
+  };
+}
+
 void TDelayedResort::Cancel() { fState->Cancel(); }
 
 bool TDelayedResort::IsWaiting() const {
@@ -302,6 +308,67 @@ std::shared_ptr<TListSortPreparationWorkItem> QueueSortPreparation(TListSortPrep
   auto item = New<TListSortPreparationWorkItem>(std::move(pItems), pSortType, std::move(pResort));
   TWorkerPool::GlobalInstance()->AddWorkItem(item, TPriority::Normal);
   return item;
+}
+
+// --- the sort work of a list ---------------------------------------------------
+
+namespace {
+
+TResortHooks ListSortWorkHooks(IVirtualTree& pTree, std::function<void()> pAfterSort) {
+  return TResortHooks{[&pTree] { return pTree.RootNodeCount(); }, [&pTree] { return pTree.IsEditing(); },
+                      [&pTree, after = std::move(pAfterSort)] {
+                        pTree.SortTree();
+                        if (after) after();
+                      }};
+}
+
+}  // namespace
+
+TListSortWork::TListSortWork(IVirtualTree& pTree, std::shared_ptr<ICancellationIndicator> pOwner, TParts pParts)
+    : fTree(pTree),
+      fParts(std::move(pParts)),
+      fResort(ListSortWorkHooks(pTree, fParts.AfterSort),
+              fParts.Scheduler.Make ? fParts.Scheduler : TResortScheduler::Default(std::move(pOwner))) {
+  if (!fParts.ColumnIdOf) throw EArgumentNilException("ColumnIdOf");
+}
+
+TListSortWork::~TListSortWork() { CancelSortWork(); }
+
+void TListSortWork::StartOperation(const TVTOperationKind pKind) {
+  if (pKind != TVTOperationKind::okSortTree) return;
+  TSortStartInput input;
+  input.SortColumn = fTree.Header().SortColumn();
+  if (input.SortColumn >= 0) input.SortColumnId = fParts.ColumnIdOf(input.SortColumn);
+  if (fPreparation) {
+    input.HasPreparation = true;
+    input.PreparationColumn = fPreparation->SortType();
+    input.PreparationStatus = fPreparation->GetStatus();
+  }
+  input.ResortQueued = fResort.IsQueued();
+  input.ResortWaiting = fResort.IsWaiting();
+  input.NoSortDelay = fNoSortDelay;
+
+  const TSortStartDecision decision = DecideSortStart(input);
+  if (decision.CancelPreparation && fPreparation) fPreparation->Terminate();
+  if (decision.ClearPreparation) fPreparation.reset();
+  if (decision.StartPreparation) {
+    const TPreparationStarter& start = fParts.StartPreparation;
+    fPreparation = start ? start(fParts.Items, input.SortColumnId, fResort.ReSortLater())
+                         : QueueSortPreparation(fParts.Items, input.SortColumnId, fResort.ReSortLater());
+  }
+  if (decision.QueueResort) fResort.ReSort();
+  if (decision.CancelTreeSort) fTree.CancelOperation();
+  if (decision.ShowSortProgress) fSortProgress = ShowSortProgress();
+}
+
+void TListSortWork::EndOperation(const TVTOperationKind pKind) {
+  if (pKind != TVTOperationKind::okSortTree) return;
+  if (const auto progress = std::exchange(fSortProgress, nullptr)) progress->Close();
+}
+
+void TListSortWork::CancelSortWork() {
+  fResort.Cancel();
+  if (const auto preparation = std::exchange(fPreparation, nullptr)) preparation->Terminate();
 }
 
 // --- comparing nodes ---------------------------------------------------------

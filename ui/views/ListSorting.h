@@ -108,6 +108,8 @@ class TDelayedResort {
 
   // Queues a re-sort unless one is pending. Any thread.
   void ReSort();
+  // A call of ReSort that may outlive this object (it then does nothing).
+  [[nodiscard]] std::function<void()> ReSortLater() const;
   // Cancels a pending re-sort and returns to idle. Any thread.
   void Cancel();
 
@@ -204,6 +206,60 @@ class TListSortPreparationWorkItem final : public TBasicWorkItem {
 // Queues a preparation on the global pool.
 std::shared_ptr<TListSortPreparationWorkItem> QueueSortPreparation(
     TListSortPreparationWorkItem::TItemsSource pItems, const TShellColumnId& pSortType, std::function<void()> pResort);
+
+// --- the sort work of a list ---------------------------------------------------
+
+// The sort state of one list, for its presenter: the delayed re-sort, the
+// background preparation and the progress display of a running sort, driven
+// by the tree's OnStartOperation and OnEndOperation.
+class TListSortWork {
+ public:
+  using TColumnIdOf = std::function<TShellColumnId(int pColumn)>;
+  using TPreparationStarter = std::function<std::shared_ptr<TListSortPreparationWorkItem>(
+      TListSortPreparationWorkItem::TItemsSource pItems, const TShellColumnId& pSortType,
+      std::function<void()> pResort)>;
+
+  struct TParts {
+    // The identity of a tree column.
+    TColumnIdOf ColumnIdOf;
+    // The list's items, for a preparation.
+    TListSortPreparationWorkItem::TItemsSource Items;
+    // Runs after every delayed sort (may be empty).
+    std::function<void()> AfterSort;
+    // Empty: the default scheduler with pOwner.
+    TResortScheduler Scheduler;
+    // Empty: QueueSortPreparation.
+    TPreparationStarter StartPreparation;
+  };
+
+  TListSortWork(IVirtualTree& pTree, std::shared_ptr<ICancellationIndicator> pOwner, TParts pParts);
+  ~TListSortWork();
+  TListSortWork(const TListSortWork&) = delete;
+  TListSortWork& operator=(const TListSortWork&) = delete;
+
+  // OnStartOperation and OnEndOperation of the tree.
+  void StartOperation(TVTOperationKind pKind);
+  void EndOperation(TVTOperationKind pKind);
+  void ReSort() { fResort.ReSort(); }
+  // Cancels the pending re-sort and the preparation.
+  void CancelSortWork();
+  // Sorts as the tree asks, without the delay.
+  void SetNoSortDelay(bool pValue) noexcept { fNoSortDelay = pValue; }
+
+  [[nodiscard]] const TDelayedResort& Resort() const noexcept { return fResort; }
+  [[nodiscard]] const std::shared_ptr<TListSortPreparationWorkItem>& Preparation() const noexcept {
+    return fPreparation;
+  }
+  [[nodiscard]] const std::shared_ptr<IQelProgressControl>& SortProgress() const noexcept { return fSortProgress; }
+
+ private:
+  IVirtualTree& fTree;
+  const TParts fParts;
+  TDelayedResort fResort;
+  std::shared_ptr<TListSortPreparationWorkItem> fPreparation;
+  std::shared_ptr<IQelProgressControl> fSortProgress;
+  bool fNoSortDelay = false;
+};
 
 // --- comparing nodes ---------------------------------------------------------
 

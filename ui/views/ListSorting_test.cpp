@@ -15,6 +15,7 @@
 #include "core/threading/WorkItem.h"
 #include "model/ResultObjectsTesting.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/views/VirtualTreeTesting.h"
 
 namespace qel {
 namespace {
@@ -522,6 +523,140 @@ TEST(ListSortingCompare, ViewModelOrTextsInNaturalOrder) {
   EXPECT_GT(withoutViewModel.Compare(&empty1, &empty2, 1), 0);
   EXPECT_LT(withoutViewModel.Compare(&empty2, &empty1, 1), 0);
   EXPECT_EQ(withoutViewModel.Compare(&nodeA, &nodeB, 1), 0);
+}
+
+// A list of result objects with a name and an owner, sorted through the sort
+// work as the presenter wires it.
+struct TSortingWorkList {
+  testing::TFakeVirtualTree Tree;
+  TSortingFakeScheduler Scheduler;
+  std::vector<std::shared_ptr<TListSortPreparationWorkItem>> Preparations;
+  std::vector<std::shared_ptr<TDummyProgressControl>> Displays;
+  std::unique_ptr<TListSortWork> Work;
+
+  TSortingWorkList() {
+    Tree.SetColumns({"Name", "Owner"});
+    const std::pair<const char*, const char*> rows[] = {{"file10", "bob"}, {"file9", "carol"}, {"file2", "alice"}};
+    for (const auto& [name, owner] : rows) {
+      auto object = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, std::string("/d/") + name,
+                                                        std::weak_ptr<IHierarchicalRoot>());
+      object->SetText(SortingColumn(vt_Name), name);
+      object->SetText(SortingColumn(vt_Owner), owner);
+      Tree.AddChild(object);
+    }
+    TListSortWork::TParts parts;
+    parts.ColumnIdOf = [](int pColumn) { return SortingColumn(pColumn == 0 ? vt_Name : vt_Owner); };
+    parts.Items = [this] {
+      std::vector<std::shared_ptr<IMetaDataFormatter>> items;
+      for (PVirtualNode node = Tree.GetFirst(); node; node = Tree.GetNext(node)) items.push_back(node->Data);
+      return items;
+    };
+    parts.Scheduler = Scheduler.Make();
+    parts.StartPreparation = [this](auto pItems, const TShellColumnId& pColumn, std::function<void()> pResort) {
+      auto item = New<TListSortPreparationWorkItem>(std::move(pItems), pColumn, std::move(pResort),
+                                                    New<TDummyProgressControl>());
+      Preparations.push_back(item);
+      return item;
+    };
+    Work = std::make_unique<TListSortWork>(Tree, nullptr, std::move(parts));
+    Tree.Events().OnStartOperation = [this](TVTOperationKind pKind) { Work->StartOperation(pKind); };
+    Tree.Events().OnEndOperation = [this](TVTOperationKind pKind) { Work->EndOperation(pKind); };
+    Tree.Events().OnCompareNodes = [](PVirtualNode pNode1, PVirtualNode pNode2, int pColumn, int& pResult) {
+      const TListNodeComparer comparer(nullptr, nullptr, TShellColumnId(), TSortDirection::sdAscending,
+                                       [](PVirtualNode pNode, int pCellColumn) {
+                                         return pNode->Data->GetFormattedString(
+                                             SortingColumn(pCellColumn == 0 ? vt_Name : vt_Owner));
+                                       });
+      pResult = comparer.Compare(pNode1, pNode2, pColumn);
+    };
+    SetProgressControlFactory([this](TProgressDialogOptions pOptions, const TProgressDialogStrings& pStrings) {
+      Displays.push_back(New<TDummyProgressControl>(pOptions, pStrings));
+      return Displays.back();
+    });
+  }
+  ~TSortingWorkList() {
+    Work.reset();
+    SetProgressControlFactory(nullptr);
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (PVirtualNode node = Tree.GetFirst(); node; node = Tree.GetNext(node))
+      names.push_back(node->Data->GetFormattedString(SortingColumn(vt_Name)));
+    return names;
+  }
+};
+
+TEST(ListSortWork, TheTreesSortIsReplacedByOneDelayedSort) {
+  TSortingWorkList list;
+  list.Tree.Header().SetSort(0, TSortDirection::sdAscending);
+  list.Tree.SortTree();
+  list.Tree.SortTree();
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"file10", "file9", "file2"}));
+  ASSERT_EQ(list.Scheduler.Count(), 1u);
+  EXPECT_TRUE(list.Displays.empty()) << "no display for a sort that does not run";
+  list.Scheduler.RunLast();
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"file2", "file9", "file10"}));
+  ASSERT_EQ(list.Displays.size(), 1u);
+  EXPECT_EQ(list.Displays[0]->Options(), 0x1021u);
+  EXPECT_EQ(list.Displays[0]->Strings().UpperLine, "List is being sorted...");
+  EXPECT_EQ(list.Work->SortProgress(), nullptr) << "closed when the sort ended";
+  EXPECT_EQ(list.Work->Resort().State(), TResortState::rsIdle);
+}
+
+TEST(ListSortWork, SlowColumnSortsOnceItsValuesAreReady) {
+  TSortingWorkList list;
+  list.Tree.Header().SetSort(1, TSortDirection::sdAscending);
+  list.Tree.SortTree();
+  ASSERT_EQ(list.Preparations.size(), 1u);
+  EXPECT_EQ(list.Preparations[0]->SortType(), SortingColumn(vt_Owner));
+  // The re-sort that comes due while the values are computed waits for them.
+  list.Scheduler.RunLast();
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"file10", "file9", "file2"}));
+  EXPECT_EQ(list.Preparations.size(), 1u);
+
+  std::thread worker([&] { list.Preparations[0]->DoWork(); });
+  worker.join();
+  list.Preparations[0]->SetStatus(TTaskStatus::Completed);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.Scheduler.Count() == 2; }, std::chrono::seconds(20)));
+  list.Scheduler.RunLast();
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"file2", "file10", "file9"}));
+  EXPECT_EQ(list.Work->Preparation(), nullptr);
+}
+
+TEST(ListSortWork, AnotherColumnCancelsThePreparation) {
+  TSortingWorkList list;
+  list.Tree.Header().SetSort(1, TSortDirection::sdAscending);
+  list.Tree.SortTree();
+  ASSERT_EQ(list.Preparations.size(), 1u);
+  list.Tree.Header().SetSort(0, TSortDirection::sdAscending);
+  list.Tree.SortTree();
+  EXPECT_EQ(list.Preparations[0]->GetStatus(), TTaskStatus::Canceled);
+  EXPECT_EQ(list.Work->Preparation(), nullptr);
+  list.Scheduler.RunLast();
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"file2", "file9", "file10"}));
+
+  list.Tree.Header().SetSort(1, TSortDirection::sdAscending);
+  list.Tree.SortTree();
+  ASSERT_EQ(list.Preparations.size(), 2u);
+  list.Work->CancelSortWork();
+  EXPECT_EQ(list.Preparations[1]->GetStatus(), TTaskStatus::Canceled);
+  EXPECT_EQ(list.Work->Resort().State(), TResortState::rsIdle);
+}
+
+TEST(ListSortWork, ResortDueDuringAnEditSortsAfterIt) {
+  TSortingWorkList list;
+  list.Tree.Header().SetSort(0, TSortDirection::sdAscending);
+  list.Tree.SortTree();
+  ASSERT_TRUE(list.Tree.EditNode(list.Tree.GetFirst(), 0));
+  list.Scheduler.RunLast();
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"file10", "file9", "file2"}));
+  // Sorts the tree starts meanwhile wait for the same re-sort.
+  list.Tree.SortTree();
+  EXPECT_EQ(list.Scheduler.Count(), 2u);
+  list.Tree.CancelEdit();
+  list.Scheduler.RunLast();
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"file2", "file9", "file10"}));
+  EXPECT_EQ(list.Work->Resort().State(), TResortState::rsIdle);
 }
 
 }  // namespace
