@@ -15,6 +15,7 @@
 #include "core/Exceptions.h"
 #include "model/ResultObjectsTesting.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/views/VirtualTreeTesting.h"
 
 namespace qel {
 namespace {
@@ -188,6 +189,69 @@ TEST(ListPaintingRowSlots, PaintedIntoTheImage) {
   EXPECT_EQ(QColor(image.pixel(39, 9)), QColor(0, 0, 255));
   EXPECT_EQ(QColor(image.pixel(0, 10)), QColor(0, 255, 0));
   EXPECT_EQ(QColor(image.pixel(0, 20)), QColor(Qt::red));
+}
+
+TEST(ListPaintingTree, TextOfCells) {
+  testing::TFakeVirtualTree tree;
+  tree.SetColumns({"Name"});
+  const auto plain = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/d/a",
+                                                         std::weak_ptr<IHierarchicalRoot>());
+  const auto compressed = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/d/b",
+                                                              std::weak_ptr<IHierarchicalRoot>());
+  compressed->Attributes = TAttributes::FromBits(0x800);
+  const PVirtualNode plainNode = tree.AddChild(plain);
+  const PVirtualNode compressedNode = tree.AddChild(compressed);
+  TListPaintOptions options;
+  options.ColorForCompressed = true;
+  options.CompressedColor = RGBToColor(0, 0, 255);
+  options.WindowText = RGBToColor(0, 0, 0);
+
+  TVTPaintCell cell;
+  cell.Node = compressedNode;
+  PaintListText(tree, cell, options);
+  EXPECT_TRUE(cell.UseTextColor);
+  EXPECT_EQ(cell.TextColor, 0x0000FFu);
+  EXPECT_FALSE(cell.Bold) << "the list has no group rows";
+
+  tree.SetCheckState(plainNode, TCheckState::csUncheckedDisabled);
+  cell = TVTPaintCell{};
+  cell.Node = plainNode;
+  PaintListText(tree, cell, options);
+  EXPECT_EQ(cell.TextColor, 0xB2B2B2u);
+
+  tree.SetSelected(compressedNode, true);
+  cell = TVTPaintCell{};
+  cell.Node = compressedNode;
+  PaintListText(tree, cell, options);
+  EXPECT_FALSE(cell.UseTextColor) << "selected rows keep the system colours";
+
+  tree.SetVisible(false);
+  cell = TVTPaintCell{};
+  cell.Node = plainNode;
+  PaintListText(tree, cell, options);
+  EXPECT_FALSE(cell.UseTextColor);
+}
+
+TEST(ListPaintingTree, RowSlotsOfTheShownList) {
+  testing::TFakeVirtualTree tree;
+  tree.SetColumns({"Name", "Size"});
+  tree.FakeHeader().SetWidth(0, 200);
+  tree.FakeHeader().SetWidth(1, 100);
+  tree.FakeHeader().SetMainColumn(0);
+  tree.SetDefaultNodeHeight(20);
+  for (int row = 0; row < 3; ++row) tree.AddChild(nullptr);
+  EXPECT_FALSE(RowSlotsInputFor(tree, 400, 200, clWhite, false).TopIndex.has_value());
+  tree.SetHitTestInfo(TPoint{0, 0}, THitInfo{tree.GetFirst(), 0, THitPositions{THitPosition::hiOnItem}});
+  const TRowSlotsInput input = RowSlotsInputFor(tree, 400, 200, clWhite, false);
+  EXPECT_EQ(input.TopIndex, std::optional<std::int64_t>(0));
+  EXPECT_EQ(input.TopRowBottom, 20);
+  EXPECT_EQ(input.ColumnsRight, 301);
+  EXPECT_EQ(input.RowHeight, 20);
+  EXPECT_EQ(input.VisibleCount, 3);
+  const auto rowSlots = AfterPaintRowSlots(input);
+  ASSERT_EQ(rowSlots.size(), 11u);
+  EXPECT_EQ(rowSlots[2].Rect.Left, 301);
+  EXPECT_EQ(rowSlots[3].Rect.Left, 0);
 }
 
 TEST(ListPaintingTexts, AutoFitAndExportMedia) {

@@ -94,6 +94,31 @@ TEST(ListSortingHeader, ClickRule) {
   }
 }
 
+TEST(ListSortingHeader, ClickOnTheTree) {
+  testing::TFakeVirtualTree tree;
+  tree.SetColumns({"Name", "Size"});
+  int sorts = 0;
+  tree.Events().OnStartOperation = [&](TVTOperationKind pKind) {
+    if (pKind == TVTOperationKind::okSortTree) ++sorts;
+  };
+  tree.Events().OnCompareNodes = [](PVirtualNode, PVirtualNode, int, int& pResult) { pResult = 0; };
+  tree.AddChild(nullptr);
+  tree.AddChild(nullptr);
+  THeaderHitInfo hit;
+  hit.Column = 1;
+  EXPECT_TRUE(ApplyHeaderClick(tree, hit, SortingColumn(vt_Size), false));
+  EXPECT_EQ(tree.Header().SortColumn(), 1);
+  EXPECT_EQ(tree.Header().SortDirection(), TSortDirection::sdDescending);
+  EXPECT_EQ(sorts, 1);
+  EXPECT_TRUE(ApplyHeaderClick(tree, hit, SortingColumn(vt_Size), true));
+  EXPECT_EQ(tree.Header().SortDirection(), TSortDirection::sdAscending);
+  EXPECT_EQ(sorts, 1) << "the tree sorts by itself";
+  hit.Button = TVTMouseButton::mbRight;
+  EXPECT_FALSE(ApplyHeaderClick(tree, hit, SortingColumn(vt_Size), false));
+  EXPECT_EQ(tree.Header().SortDirection(), TSortDirection::sdAscending);
+  EXPECT_EQ(sorts, 1);
+}
+
 TEST(ListSortingResort, DelayGrowsWithTheList) {
   const std::pair<std::uint32_t, int> cases[] = {
       {0, 500}, {50'000, 500}, {50'001, 1000}, {200'000, 1000}, {200'001, 2000}, {5'000'000, 2000}};
