@@ -311,7 +311,8 @@ class TPaintingViewModel final : public TBaseViewModelProvider<IHierarchicalObje
                                                const TSizeFormat& pSizeFormat) const override {
     AskedColumn = pColumn;
     AskedDecimals = pSizeFormat.Decimals;
-    if (pColumn == PaintingColumn(vt_Title)) return "title of " + pObject->GetFormattedString(PaintingColumn(vt_FullPath));
+    if (pColumn == PaintingColumn(vt_Title))
+      return "title of " + pObject->GetFormattedString(PaintingColumn(vt_FullPath));
     return pObject->GetFormattedString(pColumn);
   }
   [[nodiscard]] std::shared_ptr<IViewModelProvider<IHierarchicalObject>> Clone() const override {

@@ -1,6 +1,7 @@
 #include "ui/views/ListSorting.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -22,10 +23,10 @@ namespace {
 // The own columns whose values come through the metadata cache.
 const TViewTypes& ListSortingPreparedViewTypes() {
   using enum TViewType;
-  static const TViewTypes viewTypes{vt_Owner,       vt_Permissions,        vt_Version,        vt_Hardlinks,
-                                    vt_ADS,         vt_MD5,                vt_UserFullName,   vt_OfficeAuthor,
-                                    vt_OfficeLastSaveDate, vt_SHA256,      vt_InheritPermissions, vt_OwnPermissions,
-                                    vt_LinkTarget,  vt_Description,        vt_VersionCount,   vt_ImageIndex};
+  static const TViewTypes viewTypes{
+      vt_Owner, vt_Permissions, vt_Version, vt_Hardlinks, vt_ADS, vt_MD5, vt_UserFullName, vt_OfficeAuthor,
+      vt_OfficeLastSaveDate, vt_SHA256, vt_InheritPermissions, vt_OwnPermissions, vt_LinkTarget, vt_Description,
+      vt_VersionCount, vt_ImageIndex};
   return viewTypes;
 }
 

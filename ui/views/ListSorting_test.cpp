@@ -25,8 +25,8 @@ using enum TViewType;
 TShellColumnId SortingColumn(const TViewType pViewType) { return TViewTypeHelper::ToMetaData(pViewType); }
 
 // A column of a property set that is not the program's own (a shell property).
-const TShellColumnId kSortingShellColumn{TGUID{0xF29F85E0, 0x4FF9, 0x1068, {0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9}},
-                                         8};
+const TShellColumnId kSortingShellColumn{
+    TGUID{0xF29F85E0, 0x4FF9, 0x1068, {0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9}}, 8};
 
 TEST(ListSortingColumns, DefaultDirectionAndPreparation) {
   struct TCase {
@@ -516,8 +516,9 @@ class TSortingViewModel final : public TBaseViewModelProvider<IHierarchicalObjec
 };
 
 TEST(ListSortingCompare, ViewModelOrTextsInNaturalOrder) {
-  const auto a = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/a", std::weak_ptr<IHierarchicalRoot>());
-  const auto b = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/b", std::weak_ptr<IHierarchicalRoot>());
+  const std::weak_ptr<IHierarchicalRoot> noRoot;
+  const auto a = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/a", noRoot);
+  const auto b = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/b", noRoot);
   TVirtualNode nodeA{a, 0};
   TVirtualNode nodeB{b, 1};
   TVirtualNode empty1;
