@@ -30,6 +30,7 @@
 #include "enumerators/DirectoryGroupsSearch.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
+#include "enumerators/FileSystemRootOperations.h"
 #include "enumerators/ShellRootOperations.h"
 #include "enumerators/UserLoginHelper.h"
 #include "enumerators/ZipOperations.h"
@@ -108,6 +109,9 @@ void RegisterServices() {
   qel::RegisterDSMIntermediateValueSupplier();
   qel::InstallRelativeViewTypeCaptionSuffix();
   qel::RegisterFileSystemRemoteStorageService();
+  // The operations on result items of local folders and of archives.
+  qel::RegisterFileSystemRootOperations();
+  qel::RegisterZipOperations();
   // A file opened inside an archive is extracted first, then opened like any file.
   qel::SetZipOpenFileHandler(qel::OpenPathInDefaultProgram);
   qel::InstallDirectoryGroups();
