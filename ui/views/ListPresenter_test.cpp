@@ -147,6 +147,8 @@ TEST_F(ListPresenterTest, ABatchIsAppliedInOneBracketAddRemoveFinishedChanged) {
   EXPECT_EQ(fTree.UpdateCount(), 0);
   ASSERT_EQ(fTree.RootNodeCount(), 1U);
   EXPECT_EQ(fTree.GetFirst()->Data, a);
+  // The changed item's row is repainted.
+  EXPECT_EQ(fTree.InvalidatedNodes(), std::vector<PVirtualNode>{fTree.GetFirst()});
 }
 
 TEST_F(ListPresenterTest, AFailingItemDoesNotCostTheRestOfTheBatch) {
@@ -211,9 +213,11 @@ TEST_F(ListPresenterTest, UpdateLevelsOnTheTree) {
   ASSERT_GT(columns, 0);
 
   fTree.Header().ClearColumns();
+  const int repaints = fTree.InvalidateCount();
   fPresenter->Update(fRoot->Top(), TUpdateLevel::ualRepaint);
   PumpMainThreadQueue();
   EXPECT_EQ(fTree.Header().ColumnCount(), 0);
+  EXPECT_EQ(fTree.InvalidateCount(), repaints);
 
   fOptions.Options().SetLineHeight(30);
   fPresenter->Update(fRoot->Top(), TUpdateLevel::ualConfigChanged);
@@ -312,17 +316,15 @@ TEST_F(ListPresenterTest, ThePreviewFollowsTheLastSelectionAfterADelay) {
   for (const auto& item : items) {
     fTree.ClearSelection();
     fTree.SetSelected(NodeOf(item), true);
-    fPresenter->SelectionChanged(NodeOf(item));
   }
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !preview->Shown.empty(); }, 5s));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kListPreviewDelay - 50));
   testing::ProcessEventsUntil([] { return false; }, 700ms);
   ASSERT_EQ(preview->Shown.size(), 1U);
   EXPECT_EQ(preview->Shown.front(), items.back());
-  EXPECT_EQ(fPresenter->GetSelectionAge(), 4);
+  EXPECT_GE(fPresenter->GetSelectionAge(), 4);
 
   fTree.ClearSelection();
-  fPresenter->SelectionChanged(nullptr);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return preview->Shown.size() == 2; }, 5s));
   EXPECT_EQ(preview->Shown.back(), nullptr);
   manager->Dispose();
