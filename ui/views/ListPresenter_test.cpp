@@ -220,10 +220,13 @@ TEST_F(ListPresenterTest, UpdateLevelsOnTheTree) {
   EXPECT_EQ(fTree.InvalidateCount(), repaints);
 
   fOptions.Options().SetLineHeight(30);
+  fOptions.Options().SetShowGridLines(!fTree.ShowGridLines());
+  const bool gridLines = !fTree.ShowGridLines();
   fPresenter->Update(fRoot->Top(), TUpdateLevel::ualConfigChanged);
   PumpMainThreadQueue();
   EXPECT_EQ(fTree.Header().ColumnCount(), columns);
   EXPECT_EQ(fTree.DefaultNodeHeight(), 30 * fTree.Header().PixelsPerInch() / 96);
+  EXPECT_EQ(fTree.ShowGridLines(), gridLines);
 }
 
 TEST_F(ListPresenterTest, ColumnSetsAreMadeOncePerPresenterId) {
@@ -245,8 +248,9 @@ TEST_F(ListPresenterTest, TheNameColumnShowsTheTitle) {
   file->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Title), "Quarterly report");
   fPresenter->Items = {file};
   fPresenter->RebuildView();
+  // As the tree asks for it.
   std::string text;
-  fPresenter->GetNodeText(fTree.GetFirst(), 0, TSizeFormat{}, text);
+  fTree.Events().OnGetText(fTree.GetFirst(), 0, TVTExportType::etNone, text);
   EXPECT_EQ(text, "Quarterly report");
   EXPECT_THROW(fPresenter->GetNodeText(nullptr, 0, TSizeFormat{}, text), EArgumentNilException);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "columns/ShellColumns.h"
 #include "core/containers/ObservableConcurrentList.h"
 #include "model/results/AssocSizeArrayTesting.h"
 #include "tests/ConcurrentTesting.h"
@@ -74,6 +75,7 @@ class ResultListPresenterTest : public ::testing::Test {
 
   testing::TScopedSizeArrayOptions fOptions;
   testing::TFakeVirtualTree fTree;
+  testing::TFakeVirtualTree fSecondTree;
   const std::shared_ptr<TObservedRoot> fRoot = TObservedRoot::Create("/data");
   const std::shared_ptr<TResultListUnderTest> fPresenter =
       New<TResultListUnderTest>(&fTree, nullptr, nullptr, presenter_ids::Results);
@@ -195,6 +197,32 @@ TEST_F(ResultListPresenterTest, GetAsArrayKeepsTheListOrder) {
   };
   EXPECT_EQ(names(fPresenter->GetAsArray(TMarkState::ms_All)), (std::vector<std::string>{"f0", "f1", "f2", "f3"}));
   EXPECT_EQ(names(fPresenter->GetAsArray(TMarkState::ms_Selected)), (std::vector<std::string>{"f1", "f3"}));
+}
+
+TEST_F(ResultListPresenterTest, TheSortingViewModelSortsAsTheHeaderShows) {
+  const auto list = MakeList(2);
+  const auto viewModel = New<TResultListViewModelProvider<IHierarchicalObject>>(list, "Results");
+  const auto presenter = New<TResultListUnderTest>(&fSecondTree, nullptr, viewModel, presenter_ids::Results);
+  struct TCase {
+    int SortColumn;
+    TSortDirection Direction;
+    TShellColumnId Expected;
+    std::int8_t ExpectedDirection;
+  };
+  const std::vector<TCase> cases{
+      {-1, TSortDirection::sdDescending, TShellColumns::Invalid(), 1},
+      {0, TSortDirection::sdAscending, presenter->GetColumnId(0), 1},
+      {1, TSortDirection::sdDescending, presenter->GetColumnId(1), -1},
+  };
+  for (const auto& c : cases) {
+    fSecondTree.Header().SetSort(c.SortColumn, c.Direction);
+    const auto sorting = presenter->GetSortingViewModel();
+    ASSERT_EQ(sorting, viewModel);
+    EXPECT_EQ(sorting->GetSortColumn(), c.Expected) << c.SortColumn;
+    EXPECT_EQ(sorting->GetSortDirection(), c.ExpectedDirection) << c.SortColumn;
+  }
+  EXPECT_NE(presenter->GetColumnId(1), TShellColumns::Invalid());
+  presenter->Dispose();
 }
 
 TEST_F(ResultListPresenterTest, DisposeLeavesTheList) {
