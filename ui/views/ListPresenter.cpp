@@ -355,7 +355,9 @@ bool TQelBaseListPresenter<T>::UpdateEmptyListMessage() {
 template <class T>
 void TQelBaseListPresenter<T>::Update(const std::shared_ptr<T>& pToDisplay, TUpdateLevel pUpdateLevel) {
   TDiskSpaceManagementPresenter<T>::Update(pToDisplay, pUpdateLevel);
-  if (pUpdateLevel == TUpdateLevel::ualRepaint) return;
+  // A disposed presenter (Dispose drops the shown object through here, on
+  // any thread) has nothing more to show and must not wait for the main thread.
+  if (pUpdateLevel == TUpdateLevel::ualRepaint || this->IsCancellationRequested()) return;
   this->ExecuteInMainThread([weak = WeakSelf(), pUpdateLevel] {
     if (const auto self = weak.lock()) self->ApplyUpdate(pUpdateLevel);
   });
