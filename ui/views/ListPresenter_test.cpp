@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/Translate.h"
+#include "core/threading/WorkerPool.h"
 #include "model/PresenterManager.h"
 #include "model/results/AssocSizeArrayTesting.h"
 #include "ui/kit/KitTesting.h"
@@ -332,6 +334,27 @@ TEST_F(ListPresenterTest, ThePreviewFollowsTheLastSelectionAfterADelay) {
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return preview->Shown.size() == 2; }, 5s));
   EXPECT_EQ(preview->Shown.back(), nullptr);
   manager->Dispose();
+}
+
+TEST_F(ListPresenterTest, ADelayedPreviewUpdateShowsNothingForAnElementOnItsWayOut) {
+  const auto preview = New<TPreviewRecorder>();
+  const auto removing = fRoot->Top()->AddFolder("removing");
+  removing->FolderStates.Include(TFolderState::fsRemoving);
+  const auto kept = fRoot->Top()->AddFile("kept");
+  const auto disposed = TUpdatePresenterDelayed<IHierarchicalObject>::CreateNoAdd(preview, kept, 0, false);
+  disposed->Dispose();
+  for (const auto& item : {std::shared_ptr<IWorkItem>(disposed),
+                           std::shared_ptr<IWorkItem>(
+                               TUpdatePresenterDelayed<IHierarchicalObject>::CreateNoAdd(preview, removing, 0, false)),
+                           std::shared_ptr<IWorkItem>(
+                               TUpdatePresenterDelayed<IHierarchicalObject>::CreateNoAdd(preview, kept, 0, false))})
+    TWorkerPool::GlobalInstance()->AddWorkItem(item, TPriority::Normal);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return preview->Shown.size() == 2; }, 5s));
+  testing::ProcessEventsUntil([] { return false; }, 200ms);
+  // The disposed one never ran; the other two in either order.
+  ASSERT_EQ(preview->Shown.size(), 2U);
+  EXPECT_TRUE(std::count(preview->Shown.begin(), preview->Shown.end(), nullptr) == 1);
+  EXPECT_TRUE(std::count(preview->Shown.begin(), preview->Shown.end(), kept) == 1);
 }
 
 TEST_F(ListPresenterTest, DisposeLetsGoOfTheTree) {
