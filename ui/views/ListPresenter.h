@@ -1,0 +1,235 @@
+#pragma once
+// The presenter that shows result items as a flat list in a tree, one node
+// per item. It owns the tree's event handlers, maps items to nodes, formats
+// cells through a view model and keeps its column set per presenter id in
+// the options.
+//
+// Live updates: changes are reported from any thread (DoUpdateElement, or a
+// whole batch through the observer's UpdateRange). They are queued per kind
+// and applied on the main thread by ProcessPendingUpdates, at most once per
+// 500 ms for a burst, inside one update bracket of the tree and in the order
+// add, remove, finished, changed. A failing handler costs only its own item:
+// the rest of the batch is still applied.
+//
+// Sorting, selection commands and painting are the business of their own
+// rules; here their operations have the least body (no sort, nothing painted
+// beyond the text), to be overridden.
+//
+// A main-thread object: every access to the tree happens on the main thread.
+// Made with qel::New: construction ends in AfterConstruction, which binds
+// the tree and the column set (so that derived classes' column defaults
+// apply).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "columns/PropertyValueProviders.h"
+#include "columns/ShellColumnId.h"
+#include "core/containers/UpdateQueueInterface.h"
+#include "core/threading/AtomicInterface.h"
+#include "core/threading/DelayedProcedure.h"
+#include "model/ColumnSetInterfaces.h"
+#include "model/ModelViewMapper.h"
+#include "model/ViewStateProvider.h"
+#include "model/results/ViewModelProvider.h"
+#include "options/common/SizeFormat.h"
+#include "ui/views/Presenter.h"
+#include "ui/views/VirtualTree.h"
+
+namespace qel {
+
+// The interval of the batched tree updates, in ms.
+inline constexpr int kListUpdateInterval = 500;
+// The delay of the preview update after the last selection change, in ms.
+inline constexpr int kListPreviewDelay = 500;
+
+// The texts the list shows when it has nothing to show.
+inline constexpr const char* kEmptyListNoFolder = "No folder is selected";
+inline constexpr const char* kEmptyListScanning = "This folder is currently being scanned. Please wait.";
+inline constexpr const char* kEmptyListEmptyFolder = "This folder is empty";
+inline constexpr const char* kEmptyListLink =
+    "This folder is a symbolic link. For links to external targets, you can enable the option to follow these links "
+    "in the Options dialog.";
+inline constexpr const char* kEmptyListLinkTarget = "Link target: {0}";
+inline constexpr const char* kEmptyListUnresolvedLink =
+    "This folder is a symbolic link, whose target can not be resolved.";
+inline constexpr const char* kEmptyListUpdating =
+    "This folder is currently being updated. Results may be incomplete. Please wait.";
+
+// Called for each item a walk visits; setting pStop ends the walk.
+using TIterateItemsProc = std::function<void(const std::shared_ptr<IMetaDataFormatter>& pItem, bool& pStop)>;
+
+// Shows an element in a presenter after a delay; disposing it before it runs
+// keeps it from running. Made by CreateNoAdd, queued by the caller.
+template <class T>
+class TUpdatePresenterDelayed : public TDelayedProcedure, public virtual IDisposable {
+ public:
+  // pExecuteAsynchronous false: the update runs on the main thread. The
+  // presenter's own cancellation (when it has one) cancels the item too.
+  [[nodiscard]] static std::shared_ptr<TUpdatePresenterDelayed> CreateNoAdd(std::shared_ptr<IPresenter<T>> pPresenter,
+                                                                           std::shared_ptr<T> pElementToUpdate,
+                                                                           int pDelay, bool pExecuteAsynchronous);
+  // Drops presenter and element and cancels the item.
+  void Dispose() override;
+
+  struct TTarget;
+  TUpdatePresenterDelayed(std::shared_ptr<TTarget> pTarget, int pDelay, bool pExecuteAsynchronous,
+                          std::shared_ptr<ICancellationIndicator> pCancellationToken);
+
+ private:
+  const std::shared_ptr<TTarget> fTarget;
+};
+
+template <class T>
+class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
+                              public virtual IViewStateProvider<IMetaDataFormatter> {
+ public:
+  using TItem = std::shared_ptr<IMetaDataFormatter>;
+  using TMapper = IModelViewMapper<IMetaDataFormatter, PVirtualNode>;
+
+  // pView is not owned and must outlive the presenter or its Dispose.
+  // Without pColumns the stored or default column set is used.
+  TQelBaseListPresenter(IVirtualTree* pView, std::shared_ptr<IPresenterManager<T>> pPresenterManager,
+                        std::shared_ptr<IViewModelProvider<T>> pViewModelProvider, const TGUID& pPresenterID,
+                        IViewTypeColumnsPtr pColumns = nullptr);
+
+  // Binds the tree and the column set.
+  void AfterConstruction() override;
+  // Drops the shown object, cancels pending work, stops the update runs and
+  // lets go of the tree and its events. Idempotent.
+  void Dispose() override;
+
+  using TDiskSpaceManagementPresenter<T>::Update;
+  // The object becomes the shown one; above ualRepaint the view options (and
+  // at ualConfigChanged the columns) are applied again on the main thread.
+  void Update(const std::shared_ptr<T>& pToDisplay, TUpdateLevel pUpdateLevel) override;
+  // A batch of one kind, queued under one request for a tree update.
+  void UpdateRange(std::span<const std::shared_ptr<T>> pValues, TElementOperation pOperation) override;
+
+  // Reads the node state of the item (IViewStateProvider).
+  [[nodiscard]] bool GetStateInView(const TItem& pItem, TViewState pViewState) const override;
+
+  [[nodiscard]] IVirtualTree* GetView() const noexcept { return fView; }
+  [[nodiscard]] const std::shared_ptr<TMapper>& GetModelViewMapper() const noexcept { return fModelViewMapper; }
+  [[nodiscard]] std::int64_t GetSelectionAge() const noexcept { return fSelectionAge.load(); }
+
+  // --- the operations of the list ---
+  // Fills the tree afresh.
+  virtual void RebuildView() = 0;
+  // Grid lines and line height from the options.
+  virtual void ApplyViewOptions();
+  // Sets the tree's empty-list message for the shown object; whether the
+  // object can show content at all.
+  virtual bool UpdateEmptyListMessage();
+  // The presenter's column set (made and stored when there is none); empty
+  // when none could be made.
+  virtual IViewTypeColumnsPtr GetColumns();
+  // Stores the set under the presenter id (merged with the stored one) and
+  // shows it in the header.
+  virtual void SetColumns(IViewTypeColumnsPtr pColumns);
+  virtual void CreateDefaultColumns();
+  // Binds the tree: its events go to this presenter's operations.
+  virtual void SetView(IVirtualTree* pView);
+  // One node for the item, below the parent's node when it has one; nothing
+  // when the item has a node already.
+  virtual void AddToView(const TItem& pItem, const TItem& pParent);
+  // No object shown.
+  [[nodiscard]] virtual bool IsEmpty() const;
+  virtual void KeyDown(TVTKey& pKey);
+  virtual void MouseMove(TShiftState pShift, TPoint pPoint);
+  virtual void MouseWheel(TShiftState pShift, int pWheelDelta, TPoint pPoint, bool& pHandled);
+  virtual void StartOperation(TVTOperationKind pKind);
+  virtual void EndOperation(TVTOperationKind pKind);
+  virtual void TreeUpdating(TVTUpdateState pState);
+  // The cell text through the view model (the Name column shows the title).
+  // EArgumentNilException for a missing node or node data.
+  virtual void GetNodeText(PVirtualNode pNode, int pColumn, const TSizeFormat& pSizeFormat, std::string& pText);
+  // 0 here: no order.
+  [[nodiscard]] virtual int CompareNodes(PVirtualNode pNode1, PVirtualNode pNode2, int pColumn);
+  virtual void GetImageIndex(PVirtualNode pNode, TImageKind pKind, int pColumn, bool& pGhosted, int& pIndex);
+  // The column id of a header column, from the column set; invalid when
+  // there is none.
+  [[nodiscard]] virtual TShellColumnId GetColumnId(int pColumn);
+  // Whether a menu was shown.
+  virtual bool ShowContextMenu(TPoint pPoint);
+  virtual void PaintText(TVTPaintCell& pCell);
+  virtual void BeforeCellPaint(TVTPaintCell& pCell);
+  virtual void HeaderClick(const THeaderHitInfo& pHitInfo);
+  virtual void AddToSelection(PVirtualNode pNode);
+  virtual void RemoveFromSelection(PVirtualNode pNode);
+  // The selection changed: the selection gets older, the preview follows.
+  virtual void SelectionChanged(PVirtualNode pNode);
+  // Per-change handlers of ProcessPendingUpdates. ItemAdded is empty here.
+  virtual void ItemAdded(const TItem& pItem);
+  // Deletes the item's node; a selected node hands the selection to its next
+  // sibling, or to its previous one when it has none.
+  virtual void ItemRemoved(const TItem& pItem);
+  // Several removals at once: one deletion of all their nodes; selected
+  // nodes hand the selection to the nearest sibling that stays.
+  virtual void ItemsRemoved(const std::vector<TItem>& pItems);
+  // The shown object finished: it is shown afresh.
+  virtual void ItemFinished(const TItem& pItem);
+  // Repaints the item's row (queued to the main thread from elsewhere).
+  virtual void ItemChanged(const TItem& pItem);
+  [[nodiscard]] virtual TSortDirection GetSortDirection() const;
+  virtual void SortBy(const TShellColumnId& pColumn);
+  // Cancels a pending re-sort and its preparation; nothing to cancel here.
+  virtual void CancelSortWork();
+  // Applies the queued changes; main thread (queues itself there).
+  virtual void ProcessPendingUpdates();
+  // The view model, its sort column being the header's.
+  [[nodiscard]] virtual std::shared_ptr<IViewModelProvider<T>> GetSortingViewModel();
+  // Visits the items of the mark state from the last node to the first (so
+  // that the procedure may delete the visited node).
+  virtual void IterateItems(const TIterateItemsProc& pProc, TMarkState pMarkState);
+  // The columns a list offers, and those a new list shows.
+  [[nodiscard]] virtual TMetaDataArray GetDefaultAvailableMetaData() const;
+  [[nodiscard]] virtual TMetaDataArray GetDefaultVisibleMetaData() const;
+
+  // After a selection change: the preview presenter shows the first selected
+  // item 500 ms after the last change.
+  void UpdatePreview();
+
+ protected:
+  // Any thread: queues the change (finished items are handled at once).
+  void DoUpdateElement(const std::shared_ptr<T>& pObject, TElementOperation pOperation) override;
+  // The batch form of DoUpdateElement.
+  virtual void DoUpdateElements(std::span<const std::shared_ptr<T>> pObjects, TElementOperation pOperation);
+
+  [[nodiscard]] std::shared_ptr<IUpdateQueue<TItem>> GetUpdateQueue() const { return fUpdateQueue.Load(); }
+  void SetUpdateQueue(std::shared_ptr<IUpdateQueue<TItem>> pQueue) { fUpdateQueue.Store(std::move(pQueue)); }
+  [[nodiscard]] const std::shared_ptr<IViewModelProvider<T>>& GetViewModelProvider() const noexcept {
+    return fViewModelProvider;
+  }
+
+ private:
+  // The main-thread part of Update.
+  void ApplyUpdate(TUpdateLevel pUpdateLevel);
+  // Runs the handler for one item; an error is logged and the batch goes on.
+  void RunItemHandler(const char* pStep, const std::function<void()>& pHandler);
+  void InstallTreeEvents();
+  void RemoveTreeEvents();
+  [[nodiscard]] std::weak_ptr<TQelBaseListPresenter> WeakSelf();
+
+  IVirtualTree* fView = nullptr;
+  const std::shared_ptr<TMapper> fModelViewMapper;
+  const std::shared_ptr<IViewModelProvider<T>> fViewModelProvider;
+  IViewTypeColumnsPtr fInitialColumns;
+  TShellColumnId fLastDefaultViewType;
+  std::atomic<std::int64_t> fSelectionAge{0};
+  TAtomicInterface<IWorkItem> fUpdatePreviewWorkItem;
+  TAtomicInterface<IUpdateQueue<TItem>> fUpdateQueue;
+  std::shared_ptr<IExecutable> fUpdateAggregator;
+  std::shared_ptr<IExecutable> fFullRefreshAggregator;
+  bool fTreeEventsInstalled = false;
+};
+
+extern template class TUpdatePresenterDelayed<IHierarchicalObject>;
+extern template class TQelBaseListPresenter<IHierarchicalObject>;
+
+}  // namespace qel

@@ -1,0 +1,86 @@
+#pragma once
+// The list presenter bound to a result list: it shows every object of one
+// observable list (the result list of a search), adds a node per object as
+// objects arrive, rebuilds the tree when the list is replaced or an item
+// finishes, and ignores changes while its own update counter is raised.
+
+#include <memory>
+#include <span>
+
+#include "core/Interfaces.h"
+#include "core/containers/ListInterfaces.h"
+#include "ui/views/ListPresenter.h"
+
+namespace qel {
+
+using TPresenterResultList = std::shared_ptr<ISimpleList<std::shared_ptr<IHierarchicalObject>>>;
+
+// A presenter that shows a result list.
+class IResultListPresenter : public virtual IInterface {
+ public:
+  virtual void SetResultList(TPresenterResultList pList) = 0;
+  [[nodiscard]] virtual TPresenterResultList GetResultList() const = 0;
+};
+
+inline constexpr const char* kResultListAddToViewRefused =
+    "Result list presenters should never add objects to the view using \"AddToView\". Instead, they should use set "
+    "the RootNode count and implement OnInitNode/OnInitChildren.";
+inline constexpr const char* kResultListWithoutList =
+    "Elements should newer be added to a ResultListPresenter that has no ResultList assigned.";
+
+template <class T>
+class TQelResultListPresenter : public TQelBaseListPresenter<T>,
+                                public virtual IResultListPresenter,
+                                public virtual IUpdatable {
+ public:
+  using typename TQelBaseListPresenter<T>::TItem;
+  using TQelBaseListPresenter<T>::TQelBaseListPresenter;
+
+  // Detaches the list first, so that it no longer notifies a disposed presenter.
+  void Dispose() override;
+
+  // A different list: a fresh update queue, the old list left and the new one
+  // followed, and the tree rebuilt on the main thread (waited for). The same
+  // list again changes nothing.
+  void SetResultList(TPresenterResultList pList) override;
+  [[nodiscard]] TPresenterResultList GetResultList() const override { return fResultList.Load(); }
+
+  // While updating, change notifications are dropped.
+  void BeginUpdate() override { fUpdatable.BeginUpdate(); }
+  void EndUpdate() override { fUpdatable.EndUpdate(); }
+  [[nodiscard]] bool IsUpdating() const override { return fUpdatable.IsUpdating(); }
+
+  // The items of the mark state in list order.
+  [[nodiscard]] THierarchicalObjects GetAsArray(TMarkState pMarkState);
+
+  // One node per object of the list, in list order; nothing without a tree.
+  void RebuildView() override;
+  // Always EInvalidOperation: the nodes come from the list.
+  void AddToView(const TItem& pItem, const TItem& pParent) override;
+  // No node in the tree.
+  [[nodiscard]] bool IsEmpty() const override;
+  // One node for an object the tree does not show yet; EInvalidOperation
+  // without a list.
+  void ItemAdded(const TItem& pItem) override;
+  // The tree is rebuilt on the main thread.
+  void ItemFinished(const TItem& pItem) override;
+
+ protected:
+  void DoUpdateElement(const std::shared_ptr<T>& pObject, TElementOperation pOperation) override;
+  void DoUpdateElements(std::span<const std::shared_ptr<T>> pObjects, TElementOperation pOperation) override;
+  // Called for every node this class makes; empty here.
+  virtual void InitResultNode(PVirtualNode pNode);
+
+ private:
+  void AddResultNode(const TItem& pItem);
+  // Puts the list in place of the old one (new queue, subscriptions moved);
+  // false when it is the same list.
+  bool DetachResultList(TPresenterResultList pList);
+
+  TAtomicInterface<ISimpleList<std::shared_ptr<IHierarchicalObject>>> fResultList;
+  TUpdatable fUpdatable;
+};
+
+extern template class TQelResultListPresenter<IHierarchicalObject>;
+
+}  // namespace qel
