@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolTip>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -341,6 +342,69 @@ TEST_F(VirtualTreeView, DragDataKeepsExactBytes) {
   QMimeData text;
   text.setText("plain");
   EXPECT_EQ(TVirtualStringTreeEx::DataObjectFromMimeData(text), nullptr);
+}
+
+TEST_F(VirtualTreeView, DropsReachTheHandlersWithTheNodeUnderThePoint) {
+  Add({"folder", "file"});
+  ShowAndPaint();
+  struct TOver {
+    std::vector<std::string> Paths;
+    TShiftState Shift;
+    bool Leaving;
+    PVirtualNode Target;
+  };
+  std::vector<TOver> overs;
+  std::vector<std::uint32_t> drops;
+  fTree.Events().OnDragOver = [&](const std::shared_ptr<IDataObject>& data, TShiftState shift, bool leaving, TPoint,
+                                  PVirtualNode target, std::uint32_t& effect, bool& accept) {
+    overs.push_back({data ? data->GetDragData().Paths : std::vector<std::string>{}, shift, leaving, target});
+    effect = kDropEffectCopy;
+    accept = !leaving;
+  };
+  fTree.Events().OnDragDrop = [&](const std::shared_ptr<IDataObject>& data, TShiftState, TPoint, std::uint32_t& effect) {
+    EXPECT_EQ(data->GetDragData().Paths, std::vector<std::string>{"/tmp/x y"});
+    drops.push_back(effect);
+  };
+  const std::unique_ptr<QMimeData> mime = TVirtualStringTreeEx::MakeMimeData(TDragData{{"/tmp/x y"}});
+  const QRect second = fTree.visualRect(fTree.TreeModel().IndexOf(fTree.NodeAt(1), 0));
+  const QPointF point = second.center();
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    QDragEnterEvent enter(point.toPoint(), actions, mime.get(), button, {});
+    QApplication::sendEvent(fTree.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(point, actions, mime.get(), button, {});
+    QApplication::sendEvent(fTree.viewport(), &drop);
+  }
+  ASSERT_EQ(overs.size(), 2U);
+  EXPECT_EQ(overs[0].Target, fTree.NodeAt(1));
+  EXPECT_EQ(overs[0].Paths, std::vector<std::string>{"/tmp/x y"});
+  EXPECT_TRUE(overs[0].Shift.Contains(TShiftStateFlag::ssLeft));
+  EXPECT_FALSE(overs[1].Shift.Contains(TShiftStateFlag::ssLeft)) << "a right-button drag says so";
+  EXPECT_TRUE(overs[1].Shift.Contains(TShiftStateFlag::ssRight));
+  // A drag with the right button offers every effect on its drop.
+  EXPECT_EQ(drops, (std::vector<std::uint32_t>{kDropEffectCopy, kDropEffectAll}));
+
+  QDragEnterEvent enter(point.toPoint(), actions, mime.get(), Qt::LeftButton, {});
+  QApplication::sendEvent(fTree.viewport(), &enter);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(fTree.viewport(), &leave);
+  ASSERT_EQ(overs.size(), 4U);
+  EXPECT_TRUE(overs[3].Leaving);
+}
+
+TEST_F(VirtualTreeView, HintIsTheTooltipAndChangeDelayDefaultsTo200) {
+  EXPECT_EQ(fTree.ChangeDelay(), 200);
+  Add({"a"});
+  ShowAndPaint();
+  fTree.SetHint("/data/a");
+  QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), fTree.viewport()->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(fTree.viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), "/data/a");
+  fTree.SetHint("");
+  EXPECT_TRUE(qel::testing::ProcessEventsUntil([] { return !QToolTip::isVisible(); }, std::chrono::seconds(5)));
 }
 
 TEST_F(VirtualTreeView, AccessibleNameFromTheObjectName) {
