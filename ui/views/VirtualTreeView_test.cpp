@@ -407,6 +407,43 @@ TEST_F(VirtualTreeView, HintIsTheTooltipAndChangeDelayDefaultsTo200) {
   EXPECT_TRUE(qel::testing::ProcessEventsUntil([] { return !QToolTip::isVisible(); }, std::chrono::seconds(5)));
 }
 
+TEST_F(VirtualTreeView, HeaderServesTheColumnSet) {
+  IColumnSetHeader& header = fTree.Header();
+  header.AddColumn();
+  header.SetText(2, "Type", "File type");
+  EXPECT_EQ(fTree.TreeModel().headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), "File type");
+  header.SetPosition(2, 0);
+  EXPECT_EQ(header.Position(2), 0);
+  EXPECT_EQ(header.Position(0), 1);
+  EXPECT_EQ(fTree.MainColumn(), 2) << "the leftmost visible column";
+  header.SetVisible(2, false);
+  EXPECT_EQ(fTree.MainColumn(), 0);
+  header.SetWidth(2, 77);
+  EXPECT_EQ(header.Width(2), 77) << "a hidden column keeps its width";
+  header.SetMinWidth(0, 150);
+  header.SetWidth(0, 40);
+  EXPECT_EQ(header.Width(0), 150);
+
+  // Without columns the rows still show, and the events name column -1.
+  Add({"a"});
+  header.ClearColumns();
+  EXPECT_EQ(header.ColumnCount(), 0);
+  EXPECT_EQ(fTree.TreeModel().columnCount(), 1);
+  EXPECT_EQ(fTree.MainColumn(), -1);
+  int asked = 0;
+  fTree.Events().OnGetText = [&](PVirtualNode, int column, TVTExportType, std::string& text) {
+    asked = column;
+    text = "x";
+  };
+  EXPECT_EQ(fTree.TreeModel().index(0, 0).data().toString(), "x");
+  EXPECT_EQ(asked, -1);
+  header.AddColumn();
+  EXPECT_EQ(header.ColumnCount(), 1);
+  EXPECT_EQ(fTree.TreeModel().columnCount(), 1);
+  EXPECT_EQ(fTree.TreeModel().index(0, 0).data().toString(), "x");
+  EXPECT_EQ(asked, 0);
+}
+
 TEST_F(VirtualTreeView, AccessibleNameFromTheObjectName) {
   EXPECT_EQ(fTree.accessibleName(), "result List");
   fTree.setObjectName("search_resultList");
