@@ -89,6 +89,7 @@ TVirtualStringTreeEx::TVirtualStringTreeEx(QWidget* pParent)
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::CopyAction);
+  setDropIndicatorShown(false);
   setMouseTracking(true);
   setAutoScroll(true);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -528,16 +529,21 @@ bool TVirtualStringTreeEx::DragOver(QDropEvent& pEvent, TShiftState pShift) {
   return true;
 }
 
+// The base view's drag steps run first for their auto-scroll and state; the
+// handlers then decide whether and how the drop is taken.
 void TVirtualStringTreeEx::dragEnterEvent(QDragEnterEvent* event) {
+  QTreeView::dragEnterEvent(event);
   gVirtualTreeRightButtonDrag = (event->buttons() & Qt::RightButton) != 0;
   DragOver(*event, VTViewShift(event->modifiers(), event->buttons()));
 }
 
 void TVirtualStringTreeEx::dragMoveEvent(QDragMoveEvent* event) {
+  QTreeView::dragMoveEvent(event);
   DragOver(*event, VTViewShift(event->modifiers(), event->buttons()));
 }
 
 void TVirtualStringTreeEx::dragLeaveEvent(QDragLeaveEvent* event) {
+  QTreeView::dragLeaveEvent(event);
   fLastDropEffect = 0;
   if (Events().OnDragOver) {
     std::uint32_t effect = kDropEffectNone;
@@ -548,6 +554,8 @@ void TVirtualStringTreeEx::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void TVirtualStringTreeEx::dropEvent(QDropEvent* event) {
+  // The base view ends its drag state; our model takes no drops itself.
+  QTreeView::dropEvent(event);
   const std::shared_ptr<IDataObject> dataObject =
       event->source() == this && fDragObject ? fDragObject : DataObjectFromMimeData(*event->mimeData());
   if (!dataObject || !Events().OnDragDrop) {
