@@ -85,7 +85,8 @@ void TBaseVirtualTree::DeleteNodes(const std::vector<PVirtualNode>& pNodes) {
     ForgetNode(node);
   }
   // Runs of adjacent rows, the last first, so the rows before a run keep
-  // their numbers while it goes.
+  // their numbers while it goes; Index is renewed once at the end.
+  const std::uint32_t firstRemoved = nodes.front()->Index;
   std::size_t end = nodes.size();
   while (end > 0) {
     std::size_t begin = end - 1;
@@ -94,10 +95,10 @@ void TBaseVirtualTree::DeleteNodes(const std::vector<PVirtualNode>& pNodes) {
     const std::uint32_t last = nodes[end - 1]->Index;
     RowsAboutToBeRemoved(first, last);
     fRows.erase(fRows.begin() + first, fRows.begin() + last + 1);
-    Reindex(first);
     RowsRemoved();
     end = begin;
   }
+  Reindex(firstRemoved);
   for (const PVirtualNode node : nodes) fPool.Release(node);
   RecomputeMasterIfShown();
   FinishSelectionChanges();

@@ -45,6 +45,7 @@ class TBaseVirtualTree : public IVirtualTree {
   TBaseVirtualTree& operator=(const TBaseVirtualTree&) = delete;
 
   [[nodiscard]] TVirtualTreeEvents& Events() override { return fEvents; }
+  [[nodiscard]] const TVirtualTreeEvents& Events() const { return fEvents; }
 
   PVirtualNode AddChild(std::shared_ptr<IMetaDataFormatter> pData) override;
   void DeleteNode(PVirtualNode pNode) override;

@@ -1,0 +1,81 @@
+#pragma once
+// The header of the list on screen: a QHeaderView that serves the column set
+// binding (IColumnSetHeader), keeps the sort column and direction its owner
+// sets (a click never changes them by itself), shows the master check box in
+// the first column, and hands clicks of any button to the tree, which
+// reports them through OnHeaderClick.
+
+#include <QtWidgets/QHeaderView>
+#include <map>
+#include <set>
+
+#include "ui/views/ColumnSetBinding.h"
+#include "ui/views/VirtualTree.h"
+
+namespace qel {
+
+class TVirtualStringTreeEx;
+class TVirtualTreeModel;
+
+class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
+ public:
+  TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel);
+
+  // The sort column's cells are tinted (on by default).
+  [[nodiscard]] bool ColorizeSortColumn() const { return fColorizeSortColumn; }
+  void SetColorizeSortColumn(bool pValue);
+  // Where the master check box is drawn, in header coordinates; empty when
+  // it is not shown.
+  [[nodiscard]] QRect MasterCheckboxRect() const;
+
+  [[nodiscard]] int PixelsPerInch() const override;
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  [[nodiscard]] int ColumnCount() const override;
+  void ClearColumns() override;
+  void AddColumn() override;
+  void SetText(int pColumn, const std::string& pText, const std::string& pHint) override;
+  void SetAlignment(int pColumn, TAlignment pAlignment) override;
+  [[nodiscard]] int Position(int pColumn) const override;
+  void SetPosition(int pColumn, int pPosition) override;
+  [[nodiscard]] int Width(int pColumn) const override;
+  void SetWidth(int pColumn, int pWidth) override;
+  void SetMinWidth(int pColumn, int pWidth) override;
+  [[nodiscard]] bool Visible(int pColumn) const override;
+  void SetVisible(int pColumn, bool pVisible) override;
+  void AddFixed(int pColumn) override;
+  [[nodiscard]] int SortColumn() const override { return fSortColumn; }
+  [[nodiscard]] TSortDirection SortDirection() const override { return fSortDirection; }
+  void SetSort(int pColumn, TSortDirection pDirection) override;
+  void SetMainColumn(int /*pColumn*/) override {}
+  // A left click on the column, as if the user made it.
+  void Click(int pColumn) override;
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  [[nodiscard]] bool MasterShown() const;
+  [[nodiscard]] QPixmap MasterCheckboxPixmap() const;
+  void ShowSortIndicator();
+  void KeepMinWidth(int pColumn, int pSize);
+  void UpdateFirstSectionMovable();
+
+  TVirtualStringTreeEx& fTree;
+  TVirtualTreeModel& fModel;
+  bool fColorizeSortColumn = true;
+  int fSortColumn = -1;
+  TSortDirection fSortDirection = TSortDirection::sdAscending;
+  bool fMasterPressed = false;
+  int fPressedSection = -1;
+  Qt::MouseButton fPressedButton = Qt::NoButton;
+  int fClickedSection = -1;
+  std::map<int, int> fMinWidths;
+  std::set<int> fFixed;
+  int fUpdateCount = 0;
+  bool fSignalsWereBlocked = false;
+};
+
+}  // namespace qel
