@@ -1,26 +1,16 @@
 #include "ui/views/RenameSelection.h"
 
-#include <QtCore/QString>
-
 #include "core/Translate.h"
 #include "core/text/Format.h"
 
 namespace qel {
 
-namespace {
-
-int RenameUtf16Length(std::string_view pText) {
-  return static_cast<int>(QString::fromUtf8(pText.data(), static_cast<qsizetype>(pText.size())).size());
-}
-
-}  // namespace
-
 TRenameSelection NameWithoutExtensionSelection(const std::string_view pName, const bool pIsFolder) {
-  const int whole = RenameUtf16Length(pName);
+  const auto whole = static_cast<int>(pName.size());
   if (pIsFolder) return {0, whole};
-  const auto dot = pName.rfind('.');
+  const auto dot = pName.find('.');
   if (dot == std::string_view::npos || dot == 0) return {0, whole};
-  return {0, RenameUtf16Length(pName.substr(0, dot))};
+  return {0, static_cast<int>(dot)};
 }
 
 std::string NewNameError(const std::string_view pNewName) {

@@ -7,17 +7,17 @@
 
 namespace qel {
 
-// A part of the editor's text: [Start, Start + Length), in UTF-16 code units
-// as the line editor counts them.
+// A part of the editor's text: [Start, Start + Length), in bytes of its
+// UTF-8 form, as the tree's editor event counts them.
 struct TRenameSelection {
   int Start = 0;
   int Length = 0;
   friend bool operator==(const TRenameSelection&, const TRenameSelection&) = default;
 };
 
-// A file's name is selected without its extension (the part from the last
-// "."), so that typing keeps the type; a folder's name, a name without "."
-// and a name that only begins with "." (".bashrc") are selected whole.
+// A file's name is selected up to its first ".", so that typing keeps the
+// type ("report.final.docx": "report"); a folder's name, a name without "."
+// and a name that begins with "." (".bashrc") are selected whole.
 [[nodiscard]] TRenameSelection NameWithoutExtensionSelection(std::string_view pName, bool pIsFolder);
 
 // Why the text cannot be a new name, empty when it can: a rename gives the

@@ -15,7 +15,8 @@ TEST(RenameSelectionTest, AFilesNameIsSelectedWithoutItsExtension) {
   };
   const Case cases[] = {
       {"report.txt", false, {0, 6}},
-      {"archive.tar.gz", false, {0, 11}},
+      {"report.final.docx", false, {0, 6}},
+      {"archive.tar.gz", false, {0, 7}},
       {"README", false, {0, 6}},
       // A name that only begins with a dot has no extension.
       {".bashrc", false, {0, 7}},
@@ -23,9 +24,9 @@ TEST(RenameSelectionTest, AFilesNameIsSelectedWithoutItsExtension) {
       {"", false, {0, 0}},
       // Folders: the whole name, dots or not.
       {"photos.2024", true, {0, 11}},
-      // Counted in UTF-16 units as the editor counts: "ä" is one, "😀" two.
-      {"bär.txt", false, {0, 3}},
-      {"😀x.png", false, {0, 3}},
+      // Counted in UTF-8 bytes: "ä" is two, "😀" four.
+      {"bär.txt", false, {0, 4}},
+      {"😀x.png", false, {0, 5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -505,7 +505,7 @@ TEST_F(TreeCommonEventsTest, TheEditorSelectsAFilesNameWithoutItsExtension) {
     int Start, Length;
   };
   const Case cases[] = {
-      {file, "report.final.txt", 0, 12},
+      {file, "report.final.txt", 0, 6},
       {folder, "photos.2024", -1, -1},  // the editor's own choice: all
       {unknown, "notes.md", 0, 5},
       {New<TPlainRow>(), "plain.txt", -1, -1},

@@ -139,8 +139,8 @@ struct TVirtualTreeEvents {
   // A context menu asked for at pPoint (list coordinates); pHandled true when shown.
   std::function<void(TPoint pPoint, bool& pHandled)> OnContextPopup;
   std::function<void(PVirtualNode pNode, int pColumn, bool& pAllowed)> OnEditing;
-  // The editor's initial selection: [start, start + length) of the text; the
-  // default selects everything.
+  // The editor's initial selection: [start, start + length) in bytes of the
+  // UTF-8 text; the default selects everything.
   std::function<void(PVirtualNode pNode, int pColumn, const std::string& pText, int& pSelStart, int& pSelLength)>
       OnCreateEditor;
   std::function<void(PVirtualNode pNode, int pColumn, const std::string& pNewText)> OnNewText;
