@@ -1,6 +1,5 @@
 #include "ui/views/SearchListPresenter.h"
 
-#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -168,11 +167,18 @@ void TQelBaseSearchListPresenter::CheckedChanged(PVirtualNode pNode) {
   IVirtualTree* const view = GetView();
   if (pNode == nullptr || view == nullptr) return;
   // A change that the tree announced through Checking knows the state it
-  // replaced; otherwise the new state alone decides.
-  const bool known = std::exchange(fCheckingNode, nullptr) == pNode;
+  // replaced. Without it a normal checked box adds, a normal unchecked box
+  // takes away and any other state changes nothing. Knowing the old state
+  // keeps a box that leaves the disabled state from taking away a check it
+  // never added.
   const bool now = SearchListCountsAsChecked(pNode->CheckState);
-  const bool before = known ? SearchListCountsAsChecked(fCheckingOldState)
-                            : (!now && pNode->CheckState == TCheckState::csUncheckedNormal);
+  bool before = now;
+  if (std::exchange(fCheckingNode, nullptr) == pNode)
+    before = SearchListCountsAsChecked(fCheckingOldState);
+  else if (pNode->CheckState == TCheckState::csCheckedNormal)
+    before = false;
+  else if (pNode->CheckState == TCheckState::csUncheckedNormal)
+    before = true;
   if (now != before) UpdateSummary(pNode->Data, TMarkState::ms_Checked, now);
   if (view->UpdateCount() == 0) fMarkStateObservable->Notify(TMarkState::ms_Checked, TElementOperation::tvoChanged);
 }

@@ -10,9 +10,11 @@
 // when its node is made and stops counting when the node goes; a node counts
 // as checked while its check box is csCheckedNormal.
 
-#include <cstdint>
+#include <atomic>
+#include <cstddef>
 #include <memory>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/threading/AtomicInterface.h"
 #include "filters/ExpressionInterfaces.h"

@@ -89,7 +89,8 @@ class TSearchListCollection final : public testing::TFakeResultObjectBase, publi
   [[nodiscard]] THierarchicalObjects GetFileCollectionItems() const override { return {}; }
 };
 
-// Records the re-sorts after a search and where they ran, and the starts.
+// Records the re-sorts after a search and where they ran, and the starts;
+// refuses checks when asked to.
 class TSearchListUnderTest final : public TQelBaseSearchListPresenter {
  public:
   using TQelBaseSearchListPresenter::TQelBaseSearchListPresenter;
@@ -98,8 +99,13 @@ class TSearchListUnderTest final : public TQelBaseSearchListPresenter {
   std::atomic<int> Starts{0};
   std::atomic<int> Resorts{0};
   std::atomic<int> ResortsOffMainThread{0};
+  // Refuses every check.
+  bool RefuseChecks = false;
 
  protected:
+  void Checking(PVirtualNode, TCheckState& pNewState, bool& pAllowed) override {
+    if (RefuseChecks && pNewState == TCheckState::csCheckedNormal) pAllowed = false;
+  }
   void ResortAfterSearch() override {
     if (!IsMainThread()) ++ResortsOffMainThread;
     ++Resorts;
@@ -171,6 +177,18 @@ TEST_F(SearchListPresenterTest, NewResultsArriveCheckedOnlyWithAutomaticChecks) 
     EXPECT_EQ(fPresenter->GetCheckedCount(), autoCheck ? 3 : 0);
     EXPECT_TRUE(fTree.ShowMasterCheckbox());
   }
+}
+
+TEST_F(SearchListPresenterTest, ARefusedCheckLeavesANewResultUncheckedAndUncounted) {
+  fPresenter->RefuseChecks = true;
+  ShowNewList();
+  const auto item = fRoot->AddFile("a", 3);
+  Push({item});
+  EXPECT_EQ(NodeOf(item)->CheckState, TCheckState::csUncheckedNormal);
+  EXPECT_EQ(Count(ms_Checked), 0);
+  fTree.SetChecked(NodeOf(item), true);
+  EXPECT_EQ(Count(ms_Checked), 0);
+  EXPECT_EQ(Count(ms_All), 1);
 }
 
 TEST_F(SearchListPresenterTest, ANewListStartsAFreshSummaryThatCountsWhatTheListAlreadyHolds) {
