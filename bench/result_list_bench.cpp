@@ -206,14 +206,46 @@ class TBenchList {
   std::shared_ptr<TTimedResultListPresenter> fPresenter;
 };
 
+// The worst lateness of a 10 ms timer on the GUI thread while it runs: how
+// long the GUI thread was kept from its events.
+class TStallWatch {
+ public:
+  TStallWatch() {
+    fTicker.setTimerType(Qt::PreciseTimer);
+    fTicker.setInterval(10);
+    QObject::connect(&fTicker, &QTimer::timeout, [this] {
+      const auto now = Clock::now();
+      fWorst = std::max(fWorst, Seconds(now - fLastTick) - 0.010);
+      fLastTick = now;
+    });
+    fLastTick = Clock::now();
+    fTicker.start();
+  }
+  // Stops watching; the worst lateness in seconds.
+  double Stop() {
+    if (fTicker.isActive()) {
+      fTicker.stop();
+      fWorst = std::max(fWorst, Seconds(Clock::now() - fLastTick) - 0.010);
+    }
+    return fWorst;
+  }
+
+ private:
+  QTimer fTicker;
+  Clock::time_point fLastTick;
+  double fWorst = 0;
+};
+
 struct TFlushFigures {
   std::size_t Count = 0;
   double MaxWall = 0, MeanWall = 0, MaxCpu = 0, MeanCpu = 0;
   long LargestBatch = 0;
+  double MicrosPerRow = 0;  // all flushes' wall time over all rows they changed
 };
 
 TFlushFigures SumUp(const std::vector<TFlush>& flushes) {
   TFlushFigures figures;
+  long rows = 0;
   figures.Count = flushes.size();
   for (const TFlush& flush : flushes) {
     figures.MaxWall = std::max(figures.MaxWall, flush.Wall);
@@ -221,7 +253,9 @@ TFlushFigures SumUp(const std::vector<TFlush>& flushes) {
     figures.MeanWall += flush.Wall;
     figures.MeanCpu += flush.Cpu;
     figures.LargestBatch = std::max(figures.LargestBatch, std::abs(flush.RowChange));
+    rows += std::abs(flush.RowChange);
   }
+  if (rows > 0) figures.MicrosPerRow = figures.MeanWall * 1e6 / static_cast<double>(rows);
   if (figures.Count > 0) {
     figures.MeanWall /= static_cast<double>(figures.Count);
     figures.MeanCpu /= static_cast<double>(figures.Count);
@@ -260,6 +294,7 @@ void BenchAdditions(const std::vector<PObject>& items, std::size_t count) {
   list.Presenter().Flushes.clear();
 
   std::atomic<long long> pushedAt{0};
+  TStallWatch stalls;
   const double cpuBefore = ProcessCpuSeconds();
   const auto start = Clock::now();
   std::vector<std::thread> pushers;
@@ -276,16 +311,17 @@ void BenchAdditions(const std::vector<PObject>& items, std::size_t count) {
       }
     });
   const bool complete = PumpUntil([&] { return list.Rows() == static_cast<long>(count); }, std::chrono::minutes(5));
+  const double stall = stalls.Stop();
   for (auto& pusher : pushers) pusher.join();
   const double cpu = ProcessCpuSeconds() - cpuBefore;
   const auto& flushes = list.Presenter().Flushes;
   const double allIn = flushes.empty() ? 0 : Seconds(flushes.back().End - start);
   const double pushed = Seconds(Clock::time_point(Clock::duration(pushedAt.load())) - start);
   const TFlushFigures figures = SumUp(flushes);
-  std::printf("%9zu %8.1f %9.1f | %7zu %9.2f %9.2f %9.2f %9.2f %9ld | %9.1f %9.1f%s\n", count, Ms(pushed), Ms(allIn),
-              figures.Count, Ms(figures.MaxWall), Ms(figures.MaxCpu), Ms(figures.MeanWall), Ms(figures.MeanCpu),
-              figures.LargestBatch, Ms(cpu), Ms(cpu) / std::max(Ms(allIn), 1e-9),
-              complete ? "" : "  INCOMPLETE: not every row arrived within 5 minutes");
+  std::printf("%9zu %8.1f %9.1f | %7zu %9.2f %9.2f %9.2f %9.2f %9ld %7.3f | %8.1f | %9.1f %8.2f%s\n", count,
+              Ms(pushed), Ms(allIn), figures.Count, Ms(figures.MaxWall), Ms(figures.MaxCpu), Ms(figures.MeanWall),
+              Ms(figures.MeanCpu), figures.LargestBatch, figures.MicrosPerRow, Ms(stall), Ms(cpu),
+              cpu / std::max(allIn, 1e-9), complete ? "" : "  INCOMPLETE: not every row arrived within 5 minutes");
 }
 
 // --- 2. removal -------------------------------------------------------------------------
@@ -558,21 +594,9 @@ void BenchSearch(IMftSearch& search, const TBenchQuery& query, const std::string
     paintedSeen = true;
     rowsAtPaint = list.Rows();
   };
-  double worstLateness = 0;
-  Clock::time_point lastTick;
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  ticker.setInterval(10);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const auto now = Clock::now();
-    worstLateness = std::max(worstLateness, Seconds(now - lastTick) - 0.010);
-    lastTick = now;
-  });
-
+  TStallWatch stalls;
   const double cpuBefore = ProcessCpuSeconds();
   start = Clock::now();
-  lastTick = start;
-  ticker.start();
   search.StartSearch(QueryRequest(query));
   const bool complete = PumpUntil(
       [&] {
@@ -583,7 +607,7 @@ void BenchSearch(IMftSearch& search, const TBenchQuery& query, const std::string
         return finishedSeen && list.Rows() == static_cast<long>(results->GetCount());
       },
       std::chrono::minutes(5));
-  ticker.stop();
+  const double worstLateness = stalls.Stop();
   const double cpu = ProcessCpuSeconds() - cpuBefore;
   const auto& flushes = list.Presenter().Flushes;
   const double allIn = flushes.empty() ? Seconds(finished - start) : Seconds(flushes.back().End - start);
@@ -649,9 +673,11 @@ int main(int argc, char** argv) {
     std::printf("\n4. bytes per row (resident set after malloc_trim, %zu rows)\n", rows);
     BenchRowBytes(items, itemsBefore, itemsAfter);
 
-    std::printf("\n1. additions from 4 threads in blocks of 256; times in ms from the first push\n");
-    std::printf("%9s %8s %9s | %7s %9s %9s %9s %9s %9s | %9s %9s\n", "rows", "pushed", "all rows", "flushes",
-                "max", "max cpu", "mean", "mean cpu", "max rows", "cpu", "cpu/wall");
+    std::printf("\n1. additions from 4 threads in blocks of 256; times in ms from the first push; flushes: the "
+                "presenter's batched updates (GUI thread; cpu: that thread's); us/row: flush time per row added; "
+                "stall: the worst lateness of a 10 ms timer; cpu: the process's\n");
+    std::printf("%9s %8s %9s | %7s %9s %9s %9s %9s %9s %7s | %8s | %9s %8s\n", "rows", "pushed", "all rows",
+                "flushes", "max", "max cpu", "mean", "mean cpu", "max rows", "us/row", "stall", "cpu", "cpu/wall");
     for (const std::size_t count : {rows / 100, rows / 10, rows}) BenchAdditions(items, count);
 
     std::printf("\n2. removal of scattered rows\n");
