@@ -473,7 +473,10 @@ void BenchSorting(const std::vector<PObject>& items, std::size_t count, bool wit
 
   const TShellColumnId nameId = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
   const TShellColumnId sizeId = TViewTypeHelper::ToMetaData(TViewType::vt_Size);
-  for (const auto& [id, title] : {std::pair{nameId, "name"}, std::pair{sizeId, "size"}}) {
+  for (const auto& sortBy : {std::pair{nameId, "name"}, std::pair{sizeId, "size"}}) {
+    // Plain names: the lambdas below capture them.
+    const TShellColumnId id = sortBy.first;
+    const char* const title = sortBy.second;
     const int column = HeaderColumnOf(list.Presenter(), list.Tree(), id);
     if (column < 0) {
       std::printf("  the list has no %s column: not sorted\n", title);
