@@ -5,14 +5,16 @@
 //   1. additions: N/100, N/10 and N objects pushed into the list from 4
 //      threads in blocks of 256 (as the search adds its hits): per flush of
 //      the presenter's batched update on the GUI thread its wall and CPU
-//      time (max and mean), the number of flushes, and the time from the
-//      first push until every row is in the tree (aim: a 10k batch flushed
-//      in at most 20 ms);
+//      time (max and mean), the number of flushes, the time from the first
+//      push until every row is in the tree, and the worst lateness of a
+//      10 ms timer on the GUI thread meanwhile (aim: a 10k batch flushed in
+//      at most 20 ms);
 //   2. removal: N/100 scattered objects removed from a list of N/2 in one
 //      pass of the list, and the presenter's flush that drops their rows;
 //   3. sorting N/5 and N/2 rows by name and by size through the presenter
 //      (SortBy, then the tree's SortTree with the presenter's CompareNodes),
-//      wall and CPU, whether the rows came out in the list's order, and the
+//      wall and CPU (a sort the presenter delays is waited for, up to 30 s),
+//      whether the rows came out in the list's order, and the
 //      same sort with the list's comparison rule (TListNodeComparer over the
 //      view model) in place of the presenter's; peer: sort(1) over a file of
 //      the same names (-V) and sizes (-n -r), exact command printed (aim:
