@@ -119,22 +119,31 @@ void TSearchResultList::DeleteMatching(const TResultCondition& pCondition,
   {
     const auto lock = LockExclusive();
     auto& items = LockedItems();
+    // The picked items are moved out and their places compacted in one pass
+    // at the end: erasing one by one would cost a move of the tail per item.
+    std::vector<bool> picked(items.size(), false);
     try {
       for (auto index = static_cast<std::ptrdiff_t>(items.size()) - 1; index >= 0; --index) {
         if (progress->IsCancellationRequested()) break;
-        const auto position = items.begin() + index;
-        if (pCondition(*position)) {
-          removed.push_back(std::move(*position));
-          items.erase(position);
+        auto& item = items[static_cast<std::size_t>(index)];
+        if (pCondition(item)) {
+          removed.push_back(std::move(item));
+          picked[static_cast<std::size_t>(index)] = true;
         }
         progress->StepIt(1);
       }
     } catch (...) {
       failure = std::current_exception();
     }
+    if (!removed.empty()) {
+      std::size_t kept = 0;
+      for (std::size_t index = 0; index < items.size(); ++index)
+        if (!picked[index]) items[kept++] = std::move(items[index]);
+      items.resize(kept);
+    }
     PublishCount();
   }
-  for (const auto& item : removed) Notify(item, TElementOperation::tvoRemove);
+  NotifyRange(removed, TElementOperation::tvoRemove);
   if (failure) std::rethrow_exception(failure);
 }
 
