@@ -84,21 +84,42 @@ void TBaseVirtualTree::DeleteNodes(const std::vector<PVirtualNode>& pNodes) {
     if (fEvents.OnFreeNode) fEvents.OnFreeNode(node);
     ForgetNode(node);
   }
-  // Runs of adjacent rows, the last first, so the rows before a run keep
-  // their numbers while it goes; Index is renewed once at the end.
   const std::uint32_t firstRemoved = nodes.front()->Index;
-  std::size_t end = nodes.size();
-  while (end > 0) {
-    std::size_t begin = end - 1;
-    while (begin > 0 && nodes[begin - 1]->Index + 1 == nodes[begin]->Index) --begin;
-    const std::uint32_t first = nodes[begin]->Index;
-    const std::uint32_t last = nodes[end - 1]->Index;
-    RowsAboutToBeRemoved(first, last);
-    fRows.erase(fRows.begin() + first, fRows.begin() + last + 1);
-    RowsRemoved();
-    end = begin;
+  std::size_t runs = 1;
+  for (std::size_t i = 1; i < nodes.size(); ++i)
+    if (nodes[i - 1]->Index + 1 != nodes[i]->Index) ++runs;
+  if (runs > kRemovalRunsPerLayoutChange) {
+    // Many scattered rows: one pass over the rows and one layout change for
+    // the view, instead of a removal (and a move of the tail) per run.
+    LayoutAboutToBeChanged();
+    std::size_t kept = firstRemoved;
+    auto removedNode = nodes.begin();
+    for (std::size_t row = firstRemoved; row < fRows.size(); ++row) {
+      if (removedNode != nodes.end() && fRows[row] == *removedNode) {
+        ++removedNode;
+        continue;
+      }
+      fRows[kept++] = fRows[row];
+    }
+    fRows.resize(kept);
+    Reindex(firstRemoved);
+    LayoutChanged();
+  } else {
+    // Runs of adjacent rows, the last first, so the rows before a run keep
+    // their numbers while it goes; Index is renewed once at the end.
+    std::size_t end = nodes.size();
+    while (end > 0) {
+      std::size_t begin = end - 1;
+      while (begin > 0 && nodes[begin - 1]->Index + 1 == nodes[begin]->Index) --begin;
+      const std::uint32_t first = nodes[begin]->Index;
+      const std::uint32_t last = nodes[end - 1]->Index;
+      RowsAboutToBeRemoved(first, last);
+      fRows.erase(fRows.begin() + first, fRows.begin() + last + 1);
+      RowsRemoved();
+      end = begin;
+    }
+    Reindex(firstRemoved);
   }
-  Reindex(firstRemoved);
   for (const PVirtualNode node : nodes) fPool.Release(node);
   RecomputeMasterIfShown();
   FinishSelectionChanges();

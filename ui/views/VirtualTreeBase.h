@@ -10,6 +10,7 @@
 // changes it made through ApplySelection. Without a view the defaults apply
 // the change to the flags at once.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ template <typename TOverall>
   if (pMaster == TCheckState::csMixedNormal) return pOverall();
   return pMaster;
 }
+
+// DeleteNodes removes up to this many runs of adjacent rows one by one; more
+// are removed in one pass announced as one layout change.
+inline constexpr std::size_t kRemovalRunsPerLayoutChange = 16;
 
 class TBaseVirtualTree : public IVirtualTree {
  public:
@@ -123,7 +128,8 @@ class TBaseVirtualTree : public IVirtualTree {
   // Every row is about to go / has gone.
   virtual void RowsAboutToBeCleared() {}
   virtual void RowsCleared() {}
-  // The order of the rows is about to change / has changed (Index is new).
+  // The order of the rows is about to change / has changed (Index is new);
+  // rows may also have gone: a node no longer at its Index is removed.
   virtual void LayoutAboutToBeChanged() {}
   virtual void LayoutChanged() {}
   // A row's look changed (check box).

@@ -49,11 +49,14 @@ void TVirtualTreeModel::BeginReorder() {
 }
 
 void TVirtualTreeModel::EndReorder() {
+  // A reorder may also have dropped rows; their indexes become invalid.
+  fShownRows = static_cast<int>(fTree.RootNodeCount());
   QModelIndexList moved;
   moved.reserve(fReorderIndexes.size());
   for (qsizetype i = 0; i < fReorderIndexes.size(); ++i) {
     const PVirtualNode node = fReorderNodes[static_cast<std::size_t>(i)];
-    moved.push_back(node != nullptr ? index(static_cast<int>(node->Index), fReorderIndexes[i].column()) : QModelIndex());
+    const bool kept = node != nullptr && fTree.NodeAt(node->Index) == node;
+    moved.push_back(kept ? index(static_cast<int>(node->Index), fReorderIndexes[i].column()) : QModelIndex());
   }
   changePersistentIndexList(fReorderIndexes, moved);
   fReorderIndexes.clear();

@@ -293,6 +293,41 @@ TEST_F(VirtualTreeView, SelectionFollowsTheViewAndChangeIsDelayed) {
   EXPECT_EQ(fTree.selectionModel()->selectedRows().size(), 1);
 }
 
+TEST_F(VirtualTreeView, ManyScatteredRemovalsKeepSelectionCurrentRowAndCount) {
+  // More runs than are removed one by one: the tree drops them in one pass.
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i) names.push_back("n" + std::to_string(i));
+  Add(names);
+  ShowAndPaint();
+  const PVirtualNode keptSelected = fTree.NodeAt(101);
+  const PVirtualNode current = fTree.NodeAt(150);
+  fTree.SetSelected(keptSelected, true);
+  fTree.SetSelected(fTree.NodeAt(100), true);
+  fTree.SetFocusedNode(current);
+  int removals = 0;
+  int layouts = 0;
+  QObject::connect(&fTree.TreeModel(), &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+  QObject::connect(&fTree.TreeModel(), &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
+  std::vector<PVirtualNode> even;
+  for (std::uint32_t row = 0; row < 200; row += 2) even.push_back(fTree.NodeAt(row));
+  fTree.DeleteNodes(even);
+
+  EXPECT_EQ(removals, 0);
+  EXPECT_EQ(layouts, 1);
+  ASSERT_EQ(fTree.RootNodeCount(), 100U);
+  EXPECT_EQ(fTree.TreeModel().rowCount({}), 100);
+  for (std::uint32_t row = 0; row < 100; ++row) {
+    EXPECT_EQ(TreeViewName(fTree.NodeAt(row)), "n" + std::to_string(2 * row + 1));
+    EXPECT_EQ(fTree.NodeAt(row)->Index, row);
+  }
+  EXPECT_EQ(fTree.GetSelectedNodes(), std::vector<PVirtualNode>{keptSelected});
+  const auto selectedRows = fTree.selectionModel()->selectedRows();
+  ASSERT_EQ(selectedRows.size(), 1);
+  EXPECT_EQ(selectedRows.front().row(), static_cast<int>(keptSelected->Index));
+  EXPECT_EQ(fTree.FocusedNode(), nullptr) << "the focused node was removed";
+  fTree.viewport()->repaint();
+}
+
 TEST_F(VirtualTreeView, HitTestsMouseAndContextMenu) {
   Add({"alpha", "beta"});
   fTree.NodeAt(0)->CheckType = TCheckType::ctCheckBox;
