@@ -38,7 +38,12 @@ QString HighlightTextPart(std::string_view pText, std::size_t pFirst, std::size_
   const std::size_t begin = Utf8Advance(pText, 0, pFirst);
   const std::size_t end = Utf8Advance(pText, begin, pCount);
   const std::string_view part = pText.substr(begin, end - begin);
-  return QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+  QString text = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+  // The cells are drawn on one line, where every white space (a line break
+  // in a file name too) shows as a blank: measured the same way.
+  for (QChar& character : text)
+    if (character.isSpace()) character = u' ';
+  return text;
 }
 
 // A rectangle whose corners are quarter arcs of a 4 by 4 ellipse, drawn

@@ -114,6 +114,14 @@ TEST_F(HighlightDrawingTest, CentresTheBoxOnTheCellAndRoundsItsCorners) {
   EXPECT_LT(qAlpha(fImage.pixel(left, top)), 0x64);
 }
 
+TEST_F(HighlightDrawingTest, ALineBreakInANameIsMeasuredAsTheBlankItShowsAs) {
+  // The cell draws "weird\nreport" on one line as "weird report".
+  Draw("weird\nreport", {{6, 6}});
+  const auto runs = RunsAlongTheMiddle();
+  ASSERT_FALSE(runs.empty());
+  EXPECT_NEAR(runs.front().First, fCell.left() - 1 + TextWidth("weird "), 1);
+}
+
 TEST_F(HighlightDrawingTest, DrawsTheProvidersRangesOfTheCellAndLeavesThePainterAsItWas) {
   auto item = New<testing::TFakeFilterItem>("/data/MyDocument.txt");
   const TShellColumnId name = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
