@@ -9,6 +9,7 @@
 #include "core/containers/ObserverInterfaces.h"
 #include "core/paths/Path.h"
 #include "core/paths/URL.h"
+#include "model/results/ScanRoot.h"
 #include "model/results/ViewTypeSetter.h"
 
 namespace qel {
@@ -258,7 +259,12 @@ THierarchicalObject::TLazyFields& THierarchicalObject::LazyFields() const {
 }
 
 std::shared_ptr<IMetaDataSupplier> THierarchicalObject::GetMetaDataSupplier() const {
-  return Supports<IMetaDataSupplier>(GetRoot());
+  const auto root = GetRoot();
+  if (auto own = Supports<IMetaDataSupplier>(root)) return own;
+  // A scan root is no supplier itself: it holds the one of its kind's storage
+  // service, which answers the columns its items do not keep.
+  if (const auto scanRoot = std::dynamic_pointer_cast<TBaseRoot>(root)) return scanRoot->GetMetaDataSupplier();
+  return nullptr;
 }
 
 void THierarchicalObject::NotifyChanged(const TShellColumnId& /*column*/) const {

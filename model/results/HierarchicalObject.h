@@ -165,7 +165,8 @@ class THierarchicalObject : public TBaseVariantMetaDataProvider,
 
   // The item's cache of column values, made on first use.
   [[nodiscard]] std::shared_ptr<IMetaDataCache> GetMetaDataCache() const;
-  // The root as metadata supplier; empty without one.
+  // The root when it answers columns itself, else a scan root's supplier;
+  // empty without either.
   [[nodiscard]] virtual std::shared_ptr<IMetaDataSupplier> GetMetaDataSupplier() const;
 
  protected:

@@ -15,6 +15,7 @@
 #include "core/Exceptions.h"
 #include "core/containers/ObserverInterfaces.h"
 #include "model/results/MetaDataSupplierBase.h"
+#include "model/results/ScanRootTesting.h"
 #include "model/ResultObjectsTesting.h"
 
 namespace qel {
@@ -219,6 +220,32 @@ TEST_F(HierarchicalObjectTest, ARootThatFinishedItsFirstScanLetsItsItemsAnnounce
   fresh->Scan();
   item->SetValue(ResultObjectColumn(TViewType::vt_Name), TShellPropertyValue::FromString("b"));
   EXPECT_EQ(fresh->changed, std::vector<std::string>{"b"});
+}
+
+// A scan root is no supplier itself; its items reach the supplier it holds,
+// so that derived columns such as the displayed paths are answered.
+TEST(HierarchicalObjectOfScanRoot, AnItemAnswersDerivedColumnsThroughItsScanRootsSupplier) {
+  const auto scanRoot = testing::MakeTestScanRoot("/data");
+  const auto supplier = New<TBaseMetaDataSupplier>();
+  scanRoot->UseMetaDataSupplier(supplier);
+  scanRoot->Scan();
+  const auto file = THierarchicalObject::Create(New<TResultObjectTestEntry>(), scanRoot);
+  const auto folderEntry = New<TResultObjectTestEntry>();
+  folderEntry->name = "reports";
+  folderEntry->attributes = 0x10;
+  const auto folder = THierarchicalObject::Create(folderEntry, scanRoot);
+
+  EXPECT_EQ(file->GetMetaDataSupplier(), supplier);
+  EXPECT_EQ(file->GetFormattedString(ResultObjectColumn(TViewType::vt_DisplayPath)), "/data/docs/report.txt");
+  EXPECT_EQ(file->GetFormattedString(ResultObjectColumn(TViewType::vt_DisplayPathWithoutName)), "/data/docs/");
+  EXPECT_EQ(folder->GetFormattedString(ResultObjectColumn(TViewType::vt_DisplayPathWithoutName)), "/data/docs/");
+
+  const auto bareRoot = testing::MakeTestScanRoot("/data");
+  const auto bareItem = THierarchicalObject::Create(New<TResultObjectTestEntry>(), bareRoot);
+  EXPECT_EQ(bareItem->GetMetaDataSupplier(), nullptr) << "a root without supplier gives its items none";
+  for (const auto& item : {file, folder, bareItem}) item->Dispose();
+  scanRoot->Dispose();
+  bareRoot->Dispose();
 }
 
 TEST_F(HierarchicalObjectTest, AnItemDoesNotKeepItsRootAlive) {
