@@ -32,6 +32,7 @@
 #include "model/ViewTypeListColumns.h"
 #include "model/results/ItemCellText.h"
 #include "product/DiskSpaceGlobalOptions.h"
+#include "ui/kit/PaletteColors.h"
 #include "ui/views/ColumnSetBinding.h"
 #include "ui/views/NodeMapper.h"
 #include "core/containers/UpdateQueue.h"
@@ -754,6 +755,11 @@ TListPaintOptions TQelBaseListPresenter<T>::GetPaintOptions() const {
     paint.DarkMode = options->IsDarkMode();
     paint.GroupBackgroundColor = options->GetGroupBackgroundColor();
   }
+  // Odd rows are raised from the grey of a scroll bar's track. The palette's
+  // button colour (what the system colour of scroll bars maps to) is nearly
+  // white already, so that raising it would leave every row alike; the
+  // palette's light grey between button and shadow stands in for it.
+  if (qGuiApp != nullptr) paint.ScrollBarColor = ToTColor(QGuiApplication::palette().color(QPalette::Midlight));
   return paint;
 }
 
@@ -784,8 +790,10 @@ void TQelBaseListPresenter<T>::AfterPaint(QPainter& pCanvas) {
   if (!fEnableRowColors || fView == nullptr || pCanvas.device() == nullptr) return;
   const TListPaintOptions options = GetPaintOptions();
   const QPaintDevice& device = *pCanvas.device();
-  PaintRowSlots(pCanvas, AfterPaintRowSlots(RowSlotsInputFor(*fView, device.width(), device.height(),
-                                                             options.BaseColor, options.DarkMode)));
+  TRowSlotsInput input =
+      RowSlotsInputFor(*fView, device.width(), device.height(), options.BaseColor, options.DarkMode);
+  input.ScrollBarColor = options.ScrollBarColor;
+  PaintRowSlots(pCanvas, AfterPaintRowSlots(input));
 }
 
 template <class T>
