@@ -3,8 +3,10 @@
 // copies their names for every one of the n log n comparisons. The keys here
 // read each item once before the sort: the value the sort column compares
 // by and the name that breaks ties. Comparing two keys reads no item, makes
-// no cast and allocates nothing (texts in ASCII), and gives the order of
+// no cast and allocates nothing, and gives the order of
 // TViewModelProviderBase::CompareItems for the same column and direction.
+// Texts get natural-order keys (LogicalSortKey), which compare as bytes; a
+// pair in which a text has no key (outside ASCII) compares the texts.
 //
 // Only columns whose rule is a plain value, a file time or a natural text
 // order have keys; the rest (percentages, filtered sizes, the owner, shell
@@ -43,19 +45,30 @@ class TViewModelSortKeys {
     bool Folder = false;
     // Only two result objects compare by the column; anything else by name.
     bool ResultObject = false;
+    // The first 16 bytes of the compared text's key (the name's for the name
+    // rule), zero-padded: most pairs differ there, so their texts are not read.
+    std::uint64_t PrefixHigh = 0;
+    std::uint64_t PrefixLow = 0;
+    // The name and the column's text have natural-order keys.
+    bool NameKeyed = false;
+    bool TextKeyed = false;
   };
 
   TViewModelSortKeys(TRule pRule, std::int8_t pDirection, std::size_t pCount);
 
  private:
   [[nodiscard]] int CompareByColumn(std::size_t pFirst, std::size_t pSecond) const;
+  [[nodiscard]] int CompareNames(std::size_t pFirst, std::size_t pSecond) const;
 
   const TRule fRule;
   const std::int8_t fDirection;
   std::vector<TKey> fKeys;
+  // The names and their keys (empty where the flag says there is none).
   std::vector<std::string> fNames;
-  // The column's texts (Text rule only).
+  std::vector<std::string> fNameKeys;
+  // The column's texts and their keys (Text rule only).
   std::vector<std::string> fTexts;
+  std::vector<std::string> fTextKeys;
 };
 
 }  // namespace qel

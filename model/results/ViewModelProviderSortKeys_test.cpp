@@ -49,6 +49,12 @@ std::vector<TSortKeysItem> SortKeysItems() {
       {"beta 7", htFile, 2, 0xFFFFFFFFFFFFFFFF, "7"}, {"zeta.pdf", htFile, -1, 3, "pdf"},
       {"file2.txt", htFile, 100, 7, "txt"},          {"", htFile, 0, 0, ""},
       {"\xC3\x9C" "bersicht 3", htFile, 50, 9, "doc"}, {"Ubersicht 20", htFile, 50, 9, "doc"},
+      // Alike over the first 16 bytes of their keys, and numbers of 0 there.
+      {"Backup of the yearly report 9.txt", htFile, 1, 2, "Backup of the yearly report 9"},
+      {"Backup of the yearly report 10.txt", htFile, 1, 2, "Backup of the yearly report 10"},
+      {"backup of the yearly report 10.TXT", htFile, 1, 2, "backup of the yearly report 10"},
+      {"abcdefghijklmn0", htFile, 4, 4, "abcdefghijklmn0"}, {"abcdefghijklmn", htFile, 4, 4, "abcdefghijklmn"},
+      {"abcdefghijklmn00x", htFile, 4, 4, "abcdefghijklmn00x"},
   };
   std::vector<TSortKeysItem> items;
   for (const auto& row : kRows) {

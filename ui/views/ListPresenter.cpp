@@ -705,13 +705,10 @@ void TQelBaseListPresenter<T>::PrepareSortKeys() {
   if (!viewModel) return;
   // Each row's key is read once; the rows keep their indexes while the tree
   // sorts, so a comparison finds its keys by index.
-  fSortKeyNodes.clear();
-  fSortKeyNodes.reserve(fView->RootNodeCount());
   std::vector<TItem> items;
   items.reserve(fView->RootNodeCount());
   for (PVirtualNode node = fView->GetFirst(); node != nullptr; node = fView->GetNext(node)) {
-    if (node->Index != fSortKeyNodes.size()) return;
-    fSortKeyNodes.push_back(node);
+    if (node->Index != items.size()) return;
     items.push_back(node->Data);
   }
   fSortKeys = viewModel->MakeSortKeys(items, current);
@@ -721,7 +718,6 @@ template <class T>
 void TQelBaseListPresenter<T>::ClearSortKeys() {
   fNodeComparer.reset();
   fSortKeys.reset();
-  fSortKeyNodes.clear();
 }
 
 template <class T>
@@ -736,8 +732,9 @@ int TQelBaseListPresenter<T>::CompareNodes(PVirtualNode pNode1, PVirtualNode pNo
     return result;
   }
   if (!fNodeComparer) PrepareSortKeys();
-  if (fSortKeys && pNode1->Index < fSortKeyNodes.size() && pNode2->Index < fSortKeyNodes.size() &&
-      fSortKeyNodes[pNode1->Index] == pNode1 && fSortKeyNodes[pNode2->Index] == pNode2)
+  // The rows cannot change while the tree sorts them (all on this thread),
+  // so a row's index during the sort is the index its key was made for.
+  if (fSortKeys && pNode1->Index < fSortKeys->Size() && pNode2->Index < fSortKeys->Size())
     return fSortKeys->Compare(pNode1->Index, pNode2->Index);
   return fNodeComparer->Compare(pNode1, pNode2, pColumn);
 }

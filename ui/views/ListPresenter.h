@@ -335,7 +335,6 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   bool fSorting = false;
   std::unique_ptr<TListNodeComparer> fNodeComparer;
   std::unique_ptr<TViewModelSortKeys> fSortKeys;
-  std::vector<PVirtualNode> fSortKeyNodes;
 
   std::unique_ptr<TVTCommonEvents<IMetaDataFormatter>> fListEvents;
   TListItemWalk fItemWalk;

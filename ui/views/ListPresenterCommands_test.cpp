@@ -5,7 +5,9 @@
 #include <QtCore/qnamespace.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -364,6 +366,51 @@ TEST_F(ListPresenterCommands, ExportsAndViewStates) {
   const TRecursionLevel level = fPresenter->GetRecursionLevel(true, nullptr);
   ASSERT_NE(level.QueryablePresenter, nullptr);
   EXPECT_TRUE(level.QueryablePresenter->GetStateInView(item, TViewState::vsSelected));
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(ListPresenterSortSpeed, AHundredThousandRowsSortByNameInTheViewModelsOrder) {
+  testing::TScopedSizeArrayOptions options;
+  constexpr int kRows = 100'000;
+  static constexpr const char* kStems[] = {"IMG_", "report v", "Invoice-", "track ", "notes", "Backup ", "DSC"};
+  const auto list = TObservableConcurrentList<PCommandsObject>::CreateList();
+  std::vector<PCommandsObject> objects;
+  objects.reserve(kRows);
+  std::uint64_t seed = 20240612;
+  for (int i = 0; i < kRows; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    std::string name = kStems[(seed >> 33) % 7] + std::to_string((seed >> 40) % 100'000) + ".jpg";
+    if ((seed >> 20) % 3 == 0) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    auto object = New<testing::TFakeBareResultObject>(htFile, "/s/" + name, std::weak_ptr<IHierarchicalRoot>());
+    object->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Name), name);
+    objects.push_back(std::move(object));
+  }
+  list->AddRange(objects);
+  testing::TFakeVirtualTree tree;
+  const auto viewModel = New<TResultListViewModelProvider<IHierarchicalObject>>(list, "Results");
+  const auto presenter =
+      New<TQelResultListPresenter<IHierarchicalObject>>(&tree, nullptr, viewModel, presenter_ids::Results);
+  presenter->SetResultList(list);
+  presenter->SetNoSortDelay(true);
+  tree.Header().SetSort(-1, TSortDirection::sdAscending);
+
+  const auto started = std::chrono::steady_clock::now();
+  presenter->SortBy(TViewTypeHelper::ToMetaData(TViewType::vt_Name));
+  const auto took = std::chrono::steady_clock::now() - started;
+  std::printf("  %d rows sorted by name in %.3f s\n", kRows, std::chrono::duration<double>(took).count());
+  // This build carries the sanitizers and no optimisation: a generous bound.
+  EXPECT_LT(took, 30s);
+
+  // The order is the view model's, pair by pair along the list.
+  ASSERT_EQ(tree.RootNodeCount(), static_cast<std::uint32_t>(kRows));
+  for (PVirtualNode node = tree.GetFirst(); tree.GetNext(node) != nullptr; node = tree.GetNext(node))
+    ASSERT_LE(viewModel->CompareItems(node->Data, tree.GetNext(node)->Data, nullptr), 0) << node->Index;
+  presenter->Dispose();
 }
 
 }  // namespace
