@@ -692,7 +692,10 @@ std::vector<typename TQelBaseListPresenter<T>::TItem> TQelBaseListPresenter<T>::
 
 template <class T>
 void TQelBaseListPresenter<T>::PrepareSortKeys() {
-  const auto viewModel = fViewModelProvider ? fViewModelProvider : GetSortingViewModel();
+  // Held for the whole sort: a derived presenter may make a fresh view model
+  // for every request.
+  fSortViewModel = fViewModelProvider ? fViewModelProvider : GetSortingViewModel();
+  const auto& viewModel = fSortViewModel;
   const int sortColumn = fView->Header().SortColumn();
   const auto current = Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject());
   fNodeComparer = std::make_unique<TListNodeComparer>(
@@ -718,6 +721,7 @@ template <class T>
 void TQelBaseListPresenter<T>::ClearSortKeys() {
   fNodeComparer.reset();
   fSortKeys.reset();
+  fSortViewModel.reset();
 }
 
 template <class T>

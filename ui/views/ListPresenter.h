@@ -333,6 +333,7 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   bool fNoSortDelay = false;
   // The running sort: its comparer and the keys of the rows by row index.
   bool fSorting = false;
+  std::shared_ptr<IViewModelProvider<T>> fSortViewModel;
   std::unique_ptr<TListNodeComparer> fNodeComparer;
   std::unique_ptr<TViewModelSortKeys> fSortKeys;
 

@@ -333,6 +333,37 @@ TEST_F(ListPresenterCommands, ASlowColumnIsPreparedInTheBackgroundBeforeTheListS
       [&] { return Rows() == std::vector<std::string>{"b.txt", "c.txt", "a.txt"}; }, 5s));
 }
 
+// Makes a fresh view model for every request, as a list whose view model
+// follows a changing summary does.
+class TFreshViewModelList final : public TQelResultListPresenter<IHierarchicalObject> {
+ public:
+  using TQelResultListPresenter::TQelResultListPresenter;
+  std::shared_ptr<IViewModelProvider<IHierarchicalObject>> GetSortingViewModel() override {
+    auto viewModel = New<TResultListViewModelProvider<IHierarchicalObject>>(GetResultList(), "Fresh");
+    const int sortColumn = GetView()->Header().SortColumn();
+    viewModel->SetSortColumn(GetColumnId(sortColumn), SortDirectionFactor(GetView()->Header().SortDirection()));
+    return viewModel;
+  }
+};
+
+TEST_F(ListPresenterCommands, AViewModelMadeForTheSortLivesAsLongAsTheSort) {
+  // Attributes have no sort keys: every comparison asks the view model.
+  const TShellColumnId attributes = TViewTypeHelper::ToMetaData(TViewType::vt_Attributes);
+  Add(htFile, "a.txt")->SetText(attributes, "RS");
+  Add(htFile, "b.txt")->SetText(attributes, "A");
+  Add(htFile, "c.txt")->SetText(attributes, "H");
+  testing::TFakeVirtualTree tree;
+  const auto presenter = New<TFreshViewModelList>(&tree, nullptr, nullptr, presenter_ids::Results);
+  presenter->SetResultList(fList);
+  presenter->SetNoSortDelay(true);
+  presenter->SortBy(attributes);
+  std::vector<std::string> rows;
+  for (PVirtualNode node = tree.GetFirst(); node != nullptr; node = tree.GetNext(node))
+    rows.push_back(Supports<IHierarchicalObject>(node->Data)->GetFullPath());
+  EXPECT_EQ(rows, (std::vector<std::string>{"/c/b.txt", "/c/c.txt", "/c/a.txt"}));
+  presenter->Dispose();
+}
+
 TEST_F(ListPresenterCommands, AnotherResultListCancelsThePendingSort) {
   Add(htFile, "b.txt", 1);
   Add(htFile, "a.txt", 3);
