@@ -691,21 +691,25 @@ std::vector<typename TQelBaseListPresenter<T>::TItem> TQelBaseListPresenter<T>::
 }
 
 template <class T>
-void TQelBaseListPresenter<T>::PrepareSortKeys() {
-  // Held for the whole sort: a derived presenter may make a fresh view model
-  // for every request.
+void TQelBaseListPresenter<T>::PrepareNodeComparer() {
+  // Held as long as the comparer: a derived presenter may make a fresh view
+  // model for every request.
   fSortViewModel = fViewModelProvider ? fViewModelProvider : GetSortingViewModel();
-  const auto& viewModel = fSortViewModel;
   const int sortColumn = fView->Header().SortColumn();
-  const auto current = Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject());
   fNodeComparer = std::make_unique<TListNodeComparer>(
-      viewModel.get(), current, sortColumn >= 0 ? GetColumnId(sortColumn) : TShellColumns::Invalid(),
-      fView->Header().SortDirection(), [this](PVirtualNode pNode, int pColumn) {
+      fSortViewModel.get(), Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject()),
+      sortColumn >= 0 ? GetColumnId(sortColumn) : TShellColumns::Invalid(), fView->Header().SortDirection(),
+      [this](PVirtualNode pNode, int pColumn) {
         std::string text;
         GetNodeText(pNode, pColumn, ItemSizeFormat(), text);
         return text;
       });
-  if (!viewModel) return;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::PrepareSortKeys() {
+  PrepareNodeComparer();
+  if (!fSortViewModel) return;
   // Each row's key is read once; the rows keep their indexes while the tree
   // sorts, so a comparison finds its keys by index.
   std::vector<TItem> items;
@@ -714,7 +718,8 @@ void TQelBaseListPresenter<T>::PrepareSortKeys() {
     if (node->Index != items.size()) return;
     items.push_back(node->Data);
   }
-  fSortKeys = viewModel->MakeSortKeys(items, current);
+  fSortKeys =
+      fSortViewModel->MakeSortKeys(items, Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject()));
 }
 
 template <class T>
@@ -728,10 +733,10 @@ template <class T>
 int TQelBaseListPresenter<T>::CompareNodes(PVirtualNode pNode1, PVirtualNode pNode2, int pColumn) {
   if (pColumn < 0 || fView == nullptr || pNode1 == nullptr || pNode2 == nullptr) return 0;
   if (!fSorting) {
-    // A comparison outside a sort of the tree: one comparer for it alone.
-    PrepareSortKeys();
-    const int result = fSortKeys ? fSortKeys->Compare(pNode1->Index, pNode2->Index)
-                                 : fNodeComparer->Compare(pNode1, pNode2, pColumn);
+    // A comparison outside a sort of the tree: a comparer for it alone, no
+    // keys (they would read every row).
+    PrepareNodeComparer();
+    const int result = fNodeComparer->Compare(pNode1, pNode2, pColumn);
     ClearSortKeys();
     return result;
   }

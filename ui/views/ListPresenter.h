@@ -308,7 +308,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   void RemoveTreeEvents();
   void AttachListEvents();
   void MakeSortWork();
-  // The keys of the running sort, made at its first comparison.
+  // The comparer of the header's sort column and direction.
+  void PrepareNodeComparer();
+  // The comparer and the keys of the running sort, made at its first
+  // comparison.
   void PrepareSortKeys();
   void ClearSortKeys();
   // The items of the list in row order.
