@@ -41,14 +41,14 @@
 #include <vector>
 
 #include "columns/PropertyValueProviders.h"
-#include "core/containers/Observable.h"
 #include "columns/ShellColumnId.h"
+#include "core/containers/Observable.h"
 #include "core/containers/UpdateQueueInterface.h"
 #include "core/threading/AtomicInterface.h"
 #include "core/threading/DelayedProcedure.h"
 #include "model/ColumnSetInterfaces.h"
-#include "model/ModelViewMapper.h"
 #include "model/CommandMenu.h"
+#include "model/ModelViewMapper.h"
 #include "model/RecursionLevel.h"
 #include "model/ResultObservables.h"
 #include "model/ShellCommand.h"
@@ -186,7 +186,9 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // The column id of a header column, from the column set; invalid when
   // there is none.
   [[nodiscard]] virtual TShellColumnId GetColumnId(int pColumn);
-  // Whether a menu was shown.
+  // The tree asks for a context menu at the point (list coordinates): the
+  // selection's menu; whether the request was handled (only a list with a
+  // command target handles it).
   virtual bool ShowContextMenu(TPoint pPoint);
   virtual void PaintText(TVTPaintCell& pCell);
   virtual void BeforeCellPaint(TVTPaintCell& pCell);

@@ -226,6 +226,19 @@ TEST_F(ListPresenterCommands, WhichCommandsRunOnTheSelection) {
   EXPECT_EQ(fPresenter->AsCommandInvokable()->GetSelCount(), 1);
 }
 
+TEST_F(ListPresenterCommands, TheCommandTargetOfADisposedListRunsNothing) {
+  Add(htFile, "a.txt");
+  Show();
+  Select({0});
+  const auto target = fPresenter->AsCommandInvokable();
+  fPresenter->Dispose();
+  EXPECT_FALSE(target->InvokeCommandOnSelected(saCopy));
+  EXPECT_EQ(target->GetSelCount(), 0);
+  EXPECT_EQ(target->ShowContextMenu({1, 1}), "");
+  EXPECT_TRUE(TListCommandsRootOperations::Runs().empty());
+  EXPECT_FALSE(fTree.Events().OnKeyDown) << "the tree's handlers are gone";
+}
+
 TEST_F(ListPresenterCommands, TheEndOfAnOperationRefreshesAfterACopyAndReportsFailedItems) {
   const auto shown = fRoot->AddItem(htFolder, "/c");
   const auto a = Add(htFile, "a.txt");

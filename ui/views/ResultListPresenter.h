@@ -32,24 +32,29 @@ inline constexpr const char* kResultListWithoutList =
     "Elements should newer be added to a ResultListPresenter that has no ResultList assigned.";
 
 // The commands of a list presenter as a command receiver: a separate object,
-// because the presenter's own ShowContextMenu answers whether a menu was shown.
+// because the presenter's own ShowContextMenu answers whether the tree's
+// request was handled. Main thread; once the presenter is gone (Detach) it
+// runs nothing.
 template <class T>
 class TListCommandTarget final : public TInterfacedObject, public virtual IUICommandInvokable {
  public:
-  explicit TListCommandTarget(TQelBaseListPresenter<T>& pPresenter) : fPresenter(pPresenter) {}
+  explicit TListCommandTarget(TQelBaseListPresenter<T>& pPresenter) : fPresenter(&pPresenter) {}
+
+  void Detach() noexcept { fPresenter = nullptr; }
 
   bool InvokeCommandOnSelected(const TShellCommand& pCommand) override {
-    return fPresenter.InvokeCommandOnSelected(pCommand);
+    return fPresenter != nullptr && fPresenter->InvokeCommandOnSelected(pCommand);
   }
-  [[nodiscard]] int GetSelCount() override { return fPresenter.GetSelectedCount(); }
+  [[nodiscard]] int GetSelCount() override { return fPresenter != nullptr ? fPresenter->GetSelectedCount() : 0; }
   // The verb chosen; empty when none was.
   std::string ShowContextMenu(TPoint pScreenPoint) override {
-    const TShellCommand chosen = fPresenter.ShowSelectionContextMenu(pScreenPoint);
+    if (fPresenter == nullptr) return {};
+    const TShellCommand chosen = fPresenter->ShowSelectionContextMenu(pScreenPoint);
     return chosen.Action() == TShellAction::saUnknown ? std::string() : chosen.ToCommand();
   }
 
  private:
-  TQelBaseListPresenter<T>& fPresenter;
+  TQelBaseListPresenter<T>* fPresenter;
 };
 
 template <class T>
@@ -60,7 +65,12 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   using typename TQelBaseListPresenter<T>::TItem;
   using TQelBaseListPresenter<T>::TQelBaseListPresenter;
 
-  // Detaches the list first, so that it no longer notifies a disposed presenter.
+  ~TQelResultListPresenter() override { fCommandTarget->Detach(); }
+  TQelResultListPresenter(const TQelResultListPresenter&) = delete;
+  TQelResultListPresenter& operator=(const TQelResultListPresenter&) = delete;
+
+  // Detaches the list first, so that it no longer notifies a disposed
+  // presenter; the command target runs nothing afterwards.
   void Dispose() override;
 
   // A different list: a fresh update queue, the old list left and the new one
