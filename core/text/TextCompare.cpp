@@ -408,6 +408,36 @@ int CompareTextLogical(std::string_view a, std::string_view b) {
   return collation.Compare(a, b);
 }
 
+// The key follows the fast path's walk: ignored characters leave nothing, any
+// other character its place; a digit run becomes the place of '0' (no other
+// character shares the digits' places, so a run compares with a character
+// as its first digit does), then the length of the number without leading
+// zeros and its digits (a longer number is larger). Tokens of the two kinds
+// start with different bytes, so two keys stay aligned token by token, and a
+// key that ends first sorts first, as a text that ends first does.
+bool LogicalSortKey(std::string_view text, std::string& pKey) {
+  const auto* ranks = TLogicalCollation::Instance().AsciiRanks();
+  if (ranks == nullptr || !IsAscii(text)) return false;
+  pKey.clear();
+  pKey.reserve(text.size() + 2);
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (IsLogicalDigit(c)) {
+      const std::size_t start = i;
+      while (i < text.size() && IsLogicalDigit(text[i])) ++i;
+      if (i - start > kLogicalFastPathMaxDigits) return false;
+      const std::string_view number = WithoutLeadingZeros(text.substr(start, i - start));
+      pKey += static_cast<char>((*ranks)['0']);
+      pKey += static_cast<char>(number.size());
+      pKey += number;
+      continue;
+    }
+    if (const std::uint8_t rank = (*ranks)[static_cast<unsigned char>(c)]; rank != 0) pKey += static_cast<char>(rank);
+    ++i;
+  }
+  return true;
+}
+
 namespace text_detail {
 int CompareTextLogicalCollated(std::string_view a, std::string_view b) {
   return TLogicalCollation::Instance().Compare(a, b);

@@ -88,6 +88,11 @@ namespace qel {
 // ignoring case, by ICU's root collation with numeric ordering; ASCII texts
 // take a fast path that gives the collator's answer.
 [[nodiscard]] int CompareTextLogical(std::string_view a, std::string_view b);
+// A key of the text whose byte order (std::string comparison) is the order
+// of CompareTextLogical among all texts that have one: so sorting many texts
+// compares bytes instead of running the natural order each time. Only texts
+// that take the ASCII fast path have a key; false leaves pKey undefined.
+[[nodiscard]] bool LogicalSortKey(std::string_view text, std::string& pKey);
 
 namespace text_detail {
 // The collator's own answer, without the ASCII fast path (for tests that

@@ -218,5 +218,34 @@ TEST(CompareTextLogical, AsciiFastPathAgreesWithTheCollator) {
   EXPECT_EQ(disagreements, 0);
 }
 
+TEST(CompareTextLogical, SortKeysOrderAsTheComparisonDoes) {
+  std::vector<std::string> texts = {"", "a", "A", "0", "00", "007", "7", "a\x01" "b", "ab", "x1\x01" "2", "x12",
+                                    "file9.txt", "file10.txt", "File10.TXT", "file010", "file 10", "a-b", "a b",
+                                    "~", "[", "Z9", "z10", "9a", "a9", "0x", std::string(200, '9'),
+                                    std::string(199, '9') + "8", std::string(1, '\0') + "a"};
+  for (int c = 0; c < 128; ++c) texts.emplace_back(1, static_cast<char>(c));
+  std::mt19937 random(20261217);
+  const std::string alphabet = "0001239aAbBzZ _-.,~!([{}])#@$%&'+=;^`|\\/\"\t\x01\x7F";
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    const int length = static_cast<int>(random() % 8);
+    for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    texts.push_back(text);
+  }
+  std::vector<std::string> keys(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_TRUE(LogicalSortKey(texts[i], keys[i])) << texts[i];
+  int disagreements = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = 0; j < texts.size(); ++j)
+      if (Sign(keys[i].compare(keys[j])) != Sign(CompareTextLogical(texts[i], texts[j])) && ++disagreements <= 5)
+        ADD_FAILURE() << "\"" << texts[i] << "\" vs \"" << texts[j] << "\"";
+  EXPECT_EQ(disagreements, 0);
+
+  // Texts the fast path leaves to the collator have no key.
+  std::string key;
+  EXPECT_FALSE(LogicalSortKey("\xC3\x9C" "bersicht", key));
+  EXPECT_FALSE(LogicalSortKey("v" + std::string(201, '1'), key));
+}
+
 }  // namespace
 }  // namespace qel

@@ -107,6 +107,15 @@ int TViewModelProviderBase::CompareItems(const TViewModelItem& pItem1, const TVi
   return CompareTextLogical(ViewModelName(pItem1), ViewModelName(pItem2)) * GetSortDirection();
 }
 
+std::unique_ptr<TViewModelSortKeys> TViewModelProviderBase::MakeSortKeys(
+    std::span<const TViewModelItem> pItems, const std::shared_ptr<IHierarchicalObject>&) const {
+  if (!GetSortColumn().IsValid()) return nullptr;
+  const auto* options = dynamic_cast<const TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
+  if (options == nullptr) return nullptr;
+  return TViewModelSortKeys::Make(GetSortColumn(), GetSortDirection(), options->GetFilteredViewType().IsValid(),
+                                  pItems);
+}
+
 std::int64_t TViewModelProviderBase::GetItemCount(const TViewModelItem& pObject,
                                                   const TRecursionLevel& pRecursionLevel, bool& pFromObject) const {
   if (!pObject) return 1;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "model/ImageProvider.h"
 #include "model/RecursionLevel.h"
 #include "model/ResultObjects.h"
+#include "model/results/ViewModelProviderSortKeys.h"
 #include "options/common/SizeFormat.h"
 
 namespace qel {
@@ -60,6 +62,14 @@ class IViewModelProviderBase : public virtual IHasTitle {
   // Negative, 0 or positive as pItem1 comes before, with or after pItem2.
   [[nodiscard]] virtual int CompareItems(const TViewModelItem& pItem1, const TViewModelItem& pItem2,
                                          const std::shared_ptr<IHierarchicalObject>& pCurrent) const = 0;
+  // Keys that order the items as CompareItems does by the current sort
+  // column and direction, each item read once; nothing when the items must
+  // be compared through CompareItems. A view model whose CompareItems orders
+  // otherwise than its base's answers nothing (or keys of its own).
+  [[nodiscard]] virtual std::unique_ptr<TViewModelSortKeys> MakeSortKeys(
+      std::span<const TViewModelItem> /*pItems*/, const std::shared_ptr<IHierarchicalObject>& /*pCurrent*/) const {
+    return nullptr;
+  }
   // The number of items the level includes; pFromObject says whether the
   // item's own counts gave it.
   [[nodiscard]] virtual std::int64_t GetItemCount(const TViewModelItem& pObject,
@@ -113,6 +123,9 @@ class TViewModelProviderBase : public TInterfacedObject, public virtual IViewMod
   // order times the sort direction. Anything else by natural name order.
   [[nodiscard]] int CompareItems(const TViewModelItem& pItem1, const TViewModelItem& pItem2,
                                  const std::shared_ptr<IHierarchicalObject>& pCurrent) const override;
+  // Keys for the columns with a plain-value, file-time or natural-text rule.
+  [[nodiscard]] std::unique_ptr<TViewModelSortKeys> MakeSortKeys(
+      std::span<const TViewModelItem> pItems, const std::shared_ptr<IHierarchicalObject>& pCurrent) const override;
   // The item's folders, plus its files when the level includes files; 1
   // without an item.
   [[nodiscard]] std::int64_t GetItemCount(const TViewModelItem& pObject, const TRecursionLevel& pRecursionLevel,

@@ -100,7 +100,8 @@ void PaintListText(const IVirtualTree& pTree, TVTPaintCell& pCell, const TListPa
 TListCellBackground ListCellBackground(const std::int64_t pRowIndex, const bool pGroupRow,
                                        const bool pShowHorzGridLines, const TListPaintOptions& pOptions) {
   TListCellBackground background;
-  if (pOptions.EnableRowColors) background.RowFill = GetRowColor(pRowIndex, pOptions.BaseColor, pOptions.DarkMode);
+  if (pOptions.EnableRowColors)
+    background.RowFill = GetRowColor(pRowIndex, pOptions.BaseColor, pOptions.ScrollBarColor, pOptions.DarkMode);
   if (pGroupRow) {
     background.GroupFill = pOptions.GroupBackgroundColor;
     background.TopLine = !pShowHorzGridLines;

@@ -75,6 +75,8 @@ struct TListPaintOptions {
   TColor GroupBackgroundColor = clNone;
   // The list's own background.
   TColor BaseColor = clWindow;
+  // The colour odd rows are raised from.
+  TColor ScrollBarColor = clScrollBar;
 };
 
 // OnPaintText: bold for group rows, the text colour of ListTextColor.

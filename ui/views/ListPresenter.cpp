@@ -1,5 +1,10 @@
 #include "ui/views/ListPresenter.h"
 
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPainter>
+
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -12,14 +17,22 @@
 #include "core/MainThreadQueue.h"
 #include "core/Translate.h"
 #include "core/logging/Debug.h"
+#include "core/logging/ErrorDialog.h"
 #include "core/text/Placeholders.h"
 #include "core/threading/UpdateAggregator.h"
 #include "core/threading/WorkerPool.h"
 #include "core/xml/GenericsHelpers.h"
+#include "enumerators/MetaRootOperations.h"
+#include "model/DragManager.h"
+#include "model/FolderContentPresenter.h"
+#include "model/ImageProvider.h"
 #include "model/ResultObjects.h"
+#include "model/UserDialogs.h"
+#include "model/ViewTypeColumns.h"
 #include "model/ViewTypeListColumns.h"
 #include "model/results/ItemCellText.h"
 #include "product/DiskSpaceGlobalOptions.h"
+#include "ui/kit/PaletteColors.h"
 #include "ui/views/ColumnSetBinding.h"
 #include "ui/views/NodeMapper.h"
 #include "core/containers/UpdateQueue.h"
@@ -120,7 +133,9 @@ TQelBaseListPresenter<T>::TQelBaseListPresenter(IVirtualTree* pView,
       fViewModelProvider(std::move(pViewModelProvider)),
       fInitialColumns(std::move(pColumns)),
       fLastDefaultViewType(ListDefaultViewTypeForPercent()),
-      fUpdateQueue(New<TUpdateQueue<TItem>>()) {
+      fUpdateQueue(New<TUpdateQueue<TItem>>()),
+      fMarkStateObservable(New<TMarkStateObservable>()),
+      fSelectionObservers(New<TListSelectionObservable>()) {
   // The aggregators live no longer than the presenter: Dispose (also run
   // before destruction) disposes them, after which their queued runs do nothing.
   fUpdateAggregator =
@@ -150,13 +165,16 @@ void TQelBaseListPresenter<T>::Dispose() {
   if (const auto preview = fUpdatePreviewWorkItem.Exchange(nullptr))
     if (const auto disposable = Supports<IDisposable>(preview)) disposable->Dispose();
   CancelSortWork();
-  for (const auto& part : {Supports<IDisposable>(fModelViewMapper), Supports<IDisposable>(fUpdateAggregator),
-                           Supports<IDisposable>(fFullRefreshAggregator)})
+  for (const auto& part :
+       {Supports<IDisposable>(fSelectionObservers), Supports<IDisposable>(fMarkStateObservable),
+        Supports<IDisposable>(fModelViewMapper), Supports<IDisposable>(fUpdateAggregator),
+        Supports<IDisposable>(fFullRefreshAggregator)})
     if (part) part->Dispose();
   if (fView != nullptr) {
     RemoveTreeEvents();
     fView = nullptr;
   }
+  fSortWork.reset();
 }
 
 template <class T>
@@ -170,8 +188,10 @@ template <class T>
 void TQelBaseListPresenter<T>::SetView(IVirtualTree* pView) {
   if (fView != nullptr && fView != pView) RemoveTreeEvents();
   fView = pView;
+  MakeSortWork();
   if (fView == nullptr) return;
   InstallTreeEvents();
+  AttachListEvents();
   fView->SetChangeDelay(200);
   ApplyViewOptions();
 }
@@ -181,8 +201,14 @@ void TQelBaseListPresenter<T>::InstallTreeEvents() {
   auto& events = fView->Events();
   events.OnKeyDown = [this](TVTKey& pKey) { KeyDown(pKey); };
   events.OnContextPopup = [this](TPoint pPoint, bool& pHandled) { pHandled = ShowContextMenu(pPoint); };
-  events.OnGetText = [this](PVirtualNode pNode, int pColumn, TVTExportType, std::string& pText) {
-    GetNodeText(pNode, pColumn, ItemSizeFormat(), pText);
+  events.OnGetText = [this](PVirtualNode pNode, int pColumn, TVTExportType pType, std::string& pText) {
+    GetCellText(pNode, pColumn, pType, pText);
+  };
+  events.OnAfterPaint = [this](QPainter& pCanvas) { AfterPaint(pCanvas); };
+  // The walk over the items hears of every node that goes, after the mapper.
+  events.OnFreeNode = [this, mapperHandler = events.OnFreeNode](PVirtualNode pNode) {
+    if (mapperHandler) mapperHandler(pNode);
+    if (fView != nullptr) fItemWalk.NodeFreeing(*fView, pNode);
   };
   events.OnCompareNodes = [this](PVirtualNode pNode1, PVirtualNode pNode2, int pColumn, int& pResult) {
     pResult = CompareNodes(pNode1, pNode2, pColumn);
@@ -209,6 +235,8 @@ void TQelBaseListPresenter<T>::InstallTreeEvents() {
 template <class T>
 void TQelBaseListPresenter<T>::RemoveTreeEvents() {
   if (!fTreeEventsInstalled || fView == nullptr) return;
+  // The common handlers first: they give the tree the key handler back.
+  if (const auto listEvents = std::exchange(fListEvents, nullptr)) listEvents->Dispose();
   auto& events = fView->Events();
   // Every handler that calls into the presenter; the node-free handler is
   // the mapper's, removed by its Dispose.
@@ -223,11 +251,22 @@ void TQelBaseListPresenter<T>::RemoveTreeEvents() {
   events.OnGetImageIndex = nullptr;
   events.OnPaintText = nullptr;
   events.OnBeforeCellPaint = nullptr;
+  events.OnAfterPaint = nullptr;
   events.OnHeaderClick = nullptr;
   events.OnStartOperation = nullptr;
   events.OnEndOperation = nullptr;
   events.OnUpdating = nullptr;
   fTreeEventsInstalled = false;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::AttachListEvents() {
+  if (const auto listEvents = std::exchange(fListEvents, nullptr)) listEvents->Dispose();
+  IUICommandInvokable* const target = CommandTarget();
+  if (fView == nullptr || target == nullptr) return;
+  // The presenter manager drags the list's items when it is a drag manager.
+  fListEvents = std::make_unique<TVTCommonEvents<IMetaDataFormatter>>(
+      *fView, target, Supports<IDragManager>(this->GetPresenterManager()));
 }
 
 template <class T>
@@ -550,58 +589,440 @@ void TQelBaseListPresenter<T>::GetNodeText(PVirtualNode pNode, int pColumn, cons
       item, column, options != nullptr ? options->GetFilteredViewType() : TShellColumns::Invalid());
 }
 
+// --- sorting ---
+
 template <class T>
-int TQelBaseListPresenter<T>::CompareNodes(PVirtualNode, PVirtualNode, int) {
-  return 0;
+TSortDirection TQelBaseListPresenter<T>::GetSortDirection(const TShellColumnId& pColumn) {
+  return qel::GetSortDirection(pColumn);
 }
 
 template <class T>
-void TQelBaseListPresenter<T>::GetImageIndex(PVirtualNode, TImageKind, int, bool&, int&) {}
+void TQelBaseListPresenter<T>::MakeSortWork() {
+  fSortWork.reset();
+  if (fView == nullptr) return;
+  TListSortWork::TParts parts;
+  parts.ColumnIdOf = [this](int pColumn) { return GetColumnId(pColumn); };
+  // Asked on the preparation's worker thread; the rows are read where the
+  // tree lives.
+  parts.Items = [weak = WeakSelf()] {
+    std::vector<TItem> items;
+    SynchronizeWithMainThread([&] {
+      if (const auto self = weak.lock()) items = self->ItemsInRowOrder();
+    });
+    return items;
+  };
+  // The queued re-sort holds the presenter only while it waits: the sort
+  // work belongs to the presenter, so it must not own the presenter itself.
+  parts.Scheduler.Make = [weak = WeakSelf()](std::function<void()> pProcedure, const int pDelayMs) {
+    std::shared_ptr<ICancellationIndicator> owner = weak.lock();
+    std::shared_ptr<IWorkItem> item = New<TDelayedProcedure>(std::move(pProcedure), pDelayMs, false, std::move(owner));
+    return item;
+  };
+  parts.Scheduler.Queue = [](const std::shared_ptr<IWorkItem>& pItem) {
+    TWorkerPool::GlobalInstance()->AddWorkItem(pItem, TPriority::Normal);
+  };
+  fSortWork = std::make_unique<TListSortWork>(*fView, nullptr, std::move(parts));
+  fSortWork->SetNoSortDelay(fNoSortDelay);
+}
 
 template <class T>
-void TQelBaseListPresenter<T>::PaintText(TVTPaintCell&) {}
+void TQelBaseListPresenter<T>::SetNoSortDelay(const bool pValue) {
+  fNoSortDelay = pValue;
+  if (fSortWork) fSortWork->SetNoSortDelay(pValue);
+}
 
 template <class T>
-void TQelBaseListPresenter<T>::BeforeCellPaint(TVTPaintCell&) {}
-
-// --- input, selection and sorting: the least body ---
-
-template <class T>
-void TQelBaseListPresenter<T>::KeyDown(TVTKey&) {}
+void TQelBaseListPresenter<T>::ReSort() {
+  if (fSortWork) fSortWork->ReSort();
+}
 
 template <class T>
-void TQelBaseListPresenter<T>::MouseMove(TShiftState, TPoint) {}
+void TQelBaseListPresenter<T>::HeaderClick(const THeaderHitInfo& pHitInfo) {
+  if (fView == nullptr || pHitInfo.Column < 0) return;
+  if (!ApplyHeaderClick(*fView, pHitInfo, GetColumnId(pHitInfo.Column), false)) return;
+  // The sort is stored with the presenter's columns.
+  if (const auto columns = GetColumns()) ExtractColumnSettings(*columns, fView->Header());
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SortBy(const TShellColumnId& pColumn) {
+  if (fView == nullptr) return;
+  const auto columns = GetColumns();
+  const auto mapper = columns ? columns->AsColumnsMapper() : nullptr;
+  const int index = mapper ? mapper->GetIndexOfColumnId(pColumn, false) : -1;
+  if (index < 0) return;
+  {
+    const TListTreeUpdate update(*fView);
+    fView->Header().SetSort(index, GetSortDirection(pColumn));
+  }
+  fView->SortTree();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::CancelSortWork() {
+  if (fSortWork) fSortWork->CancelSortWork();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::StartOperation(const TVTOperationKind pKind) {
+  if (fSortWork) fSortWork->StartOperation(pKind);
+  if (pKind == TVTOperationKind::okSortTree) {
+    ClearSortKeys();
+    fSorting = true;
+  }
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::EndOperation(const TVTOperationKind pKind) {
+  if (pKind == TVTOperationKind::okSortTree) {
+    fSorting = false;
+    ClearSortKeys();
+  }
+  if (fSortWork) fSortWork->EndOperation(pKind);
+}
+
+template <class T>
+std::vector<typename TQelBaseListPresenter<T>::TItem> TQelBaseListPresenter<T>::ItemsInRowOrder() const {
+  std::vector<TItem> items;
+  if (fView == nullptr) return items;
+  items.reserve(fView->RootNodeCount());
+  for (PVirtualNode node = fView->GetFirst(); node != nullptr; node = fView->GetNext(node)) items.push_back(node->Data);
+  return items;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::PrepareNodeComparer() {
+  // Held as long as the comparer: a derived presenter may make a fresh view
+  // model for every request.
+  fSortViewModel = fViewModelProvider ? fViewModelProvider : GetSortingViewModel();
+  const int sortColumn = fView->Header().SortColumn();
+  fNodeComparer = std::make_unique<TListNodeComparer>(
+      fSortViewModel.get(), Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject()),
+      sortColumn >= 0 ? GetColumnId(sortColumn) : TShellColumns::Invalid(), fView->Header().SortDirection(),
+      [this](PVirtualNode pNode, int pColumn) {
+        std::string text;
+        GetNodeText(pNode, pColumn, ItemSizeFormat(), text);
+        return text;
+      });
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::PrepareSortKeys() {
+  PrepareNodeComparer();
+  if (!fSortViewModel) return;
+  // Each row's key is read once; the rows keep their indexes while the tree
+  // sorts, so a comparison finds its keys by index.
+  std::vector<TItem> items;
+  items.reserve(fView->RootNodeCount());
+  for (PVirtualNode node = fView->GetFirst(); node != nullptr; node = fView->GetNext(node)) {
+    if (node->Index != items.size()) return;
+    items.push_back(node->Data);
+  }
+  fSortKeys =
+      fSortViewModel->MakeSortKeys(items, Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject()));
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::ClearSortKeys() {
+  fNodeComparer.reset();
+  fSortKeys.reset();
+  fSortViewModel.reset();
+}
+
+template <class T>
+int TQelBaseListPresenter<T>::CompareNodes(PVirtualNode pNode1, PVirtualNode pNode2, int pColumn) {
+  if (pColumn < 0 || fView == nullptr || pNode1 == nullptr || pNode2 == nullptr) return 0;
+  if (!fSorting) {
+    // A comparison outside a sort of the tree: a comparer for it alone, no
+    // keys (they would read every row).
+    PrepareNodeComparer();
+    const int result = fNodeComparer->Compare(pNode1, pNode2, pColumn);
+    ClearSortKeys();
+    return result;
+  }
+  if (!fNodeComparer) PrepareSortKeys();
+  // The rows cannot change while the tree sorts them (all on this thread),
+  // so a row's index during the sort is the index its key was made for.
+  if (fSortKeys && pNode1->Index < fSortKeys->Size() && pNode2->Index < fSortKeys->Size())
+    return fSortKeys->Compare(pNode1->Index, pNode2->Index);
+  return fNodeComparer->Compare(pNode1, pNode2, pColumn);
+}
+
+// --- painting ---
+
+template <class T>
+TListPaintOptions TQelBaseListPresenter<T>::GetPaintOptions() const {
+  TListPaintOptions paint;
+  paint.HighlightFirstLevelNodes = fHighlightFirstLevelNodes;
+  paint.EnableRowColors = fEnableRowColors;
+  if (const auto* options = ListOptions()) {
+    paint.ColorForCompressed = options->GetColorForCompressed();
+    paint.CompressedColor = options->GetColorFullCompressed();
+    paint.DarkMode = options->IsDarkMode();
+    paint.GroupBackgroundColor = options->GetGroupBackgroundColor();
+  }
+  // Odd rows are raised from the grey of a scroll bar's track. The palette's
+  // button colour (what the system colour of scroll bars maps to) is nearly
+  // white already, so that raising it would leave every row alike; the
+  // palette's light grey between button and shadow stands in for it.
+  if (qGuiApp != nullptr) paint.ScrollBarColor = ToTColor(QGuiApplication::palette().color(QPalette::Midlight));
+  return paint;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SetEnableRowColors(const bool pValue) {
+  if (fEnableRowColors == pValue) return;
+  fEnableRowColors = pValue;
+  if (fView != nullptr) fView->Invalidate();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::PaintText(TVTPaintCell& pCell) {
+  if (fView == nullptr || pCell.Node == nullptr || !fView->IsVisible()) return;
+  PaintListText(*fView, pCell, GetPaintOptions());
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::BeforeCellPaint(TVTPaintCell& pCell) {
+  if (fView == nullptr || pCell.Node == nullptr || pCell.Canvas == nullptr) return;
+  const TListPaintOptions options = GetPaintOptions();
+  // The list is flat: no node has children, so there are no group rows.
+  const TListCellBackground background = ListCellBackground(pCell.Node->Index, false, fView->ShowGridLines(), options);
+  PaintListCellBackground(*pCell.Canvas, pCell.CellRect, background);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::AfterPaint(QPainter& pCanvas) {
+  if (!fEnableRowColors || fView == nullptr || pCanvas.device() == nullptr) return;
+  const TListPaintOptions options = GetPaintOptions();
+  const QPaintDevice& device = *pCanvas.device();
+  TRowSlotsInput input =
+      RowSlotsInputFor(*fView, device.width(), device.height(), options.BaseColor, options.DarkMode);
+  input.ScrollBarColor = options.ScrollBarColor;
+  PaintRowSlots(pCanvas, AfterPaintRowSlots(input));
+}
+
+template <class T>
+int TQelBaseListPresenter<T>::IconSize() const {
+  // The icons follow the height of the list's text.
+  if (qGuiApp == nullptr) return 16;
+  return QFontMetrics(QGuiApplication::font()).boundingRect(QStringLiteral("Gg")).height();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::GetImageIndex(PVirtualNode pNode, TImageKind pKind, int pColumn, bool& /*pGhosted*/,
+                                             int& pIndex) {
+  if (fView == nullptr || pNode == nullptr || pColumn != fView->MainColumn()) return;
+  if (pKind != TImageKind::ikNormal && pKind != TImageKind::ikSelected) return;
+  if (!pNode->Data) return;
+  const auto viewModel = fViewModelProvider ? fViewModelProvider : GetSortingViewModel();
+  if (viewModel) {
+    pIndex = viewModel->GetImageIndex(pNode->Data, pKind, IconSize()).Index;
+    return;
+  }
+  if (const auto object = Supports<IHierarchicalObject>(pNode->Data))
+    pIndex = object->GetImage(pKind, IconSize()).Index;
+  else if (const auto provider = Supports<IImageProvider>(pNode->Data))
+    pIndex = provider->GetImage(pKind, IconSize()).Index;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::GetCellText(PVirtualNode pNode, int pColumn, const TVTExportType pExportType,
+                                           std::string& pText) {
+  // Every medium of an export formats sizes as the screen does; the medium is
+  // still checked, so that an unknown export type is refused.
+  if (pExportType != TVTExportType::etNone) static_cast<void>(MediumOfExportType(pExportType));
+  GetNodeText(pNode, pColumn, ItemSizeFormat(), pText);
+}
+
+// --- input ---
+
+template <class T>
+void TQelBaseListPresenter<T>::KeyDown(TVTKey& pKey) {
+  if (fView == nullptr) return;
+  TListKeyHandlers handlers;
+  const PVirtualNode first = fView->GetFirstSelected();
+  handlers.CheckSupport = first != nullptr && first->CheckType == TCheckType::ctCheckBox;
+  handlers.MarkStateObservers = fMarkStateObservable.get();
+  handlers.Refresh = [this] {
+    const auto current = this->GetCurrentHierarchicalObject();
+    if (!current) return;
+    if (RefreshRepaintsOnly(current))
+      Update(current, TUpdateLevel::ualRepaint);
+    else if (const auto refreshable = Supports<IRefreshable>(current))
+      refreshable->Refresh(false);
+  };
+  handlers.ContextPopup = [this](TPoint pPoint) {
+    bool handled = false;
+    if (fView->Events().OnContextPopup) fView->Events().OnContextPopup(pPoint, handled);
+  };
+  ListKeyDown(*fView, pKey, handlers);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::MouseMove(TShiftState, TPoint pPoint) {
+  if (fView == nullptr) return;
+  const THitInfo hit = fView->GetHitTestInfoAt(pPoint);
+  const auto object = hit.HitNode != nullptr ? Supports<IHierarchicalObject>(hit.HitNode->Data) : nullptr;
+  fView->SetHint(object ? object->GetFullPath() : std::string());
+}
 
 template <class T>
 void TQelBaseListPresenter<T>::MouseWheel(TShiftState, int, TPoint, bool&) {}
 
 template <class T>
-void TQelBaseListPresenter<T>::StartOperation(TVTOperationKind) {}
+void TQelBaseListPresenter<T>::TreeUpdating(const TVTUpdateState pState) {
+  if (pState == TVTUpdateState::usEnd) fMarkStateObservable->Notify(TMarkState::ms_All, TElementOperation::tvoFinished);
+}
+
+// --- the context menu and commands ---
 
 template <class T>
-void TQelBaseListPresenter<T>::EndOperation(TVTOperationKind) {}
-
-template <class T>
-void TQelBaseListPresenter<T>::TreeUpdating(TVTUpdateState) {}
-
-template <class T>
-bool TQelBaseListPresenter<T>::ShowContextMenu(TPoint) {
-  return false;
+bool TQelBaseListPresenter<T>::ShowContextMenu(TPoint pPoint) {
+  if (fView == nullptr || CommandTarget() == nullptr) return false;
+  ShowSelectionContextMenu(fView->ClientToScreen(pPoint));
+  return true;
 }
 
 template <class T>
-void TQelBaseListPresenter<T>::HeaderClick(const THeaderHitInfo&) {}
+TShellCommand TQelBaseListPresenter<T>::ShowSelectionContextMenu(TPoint pScreenPoint) {
+  if (fView == nullptr) return TShellCommand(TShellAction::saUnknown);
+  const THierarchicalObjects items = TVTCommonEventsBase::GetSelection(*fView);
+  if (items.empty() && !Supports<IFolderContentPresenter>(this->weak_from_this().lock()))
+    return TShellCommand(TShellAction::saUnknown);
+  const auto* options = ListOptions();
+  const bool readOnly = options != nullptr && options->GetReadOnlyMode();
+  if (readOnly || items.empty() || items.size() > kListMaxContextMenuItems || !items.front()->GetRoot()) {
+    // The items' own commands are not offered: the list's menu alone.
+    if (!fPopupMenu.empty()) {
+      if (const auto* chosen = ShowCommandMenu(fPopupMenu, pScreenPoint); chosen != nullptr && chosen->OnClick)
+        chosen->OnClick();
+    }
+    return TShellCommand(TShellAction::saUnknown);
+  }
+  const auto operations = TMetaRootOperations::Create(
+      nullptr, [weak = WeakSelf()](const TFileOperationOptions& pOptions, const THierarchicalObjects& pAffected,
+                                   const THierarchicalObjects& pErrors, bool pCancelled) {
+        if (const auto self = weak.lock()) self->CommandOnSelectedFinished(pOptions, pAffected, pErrors, pCancelled);
+      });
+  const TShellCommand chosen = operations->ShowContextMenu(items, pScreenPoint, fPopupMenu, {}, nullptr);
+  if (chosen == TShellAction::saRename) {
+    if (items.size() == 1)
+      StartRename();
+    else
+      ShowBulkRenameDialog(items);
+  }
+  return chosen;
+}
 
 template <class T>
-void TQelBaseListPresenter<T>::AddToSelection(PVirtualNode) {}
+void TQelBaseListPresenter<T>::StartRename() {
+  if (fView == nullptr || !fView->IsVisible()) return;
+  if (const PVirtualNode node = fView->GetFirstSelected()) fView->EditNode(node, fView->MainColumn());
+}
 
 template <class T>
-void TQelBaseListPresenter<T>::RemoveFromSelection(PVirtualNode) {}
+bool TQelBaseListPresenter<T>::InvokeCommandOnSelected(const TShellCommand& pCommand) {
+  const auto* options = ListOptions();
+  if (pCommand == TShellAction::saDefault && options != nullptr && !options->PerformDefaultActionsOnFiles())
+    return true;
+  const TOnOperationFinishedEvent finished = [weak = WeakSelf()](const TFileOperationOptions& pOptions,
+                                                                 const THierarchicalObjects& pAffected,
+                                                                 const THierarchicalObjects& pErrors, bool pCancelled) {
+    if (const auto self = weak.lock()) self->CommandOnSelectedFinished(pOptions, pAffected, pErrors, pCancelled);
+  };
+  const auto current = Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject());
+  if (pCommand == TShellAction::saPaste && current &&
+      Supports<IFolderContentPresenter>(this->weak_from_this().lock())) {
+    TMetaRootOperations::Invoke(nullptr, {current}, pCommand, finished);
+    return true;
+  }
+  if (fView == nullptr) return false;
+  const PVirtualNode first = fView->GetFirstSelected();
+  const auto firstObject = first != nullptr ? Supports<IHierarchicalObject>(first->Data) : nullptr;
+  if (!firstObject) return false;
+  // A paste goes into one selected folder only.
+  if (pCommand == TShellAction::saPaste &&
+      (fView->SelectedCount() != 1 || firstObject->GetObjectType() != THierarchicalObjectType::htFolder))
+    return false;
+  TMetaRootOperations::Invoke(nullptr, GetSelectedItems(), pCommand, finished);
+  return true;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::CommandOnSelectedFinished(const TFileOperationOptions& pOptions,
+                                                         const THierarchicalObjects& /*pAffected*/,
+                                                         const THierarchicalObjects& pErrors, const bool pCancelled) {
+  if (pOptions.OperationType == TFileOperationType::CopyOperation)
+    if (const auto refreshable = Supports<IRefreshable>(this->GetCurrentHierarchicalObject()))
+      refreshable->Refresh(false);
+  if (pCancelled || pErrors.empty()) return;
+  std::string paths;
+  for (const auto& item : pErrors) {
+    if (!item) continue;
+    if (!paths.empty()) paths += "\n";
+    paths += item->GetFullPath();
+  }
+  ShowErrorDialog(Exception(paths), Translate(kListOperationErrors));
+}
+
+// --- selection ---
+
+template <class T>
+void TQelBaseListPresenter<T>::AddToSelection(PVirtualNode) {
+  fMarkStateObservable->Notify(TMarkState::ms_Selected, TElementOperation::tvoAdd);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::RemoveFromSelection(PVirtualNode) {
+  fMarkStateObservable->Notify(TMarkState::ms_Selected, TElementOperation::tvoRemove);
+}
 
 template <class T>
 void TQelBaseListPresenter<T>::SelectionChanged(PVirtualNode) {
+  fSelectionCache.Clear();
   fSelectionAge.fetch_add(1);
+  if (const auto self = Supports<IInterface>(this->weak_from_this().lock()))
+    fSelectionObservers->Notify(self, TElementOperation::tvoChanged);
   UpdatePreview();
+}
+
+template <class T>
+THierarchicalObjects TQelBaseListPresenter<T>::GetSelectedItems() {
+  if (fView == nullptr) return {};
+  return fSelectionCache.GetSelectedItems(*fView);
+}
+
+template <class T>
+std::vector<std::shared_ptr<IBasicSizeData>> TQelBaseListPresenter<T>::GetSelected() {
+  if (fView == nullptr) return {};
+  return GetSelectedSizeData(*fView);
+}
+
+template <class T>
+int TQelBaseListPresenter<T>::GetSelectedCount() const {
+  return fView != nullptr ? static_cast<int>(fView->SelectedCount()) : 0;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SetStateInView(const TItem&, TViewState, bool) {
+  throw sys::ENotImplemented(kListSetStateInViewRefused);
+}
+
+template <class T>
+TRecursionLevel TQelBaseListPresenter<T>::GetRecursionLevel(const bool pWithViewStates,
+                                                            const std::shared_ptr<IQelProgressControl>& pExportProgress) {
+  if (fView == nullptr) throw EInvalidOperation("The list has no tree");
+  return GetListRecursionLevel(*fView, *this, pWithViewStates, this->GetTitle(), pExportProgress);
+}
+
+template <class T>
+IViewTypeColumnsPtr TQelBaseListPresenter<T>::GetColumnsForMedia(const TMediaType pMediaType) {
+  const auto columns = GetColumns();
+  if (!columns) return nullptr;
+  IViewTypeColumnsPtr copy = New<TViewTypeColumns>(columns);
+  if (const auto mapper = copy->AsColumnsMapper()) mapper->SetCurrentMediaType(pMediaType);
+  return copy;
 }
 
 template <class T>
@@ -610,55 +1031,31 @@ TSortDirection TQelBaseListPresenter<T>::GetSortDirection() const {
 }
 
 template <class T>
-void TQelBaseListPresenter<T>::SortBy(const TShellColumnId&) {}
-
-template <class T>
-void TQelBaseListPresenter<T>::CancelSortWork() {}
-
-template <class T>
 std::shared_ptr<IViewModelProvider<T>> TQelBaseListPresenter<T>::GetSortingViewModel() {
   if (!fViewModelProvider || fView == nullptr) return fViewModelProvider;
   const int sortColumn = fView->Header().SortColumn();
   if (sortColumn < 0)
     fViewModelProvider->SetSortColumn(TShellColumns::Invalid(), 1);
   else
-    fViewModelProvider->SetSortColumn(GetColumnId(sortColumn),
-                                      fView->Header().SortDirection() == TSortDirection::sdAscending ? 1 : -1);
+    fViewModelProvider->SetSortColumn(GetColumnId(sortColumn), SortDirectionFactor(fView->Header().SortDirection()));
   return fViewModelProvider;
 }
 
 template <class T>
 void TQelBaseListPresenter<T>::IterateItems(const TIterateItemsProc& pProc, TMarkState pMarkState) {
-  if (fView == nullptr || !pProc) return;
-  const auto matches = [&](PVirtualNode pNode) {
-    switch (pMarkState) {
-      case TMarkState::ms_Checked:
-        return pNode->CheckState == TCheckState::csCheckedNormal || pNode->CheckState == TCheckState::csMixedNormal;
-      case TMarkState::ms_UnChecked:
-        return pNode->CheckState != TCheckState::csCheckedNormal && pNode->CheckState != TCheckState::csMixedNormal;
-      case TMarkState::ms_Selected:
-        return fView->IsSelected(pNode);
-      case TMarkState::ms_UnSelected:
-        return !fView->IsSelected(pNode);
-      default:
-        return true;
-    }
-  };
-  const auto previousMatch = [&](PVirtualNode pNode) {
-    while (pNode != nullptr && !matches(pNode)) pNode = fView->GetPrevious(pNode);
-    return pNode;
-  };
-  bool stop = false;
-  for (PVirtualNode node = previousMatch(fView->GetLast()); node != nullptr && !stop;) {
-    // The next node is found first, so the procedure may delete this one.
-    const PVirtualNode next = previousMatch(fView->GetPrevious(node));
-    pProc(node->Data, stop);
-    node = next;
-  }
+  IterateItems(pProc, pMarkState, kListNodesAll, nullptr);
 }
 
 template <class T>
+void TQelBaseListPresenter<T>::IterateItems(const TIterateItemsProc& pProc, TMarkState pMarkState, int pNodeKind,
+                                            const std::shared_ptr<IQelProgressControl>& pProgress) {
+  if (fView == nullptr || !pProc) return;
+  fItemWalk.IterateItems(*fView, pProc, pMarkState, pNodeKind, pProgress);
+}
+template <class T>
 bool TQelBaseListPresenter<T>::GetStateInView(const TItem& pItem, TViewState pViewState) const {
+  // Every node of the flat list sits below the root, which is always expanded.
+  if (pViewState == TViewState::vsExpanded) return true;
   return fModelViewMapper->GetStateInView(pItem, pViewState);
 }
 

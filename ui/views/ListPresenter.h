@@ -11,9 +11,21 @@
 // add, remove, finished, changed. A failing handler costs only its own item:
 // the rest of the batch is still applied.
 //
-// Sorting, selection commands and painting are the business of their own
-// rules; here their operations have the least body (no sort, nothing painted
-// beyond the text), to be overridden.
+// Sorting: every sort the tree starts is replaced by one delayed re-sort
+// (TListSortWork); a column whose values are slow to compute is prepared in
+// the background first. While the tree sorts, each item's key is read once
+// (the view model's sort keys) and the comparisons use the keys.
+//
+// Selection: the tree's delayed selection change empties the selection
+// cache, ages the selection, tells the selection observers and updates the
+// preview; selection and check-mark changes reach the mark-state observers.
+// Commands on the selection run through the root operations of the items'
+// roots; the keys and mouse actions that every result list shares come from
+// TVTCommonEvents, attached when the presenter offers a command target
+// (CommandTarget).
+//
+// Painting: text colour and bold group rows, alternating row colours (with
+// EnableRowColors) and the icons of the items.
 //
 // A main-thread object: every access to the tree happens on the main thread.
 // Made with qel::New: construction ends in AfterConstruction, which binds
@@ -30,15 +42,25 @@
 
 #include "columns/PropertyValueProviders.h"
 #include "columns/ShellColumnId.h"
+#include "core/containers/Observable.h"
 #include "core/containers/UpdateQueueInterface.h"
 #include "core/threading/AtomicInterface.h"
 #include "core/threading/DelayedProcedure.h"
 #include "model/ColumnSetInterfaces.h"
+#include "model/CommandMenu.h"
 #include "model/ModelViewMapper.h"
+#include "model/RecursionLevel.h"
+#include "model/ResultObservables.h"
+#include "model/ShellCommand.h"
 #include "model/ViewStateProvider.h"
 #include "model/results/ViewModelProvider.h"
 #include "options/common/SizeFormat.h"
+#include "product/FileOperationSettings.h"
+#include "ui/views/ListPainting.h"
+#include "ui/views/ListSelection.h"
+#include "ui/views/ListSorting.h"
 #include "ui/views/Presenter.h"
+#include "ui/views/TreeCommonEvents.h"
 #include "ui/views/VirtualTree.h"
 
 namespace qel {
@@ -60,6 +82,15 @@ inline constexpr const char* kEmptyListUnresolvedLink =
     "This folder is a symbolic link, whose target can not be resolved.";
 inline constexpr const char* kEmptyListUpdating =
     "This folder is currently being updated. Results may be incomplete. Please wait.";
+
+// More selected items than this get the list's own menu, not the items' commands.
+inline constexpr std::uint32_t kListMaxContextMenuItems = 10'000;
+inline constexpr const char* kListOperationErrors = "Errors detected within the last file operation:";
+inline constexpr const char* kListSetStateInViewRefused =
+    "SetStateInView is not implemented here. Did you mean to address the IDirectoryTreeBasePresenter?";
+
+// Hears the selection changes of a list: the list itself, tvoChanged.
+using TListSelectionObservable = TObservable<std::shared_ptr<IInterface>>;
 
 // Called for each item a walk visits; setting pStop ends the walk.
 using TIterateItemsProc = std::function<void(const std::shared_ptr<IMetaDataFormatter>& pItem, bool& pStop)>;
@@ -155,7 +186,9 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // The column id of a header column, from the column set; invalid when
   // there is none.
   [[nodiscard]] virtual TShellColumnId GetColumnId(int pColumn);
-  // Whether a menu was shown.
+  // The tree asks for a context menu at the point (list coordinates): the
+  // selection's menu; whether the request was handled (only a list with a
+  // command target handles it).
   virtual bool ShowContextMenu(TPoint pPoint);
   virtual void PaintText(TVTPaintCell& pCell);
   virtual void BeforeCellPaint(TVTPaintCell& pCell);
@@ -195,6 +228,67 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // item 500 ms after the last change.
   void UpdatePreview();
 
+  // --- sorting ---
+  // Queues the delayed re-sort.
+  void ReSort();
+  // Sorts at once when the tree asks, without the delayed re-sort.
+  void SetNoSortDelay(bool pValue);
+  // The sort state of the list; nullptr without a tree.
+  [[nodiscard]] const TListSortWork* GetSortWork() const noexcept { return fSortWork.get(); }
+  // The default direction of a column.
+  [[nodiscard]] static TSortDirection GetSortDirection(const TShellColumnId& pColumn);
+
+  // --- selection and commands ---
+  // The walk with a node kind and a progress display.
+  void IterateItems(const TIterateItemsProc& pProc, TMarkState pMarkState, int pNodeKind,
+                    const std::shared_ptr<IQelProgressControl>& pProgress);
+  // The selected items as result objects, in selection order.
+  [[nodiscard]] virtual THierarchicalObjects GetSelectedItems();
+  // The selected items as size data; empty unless the first one is size data.
+  [[nodiscard]] virtual std::vector<std::shared_ptr<IBasicSizeData>> GetSelected();
+  [[nodiscard]] virtual int GetSelectedCount() const;
+  // Always ENotImplemented: a list's view states follow its tree.
+  virtual void SetStateInView(const TItem& pItem, TViewState pViewState, bool pValue);
+  // The level of an export of the list; with view states those of every node.
+  [[nodiscard]] virtual TRecursionLevel GetRecursionLevel(bool pWithViewStates,
+                                                          const std::shared_ptr<IQelProgressControl>& pExportProgress);
+  // A copy of the column set shown for the medium; empty without columns.
+  [[nodiscard]] virtual IViewTypeColumnsPtr GetColumnsForMedia(TMediaType pMediaType);
+  // Runs the command on the selection through the items' roots; whether it
+  // was handed on.
+  virtual bool InvokeCommandOnSelected(const TShellCommand& pCommand);
+  // The end of a file operation started here: a copy refreshes the shown
+  // object, failed items are reported.
+  virtual void CommandOnSelectedFinished(const TFileOperationOptions& pOptions, const THierarchicalObjects& pAffected,
+                                         const THierarchicalObjects& pErrors, bool pCancelled);
+  // The context menu of the selection at the screen point; the command chosen
+  // (saUnknown when none or when the list's own menu was shown).
+  virtual TShellCommand ShowSelectionContextMenu(TPoint pScreenPoint);
+  // In-place rename of the first selected item.
+  virtual void StartRename();
+  // The receiver of the common keys and mouse actions; nullptr: none are
+  // attached (the base list runs no commands).
+  [[nodiscard]] virtual IUICommandInvokable* CommandTarget() { return nullptr; }
+  [[nodiscard]] TVTCommonEvents<IMetaDataFormatter>* GetListEvents() const noexcept { return fListEvents.get(); }
+
+  // The list's own menu: shown where the items' commands are not offered,
+  // and below them otherwise.
+  void SetPopupMenu(TCommandMenu pMenu) { fPopupMenu = std::move(pMenu); }
+  [[nodiscard]] const TCommandMenu& GetPopupMenu() const noexcept { return fPopupMenu; }
+
+  // Observers of selection and check-mark changes, and of selection changes.
+  [[nodiscard]] IMarkStateObservable& MarkStateObservers() const noexcept { return *fMarkStateObservable; }
+  [[nodiscard]] TListSelectionObservable& SelectionObservers() const noexcept { return *fSelectionObservers; }
+
+  // --- painting ---
+  void SetEnableRowColors(bool pValue);
+  [[nodiscard]] bool GetEnableRowColors() const noexcept { return fEnableRowColors; }
+  void SetHighlightFirstLevelNodes(bool pValue) { fHighlightFirstLevelNodes = pValue; }
+  // The painting options of the list as the program's options give them.
+  [[nodiscard]] virtual TListPaintOptions GetPaintOptions() const;
+  // The cell text for the screen (etNone) or an export of the type.
+  void GetCellText(PVirtualNode pNode, int pColumn, TVTExportType pExportType, std::string& pText);
+
  protected:
   // Any thread: queues the change (finished items are handled at once).
   void DoUpdateElement(const std::shared_ptr<T>& pObject, TElementOperation pOperation) override;
@@ -214,6 +308,18 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   void RunItemHandler(const char* pStep, const std::function<void()>& pHandler);
   void InstallTreeEvents();
   void RemoveTreeEvents();
+  void AttachListEvents();
+  void MakeSortWork();
+  // The comparer of the header's sort column and direction.
+  void PrepareNodeComparer();
+  // The comparer and the keys of the running sort, made at its first
+  // comparison.
+  void PrepareSortKeys();
+  void ClearSortKeys();
+  // The items of the list in row order.
+  [[nodiscard]] std::vector<TItem> ItemsInRowOrder() const;
+  void AfterPaint(QPainter& pCanvas);
+  [[nodiscard]] int IconSize() const;
   [[nodiscard]] std::weak_ptr<TQelBaseListPresenter> WeakSelf();
 
   IVirtualTree* fView = nullptr;
@@ -227,6 +333,23 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   std::shared_ptr<IExecutable> fUpdateAggregator;
   std::shared_ptr<IExecutable> fFullRefreshAggregator;
   bool fTreeEventsInstalled = false;
+
+  std::unique_ptr<TListSortWork> fSortWork;
+  bool fNoSortDelay = false;
+  // The running sort: its comparer and the keys of the rows by row index.
+  bool fSorting = false;
+  std::shared_ptr<IViewModelProvider<T>> fSortViewModel;
+  std::unique_ptr<TListNodeComparer> fNodeComparer;
+  std::unique_ptr<TViewModelSortKeys> fSortKeys;
+
+  std::unique_ptr<TVTCommonEvents<IMetaDataFormatter>> fListEvents;
+  TListItemWalk fItemWalk;
+  TSelectionCache fSelectionCache;
+  const std::shared_ptr<TMarkStateObservable> fMarkStateObservable;
+  const std::shared_ptr<TListSelectionObservable> fSelectionObservers;
+  TCommandMenu fPopupMenu;
+  bool fEnableRowColors = false;
+  bool fHighlightFirstLevelNodes = false;
 };
 
 extern template class TUpdatePresenterDelayed<IHierarchicalObject>;

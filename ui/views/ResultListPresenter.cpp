@@ -34,6 +34,7 @@ void TQelResultListPresenter<T>::Dispose() {
   // by the mapper's Dispose anyway.
   DetachResultList(nullptr);
   TQelBaseListPresenter<T>::Dispose();
+  fCommandTarget->Detach();
 }
 
 template <class T>

@@ -3,9 +3,12 @@
 // observable list (the result list of a search), adds a node per object as
 // objects arrive, rebuilds the tree when the list is replaced or an item
 // finishes, and ignores changes while its own update counter is raised.
+// It runs commands on its selection: its command target (AsCommandInvokable)
+// receives the common keys, mouse actions and menus of the tree.
 
 #include <memory>
 #include <span>
+#include <string>
 
 #include "core/Interfaces.h"
 #include "core/containers/ListInterfaces.h"
@@ -28,6 +31,32 @@ inline constexpr const char* kResultListAddToViewRefused =
 inline constexpr const char* kResultListWithoutList =
     "Elements should newer be added to a ResultListPresenter that has no ResultList assigned.";
 
+// The commands of a list presenter as a command receiver: a separate object,
+// because the presenter's own ShowContextMenu answers whether the tree's
+// request was handled. Main thread; once the presenter is gone (Detach) it
+// runs nothing.
+template <class T>
+class TListCommandTarget final : public TInterfacedObject, public virtual IUICommandInvokable {
+ public:
+  explicit TListCommandTarget(TQelBaseListPresenter<T>& pPresenter) : fPresenter(&pPresenter) {}
+
+  void Detach() noexcept { fPresenter = nullptr; }
+
+  bool InvokeCommandOnSelected(const TShellCommand& pCommand) override {
+    return fPresenter != nullptr && fPresenter->InvokeCommandOnSelected(pCommand);
+  }
+  [[nodiscard]] int GetSelCount() override { return fPresenter != nullptr ? fPresenter->GetSelectedCount() : 0; }
+  // The verb chosen; empty when none was.
+  std::string ShowContextMenu(TPoint pScreenPoint) override {
+    if (fPresenter == nullptr) return {};
+    const TShellCommand chosen = fPresenter->ShowSelectionContextMenu(pScreenPoint);
+    return chosen.Action() == TShellAction::saUnknown ? std::string() : chosen.ToCommand();
+  }
+
+ private:
+  TQelBaseListPresenter<T>* fPresenter;
+};
+
 template <class T>
 class TQelResultListPresenter : public TQelBaseListPresenter<T>,
                                 public virtual IResultListPresenter,
@@ -36,7 +65,12 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   using typename TQelBaseListPresenter<T>::TItem;
   using TQelBaseListPresenter<T>::TQelBaseListPresenter;
 
-  // Detaches the list first, so that it no longer notifies a disposed presenter.
+  ~TQelResultListPresenter() override { fCommandTarget->Detach(); }
+  TQelResultListPresenter(const TQelResultListPresenter&) = delete;
+  TQelResultListPresenter& operator=(const TQelResultListPresenter&) = delete;
+
+  // Detaches the list first, so that it no longer notifies a disposed
+  // presenter; the command target runs nothing afterwards.
   void Dispose() override;
 
   // A different list: a fresh update queue, the old list left and the new one
@@ -49,6 +83,11 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   void BeginUpdate() override { fUpdatable.BeginUpdate(); }
   void EndUpdate() override { fUpdatable.EndUpdate(); }
   [[nodiscard]] bool IsUpdating() const override { return fUpdatable.IsUpdating(); }
+
+  // The list's commands for the tree's common events and for menus; lives as
+  // long as the presenter.
+  [[nodiscard]] std::shared_ptr<IUICommandInvokable> AsCommandInvokable() const { return fCommandTarget; }
+  [[nodiscard]] IUICommandInvokable* CommandTarget() override { return fCommandTarget.get(); }
 
   // The items of the mark state in list order.
   [[nodiscard]] THierarchicalObjects GetAsArray(TMarkState pMarkState);
@@ -79,6 +118,7 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
 
   TAtomicInterface<ISimpleList<std::shared_ptr<IHierarchicalObject>>> fResultList;
   TUpdatable fUpdatable;
+  const std::shared_ptr<TListCommandTarget<T>> fCommandTarget = New<TListCommandTarget<T>>(*this);
 };
 
 extern template class TQelResultListPresenter<IHierarchicalObject>;

@@ -1,0 +1,310 @@
+// The list presenter over the list on screen: header clicks, keys and the
+// context menu as a user drives them, offscreen.
+#include <gtest/gtest.h>
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "columns/ViewTypes.h"
+#include "core/containers/ObservableConcurrentList.h"
+#include "core/logging/ErrorDialog.h"
+#include "enumerators/RootOperations.h"
+#include "enumerators/RootOperationsTesting.h"
+#include "model/UserDialogs.h"
+#include "model/results/AssocSizeArrayTesting.h"
+#include "options/locator/ServiceLocator.h"
+#include "ui/kit/KitTesting.h"
+#include "ui/kit/PaletteColors.h"
+#include "ui/views/ResultListPresenter.h"
+#include "ui/views/VirtualTreeHeader.h"
+#include "ui/views/VirtualTreeModel.h"
+#include "ui/views/VirtualTreeView.h"
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+using enum THierarchicalObjectType;
+using PListViewObject = std::shared_ptr<IHierarchicalObject>;
+
+// Root operations for "listviewprobe:" that allow every command and record
+// what they run ("delete /l/a.txt /l/b.txt").
+class TListViewRootOperations final : public TBaseRootOperations {
+ public:
+  explicit TListViewRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot) : TBaseRootOperations(std::move(pRoot)) {}
+
+  static std::vector<std::string>& Runs() {
+    static std::vector<std::string> runs;
+    return runs;
+  }
+  static void Register() {
+    static const bool registered = [] {
+      TQelGlobalContainer::RegisterType<IRootOperations, TListViewRootOperations, std::shared_ptr<IHierarchicalRoot>>(
+          "listviewprobe:");
+      TQelGlobalContainer::Build();
+      return true;
+    }();
+    (void)registered;
+  }
+
+  void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override {
+    std::string run = pCommand.ToCommand();
+    for (const auto& item : pItems) run += " " + item->GetFullPath();
+    Runs().push_back(run);
+  }
+  void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override {
+    Runs().push_back(pCommand.ToCommand() + " " + pItem->GetFullPath());
+  }
+
+ protected:
+  bool SupportsCommandCore(const TShellCommand&, const std::shared_ptr<IHierarchicalObject>&) override { return true; }
+};
+
+// Every row gets a check box.
+class TCheckedResultList final : public TQelResultListPresenter<IHierarchicalObject> {
+ public:
+  using TQelResultListPresenter::TQelResultListPresenter;
+
+ protected:
+  void InitResultNode(PVirtualNode pNode) override { pNode->CheckType = TCheckType::ctCheckBox; }
+};
+
+void ListViewSend(QWidget& pWidget, QEvent::Type pType, QPoint pPoint, Qt::MouseButton pButton) {
+  const Qt::MouseButtons held = pType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(pButton);
+  QMouseEvent event(pType, pPoint, pWidget.mapToGlobal(pPoint), pButton, held, Qt::NoModifier);
+  QApplication::sendEvent(&pWidget, &event);
+}
+
+void ListViewClick(QWidget& pWidget, QPoint pPoint, Qt::MouseButton pButton = Qt::LeftButton) {
+  ListViewSend(pWidget, QEvent::MouseButtonPress, pPoint, pButton);
+  ListViewSend(pWidget, QEvent::MouseButtonRelease, pPoint, pButton);
+}
+
+void ListViewKey(QWidget& pWidget, int pKey, Qt::KeyboardModifiers pModifiers = {}) {
+  QKeyEvent press(QEvent::KeyPress, pKey, pModifiers);
+  QApplication::sendEvent(&pWidget, &press);
+  QKeyEvent release(QEvent::KeyRelease, pKey, pModifiers);
+  QApplication::sendEvent(&pWidget, &release);
+}
+
+class ListPresenterView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The rows' colours are system colours, as the program resolves them.
+    static const bool palette = [] {
+      InstallPaletteColors();
+      return true;
+    }();
+    (void)palette;
+    TListViewRootOperations::Register();
+    TListViewRootOperations::Runs().clear();
+    SetErrorDialogHandler([this](const std::exception& pError, std::string_view pMessage, bool) {
+      fErrors.push_back(std::string(pMessage) + "|" + pError.what());
+    });
+    fTree.resize(720, 320);
+    fPresenter = New<TCheckedResultList>(&fTree, nullptr, fViewModel, presenter_ids::Results);
+  }
+  void TearDown() override {
+    fPresenter->Dispose();
+    SetErrorDialogHandler(nullptr);
+    PumpMainThreadQueue();
+  }
+
+  // Files of the probe root: name and size.
+  void Show(const std::vector<std::pair<std::string, std::int64_t>>& pFiles) {
+    for (const auto& [name, size] : pFiles) {
+      const auto item = fRoot->AddItem(htFile, "/l/" + name, name.substr(name.find('.') + 1));
+      for (const TViewType column : {TViewType::vt_Name, TViewType::vt_Title})
+        item->SetText(TViewTypeHelper::ToMetaData(column), name);
+      item->SetPlain(TViewType::vt_Size, size);
+      fList->Add(item);
+    }
+    fPresenter->SetResultList(fList);
+    fTree.show();
+    QApplication::processEvents();
+  }
+  [[nodiscard]] std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (PVirtualNode node = fTree.GetFirst(); node != nullptr; node = fTree.GetNext(node))
+      rows.push_back(node->Data->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Name)));
+    return rows;
+  }
+  [[nodiscard]] int ColumnOf(TViewType pViewType) const {
+    for (int column = 0; column < fTree.Header().ColumnCount(); ++column)
+      if (fPresenter->GetColumnId(column) == TViewTypeHelper::ToMetaData(pViewType)) return column;
+    return -1;
+  }
+  void ClickHeader(TViewType pViewType, Qt::MouseButton pButton = Qt::LeftButton) {
+    const TVTHeaderEx& header = fTree.HeaderEx();
+    const int section = ColumnOf(pViewType);
+    ASSERT_GE(section, 0);
+    ASSERT_FALSE(header.isSectionHidden(section));
+    ListViewClick(*fTree.HeaderEx().viewport(),
+                  {header.sectionViewportPosition(section) + header.sectionSize(section) / 2, header.height() / 2},
+                  pButton);
+  }
+  void Select(std::initializer_list<int> pRows) {
+    fTree.ClearSelection();
+    for (const int row : pRows) fTree.SetSelected(fTree.NodeAt(static_cast<std::uint32_t>(row)), true);
+    fTree.SetFocusedNode(fTree.NodeAt(static_cast<std::uint32_t>(*pRows.begin())));
+  }
+
+  testing::TScopedSizeArrayOptions fOptions;
+  testing::TScopedUserStandIn fUser;
+  std::vector<std::string> fErrors;
+  const std::shared_ptr<testing::TOperationsTestRoot> fRoot =
+      testing::TOperationsTestRoot::Create("/l", "listviewprobe:");
+  const std::shared_ptr<IConcurrentList<PListViewObject>> fList =
+      TObservableConcurrentList<PListViewObject>::CreateList();
+  const std::shared_ptr<IViewModelProvider<IHierarchicalObject>> fViewModel =
+      New<TResultListViewModelProvider<IHierarchicalObject>>(fList, "Results");
+  TVirtualStringTreeEx fTree;
+  std::shared_ptr<TCheckedResultList> fPresenter;
+};
+
+TEST_F(ListPresenterView, HeaderClicksSortAfterTheDelayInTheColumnsDirection) {
+  Show({{"b.txt", 30}, {"c.txt", 10}, {"a.txt", 20}});
+  const std::vector<std::string> bySizeDown{"b.txt", "a.txt", "c.txt"};
+  const std::vector<std::string> bySizeUp{"c.txt", "a.txt", "b.txt"};
+  const std::vector<std::string> byName{"a.txt", "b.txt", "c.txt"};
+  const auto started = std::chrono::steady_clock::now();
+
+  // A size column starts largest first; the sort waits for quiet.
+  ClickHeader(TViewType::vt_Size);
+  EXPECT_EQ(fTree.Header().SortColumn(), ColumnOf(TViewType::vt_Size));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"})) << "sorted before the delay";
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows() == bySizeDown; }, 5s));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 400ms);
+
+  ClickHeader(TViewType::vt_Size);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows() == bySizeUp; }, 5s));
+
+  // The name column starts in ascending order.
+  ClickHeader(TViewType::vt_Name);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows() == byName; }, 5s));
+  EXPECT_EQ(fTree.Header().SortDirection(), TSortDirection::sdAscending);
+  EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());
+}
+
+TEST_F(ListPresenterView, TheHeadersCheckBoxAndTheRightButtonDoNotSort) {
+  Show({{"b.txt", 30}, {"c.txt", 10}, {"a.txt", 20}});
+  fTree.SetShowMasterCheckbox(true);
+  fTree.BeginUpdate();
+  fTree.EndUpdate();
+  QApplication::processEvents();
+  const int sortColumn = fTree.Header().SortColumn();
+  const TSortDirection direction = fTree.Header().SortDirection();
+
+  ClickHeader(TViewType::vt_Size, Qt::RightButton);
+  const QRect box = fTree.HeaderEx().MasterCheckboxRect();
+  ASSERT_FALSE(box.isEmpty());
+  ListViewClick(*fTree.HeaderEx().viewport(), box.center());
+  EXPECT_EQ(fTree.GetCheckedCount(), 3U) << "the box checks the rows";
+
+  testing::ProcessEventsUntil([] { return false; }, 700ms);
+  EXPECT_EQ(fTree.Header().SortColumn(), sortColumn);
+  EXPECT_EQ(fTree.Header().SortDirection(), direction);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"}));
+  EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());
+}
+
+TEST_F(ListPresenterView, SpaceChecksTheSelectedRowsAndAgainUnchecksThem) {
+  Show({{"a.txt", 1}, {"b.txt", 2}, {"c.txt", 3}, {"d.txt", 4}});
+  fTree.NodeAt(2)->CheckState = TCheckState::csCheckedNormal;
+  Select({0, 1, 2});
+  fTree.setFocus();
+
+  ListViewKey(fTree, Qt::Key_Space);
+  for (const std::uint32_t row : {0U, 1U, 2U}) EXPECT_EQ(fTree.NodeAt(row)->CheckState, TCheckState::csCheckedNormal);
+  EXPECT_EQ(fTree.NodeAt(3)->CheckState, TCheckState::csUncheckedNormal);
+  ListViewKey(fTree, Qt::Key_Space);
+  EXPECT_EQ(fTree.GetCheckedCount(), 0U);
+}
+
+TEST_F(ListPresenterView, F2OpensTheEditorOnTheNameWithoutItsExtension) {
+  Show({{"report.final.docx", 1}, {"b.txt", 2}});
+  Select({0});
+  ListViewKey(fTree, Qt::Key_F2);
+  // The root is asked on the worker pool; the editor opens with its answer.
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fTree.IsEditing(); }, 5s));
+  const auto* editor = fTree.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "report.final.docx");
+  EXPECT_EQ(editor->selectedText(), "report");
+}
+
+TEST_F(ListPresenterView, DelAndEnterRunOnTheSelectionThroughTheItemsRoot) {
+  Show({{"a.txt", 1}, {"b.txt", 2}, {"c.txt", 3}});
+  Select({0, 2});
+  ListViewKey(fTree, Qt::Key_Delete);
+  ListViewKey(fTree, Qt::Key_Return);
+  ListViewKey(fTree, Qt::Key_Delete, Qt::ShiftModifier);
+  ASSERT_TRUE(testing::ProcessEventsUntil([] { return TListViewRootOperations::Runs().size() >= 3; }, 5s));
+  EXPECT_EQ(TListViewRootOperations::Runs(),
+            (std::vector<std::string>{GetShellActionVerb(TShellAction::saDelete) + " /l/a.txt /l/c.txt",
+                                      GetShellActionVerb(TShellAction::saDefault) + " /l/a.txt /l/c.txt",
+                                      GetShellActionVerb(TShellAction::saDeleteNoUndo) + " /l/a.txt /l/c.txt"}));
+}
+
+TEST_F(ListPresenterView, RemovingTheSelectedRowSelectsTheNextOne) {
+  Show({{"a.txt", 1}, {"b.txt", 2}, {"c.txt", 3}});
+  Select({1});
+  fList->Remove(Supports<IHierarchicalObject>(fTree.NodeAt(1)->Data));
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fTree.RootNodeCount() == 2; }, 5s));
+  ASSERT_EQ(fTree.SelectedCount(), 1U);
+  EXPECT_EQ(fTree.GetFirstSelected(), fTree.NodeAt(1));
+  EXPECT_EQ(Rows()[1], "c.txt");
+}
+
+TEST_F(ListPresenterView, AContextMenuOverMoreThanTenThousandItemsIsTheListsOwn) {
+  std::vector<std::pair<std::string, std::int64_t>> files;
+  for (int i = 0; i < 10'001; ++i) files.emplace_back("f" + std::to_string(i) + ".txt", i);
+  Show(files);
+  fPresenter->SetPopupMenu({TCommandMenuItem{.Caption = "Column chooser"}});
+  const auto showMenu = [&] {
+    bool handled = false;
+    fTree.Events().OnContextPopup({10, 10}, handled);
+    return handled;
+  };
+
+  fTree.SelectAll();
+  ASSERT_EQ(fTree.SelectedCount(), 10'001U);
+  EXPECT_TRUE(showMenu());
+  ASSERT_EQ(fUser.ShownMenus.size(), 1U);
+  EXPECT_EQ(testing::TScopedUserStandIn::Captions(fUser.ShownMenus[0]), std::vector<std::string>{"Column chooser"});
+
+  // One item fewer: the items' commands, with the list's own entries.
+  fTree.SetSelected(fTree.GetLast(), false);
+  EXPECT_TRUE(showMenu());
+  ASSERT_EQ(fUser.ShownMenus.size(), 2U);
+  const auto captions = testing::TScopedUserStandIn::Captions(fUser.ShownMenus[1]);
+  EXPECT_GT(captions.size(), 1U);
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Column chooser"), captions.end());
+}
+
+TEST_F(ListPresenterView, ScreenshotWithRowColoursCheckMarksAndASortColumn) {
+  Show({{"Budget 2024.xlsx", 48'000}, {"notes.txt", 1'200}, {"photo 7.jpg", 2'300'000}, {"photo 10.jpg", 2'100'000},
+        {"readme.md", 900}, {"setup.exe", 35'000'000}});
+  fPresenter->SetEnableRowColors(true);
+  fTree.NodeAt(0)->CheckState = TCheckState::csCheckedNormal;
+  fTree.NodeAt(2)->CheckState = TCheckState::csCheckedNormal;
+  fTree.NodeAt(3)->CheckState = TCheckState::csUncheckedDisabled;
+  fPresenter->SetNoSortDelay(true);
+  fPresenter->SortBy(TViewTypeHelper::ToMetaData(TViewType::vt_Size));
+  EXPECT_EQ(Rows().front(), "setup.exe");
+  EXPECT_EQ(fTree.Header().SortDirection(), TSortDirection::sdDescending);
+  Select({1});
+  fTree.viewport()->repaint();
+  EXPECT_TRUE(testing::SaveScreenshot(fTree, "list_presenter_rows"));
+}
+
+}  // namespace
+}  // namespace qel
