@@ -180,7 +180,7 @@ void TQelBaseSearchListPresenter::CheckedChanged(PVirtualNode pNode) {
   else if (pNode->CheckState == TCheckState::csUncheckedNormal)
     before = true;
   if (now != before) UpdateSummary(pNode->Data, TMarkState::ms_Checked, now);
-  if (view->UpdateCount() == 0) fMarkStateObservable->Notify(TMarkState::ms_Checked, TElementOperation::tvoChanged);
+  if (view->UpdateCount() == 0) MarkStateObservers().Notify(TMarkState::ms_Checked, TElementOperation::tvoChanged);
 }
 
 void TQelBaseSearchListPresenter::UpdateSummary(const TItem& pItem, TMarkState pMarkState, bool pAdd) {
@@ -268,7 +268,7 @@ void TQelBaseSearchListPresenter::SearchEnded() {
 }
 
 void TQelBaseSearchListPresenter::ResortAfterSearch() {
-  if (IVirtualTree* const view = GetView()) view->SortTree();
+  if (GetView() != nullptr) ReSort();
 }
 
 // --- highlights ---
@@ -399,6 +399,8 @@ void TQelBaseSearchListPresenter::CommandOnSelectedFinished(const TFileOperation
   // Deleted results leave the list; those the operation failed on stay.
   RemoveMatchingItems([&](const PHierarchicalObject& pObject) { return !failed.contains(pObject->GetFullPath()); },
                       TMarkState::ms_Selected, nullptr);
+  TQelResultListPresenter<IHierarchicalObject>::CommandOnSelectedFinished(pOptions, pAffectedElements,
+                                                                          pOperationErrors, false);
 }
 
 bool TQelBaseSearchListPresenter::IsInValidObject(const std::shared_ptr<IHierarchicalObject>& pItem) {

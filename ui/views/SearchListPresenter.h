@@ -93,13 +93,13 @@ class TQelBaseSearchListPresenter : public TQelResultListPresenter<IHierarchical
   // Runs the command on the selected results; false (nothing done) without
   // a selection, in read-only mode, and for a copy or cut of more than
   // kMaxCopyCutSelection results.
-  virtual bool InvokeCommandOnSelected(const TShellCommand& pCommand);
+  bool InvokeCommandOnSelected(const TShellCommand& pCommand) override;
   // After a delete that was not cancelled: the selected results leave the
-  // list except those the operation failed on. Any thread (hops to the main
-  // thread).
-  virtual void CommandOnSelectedFinished(const TFileOperationOptions& pOptions,
-                                         const THierarchicalObjects& pAffectedElements,
-                                         const THierarchicalObjects& pOperationErrors, bool pCancelled);
+  // list except those the operation failed on, then the failures are
+  // reported; other operations change nothing here. Any thread (hops to the
+  // main thread).
+  void CommandOnSelectedFinished(const TFileOperationOptions& pOptions, const THierarchicalObjects& pAffectedElements,
+                                 const THierarchicalObjects& pOperationErrors, bool pCancelled) override;
   // The item's root has operations and they call the item no longer valid.
   [[nodiscard]] static bool IsInValidObject(const std::shared_ptr<IHierarchicalObject>& pItem);
 
@@ -124,9 +124,6 @@ class TQelBaseSearchListPresenter : public TQelResultListPresenter<IHierarchical
   void SetHighlightingMode(THighlight pMode);
   [[nodiscard]] THighlight GetHighlightingMode() const noexcept { return fHighlightingMode.load(); }
 
-  // Observers of check changes: (ms_Checked, tvoChanged) after a check box
-  // changed outside a tree update.
-  [[nodiscard]] IMarkStateObservable& MarkStateObservers() const noexcept { return *fMarkStateObservable; }
   // The progress display of the list, made once.
   [[nodiscard]] virtual std::shared_ptr<IQelProgressControl> CreateListProgress();
 
@@ -145,8 +142,8 @@ class TQelBaseSearchListPresenter : public TQelResultListPresenter<IHierarchical
   // else unchecked.
   [[nodiscard]] virtual TCheckState GetInitialCheckState(PVirtualNode pNode);
   [[nodiscard]] virtual std::shared_ptr<IViewModelProvider<IHierarchicalObject>> CreateViewModelProvider();
-  // The sort that follows the end of a search: the tree sorts by its header,
-  // through the list's own sort handling.
+  // The sort that follows the end of a search: the list's delayed re-sort by
+  // the header's sort column.
   virtual void ResortAfterSearch();
   // Draws the search-term highlights over a painted cell.
   virtual void DrawText(TVTPaintCell& pCell, const std::string& pText, const TRect& pTextRect);
@@ -164,7 +161,6 @@ class TQelBaseSearchListPresenter : public TQelResultListPresenter<IHierarchical
   TAtomicInterface<ISearchResultSummary> fResultSummary{New<TSearchResultSummary>(TGUID{})};
   std::shared_ptr<THighlightingProvider> fHighlightProvider;
   std::atomic<THighlight> fHighlightingMode{THighlight::hlDefault};
-  const std::shared_ptr<TMarkStateObservable> fMarkStateObservable = New<TMarkStateObservable>();
   // The state a node had when the tree last asked Checking, for the summary
   // to know what the change took away.
   PVirtualNode fCheckingNode = nullptr;
