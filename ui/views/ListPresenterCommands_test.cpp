@@ -268,7 +268,9 @@ TEST_F(ListPresenterCommands, TheItemsCommandsAreOfferedOnlyWhereTheyMayRun) {
   const auto loose = New<testing::TOperationsTestItem>(htFile, "/loose.txt", std::weak_ptr<IHierarchicalRoot>());
   fList->Add(loose);
   Show();
-  fPresenter->SetPopupMenu({TCommandMenuItem{.Caption = "Own entry"}});
+  TCommandMenuItem ownEntry;
+  ownEntry.Caption = "Own entry";
+  fPresenter->SetPopupMenu({ownEntry});
   const auto menuAfterClick = [&] {
     fUser.ShownMenus.clear();
     bool handled = false;

@@ -268,7 +268,9 @@ TEST_F(ListPresenterView, AContextMenuOverMoreThanTenThousandItemsIsTheListsOwn)
   std::vector<std::pair<std::string, std::int64_t>> files;
   for (int i = 0; i < 10'001; ++i) files.emplace_back("f" + std::to_string(i) + ".txt", i);
   Show(files);
-  fPresenter->SetPopupMenu({TCommandMenuItem{.Caption = "Column chooser"}});
+  TCommandMenuItem columnChooser;
+  columnChooser.Caption = "Column chooser";
+  fPresenter->SetPopupMenu({columnChooser});
   const auto showMenu = [&] {
     bool handled = false;
     fTree.Events().OnContextPopup({10, 10}, handled);

@@ -196,7 +196,9 @@ TEST_F(ListPresenterTest, RemovedSelectedNodesHandTheSelectionOn) {
     EXPECT_EQ(SelectedNames(), c.Expected) << ::testing::PrintToString(c.Removed);
     EXPECT_EQ(fTree.RootNodeCount(), 4U - c.Removed.size());
     // A node that took the selection over is focused when nothing else is.
-    if (c.Expected != c.Selected && !c.Expected.empty()) EXPECT_NE(fTree.FocusedNode(), nullptr);
+    if (c.Expected != c.Selected && !c.Expected.empty()) {
+      EXPECT_NE(fTree.FocusedNode(), nullptr);
+    }
   }
 }
 

@@ -609,7 +609,9 @@ TEST_F(TreeCommonEventsTest, ADragCarriesTheSelectionOnlyWhereTheOptionsAllowIt)
     fTree.Events().OnCreateDataObject(data);
     EXPECT_EQ(data != nullptr, c.Expected);
     EXPECT_EQ(fDragManager->Calls, c.Expected ? std::vector<std::string>{"dragged 2"} : std::vector<std::string>{});
-    if (data) EXPECT_EQ(data->GetDragData().Paths, (std::vector<std::string>{"/r/a.txt", "/r/b.txt"}));
+    if (data) {
+      EXPECT_EQ(data->GetDragData().Paths, (std::vector<std::string>{"/r/a.txt", "/r/b.txt"}));
+    }
   }
 }
 
