@@ -388,7 +388,8 @@ struct TSortRun {
   double Wall = 0;       // from the call until the rows are sorted
   double SortWall = 0;   // the tree's sort operation alone
   double Cpu = 0;
-  long long Compares = 0;
+  long long Compares = 0;  // through the tree's comparison event
+  int OrderedByHandler = 0;  // sorts the presenter's sort handler ordered
   bool Ran = false;
   bool Ordered = false;
 };
@@ -413,8 +414,16 @@ TSortRun TimeSort(TBenchList& list, IViewModelProvider<IHierarchicalObject>& vie
     if (saved.OnEndOperation) saved.OnEndOperation(kind);
     if (kind != TVTOperationKind::okSortTree) return;
     sortEnd = Clock::now();
-    ended = run.Compares > 0;
+    ended = run.Compares > 0 || run.OrderedByHandler > 0;
   };
+  // With a comparison of its own the tree compares; otherwise the
+  // presenter's sort handler may order the rows without comparison events.
+  events.OnSortNodes = nullptr;
+  if (!compare && saved.OnSortNodes)
+    events.OnSortNodes = [&](std::vector<PVirtualNode>& rows, int column, bool descending, bool& handled) {
+      saved.OnSortNodes(rows, column, descending, handled);
+      if (handled) ++run.OrderedByHandler;
+    };
   events.OnCompareNodes = [&](PVirtualNode a, PVirtualNode b, int column, int& result) {
     ++run.Compares;
     if (compareWith) compareWith(a, b, column, result);
@@ -431,6 +440,7 @@ TSortRun TimeSort(TBenchList& list, IViewModelProvider<IHierarchicalObject>& vie
   events.OnStartOperation = saved.OnStartOperation;
   events.OnEndOperation = saved.OnEndOperation;
   events.OnCompareNodes = saved.OnCompareNodes;
+  events.OnSortNodes = saved.OnSortNodes;
   run.Ordered = RowsInListOrder(list.Tree(), viewModel, id, direction);
   return run;
 }

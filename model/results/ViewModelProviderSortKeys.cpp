@@ -1,5 +1,7 @@
 #include "model/results/ViewModelProviderSortKeys.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "columns/MetaDataHelper.h"
@@ -80,6 +82,82 @@ int ComparePrefixes(const TViewModelSortKeys::TKey& pFirst, const TViewModelSort
   if (pFirst.PrefixHigh != pSecond.PrefixHigh) return pFirst.PrefixHigh < pSecond.PrefixHigh ? -1 : 1;
   if (pFirst.PrefixLow != pSecond.PrefixLow) return pFirst.PrefixLow < pSecond.PrefixLow ? -1 : 1;
   return 0;
+}
+
+// One item's words for the sort: the column's order in First/Second (a
+// value, or a text key's first 16 bytes), the flags of its key, and its
+// index. Kept small so that the sort moves and reads little memory.
+struct TSortKeysCompactRow {
+  std::uint64_t First = 0;
+  std::uint64_t Second = 0;
+  std::uint32_t Index = 0;
+  std::uint8_t Flags = 0;
+};
+
+constexpr std::uint8_t kSortKeysResultObject = 1;
+constexpr std::uint8_t kSortKeysFolder = 2;
+constexpr std::uint8_t kSortKeysNameKeyed = 4;
+constexpr std::uint8_t kSortKeysTextKeyed = 8;
+// The words do not decide the pair; TViewModelSortKeys::Compare does.
+constexpr int kSortKeysUndecided = 2;
+
+int CompareSortWords(const std::uint64_t pFirst, const std::uint64_t pSecond) noexcept {
+  return (pFirst > pSecond) - (pFirst < pSecond);
+}
+
+// The first 8 bytes of a key, big-endian and zero-padded (see SetSortKeyPrefix).
+std::uint64_t SortKeyHead(const std::string& pKey) noexcept {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < pKey.size() ? static_cast<unsigned char>(pKey[i]) : 0U);
+  return head;
+}
+
+// The sign TViewModelSortKeys::Compare gives the pair, where the words alone
+// decide it; kSortKeysUndecided otherwise. Every branch mirrors Compare:
+// pairs with an item that is no result object compare by name alone, the
+// rest by the column, then by name in the direction.
+template <TSortKeyRule Rule>
+int DecideBySortWords(const TSortKeysCompactRow& pFirst, const TSortKeysCompactRow& pSecond,
+                      const int pDirection) noexcept {
+  const std::uint8_t common = pFirst.Flags & pSecond.Flags;
+  const bool resultObjects = (common & kSortKeysResultObject) != 0;
+  if constexpr (Rule == TSortKeyRule::Name) {
+    // First/Second hold the name's key prefix, for every item.
+    if (resultObjects && ((pFirst.Flags ^ pSecond.Flags) & kSortKeysFolder) != 0)
+      return (pFirst.Flags & kSortKeysFolder) != 0 ? -1 : 1;
+    if ((common & kSortKeysNameKeyed) == 0) return kSortKeysUndecided;
+    if (pFirst.First != pSecond.First) return CompareSortWords(pFirst.First, pSecond.First);
+    if (pFirst.Second != pSecond.Second) return CompareSortWords(pFirst.Second, pSecond.Second);
+    return kSortKeysUndecided;
+  } else if constexpr (Rule == TSortKeyRule::Text) {
+    // First/Second hold the column text's key prefix.
+    if (!resultObjects || (common & kSortKeysTextKeyed) == 0) return kSortKeysUndecided;
+    if (pFirst.First != pSecond.First) return CompareSortWords(pFirst.First, pSecond.First);
+    if (pFirst.Second != pSecond.Second) return CompareSortWords(pFirst.Second, pSecond.Second);
+    return kSortKeysUndecided;
+  } else {
+    // First holds the value in unsigned order, Second the name key's head.
+    const bool namesKeyed = (common & kSortKeysNameKeyed) != 0;
+    if (!resultObjects) {
+      if (namesKeyed && pFirst.Second != pSecond.Second) return CompareSortWords(pFirst.Second, pSecond.Second);
+      return kSortKeysUndecided;
+    }
+    if (pFirst.First != pSecond.First) return CompareSortWords(pFirst.First, pSecond.First);
+    if (namesKeyed && pFirst.Second != pSecond.Second)
+      return CompareSortWords(pFirst.Second, pSecond.Second) * pDirection;
+    return kSortKeysUndecided;
+  }
+}
+
+template <TSortKeyRule Rule>
+void SortCompactRows(std::vector<TSortKeysCompactRow>& pRows, const TViewModelSortKeys& pKeys,
+                     const int pDirection, const bool pDescending) {
+  std::stable_sort(pRows.begin(), pRows.end(),
+                   [&](const TSortKeysCompactRow& pFirst, const TSortKeysCompactRow& pSecond) {
+                     int result = DecideBySortWords<Rule>(pFirst, pSecond, pDirection);
+                     if (result == kSortKeysUndecided) result = pKeys.Compare(pFirst.Index, pSecond.Index);
+                     return pDescending ? result > 0 : result < 0;
+                   });
 }
 
 }  // namespace
@@ -163,6 +241,54 @@ int TViewModelSortKeys::Compare(const std::size_t pFirst, const std::size_t pSec
   if (!fKeys[pFirst].ResultObject || !fKeys[pSecond].ResultObject) return CompareNames(pFirst, pSecond);
   if (const int result = CompareByColumn(pFirst, pSecond); result != 0) return result;
   return CompareNames(pFirst, pSecond) * fDirection;
+}
+
+std::vector<std::size_t> TViewModelSortKeys::StableOrder(const bool pDescending) const {
+  const std::size_t count = fKeys.size();
+  std::vector<std::size_t> order(count);
+  if (count > std::numeric_limits<std::uint32_t>::max()) {
+    // Beyond the compact rows' indexes: the plain sort by Compare.
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](const std::size_t pFirst, const std::size_t pSecond) {
+      const int result = Compare(pFirst, pSecond);
+      return pDescending ? result > 0 : result < 0;
+    });
+    return order;
+  }
+  std::vector<TSortKeysCompactRow> rows(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TKey& key = fKeys[i];
+    TSortKeysCompactRow& row = rows[i];
+    row.Index = static_cast<std::uint32_t>(i);
+    row.Flags = static_cast<std::uint8_t>((key.ResultObject ? kSortKeysResultObject : 0) |
+                                          (key.Folder ? kSortKeysFolder : 0) |
+                                          (key.NameKeyed ? kSortKeysNameKeyed : 0) |
+                                          (key.TextKeyed ? kSortKeysTextKeyed : 0));
+    switch (fRule) {
+      case TRule::Name:
+      case TRule::Text:
+        row.First = key.PrefixHigh;
+        row.Second = key.PrefixLow;
+        break;
+      case TRule::Signed:
+        // Flipping the sign bit orders signed values as unsigned words.
+        row.First = static_cast<std::uint64_t>(key.Value) ^ (std::uint64_t{1} << 63);
+        row.Second = key.NameKeyed ? SortKeyHead(fNameKeys[i]) : 0;
+        break;
+      case TRule::FileTime:
+        row.First = static_cast<std::uint64_t>(key.Value);
+        row.Second = key.NameKeyed ? SortKeyHead(fNameKeys[i]) : 0;
+        break;
+    }
+  }
+  switch (fRule) {
+    case TRule::Name: SortCompactRows<TRule::Name>(rows, *this, fDirection, pDescending); break;
+    case TRule::Signed: SortCompactRows<TRule::Signed>(rows, *this, fDirection, pDescending); break;
+    case TRule::FileTime: SortCompactRows<TRule::FileTime>(rows, *this, fDirection, pDescending); break;
+    case TRule::Text: SortCompactRows<TRule::Text>(rows, *this, fDirection, pDescending); break;
+  }
+  for (std::size_t i = 0; i < count; ++i) order[i] = rows[i].Index;
+  return order;
 }
 
 }  // namespace qel

@@ -38,6 +38,13 @@ class TViewModelSortKeys {
   [[nodiscard]] int Compare(std::size_t pFirst, std::size_t pSecond) const;
   [[nodiscard]] std::size_t Size() const noexcept { return fKeys.size(); }
 
+  // The item indexes in the order a stable sort by Compare gives, ascending
+  // (a before b when Compare(a, b) < 0) or descending (when > 0). The sort
+  // runs over one compact array of key words per item, so that most
+  // comparisons read no memory outside it; only pairs that tie there go to
+  // Compare.
+  [[nodiscard]] std::vector<std::size_t> StableOrder(bool pDescending) const;
+
   enum class TRule : std::uint8_t { Name, Signed, FileTime, Text };
   struct TKey {
     std::int64_t Value = 0;

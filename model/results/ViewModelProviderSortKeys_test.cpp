@@ -93,6 +93,36 @@ TEST(ViewModelProviderSortKeys, KeysOrderEveryPairAsCompareItemsDoes) {
   }
 }
 
+TEST(ViewModelProviderSortKeys, StableOrderIsTheOrderOfASortByCompare) {
+  testing::TScopedSizeArrayOptions options;
+  // Every row three times, shuffled the same way for every run: equal rows
+  // show whether the order of ties is kept, and the runs are long enough
+  // for the merge steps of a stable sort.
+  const auto table = SortKeysItems();
+  std::vector<TSortKeysItem> items;
+  for (std::size_t round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < table.size(); ++i) items.push_back(table[(i * 7 + round * 5) % table.size()]);
+  const auto viewModel = New<TResultListViewModelProvider<IHierarchicalObject>>(nullptr, "Results");
+  for (const TViewType column : {vt_Name, vt_Size, vt_LastChange, vt_Extension}) {
+    for (const std::int8_t direction : {std::int8_t{1}, std::int8_t{-1}, std::int8_t{0}}) {
+      for (const bool descending : {false, true}) {
+        SCOPED_TRACE(EnumToString(column) + " direction " + std::to_string(direction) +
+                     (descending ? " descending" : " ascending"));
+        viewModel->SetSortColumn(TViewTypeHelper::ToMetaData(column), direction);
+        const auto keys = viewModel->MakeSortKeys(items, nullptr);
+        ASSERT_NE(keys, nullptr);
+        std::vector<std::size_t> expected(items.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+          const int result = keys->Compare(a, b);
+          return descending ? result > 0 : result < 0;
+        });
+        EXPECT_EQ(keys->StableOrder(descending), expected);
+      }
+    }
+  }
+}
+
 TEST(ViewModelProviderSortKeys, ColumnsWithRulesOfTheirOwnAreLeftToCompareItems) {
   testing::TScopedSizeArrayOptions options;
   const auto items = SortKeysItems();

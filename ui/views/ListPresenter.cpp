@@ -213,6 +213,9 @@ void TQelBaseListPresenter<T>::InstallTreeEvents() {
   events.OnCompareNodes = [this](PVirtualNode pNode1, PVirtualNode pNode2, int pColumn, int& pResult) {
     pResult = CompareNodes(pNode1, pNode2, pColumn);
   };
+  events.OnSortNodes = [this](std::vector<PVirtualNode>& pRows, int pColumn, bool pDescending, bool& pHandled) {
+    SortNodes(pRows, pColumn, pDescending, pHandled);
+  };
   events.OnMouseMove = [this](TShiftState pShift, TPoint pPoint) { MouseMove(pShift, pPoint); };
   events.OnMouseWheel = [this](TShiftState pShift, int pDelta, TPoint pPoint, bool& pHandled) {
     MouseWheel(pShift, pDelta, pPoint, pHandled);
@@ -246,6 +249,7 @@ void TQelBaseListPresenter<T>::RemoveTreeEvents() {
   events.OnContextPopup = nullptr;
   events.OnGetText = nullptr;
   events.OnCompareNodes = nullptr;
+  events.OnSortNodes = nullptr;
   events.OnMouseMove = nullptr;
   events.OnMouseWheel = nullptr;
   events.OnGetImageIndex = nullptr;
@@ -746,6 +750,24 @@ int TQelBaseListPresenter<T>::CompareNodes(PVirtualNode pNode1, PVirtualNode pNo
   if (fSortKeys && pNode1->Index < fSortKeys->Size() && pNode2->Index < fSortKeys->Size())
     return fSortKeys->Compare(pNode1->Index, pNode2->Index);
   return fNodeComparer->Compare(pNode1, pNode2, pColumn);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SortNodes(std::vector<PVirtualNode>& pRows, const int pColumn, const bool pDescending,
+                                         bool& pHandled) {
+  if (pColumn < 0 || fView == nullptr || !fSorting) return;
+  if (!fNodeComparer) PrepareSortKeys();
+  // Only when every row has its key at its index: then CompareNodes would
+  // compare every pair by the keys, and their order is the same.
+  if (!fSortKeys || fSortKeys->Size() != pRows.size()) return;
+  for (std::size_t i = 0; i < pRows.size(); ++i)
+    if (pRows[i] == nullptr || pRows[i]->Index != i) return;
+  const std::vector<std::size_t> order = fSortKeys->StableOrder(pDescending);
+  std::vector<PVirtualNode> sorted;
+  sorted.reserve(order.size());
+  for (const std::size_t index : order) sorted.push_back(pRows[index]);
+  pRows = std::move(sorted);
+  pHandled = true;
 }
 
 // --- painting ---

@@ -182,6 +182,11 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   virtual void GetNodeText(PVirtualNode pNode, int pColumn, const TSizeFormat& pSizeFormat, std::string& pText);
   // 0 here: no order.
   [[nodiscard]] virtual int CompareNodes(PVirtualNode pNode1, PVirtualNode pNode2, int pColumn);
+  // The tree's sort asks first: with the sort keys of the running sort, the
+  // rows are put into the order CompareNodes gives them, over the keys'
+  // compact words; otherwise pHandled stays false and the tree compares.
+  // A presenter with a CompareNodes of its own overrides this as well.
+  virtual void SortNodes(std::vector<PVirtualNode>& pRows, int pColumn, bool pDescending, bool& pHandled);
   virtual void GetImageIndex(PVirtualNode pNode, TImageKind pKind, int pColumn, bool& pGhosted, int& pIndex);
   // The column id of a header column, from the column set; invalid when
   // there is none.

@@ -121,6 +121,11 @@ struct TVirtualTreeEvents {
   std::function<void(QPainter& pCanvas)> OnAfterPaint;
   // Order of two nodes for the column: < 0, 0, > 0.
   std::function<void(PVirtualNode pNode1, PVirtualNode pNode2, int pColumn, int& pResult)> OnCompareNodes;
+  // Asked before a sort of the rows by OnCompareNodes: a handler that can
+  // order them faster rearranges pRows (the rows in their present order)
+  // into the order the sort by OnCompareNodes gives and sets pHandled; one
+  // that cannot leaves pRows as they are.
+  std::function<void(std::vector<PVirtualNode>& pRows, int pColumn, bool pDescending, bool& pHandled)> OnSortNodes;
   // The last event of a node; its data is still set.
   std::function<void(PVirtualNode pNode)> OnFreeNode;
   // The selection changed; delayed by ChangeDelay after the last change.

@@ -406,15 +406,20 @@ void TBaseVirtualTree::SortTree() {
 
   fOperationCancelled = false;
   const TVirtualTreeOperationScope operation(fEvents, TVTOperationKind::okSortTree, fOperationCount);
-  if (std::exchange(fOperationCancelled, false) || !fEvents.OnCompareNodes) return;
+  if (std::exchange(fOperationCancelled, false) || (!fEvents.OnCompareNodes && !fEvents.OnSortNodes)) return;
   // Sorted on a copy, so that a comparison that throws leaves the rows as
   // they were.
   std::vector<PVirtualNode> sorted = fRows;
-  std::stable_sort(sorted.begin(), sorted.end(), [&](PVirtualNode a, PVirtualNode b) {
-    int result = 0;
-    fEvents.OnCompareNodes(a, b, column, result);
-    return descending ? result > 0 : result < 0;
-  });
+  bool handled = false;
+  if (fEvents.OnSortNodes) fEvents.OnSortNodes(sorted, column, descending, handled);
+  if (!handled) {
+    if (!fEvents.OnCompareNodes) return;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](PVirtualNode a, PVirtualNode b) {
+      int result = 0;
+      fEvents.OnCompareNodes(a, b, column, result);
+      return descending ? result > 0 : result < 0;
+    });
+  }
   LayoutAboutToBeChanged();
   fRows = std::move(sorted);
   Reindex(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -322,6 +323,39 @@ TEST_F(VirtualTreeSort, CancelledOrFailedSortKeepsTheOrder) {
   EXPECT_EQ(ended, 2);
   ExpectIndexesCurrent();
   EXPECT_EQ(fTree.LayoutChanges, 0);
+}
+
+TEST_F(VirtualTreeSort, SortHandlerOrdersTheRowsOrLeavesThemToTheComparison) {
+  // A handler that orders the rows takes the comparison's place; the order
+  // is applied as after a sort by comparison.
+  std::vector<std::string> asked;
+  fTree.Header().SetSort(0, TSortDirection::sdDescending);
+  fTree.Events().OnSortNodes = [&](std::vector<PVirtualNode>& rows, int column, bool descending, bool& handled) {
+    asked.push_back(std::to_string(column) + (descending ? " desc" : " asc"));
+    std::reverse(rows.begin(), rows.end());
+    handled = true;
+  };
+  fTree.SortTree();
+  EXPECT_EQ(asked, (std::vector<std::string>{"0 desc"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"b2", "c", "a", "b1"}));
+  ExpectIndexesCurrent();
+  EXPECT_EQ(fTree.LayoutChanges, 1);
+  EXPECT_EQ(fOperations, (std::vector<std::string>{"start okSortTree", "end okSortTree"}));
+
+  // Not handled: the comparison sorts, whatever the handler did to its copy.
+  fTree.Events().OnSortNodes = [](std::vector<PVirtualNode>&, int, bool, bool&) {};
+  fTree.SortTree();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"c", "b2", "b1", "a"}));
+
+  // A handler that throws leaves the rows as they were.
+  fTree.Events().OnSortNodes = [](std::vector<PVirtualNode>& rows, int, bool, bool&) {
+    std::reverse(rows.begin(), rows.end());
+    throw std::runtime_error("sort");
+  };
+  EXPECT_THROW(fTree.SortTree(), std::runtime_error);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"c", "b2", "b1", "a"}));
+  ExpectIndexesCurrent();
+  EXPECT_EQ(fTree.LayoutChanges, 2);
 }
 
 TEST_F(VirtualTreeSort, WithoutSortColumnNothingHappens) {
