@@ -5,16 +5,14 @@
 
 #include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
+#include "ui/searchbox/SearchRequest.h"
 
 namespace qel {
 
 TSearchHistory::TSearchHistory(std::shared_ptr<IRecentlyUsedStrings> store, TSearchHistoryHooks hooks)
     : fStore(std::move(store)), fHooks(std::move(hooks)) {}
 
-bool TSearchHistory::IsInvalidPattern(std::string_view text) {
-  const std::string trimmed = Trim(text);
-  return std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c == '"' || c == '/' || c == ';'; });
-}
+bool TSearchHistory::IsInvalidPattern(std::string_view text) { return IsInvalidSearchPattern(text); }
 
 bool TSearchHistory::IsClearEntry(std::string_view text) { return SameTextFolded(text, kClearHistoryEntry); }
 
