@@ -211,7 +211,9 @@ TEST_F(SearchRequestTest, ComposesOneFlatAndWithExcludesAndFlags) {
     TSearchBoxState state = Fresh();
     row.setUp(state);
     const TSearchRequestParts parts = Compose(state);
-    if (row.search) EXPECT_EQ(testing::DescribeQueryExpression(parts.SearchFilter), row.search);
+    if (row.search) {
+      EXPECT_EQ(testing::DescribeQueryExpression(parts.SearchFilter), row.search);
+    }
     EXPECT_EQ(testing::DescribeQueryExpression(parts.ExcludeFilter), row.exclude);
     EXPECT_EQ(SearchRequestTestFlagNames(parts.FilterFlags), row.filterFlags);
   }

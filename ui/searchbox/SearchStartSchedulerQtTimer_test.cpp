@@ -14,7 +14,9 @@ using namespace std::chrono_literals;
 TEST(SearchStartQtTimer, ABurstOnTheEventLoopStartsOnce) {
   TSearchStartQtTimer timer;
   int starts = 0;
-  TSearchStartScheduler scheduler(timer, TSearchStartHooks{.BuildAndStartSearch = [&] { ++starts; }});
+  TSearchStartHooks hooks;
+  hooks.BuildAndStartSearch = [&] { ++starts; };
+  TSearchStartScheduler scheduler(timer, hooks);
   timer.Connect(scheduler);
   for (int i = 0; i < 3; ++i) scheduler.StartSearch(20, false);
   EXPECT_TRUE(timer.IsArmed());
