@@ -86,7 +86,7 @@ TEST(FilterLabels, ShowsTheStateInLightAndDark) {
     panel->SetDarkMode(dark);
     panel->SetState(FilterPanelBusyState());
     panel->resize(900, 20);
-    frame.resize(900, panel->height());
+    frame.setFixedSize(900, panel->height());
     frame.show();
     EXPECT_EQ(FilterPanelTexts(*panel),
               (std::vector<std::string>{"Filters: ", "Files", "Folders", "Modified: this week", "Minimum size: 2 KB",
