@@ -221,6 +221,7 @@ bool DrawArtworkGlyph(QPainter& painter, int index, double size) {
       painter.drawPolyline(QPolygonF{QPointF(low, size * 0.36), QPointF(mid, size * 0.64), QPointF(high, size * 0.36)});
       return true;
     case ii::XButton:
+    case ii::RemovePathLabelButton:
       painter.drawLine(QPointF(low, low), QPointF(high, high));
       painter.drawLine(QPointF(low, high), QPointF(high, low));
       return true;

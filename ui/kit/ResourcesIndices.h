@@ -198,6 +198,8 @@ inline constexpr int ServicePause = 245;
 inline constexpr int ServiceStop = 246;
 inline constexpr int ServiceNeutral = 247;
 inline constexpr int AddBlue = 248;
+// The small button that removes a filter label of the search box.
+inline constexpr int RemovePathLabelButton = 249;
 inline constexpr int Font = 250;
 inline constexpr int FolderFolderRemove = 252;
 inline constexpr int Tooltips = 253;

@@ -13,6 +13,7 @@
 #include <QtCore/QPoint>
 #include <QtWidgets/QWidget>
 
+#include "ui/kit/ResourcesIndices.h"
 #include "ui/searchbox/FilterLabelRules.h"
 
 class QLabel;
@@ -22,7 +23,7 @@ namespace qel {
 class TTouchImageButton;
 
 // The program image of the remove button.
-inline constexpr int kFilterRemoveButtonImage = 249;
+inline constexpr int kFilterRemoveButtonImage = ImageIndex::RemovePathLabelButton;
 
 class TFilterLabels final : public QWidget {
  public:
