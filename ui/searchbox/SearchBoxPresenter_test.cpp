@@ -299,5 +299,22 @@ TEST_F(SearchBoxPresenterTest, ARefusedQueryIsReportedOnceAndTheNextGoodOneSearc
   EXPECT_EQ(fErrors.size(), 2u);
 }
 
+TEST_F(SearchBoxPresenterTest, TheWindowsFieldsOutliveThePresenter) {
+  Type(*fQueryBox, "abc");
+  ASSERT_TRUE(fPresenter->IsStartPending());
+  fPresenter->Dispose();
+  fPresenter.reset();
+  // The fields are the window's: typing, Enter and leaving them reach no
+  // presenter any more, and the pending start is gone with it.
+  const int stops = fEngine->Stops;
+  Type(*fQueryBox, "def");
+  Enter(*fQueryBox, Qt::ControlModifier);
+  fContentBox->SetText("gone");
+  Enter(*fContentBox);
+  EXPECT_FALSE(testing::ProcessEventsUntil([&] { return !fEngine->Queries.empty(); }, 700ms));
+  EXPECT_EQ(fEngine->Stops, stops);
+  EXPECT_TRUE(StoredHistory(false).empty());
+}
+
 }  // namespace
 }  // namespace qel
