@@ -1,0 +1,335 @@
+#include "ui/searchbox/SearchBoxPresenter.h"
+
+#include <exception>
+#include <utility>
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
+
+#include "core/logging/ErrorDialog.h"
+#include "core/logging/ExceptionHandler.h"
+#include "query/LexerGrammar.h"
+#include "query/Parser.h"
+#include "query/SyntaxColorizing.h"
+
+namespace qel {
+
+namespace {
+
+// Depth-first below pRoot, the name compared without regard to case.
+template <class T>
+T* SearchBoxFindByName(QWidget* pRoot, const QString& pName) {
+  if (!pRoot) return nullptr;
+  for (QObject* child : pRoot->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget) continue;
+    if (widget->objectName().compare(pName, Qt::CaseInsensitive) == 0)
+      if (auto* found = dynamic_cast<T*>(widget)) return found;
+    if (T* found = SearchBoxFindByName<T>(widget, pName)) return found;
+  }
+  return nullptr;
+}
+
+std::string SearchBoxTrimmed(const std::string& pText) {
+  return QString::fromStdString(pText).trimmed().toStdString();
+}
+
+TSearchBoxKey SearchBoxKeyOf(int pKey) {
+  switch (pKey) {
+    case Qt::Key_F3:
+      return TSearchBoxKey::F3;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return TSearchBoxKey::Enter;
+    case Qt::Key_Backspace:
+      return TSearchBoxKey::Backspace;
+    default:
+      return TSearchBoxKey::Other;
+  }
+}
+
+}  // namespace
+
+TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBoxActions pActions,
+                                         std::shared_ptr<IPresenterManager<IHierarchicalObject>> pPresenterManager,
+                                         std::shared_ptr<IMftSearch> pEngine,
+                                         std::shared_ptr<tolvane::TGlobalOptions> pOptions)
+    : TQelBaseSearchPresenter(std::move(pPresenterManager)),
+      fControls(pControls),
+      fActions(pActions),
+      fEngine(std::move(pEngine)),
+      fOptions(std::move(pOptions)) {
+  // The delayed start: one pending shot, re-armed by every request.
+  fScheduler = std::make_unique<TSearchStartScheduler>(
+      fTimer, TSearchStartHooks{
+                  .StopSearch = [this] { fEngine->Stop(); },
+                  // The filter labels and the bookmark state are not built yet.
+                  .RefreshState = [] {},
+                  .BuildAndStartSearch =
+                      [this] {
+                        const TSearchRequestBuilder builder(*fParser, *fContentFieldParser);
+                        fEngine->StartSearch(builder.Build(ReadState(), ReadSearchEngineState(*fEngine)));
+                        fLastFailedTexts.clear();
+                      },
+                  .ShowStartButton = [this] { return fOptions->GetShowStartButton(); },
+                  .IsTerminating = &TSearchBoxPresenter::IsTerminating,
+              });
+  fTimer.Connect([this] { GuardedStart([this] { fScheduler->OnTimer(); }); });
+
+  fFilterPanel = SearchBoxFindByName<QWidget>(fControls.UpperPanel, QStringLiteral("FilterPanel"));
+  fSearchCombobox = SearchBoxFindByName<TQelCustomStyleDropdown>(fControls.UpperPanel, QStringLiteral("SearchCombobox"));
+  fContentField = SearchBoxFindByName<TQelCustomStyleDropdown>(fControls.UpperPanel, QStringLiteral("ContentField"));
+  if (!fSearchCombobox || !fContentField)
+    throw EInvalidArgumentValue("The search box needs the fields \"SearchCombobox\" and \"ContentField\".");
+  fQuery.Box = fSearchCombobox;
+  fContent.Box = fContentField;
+
+  const TSearchHistoryHooks historyHooks{
+      .IsEnabled = [this] { return fOptions->GetHistoryEnabled(); },
+      .MaxEntries = [this] { return static_cast<int>(fOptions->GetSearchHistoryPatternsCount()); },
+      .IsTerminating = &TSearchBoxPresenter::IsTerminating,
+  };
+  fQuery.History = std::make_unique<TSearchHistory>(fOptions->GetSearchHistory(), historyHooks);
+  fContent.History = std::make_unique<TSearchHistory>(fOptions->GetContentHistory(), historyHooks);
+  WireField(fQuery);
+  WireField(fContent);
+
+  TGrammarSettings settings;
+  settings.LanguageProcessing = true;
+  settings.SupportBrackets = true;
+  settings.AvailableFileGroups = fOptions->GetFileTypes();
+  fParser = New<TDSMExpressionParser>(settings);
+  fSearchCombobox->SetCustomStyleMapping(TDSMSyntaxColorizing::GetColorMapping(fParser->GetLexerGrammar(), nullptr));
+  fContentFieldParser = New<TExpressionParser>(New<TContentLexerGrammar>());
+  fContentField->SetCustomStyleMapping(
+      TDSMSyntaxColorizing::GetColorMapping(fContentFieldParser->GetLexerGrammar(), nullptr));
+
+  FillHistory(fQuery);
+  FillHistory(fContent);
+  HistorySettingChanged();
+}
+
+TSearchBoxPresenter::~TSearchBoxPresenter() {
+  fTimer.Disarm();
+  if (fScheduler) fScheduler->Dispose();
+  UnwireField(fQuery);
+  UnwireField(fContent);
+}
+
+void TSearchBoxPresenter::Dispose() {
+  if (!fDisposed) {
+    fDisposed = true;
+    fTimer.Disarm();
+    fScheduler->Dispose();
+    UnwireField(fQuery);
+    UnwireField(fContent);
+  }
+  TQelBaseSearchPresenter::Dispose();
+}
+
+void TSearchBoxPresenter::Update(const std::shared_ptr<IHierarchicalObject>&, TUpdateLevel) {}
+
+bool TSearchBoxPresenter::IsTerminating() { return QCoreApplication::closingDown(); }
+
+std::string TSearchBoxPresenter::FieldText(const TQelCustomStyleDropdown* pBox) {
+  return pBox ? pBox->Text().toStdString() : std::string();
+}
+
+void TSearchBoxPresenter::WireField(TField& pField) {
+  TQelCustomStyleDropdown& box = *pField.Box;
+  box.SetOnClick([this, &pField](QWidget& sender) {
+    // The box reports Enter in its edit as a click too; Enter is the key
+    // handling's, so only an entry taken from the list counts here.
+    if (&sender == &pField.Box->EditField()) return;
+    HistoryEntryChosen(pField);
+  });
+  box.SetOnExit([this, &pField](QWidget&) { AddToHistory(pField); });
+  box.SetOnKeyDown([this, &pField](QWidget&, int&, Qt::KeyboardModifiers) {
+    RememberPattern(pField);
+    pField.History->RemoveClearEntry();
+    ShowHistory(pField);
+  });
+  box.SetOnKeyUp([this, &pField](QWidget&, int& key, Qt::KeyboardModifiers shift) { KeyUp(pField, key, shift); });
+  box.SetOnPopupClose([this, &pField](TQelCustomStyleEdit&) {
+    // An edit through the context menu, such as a paste.
+    if (SearchBoxTrimmed(FieldText(pField.Box)) != pField.OldPattern) {
+      RememberPattern(pField);
+      GuardedStart([this] { ScheduleSearchAsYouType(); });
+    }
+  });
+  box.SetOnComboButtonClick([this, &pField](QWidget&) {
+    if (fOptions->GetHistoryEnabled()) {
+      pField.History->AppendClearEntry();
+      ShowHistory(pField);
+    }
+  });
+  box.SetOnDeleteTextButtonClick([this, &pField](QWidget&) {
+    pField.OldPattern.clear();
+    GuardedStart([this] { StartSearchNow(); });
+  });
+  box.SetOnLeftButtonClick([this](QWidget&) { GuardedStart([this] { StartSearch(1, true); }); });
+  box.SetDropDownCount(static_cast<int>(fOptions->GetSearchHistoryPatternsCount()) + 1);
+}
+
+void TSearchBoxPresenter::UnwireField(TField& pField) {
+  if (!pField.Box) return;
+  TQelCustomStyleDropdown& box = *pField.Box;
+  box.SetOnClick({});
+  box.SetOnExit({});
+  box.SetOnKeyDown({});
+  box.SetOnKeyUp({});
+  box.SetOnPopupClose({});
+  box.SetOnComboButtonClick({});
+  box.SetOnDeleteTextButtonClick({});
+  box.SetOnLeftButtonClick({});
+}
+
+void TSearchBoxPresenter::RememberPattern(TField& pField) { pField.OldPattern = SearchBoxTrimmed(FieldText(pField.Box)); }
+
+void TSearchBoxPresenter::ShowHistory(TField& pField) {
+  QStringList entries;
+  for (const std::string& item : pField.History->Items()) entries.append(QString::fromStdString(item));
+  // The box shares the list: replace its content, not the list object.
+  if (pField.Box->Items()) {
+    *pField.Box->Items() = std::move(entries);
+  } else {
+    pField.Box->SetItems(std::make_shared<QStringList>(std::move(entries)));
+  }
+}
+
+void TSearchBoxPresenter::FillHistory(TField& pField) {
+  pField.History->Fill();
+  ShowHistory(pField);
+}
+
+void TSearchBoxPresenter::AddToHistory(TField& pField) {
+  pField.History->Add(FieldText(pField.Box));
+  ShowHistory(pField);
+}
+
+void TSearchBoxPresenter::ClearHistory(TField& pField) {
+  const std::string shown = pField.History->Clear(FieldText(pField.Box), pField.OldPattern);
+  ShowHistory(pField);
+  if (shown != FieldText(pField.Box)) pField.Box->SetText(QString::fromStdString(shown));
+}
+
+void TSearchBoxPresenter::HistoryEntryChosen(TField& pField) {
+  if (TSearchHistory::IsClearEntry(FieldText(pField.Box))) {
+    ClearHistory(pField);
+    return;
+  }
+  RememberPattern(pField);
+  AddToHistory(pField);
+  GuardedStart([this] { StartSearchNow(); });
+}
+
+void TSearchBoxPresenter::KeyUp(TField& pField, int pKey, Qt::KeyboardModifiers pShift) {
+  constexpr Qt::KeyboardModifiers kHeld = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  const bool anyHeld = (pShift & kHeld) != Qt::NoModifier || QApplication::mouseButtons() != Qt::NoButton;
+  switch (ClassifySearchKey(SearchBoxKeyOf(pKey), anyHeld, FieldText(pField.Box), pField.OldPattern)) {
+    case TSearchKeyAction::None:
+      break;
+    case TSearchKeyAction::AddToHistory:
+      AddToHistory(pField);
+      break;
+    case TSearchKeyAction::StartNow:
+      GuardedStart([this] { StartSearchNow(); });
+      break;
+    case TSearchKeyAction::ScheduleAsYouType:
+      RememberPattern(pField);
+      GuardedStart([this] { ScheduleSearchAsYouType(); });
+      break;
+  }
+}
+
+void TSearchBoxPresenter::ScheduleSearchAsYouType() {
+  fScheduler->ScheduleSearchAsYouType(FieldText(fSearchCombobox), FieldText(fContentField));
+}
+
+void TSearchBoxPresenter::StartSearch(int pDelayMs, bool pForce) { fScheduler->StartSearch(pDelayMs, pForce); }
+
+void TSearchBoxPresenter::StartSearchNow() { fScheduler->StartSearchNow(); }
+
+void TSearchBoxPresenter::GuardedStart(const std::function<void()>& pStart) {
+  // Nothing may leave a Qt event handler: an error that did would end the
+  // program. A rejected query leaves the stopped search stopped and the text
+  // as typed; it is shown once, not again at every later start of the same
+  // texts.
+  try {
+    pStart();
+  } catch (std::exception& error) {
+    const std::string texts = FieldText(fSearchCombobox) + '\n' + FieldText(fContentField);
+    if (texts == fLastFailedTexts) return;
+    fLastFailedTexts = texts;
+    try {
+      if (!TExceptionHandler::DefaultExceptionHandler(error)) ShowErrorDialog(error);
+    } catch (...) {
+      // Reporting failed too; the event loop must still go on.
+    }
+  } catch (...) {
+    // Not an error class of ours; nothing to show.
+  }
+}
+
+TSearchBoxState TSearchBoxPresenter::ReadState() const {
+  TSearchBoxState state;
+  state.QueryText = FieldText(fSearchCombobox);
+  state.ContentFieldVisible = fOptions->GetShowContentField();
+  state.ContentText = FieldText(fContentField);
+  if (const auto& filters = fOptions->GetFilterOptions()) {
+    state.IncludeFiles = filters->GetIncludeFiles();
+    state.IncludeFolders = filters->GetIncludeFolders();
+    state.ExcludeFilterEnabled = filters->GetExcludeFilterEnabled();
+    state.ExcludePatterns = filters->GetExcludePatterns();
+  }
+  state.ContentIncludeFilter = fOptions->GetContentIncludeFilter();
+  state.WaitForMft = fOptions->GetWaitForMft();
+  state.MatchNormalizedText = fOptions->GetMatchNormalizedText();
+  return state;
+}
+
+void TSearchBoxPresenter::SearchForTerms(const std::vector<std::string>& pTerms) {
+  if (!pTerms.empty()) {
+    std::string query = pTerms.front();
+    for (std::size_t i = 1; i < pTerms.size(); ++i) query += " OR " + pTerms[i];
+    fSearchCombobox->SetText(QString::fromStdString(query));
+  }
+  StartSearch(kSearchDelayQuery, false);
+}
+
+void TSearchBoxPresenter::HistorySettingChanged() {
+  const bool enabled = fOptions->GetHistoryEnabled();
+  if (!enabled) {
+    ClearHistory(fQuery);
+    ClearHistory(fContent);
+  }
+  for (TQelCustomStyleDropdown* box : {fSearchCombobox, fContentField}) {
+    box->SetShowComboButton(enabled);
+    box->SetAutoSuggest(enabled);
+  }
+}
+
+void TSearchBoxPresenter::StopSearch() {
+  fEngine->Stop();
+  AddToHistory(fQuery);
+  AddToHistory(fContent);
+  fSearchCombobox->SetFocus();
+}
+
+void TSearchBoxPresenter::ClearSearch() {
+  fSearchCombobox->SetText({});
+  fContentField->SetText({});
+  fEngine->DiscardSearch();
+  AddToHistory(fQuery);
+  AddToHistory(fContent);
+  fSearchCombobox->SetFocus();
+}
+
+void TSearchBoxPresenter::MainWindowMoved() {
+  // The lists float above the window and would stay where it was.
+  for (TQelCustomStyleDropdown* box : {fSearchCombobox, fContentField}) box->CloseDropDownList();
+  AddToHistory(fQuery);
+  AddToHistory(fContent);
+}
+
+}  // namespace qel

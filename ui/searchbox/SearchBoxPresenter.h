@@ -1,0 +1,143 @@
+#pragma once
+// The presenter of the search box: it owns the query field and the content
+// field (two styled drop-downs with their history lists) and decides when a
+// search starts: keys, the search-as-you-type delays, the delayed start, the
+// start-button gate, history, stop and clear. A start turns the fields and
+// the filter options into one request for the search engine. The filter
+// panel, popups, galleries and dialogs of the search box are not wired yet.
+// Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include "core/xml/Guid.h"
+#include "model/PresenterIDs.h"
+#include "ntfs/search/MftSearchInterfaces.h"
+#include "product/Options.h"
+#include "query/ParsingInterfaces.h"
+#include "ui/kit/CustomStyleDropdown.h"
+#include "ui/searchbox/SearchHistory.h"
+#include "ui/searchbox/SearchRequest.h"
+#include "ui/searchbox/SearchStartScheduler.h"
+#include "ui/searchbox/SearchStartSchedulerQtTimer.h"
+#include "ui/views/SearchPresenter.h"
+
+namespace qel {
+
+namespace presenter_ids {
+// The id under which the main window registers the search-box presenter.
+inline constexpr TPresenterID SearchBox = GuidLiteral("{6616B1D9-6FD4-4107-8CC5-947BE0736B07}");
+}  // namespace presenter_ids
+
+// What the main window, its actions and the drive list may ask of the search box.
+class ISearchBoxPresenter : public virtual IInterface {
+ public:
+  // The query becomes the terms joined by " OR " (left alone when there are
+  // none); a start follows 500 ms later.
+  virtual void SearchForTerms(const std::vector<std::string>& pTerms) = 0;
+  // A negative delay starts inside the call; otherwise the one pending start
+  // is replaced. A forced start passes the start-button gate.
+  virtual void StartSearch(int pDelayMs, bool pForce) = 0;
+  // After the option HistoryEnabled changed.
+  virtual void HistorySettingChanged() = 0;
+  // Both fields emptied, the search discarded.
+  virtual void ClearSearch() = 0;
+  // The running search stopped, both texts kept in the history.
+  virtual void StopSearch() = 0;
+  // The main window moved: open lists close.
+  virtual void MainWindowMoved() = 0;
+};
+
+// The main window's controls the presenter works in. The fields are found
+// by name below UpperPanel: "SearchCombobox", "ContentField", "FilterPanel".
+struct TSearchBoxControls {
+  QWidget* MainForm = nullptr;
+  QWidget* UpperPanel = nullptr;
+  QWidget* LowerPanel = nullptr;
+  QWidget* QueryComposerBtn = nullptr;
+};
+
+// The main window's actions the presenter hooks; none are needed yet.
+struct TSearchBoxActions {};
+
+class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISearchBoxPresenter {
+ public:
+  // The engine and the options are given rather than fetched so that the
+  // presenter runs against a recording engine and private options in tests;
+  // the program passes TMftSearch's instance and TGlobalOptions::GetInstance().
+  TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBoxActions pActions,
+                      std::shared_ptr<IPresenterManager<IHierarchicalObject>> pPresenterManager,
+                      std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvane::TGlobalOptions> pOptions);
+  ~TSearchBoxPresenter() override;
+
+  void Dispose() override;
+  void Update(const std::shared_ptr<IHierarchicalObject>& pToDisplay, TUpdateLevel pUpdateLevel) override;
+
+  void SearchForTerms(const std::vector<std::string>& pTerms) override;
+  void StartSearch(int pDelayMs, bool pForce) override;
+  void HistorySettingChanged() override;
+  void ClearSearch() override;
+  void StopSearch() override;
+  void MainWindowMoved() override;
+
+  // Builds the request from the fields and options and hands it to the
+  // engine (held back by the start-button gate unless forced). A text the
+  // parser rejects raises its "Failed to parse: " error.
+  void StartSearchNow();
+
+  [[nodiscard]] static bool IsInvalidPattern(std::string_view pString) { return IsInvalidSearchPattern(pString); }
+
+  [[nodiscard]] TQelCustomStyleDropdown* SearchCombobox() const noexcept { return fSearchCombobox; }
+  [[nodiscard]] TQelCustomStyleDropdown* ContentField() const noexcept { return fContentField; }
+  [[nodiscard]] bool IsStartPending() const { return fTimer.IsArmed(); }
+
+ private:
+  struct TField {
+    // The window's; it may go before or after the presenter.
+    QPointer<TQelCustomStyleDropdown> Box;
+    std::string OldPattern;
+    std::unique_ptr<TSearchHistory> History;
+  };
+
+  void WireField(TField& pField);
+  // The window's fields call the presenter no more.
+  static void UnwireField(TField& pField);
+  void RememberPattern(TField& pField);
+  void AddToHistory(TField& pField);
+  void FillHistory(TField& pField);
+  void ClearHistory(TField& pField);
+  void ShowHistory(TField& pField);
+  void HistoryEntryChosen(TField& pField);
+  void KeyUp(TField& pField, int pKey, Qt::KeyboardModifiers pShift);
+  void ScheduleSearchAsYouType();
+  // Runs a start from a key, a click or the timer: an error it raises is
+  // reported once per pair of texts and goes no further.
+  void GuardedStart(const std::function<void()>& pStart);
+  [[nodiscard]] TSearchBoxState ReadState() const;
+  [[nodiscard]] static std::string FieldText(const TQelCustomStyleDropdown* pBox);
+  [[nodiscard]] static bool IsTerminating();
+
+  TSearchBoxControls fControls;
+  TSearchBoxActions fActions;
+  std::shared_ptr<IMftSearch> fEngine;
+  std::shared_ptr<tolvane::TGlobalOptions> fOptions;
+  std::shared_ptr<IExpressionParser> fParser;
+  std::shared_ptr<IExpressionParser> fContentFieldParser;
+  TField fQuery;
+  TField fContent;
+  TQelCustomStyleDropdown* fSearchCombobox = nullptr;  // the main window's
+  TQelCustomStyleDropdown* fContentField = nullptr;    // the main window's
+  QWidget* fFilterPanel = nullptr;                     // the main window's
+  TSearchStartQtTimer fTimer;
+  std::unique_ptr<TSearchStartScheduler> fScheduler;
+  // The texts whose start failed last; the same failure is not shown twice.
+  std::string fLastFailedTexts;
+  bool fDisposed = false;
+};
+
+}  // namespace qel

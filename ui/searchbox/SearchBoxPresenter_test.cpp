@@ -1,0 +1,320 @@
+#include "ui/searchbox/SearchBoxPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include "core/Core.h"
+#include "core/logging/ErrorDialog.h"
+#include "model/search/BaseSearch.h"
+#include "platform/RegistryTesting.h"
+#include "query/QueryTesting.h"
+#include "tests/PathsTesting.h"
+#include "ui/kit/KitTesting.h"
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// An engine that records what the search box asks of it.
+class TSearchBoxTestEngine : public TBaseSearch, public virtual IMftSearch {
+ public:
+  void StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOptions) override {
+    Queries.push_back(testing::DescribeQueryExpression(pSearchOptions->GetFilter(TMftSearchFilterKind::Search)));
+  }
+  void Stop() override { ++Stops; }
+  void DiscardSearch() override { ++Discards; }
+
+  std::shared_ptr<IHierarchicalRoot> AddImage(const std::string&, bool) override { return nullptr; }
+  void RemoveImage(const std::string&, bool) override {}
+  void RefreshRoots(const TSearchPaths&) override {}
+  [[nodiscard]] std::shared_ptr<IMftSearchOptions> GetSearchOptions() const override { return nullptr; }
+  [[nodiscard]] std::shared_ptr<ISearchProgress> GetSearchProgress() const override { return nullptr; }
+  [[nodiscard]] TSearchFilterFlags GetUsedRootFilterFlags() override { return {TSearchFilterFlag::LocalDrive}; }
+  void SetOnBeforeClearResultList(TNotifyEvent) override {}
+  [[nodiscard]] TNotifyEvent GetOnBeforeClearResultList() const override { return {}; }
+  void SetOnAfterClearResultList(TNotifyEvent) override {}
+  [[nodiscard]] TNotifyEvent GetOnAfterClearResultList() const override { return {}; }
+  [[nodiscard]] std::shared_ptr<ICancellationToken> GetSearchCancellationToken() const override { return nullptr; }
+  [[nodiscard]] int GetProgress() override { return -1; }
+  [[nodiscard]] TSearchRun::TShare JoinSearchRun() override { return {}; }
+  [[nodiscard]] std::shared_ptr<ISearchExpressions> GetExpressions() override { return nullptr; }
+
+  std::vector<std::string> Queries;
+  int Stops = 0;
+  int Discards = 0;
+};
+
+class SearchBoxPresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fRegistry.IsReady());
+    SetErrorDialogHandler([this](const std::exception& error, std::string_view, bool) {
+      fErrors.push_back(error.what());
+    });
+    fOptions = New<tolvane::TGlobalOptions>(
+        TGlobalOptionsConfig::Create(fFolder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
+    fOptions->GetSearchHistory()->Clear();
+    fOptions->GetContentHistory()->Clear();
+    fOptions->SetShowContentField(true);
+    fOptions->SetShowStartButton(false);
+    fOptions->SetHistoryEnabled(true);
+    fOptions->SetWaitForMft(false);
+
+    // The fields lie one panel deeper, their names in another case, as a
+    // window's layout may put them.
+    fWindow = std::make_unique<QWidget>();
+    auto* upper = new QWidget(fWindow.get());
+    upper->setObjectName("UpperPanel");
+    auto* inner = new QWidget(upper);
+    auto* layout = new QVBoxLayout(inner);
+    fQueryBox = new TQelCustomStyleDropdown(inner);
+    fQueryBox->setObjectName("searchCombobox");
+    fContentBox = new TQelCustomStyleDropdown(inner);
+    fContentBox->setObjectName("CONTENTFIELD");
+    layout->addWidget(fQueryBox);
+    layout->addWidget(fContentBox);
+    auto* outer = new QVBoxLayout(upper);
+    outer->addWidget(inner);
+    auto* top = new QVBoxLayout(fWindow.get());
+    top->addWidget(upper);
+    fWindow->resize(420, 110);
+
+    TSearchBoxControls controls;
+    controls.MainForm = fWindow.get();
+    controls.UpperPanel = upper;
+    fPresenter = New<TSearchBoxPresenter>(controls, TSearchBoxActions{}, nullptr, fEngine, fOptions);
+  }
+  void TearDown() override {
+    if (fPresenter) fPresenter->Dispose();
+    fPresenter.reset();
+    fWindow.reset();
+    SetErrorDialogHandler({});
+  }
+
+  // A key pressed and released in the field's edit; a character key types its text.
+  static void Key(TQelCustomStyleDropdown& box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(&box.EditField(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(&box.EditField(), &release);
+  }
+  static void Type(TQelCustomStyleDropdown& box, const QString& text) {
+    for (const QChar c : text) Key(box, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Space,
+                                     Qt::NoModifier, QString(c));
+  }
+  static void Enter(TQelCustomStyleDropdown& box, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Key(box, Qt::Key_Return, modifiers);
+  }
+
+  [[nodiscard]] std::vector<std::string> StoredHistory(bool query) const {
+    const auto& store = query ? fOptions->GetSearchHistory() : fOptions->GetContentHistory();
+    std::vector<std::string> items;
+    const auto enumerator = store->GetEnumerator();
+    while (enumerator->MoveNext()) items.push_back(enumerator->GetCurrent());
+    return items;
+  }
+
+  platform::testing::TScopedRegistryRoot fRegistry;
+  testing::TTemporaryFolder fFolder;
+  testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder.Path()};
+  std::shared_ptr<tolvane::TGlobalOptions> fOptions;
+  std::shared_ptr<TSearchBoxTestEngine> fEngine = New<TSearchBoxTestEngine>();
+  std::unique_ptr<QWidget> fWindow;
+  TQelCustomStyleDropdown* fQueryBox = nullptr;
+  TQelCustomStyleDropdown* fContentBox = nullptr;
+  std::shared_ptr<TSearchBoxPresenter> fPresenter;
+  std::vector<std::string> fErrors;
+};
+
+TEST_F(SearchBoxPresenterTest, FindsItsFieldsByNameAndColoursTheQuery) {
+  EXPECT_EQ(fPresenter->SearchCombobox(), fQueryBox);
+  EXPECT_EQ(fPresenter->ContentField(), fContentBox);
+  ASSERT_TRUE(fQueryBox->CustomStyleMapping());
+  ASSERT_TRUE(fContentBox->CustomStyleMapping());
+  // The parts rejoin to the text, so the edit draws every character.
+  const std::string query = "ext:pdf AND (report OR invoice)";
+  std::string joined;
+  for (const auto& part : fQueryBox->CustomStyleMapping()(query)) joined += part.first;
+  EXPECT_EQ(joined, query);
+  EXPECT_TRUE(fQueryBox->ShowComboButton());
+  EXPECT_TRUE(fQueryBox->AutoSuggest());
+  EXPECT_EQ(fQueryBox->DropDownCount(), 16);
+
+  fQueryBox->SetText(QString::fromStdString(query));
+  fContentBox->SetText("quarterly figures");
+  fWindow->show();
+  testing::ProcessEventsUntil([] { return false; }, 100ms);
+  testing::SaveScreenshot(*fWindow, "search_box_fields");
+}
+
+TEST_F(SearchBoxPresenterTest, StartsBuildTheRequestFromBothFieldsBehindTheStartButtonGate) {
+  fQueryBox->SetText("report");
+  fContentBox->SetText("total");
+  // A negative delay builds the request inside the call.
+  fPresenter->StartSearch(-1, false);
+  ASSERT_EQ(fEngine->Queries.size(), 1u);
+  EXPECT_NE(fEngine->Queries[0].find("'*report*'"), std::string::npos) << fEngine->Queries[0];
+  EXPECT_NE(fEngine->Queries[0].find("total"), std::string::npos) << fEngine->Queries[0];
+
+  fOptions->SetShowStartButton(true);
+  fPresenter->StartSearch(-1, false);
+  fPresenter->StartSearchNow();
+  EXPECT_EQ(fEngine->Queries.size(), 1u) << "held back by the start button";
+  // A forced start passes, even when an unforced request replaces its delay.
+  fPresenter->StartSearch(1, true);
+  fPresenter->StartSearch(1, false);
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fEngine->Queries.size() == 2; }));
+  fPresenter->StartSearch(-1, false);
+  EXPECT_EQ(fEngine->Queries.size(), 2u) << "the force is used up by one start";
+}
+
+TEST_F(SearchBoxPresenterTest, SearchForTermsJoinsThemWithOrAndSchedules) {
+  struct TTermsCase {
+    std::vector<std::string> terms;
+    std::string query;
+  };
+  const TTermsCase cases[] = {
+      {{"alpha", "beta", "gamma"}, "alpha OR beta OR gamma"},
+      {{"single"}, "single"},
+      {{}, "left alone"},
+  };
+  for (const TTermsCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    fQueryBox->SetText("left alone");
+    fPresenter->SearchForTerms(c.terms);
+    EXPECT_EQ(fQueryBox->Text().toStdString(), c.query);
+    EXPECT_TRUE(fPresenter->IsStartPending());
+    fPresenter->StartSearchNow();
+    EXPECT_FALSE(fPresenter->IsStartPending());
+  }
+}
+
+TEST_F(SearchBoxPresenterTest, StopAndClearKeepTheTextsInTheHistory) {
+  fQueryBox->SetText("  budget ");
+  fContentBox->SetText("///");
+  fPresenter->StopSearch();
+  EXPECT_EQ(fEngine->Stops, 1);
+  EXPECT_EQ(StoredHistory(true), std::vector<std::string>{"budget"});
+  EXPECT_TRUE(StoredHistory(false).empty()) << "a text of only '/' is never kept";
+  ASSERT_TRUE(fQueryBox->Items());
+  EXPECT_EQ(*fQueryBox->Items(), QStringList{"budget"});
+
+  fPresenter->ClearSearch();
+  EXPECT_EQ(fEngine->Discards, 1);
+  EXPECT_TRUE(fQueryBox->Text().isEmpty());
+  EXPECT_TRUE(fContentBox->Text().isEmpty());
+  EXPECT_EQ(StoredHistory(true), std::vector<std::string>{"budget"}) << "an empty text is not kept";
+
+  // Switching the history off empties both lists and the store.
+  fOptions->SetHistoryEnabled(false);
+  fPresenter->HistorySettingChanged();
+  EXPECT_TRUE(StoredHistory(true).empty());
+  EXPECT_TRUE(fQueryBox->Items()->isEmpty());
+  EXPECT_FALSE(fQueryBox->ShowComboButton());
+}
+
+TEST_F(SearchBoxPresenterTest, TypingStartsHalfASecondAfterTheLastKey) {
+  Type(*fQueryBox, "ab");
+  EXPECT_GE(fEngine->Stops, 2) << "every change stops the running search";
+  EXPECT_FALSE(fPresenter->IsStartPending()) << "two characters schedule nothing";
+
+  Type(*fQueryBox, "c");
+  const auto lastKey = std::chrono::steady_clock::now();
+  EXPECT_TRUE(fPresenter->IsStartPending());
+  EXPECT_TRUE(fEngine->Queries.empty());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fEngine->Queries.empty(); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - lastKey, 450ms);
+  EXPECT_EQ(fEngine->Queries, std::vector<std::string>{"AND(Name Matches '*abc*')"});
+
+  // A trailing blank changes nothing that is searched; Backspace always does.
+  Type(*fQueryBox, " ");
+  EXPECT_FALSE(fPresenter->IsStartPending());
+  Key(*fQueryBox, Qt::Key_Backspace);
+  EXPECT_TRUE(fPresenter->IsStartPending());
+}
+
+TEST_F(SearchBoxPresenterTest, EnterAloneKeepsTheTextAndCtrlEnterStartsAtOnce) {
+  fQueryBox->SetText("invoice");
+  Enter(*fQueryBox);
+  EXPECT_EQ(StoredHistory(true), std::vector<std::string>{"invoice"});
+  EXPECT_EQ(*fQueryBox->Items(), QStringList{"invoice"});
+  EXPECT_TRUE(fEngine->Queries.empty()) << "the main window starts on Enter, not the field";
+  EXPECT_FALSE(fPresenter->IsStartPending());
+
+  Enter(*fQueryBox, Qt::ControlModifier);
+  EXPECT_EQ(fEngine->Queries.size(), 1u) << "no delay";
+
+  fContentBox->SetText("net total");
+  Enter(*fContentBox);
+  EXPECT_EQ(StoredHistory(false), std::vector<std::string>{"net total"});
+  EXPECT_EQ(StoredHistory(true), std::vector<std::string>{"invoice"});
+}
+
+TEST_F(SearchBoxPresenterTest, WithTheStartButtonTypingStartsNothing) {
+  fOptions->SetShowStartButton(true);
+  Type(*fQueryBox, "quarter");
+  Enter(*fQueryBox, Qt::ShiftModifier);
+  EXPECT_FALSE(testing::ProcessEventsUntil([&] { return !fEngine->Queries.empty(); }, 900ms));
+  // The Start action's call.
+  fPresenter->StartSearch(1, true);
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fEngine->Queries.size() == 1; }));
+}
+
+TEST_F(SearchBoxPresenterTest, ARefusedQueryIsReportedOnceAndTheNextGoodOneSearches) {
+  const QString refused = "size:~5";
+  fQueryBox->SetText(refused.left(refused.size() - 1));
+  Type(*fQueryBox, refused.right(1));
+  ASSERT_TRUE(fPresenter->IsStartPending());
+  const int stops = fEngine->Stops;
+  // From the timer: reported, not raised into the event loop.
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fErrors.empty(); }));
+  EXPECT_FALSE(fPresenter->IsStartPending());
+  // From a key: the same texts are not reported again.
+  Enter(*fQueryBox, Qt::ControlModifier);
+  ASSERT_EQ(fErrors.size(), 1u);
+  EXPECT_EQ(fErrors[0], "Failed to parse: size:~5");
+  EXPECT_TRUE(fEngine->Queries.empty());
+  EXPECT_EQ(fEngine->Stops, stops) << "the stopped search stays stopped";
+  EXPECT_EQ(fQueryBox->Text(), refused) << "the text stays as typed";
+
+  fQueryBox->SetText("repor");
+  Type(*fQueryBox, "t");
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fEngine->Queries.empty(); }));
+  EXPECT_EQ(fEngine->Queries, std::vector<std::string>{"AND(Name Matches '*report*')"});
+
+  // After a good search the same refused text is news again.
+  fQueryBox->SetText(refused);
+  Enter(*fQueryBox, Qt::ControlModifier);
+  EXPECT_EQ(fErrors.size(), 2u);
+}
+
+TEST_F(SearchBoxPresenterTest, TheWindowsFieldsOutliveThePresenter) {
+  Type(*fQueryBox, "abc");
+  ASSERT_TRUE(fPresenter->IsStartPending());
+  fPresenter->Dispose();
+  fPresenter.reset();
+  // The fields are the window's: typing, Enter and leaving them reach no
+  // presenter any more, and the pending start is gone with it.
+  const int stops = fEngine->Stops;
+  Type(*fQueryBox, "def");
+  Enter(*fQueryBox, Qt::ControlModifier);
+  fContentBox->SetText("gone");
+  Enter(*fContentBox);
+  EXPECT_FALSE(testing::ProcessEventsUntil([&] { return !fEngine->Queries.empty(); }, 700ms));
+  EXPECT_EQ(fEngine->Stops, stops);
+  EXPECT_TRUE(StoredHistory(false).empty());
+}
+
+}  // namespace
+}  // namespace qel
