@@ -54,6 +54,8 @@ inline constexpr TPresenterID BasicSearch = GuidLiteral("{DD20B240-34EB-4383-BE9
 inline constexpr TPresenterID CustomSearch = GuidLiteral("{E65978EA-DA70-4A3E-AE99-30B358532CA5}");
 inline constexpr TPresenterID ConfigureScans = GuidLiteral("{0821C84B-BA90-4764-95C0-88787E8839F7}");
 inline constexpr TPresenterID Results = GuidLiteral("{38C7C5B9-D07F-40D1-94DB-A2AD8F05E91E}");
+// The main window's search box.
+inline constexpr TPresenterID SearchBox = GuidLiteral("{6616B1D9-6FD4-4107-8CC5-947BE0736B07}");
 }  // namespace presenter_ids
 
 // An element equals the id (all sixteen bytes).

@@ -29,11 +29,6 @@
 
 namespace qel {
 
-namespace presenter_ids {
-// The id under which the main window registers the search-box presenter.
-inline constexpr TPresenterID SearchBox = GuidLiteral("{6616B1D9-6FD4-4107-8CC5-947BE0736B07}");
-}  // namespace presenter_ids
-
 // What the main window, its actions and the drive list may ask of the search box.
 class ISearchBoxPresenter : public virtual IInterface {
  public:
