@@ -82,11 +82,15 @@ TEST(ResultItemsFromEntriesTest, ItemsCarrySizesAttributesAndDatesAsTheSystemRep
     const std::int64_t attributes = item->GetPlainValue(EntryItemColumn(TViewType::vt_Attributes));
     EXPECT_EQ((attributes & 0x10) != 0, stat.Folder);
     EXPECT_EQ((attributes & 0x2) != 0, name.starts_with('.')) << "dot names are hidden";
-    if (!stat.Folder) EXPECT_EQ(item->GetPlainValue(EntryItemColumn(TViewType::vt_Size)), stat.Size);
+    if (!stat.Folder) {
+      EXPECT_EQ(item->GetPlainValue(EntryItemColumn(TViewType::vt_Size)), stat.Size);
+    }
     EXPECT_EQ(item->GetPlainValue(EntryItemColumn(TViewType::vt_LastChange)), stat.Write);
     // An access before the last write is reported as the write.
     EXPECT_EQ(item->GetPlainValue(EntryItemColumn(TViewType::vt_LastAccess)), std::max(stat.Access, stat.Write));
-    if (stat.Birth != 0) EXPECT_EQ(item->GetPlainValue(EntryItemColumn(TViewType::vt_CreationDate)), stat.Birth);
+    if (stat.Birth != 0) {
+      EXPECT_EQ(item->GetPlainValue(EntryItemColumn(TViewType::vt_CreationDate)), stat.Birth);
+    }
     EXPECT_EQ(item->GetPath(), temp.Path() + "/");
   }
   EXPECT_EQ(seen, 3);

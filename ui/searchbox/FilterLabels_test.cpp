@@ -95,7 +95,9 @@ TEST(FilterLabels, ShowsTheStateInLightAndDark) {
     EXPECT_EQ(labels[0]->palette().color(QPalette::WindowText), dark ? QColor(18, 195, 49) : QColor(26, 154, 26));
     EXPECT_EQ(labels[5]->palette().color(QPalette::WindowText), QColor(255, 102, 102));
     for (const QLabel* label : labels)
-      if (label != labels.back()) EXPECT_EQ(label->y(), labels[0]->y());
+      if (label != labels.back()) {
+        EXPECT_EQ(label->y(), labels[0]->y());
+      }
     testing::SaveScreenshot(frame, dark ? QStringLiteral("filter_labels_dark") : QStringLiteral("filter_labels_light"));
   }
 }
@@ -107,7 +109,9 @@ TEST(FilterLabels, NarrowPanelWrapsOntoANewRow) {
   panel.show();
   const int rowTop = panel.FixedLabel().y();
   for (const QLabel* label : panel.Labels())
-    if (TFilterLabels::TagOf(*label) != kFilterTagRemoveAll) EXPECT_EQ(label->y(), rowTop);
+    if (TFilterLabels::TagOf(*label) != kFilterTagRemoveAll) {
+      EXPECT_EQ(label->y(), rowTop);
+    }
   const int oneRow = panel.height();
 
   panel.resize(200, panel.height());

@@ -244,7 +244,9 @@ TEST_F(SearchRequestTest, InvalidPatternsBecomeStarOnlyBesideAContentWordOrAFilt
         else state.MaxSize = 10;
       }
       const std::string parsed = testing::DescribeQueryExpression(Builder().ParseQuery(state));
-      if (row.parsedAs) EXPECT_EQ(parsed, row.parsedAs);
+      if (row.parsedAs) {
+        EXPECT_EQ(parsed, row.parsedAs);
+      }
       else EXPECT_EQ(parsed, testing::DescribeQueryExpression(fQueryParser->Parse(row.query)));
     }
   }
