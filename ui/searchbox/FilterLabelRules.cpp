@@ -36,8 +36,8 @@ bool operator==(const TFilterLabelsState& pLeft, const TFilterLabelsState& pRigh
                     pRight.FileGroupItems.end(), sameItem);
 }
 
-std::vector<TFilterLabelSpec> BuildFilterLabels(const TFilterLabelsState& pState) {
-  std::vector<TFilterLabelSpec> labels;
+std::vector<TFilterLabelItem> BuildFilterLabels(const TFilterLabelsState& pState) {
+  std::vector<TFilterLabelItem> labels;
   const auto add = [&labels](std::string caption, int tag, TFilterLabelKind kind = TFilterLabelKind::Filter) {
     labels.push_back({std::move(caption), tag, kind});
   };

@@ -60,12 +60,12 @@ struct TFilterLabelsState {
 
 enum class TFilterLabelKind { Filter, Exclude, RemoveAll };
 
-struct TFilterLabelSpec {
+struct TFilterLabelItem {
   std::string Caption;
   int Tag = 0;
   TFilterLabelKind Kind = TFilterLabelKind::Filter;
 
-  friend bool operator==(const TFilterLabelSpec&, const TFilterLabelSpec&) = default;
+  friend bool operator==(const TFilterLabelItem&, const TFilterLabelItem&) = default;
 };
 
 // The cross drawn as the remove-all glyph.
@@ -74,7 +74,7 @@ inline constexpr char kFilterRemoveAllGlyph[] = "\u2715";
 // The labels after the fixed one, in panel order: file types (or "Files"),
 // "Folders", the date filters accessed, created, modified, the size bounds,
 // the exclude filter, and last the remove-all glyph.
-[[nodiscard]] std::vector<TFilterLabelSpec> BuildFilterLabels(const TFilterLabelsState& pState);
+[[nodiscard]] std::vector<TFilterLabelItem> BuildFilterLabels(const TFilterLabelsState& pState);
 
 // The state after the filter of the tag is removed; kFilterTagRemoveAll
 // removes every filter and leaves files only, the gallery unchecked and its

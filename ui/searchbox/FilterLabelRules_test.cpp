@@ -15,7 +15,7 @@ struct FilterRulesLabel {
 
 std::vector<FilterRulesLabel> FilterRulesLabels(const TFilterLabelsState& state) {
   std::vector<FilterRulesLabel> labels;
-  for (const TFilterLabelSpec& spec : BuildFilterLabels(state)) labels.push_back({spec.Caption, spec.Tag});
+  for (const TFilterLabelItem& item : BuildFilterLabels(state)) labels.push_back({item.Caption, item.Tag});
   return labels;
 }
 
@@ -89,7 +89,7 @@ TEST(FilterLabelRules, LabelsFollowTheStateInPanelOrder) {
 }
 
 TEST(FilterLabelRules, KindsGiveColoursInBothThemes) {
-  const std::vector<TFilterLabelSpec> labels = BuildFilterLabels([] {
+  const std::vector<TFilterLabelItem> labels = BuildFilterLabels([] {
     TFilterLabelsState s;
     s.ExcludeFilterActive = true;
     return s;

@@ -95,16 +95,16 @@ void TFilterLabels::Rebuild() {
   }
   fEntries.clear();
 
-  for (const TFilterLabelSpec& spec : BuildFilterLabels(fState)) {
-    auto* const label = new QLabel(FilterLabelsText(spec.Caption), this);
-    label->setProperty(kFilterLabelsTagProperty, spec.Tag);
+  for (const TFilterLabelItem& item : BuildFilterLabels(fState)) {
+    auto* const label = new QLabel(FilterLabelsText(item.Caption), this);
+    label->setProperty(kFilterLabelsTagProperty, item.Tag);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setToolTip(FilterLabelsText(Translate(spec.Kind == TFilterLabelKind::RemoveAll
+    label->setToolTip(FilterLabelsText(Translate(item.Kind == TFilterLabelKind::RemoveAll
                                                      ? "Click here to remove all filters."
                                                      : "Click here to configure the filter.")));
     label->setMouseTracking(true);
     label->installEventFilter(this);
-    fEntries.push_back({label, spec.Kind});
+    fEntries.push_back({label, item.Kind});
     ApplyLabelFont(fEntries.back(), false, false);
     label->show();
   }
