@@ -427,11 +427,11 @@ TEST(ListPresenterSortSpeed, AHundredThousandRowsSortByNameInTheViewModelsOrder)
   const auto list = TObservableConcurrentList<PCommandsObject>::CreateList();
   std::vector<PCommandsObject> objects;
   objects.reserve(kRows);
-  std::uint64_t seed = 20240612;
+  std::uint64_t randomState = 20240612;
   for (int i = 0; i < kRows; ++i) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    std::string name = kStems[(seed >> 33) % 7] + std::to_string((seed >> 40) % 100'000) + ".jpg";
-    if ((seed >> 20) % 3 == 0) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    randomState = randomState * 6364136223846793005ULL + 1442695040888963407ULL;
+    std::string name = kStems[(randomState >> 33) % 7] + std::to_string((randomState >> 40) % 100'000) + ".jpg";
+    if ((randomState >> 20) % 3 == 0) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
     auto object = New<testing::TFakeBareResultObject>(htFile, "/s/" + name, std::weak_ptr<IHierarchicalRoot>());
     object->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Name), name);
     objects.push_back(std::move(object));
