@@ -7,43 +7,6 @@
 
 namespace qel {
 
-namespace {
-
-Qt::Alignment HeaderViewAlignment(TAlignment alignment) {
-  switch (alignment) {
-    case TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-  }
-}
-
-// Shows a hidden section for the time of a size query or change; the header
-// tells nobody.
-class THeaderViewShownSection {
- public:
-  THeaderViewShownSection(QHeaderView& header, int section)
-      : fHeader(header), fSection(section), fHidden(header.isSectionHidden(section)) {
-    if (!fHidden) return;
-    fWereBlocked = fHeader.blockSignals(true);
-    fHeader.setSectionHidden(fSection, false);
-  }
-  ~THeaderViewShownSection() {
-    if (!fHidden) return;
-    fHeader.setSectionHidden(fSection, true);
-    fHeader.blockSignals(fWereBlocked);
-  }
-  THeaderViewShownSection(const THeaderViewShownSection&) = delete;
-  THeaderViewShownSection& operator=(const THeaderViewShownSection&) = delete;
-
- private:
-  QHeaderView& fHeader;
-  int fSection;
-  bool fHidden;
-  bool fWereBlocked = false;
-};
-
-}  // namespace
-
 THeaderViewColumns::THeaderViewColumns(QHeaderView& header)
     : QObject(&header), fHeader(header), fModel(qobject_cast<QStandardItemModel*>(header.model())) {
   if (header.model() != nullptr && fModel == nullptr)
@@ -54,28 +17,21 @@ THeaderViewColumns::THeaderViewColumns(QHeaderView& header)
   }
   fHeader.setSectionsMovable(true);
   connect(&fHeader, &QHeaderView::sectionResized, this,
-          [this](int section, int, int size) { KeepMinWidth(section, size); });
-  connect(&fHeader, &QHeaderView::sectionMoved, this, [this] { UpdateFirstSectionMovable(); });
+          [this](int section, int, int size) { fSections.KeepMinWidth(section, size); });
+  connect(&fHeader, &QHeaderView::sectionMoved, this, [this] { fSections.UpdateFirstSectionMovable(); });
 }
 
 int THeaderViewColumns::PixelsPerInch() const { return fHeader.logicalDpiX(); }
 
-void THeaderViewColumns::BeginUpdate() {
-  if (fUpdateCount++ == 0) fSignalsWereBlocked = fHeader.blockSignals(true);
-}
+void THeaderViewColumns::BeginUpdate() { fSections.BeginUpdate(); }
 
-void THeaderViewColumns::EndUpdate() {
-  if (fUpdateCount == 0 || --fUpdateCount > 0) return;
-  fHeader.blockSignals(fSignalsWereBlocked);
-  UpdateFirstSectionMovable();
-}
+void THeaderViewColumns::EndUpdate() { fSections.EndUpdate(); }
 
 int THeaderViewColumns::ColumnCount() const { return fHeader.count(); }
 
 void THeaderViewColumns::ClearColumns() {
   fModel->setColumnCount(0);
-  fMinWidths.clear();
-  fFixed.clear();
+  fSections.Clear();
 }
 
 void THeaderViewColumns::AddColumn() { fModel->setColumnCount(fModel->columnCount() + 1); }
@@ -86,7 +42,7 @@ void THeaderViewColumns::SetText(int column, const std::string& text, const std:
 }
 
 void THeaderViewColumns::SetAlignment(int column, TAlignment alignment) {
-  fModel->setHeaderData(column, Qt::Horizontal, QVariant::fromValue(HeaderViewAlignment(alignment)),
+  fModel->setHeaderData(column, Qt::Horizontal, QVariant::fromValue(HeaderAlignment(alignment)),
                         Qt::TextAlignmentRole);
 }
 
@@ -96,26 +52,17 @@ void THeaderViewColumns::SetPosition(int column, int position) {
   fHeader.moveSection(fHeader.visualIndex(column), position);
 }
 
-int THeaderViewColumns::Width(int column) const {
-  const THeaderViewShownSection shown(fHeader, column);
-  return fHeader.sectionSize(column);
-}
+int THeaderViewColumns::Width(int column) const { return fSections.Width(column); }
 
-void THeaderViewColumns::SetWidth(int column, int width) {
-  const THeaderViewShownSection shown(fHeader, column);
-  fHeader.resizeSection(column, width);
-}
+void THeaderViewColumns::SetWidth(int column, int width) { fSections.SetWidth(column, width); }
 
-void THeaderViewColumns::SetMinWidth(int column, int width) {
-  fMinWidths[column] = width;
-  if (!fHeader.isSectionHidden(column) && fHeader.sectionSize(column) < width) fHeader.resizeSection(column, width);
-}
+void THeaderViewColumns::SetMinWidth(int column, int width) { fSections.SetMinWidth(column, width); }
 
 bool THeaderViewColumns::Visible(int column) const { return !fHeader.isSectionHidden(column); }
 
 void THeaderViewColumns::SetVisible(int column, bool visible) { fHeader.setSectionHidden(column, !visible); }
 
-void THeaderViewColumns::AddFixed(int column) { fFixed.insert(column); }
+void THeaderViewColumns::AddFixed(int column) { fSections.AddFixed(column); }
 
 int THeaderViewColumns::SortColumn() const {
   return fHeader.isSortIndicatorShown() ? fHeader.sortIndicatorSection() : -1;
@@ -134,16 +81,6 @@ void THeaderViewColumns::SetSort(int column, TSortDirection direction) {
 
 void THeaderViewColumns::Click(int column) {
   if (fClickHandler) fClickHandler(column);
-}
-
-void THeaderViewColumns::KeepMinWidth(int column, int size) {
-  const auto found = fMinWidths.find(column);
-  if (found != fMinWidths.end() && size > 0 && size < found->second) fHeader.resizeSection(column, found->second);
-}
-
-void THeaderViewColumns::UpdateFirstSectionMovable() {
-  const int first = fHeader.logicalIndex(0);
-  fHeader.setFirstSectionMovable(first < 0 || !fFixed.contains(first));
 }
 
 }  // namespace qel

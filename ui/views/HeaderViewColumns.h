@@ -9,10 +9,8 @@
 
 #include <QObject>
 #include <functional>
-#include <map>
-#include <set>
-
 #include "ui/views/ColumnSetBinding.h"
+#include "ui/views/HeaderSections.h"
 
 class QHeaderView;
 class QStandardItemModel;
@@ -53,17 +51,11 @@ class THeaderViewColumns final : public QObject, public IColumnSetHeader {
   void Click(int column) override;
 
  private:
-  void KeepMinWidth(int column, int size);
-  void UpdateFirstSectionMovable();
-
   QHeaderView& fHeader;
+  THeaderSections fSections{fHeader};
   QStandardItemModel* fModel;
   std::function<void(int)> fClickHandler;
-  std::map<int, int> fMinWidths;
-  std::set<int> fFixed;
   int fMainColumn = -1;
-  int fUpdateCount = 0;
-  bool fSignalsWereBlocked = false;
 };
 
 }  // namespace qel

@@ -29,30 +29,6 @@ TVTMouseButton VTHeaderButton(Qt::MouseButton pButton) {
   }
 }
 
-// Shows a hidden section for the time of a size query or change, unnoticed.
-class TVTHeaderShownSection {
- public:
-  TVTHeaderShownSection(QHeaderView& pHeader, int pSection)
-      : fHeader(pHeader), fSection(pSection), fHidden(pHeader.isSectionHidden(pSection)) {
-    if (!fHidden) return;
-    fWereBlocked = fHeader.blockSignals(true);
-    fHeader.setSectionHidden(fSection, false);
-  }
-  ~TVTHeaderShownSection() {
-    if (!fHidden) return;
-    fHeader.setSectionHidden(fSection, true);
-    fHeader.blockSignals(fWereBlocked);
-  }
-  TVTHeaderShownSection(const TVTHeaderShownSection&) = delete;
-  TVTHeaderShownSection& operator=(const TVTHeaderShownSection&) = delete;
-
- private:
-  QHeaderView& fHeader;
-  int fSection;
-  bool fHidden;
-  bool fWereBlocked = false;
-};
-
 }  // namespace
 
 TVTHeaderEx::TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel)
@@ -64,8 +40,9 @@ TVTHeaderEx::TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel)
   setSortIndicatorShown(false);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(this, &QHeaderView::sectionClicked, this, [this](int section) { fClickedSection = section; });
-  connect(this, &QHeaderView::sectionResized, this, [this](int section, int, int size) { KeepMinWidth(section, size); });
-  connect(this, &QHeaderView::sectionMoved, this, [this] { UpdateFirstSectionMovable(); });
+  connect(this, &QHeaderView::sectionResized, this,
+          [this](int section, int, int size) { fSections.KeepMinWidth(section, size); });
+  connect(this, &QHeaderView::sectionMoved, this, [this] { fSections.UpdateFirstSectionMovable(); });
 }
 
 void TVTHeaderEx::SetColorizeSortColumn(bool pValue) {
@@ -169,22 +146,15 @@ void TVTHeaderEx::ShowSortIndicator() {
 
 int TVTHeaderEx::PixelsPerInch() const { return logicalDpiX(); }
 
-void TVTHeaderEx::BeginUpdate() {
-  if (fUpdateCount++ == 0) fSignalsWereBlocked = blockSignals(true);
-}
+void TVTHeaderEx::BeginUpdate() { fSections.BeginUpdate(); }
 
-void TVTHeaderEx::EndUpdate() {
-  if (fUpdateCount == 0 || --fUpdateCount > 0) return;
-  blockSignals(fSignalsWereBlocked);
-  UpdateFirstSectionMovable();
-}
+void TVTHeaderEx::EndUpdate() { fSections.EndUpdate(); }
 
 int TVTHeaderEx::ColumnCount() const { return fModel.ColumnCount(); }
 
 void TVTHeaderEx::ClearColumns() {
   fModel.ClearColumns();
-  fMinWidths.clear();
-  fFixed.clear();
+  fSections.Clear();
   setSectionHidden(0, false);
   fSortColumn = -1;
   ShowSortIndicator();
@@ -210,26 +180,17 @@ int TVTHeaderEx::Position(int pColumn) const { return visualIndex(pColumn); }
 
 void TVTHeaderEx::SetPosition(int pColumn, int pPosition) { moveSection(visualIndex(pColumn), pPosition); }
 
-int TVTHeaderEx::Width(int pColumn) const {
-  const TVTHeaderShownSection shown(const_cast<TVTHeaderEx&>(*this), pColumn);
-  return sectionSize(pColumn);
-}
+int TVTHeaderEx::Width(int pColumn) const { return fSections.Width(pColumn); }
 
-void TVTHeaderEx::SetWidth(int pColumn, int pWidth) {
-  const TVTHeaderShownSection shown(*this, pColumn);
-  resizeSection(pColumn, pWidth);
-}
+void TVTHeaderEx::SetWidth(int pColumn, int pWidth) { fSections.SetWidth(pColumn, pWidth); }
 
-void TVTHeaderEx::SetMinWidth(int pColumn, int pWidth) {
-  fMinWidths[pColumn] = pWidth;
-  if (!isSectionHidden(pColumn) && sectionSize(pColumn) < pWidth) resizeSection(pColumn, pWidth);
-}
+void TVTHeaderEx::SetMinWidth(int pColumn, int pWidth) { fSections.SetMinWidth(pColumn, pWidth); }
 
 bool TVTHeaderEx::Visible(int pColumn) const { return !isSectionHidden(pColumn); }
 
 void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) { setSectionHidden(pColumn, !pVisible); }
 
-void TVTHeaderEx::AddFixed(int pColumn) { fFixed.insert(pColumn); }
+void TVTHeaderEx::AddFixed(int pColumn) { fSections.AddFixed(pColumn); }
 
 void TVTHeaderEx::SetSort(int pColumn, TSortDirection pDirection) {
   fSortColumn = pColumn;
@@ -239,15 +200,5 @@ void TVTHeaderEx::SetSort(int pColumn, TSortDirection pDirection) {
 }
 
 void TVTHeaderEx::Click(int pColumn) { fTree.ClickHeader(pColumn); }
-
-void TVTHeaderEx::KeepMinWidth(int pColumn, int pSize) {
-  const auto found = fMinWidths.find(pColumn);
-  if (found != fMinWidths.end() && pSize > 0 && pSize < found->second) resizeSection(pColumn, found->second);
-}
-
-void TVTHeaderEx::UpdateFirstSectionMovable() {
-  const int first = logicalIndex(0);
-  setFirstSectionMovable(first < 0 || !fFixed.contains(first));
-}
 
 }  // namespace qel

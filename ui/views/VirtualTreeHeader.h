@@ -6,10 +6,8 @@
 // reports them through OnHeaderClick.
 
 #include <QtWidgets/QHeaderView>
-#include <map>
-#include <set>
-
 #include "ui/views/ColumnSetBinding.h"
+#include "ui/views/HeaderSections.h"
 #include "ui/views/VirtualTree.h"
 
 namespace qel {
@@ -60,8 +58,6 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   [[nodiscard]] bool MasterShown() const;
   [[nodiscard]] QPixmap MasterCheckboxPixmap() const;
   void ShowSortIndicator();
-  void KeepMinWidth(int pColumn, int pSize);
-  void UpdateFirstSectionMovable();
 
   TVirtualStringTreeEx& fTree;
   TVirtualTreeModel& fModel;
@@ -72,10 +68,7 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   int fPressedSection = -1;
   Qt::MouseButton fPressedButton = Qt::NoButton;
   int fClickedSection = -1;
-  std::map<int, int> fMinWidths;
-  std::set<int> fFixed;
-  int fUpdateCount = 0;
-  bool fSignalsWereBlocked = false;
+  THeaderSections fSections{*this};
 };
 
 }  // namespace qel

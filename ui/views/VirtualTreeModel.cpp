@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/views/HeaderSections.h"
+
 namespace qel {
 
 TVirtualTreeModel::TVirtualTreeModel(TBaseVirtualTree& pTree, QObject* pParent)
@@ -111,13 +113,8 @@ void TVirtualTreeModel::SetColumnAlignment(int pColumn, TAlignment pAlignment) {
 }
 
 Qt::Alignment TVirtualTreeModel::ColumnAlignment(int pColumn) const {
-  const TAlignment alignment =
-      pColumn >= 0 && pColumn < ColumnCount() ? fColumns[static_cast<std::size_t>(pColumn)].Alignment : TAlignment::taLeftJustify;
-  switch (alignment) {
-    case TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-  }
+  return HeaderAlignment(pColumn >= 0 && pColumn < ColumnCount() ? fColumns[static_cast<std::size_t>(pColumn)].Alignment
+                                                                   : TAlignment::taLeftJustify);
 }
 
 QModelIndex TVirtualTreeModel::index(int row, int column, const QModelIndex& parent) const {
