@@ -22,6 +22,7 @@
 #include "model/results/AssocSizeArrayTesting.h"
 #include "options/locator/ServiceLocator.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/views/ListPresenterTesting.h"
 #include "ui/views/ResultListPresenter.h"
 #include "ui/views/VirtualTreeTesting.h"
 
@@ -34,39 +35,7 @@ using enum TShellAction;
 using enum TElementOperation;
 using PCommandsObject = std::shared_ptr<IHierarchicalObject>;
 
-// Root operations for "listcmdprobe:" that allow every command and record
-// what they run ("copy /c/a.txt").
-class TListCommandsRootOperations final : public TBaseRootOperations {
- public:
-  explicit TListCommandsRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot)
-      : TBaseRootOperations(std::move(pRoot)) {}
-
-  static std::vector<std::string>& Runs() {
-    static std::vector<std::string> runs;
-    return runs;
-  }
-  static void Register() {
-    static const bool registered = [] {
-      TQelGlobalContainer::RegisterType<IRootOperations, TListCommandsRootOperations,
-                                        std::shared_ptr<IHierarchicalRoot>>("listcmdprobe:");
-      TQelGlobalContainer::Build();
-      return true;
-    }();
-    (void)registered;
-  }
-
-  void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override {
-    std::string run = pCommand.ToCommand();
-    for (const auto& item : pItems) run += " " + item->GetFullPath();
-    Runs().push_back(run);
-  }
-  void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override {
-    Runs().push_back(pCommand.ToCommand() + " " + pItem->GetFullPath());
-  }
-
- protected:
-  bool SupportsCommandCore(const TShellCommand&, const std::shared_ptr<IHierarchicalObject>&) override { return true; }
-};
+using TListCommandsRootOperations = testing::TListRecordingRootOperations;
 
 // Records (mark state, operation) pairs.
 class TMarkStateRecorder final : public TInterfacedObject, public virtual IObserver<TMarkState> {
@@ -144,7 +113,7 @@ class ListPresenterCommands : public ::testing::Test {
   std::vector<std::string> fErrors;
   std::vector<std::vector<std::string>> fBulkRenames;
   const std::shared_ptr<testing::TOperationsTestRoot> fRoot =
-      testing::TOperationsTestRoot::Create("/c", "listcmdprobe:");
+      testing::TOperationsTestRoot::Create("/c", testing::kListProbeRootType);
   const std::shared_ptr<IConcurrentList<PCommandsObject>> fList =
       TObservableConcurrentList<PCommandsObject>::CreateList();
   testing::TFakeVirtualTree fTree;

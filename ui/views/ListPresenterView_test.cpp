@@ -23,6 +23,7 @@
 #include "options/locator/ServiceLocator.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/kit/PaletteColors.h"
+#include "ui/views/ListPresenterTesting.h"
 #include "ui/views/ResultListPresenter.h"
 #include "ui/views/VirtualTreeHeader.h"
 #include "ui/views/VirtualTreeModel.h"
@@ -35,38 +36,7 @@ using namespace std::chrono_literals;
 using enum THierarchicalObjectType;
 using PListViewObject = std::shared_ptr<IHierarchicalObject>;
 
-// Root operations for "listviewprobe:" that allow every command and record
-// what they run ("delete /l/a.txt /l/b.txt").
-class TListViewRootOperations final : public TBaseRootOperations {
- public:
-  explicit TListViewRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot) : TBaseRootOperations(std::move(pRoot)) {}
-
-  static std::vector<std::string>& Runs() {
-    static std::vector<std::string> runs;
-    return runs;
-  }
-  static void Register() {
-    static const bool registered = [] {
-      TQelGlobalContainer::RegisterType<IRootOperations, TListViewRootOperations, std::shared_ptr<IHierarchicalRoot>>(
-          "listviewprobe:");
-      TQelGlobalContainer::Build();
-      return true;
-    }();
-    (void)registered;
-  }
-
-  void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override {
-    std::string run = pCommand.ToCommand();
-    for (const auto& item : pItems) run += " " + item->GetFullPath();
-    Runs().push_back(run);
-  }
-  void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override {
-    Runs().push_back(pCommand.ToCommand() + " " + pItem->GetFullPath());
-  }
-
- protected:
-  bool SupportsCommandCore(const TShellCommand&, const std::shared_ptr<IHierarchicalObject>&) override { return true; }
-};
+using TListViewRootOperations = testing::TListRecordingRootOperations;
 
 // Every row gets a check box.
 class TCheckedResultList final : public TQelResultListPresenter<IHierarchicalObject> {
@@ -161,7 +131,7 @@ class ListPresenterView : public ::testing::Test {
   testing::TScopedUserStandIn fUser;
   std::vector<std::string> fErrors;
   const std::shared_ptr<testing::TOperationsTestRoot> fRoot =
-      testing::TOperationsTestRoot::Create("/l", "listviewprobe:");
+      testing::TOperationsTestRoot::Create("/l", testing::kListProbeRootType);
   const std::shared_ptr<IConcurrentList<PListViewObject>> fList =
       TObservableConcurrentList<PListViewObject>::CreateList();
   const std::shared_ptr<IViewModelProvider<IHierarchicalObject>> fViewModel =
