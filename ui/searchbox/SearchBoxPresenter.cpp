@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 
 #include "core/logging/ErrorDialog.h"
@@ -63,8 +64,8 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
   fScheduler = std::make_unique<TSearchStartScheduler>(
       fTimer, TSearchStartHooks{
                   .StopSearch = [this] { fEngine->Stop(); },
-                  // The filter labels and the bookmark state are not built yet.
-                  .RefreshState = [] {},
+                  // The bookmark state comes with the saved searches.
+                  .RefreshState = [this] { UpdateFilterLabels(); },
                   .BuildAndStartSearch =
                       [this] {
                         const TSearchRequestBuilder builder(*fParser, *fContentFieldParser);
@@ -76,7 +77,7 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
               });
   fTimer.Connect([this] { GuardedStart([this] { fScheduler->OnTimer(); }); });
 
-  fFilterPanel = SearchBoxFindByName<QWidget>(fControls.UpperPanel, QStringLiteral("FilterPanel"));
+  fFilterPanel = SearchBoxFindByName<TFilterLabels>(fControls.UpperPanel, QStringLiteral("FilterPanel"));
   fSearchCombobox = SearchBoxFindByName<TQelCustomStyleDropdown>(fControls.UpperPanel, QStringLiteral("SearchCombobox"));
   fContentField = SearchBoxFindByName<TQelCustomStyleDropdown>(fControls.UpperPanel, QStringLiteral("ContentField"));
   if (!fSearchCombobox || !fContentField)
@@ -107,6 +108,11 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
   FillHistory(fQuery);
   FillHistory(fContent);
   HistorySettingChanged();
+
+  if (fFilterPanel) {
+    fFilterPanel->OnRemoveFilter = [this](int tag, const TFilterLabelsState&) { RemoveFilter(tag); };
+    UpdateFilterLabels();
+  }
 }
 
 TSearchBoxPresenter::~TSearchBoxPresenter() {
@@ -114,6 +120,7 @@ TSearchBoxPresenter::~TSearchBoxPresenter() {
   if (fScheduler) fScheduler->Dispose();
   UnwireField(fQuery);
   UnwireField(fContent);
+  if (fFilterPanel) fFilterPanel->OnRemoveFilter = {};
 }
 
 void TSearchBoxPresenter::Dispose() {
@@ -123,6 +130,7 @@ void TSearchBoxPresenter::Dispose() {
     fScheduler->Dispose();
     UnwireField(fQuery);
     UnwireField(fContent);
+    if (fFilterPanel) fFilterPanel->OnRemoveFilter = {};
   }
   TQelBaseSearchPresenter::Dispose();
 }
@@ -276,16 +284,81 @@ TSearchBoxState TSearchBoxPresenter::ReadState() const {
   state.QueryText = FieldText(fSearchCombobox);
   state.ContentFieldVisible = fOptions->GetShowContentField();
   state.ContentText = FieldText(fContentField);
+  state.FileGroupsChecked = IsGalleryChecked(fActions.FilegroupsCollectionAction);
+  state.FileGroupItems = ReadGalleryItems(fActions.FilegroupsCollectionAction);
   if (const auto& filters = fOptions->GetFilterOptions()) {
     state.IncludeFiles = filters->GetIncludeFiles();
     state.IncludeFolders = filters->GetIncludeFolders();
     state.ExcludeFilterEnabled = filters->GetExcludeFilterEnabled();
     state.ExcludePatterns = filters->GetExcludePatterns();
+    const tolvane::TSizeFilter size = filters->GetSizeFilter();
+    if (size.IsMinSizeFilterActive()) state.MinSize = size.GetMinSize();
+    if (size.IsMaxSizeFilterActive()) state.MaxSize = size.GetMaxSize();
+    state.DateAccessed = {filters->GetDateAccessedFilterActive(), filters->GetDateAccessedFilter()};
+    state.DateCreated = {filters->GetDateCreatedFilterActive(), filters->GetDateCreatedFilter()};
+    state.DateModified = {filters->GetDateModifiedFilterActive(), filters->GetDateModifiedFilter()};
   }
   state.ContentIncludeFilter = fOptions->GetContentIncludeFilter();
   state.WaitForMft = fOptions->GetWaitForMft();
   state.MatchNormalizedText = fOptions->GetMatchNormalizedText();
   return state;
+}
+
+TFilterLabelsState TSearchBoxPresenter::ReadFilterLabelsState() const {
+  TFilterLabelsState state;
+  state.FileGroupsChecked = IsGalleryChecked(fActions.FilegroupsCollectionAction);
+  state.FileGroupItems = ReadGalleryItems(fActions.FilegroupsCollectionAction);
+  const auto& filters = fOptions->GetFilterOptions();
+  if (!filters) return state;
+  state.IncludeFiles = filters->GetIncludeFiles();
+  state.IncludeFolders = filters->GetIncludeFolders();
+  state.DateAccessedActive = filters->GetDateAccessedFilterActive();
+  state.DateAccessedCaption = filters->GetDateAccessedFilter().ToString();
+  state.DateCreatedActive = filters->GetDateCreatedFilterActive();
+  state.DateCreatedCaption = filters->GetDateCreatedFilter().ToString();
+  state.DateModifiedActive = filters->GetDateModifiedFilterActive();
+  state.DateModifiedCaption = filters->GetDateModifiedFilter().ToString();
+  const tolvane::TSizeFilter size = filters->GetSizeFilter();
+  if (size.IsMinSizeFilterActive()) state.MinSize = size.GetMinSize();
+  if (size.IsMaxSizeFilterActive()) state.MaxSize = size.GetMaxSize();
+  const auto& patterns = filters->GetExcludePatterns();
+  state.ExcludeFilterActive = filters->GetExcludeFilterEnabled() && patterns && !patterns->IsDefault();
+  return state;
+}
+
+void TSearchBoxPresenter::UpdateFilterLabels() {
+  if (!fFilterPanel) return;
+  fFilterPanel->SetDarkMode(fOptions->IsDarkMode());
+  fFilterPanel->SetState(ReadFilterLabelsState());
+}
+
+void TSearchBoxPresenter::RemoveFilter(int pTag) {
+  // From the filters as they are now: the gallery and the options may have
+  // changed since the labels were last built.
+  const TFilterLabelsState state = RemoveFilterFromState(ReadFilterLabelsState(), pTag);
+  if (const auto& filters = fOptions->GetFilterOptions()) {
+    filters->SetIncludeFiles(state.IncludeFiles);
+    filters->SetIncludeFolders(state.IncludeFolders);
+    // Removing all filters switches the exclude filter off even while its
+    // list is the default one and it shows no label.
+    if (pTag == kFilterTagExclude || pTag == kFilterTagRemoveAll) filters->SetExcludeFilterEnabled(false);
+    const tolvane::TSizeFilter size = filters->GetSizeFilter();
+    const bool hadMin = size.IsMinSizeFilterActive();
+    const bool hadMax = size.IsMaxSizeFilterActive();
+    if (hadMin != state.MinSize.has_value() || hadMax != state.MaxSize.has_value())
+      filters->SetSizeFilter(tolvane::TSizeFilter::CustomValue(state.MinSize.value_or(tolvane::kNoCustomSizeBound),
+                                                                state.MaxSize.value_or(tolvane::kNoCustomSizeBound)));
+    filters->SetDateAccessedFilterActive(state.DateAccessedActive);
+    filters->SetDateCreatedFilterActive(state.DateCreatedActive);
+    filters->SetDateModifiedFilterActive(state.DateModifiedActive);
+  }
+  // The date filters' ribbon check boxes follow the options.
+  for (const auto& [action, active] : {std::pair{fActions.DateAccessedCheckBoxAction, state.DateAccessedActive},
+                                       std::pair{fActions.DateCreatedCheckBoxAction, state.DateCreatedActive},
+                                       std::pair{fActions.DateModifiedCheckBoxAction, state.DateModifiedActive}})
+    if (action != nullptr) action->setChecked(active);
+  WriteGalleryChecks(fActions.FilegroupsCollectionAction, state.FileGroupsChecked, state.FileGroupItems);
+  GuardedStart([this] { StartSearchNow(); });
 }
 
 void TSearchBoxPresenter::SearchForTerms(const std::vector<std::string>& pTerms) {

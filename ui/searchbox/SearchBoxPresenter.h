@@ -2,9 +2,11 @@
 // The presenter of the search box: it owns the query field and the content
 // field (two styled drop-downs with their history lists) and decides when a
 // search starts: keys, the search-as-you-type delays, the delayed start, the
-// start-button gate, history, stop and clear. A start turns the fields and
-// the filter options into one request for the search engine. The filter
-// panel, popups, galleries and dialogs of the search box are not wired yet.
+// start-button gate, history, stop and clear. A start turns the fields, the
+// file-type gallery and the filter options into one request for the search
+// engine, and first shows that filter state in the filter panel's labels,
+// whose remove commands write the options back and search at once. The
+// filter popups, the galleries' filling and the dialogs are not wired yet.
 // Main thread only.
 
 #include <memory>
@@ -21,6 +23,8 @@
 #include "product/Options.h"
 #include "query/ParsingInterfaces.h"
 #include "ui/kit/CustomStyleDropdown.h"
+#include "ui/searchbox/FilterLabels.h"
+#include "ui/searchbox/SearchBoxActions.h"
 #include "ui/searchbox/SearchHistory.h"
 #include "ui/searchbox/SearchRequest.h"
 #include "ui/searchbox/SearchStartScheduler.h"
@@ -57,9 +61,6 @@ struct TSearchBoxControls {
   QWidget* QueryComposerBtn = nullptr;
 };
 
-// The main window's actions the presenter hooks; none are needed yet.
-struct TSearchBoxActions {};
-
 class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISearchBoxPresenter {
  public:
   // The engine and the options are given rather than fetched so that the
@@ -90,6 +91,7 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   [[nodiscard]] TQelCustomStyleDropdown* SearchCombobox() const noexcept { return fSearchCombobox; }
   [[nodiscard]] TQelCustomStyleDropdown* ContentField() const noexcept { return fContentField; }
   [[nodiscard]] bool IsStartPending() const { return fTimer.IsArmed(); }
+  [[nodiscard]] TFilterLabels* FilterPanel() const noexcept { return fFilterPanel.data(); }
 
  private:
   struct TField {
@@ -114,6 +116,12 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   // reported once per pair of texts and goes no further.
   void GuardedStart(const std::function<void()>& pStart);
   [[nodiscard]] TSearchBoxState ReadState() const;
+  // The filter state as the labels show it: the options' filters and the gallery.
+  [[nodiscard]] TFilterLabelsState ReadFilterLabelsState() const;
+  void UpdateFilterLabels();
+  // Removes the filter of a label's tag (kFilterTagRemoveAll: every filter)
+  // from the options and the gallery, then searches at once.
+  void RemoveFilter(int pTag);
   [[nodiscard]] static std::string FieldText(const TQelCustomStyleDropdown* pBox);
   [[nodiscard]] static bool IsTerminating();
 
@@ -127,7 +135,7 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   TField fContent;
   TQelCustomStyleDropdown* fSearchCombobox = nullptr;  // the main window's
   TQelCustomStyleDropdown* fContentField = nullptr;    // the main window's
-  QWidget* fFilterPanel = nullptr;                     // the main window's
+  QPointer<TFilterLabels> fFilterPanel;                // the main window's; may be missing
   TSearchStartQtTimer fTimer;
   std::unique_ptr<TSearchStartScheduler> fScheduler;
   // The texts whose start failed last; the same failure is not shown twice.

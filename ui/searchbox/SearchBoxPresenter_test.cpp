@@ -8,7 +8,10 @@
 #include <vector>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -30,6 +33,7 @@ class TSearchBoxTestEngine : public TBaseSearch, public virtual IMftSearch {
  public:
   void StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOptions) override {
     Queries.push_back(testing::DescribeQueryExpression(pSearchOptions->GetFilter(TMftSearchFilterKind::Search)));
+    FilterFlags.push_back(pSearchOptions->GetFilterFlags());
   }
   void Stop() override { ++Stops; }
   void DiscardSearch() override { ++Discards; }
@@ -50,6 +54,7 @@ class TSearchBoxTestEngine : public TBaseSearch, public virtual IMftSearch {
   [[nodiscard]] std::shared_ptr<ISearchExpressions> GetExpressions() override { return nullptr; }
 
   std::vector<std::string> Queries;
+  std::vector<TSearchFilterFlags> FilterFlags;
   int Stops = 0;
   int Discards = 0;
 };
@@ -81,8 +86,11 @@ class SearchBoxPresenterTest : public ::testing::Test {
     fQueryBox->setObjectName("searchCombobox");
     fContentBox = new TQelCustomStyleDropdown(inner);
     fContentBox->setObjectName("CONTENTFIELD");
+    fFilterPanel = new TFilterLabels(inner);
+    fFilterPanel->setObjectName("FilterPanel");
     layout->addWidget(fQueryBox);
     layout->addWidget(fContentBox);
+    layout->addWidget(fFilterPanel);
     auto* outer = new QVBoxLayout(upper);
     outer->addWidget(inner);
     auto* top = new QVBoxLayout(fWindow.get());
@@ -92,7 +100,21 @@ class SearchBoxPresenterTest : public ::testing::Test {
     TSearchBoxControls controls;
     controls.MainForm = fWindow.get();
     controls.UpperPanel = upper;
-    fPresenter = New<TSearchBoxPresenter>(controls, TSearchBoxActions{}, nullptr, fEngine, fOptions);
+    // The file-type gallery as the ribbon fills it: two groups and the
+    // configure item.
+    fGallery.setCheckable(true);
+    fGallery.setMenu(&fGalleryMenu);
+    for (const auto& [caption, tag] : {std::pair{"Documents", 100}, std::pair{"Music", 101},
+                                       std::pair{"Configure file types", 0}}) {
+      QAction* item = fGalleryMenu.addAction(caption);
+      item->setCheckable(true);
+      item->setData(tag);
+    }
+    fDateModifiedCheckBox.setCheckable(true);
+    TSearchBoxActions actions;
+    actions.FilegroupsCollectionAction = &fGallery;
+    actions.DateModifiedCheckBoxAction = &fDateModifiedCheckBox;
+    fPresenter = New<TSearchBoxPresenter>(controls, actions, nullptr, fEngine, fOptions);
   }
   void TearDown() override {
     if (fPresenter) fPresenter->Dispose();
@@ -117,6 +139,17 @@ class SearchBoxPresenterTest : public ::testing::Test {
     Key(box, Qt::Key_Return, modifiers);
   }
 
+  [[nodiscard]] std::vector<std::string> LabelTexts() const {
+    std::vector<std::string> texts;
+    for (const QLabel* label : fFilterPanel->Labels()) texts.push_back(label->text().toStdString());
+    return texts;
+  }
+  [[nodiscard]] std::vector<bool> GalleryChecks() const {
+    std::vector<bool> checks{fGallery.isChecked()};
+    for (const QAction* item : fGalleryMenu.actions()) checks.push_back(item->isChecked());
+    return checks;
+  }
+
   [[nodiscard]] std::vector<std::string> StoredHistory(bool query) const {
     const auto& store = query ? fOptions->GetSearchHistory() : fOptions->GetContentHistory();
     std::vector<std::string> items;
@@ -133,6 +166,10 @@ class SearchBoxPresenterTest : public ::testing::Test {
   std::unique_ptr<QWidget> fWindow;
   TQelCustomStyleDropdown* fQueryBox = nullptr;
   TQelCustomStyleDropdown* fContentBox = nullptr;
+  TFilterLabels* fFilterPanel = nullptr;
+  QMenu fGalleryMenu;
+  QAction fGallery{"File types"};
+  QAction fDateModifiedCheckBox{"Modified"};
   std::shared_ptr<TSearchBoxPresenter> fPresenter;
   std::vector<std::string> fErrors;
 };
@@ -314,6 +351,96 @@ TEST_F(SearchBoxPresenterTest, TheWindowsFieldsOutliveThePresenter) {
   EXPECT_FALSE(testing::ProcessEventsUntil([&] { return !fEngine->Queries.empty(); }, 700ms));
   EXPECT_EQ(fEngine->Stops, stops);
   EXPECT_TRUE(StoredHistory(false).empty());
+}
+
+TEST_F(SearchBoxPresenterTest, TheFilterLabelsShowWhatTheNextSearchUses) {
+  const std::string glyph = kFilterRemoveAllGlyph;
+  EXPECT_EQ(fPresenter->FilterPanel(), fFilterPanel);
+  EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Files", glyph}));
+
+  // Filters set in the gallery and the options show with the next start,
+  // and the same start searches with them.
+  fGallery.setChecked(true);
+  fGalleryMenu.actions()[1]->setChecked(true);
+  const auto filters = fOptions->GetFilterOptions();
+  filters->SetIncludeFolders(true);
+  filters->SetSizeFilter(tolvane::TSizeFilter::Create(tolvane::TSizeFilterPreset::Medium));
+  filters->SetDateModifiedFilterActive(true);
+  filters->SetDateModifiedFilter(TTimespan::Create(0, 7, TDateValue::dvDays, false));
+  fDateModifiedCheckBox.setChecked(true);
+  EXPECT_EQ(LabelTexts().size(), 2u) << "not before a start";
+  fQueryBox->SetText("tune");
+  fPresenter->StartSearch(-1, false);
+  const std::vector<std::string> labels = LabelTexts();
+  ASSERT_EQ(labels.size(), 6u);
+  EXPECT_EQ(labels[0], "Music");
+  EXPECT_EQ(labels[1], "Folders");
+  EXPECT_EQ(labels[2].rfind("Modified: ", 0), 0u) << labels[2];
+  EXPECT_EQ(labels[3].rfind("Minimum size: ", 0), 0u) << labels[3];
+  EXPECT_EQ(labels[4].rfind("Maximum size: ", 0), 0u) << labels[4];
+  ASSERT_EQ(fEngine->Queries.size(), 1u);
+  EXPECT_NE(fEngine->Queries[0].find("Music"), std::string::npos) << fEngine->Queries[0];
+  for (const TSearchFilterFlag flag : {TSearchFilterFlag::FileGroupFilter, TSearchFilterFlag::FoldersFilter,
+                                       TSearchFilterFlag::MinSizeFilter, TSearchFilterFlag::MaxSizeFilter,
+                                       TSearchFilterFlag::DateModifiedFilter})
+    EXPECT_TRUE(fEngine->FilterFlags[0].Contains(flag)) << EnumToString(flag);
+  fWindow->show();
+  testing::ProcessEventsUntil([] { return false; }, 100ms);
+  testing::SaveScreenshot(*fWindow, "search_box_filter_labels");
+
+  // Removing the minimum keeps the maximum and searches at once.
+  fFilterPanel->RemoveFilter(kFilterTagMinSize);
+  ASSERT_EQ(fEngine->Queries.size(), 2u);
+  EXPECT_FALSE(filters->GetSizeFilter().IsMinSizeFilterActive());
+  EXPECT_EQ(filters->GetSizeFilter().GetMaxSize(), 128 * 1024 * 1024);
+  EXPECT_EQ(LabelTexts().size(), 5u);
+
+  // Removing all: files only, no size, date or exclude filter, the gallery
+  // off with its first group kept for next time.
+  filters->SetExcludeFilterEnabled(true);
+  fFilterPanel->RemoveFilter(kFilterTagRemoveAll);
+  ASSERT_EQ(fEngine->Queries.size(), 3u);
+  EXPECT_EQ(fEngine->Queries[2], "AND(Name Matches '*tune*')");
+  EXPECT_TRUE(filters->GetIncludeFiles());
+  EXPECT_FALSE(filters->GetIncludeFolders());
+  EXPECT_FALSE(filters->GetExcludeFilterEnabled());
+  EXPECT_FALSE(filters->GetSizeFilter().IsMaxSizeFilterActive());
+  EXPECT_FALSE(filters->GetDateModifiedFilterActive());
+  EXPECT_FALSE(fDateModifiedCheckBox.isChecked());
+  EXPECT_EQ(GalleryChecks(), (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Files", glyph}));
+}
+
+TEST_F(SearchBoxPresenterTest, RemovingAFilterLabelRewritesItsFilter) {
+  struct TRemoveCase {
+    int tag;
+    bool files;
+    bool folders;
+    std::vector<bool> gallery;
+  };
+  // Before each case: files and folders, the gallery on with both groups.
+  const TRemoveCase cases[] = {
+      {kFilterTagFiles, false, true, {true, true, true, false}},
+      {kFilterTagFolders, true, false, {true, true, true, false}},
+      {kFilterTagFileGroupBase + 1, true, true, {true, true, false, false}},
+  };
+  const auto filters = fOptions->GetFilterOptions();
+  for (const TRemoveCase& c : cases) {
+    SCOPED_TRACE(c.tag);
+    filters->SetIncludeFiles(true);
+    filters->SetIncludeFolders(true);
+    fGallery.setChecked(true);
+    for (QAction* item : fGalleryMenu.actions()) item->setChecked(item->data().toInt() > 0);
+    const std::size_t starts = fEngine->Queries.size();
+    fFilterPanel->RemoveFilter(c.tag);
+    EXPECT_EQ(filters->GetIncludeFiles(), c.files);
+    EXPECT_EQ(filters->GetIncludeFolders(), c.folders);
+    EXPECT_EQ(GalleryChecks(), c.gallery);
+    EXPECT_EQ(fEngine->Queries.size(), starts + 1);
+  }
+  // The last group unchecked switches the gallery off.
+  fFilterPanel->RemoveFilter(kFilterTagFileGroupBase);
+  EXPECT_FALSE(fGallery.isChecked());
 }
 
 }  // namespace
