@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QApplication>
 
+#include "app/window/MainWindow.h"
+
 #include "core/CommandLine.h"
 #include "core/Core.h"
 #include "core/MainThreadQueue.h"
@@ -41,6 +43,7 @@
 #include "model/search/ContentReaderCheck.h"
 #include "ntfs/roots/MftEnumeratorRegistrations.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
+#include "ntfs/search/MftSearch.h"
 #include "ntfs/search/MftSearchServices.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
@@ -60,6 +63,7 @@
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
 #include "ui/kit/Resources.h"
+#include "ui/kit/SplashScreen.h"
 #include "ui/kit/SystemImageList.h"
 #include "ui/kit/UIStyle.h"
 
@@ -140,7 +144,27 @@ void ReportCommandLineError(const std::string& message, int /*exitCode*/) {
   (void)qel::ShowTaskDialog(properties);
 }
 
-int Run() {
+// The main window until the user closes it: the splash screen unless the
+// command line or the options say otherwise, the window, the command line's
+// search, the event loop.
+void RunMainWindow(const std::shared_ptr<tolvane::TGlobalOptions>& options) {
+  const std::string commandLine = tolvane::TGlobalOptions::GetCommandLine("parameters", false);
+  const bool quietStart = qel::TQelCommandLineParser::FindSwitch("MINIMIZED", commandLine) ||
+                          qel::TQelCommandLineParser::FindSwitch("TRAY", commandLine) ||
+                          qel::TQelCommandLineParser::FindSwitch("NOSPLASH", commandLine);
+  if (!quietStart && !options->GetDisableSplashScreen()) qel::TSplashScreen::Show();
+
+  qel::TMainForm form(qel::TMftSearch::Instance(), options);
+  qel::TQELFormCore::SetMainForm(&form);
+  form.show();
+  form.HandleCommandLineParameters();
+  form.EnsureSearchPath();
+  QApplication::exec();
+  form.Dispose();
+  qel::TQELFormCore::SetMainForm(nullptr);
+}
+
+int Run(bool gui) {
   const std::string arguments = qel::JoinStrings(qel::MaskSecretArguments(qel::ProcessArguments()), " ");
   qel::TCommonMessageManager::WriteInformation(
       "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
@@ -160,7 +184,11 @@ int Run() {
   qel::TUserLoginHelper::TakeSwitchValues();
   if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return qel::ProcessExitCode();
 
-  qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
+  if (gui) {
+    RunMainWindow(options);
+  } else {
+    qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
+  }
   qel::PumpMainThreadQueue();
   // The options never save themselves: the end of the run does, unless the
   // command line or a run without user interface says not to.
@@ -238,7 +266,7 @@ int main(int argc, char* argv[]) {
   int exitCode = 1;
   try {
     const TGuiApplication gui;
-    exitCode = Run();
+    exitCode = Run(gui.Running());
   } catch (...) {
     ReportUnhandled(std::current_exception());
   }

@@ -1,0 +1,69 @@
+#include "app/window/CommandLineSearch.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/CommandLine.h"
+#include "core/paths/FolderUtils.h"
+#include "core/paths/ShellPaths.h"
+#include "core/paths/URL.h"
+#include "core/text/StringUtils.h"
+#include "core/text/TextCompare.h"
+
+namespace qel {
+
+namespace {
+
+// The switches whose next word is their value, without the leading "/".
+constexpr std::array<std::string_view, 12> kCommandLineValueSwitches = {
+    "AADApplicationID",        "AADRedirectURI",
+    "SharepointDefault",       "UseIndexServer",
+    "IndexServerPort",         "IndexServerName",
+    "DefaultIndexServerName",  "DefaultIndexServerPort",
+    "IndexServerCertificate",  "IndexServerCertificatePassword",
+    "IndexServerAcceptAnyCertificate", "IndexServerCertificateThumbprint",
+};
+
+bool CommandLineTakesValue(std::string_view pSwitch) {
+  if (!StartsWithSwitchIndicator(pSwitch)) return false;
+  const std::string name = RemoveSwitchIndicator(pSwitch);
+  return std::any_of(kCommandLineValueSwitches.begin(), kCommandLineValueSwitches.end(),
+                     [name](std::string_view candidate) { return SameTextAscii(candidate, name); });
+}
+
+void CommandLineAddOnce(std::vector<std::string>& pList, const std::string& pWord) {
+  const std::string trimmed = Trim(pWord);
+  if (std::find(pList.begin(), pList.end(), trimmed) == pList.end()) pList.push_back(pWord);
+}
+
+}  // namespace
+
+TCommandLineSearch SplitCommandLineSearch(std::string_view pCommandLine,
+                                          const std::function<bool(const std::string&)>& pIsSearchPath) {
+  TCommandLineSearch search;
+  std::string previous;
+  for (const std::string& word : SplitQuoted(pCommandLine, ' ', '"', sqfSkipEmpty)) {
+    // An absolute path starts like a switch: a word that names an existing
+    // place is a search path first.
+    const bool isPath = !CommandLineTakesValue(previous) && pIsSearchPath(word);
+    if (!isPath && (StartsWithSwitchIndicator(word) || CommandLineTakesValue(previous))) {
+      previous = word;
+      continue;
+    }
+    if (isPath) {
+      CommandLineAddOnce(search.SearchPaths, word);
+    } else {
+      std::string pattern = word;
+      std::replace(pattern.begin(), pattern.end(), '\'', '"');
+      CommandLineAddOnce(search.Patterns, pattern);
+    }
+    previous = word;
+  }
+  return search;
+}
+
+bool IsCommandLineSearchPath(const std::string& pWord) {
+  return PathIsFolder(pWord) || IsRootPath(pWord) || TURL::IsURL(pWord);
+}
+
+}  // namespace qel

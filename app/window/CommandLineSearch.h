@@ -1,0 +1,33 @@
+#pragma once
+// The search a command line asks for: its folders (and drive roots and
+// addresses) become search paths, its other words the search text. Switches
+// and the values of the switches that take one are neither.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel {
+
+struct TCommandLineSearch {
+  std::vector<std::string> SearchPaths;
+  std::vector<std::string> Patterns;
+
+  // A path or a pattern was found.
+  [[nodiscard]] bool Found() const noexcept { return !SearchPaths.empty() || !Patterns.empty(); }
+};
+
+// Splits the command line at blanks (a double-quoted word may hold blanks)
+// and sorts its words. A word that pIsSearchPath accepts is a search path,
+// even when it starts like a switch ("/" or "-"), unless it follows a switch
+// that takes a value; other switches and such values are skipped; any other
+// word is a pattern, its single quotes turned into double quotes.
+// A word whose trimmed text a list already holds is not added again.
+[[nodiscard]] TCommandLineSearch SplitCommandLineSearch(std::string_view pCommandLine,
+                                                        const std::function<bool(const std::string&)>& pIsSearchPath);
+
+// An existing folder, a drive or share root, or an address.
+[[nodiscard]] bool IsCommandLineSearchPath(const std::string& pWord);
+
+}  // namespace qel

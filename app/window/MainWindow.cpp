@@ -1,0 +1,387 @@
+#include "app/window/MainWindow.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/window/CommandLineSearch.h"
+#include "core/Core.h"
+#include "core/MainThreadQueue.h"
+#include "core/ProductInfo.h"
+#include "core/CommandLine.h"
+#include "core/Translate.h"
+#include "core/containers/ConcurrentList.h"
+#include "model/PresenterIDs.h"
+#include "model/results/ItemCellText.h"
+#include "model/search/SearchContainer.h"
+#include "model/search/ViewModelSearch.h"
+#include "model/results/ResultSummary.h"
+#include "ntfs/search/MftSearchOptions.h"
+#include "ntfs/search/SearchWorkItems.h"
+#include "ntfs/roots/MftRoots.h"
+#include "options/commandline/CommandLineParser.h"
+#include "ui/kit/ControlHelpers.h"
+#include "ui/kit/PaletteColors.h"
+#include "ui/kit/UIStyle.h"
+#include "ui/searchbox/FilterLabels.h"
+#include "ui/views/SearchListPresenter.h"
+#include "ui/views/VirtualTreeView.h"
+
+// Qt after the engine: its "slots" macro would rename engine identifiers.
+#include <QtCore/QDir>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QVBoxLayout>
+
+namespace qel {
+
+namespace {
+
+// The content field keeps this far from either side of the window.
+constexpr int kMainFormContentFieldMargin = 400;
+
+QWidget* MainFormPanel(const char* pName, QWidget* pParent) {
+  auto* panel = new QWidget(pParent);
+  panel->setObjectName(QString::fromLatin1(pName));
+  return panel;
+}
+
+QAction* MainFormAction(QObject* pOwner, const char* pName, const QString& pCaption, bool pCheckable) {
+  auto* action = new QAction(pCaption, pOwner);
+  action->setObjectName(QString::fromLatin1(pName));
+  action->setCheckable(pCheckable);
+  return action;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvane::TGlobalOptions> pOptions)
+    : fEngine(std::move(pEngine)), fOptions(std::move(pOptions)) {
+  // The settings name of the stored placement.
+  setObjectName(QStringLiteral("MainForm"));
+  CreatePanels();
+  CreateActions();
+
+  fLastWindowState = Qt::WindowNoState;
+  // The style comes from the options; the first ApplyUIStyle below switches
+  // to it when it is not the light one.
+  fCurrentUIStyle = TUIStyle::Light;
+  fPresenterManager = New<TBaseDSMPresenterManager<IHierarchicalObject>>(this);
+
+  QFont filterFont = fFilterPanel->FixedLabel().font();
+  filterFont.setBold(true);
+  fFilterPanel->FixedLabel().setFont(filterFont);
+  fFilterPanel->FixedLabel().setObjectName(QStringLiteral("FilterLabel"));
+  QPalette filterPalette = fFilterPanel->FixedLabel().palette();
+  filterPalette.setColor(QPalette::WindowText, ToQColor(clGrayText));
+  fFilterPanel->FixedLabel().setPalette(filterPalette);
+
+  SetItemDateTimeFormat(fOptions->GetDateTimeFormat());
+  SetSizeUnit(fOptions->GetSizeUnit());
+
+  // The result list: the search container's list of the results presenter.
+  const auto resultList = TBaseSearchWorkItem::ResultList();
+  const auto resultListPresenter = New<TQelBaseSearchListPresenter>(
+      fSearchResultList, fPresenterManager,
+      New<TSearchViewModelProvider>(resultList, "Results", New<TSearchResultSummary>(presenter_ids::Results)),
+      presenter_ids::Results);
+  resultListPresenter->SetHighlightingMode(fOptions->GetHighLightingMode());
+  fPresenterManager->RegisterPresenter(presenter_ids::Results, resultListPresenter, true);
+  resultListPresenter->SetResultList(resultList);
+
+  TSearchBoxControls controls;
+  controls.MainForm = this;
+  controls.UpperPanel = fUpperPanel;
+  controls.LowerPanel = fLowerPanel;
+  fPresenterManager->RegisterPresenter(
+      presenter_ids::SearchBox,
+      New<TSearchBoxPresenter>(controls, fSearchBoxActions, fPresenterManager, fEngine, fOptions), true);
+
+  SetOnWindowStateChange([this](Qt::WindowStates state) { fLastWindowState = state; });
+  ShowContentField();
+  if (!IsNoGui()) {
+    RestoreFormSettings();
+    FitIntoWorkArea(nullptr);
+  }
+  // The options may change on any thread; the style is applied on this one.
+  fOptionsHandler = fOptions->OnChange().Add([window = QPointer<TMainForm>(this)](TObject*, TUpdateLevel) {
+    QueueToMainThread([window] {
+      if (window) window->ApplyUIStyle();
+    });
+  });
+  ApplyUIStyle();
+}
+
+TMainForm::~TMainForm() { Dispose(); }
+
+void TMainForm::CreatePanels() {
+  fMainPanel = MainFormPanel("MainPanel", this);
+  setCentralWidget(fMainPanel);
+  auto* mainLayout = new QVBoxLayout(fMainPanel);
+  mainLayout->setContentsMargins(6, 6, 6, 6);
+  mainLayout->setSpacing(4);
+
+  // Above: the query field and the content field side by side, the filter
+  // labels under them.
+  fUpperPanel = MainFormPanel("UpperPanel", fMainPanel);
+  auto* upperLayout = new QVBoxLayout(fUpperPanel);
+  upperLayout->setContentsMargins(0, 0, 0, 0);
+  upperLayout->setSpacing(2);
+  fSearchboxPanel = MainFormPanel("SearchboxPanel", fUpperPanel);
+  auto* searchboxLayout = new QHBoxLayout(fSearchboxPanel);
+  searchboxLayout->setContentsMargins(0, 0, 0, 0);
+  fContentFieldSplitter = new QSplitter(Qt::Horizontal, fSearchboxPanel);
+  fContentFieldSplitter->setObjectName(QStringLiteral("ContentFieldSplitter"));
+  fContentFieldSplitter->setChildrenCollapsible(false);
+  auto* inputFieldPanel = MainFormPanel("InputFieldPanel", fContentFieldSplitter);
+  auto* inputLayout = new QHBoxLayout(inputFieldPanel);
+  inputLayout->setContentsMargins(0, 0, 0, 0);
+  fSearchComboBox = new TQelCustomStyleDropdown(inputFieldPanel);
+  fSearchComboBox->setObjectName(QStringLiteral("SearchComboBox"));
+  fSearchComboBox->SetTextHint(QString::fromStdString(Translate("Search")));
+  inputLayout->addWidget(fSearchComboBox);
+  fContentField = new TQelCustomStyleDropdown(fContentFieldSplitter);
+  fContentField->setObjectName(QStringLiteral("ContentField"));
+  fContentField->SetTextHint(QString::fromStdString(Translate("File content")));
+  fContentFieldSplitter->addWidget(inputFieldPanel);
+  fContentFieldSplitter->addWidget(fContentField);
+  fContentFieldSplitter->setStretchFactor(0, 1);
+  fContentFieldSplitter->setStretchFactor(1, 0);
+  connect(fContentFieldSplitter, &QSplitter::splitterMoved, this, [this] {
+    ClampContentField();
+    if (fContentField->isVisible()) fOptions->SetContentFieldWidth(fContentField->width());
+  });
+  searchboxLayout->addWidget(fContentFieldSplitter);
+  // The fields take the height of one line of text with their frame.
+  fSearchboxPanel->setFixedHeight(std::max(ScaleValue(*this, 26), fontMetrics().height() + ScaleValue(*this, 10)));
+  fFilterPanel = new TFilterLabels(fUpperPanel);
+  fFilterPanel->setObjectName(QStringLiteral("FilterPanel"));
+  upperLayout->addWidget(fSearchboxPanel);
+  upperLayout->addWidget(fFilterPanel);
+  mainLayout->addWidget(fUpperPanel);
+
+  // Below: the result list.
+  fLowerPanel = MainFormPanel("LowerPanel", fMainPanel);
+  auto* lowerLayout = new QVBoxLayout(fLowerPanel);
+  lowerLayout->setContentsMargins(0, 0, 0, 0);
+  fSearchResultListPanel = MainFormPanel("SearchResultListPanel", fLowerPanel);
+  auto* listLayout = new QVBoxLayout(fSearchResultListPanel);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  fSearchResultList = new TVirtualStringTreeEx(fSearchResultListPanel);
+  fSearchResultList->setObjectName(QStringLiteral("SearchResultList"));
+  listLayout->addWidget(fSearchResultList);
+  lowerLayout->addWidget(fSearchResultListPanel);
+  mainLayout->addWidget(fLowerPanel, 1);
+
+  // The window's keys come first: watched on the way to any of its children.
+  qApp->installEventFilter(this);
+  resize(1200, 720);
+}
+
+void TMainForm::CreateActions() {
+  fStartSearchAction = MainFormAction(this, "StartSearchAction", QString::fromStdString(Translate("Search")), false);
+  connect(fStartSearchAction, &QAction::triggered, this, [this] { StartSearch(true); });
+
+  // The file-type gallery: its items come with the gallery's filling.
+  auto& actions = fSearchBoxActions;
+  actions.FilegroupsCollectionAction =
+      MainFormAction(this, "FileGroupsCollectionAction", QString::fromStdString(Translate("File types")), true);
+  fFileGroupsMenu = new QMenu(this);
+  actions.FilegroupsCollectionAction->setMenu(fFileGroupsMenu);
+  actions.FileGroupsAction =
+      MainFormAction(this, "OpenFileGroupsAction", QString::fromStdString(Translate("Configure file types")), false);
+  actions.DateAccessedIntervalAction = MainFormAction(this, "DateAccessedIntervalAction", "Accessed", false);
+  actions.DateCreatedIntervalAction = MainFormAction(this, "DateCreatedIntervalAction", "Created", false);
+  actions.DateModifiedIntervalAction = MainFormAction(this, "DateModifiedIntervalAction", "Modified", false);
+  actions.DateAccessedCheckBoxAction = MainFormAction(this, "DateAccessedCheckBoxAction", "Accessed", true);
+  actions.DateCreatedCheckBoxAction = MainFormAction(this, "DateCreatedCheckBoxAction", "Created", true);
+  actions.DateModifiedCheckBoxAction = MainFormAction(this, "DateModifiedCheckBoxAction", "Modified", true);
+  actions.CustomizeSizeFiltersAction = MainFormAction(this, "SizefilterCustomizeAction", "Size", false);
+
+  for (const auto& [unit, name] : {std::pair{TSizeUnit::suByte, "UnitBytesAction"},
+                                   std::pair{TSizeUnit::suKilo, "UnitKBAction"},
+                                   std::pair{TSizeUnit::suMega, "UnitMBAction"},
+                                   std::pair{TSizeUnit::suGiga, "UnitGBAction"},
+                                   std::pair{TSizeUnit::suTera, "UnitTBAction"},
+                                   std::pair{TSizeUnit::suAuto, "UnitMixedAction"}})
+    fSizeUnitActions.emplace_back(unit, MainFormAction(this, name, QString::fromLatin1(name), true));
+}
+
+bool TMainForm::IsPresenterVisible(const TPresenterID&) const { return true; }
+
+std::shared_ptr<ISearchBoxPresenter> TMainForm::GetSearchBoxPresenter() const {
+  std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
+  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(presenter_ids::SearchBox, presenter)) return nullptr;
+  return std::dynamic_pointer_cast<ISearchBoxPresenter>(presenter);
+}
+
+std::shared_ptr<IPresenter<IHierarchicalObject>> TMainForm::GetResultListPresenter() const {
+  std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
+  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(presenter_ids::Results, presenter)) return nullptr;
+  return presenter;
+}
+
+void TMainForm::StartSearch(bool pForce) {
+  if (const auto searchBox = GetSearchBoxPresenter()) searchBox->StartSearch(1, pForce);
+}
+
+void TMainForm::ShowContentField() {
+  const bool show = fOptions->GetShowContentField();
+  fContentField->setVisible(show);
+  fContentFieldSplitter->handle(1)->setVisible(show);
+  if (show) {
+    const int total = fContentFieldSplitter->width();
+    const int width = std::max(fOptions->GetContentFieldWidth(), 0);
+    fContentFieldSplitter->setSizes({std::max(total - width, 0), width});
+    ClampContentField();
+  }
+}
+
+void TMainForm::ClampContentField() {
+  if (!fContentField->isVisible()) return;
+  const int total = fContentFieldSplitter->width();
+  QList<int> sizes = fContentFieldSplitter->sizes();
+  if (sizes.size() != 2 || total <= 0) return;
+  // At least 400 pixels, and at least 400 pixels left for the query field
+  // when the window is wide enough for both.
+  const int upper = std::max(total - kMainFormContentFieldMargin, 0);
+  const int width = std::clamp(sizes[1], std::min(kMainFormContentFieldMargin, upper), std::max(upper, 0));
+  if (width != sizes[1]) fContentFieldSplitter->setSizes({total - width, width});
+}
+
+void TMainForm::SetSizeUnit(TSizeUnit pUnit) {
+  fOptions->SetSizeUnit(pUnit);
+  const auto match = std::find_if(fSizeUnitActions.begin(), fSizeUnitActions.end(),
+                                  [pUnit](const auto& entry) { return entry.first == pUnit; });
+  QAction* checked = match != fSizeUnitActions.end() ? match->second : fSizeUnitActions.back().second;
+  for (const auto& [unit, action] : fSizeUnitActions) action->setChecked(action == checked);
+}
+
+void TMainForm::HandleCommandLineParameters() {
+  const std::string commandLine = tolvane::TGlobalOptions::GetCommandLine("parameters", true);
+  if (TQelCommandLineParser::FindSwitch("START", commandLine)) return;
+  const TCommandLineSearch search = SplitCommandLineSearch(commandLine, &IsCommandLineSearchPath);
+  if (!search.Found()) return;
+  if (!search.SearchPaths.empty()) SetSearchPaths(search.SearchPaths);
+  if (const auto searchBox = GetSearchBoxPresenter()) searchBox->SearchForTerms(search.Patterns);
+}
+
+void TMainForm::SetSearchPaths(const std::vector<std::string>& pPaths) {
+  // Each folder becomes an index root, which its enumeration fills; the
+  // engine searches the roots of the paths of its current request, a list
+  // every later request shares.
+  const auto request = fEngine->GetSearchOptions();
+  const TSearchPaths paths = request ? request->GetSearchPaths() : nullptr;
+  if (!paths) return;
+  paths->Clear();
+  for (const std::string& path : pPaths) {
+    (void)fEngine->AddImage(path, true);
+    paths->Add(path);
+  }
+}
+
+void TMainForm::EnsureSearchPath() {
+  const auto request = fEngine->GetSearchOptions();
+  if (request && request->GetSearchPaths() && request->GetSearchPaths()->GetCount() > 0) return;
+  SetSearchPaths({QDir::homePath().toStdString()});
+}
+
+bool TMainForm::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  // The window's keys come before the focused control's own handling; each
+  // key is looked at once, on its way to the focused widget.
+  if (pEvent->type() == QEvent::KeyPress && pWatched == QApplication::focusWidget()) {
+    auto* const widget = qobject_cast<QWidget*>(pWatched);
+    if (widget != nullptr && widget->window() == this) {
+      const auto* key = static_cast<QKeyEvent*>(pEvent);
+      if (MainFormKeyDown(key->key(), key->modifiers())) return true;
+    }
+  }
+  return TQELForm<QMainWindow>::eventFilter(pWatched, pEvent);
+}
+
+bool TMainForm::MainFormKeyDown(int pKey, Qt::KeyboardModifiers pShift) {
+  QWidget* const focus = QApplication::focusWidget();
+  const bool inSearchBox = focus != nullptr && fSearchComboBox->isAncestorOf(focus);
+  const bool inResultList = focus != nullptr && (focus == fSearchResultList || fSearchResultList->isAncestorOf(focus));
+  switch (pKey) {
+    case Qt::Key_F3:
+      if (fSearchResultList->RootNodeCount() == 0) return false;
+      if (inSearchBox) {
+        fSearchResultList->setFocus();
+        if (fSearchResultList->SelectedCount() == 0) {
+          const PVirtualNode first = fSearchResultList->GetFirst();
+          fSearchResultList->SetSelected(first, true);
+          fSearchResultList->SetFocusedNode(first);
+        }
+      } else {
+        fSearchComboBox->SetFocus();
+        fSearchComboBox->SelectAll();
+      }
+      return true;
+    case Qt::Key_Escape:
+      if (const auto searchBox = GetSearchBoxPresenter()) searchBox->StopSearch();
+      fSearchComboBox->CloseDropDownList();
+      fContentField->CloseDropDownList();
+      fSearchComboBox->SetFocus();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // The field sees Enter too (its history and Ctrl+Enter); only a plain
+      // Enter is the window's start.
+      if (!inResultList && (pShift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0)
+        fStartSearchAction->trigger();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* pEvent) {
+  TQELForm<QMainWindow>::showEvent(pEvent);
+  fSearchComboBox->SetFocus();
+}
+
+void TMainForm::closeEvent(QCloseEvent* pEvent) {
+  TQELForm<QMainWindow>::closeEvent(pEvent);
+  if (pEvent->isAccepted()) Dispose();
+}
+
+void TMainForm::moveEvent(QMoveEvent* pEvent) {
+  TQELForm<QMainWindow>::moveEvent(pEvent);
+  if (isVisible())
+    if (const auto searchBox = GetSearchBoxPresenter()) searchBox->MainWindowMoved();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* pEvent) {
+  TQELForm<QMainWindow>::resizeEvent(pEvent);
+  ClampContentField();
+}
+
+void TMainForm::ApplyUIStyle() {
+  const TUIStyle effective = GetEffectiveStyle(fOptions->GetUIStyle());
+  if (effective == fCurrentUIStyle) return;
+  fCurrentUIStyle = effective;
+  qel::ApplyUIStyle(effective);
+  SaveFormSettings();
+}
+
+void TMainForm::Dispose() {
+  if (fDisposed) return;
+  fDisposed = true;
+  qApp->removeEventFilter(this);
+  fOptions->OnChange().Remove(fOptionsHandler);
+  // The search stops before its presenters go, so that no batch reaches a
+  // list that is being taken down.
+  fEngine->Stop();
+  if (fPresenterManager) fPresenterManager->Dispose();
+  if (const auto roots = TMftRoots::Instance()) roots->Dispose();
+}
+
+}  // namespace qel
