@@ -29,6 +29,7 @@
 // Qt after the engine: its "slots" macro would rename engine identifiers.
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -104,6 +105,7 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
       presenter_ids::SearchBox,
       New<TSearchBoxPresenter>(controls, fSearchBoxActions, fPresenterManager, fEngine, fOptions), true);
 
+  UpdateCaption({});
   SetOnWindowStateChange([this](Qt::WindowStates state) { fLastWindowState = state; });
   ShowContentField();
   if (!IsNoGui()) {
@@ -294,6 +296,10 @@ void TMainForm::EnsureSearchPath() {
 }
 
 bool TMainForm::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  // The splitter shares its new width out after this event; the content
+  // field is clamped once it has.
+  if (pWatched == fContentFieldSplitter && pEvent->type() == QEvent::Resize)
+    QMetaObject::invokeMethod(this, [this] { ClampContentField(); }, Qt::QueuedConnection);
   // The window's keys come before the focused control's own handling; each
   // key is looked at once, on its way to the focused widget.
   if (pEvent->type() == QEvent::KeyPress && pWatched == QApplication::focusWidget()) {
@@ -357,11 +363,6 @@ void TMainForm::moveEvent(QMoveEvent* pEvent) {
   TQELForm<QMainWindow>::moveEvent(pEvent);
   if (isVisible())
     if (const auto searchBox = GetSearchBoxPresenter()) searchBox->MainWindowMoved();
-}
-
-void TMainForm::resizeEvent(QResizeEvent* pEvent) {
-  TQELForm<QMainWindow>::resizeEvent(pEvent);
-  ClampContentField();
 }
 
 void TMainForm::ApplyUIStyle() {

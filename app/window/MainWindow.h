@@ -73,7 +73,6 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   void showEvent(QShowEvent* pEvent) override;
   void closeEvent(QCloseEvent* pEvent) override;
   void moveEvent(QMoveEvent* pEvent) override;
-  void resizeEvent(QResizeEvent* pEvent) override;
 
  private:
   void CreatePanels();

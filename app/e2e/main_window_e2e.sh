@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The program as a user meets it, on an X server with a window manager:
+# started over a folder tree, a query typed with xdotool fills the live list,
+# F3, Ctrl+A and Ctrl+C put exactly the files on the clipboard that find
+# selects; a refused query is reported once and the next one searches; the
+# window comes back where it was closed at 150 %; closing during a search
+# ends the program. Run under xvfb-run; the program's path is the argument.
+set -uo pipefail
+program="$1"
+work="$(mktemp -d)"
+shots="$PWD/screenshots"
+mkdir -p "$shots"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+failures=0
+pid=""
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  [[ -n ${wm:-} ]] && kill "$wm" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds="$1"
+  shift
+  for ((i = 0; i < seconds * 10; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts the program with a debug log and waits for its main window.
+start() {
+  log="$1"
+  shift
+  "$program" "$@" /DEBUGLOG "$log" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  wid=""
+  wait_for 60 find_main_window || { fail "no main window: $(cat "$work/stderr")"; return 1; }
+}
+# With a debug log the caption says so; the program's messages carry its bare name.
+find_main_window() {
+  wid="$(xdotool search --onlyvisible --name '^Tolvane - DEBUG MODE$' 2>/dev/null | head -n 1)"
+  [[ -n $wid ]]
+}
+# Waits for the program to end by itself; its exit code.
+wait_exit() {
+  wait_for "$1" bash -c "! kill -0 $pid 2>/dev/null" || { fail "the program did not end"; kill -9 "$pid"; }
+  wait "$pid"
+  local code=$?
+  pid=""
+  return $code
+}
+finished_searches() { grep -c "<SEARCH FINISHED" "$log" 2>/dev/null || true; }
+# The files on the clipboard as paths, sorted; a file manager reads the same.
+clipboard_paths() {
+  xclip -selection clipboard -o -t text/uri-list 2>/dev/null | tr -d '\r' | while IFS= read -r uri; do
+    [[ $uri == file://* ]] || continue
+    local path="${uri#file://}"
+    printf '%b\n' "${path//%/\\x}"
+  done | LC_ALL=C sort
+}
+# The main window's place and size in screen pixels: x y width height.
+geometry() {
+  xdotool getwindowgeometry "$wid" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p; s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' | tr '\n' ' '
+}
+# At a fractional scale Qt rounds the frame's place to whole pixels, which
+# may move the window by one pixel; more is a fault.
+same_geometry() {
+  local -a a=($1) b=($2)
+  ((${#a[@]} == 4 && ${#b[@]} == 4)) || return 1
+  for i in 0 1 2 3; do
+    local d=$((a[i] - b[i]))
+    ((d >= -1 && d <= 1)) || return 1
+  done
+}
+# Types the query into the search box, waits for its search and copies the list.
+search_and_copy() {
+  local before
+  before="$(finished_searches)"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 40 "$1"
+  wait_for 30 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $before ))" || fail "no search finished for $1"
+  # The list shows a finished search's last rows within half a second.
+  sleep 1
+  xdotool key --clearmodifiers F3 ctrl+a ctrl+c
+  sleep 0.5
+}
+
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+
+tree="$work/tree"
+mkdir -p "$tree/docs/report folder" "$tree/deep/a/b/c"
+for name in report-1.txt notes.txt "docs/Quarterly REPORT.pdf" docs/summary.md "docs/report folder/inside.txt" \
+  "deep/a/b/c/old_report.log" "space report.txt" "ünïcode-report.md"; do
+  echo "$name" >"$tree/$name"
+done
+
+# 1. Started over the tree with a word: the word is searched there.
+start "$work/debug1.txt" "$tree" report || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug1.txt'" || fail "the command line's word was not searched"
+
+# 2. A query typed without Enter; the list copied as a user would.
+expected="$(find "$tree" -type f -iname '*report*' | LC_ALL=C sort)"
+search_and_copy "name:report"
+actual="$(clipboard_paths)"
+[[ $actual == "$expected" ]] || fail "copied files differ from find:"$'\n'"$actual"$'\n---\n'"$expected"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.3
+import -window "$wid" "$shots/MainWindowNameQuery.png" || fail "no screenshot"
+
+# 3. A refused query: its message once, the window usable, the next query searches.
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a BackSpace
+xdotool type --delay 40 "size:~5"
+dialog=""
+find_dialog() {
+  dialog="$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | grep -vx "$wid" | head -n 1)"
+  [[ -n $dialog ]]
+}
+if wait_for 20 find_dialog; then
+  import -window "$dialog" "$shots/MainWindowRefusedQuery.png"
+  xdotool windowactivate --sync "$dialog" key Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
+else
+  fail "no message for a refused query"
+fi
+# The same text started again is not reported again.
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+Return
+sleep 1.5
+find_dialog && fail "the refused query was reported twice"
+expected="$(find "$tree" -type f -iname '*notes*' | LC_ALL=C sort)"
+search_and_copy "notes"
+[[ "$(clipboard_paths)" == "$expected" ]] || fail "the query after a refused one did not search"
+
+# 4. Closed at 150 % and started again: the same place and size.
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+export QT_SCALE_FACTOR=1.5
+start "$work/debug2.txt" "$tree" || exit 1
+xdotool windowsize --sync "$wid" 1100 700
+xdotool windowmove --sync "$wid" 60 40
+sleep 0.5
+before="$(geometry)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing at 150 % ended with $?"
+start "$work/debug3.txt" "$tree" || exit 1
+sleep 0.5
+after="$(geometry)"
+same_geometry "$before" "$after" || fail "placement not restored: $before / $after"
+import -window "$wid" "$shots/MainWindowAt150.png"
+unset QT_SCALE_FACTOR
+
+# 5. Closed while it searches: it stops and the program ends.
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a
+xdotool type --delay 10 "*"
+xdotool key --clearmodifiers ctrl+Return alt+F4
+wait_exit 30 || fail "closing during a search ended with $?"
+
+if ((failures > 0)); then
+  cat "$work/stderr"
+  exit 1
+fi
+echo "main window end to end: passed"
