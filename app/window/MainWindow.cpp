@@ -248,9 +248,11 @@ void TMainForm::ShowContentField() {
 
 void TMainForm::ClampContentField() {
   if (!fContentField->isVisible()) return;
-  const int total = fContentFieldSplitter->width();
-  QList<int> sizes = fContentFieldSplitter->sizes();
-  if (sizes.size() != 2 || total <= 0) return;
+  const QList<int> sizes = fContentFieldSplitter->sizes();
+  if (sizes.size() != 2) return;
+  // The two fields share the splitter's width less its handle.
+  const int total = sizes[0] + sizes[1];
+  if (total <= 0) return;
   // At least 400 pixels, and at least 400 pixels left for the query field
   // when the window is wide enough for both.
   const int upper = std::max(total - kMainFormContentFieldMargin, 0);

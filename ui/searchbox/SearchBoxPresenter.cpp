@@ -84,6 +84,9 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
     throw EInvalidArgumentValue("The search box needs the fields \"SearchCombobox\" and \"ContentField\".");
   fQuery.Box = fSearchCombobox;
   fContent.Box = fContentField;
+  // A window may create the query field hidden or disabled until the box is ready.
+  fSearchCombobox->setVisible(true);
+  fSearchCombobox->setEnabled(true);
 
   const TSearchHistoryHooks historyHooks{
       .IsEnabled = [this] { return fOptions->GetHistoryEnabled(); },

@@ -17,47 +17,15 @@
 
 #include "core/Core.h"
 #include "core/logging/ErrorDialog.h"
-#include "model/search/BaseSearch.h"
 #include "platform/RegistryTesting.h"
-#include "query/QueryTesting.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/searchbox/SearchBoxTesting.h"
 
 namespace qel {
 namespace {
 
 using namespace std::chrono_literals;
-
-// An engine that records what the search box asks of it.
-class TSearchBoxTestEngine : public TBaseSearch, public virtual IMftSearch {
- public:
-  void StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOptions) override {
-    Queries.push_back(testing::DescribeQueryExpression(pSearchOptions->GetFilter(TMftSearchFilterKind::Search)));
-    FilterFlags.push_back(pSearchOptions->GetFilterFlags());
-  }
-  void Stop() override { ++Stops; }
-  void DiscardSearch() override { ++Discards; }
-
-  std::shared_ptr<IHierarchicalRoot> AddImage(const std::string&, bool) override { return nullptr; }
-  void RemoveImage(const std::string&, bool) override {}
-  void RefreshRoots(const TSearchPaths&) override {}
-  [[nodiscard]] std::shared_ptr<IMftSearchOptions> GetSearchOptions() const override { return nullptr; }
-  [[nodiscard]] std::shared_ptr<ISearchProgress> GetSearchProgress() const override { return nullptr; }
-  [[nodiscard]] TSearchFilterFlags GetUsedRootFilterFlags() override { return {TSearchFilterFlag::LocalDrive}; }
-  void SetOnBeforeClearResultList(TNotifyEvent) override {}
-  [[nodiscard]] TNotifyEvent GetOnBeforeClearResultList() const override { return {}; }
-  void SetOnAfterClearResultList(TNotifyEvent) override {}
-  [[nodiscard]] TNotifyEvent GetOnAfterClearResultList() const override { return {}; }
-  [[nodiscard]] std::shared_ptr<ICancellationToken> GetSearchCancellationToken() const override { return nullptr; }
-  [[nodiscard]] int GetProgress() override { return -1; }
-  [[nodiscard]] TSearchRun::TShare JoinSearchRun() override { return {}; }
-  [[nodiscard]] std::shared_ptr<ISearchExpressions> GetExpressions() override { return nullptr; }
-
-  std::vector<std::string> Queries;
-  std::vector<TSearchFilterFlags> FilterFlags;
-  int Stops = 0;
-  int Discards = 0;
-};
 
 class SearchBoxPresenterTest : public ::testing::Test {
  protected:
@@ -162,7 +130,7 @@ class SearchBoxPresenterTest : public ::testing::Test {
   testing::TTemporaryFolder fFolder;
   testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder.Path()};
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
-  std::shared_ptr<TSearchBoxTestEngine> fEngine = New<TSearchBoxTestEngine>();
+  std::shared_ptr<testing::TRecordingSearchEngine> fEngine = New<testing::TRecordingSearchEngine>();
   std::unique_ptr<QWidget> fWindow;
   TQelCustomStyleDropdown* fQueryBox = nullptr;
   TQelCustomStyleDropdown* fContentBox = nullptr;
