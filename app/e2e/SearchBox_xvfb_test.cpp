@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/logging/ErrorDialog.h"
@@ -139,7 +140,8 @@ TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
   };
   ASSERT_TRUE(focus(edit));
   SearchBoxRun("xdotool", {"type", "--delay", "60", "report"});
-  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return searchedFor("report") && box->List->RootNodeCount() == reports.size(); }))
+  ASSERT_TRUE(testing::ProcessEventsUntil(
+      [&] { return searchedFor("report") && box->List->RootNodeCount() == reports.size(); }))
       << box->Query->Text().toStdString() << ": " << box->List->RootNodeCount() << " rows";
   const auto reportRequest = search->GetSearchOptions();
   (void)testing::ProcessEventsUntil([] { return false; }, 800ms);
@@ -176,7 +178,8 @@ TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
   // The next good word searches again.
   SearchBoxRun("xdotool", {"key", "--delay", "60", "ctrl+a"});
   SearchBoxRun("xdotool", {"type", "--delay", "60", "budget"});
-  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return searchedFor("budget") && box->List->RootNodeCount() == budgets.size(); }))
+  ASSERT_TRUE(testing::ProcessEventsUntil(
+      [&] { return searchedFor("budget") && box->List->RootNodeCount() == budgets.size(); }))
       << box->Query->Text().toStdString() << ": " << box->List->RootNodeCount() << " rows";
   EXPECT_EQ(box->RowPaths(), budgets);
   EXPECT_EQ(errors->size(), 1U);

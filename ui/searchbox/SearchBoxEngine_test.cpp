@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 
 // Qt after the engine: its "slots" macro would rename engine identifiers.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QString>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QWidget>
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/containers/ConcurrentList.h"
@@ -107,7 +108,8 @@ class TSearchBoxTestWindow {
     TSearchBoxControls controls;
     controls.MainForm = &window;
     controls.UpperPanel = upper;
-    Presenter = New<TSearchBoxPresenter>(controls, TSearchBoxActions{}, fManager, std::move(engine), std::move(options));
+    Presenter =
+        New<TSearchBoxPresenter>(controls, TSearchBoxActions{}, fManager, std::move(engine), std::move(options));
   }
   ~TSearchBoxTestWindow() {
     Presenter->Dispose();
