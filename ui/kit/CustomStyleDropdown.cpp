@@ -468,6 +468,8 @@ void TQelCustomStyleDropdown::UpdateLeftButtonImage() {
 
 void TQelCustomStyleDropdown::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
+QSize TQelCustomStyleDropdown::sizeHint() const { return {kDropdownWidth, kDropdownHeight}; }
+
 void TQelCustomStyleDropdown::resizeEvent(QResizeEvent* event) {
   TQelPopupPanel<TQelListBoxPopup>::resizeEvent(event);
   UpdateButtonLayout();

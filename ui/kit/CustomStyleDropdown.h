@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -135,6 +136,9 @@ class TQelCustomStyleDropdown : public TQelPopupPanel<TQelListBoxPopup> {
   void TogglePopup(QObject* sender) override;
   // The edit takes the box's colour.
   void SetColor(TColor value) override;
+  // One line of text with its buttons: a layout gives the box this height
+  // (it has no layout of its own that would tell).
+  [[nodiscard]] QSize sizeHint() const override;
 
  protected:
   void PopupShown(QObject* sender) override;
