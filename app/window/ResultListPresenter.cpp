@@ -12,7 +12,7 @@
 #include "columns/MetaDataHelper.h"
 #include "columns/ViewTypes.h"
 #include "core/CommandLine.h"
-#include "core/Exceptions.h"
+#include "core/logging/TaskDialog.h"
 #include "core/MainThreadQueue.h"
 #include "core/ProductInfo.h"
 #include "core/Translate.h"
@@ -26,7 +26,6 @@
 #include "model/search/ViewModelSearch.h"
 #include "options/commandline/CommandLineParser.h"
 #include "product/Options.h"
-#include "ui/kit/Dialogs.h"
 #include "ui/kit/Notification.h"
 #include "ui/kit/WaitCursor.h"
 #include "ui/views/ColumnSetBinding.h"
@@ -83,13 +82,13 @@ bool ResultListSortsDescending(const TShellColumnId& pColumn) {
 TResultListPresenter::TResultListPresenter(IVirtualTree* pView,
                                            std::shared_ptr<IPresenterManager<IHierarchicalObject>> pPresenterManager,
                                            const TGUID& pPresenterID, std::shared_ptr<IMftSearch> pSearch,
-                                           std::shared_ptr<ISearchTelemetry> pTelemetry)
+                                           std::unique_ptr<ITelemetryTimer> pTelemetryTimer)
     : TQelBaseSearchListPresenter(pView, std::move(pPresenterManager),
                                   New<TSearchViewModelProvider>(ResultListOfContainer(), "Results",
                                                                 New<TSearchResultSummary>(presenter_ids::Results)),
                                   pPresenterID),
       fSearch(std::move(pSearch)),
-      fSearchTelemetry(std::move(pTelemetry)) {}
+      fTelemetryTimer(std::move(pTelemetryTimer)) {}
 
 std::weak_ptr<TResultListPresenter> TResultListPresenter::WeakResultSelf() {
   return std::dynamic_pointer_cast<TResultListPresenter>(weak_from_this().lock());
@@ -97,13 +96,13 @@ std::weak_ptr<TResultListPresenter> TResultListPresenter::WeakResultSelf() {
 
 void TResultListPresenter::AfterConstruction() {
   TQelBaseSearchListPresenter::AfterConstruction();
-  if (!fSearchTelemetry) {
-    const std::shared_ptr<IMftSearch> search = fSearch;
-    fSearchTelemetry = New<TSearchTelemetry>([search]() -> std::uint32_t {
-      const auto options = search ? search->GetSearchOptions() : nullptr;
-      return options ? SearchFilterFlagsToCardinal(options->GetFilterFlags()) : 0U;
-    });
-  }
+  // The value of the statistics: the filter flags of the engine's current search.
+  fSearchTelemetry = New<TSearchTelemetry>(
+      [search = fSearch]() -> std::uint32_t {
+        const auto options = search ? search->GetSearchOptions() : nullptr;
+        return options ? SearchFilterFlagsToCardinal(options->GetFilterFlags()) : 0U;
+      },
+      std::move(fTelemetryTimer));
   ApplyFontAndSort();
   fCancellationToken.Store(TCancellationToken::Construct<TCancellationToken>());
   SetEnableRowColors(true);
@@ -303,7 +302,10 @@ void TResultListPresenter::SearchFinished() {
 void TResultListPresenter::ShowFoundNotification() {
   const auto summary = GetResultSummary();
   const std::int32_t count = summary ? summary->NumberOfItems(TMarkState::ms_All) : 0;
-  const std::string number = QLocale().toString(static_cast<qlonglong>(count)).toStdString();
+  // Thousands grouped, also where the locale leaves them out by default.
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+  const std::string number = locale.toString(static_cast<qlonglong>(count)).toStdString();
   std::string message = Translate(kResultListFound);
   message.replace(message.find("%s"), 2, number);
   TQELNotification::Notify(TProductInfo::ProductName(), message, false, true);
@@ -313,7 +315,8 @@ void TResultListPresenter::ProcessClipboardSwitch() {
   if (!ResultListHasSwitch("clipboard")) return;
   TMetaDataArray visible;
   if (const auto columns = GetColumns()) {
-    for (const auto& column : *columns->GetVisibleEnumerator(TMediaType::cmScreen))
+    const auto enumerator = columns->GetVisibleEnumerator(TMediaType::cmScreen);
+    for (const auto& column : *enumerator)
       if (column) visible.push_back(column->GetMetaData());
   }
   CopyToClipboard(visible, false);
@@ -343,16 +346,13 @@ void TResultListPresenter::ReportFailedPaths() {
   }
   errors->Clear();
   if (report.empty()) return;
-  const std::string title = Translate(kResultListFailedPaths);
-  try {
-    static_cast<void>(TDialog::ShowError(title, report, TQelDialogType::dtWarning, {TQelDialogButton::dbOk},
-                                         TQelDialogResult::drClose, kResultListFailedPathsArticle));
-  } catch (const EInvalidArgumentValue&) {
-    // A path that looks like a format placeholder is refused by the checked
-    // dialog; the paths are shown as they are in a plain warning.
-    TTaskDialogProperties properties = TTaskDialogProperties::Warning(title, report);
-    static_cast<void>(ShowTaskDialog(properties));
-  }
+  // Through the program's dialog slot, which shows the paths as they are
+  // (paths are outside data and may look like format placeholders).
+  TTaskDialogProperties properties = TTaskDialogProperties::Minimal(Translate(kResultListFailedPaths), report);
+  properties.IconType = TQelDialogIcon::diWarning;
+  properties.CommonButtons = {TQelDialogButton::dbClose};
+  properties.DefaultButton = mrClose;
+  static_cast<void>(ShowTaskDialog(properties));
 }
 
 // --- columns and sorting ---

@@ -30,7 +30,6 @@ inline constexpr const char* kResultListNoResults = "The search is complete. No 
 inline constexpr const char* kResultListFound = "%s objects have been found";
 inline constexpr const char* kResultListTasksDone = "All tasks have been processed.";
 inline constexpr const char* kResultListFailedPaths = "The following paths could not be accessed:";
-inline constexpr const char* kResultListFailedPathsArticle = "7695";
 inline constexpr const char* kResultListIndexServerResults = "Index Server Results\r\n";
 inline constexpr const char* kResultListInternalIndexResults = "Internal index Results\r\n";
 
@@ -46,10 +45,10 @@ class TResultListPresenter final : public TQelBaseSearchListPresenter,
                                    public virtual ITextToClipboardCopyable {
  public:
   // pView is not owned and must outlive the presenter or its Dispose.
-  // Without pTelemetry the presenter makes its own with the program's timer.
+  // The statistics' timer is pTelemetryTimer, the program's QTimer without.
   TResultListPresenter(IVirtualTree* pView, std::shared_ptr<IPresenterManager<IHierarchicalObject>> pPresenterManager,
                        const TGUID& pPresenterID, std::shared_ptr<IMftSearch> pSearch,
-                       std::shared_ptr<ISearchTelemetry> pTelemetry = nullptr);
+                       std::unique_ptr<ITelemetryTimer> pTelemetryTimer = nullptr);
 
   // The tree's font and sort column from the options, row colours, the
   // container's result list, and the engine's clear events.
@@ -135,6 +134,7 @@ class TResultListPresenter final : public TQelBaseSearchListPresenter,
   [[nodiscard]] std::weak_ptr<TResultListPresenter> WeakResultSelf();
 
   const std::shared_ptr<IMftSearch> fSearch;
+  std::unique_ptr<ITelemetryTimer> fTelemetryTimer;
   std::shared_ptr<ISearchTelemetry> fSearchTelemetry;
   TAtomicInterface<ICancellationToken> fCancellationToken;
 };
