@@ -307,7 +307,10 @@ void TResultListPresenter::ShowFoundNotification() {
   locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
   const std::string number = locale.toString(static_cast<qlonglong>(count)).toStdString();
   std::string message = Translate(kResultListFound);
-  message.replace(message.find("%s"), 2, number);
+  if (const auto placeholder = message.find("%s"); placeholder != std::string::npos)
+    message.replace(placeholder, 2, number);
+  else
+    message = number + " " + message;
   TQELNotification::Notify(TProductInfo::ProductName(), message, false, true);
 }
 
