@@ -253,6 +253,17 @@ TEST_F(ResultListPresenterTest, AFinishedEmptySearchIsFlaggedAndReportedByTheTim
   }
 }
 
+TEST_F(ResultListPresenterTest, TheListOnScreenTellsThatNothingWasFound) {
+  Make(true);
+  fEngine->SetState(TSearchState::ssSearching);
+  fPresenter->SearchStarted();
+  EXPECT_EQ(fRealTree->EmptyListMessage(), "Searching...");
+  EndSearch(TSearchState::ssFinished);
+  EXPECT_EQ(fRealTree->EmptyListMessage(), "The search is complete. No matching results have been found.");
+  EXPECT_EQ(fRealTree->RootNodeCount(), 0U);
+  testing::SaveScreenshot(*fWindow, "ResultListPresenterNoResults");
+}
+
 TEST_F(ResultListPresenterTest, AFinishedSearchShowsItsLastResultsAndTellsHowManyWereFound) {
   Make();
   fEngine->SetState(TSearchState::ssSearching);
