@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <random>
+#include <utility>
 
 #include "core/xml/Guid.h"
 
@@ -14,6 +15,8 @@ std::atomic<TUserIDState> gUserIDState{TUserIDState::Unassigned};
 std::mutex gTextLock;
 std::string gUserID;
 std::string gExtendedContext;
+std::mutex gEventLock;
+std::vector<TTelemetryEvent> gEvents;
 
 // A random (version 4) GUID.
 TGUID NewRandomGUID() {
@@ -55,6 +58,18 @@ std::string TTelemetry::GetExtendedContext() {
 void TTelemetry::SetExtendedContext(std::string_view pText) {
   const std::lock_guard lock(gTextLock);
   gExtendedContext = pText;
+}
+
+void TTelemetry::AddEvent(std::string_view pEventName, std::int32_t pValue) {
+  if (!GetOptIn()) return;
+  TTelemetryEvent event{std::string(pEventName), pValue, std::chrono::system_clock::now()};
+  const std::lock_guard lock(gEventLock);
+  gEvents.push_back(std::move(event));
+}
+
+std::vector<TTelemetryEvent> TTelemetry::TakeEvents() {
+  const std::lock_guard lock(gEventLock);
+  return std::exchange(gEvents, {});
 }
 
 }  // namespace qel

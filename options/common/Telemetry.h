@@ -4,14 +4,24 @@
 // text. The statistics service of the application layer works on the same
 // values; the options read and write them without a copy of their own.
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/EnumTexts.h"
 
 namespace qel {
 
 QEL_ENUM(TUserIDState, Unassigned, Created, Completed);
+
+// One usage event waiting to be reported.
+struct TTelemetryEvent {
+  std::string Name;
+  std::int32_t Value = 0;
+  std::chrono::system_clock::time_point Time;
+};
 
 class TTelemetry final {
  public:
@@ -32,6 +42,13 @@ class TTelemetry final {
 
   [[nodiscard]] static std::string GetExtendedContext();
   static void SetExtendedContext(std::string_view pText);
+
+  // Queues a usage event with the time while statistics may be sent;
+  // nothing otherwise. Any thread.
+  static void AddEvent(std::string_view pEventName, std::int32_t pValue);
+  // The queued events, oldest first; the queue is empty afterwards. The
+  // statistics service takes them to report them.
+  [[nodiscard]] static std::vector<TTelemetryEvent> TakeEvents();
 };
 
 }  // namespace qel

@@ -54,5 +54,24 @@ TEST(TelemetryTest, StateAndContextKeepWhatIsSet) {
   TTelemetry::SetExtendedContext("");
 }
 
+TEST(TelemetryTest, EventsAreQueuedInOrderOnlyWhileStatisticsMayBeSent) {
+  static_cast<void>(TTelemetry::TakeEvents());
+  TTelemetry::SetOptIn(true);
+  TTelemetry::AddEvent("First", 1);
+  TTelemetry::SetOptIn(false);
+  TTelemetry::AddEvent("Dropped", 2);
+  TTelemetry::SetOptIn(true);
+  TTelemetry::AddEvent("Second", -3);
+
+  const auto events = TTelemetry::TakeEvents();
+  ASSERT_EQ(events.size(), 2U);
+  EXPECT_EQ(events[0].Name, "First");
+  EXPECT_EQ(events[0].Value, 1);
+  EXPECT_EQ(events[1].Name, "Second");
+  EXPECT_EQ(events[1].Value, -3);
+  EXPECT_LE(events[0].Time, events[1].Time);
+  EXPECT_TRUE(TTelemetry::TakeEvents().empty());
+}
+
 }  // namespace
 }  // namespace qel
