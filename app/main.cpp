@@ -47,6 +47,7 @@
 #include "ntfs/search/MftSearchServices.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
+#include "options/common/Telemetry.h"
 #include "options/global/EncipheredProperties.h"
 #include "options/locator/ServiceLocator.h"
 #include "product/FileTypeGroupsProvider.h"
@@ -157,6 +158,7 @@ void RunMainWindow(const std::shared_ptr<tolvane::TGlobalOptions>& options) {
   qel::TMainForm form(qel::TMftSearch::Instance(), options);
   qel::TQELFormCore::SetMainForm(&form);
   form.show();
+  qel::TTelemetry::AddEvent("AppStart_Main", 0);
   form.HandleCommandLineParameters();
   form.EnsureSearchPath();
   QApplication::exec();

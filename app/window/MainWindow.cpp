@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/window/CommandLineSearch.h"
+#include "app/window/ResultListPresenter.h"
 #include "core/Core.h"
 #include "core/MainThreadQueue.h"
 #include "core/ProductInfo.h"
@@ -12,18 +13,14 @@
 #include "core/containers/ConcurrentList.h"
 #include "model/PresenterIDs.h"
 #include "model/results/ItemCellText.h"
-#include "model/search/SearchContainer.h"
-#include "model/search/ViewModelSearch.h"
-#include "model/results/ResultSummary.h"
 #include "ntfs/search/MftSearchOptions.h"
-#include "ntfs/search/SearchWorkItems.h"
 #include "ntfs/roots/MftRoots.h"
 #include "options/commandline/CommandLineParser.h"
+#include "options/common/Telemetry.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/searchbox/FilterLabels.h"
-#include "ui/views/SearchListPresenter.h"
 #include "ui/views/VirtualTreeView.h"
 
 // Qt after the engine: its "slots" macro would rename engine identifiers.
@@ -33,6 +30,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -87,15 +85,12 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   SetItemDateTimeFormat(fOptions->GetDateTimeFormat());
   SetSizeUnit(fOptions->GetSizeUnit());
 
-  // The result list: the search container's list of the results presenter.
-  const auto resultList = TBaseSearchWorkItem::ResultList();
-  const auto resultListPresenter = New<TQelBaseSearchListPresenter>(
-      fSearchResultList, fPresenterManager,
-      New<TSearchViewModelProvider>(resultList, "Results", New<TSearchResultSummary>(presenter_ids::Results)),
-      presenter_ids::Results);
+  // The result list: it shows the search container's list of the results
+  // presenter and follows the engine.
+  const auto resultListPresenter =
+      New<TResultListPresenter>(fSearchResultList, fPresenterManager, presenter_ids::Results, fEngine);
   resultListPresenter->SetHighlightingMode(fOptions->GetHighLightingMode());
   fPresenterManager->RegisterPresenter(presenter_ids::Results, resultListPresenter, true);
-  resultListPresenter->SetResultList(resultList);
 
   TSearchBoxControls controls;
   controls.MainForm = this;
@@ -298,6 +293,19 @@ void TMainForm::EnsureSearchPath() {
 }
 
 bool TMainForm::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  // A click into the list ends the search's usage report.
+  if (pEvent->type() == QEvent::MouseButtonPress && pWatched == fSearchResultList->viewport())
+    if (const auto telemetry = std::dynamic_pointer_cast<ISearchTelemetry>(GetResultListPresenter()))
+      telemetry->SearchDone();
+  // Tabbing into a list without selection selects its first row, so that
+  // the keys act on something.
+  if (pEvent->type() == QEvent::FocusIn && pWatched == fSearchResultList &&
+      static_cast<QFocusEvent*>(pEvent)->reason() == Qt::TabFocusReason && fSearchResultList->SelectedCount() == 0 &&
+      fSearchResultList->RootNodeCount() > 0) {
+    const PVirtualNode first = fSearchResultList->GetFirst();
+    fSearchResultList->SetSelected(first, true);
+    fSearchResultList->SetFocusedNode(first);
+  }
   // The splitter shares its new width out after this event; the content
   // field is clamped once it has.
   if (pWatched == fContentFieldSplitter && pEvent->type() == QEvent::Resize)
@@ -353,6 +361,7 @@ bool TMainForm::MainFormKeyDown(int pKey, Qt::KeyboardModifiers pShift) {
 
 void TMainForm::showEvent(QShowEvent* pEvent) {
   TQELForm<QMainWindow>::showEvent(pEvent);
+  TTelemetry::AddEvent("AppShow_Main", 0);
   fSearchComboBox->SetFocus();
 }
 
@@ -378,6 +387,7 @@ void TMainForm::ApplyUIStyle() {
 void TMainForm::Dispose() {
   if (fDisposed) return;
   fDisposed = true;
+  TTelemetry::AddEvent("AppClose_Main", 0);
   qApp->removeEventFilter(this);
   fOptions->OnChange().Remove(fOptionsHandler);
   // The search stops before its presenters go, so that no batch reaches a
