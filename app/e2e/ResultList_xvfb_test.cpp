@@ -15,54 +15,35 @@
 
 #include "columns/ViewTypes.h"
 #include "core/containers/ConcurrentList.h"
-#include "enumerators/EnumeratorFactory.h"
-#include "enumerators/FileSystemRootOperations.h"
 #include "filters/MultiExpression.h"
 #include "filters/StringExpression.h"
 #include "model/DragData.h"
 #include "model/PresenterIDs.h"
 #include "model/PresenterManager.h"
 #include "model/results/AssocSizeArrayTesting.h"
-#include "model/results/ColumnInfoProviders.h"
-#include "model/results/IntermediateValueSupplier.h"
 #include "model/results/ResultSummary.h"
 #include "model/search/SearchContainer.h"
 #include "model/search/ViewModelSearch.h"
 #include "ntfs/roots/MftRoots.h"
-#include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
 #include "ntfs/search/MftSearchOptions.h"
 #include "ntfs/search/SearchWorkItems.h"
-#include "options/locator/ServiceLocator.h"
 #include "tests/PathsTesting.h"
-#include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/Form.h"
 #include "ui/kit/KitTesting.h"
-#include "ui/kit/SystemImageList.h"
 #include "ui/views/SearchListPresenter.h"
 #include "ui/views/VirtualTreeView.h"
+#include "ui/searchbox/SearchBoxWindowTesting.h"
+#include "app/e2e/E2eTesting.h"
 
 // Qt after the engine: its "slots" macro would rename engine identifiers.
 #include <QtCore/QCoreApplication>
-#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 namespace qel {
 namespace {
-
-// Runs a program while the GUI thread keeps handling events (typed keys and
-// clipboard requests arrive through them); its standard output.
-QByteArray ResultListRun(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  EXPECT_TRUE(testing::ProcessEventsUntil([&process] { return process.state() == QProcess::NotRunning; }))
-      << program.toStdString() << " " << arguments.join(' ').toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                                   << process.readAllStandardError().toStdString();
-  return process.readAllStandardOutput();
-}
 
 // A folder tree whose names hold the search word in some places: plain
 // names, mixed case, a folder, a deep path of about 4,000 characters, a name
@@ -84,18 +65,6 @@ struct TResultListTree {
   }
 };
 
-// What find selects for the name part, case ignored, as sorted paths.
-std::vector<std::string> FindPaths(const std::string& top, const std::string& part) {
-  const QByteArray output = ResultListRun(
-      "find", {QString::fromStdString(top), "-mindepth", "1", "-iname", QString::fromStdString("*" + part + "*"),
-               "-print0"});
-  std::vector<std::string> paths;
-  for (const QByteArray& path : output.split('\0'))
-    if (!path.isEmpty()) paths.push_back(path.toStdString());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 std::shared_ptr<IMftSearchOptions> ResultListRequest(const std::string& part, const std::string& path) {
   const auto paths = TConcurrentList<std::string>::CreateList();
   paths->Add(path);
@@ -112,17 +81,9 @@ TEST(ResultListXvfb, SelectAllAndCopyPutTheFilesFindSelectsOnTheClipboard) {
     if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
 
   testing::TScopedSizeArrayOptions options;
-  RegisterProgramEnumerators();
-  RegisterMftServices();
-  RegisterFileSystemRootOperations();
-  // The columns that the metadata cache answers (the folder path).
-  RegisterDSMIntermediateValueSupplier();
-  RegisterColumnInfoProviders();
-  TQelGlobalContainer::Build();
-  InstallSystemClipboard();
-  InstallSystemImageList();
+  testing::RegisterSearchBoxEngineServices();
   const TResultListTree tree;
-  const std::vector<std::string> expected = FindPaths(tree.Top, "report");
+  const std::vector<std::string> expected = testing::FindByNamePart(tree.Top, "report", false);
   ASSERT_EQ(expected.size(), 6U) << "the tree holds six matches";
 
   // The window: the real list, bound to the search's result list.
@@ -156,7 +117,7 @@ TEST(ResultListXvfb, SelectAllAndCopyPutTheFilesFindSelectsOnTheClipboard) {
   ASSERT_TRUE(testing::ProcessEventsUntil([&form] { return QApplication::activeWindow() == &form; }));
   list->setFocus();
   ASSERT_TRUE(testing::ProcessEventsUntil([list] { return QApplication::focusWidget() == list; }));
-  const QString windowId = QString::fromUtf8(ResultListRun("xdotool", {"search", "--sync", "--name", title})).trimmed();
+  const QString windowId = QString::fromUtf8(testing::RunWithEvents("xdotool", {"search", "--sync", "--name", title})).trimmed();
   ASSERT_FALSE(windowId.isEmpty());
 
   search->StartSearch(ResultListRequest("report", tree.Top));
@@ -164,16 +125,16 @@ TEST(ResultListXvfb, SelectAllAndCopyPutTheFilesFindSelectsOnTheClipboard) {
     return search->GetState() == TSearchState::ssFinished && list->RootNodeCount() == expected.size();
   })) << list->RootNodeCount() << " rows";
 
-  ResultListRun("xdotool", {"key", "--delay", "80", "ctrl+a", "ctrl+c"});
+  testing::RunWithEvents("xdotool", {"key", "--delay", "80", "ctrl+a", "ctrl+c"});
   ASSERT_TRUE(testing::ProcessEventsUntil([list, &expected] { return list->SelectedCount() == expected.size(); }));
   (void)testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(1500));
   list->viewport()->repaint();
   QApplication::processEvents();
   const QString shot = testing::ScreenshotFolder() + "/ResultListXvfbCopied.png";
-  ResultListRun("import", {"-window", windowId, shot});
+  testing::RunWithEvents("import", {"-window", windowId, shot});
 
   // The clipboard as another program reads it: the exact paths, every byte.
-  const QByteArray uriList = ResultListRun("xclip", {"-o", "-selection", "clipboard", "-t", "text/uri-list"});
+  const QByteArray uriList = testing::RunWithEvents("xclip", {"-o", "-selection", "clipboard", "-t", "text/uri-list"});
   std::vector<std::string> copied = TDragData::FromUriList(uriList.toStdString()).Paths;
   std::sort(copied.begin(), copied.end());
   EXPECT_EQ(copied, expected);

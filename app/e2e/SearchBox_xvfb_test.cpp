@@ -25,11 +25,12 @@
 #include "tests/PathsTesting.h"
 #include "ui/kit/Form.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/searchbox/SearchBoxTesting.h"
 #include "ui/searchbox/SearchBoxWindowTesting.h"
+#include "app/e2e/E2eTesting.h"
 
 // Qt after the engine: its "slots" macro would rename engine identifiers.
 #include <QtCore/QCoreApplication>
-#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
 
@@ -37,18 +38,6 @@ namespace qel {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs a program while the GUI thread keeps handling events (typed keys and
-// clipboard requests arrive through them); its standard output.
-QByteArray SearchBoxRun(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  EXPECT_TRUE(testing::ProcessEventsUntil([&process] { return process.state() == QProcess::NotRunning; }))
-      << program.toStdString() << " " << arguments.join(' ').toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                                   << process.readAllStandardError().toStdString();
-  return process.readAllStandardOutput();
-}
 
 // Files and folders whose names hold "report" or "budget" in some places and
 // cases, and some that hold neither.
@@ -67,41 +56,21 @@ struct TSearchBoxTree {
   }
 };
 
-// What find selects for the name part, case ignored, as sorted paths. The
-// search box's options ask for files only (IncludeFiles on, IncludeFolders
-// off by default), so find selects files only.
-std::vector<std::string> SearchBoxFindFiles(const std::string& top, const std::string& part) {
-  const QByteArray output =
-      SearchBoxRun("find", {QString::fromStdString(top), "-mindepth", "1", "-type", "f", "-iname",
-                            QString::fromStdString("*" + part + "*"), "-print0"});
-  std::vector<std::string> paths;
-  for (const QByteArray& path : output.split('\0'))
-    if (!path.isEmpty()) paths.push_back(path.toStdString());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (QT_QPA_PLATFORM=xcb)";
   for (const char* tool : {"xdotool", "xclip", "find", "import"})
     if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
 
-  const platform::testing::TScopedRegistryRoot registry;
   const TSearchBoxTree tree;
-  const testing::TScopedEnvironment configHome{"XDG_CONFIG_HOME", tree.Folder.Path()};
-  const auto options = New<tolvane::TGlobalOptions>(
-      TGlobalOptionsConfig::Create(tree.Folder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
-  options->SetShowStartButton(false);
-  options->SetWaitForMft(false);
-  // A real modal dialog would block the test: the errors are counted.
-  const auto errors = std::make_shared<std::vector<std::string>>();
-  SetErrorDialogHandler([errors](const std::exception& error, std::string_view, bool) {
-    errors->push_back(error.what());
-  });
+  testing::TSearchBoxTestSetting setting;
+  const auto& options = setting.Options;
+  const auto* const errors = &setting.Errors;
   testing::RegisterSearchBoxEngineServices();
 
-  const std::vector<std::string> reports = SearchBoxFindFiles(tree.Top, "report");
-  const std::vector<std::string> budgets = SearchBoxFindFiles(tree.Top, "budget");
+  // The options ask for files only (IncludeFiles on, IncludeFolders off by
+  // default), so find selects files only.
+  const std::vector<std::string> reports = testing::FindByNamePart(tree.Top, "report", true);
+  const std::vector<std::string> budgets = testing::FindByNamePart(tree.Top, "budget", true);
   ASSERT_EQ(reports.size(), 3U) << "the folder Report-folder is no file";
   ASSERT_EQ(budgets.size(), 2U);
 
@@ -122,7 +91,7 @@ TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
   form.show();
   form.activateWindow();
   ASSERT_TRUE(testing::ProcessEventsUntil([&form] { return QApplication::activeWindow() == &form; }));
-  const QString windowId = QString::fromUtf8(SearchBoxRun("xdotool", {"search", "--sync", "--name", title})).trimmed();
+  const QString windowId = QString::fromUtf8(testing::RunWithEvents("xdotool", {"search", "--sync", "--name", title})).trimmed();
   ASSERT_FALSE(windowId.isEmpty());
   QWidget& edit = box->Query->EditField();
   const auto focus = [](QWidget& widget) {
@@ -139,7 +108,7 @@ TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
                "AND(Name Matches '*" + word + "*')";
   };
   ASSERT_TRUE(focus(edit));
-  SearchBoxRun("xdotool", {"type", "--delay", "60", "report"});
+  testing::RunWithEvents("xdotool", {"type", "--delay", "60", "report"});
   ASSERT_TRUE(testing::ProcessEventsUntil(
       [&] { return searchedFor("report") && box->List->RootNodeCount() == reports.size(); }))
       << box->Query->Text().toStdString() << ": " << box->List->RootNodeCount() << " rows";
@@ -152,22 +121,22 @@ TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
 
   // The list as a file manager reads it.
   ASSERT_TRUE(focus(*box->List));
-  SearchBoxRun("xdotool", {"key", "--delay", "80", "ctrl+a", "ctrl+c"});
+  testing::RunWithEvents("xdotool", {"key", "--delay", "80", "ctrl+a", "ctrl+c"});
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return box->List->SelectedCount() == reports.size(); }));
   (void)testing::ProcessEventsUntil([] { return false; }, 1000ms);
   box->List->viewport()->repaint();
   QApplication::processEvents();
-  SearchBoxRun("import", {"-window", windowId, testing::ScreenshotFolder() + "/SearchBoxXvfbReport.png"});
-  const QByteArray uriList = SearchBoxRun("xclip", {"-selection", "clipboard", "-o", "-t", "text/uri-list"});
+  testing::RunWithEvents("import", {"-window", windowId, testing::ScreenshotFolder() + "/SearchBoxXvfbReport.png"});
+  const QByteArray uriList = testing::RunWithEvents("xclip", {"-selection", "clipboard", "-o", "-t", "text/uri-list"});
   std::vector<std::string> copied = TDragData::FromUriList(uriList.toStdString()).Paths;
   std::sort(copied.begin(), copied.end());
   EXPECT_EQ(copied, reports);
 
   // A refused query: shown once, the text kept, the window still answers.
   ASSERT_TRUE(focus(edit));
-  SearchBoxRun("xdotool", {"key", "--delay", "60", "ctrl+a", "BackSpace"});
+  testing::RunWithEvents("xdotool", {"key", "--delay", "60", "ctrl+a", "BackSpace"});
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return box->Query->Text().isEmpty(); }));
-  SearchBoxRun("xdotool", {"type", "--delay", "60", "size:~5"});
+  testing::RunWithEvents("xdotool", {"type", "--delay", "60", "size:~5"});
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !errors->empty(); })) << box->Query->Text().toStdString();
   (void)testing::ProcessEventsUntil([] { return false; }, 1000ms);
   EXPECT_EQ(*errors, std::vector<std::string>{"Failed to parse: size:~5"});
@@ -176,8 +145,8 @@ TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
   EXPECT_EQ(QApplication::focusWidget(), &edit);
 
   // The next good word searches again.
-  SearchBoxRun("xdotool", {"key", "--delay", "60", "ctrl+a"});
-  SearchBoxRun("xdotool", {"type", "--delay", "60", "budget"});
+  testing::RunWithEvents("xdotool", {"key", "--delay", "60", "ctrl+a"});
+  testing::RunWithEvents("xdotool", {"type", "--delay", "60", "budget"});
   ASSERT_TRUE(testing::ProcessEventsUntil(
       [&] { return searchedFor("budget") && box->List->RootNodeCount() == budgets.size(); }))
       << box->Query->Text().toStdString() << ": " << box->List->RootNodeCount() << " rows";
@@ -185,12 +154,11 @@ TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
   EXPECT_EQ(errors->size(), 1U);
   box->List->viewport()->repaint();
   QApplication::processEvents();
-  SearchBoxRun("import", {"-window", windowId, testing::ScreenshotFolder() + "/SearchBoxXvfbBudget.png"});
+  testing::RunWithEvents("import", {"-window", windowId, testing::ScreenshotFolder() + "/SearchBoxXvfbBudget.png"});
 
   box.reset();
   search->DiscardSearch();
   roots->Dispose();
-  SetErrorDialogHandler({});
 }
 
 }  // namespace

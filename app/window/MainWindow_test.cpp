@@ -29,11 +29,8 @@ using namespace std::chrono_literals;
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fRegistry.IsReady());
-    fOptions = New<tolvane::TGlobalOptions>(
-        TGlobalOptionsConfig::Create(fFolder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
-    fOptions->SetShowStartButton(false);
-    fOptions->SetWaitForMft(false);
+    ASSERT_TRUE(fSetting.Registry.IsReady());
+    fOptions = fSetting.Options;
   }
   void TearDown() override {
     if (fForm) fForm->Dispose();
@@ -62,9 +59,7 @@ class MainWindowTest : public ::testing::Test {
     QCoreApplication::sendEvent(&target, &release);
   }
 
-  platform::testing::TScopedRegistryRoot fRegistry;
-  testing::TTemporaryFolder fFolder;
-  testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder.Path()};
+  testing::TSearchBoxTestSetting fSetting;
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
   std::shared_ptr<testing::TRecordingSearchEngine> fEngine = New<testing::TRecordingSearchEngine>();
   std::unique_ptr<TMainForm> fForm;

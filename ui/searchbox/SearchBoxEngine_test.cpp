@@ -20,6 +20,7 @@
 #include "tests/NtfsImageBuilder.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/searchbox/SearchBoxTesting.h"
 #include "ui/searchbox/SearchBoxWindowTesting.h"
 
 // Qt after the engine: its "slots" macro would rename engine identifiers.
@@ -61,17 +62,11 @@ std::filesystem::path SearchBoxEngineImage(const std::filesystem::path& folder) 
 class SearchBoxEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fRegistry.IsReady());
-    SetErrorDialogHandler([this](const std::exception& error, std::string_view, bool) {
-      fErrors.push_back(error.what());
-    });
-    fOptions = New<tolvane::TGlobalOptions>(
-        TGlobalOptionsConfig::Create(fFolder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
-    fOptions->SetShowStartButton(false);
-    fOptions->SetWaitForMft(false);
+    ASSERT_TRUE(fSetting.Registry.IsReady());
+    fOptions = fSetting.Options;
     testing::RegisterSearchBoxEngineServices();
 
-    fImage = SearchBoxEngineImage(fFolder.Path());
+    fImage = SearchBoxEngineImage(fSetting.Folder.Path());
     fVolume = fVolumes.Map(fImage, "volume");
     const auto root = fEngine->AddImage(fVolume, true);
     ASSERT_NE(root, nullptr);
@@ -89,7 +84,6 @@ class SearchBoxEngineTest : public ::testing::Test {
     fWindow.reset();
     fEngine->DiscardSearch();
     fRoots->Dispose();
-    SetErrorDialogHandler({});
   }
 
   // A key pressed and released in the query field's edit; a character types itself.
@@ -125,9 +119,7 @@ class SearchBoxEngineTest : public ::testing::Test {
            fBox->List->RootNodeCount() == rows;
   }
 
-  platform::testing::TScopedRegistryRoot fRegistry;
-  testing::TTemporaryFolder fFolder;
-  testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder.Path()};
+  testing::TSearchBoxTestSetting fSetting;
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
   testing::TMappedVolumes fVolumes;
   std::filesystem::path fImage;
@@ -137,7 +129,7 @@ class SearchBoxEngineTest : public ::testing::Test {
   std::shared_ptr<IMftSearchOptions> fSeedRequest;
   std::unique_ptr<QWidget> fWindow;
   std::unique_ptr<testing::TSearchBoxTestWindow> fBox;
-  std::vector<std::string> fErrors;
+  std::vector<std::string>& fErrors = fSetting.Errors;
 };
 
 TEST_F(SearchBoxEngineTest, TypingAWordListsTheFilesWhoseNamesHoldItHalfASecondLater) {

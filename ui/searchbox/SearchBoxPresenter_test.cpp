@@ -30,18 +30,12 @@ using namespace std::chrono_literals;
 class SearchBoxPresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fRegistry.IsReady());
-    SetErrorDialogHandler([this](const std::exception& error, std::string_view, bool) {
-      fErrors.push_back(error.what());
-    });
-    fOptions = New<tolvane::TGlobalOptions>(
-        TGlobalOptionsConfig::Create(fFolder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
+    ASSERT_TRUE(fSetting.Registry.IsReady());
+    fOptions = fSetting.Options;
     fOptions->GetSearchHistory()->Clear();
     fOptions->GetContentHistory()->Clear();
     fOptions->SetShowContentField(true);
-    fOptions->SetShowStartButton(false);
     fOptions->SetHistoryEnabled(true);
-    fOptions->SetWaitForMft(false);
 
     // The fields lie one panel deeper, their names in another case, as a
     // window's layout may put them.
@@ -88,7 +82,6 @@ class SearchBoxPresenterTest : public ::testing::Test {
     if (fPresenter) fPresenter->Dispose();
     fPresenter.reset();
     fWindow.reset();
-    SetErrorDialogHandler({});
   }
 
   // A key pressed and released in the field's edit; a character key types its text.
@@ -126,9 +119,7 @@ class SearchBoxPresenterTest : public ::testing::Test {
     return items;
   }
 
-  platform::testing::TScopedRegistryRoot fRegistry;
-  testing::TTemporaryFolder fFolder;
-  testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder.Path()};
+  testing::TSearchBoxTestSetting fSetting;
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
   std::shared_ptr<testing::TRecordingSearchEngine> fEngine = New<testing::TRecordingSearchEngine>();
   std::unique_ptr<QWidget> fWindow;
@@ -139,7 +130,7 @@ class SearchBoxPresenterTest : public ::testing::Test {
   QAction fGallery{"File types"};
   QAction fDateModifiedCheckBox{"Modified"};
   std::shared_ptr<TSearchBoxPresenter> fPresenter;
-  std::vector<std::string> fErrors;
+  std::vector<std::string>& fErrors = fSetting.Errors;
 };
 
 TEST_F(SearchBoxPresenterTest, FindsItsFieldsByNameAndColoursTheQuery) {

@@ -1,16 +1,21 @@
 #pragma once
-// A search engine for tests of the search box and the windows that hold it:
-// it records the requests, stops and discards it is asked for and searches
-// nothing.
+// For tests of the search box and the windows that hold it: a search engine
+// that records the requests, stops and discards it is asked for and searches
+// nothing, and the options and error reports such a test runs with.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Core.h"
+#include "core/logging/ErrorDialog.h"
 #include "model/search/BaseSearch.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "ntfs/search/MftSearchOptions.h"
+#include "platform/RegistryTesting.h"
+#include "product/Options.h"
 #include "query/QueryTesting.h"
+#include "tests/PathsTesting.h"
 
 namespace qel::testing {
 
@@ -43,6 +48,32 @@ class TRecordingSearchEngine : public TBaseSearch, public virtual IMftSearch {
   std::vector<TSearchFilterFlags> FilterFlags;
   int Stops = 0;
   int Discards = 0;
+};
+
+// Options of their own in a temporary folder, which is the configuration
+// home too, and the errors the program would show, recorded: a real modal
+// dialog would block the test. Typing starts searches: no start button, and
+// a search does not wait for an index.
+class TSearchBoxTestSetting {
+ public:
+  TSearchBoxTestSetting() {
+    SetErrorDialogHandler([this](const std::exception& error, std::string_view, bool) {
+      Errors.push_back(error.what());
+    });
+    Options = New<tolvane::TGlobalOptions>(
+        TGlobalOptionsConfig::Create(Folder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
+    Options->SetShowStartButton(false);
+    Options->SetWaitForMft(false);
+  }
+  ~TSearchBoxTestSetting() { SetErrorDialogHandler({}); }
+  TSearchBoxTestSetting(const TSearchBoxTestSetting&) = delete;
+  TSearchBoxTestSetting& operator=(const TSearchBoxTestSetting&) = delete;
+
+  platform::testing::TScopedRegistryRoot Registry;
+  TTemporaryFolder Folder;
+  TScopedEnvironment ConfigHome{"XDG_CONFIG_HOME", Folder.Path()};
+  std::shared_ptr<tolvane::TGlobalOptions> Options;
+  std::vector<std::string> Errors;
 };
 
 }  // namespace qel::testing
