@@ -63,6 +63,12 @@ class TStallWatch {
     }
     return std::max(0.0, fLargestGap - fInterval);
   }
+  // Forgets the gaps so far: the watch counts from now.
+  void Restart() {
+    fLastTick = std::chrono::steady_clock::now();
+    fLargestGap = 0;
+    fLargestGapEnd = fLastTick;
+  }
   // The largest gap between two shots (the last one up to Stop), in seconds.
   [[nodiscard]] double LargestGap() const { return fLargestGap; }
   // When the largest gap ended.

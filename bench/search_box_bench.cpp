@@ -212,8 +212,9 @@ class TBoxWindow {
 
 // Notes the delivery of the search box's delayed-start timer: the first timer
 // event of a single-shot timer of the typing delay on the GUI thread. The
-// presenter's start runs in that timer's timeout; a handler connected here,
-// after the presenter's, notes when the start has returned.
+// presenter's start runs in that timer's timeout; OnFired runs just before
+// it, and a handler connected here, after the presenter's, notes when the
+// start has returned.
 class TDelayedStartWatch final : public QObject {
  public:
   TDelayedStartWatch() { QCoreApplication::instance()->installEventFilter(this); }
@@ -229,6 +230,7 @@ class TDelayedStartWatch final : public QObject {
       auto* timer = qobject_cast<QTimer*>(watched);
       if (timer != nullptr && timer->isSingleShot() && timer->interval() == kTypingDelayMs) {
         Fired = true;
+        if (OnFired) OnFired();
         FiredAt = Clock::now();
         fTimer = timer;
         QObject::connect(timer, &QTimer::timeout, this, [this] {
@@ -240,6 +242,7 @@ class TDelayedStartWatch final : public QObject {
     return QObject::eventFilter(watched, event);
   }
 
+  std::function<void()> OnFired;
   bool Fired = false;
   Clock::time_point FiredAt;
   std::optional<Clock::time_point> Returned;
@@ -273,6 +276,7 @@ struct TStartRun {
   double GuiCpu = 0;                        // the GUI thread's
   long Hits = 0;
   double TimerAfterKey = 0;                 // the delayed start's shot after the last key
+  double GapBeforeShot = 0;                 // the 1 ms timer's largest gap from the last key to the shot
   bool Complete = false;
   // The list's batched updates from the start on: when they ended, and the rows then.
   std::vector<std::pair<double, long>> Flushes;
@@ -354,8 +358,13 @@ TStartRun RunStart(IMftSearch& engine, TBoxWindow& window, const PResultList& re
     window.Type(text.right(3));
     const auto lastKey = Clock::now();
     stalls.emplace(std::chrono::milliseconds(1));
-    cpuBefore = ProcessCpuSeconds();
-    guiCpuBefore = ThreadCpuSeconds();
+    // The figures count from the shot.
+    shot->OnFired = [&] {
+      run.GapBeforeShot = stalls->LargestGap();
+      stalls->Restart();
+      cpuBefore = ProcessCpuSeconds();
+      guiCpuBefore = ThreadCpuSeconds();
+    };
     if (!PumpUntil([&] { return shot->Fired; }, std::chrono::seconds(10))) {
       std::printf("  the delayed start did not fire for \"%s\"\n", query.Text);
       return run;
@@ -568,22 +577,26 @@ int main(int argc, char** argv) {
                   "handed", "1st hit", "1st row", "painted", "rows", "stall", "at", "searched", "all rows", "cpu",
                   "GUI cpu");
       const TBoxQuery queries[] = {{"many hits (~10 %)", "invoice"}, {"few hits (~0.01 %)", "zqxv"}};
-      double worstPaint = 0, worstStall = 0;
-      bool allPainted = true;
+      // The aims apart for starts into an empty list and over shown rows.
+      double worstPaint[2] = {0, 0}, worstStall[2] = {0, 0};
+      bool allPainted[2] = {true, true};
       for (const TBoxQuery& query : queries) {
         for (const TStartWay way : {TStartWay::CtrlEnter, TStartWay::Timer, TStartWay::CtrlEnterOverRows}) {
           const TStartRun run = RunStart(*engine, window, results, query, way);
           PrintStartRun(query, way, run);
           if (way == TStartWay::Timer)
-            std::printf("  the delayed start fired %.1f ms after the last key\n", Ms(run.TimerAfterKey));
+            std::printf("  the delayed start fired %.1f ms after the last key; the 1 ms timer's largest gap "
+                        "meanwhile (not counted above): %.1f ms\n",
+                        Ms(run.TimerAfterKey), Ms(run.GapBeforeShot));
           std::printf("  the list's updates (ms: rows after):");
           for (std::size_t i = 0; i < run.Flushes.size() && i < 6; ++i)
             std::printf(" %.1f: %ld", Ms(run.Flushes[i].first), run.Flushes[i].second);
           if (run.Flushes.size() > 6) std::printf(" ... %zu in all", run.Flushes.size());
           std::printf("\n");
-          allPainted = allPainted && run.FirstPaint.has_value();
-          worstPaint = std::max(worstPaint, run.FirstPaint.value_or(0));
-          worstStall = std::max(worstStall, run.LargestGap);
+          const int over = way == TStartWay::CtrlEnterOverRows ? 1 : 0;
+          allPainted[over] = allPainted[over] && run.FirstPaint.has_value();
+          worstPaint[over] = std::max(worstPaint[over], run.FirstPaint.value_or(0));
+          worstStall[over] = std::max(worstStall[over], run.LargestGap);
         }
       }
       std::printf("  every start from an empty list whose last update lies longer back than its update interval "
@@ -600,9 +613,14 @@ int main(int argc, char** argv) {
                   "first seen between the GUI thread's events; painted: the list's viewport began its first paint "
                   "with rows (rows: how many then); stall: the largest gap between shots of a 1 ms timer on the GUI "
                   "thread until every hit is a row (at: when it ended); cpu: the process's\n");
-      std::printf("  aim: first rows on screen within 50 ms: %s (worst %.1f ms%s)\n",
-                  Aim(allPainted && worstPaint <= 0.050), Ms(worstPaint), allPainted ? "" : ", some never painted");
-      std::printf("  aim: no stall above 100 ms: %s (worst %.1f ms)\n", Aim(worstStall <= 0.100), Ms(worstStall));
+      const char* const into[2] = {"into an empty list", "over the last search's rows"};
+      for (int over = 0; over < 2; ++over) {
+        std::printf("  aim: first rows on screen within 50 ms, %s: %s (worst %.1f ms%s)\n", into[over],
+                    Aim(allPainted[over] && worstPaint[over] <= 0.050), Ms(worstPaint[over]),
+                    allPainted[over] ? "" : ", some never painted");
+        std::printf("  aim: no stall above 100 ms, %s: %s (worst %.1f ms)\n", into[over],
+                    Aim(worstStall[over] <= 0.100), Ms(worstStall[over]));
+      }
       ResetSearch(*engine, window, results);
     }
 
