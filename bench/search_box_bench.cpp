@@ -309,11 +309,10 @@ void ResetSearch(IMftSearch& engine, TBoxWindow& window, const PResultList& resu
 void ShowSearch(IMftSearch& engine, TBoxWindow& window, const PResultList& results, const QString& text) {
   window.QueryBox().SetText(text);
   window.Key(Qt::Key_Return, Qt::ControlModifier);
-  PumpUntil(
-      [&] {
-        return engine.GetState() != TSearchState::ssSearching && window.Rows() == static_cast<long>(results->GetCount());
-      },
-      std::chrono::minutes(5));
+  const auto shown = [&] {
+    return engine.GetState() != TSearchState::ssSearching && window.Rows() == static_cast<long>(results->GetCount());
+  };
+  PumpUntil(shown, std::chrono::minutes(5));
   WaitUntilListIdle(window);
 }
 
@@ -385,7 +384,8 @@ TStartRun RunStart(IMftSearch& engine, TBoxWindow& window, const PResultList& re
           finishedSeen = true;
           finished = now;
         }
-        return finishedSeen && newRows() == static_cast<long>(results->GetCount()) && window.Rows() == static_cast<long>(results->GetCount());
+        // Over shown rows, newRows is 0 until the old rows have gone.
+        return finishedSeen && newRows() == static_cast<long>(results->GetCount());
       },
       std::chrono::minutes(5));
   const auto allRows = Clock::now();
