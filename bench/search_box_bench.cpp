@@ -24,7 +24,8 @@
 //
 //   search_box_bench [--rows N] [--quick]
 //
-// --quick is --rows 20000: the whole run in a few seconds. Runs offscreen
+// --quick is --rows 20000 and 3 repeats of the longest text: the whole run in
+// a few seconds. Runs offscreen
 // unless QT_QPA_PLATFORM says otherwise.
 
 #include <stdlib.h>
@@ -83,6 +84,8 @@ using Clock = std::chrono::steady_clock;
 
 struct TBoxBenchOptions {
   int Rows = 1'000'000;
+  // Repeats of the longest text's start and parse.
+  int LongRepeats = 5;
 };
 
 TBoxBenchOptions ParseBoxBenchOptions(int argc, char** argv) {
@@ -93,6 +96,7 @@ TBoxBenchOptions ParseBoxBenchOptions(int argc, char** argv) {
       options.Rows = std::max(2000, std::atoi(argv[++i]));
     } else if (argument == "--quick") {
       options.Rows = 20'000;
+      options.LongRepeats = 3;
     } else {
       std::fprintf(stderr, "usage: search_box_bench [--rows N] [--quick]\n");
       std::exit(2);
@@ -489,7 +493,7 @@ TCallFigures MedianOf(int repeats, TCall call) {
   return {walls.Median(), cpus.Median()};
 }
 
-void BenchRequestBuilding(const std::shared_ptr<tolvane::TGlobalOptions>& options) {
+void BenchRequestBuilding(const std::shared_ptr<tolvane::TGlobalOptions>& options, int longRepeats) {
   const auto engine = New<TRecordingEngine>();
   TBoxWindow window(engine, options, nullptr);
   // The search box's own parser settings.
@@ -503,7 +507,7 @@ void BenchRequestBuilding(const std::shared_ptr<tolvane::TGlobalOptions>& option
               "parse wall", "parse cpu", "ratio", "cpu rat");
   for (const std::size_t length : {std::size_t{10}, std::size_t{300}, std::size_t{100'000}}) {
     const std::string text = WordQuery(length);
-    const int repeats = length > 10'000 ? 5 : 21;
+    const int repeats = length > 10'000 ? longRepeats : 21;
     window.QueryBox().SetText(QString::fromStdString(text));
     try {
       const int startsBefore = engine->Starts;
@@ -625,7 +629,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\n3. StartSearchNow through StartSearch(-1, true); times in ms\n");
-    BenchRequestBuilding(programOptions);
+    BenchRequestBuilding(programOptions, options.LongRepeats);
 
     engine->DiscardSearch();
     engine->Dispose();
