@@ -81,6 +81,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+// It includes Qt's headers: after the engine's.
+#include "bench/GuiBenchWatch.h"
+
 namespace bench {
 namespace {
 
@@ -119,13 +122,6 @@ std::string FormatMs(double seconds) {
   return text;
 }
 
-// CPU time of the calling thread (the GUI thread's share of a flush).
-double ThreadCpuSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 std::size_t TrimmedResidentBytes() {
   ::malloc_trim(0);
   return ResidentBytes();
@@ -133,16 +129,6 @@ std::size_t TrimmedResidentBytes() {
 
 double BytesPer(std::size_t before, std::size_t after, std::size_t count) {
   return after > before ? static_cast<double>(after - before) / static_cast<double>(count) : 0.0;
-}
-
-// Processes the GUI thread's events until the condition holds; false at the limit.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    PumpMainThreadQueue(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 // --- the list on screen ------------------------------------------------------------------
@@ -206,36 +192,6 @@ class TBenchList {
  private:
   TVirtualStringTreeEx fTree;
   std::shared_ptr<TTimedResultListPresenter> fPresenter;
-};
-
-// The worst lateness of a 10 ms timer on the GUI thread while it runs: how
-// long the GUI thread was kept from its events.
-class TStallWatch {
- public:
-  TStallWatch() {
-    fTicker.setTimerType(Qt::PreciseTimer);
-    fTicker.setInterval(10);
-    QObject::connect(&fTicker, &QTimer::timeout, [this] {
-      const auto now = Clock::now();
-      fWorst = std::max(fWorst, Seconds(now - fLastTick) - 0.010);
-      fLastTick = now;
-    });
-    fLastTick = Clock::now();
-    fTicker.start();
-  }
-  // Stops watching; the worst lateness in seconds.
-  double Stop() {
-    if (fTicker.isActive()) {
-      fTicker.stop();
-      fWorst = std::max(fWorst, Seconds(Clock::now() - fLastTick) - 0.010);
-    }
-    return fWorst;
-  }
-
- private:
-  QTimer fTicker;
-  Clock::time_point fLastTick;
-  double fWorst = 0;
 };
 
 struct TFlushFigures {
@@ -566,29 +522,6 @@ void BenchRowBytes(const std::vector<PObject>& items, std::size_t itemsResidentB
 
 // --- 5. a search into the list ----------------------------------------------------------
 
-// Notes when the list's viewport paints while it has rows.
-class TPaintWatch final : public QObject {
- public:
-  explicit TPaintWatch(TBenchList& list) : fList(list) { list.Tree().viewport()->installEventFilter(this); }
-  ~TPaintWatch() override { fList.Tree().viewport()->removeEventFilter(this); }
-  TPaintWatch(const TPaintWatch&) = delete;
-  TPaintWatch& operator=(const TPaintWatch&) = delete;
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && fList.Rows() > 0 && !Seen) {
-      Seen = true;
-      At = Clock::now();
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
-  bool Seen = false;
-  Clock::time_point At;
-
- private:
-  TBenchList& fList;
-};
-
 void BenchSearch(IMftSearch& search, const TBenchQuery& query, const std::string& pathsFile, bool withPeer) {
   search.DiscardSearch();
   PumpMainThreadQueue();
@@ -597,7 +530,7 @@ void BenchSearch(IMftSearch& search, const TBenchQuery& query, const std::string
   TBenchList list(viewModel);
   list.Presenter().SetResultList(results);
   PumpMainThreadQueue();
-  TPaintWatch paints(list);
+  TPaintWatch paints(*list.Tree().viewport(), [&list] { return list.Rows(); });
 
   Clock::time_point start, painted, finished;
   bool paintedSeen = false, finishedSeen = false;

@@ -1,0 +1,125 @@
+#pragma once
+// What the benchmarks of widgets on the GUI thread share: processing events
+// until a condition holds, a ticking timer that notes how long the GUI thread
+// was kept from its events, and a watch on a list's viewport that notes its
+// first paint with rows.
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <utility>
+
+#include "core/MainThreadQueue.h"
+
+// Qt defines "slots" as a keyword macro, and the engine's headers use it as a
+// name: include this header after those.
+#include <QtCore/QEvent>
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+
+namespace bench {
+
+// CPU time of the calling thread (the GUI thread's share of a step).
+inline double ThreadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Processes the GUI thread's events until the condition holds; false at the limit.
+inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    qel::PumpMainThreadQueue(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A timer ticking on the GUI thread while the watch runs: the largest gap
+// between two of its shots, and that gap less the interval (its worst
+// lateness), tell how long the GUI thread was kept from its events.
+class TStallWatch {
+ public:
+  explicit TStallWatch(std::chrono::milliseconds interval = std::chrono::milliseconds(10))
+      : fInterval(std::chrono::duration<double>(interval).count()) {
+    fTicker.setTimerType(Qt::PreciseTimer);
+    fTicker.setInterval(static_cast<int>(interval.count()));
+    QObject::connect(&fTicker, &QTimer::timeout, [this] { Tick(); });
+    fLastTick = std::chrono::steady_clock::now();
+    fTicker.start();
+  }
+  TStallWatch(const TStallWatch&) = delete;
+  TStallWatch& operator=(const TStallWatch&) = delete;
+
+  // Stops watching; the worst lateness in seconds.
+  double Stop() {
+    if (fTicker.isActive()) {
+      fTicker.stop();
+      Tick();
+    }
+    return std::max(0.0, fLargestGap - fInterval);
+  }
+  // Forgets the gaps so far: the watch counts from now.
+  void Restart() {
+    fLastTick = std::chrono::steady_clock::now();
+    fLargestGap = 0;
+    fLargestGapEnd = fLastTick;
+  }
+  // The largest gap between two shots (the last one up to Stop), in seconds.
+  [[nodiscard]] double LargestGap() const { return fLargestGap; }
+  // When the largest gap ended.
+  [[nodiscard]] std::chrono::steady_clock::time_point LargestGapEnd() const { return fLargestGapEnd; }
+
+ private:
+  void Tick() {
+    const auto now = std::chrono::steady_clock::now();
+    const double gap = std::chrono::duration<double>(now - fLastTick).count();
+    if (gap > fLargestGap) {
+      fLargestGap = gap;
+      fLargestGapEnd = now;
+    }
+    fLastTick = now;
+  }
+
+  QTimer fTicker;
+  double fInterval;
+  std::chrono::steady_clock::time_point fLastTick;
+  double fLargestGap = 0;
+  std::chrono::steady_clock::time_point fLargestGapEnd;
+};
+
+// Notes when a list's viewport begins its first paint while the list has rows.
+class TPaintWatch final : public QObject {
+ public:
+  TPaintWatch(QWidget& viewport, std::function<long()> rows) : fViewport(viewport), fRows(std::move(rows)) {
+    fViewport.installEventFilter(this);
+  }
+  ~TPaintWatch() override { fViewport.removeEventFilter(this); }
+  TPaintWatch(const TPaintWatch&) = delete;
+  TPaintWatch& operator=(const TPaintWatch&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !Seen && fRows() > 0) {
+      Seen = true;
+      At = std::chrono::steady_clock::now();
+      RowsAt = fRows();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  // Watches for the next such paint.
+  void Reset() { Seen = false; }
+
+  bool Seen = false;
+  std::chrono::steady_clock::time_point At;
+  long RowsAt = 0;
+
+ private:
+  QWidget& fViewport;
+  std::function<long()> fRows;
+};
+
+}  // namespace bench

@@ -1,0 +1,645 @@
+// The search box on screen: the search-box presenter over its query and
+// content fields, the list presenter of search results on the real list
+// widget and the search engine over bench/BenchIndex.h's index of N entries
+// (one window shown offscreen at 1200x900). Measured, with N = --rows
+// (default 1,000,000):
+//   1. from the start of a search to the first rows painted (the first paint
+//      event of the list's viewport while the list has rows, seen by an event
+//      filter), for a query with many hits and one with few, started two
+//      ways: Ctrl+Enter in the query field (from just before the key press
+//      is sent) and the search-as-you-type timer (the last three characters
+//      typed as keys, then from the moment the delayed-start timer's own
+//      timer event is delivered: the 500 ms of waiting are not counted);
+//      beside it where the time went: the request built and handed to the
+//      engine, the first hit in the result list, the first row in the tree;
+//   2. the longest gap between shots of a 1 ms timer on the GUI thread from
+//      the start until the search ended and every hit is a row;
+//   3. StartSearchNow, forced through StartSearch(-1, true), for queries of
+//      10, 300 and 100,000 characters (words separated by blanks, each set
+//      as one text): wall and CPU time of the call, the median of several,
+//      against an engine that only keeps the request, so that the figure is
+//      the request's building; peer: the plain parse of the same text by the
+//      search box's parser (TDSMExpressionParser::Parse).
+// Aims: first rows on screen within 50 ms; no stall above 100 ms.
+//
+//   search_box_bench [--rows N] [--quick]
+//
+// --quick is --rows 20000 and 3 repeats of the longest text: the whole run in
+// a few seconds. Runs offscreen
+// unless QT_QPA_PLATFORM says otherwise.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/BenchIndex.h"
+#include "bench/BenchOptionsObject.h"
+#include "bench/BenchSupport.h"
+#include "columns/ViewTypes.h"
+#include "core/Core.h"
+#include "core/MainThreadQueue.h"
+#include "model/PresenterIDs.h"
+#include "model/results/ViewModelProvider.h"
+#include "model/search/BaseSearch.h"
+#include "model/search/SearchResultList.h"
+#include "ntfs/search/MftSearch.h"
+#include "ntfs/search/SearchWorkItems.h"
+#include "product/Options.h"
+#include "query/Parser.h"
+#include "ui/kit/CustomStyleDropdown.h"
+#include "ui/kit/QtMainThreadQueue.h"
+#include "ui/searchbox/SearchBoxPresenter.h"
+#include "ui/views/SearchListPresenter.h"
+#include "ui/views/VirtualTreeView.h"
+
+// After the engine's headers, which use "slots" as a name: Qt defines it as a
+// keyword macro.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include "bench/GuiBenchWatch.h"
+
+namespace bench {
+namespace {
+
+using namespace qel;
+using Clock = std::chrono::steady_clock;
+
+struct TBoxBenchOptions {
+  int Rows = 1'000'000;
+  // Repeats of the longest text's start and parse.
+  int LongRepeats = 5;
+};
+
+TBoxBenchOptions ParseBoxBenchOptions(int argc, char** argv) {
+  TBoxBenchOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--rows" && i + 1 < argc) {
+      options.Rows = std::max(2000, std::atoi(argv[++i]));
+    } else if (argument == "--quick") {
+      options.Rows = 20'000;
+      options.LongRepeats = 3;
+    } else {
+      std::fprintf(stderr, "usage: search_box_bench [--rows N] [--quick]\n");
+      std::exit(2);
+    }
+  }
+  return options;
+}
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+double Ms(double seconds) { return seconds * 1000.0; }
+std::string FormatMs(std::optional<double> seconds) {
+  if (!seconds) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", Ms(*seconds));
+  return text;
+}
+const char* Aim(bool met) { return met ? "met" : "MISSED"; }
+
+// The search box's delayed start waits this long after a typed query.
+constexpr int kTypingDelayMs = 500;
+
+// --- the window --------------------------------------------------------------------------
+
+// The list presenter of search results with the end of each of its batched
+// updates on the GUI thread noted: when, and how many rows the tree had then.
+class TNotedSearchListPresenter final : public TQelBaseSearchListPresenter {
+ public:
+  using TQelBaseSearchListPresenter::TQelBaseSearchListPresenter;
+
+  struct TFlush {
+    Clock::time_point End;
+    long Rows = 0;
+  };
+
+  void ProcessPendingUpdates() override {
+    TQelBaseSearchListPresenter::ProcessPendingUpdates();
+    IVirtualTree* const view = GetView();
+    if (IsMainThread() && view != nullptr) Flushes.push_back({Clock::now(), static_cast<long>(view->RootNodeCount())});
+  }
+
+  std::vector<TFlush> Flushes;
+};
+
+// The main window's part that a search passes through: the search box's two
+// fields above the list of results, one window shown offscreen. The
+// presenters go before the widgets.
+class TBoxWindow {
+ public:
+  TBoxWindow(const std::shared_ptr<IMftSearch>& engine, const std::shared_ptr<tolvane::TGlobalOptions>& options,
+             const PResultList& results) {
+    auto* upper = new QWidget(&fWindow);
+    upper->setObjectName("UpperPanel");
+    auto* fields = new QVBoxLayout(upper);
+    fQueryBox = new TQelCustomStyleDropdown(upper);
+    fQueryBox->setObjectName("SearchCombobox");
+    fContentBox = new TQelCustomStyleDropdown(upper);
+    fContentBox->setObjectName("ContentField");
+    fields->addWidget(fQueryBox);
+    fields->addWidget(fContentBox);
+    fTree = new TVirtualStringTreeEx(&fWindow);
+    auto* layout = new QVBoxLayout(&fWindow);
+    layout->addWidget(upper);
+    layout->addWidget(fTree, 1);
+    fWindow.resize(1200, 900);
+    fWindow.show();
+
+    TSearchBoxControls controls;
+    controls.MainForm = &fWindow;
+    controls.UpperPanel = upper;
+    fBox = New<TSearchBoxPresenter>(controls, TSearchBoxActions{}, nullptr, engine, options);
+    if (results) {
+      fList = New<TNotedSearchListPresenter>(
+          fTree, nullptr, New<TResultListViewModelProvider<IHierarchicalObject>>(results, "Search"),
+          presenter_ids::Results);
+      fList->SetResultList(results);
+    }
+    PumpMainThreadQueue();
+  }
+  ~TBoxWindow() {
+    fBox->Dispose();
+    if (fList) fList->Dispose();
+    PumpMainThreadQueue();
+  }
+  TBoxWindow(const TBoxWindow&) = delete;
+  TBoxWindow& operator=(const TBoxWindow&) = delete;
+
+  [[nodiscard]] TSearchBoxPresenter& Box() { return *fBox; }
+  [[nodiscard]] TQelCustomStyleDropdown& QueryBox() { return *fQueryBox; }
+  [[nodiscard]] TVirtualStringTreeEx& Tree() { return *fTree; }
+  [[nodiscard]] TNotedSearchListPresenter& List() { return *fList; }
+  [[nodiscard]] long Rows() const { return fTree->RootNodeCount(); }
+
+  // A key pressed and released in the query field's edit; a character key types its text.
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(&fQueryBox->EditField(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(&fQueryBox->EditField(), &release);
+  }
+  void Type(const QString& text) {
+    for (const QChar c : text) {
+      int key = Qt::Key_Space;
+      if (c.isLetter()) key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+      if (c.isDigit()) key = Qt::Key_0 + (c.unicode() - '0');
+      Key(key, Qt::NoModifier, QString(c));
+    }
+  }
+
+ private:
+  QWidget fWindow;
+  TQelCustomStyleDropdown* fQueryBox = nullptr;    // the window's
+  TQelCustomStyleDropdown* fContentBox = nullptr;  // the window's
+  TVirtualStringTreeEx* fTree = nullptr;           // the window's
+  std::shared_ptr<TSearchBoxPresenter> fBox;
+  std::shared_ptr<TNotedSearchListPresenter> fList;
+};
+
+// Notes the delivery of the search box's delayed-start timer: the first timer
+// event of a single-shot timer of the typing delay on the GUI thread. The
+// presenter's start runs in that timer's timeout; OnFired runs just before
+// it, and a handler connected here, after the presenter's, notes when the
+// start has returned.
+class TDelayedStartWatch final : public QObject {
+ public:
+  TDelayedStartWatch() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TDelayedStartWatch() override {
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (fTimer) QObject::disconnect(fTimer, &QTimer::timeout, this, nullptr);
+  }
+  TDelayedStartWatch(const TDelayedStartWatch&) = delete;
+  TDelayedStartWatch& operator=(const TDelayedStartWatch&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer && !Fired) {
+      auto* timer = qobject_cast<QTimer*>(watched);
+      if (timer != nullptr && timer->isSingleShot() && timer->interval() == kTypingDelayMs) {
+        Fired = true;
+        if (OnFired) OnFired();
+        FiredAt = Clock::now();
+        fTimer = timer;
+        QObject::connect(timer, &QTimer::timeout, this, [this] {
+          Returned = Clock::now();
+          QObject::disconnect(fTimer, &QTimer::timeout, this, nullptr);
+        });
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  std::function<void()> OnFired;
+  bool Fired = false;
+  Clock::time_point FiredAt;
+  std::optional<Clock::time_point> Returned;
+
+ private:
+  QPointer<QTimer> fTimer;
+};
+
+// --- 1 and 2. a search from the box into the list ------------------------------------------
+
+// Ctrl+Enter into an empty list, the delayed start into an empty list, and
+// Ctrl+Enter again while the list shows the last search's rows.
+enum class TStartWay { CtrlEnter, Timer, CtrlEnterOverRows };
+
+struct TBoxQuery {
+  const char* Title;
+  const char* Text;
+};
+
+struct TStartRun {
+  std::optional<double> RequestHandedOver;  // the start returned: request built, engine started
+  std::optional<double> FirstHit;           // the result list holds a hit (seen between events)
+  std::optional<double> FirstRow;           // the tree has a row (seen between events)
+  std::optional<double> FirstPaint;         // the viewport's first paint with rows began
+  long RowsAtPaint = 0;
+  double LargestGap = 0;                    // of the 1 ms timer
+  double LargestGapAt = 0;                  // when it ended
+  double Searched = 0;                      // the engine left ssSearching
+  double AllRows = 0;                       // every hit is a row
+  double Cpu = 0;                           // the process's
+  double GuiCpu = 0;                        // the GUI thread's
+  long Hits = 0;
+  double TimerAfterKey = 0;                 // the delayed start's shot after the last key
+  double GapBeforeShot = 0;                 // the 1 ms timer's largest gap from the last key to the shot
+  bool Complete = false;
+  // The list's batched updates from the start on: when they ended, and the rows then.
+  std::vector<std::pair<double, long>> Flushes;
+};
+
+// Waits until the list's last update lies longer than its update interval
+// back: the list then takes the next hits at once, as an idle list does,
+// rather than at the end of an interval that an earlier update began.
+void WaitUntilListIdle(TBoxWindow& window) {
+  const auto since = Clock::now();
+  const auto idle = std::chrono::milliseconds(kListUpdateInterval + 100);
+  PumpUntil(
+      [&] {
+        const auto& flushes = window.List().Flushes;
+        const auto last = flushes.empty() ? since : std::max(since, flushes.back().End);
+        return Clock::now() - last > idle;
+      },
+      std::chrono::seconds(30));
+}
+
+// Discards the last search and waits until the list is empty and idle.
+void ResetSearch(IMftSearch& engine, TBoxWindow& window, const PResultList& results) {
+  engine.DiscardSearch();
+  PumpUntil([&] { return window.Rows() == 0 && results->GetCount() == 0; }, std::chrono::seconds(30));
+  WaitUntilListIdle(window);
+}
+
+// Runs the search of the text to its end, then leaves the list idle for
+// longer than its update interval.
+void ShowSearch(IMftSearch& engine, TBoxWindow& window, const PResultList& results, const QString& text) {
+  window.QueryBox().SetText(text);
+  window.Key(Qt::Key_Return, Qt::ControlModifier);
+  const auto shown = [&] {
+    return engine.GetState() != TSearchState::ssSearching && window.Rows() == static_cast<long>(results->GetCount());
+  };
+  PumpUntil(shown, std::chrono::minutes(5));
+  WaitUntilListIdle(window);
+}
+
+TStartRun RunStart(IMftSearch& engine, TBoxWindow& window, const PResultList& results, const TBoxQuery& query,
+                   TStartWay way) {
+  const QString text = QString::fromUtf8(query.Text);
+  if (way == TStartWay::CtrlEnterOverRows) {
+    ShowSearch(engine, window, results, text);
+  } else {
+    ResetSearch(engine, window, results);
+  }
+  // Over the last search's rows, the new search's rows count once one of the
+  // old ones has left the list: the list drops them all in one update.
+  std::shared_ptr<IMetaDataFormatter> oldRow;
+  if (way == TStartWay::CtrlEnterOverRows && results->GetCount() > 0)
+    oldRow = std::dynamic_pointer_cast<IMetaDataFormatter>(*results->begin());
+  const auto newRows = [&] {
+    if (oldRow && window.List().GetModelViewMapper()->Contains(oldRow)) return 0L;
+    return window.Rows();
+  };
+  TPaintWatch paints(*window.Tree().viewport(), newRows);
+  window.List().Flushes.clear();
+  TStartRun run;
+  Clock::time_point start;
+  double cpuBefore = 0, guiCpuBefore = 0;
+  std::optional<TStallWatch> stalls;
+  std::optional<TDelayedStartWatch> shot;
+
+  if (way != TStartWay::Timer) {
+    window.QueryBox().SetText(text);
+    stalls.emplace(std::chrono::milliseconds(1));
+    cpuBefore = ProcessCpuSeconds();
+    guiCpuBefore = ThreadCpuSeconds();
+    start = Clock::now();
+    // The key release starts the search inside the call.
+    window.Key(Qt::Key_Return, Qt::ControlModifier);
+    run.RequestHandedOver = Seconds(Clock::now() - start);
+  } else {
+    // All but the last three characters set at once, those three typed.
+    window.QueryBox().SetText(text.left(text.size() - 3));
+    shot.emplace();
+    window.Type(text.right(3));
+    const auto lastKey = Clock::now();
+    stalls.emplace(std::chrono::milliseconds(1));
+    // The figures count from the shot.
+    shot->OnFired = [&] {
+      run.GapBeforeShot = stalls->LargestGap();
+      stalls->Restart();
+      cpuBefore = ProcessCpuSeconds();
+      guiCpuBefore = ThreadCpuSeconds();
+    };
+    if (!PumpUntil([&] { return shot->Fired; }, std::chrono::seconds(10))) {
+      std::printf("  the delayed start did not fire for \"%s\"\n", query.Text);
+      return run;
+    }
+    start = shot->FiredAt;
+    run.TimerAfterKey = Seconds(start - lastKey);
+  }
+
+  bool finishedSeen = false;
+  Clock::time_point finished;
+  run.Complete = PumpUntil(
+      [&] {
+        const auto now = Clock::now();
+        if (shot && !run.RequestHandedOver && shot->Returned) run.RequestHandedOver = Seconds(*shot->Returned - start);
+        if (!run.FirstHit && results->GetCount() > 0) run.FirstHit = Seconds(now - start);
+        if (!run.FirstRow && newRows() > 0) run.FirstRow = Seconds(now - start);
+        if (!finishedSeen && engine.GetState() != TSearchState::ssSearching && run.RequestHandedOver) {
+          finishedSeen = true;
+          finished = now;
+        }
+        // Over shown rows, newRows is 0 until the old rows have gone.
+        return finishedSeen && newRows() == static_cast<long>(results->GetCount());
+      },
+      std::chrono::minutes(5));
+  const auto allRows = Clock::now();
+  stalls->Stop();
+  run.Cpu = ProcessCpuSeconds() - cpuBefore;
+  run.GuiCpu = ThreadCpuSeconds() - guiCpuBefore;
+  run.LargestGap = stalls->LargestGap();
+  run.LargestGapAt = Seconds(stalls->LargestGapEnd() - start);
+  run.Searched = Seconds(finished - start);
+  run.AllRows = Seconds(allRows - start);
+  run.Hits = static_cast<long>(results->GetCount());
+  for (const auto& flush : window.List().Flushes)
+    if (flush.End >= start) run.Flushes.emplace_back(Seconds(flush.End - start), flush.Rows);
+  if (paints.Seen) {
+    run.FirstPaint = Seconds(paints.At - start);
+    run.RowsAtPaint = paints.RowsAt;
+  }
+  return run;
+}
+
+const char* StartWayName(TStartWay way) {
+  switch (way) {
+    case TStartWay::CtrlEnter:
+      return "Ctrl+Enter";
+    case TStartWay::Timer:
+      return "timer";
+    case TStartWay::CtrlEnterOverRows:
+      return "over rows";
+  }
+  return "?";
+}
+
+void PrintStartRun(const TBoxQuery& query, TStartWay way, const TStartRun& run) {
+  std::printf("%-22s %-10s %8ld | %8s %8s %8s | %8s %7ld | %8.1f %8.1f | %9.1f %9.1f %9.1f %9.1f%s\n", query.Title,
+              StartWayName(way), run.Hits, FormatMs(run.RequestHandedOver).c_str(),
+              FormatMs(run.FirstHit).c_str(), FormatMs(run.FirstRow).c_str(), FormatMs(run.FirstPaint).c_str(),
+              run.RowsAtPaint, Ms(run.LargestGap), Ms(run.LargestGapAt), Ms(run.Searched), Ms(run.AllRows),
+              Ms(run.Cpu), Ms(run.GuiCpu), run.Complete ? "" : "  INCOMPLETE: the list did not fill within 5 minutes");
+}
+
+// --- 3. building the request -----------------------------------------------------------------
+
+// An engine that only keeps the last request it was handed: the search box's
+// start costs the request's building and nothing of a search.
+class TRecordingEngine final : public TBaseSearch, public virtual IMftSearch {
+ public:
+  void StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOptions) override {
+    Last = pSearchOptions;
+    ++Starts;
+  }
+  void Stop() override {}
+  void DiscardSearch() override {}
+
+  std::shared_ptr<IHierarchicalRoot> AddImage(const std::string&, bool) override { return nullptr; }
+  void RemoveImage(const std::string&, bool) override {}
+  void RefreshRoots(const TSearchPaths&) override {}
+  [[nodiscard]] std::shared_ptr<IMftSearchOptions> GetSearchOptions() const override { return Last; }
+  [[nodiscard]] std::shared_ptr<ISearchProgress> GetSearchProgress() const override { return nullptr; }
+  [[nodiscard]] TSearchFilterFlags GetUsedRootFilterFlags() override { return {TSearchFilterFlag::LocalDrive}; }
+  void SetOnBeforeClearResultList(TNotifyEvent) override {}
+  [[nodiscard]] TNotifyEvent GetOnBeforeClearResultList() const override { return {}; }
+  void SetOnAfterClearResultList(TNotifyEvent) override {}
+  [[nodiscard]] TNotifyEvent GetOnAfterClearResultList() const override { return {}; }
+  [[nodiscard]] std::shared_ptr<ICancellationToken> GetSearchCancellationToken() const override { return nullptr; }
+  [[nodiscard]] int GetProgress() override { return -1; }
+  [[nodiscard]] TSearchRun::TShare JoinSearchRun() override { return {}; }
+  [[nodiscard]] std::shared_ptr<ISearchExpressions> GetExpressions() override { return nullptr; }
+
+  std::shared_ptr<IMftSearchOptions> Last;
+  int Starts = 0;
+};
+
+// Words of the bench's names separated by blanks, cut to exactly the length;
+// the cut never leaves a blank at the end.
+std::string WordQuery(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < length; ++i) {
+    if (!text.empty()) text += ' ';
+    text += kFileWords[i % std::size(kFileWords)];
+    if (i % 3 == 2) text += std::to_string(i);
+  }
+  text.resize(length);
+  if (text.back() == ' ') text.back() = 'x';
+  return text;
+}
+
+struct TCallFigures {
+  double Wall = 0, Cpu = 0;
+};
+
+template <class TCall>
+TCallFigures MedianOf(int repeats, TCall call) {
+  TFigureSeries walls, cpus;
+  for (int i = 0; i < repeats; ++i) {
+    const double cpu = ThreadCpuSeconds();
+    const auto start = Clock::now();
+    call();
+    walls.Add(Seconds(Clock::now() - start));
+    cpus.Add(ThreadCpuSeconds() - cpu);
+  }
+  return {walls.Median(), cpus.Median()};
+}
+
+void BenchRequestBuilding(const std::shared_ptr<tolvane::TGlobalOptions>& options, int longRepeats) {
+  const auto engine = New<TRecordingEngine>();
+  TBoxWindow window(engine, options, nullptr);
+  // The search box's own parser settings.
+  TGrammarSettings settings;
+  settings.LanguageProcessing = true;
+  settings.SupportBrackets = true;
+  settings.AvailableFileGroups = options->GetFileTypes();
+  const auto parser = New<TDSMExpressionParser>(settings);
+
+  std::printf("%9s %7s | %10s %10s | %10s %10s | %7s %7s\n", "chars", "repeats", "start wall", "start cpu",
+              "parse wall", "parse cpu", "ratio", "cpu rat");
+  for (const std::size_t length : {std::size_t{10}, std::size_t{300}, std::size_t{100'000}}) {
+    const std::string text = WordQuery(length);
+    const int repeats = length > 10'000 ? longRepeats : 21;
+    window.QueryBox().SetText(QString::fromStdString(text));
+    try {
+      const int startsBefore = engine->Starts;
+      const TCallFigures start = MedianOf(repeats, [&] { window.Box().StartSearch(-1, true); });
+      if (engine->Starts != startsBefore + repeats)
+        std::printf("  only %d of %d starts reached the engine\n", engine->Starts - startsBefore, repeats);
+      TExpressionPtr parsed;
+      const TCallFigures parse = MedianOf(repeats, [&] { parsed = parser->Parse(text); });
+      std::printf("%9zu %7d | %10.3f %10.3f | %10.3f %10.3f | %6.2fx %6.2fx\n", length, repeats, Ms(start.Wall),
+                  Ms(start.Cpu), Ms(parse.Wall), Ms(parse.Cpu), start.Wall / std::max(parse.Wall, 1e-9),
+                  start.Cpu / std::max(parse.Cpu, 1e-9));
+      if (!parsed) std::printf("  the parser gave no expression for the %zu characters\n", length);
+    } catch (const std::exception& error) {
+      std::printf("%9zu: the start raised: %s\n", length, error.what());
+    }
+  }
+  std::printf("  start: TSearchBoxPresenter::StartSearch(-1, true) with the text in the query field (the "
+              "content field empty), handing the request to an engine that only keeps it; median of the "
+              "repeats; cpu: the GUI thread's\n");
+  std::printf("  peer: TDSMExpressionParser(LanguageProcessing, SupportBrackets, the options' file types)"
+              ".Parse(text) of the same text; ratio: start / parse\n");
+  std::printf("  the texts: words of the bench's names and numbers separated by blanks, e.g. \"%s\"\n",
+              WordQuery(60).c_str());
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  using namespace bench;
+  try {
+    const TBoxBenchOptions options = ParseBoxBenchOptions(argc, argv);
+    // Each line as it is done: the full run takes a while.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    PrintBenchSetting("search_box_bench");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetMainThread();
+    int qtArgc = 1;
+    char program[] = "search_box_bench";
+    char* qtArgv[] = {program, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    const TQtMainThreadQueueInstallation mainThreadQueue;
+    const TBenchOptions<tolvane::TGlobalOptions> optionsObject("tolvane-boxbench");
+    const auto& programOptions = optionsObject.Options();
+    programOptions->SetShowContentField(true);
+    programOptions->SetShowStartButton(false);
+    programOptions->SetHistoryEnabled(false);
+    programOptions->SetWaitForMft(false);
+
+    const auto indexStart = Clock::now();
+    const TBenchIndex index = BuildIndex(options.Rows);
+    std::printf("index: %d entries in %.0f ms, %.1f bytes per entry; resident set %.0f MiB\n", options.Rows,
+                Ms(Seconds(Clock::now() - indexStart)), index.BytesPerEntry,
+                static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0));
+    const auto roots = New<TBenchRoots>();
+    roots->Add(index.Root);
+    const auto engine = New<TMftSearch>(roots);
+    // The search paths the box's requests take from the engine, as the drive
+    // list leaves them there: one search over the index to begin with.
+    const TBenchQuery seed{"seed", "nomatchatall", TStringOperator::Contains, "C", {}};
+    engine->StartSearch(QueryRequest(seed));
+    PumpUntil([&] { return engine->GetState() != TSearchState::ssSearching; }, std::chrono::minutes(1));
+
+    {
+      const PResultList results = TBaseSearchWorkItem::ResultList();
+      TBoxWindow window(engine, programOptions, results);
+      std::printf("\n1 and 2. a search from the search box into the shown list over %d entries; times in ms from "
+                  "the search's start\n",
+                  options.Rows);
+      std::printf("%-22s %-10s %8s | %8s %8s %8s | %8s %7s | %8s %8s | %9s %9s %9s %9s\n", "query", "start", "hits",
+                  "handed", "1st hit", "1st row", "painted", "rows", "stall", "at", "searched", "all rows", "cpu",
+                  "GUI cpu");
+      const TBoxQuery queries[] = {{"many hits (~10 %)", "invoice"}, {"few hits (~0.01 %)", "zqxv"}};
+      // The aims apart for starts into an empty list and over shown rows.
+      double worstPaint[2] = {0, 0}, worstStall[2] = {0, 0};
+      bool allPainted[2] = {true, true};
+      for (const TBoxQuery& query : queries) {
+        for (const TStartWay way : {TStartWay::CtrlEnter, TStartWay::Timer, TStartWay::CtrlEnterOverRows}) {
+          const TStartRun run = RunStart(*engine, window, results, query, way);
+          PrintStartRun(query, way, run);
+          if (way == TStartWay::Timer)
+            std::printf("  the delayed start fired %.1f ms after the last key; the 1 ms timer's largest gap "
+                        "meanwhile (not counted above): %.1f ms\n",
+                        Ms(run.TimerAfterKey), Ms(run.GapBeforeShot));
+          std::printf("  the list's updates (ms: rows after):");
+          for (std::size_t i = 0; i < run.Flushes.size() && i < 6; ++i)
+            std::printf(" %.1f: %ld", Ms(run.Flushes[i].first), run.Flushes[i].second);
+          if (run.Flushes.size() > 6) std::printf(" ... %zu in all", run.Flushes.size());
+          std::printf("\n");
+          const int over = way == TStartWay::CtrlEnterOverRows ? 1 : 0;
+          allPainted[over] = allPainted[over] && run.FirstPaint.has_value();
+          worstPaint[over] = std::max(worstPaint[over], run.FirstPaint.value_or(0));
+          worstStall[over] = std::max(worstStall[over], run.LargestGap);
+        }
+      }
+      std::printf("  every start from an empty list whose last update lies longer back than its update interval "
+                  "(%d ms)\n",
+                  kListUpdateInterval);
+      std::printf("  over rows: Ctrl+Enter while the list shows the rows of the same query's last search, idle as "
+                  "above; its rows count once the old ones have left the list\n");
+      std::printf("  start: Ctrl+Enter: from just before the key press is sent to the query field's edit (the key "
+                  "release starts the search inside the call); timer: the last three characters typed as keys, "
+                  "then from the delivery of the delayed-start timer's event (%d ms after the last key, give or take "
+                  "a coarse timer's 5 %%; the typing and the wait are not counted)\n",
+                  kTypingDelayMs);
+      std::printf("  handed: the start returned (request built, the engine's StartSearch done); 1st hit / 1st row: "
+                  "first seen between the GUI thread's events; painted: the list's viewport began its first paint "
+                  "with rows (rows: how many then); stall: the largest gap between shots of a 1 ms timer on the GUI "
+                  "thread until every hit is a row (at: when it ended); cpu: the process's\n");
+      const char* const into[2] = {"into an empty list", "over the last search's rows"};
+      for (int over = 0; over < 2; ++over) {
+        std::printf("  aim: first rows on screen within 50 ms, %s: %s (worst %.1f ms%s)\n", into[over],
+                    Aim(allPainted[over] && worstPaint[over] <= 0.050), Ms(worstPaint[over]),
+                    allPainted[over] ? "" : ", some never painted");
+        std::printf("  aim: no stall above 100 ms, %s: %s (worst %.1f ms)\n", into[over],
+                    Aim(worstStall[over] <= 0.100), Ms(worstStall[over]));
+      }
+      ResetSearch(*engine, window, results);
+    }
+
+    std::printf("\n3. StartSearchNow through StartSearch(-1, true); times in ms\n");
+    BenchRequestBuilding(programOptions, options.LongRepeats);
+
+    engine->DiscardSearch();
+    engine->Dispose();
+    roots->Dispose();
+    PumpMainThreadQueue();
+    std::printf("\nresident set %.0f MiB at the end; peak memory %.0f MiB (process peak RSS)\n",
+                static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0), PeakResidentMiB());
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "search_box_bench: %s\n", error.what());
+    return 1;
+  }
+}
