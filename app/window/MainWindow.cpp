@@ -10,6 +10,7 @@
 #include "core/ProductInfo.h"
 #include "core/CommandLine.h"
 #include "core/Translate.h"
+#include "core/logging/CommonMessageManager.h"
 #include "core/containers/ConcurrentList.h"
 #include "model/PresenterIDs.h"
 #include "model/results/ItemCellText.h"
@@ -362,6 +363,9 @@ bool TMainForm::MainFormKeyDown(int pKey, Qt::KeyboardModifiers pShift) {
 void TMainForm::showEvent(QShowEvent* pEvent) {
   TQELForm<QMainWindow>::showEvent(pEvent);
   TTelemetry::AddEvent("AppShow_Main", 0);
+  // The moment a start-up took until the user saw the window.
+  if (!fShownOnce) TCommonMessageManager::WriteDebug("<MAIN WINDOW SHOWN>");
+  fShownOnce = true;
   fSearchComboBox->SetFocus();
 }
 

@@ -92,6 +92,7 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   TUIStyle fCurrentUIStyle = TUIStyle::Light;
   std::size_t fOptionsHandler = 0;
   bool fDisposed = false;
+  bool fShownOnce = false;
 
   // The window's children.
   QWidget* fMainPanel = nullptr;
