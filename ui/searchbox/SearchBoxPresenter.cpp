@@ -1,6 +1,7 @@
 #include "ui/searchbox/SearchBoxPresenter.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include <QtCore/QCoreApplication>
@@ -33,6 +34,18 @@ T* SearchBoxFindByName(QWidget* pRoot, const QString& pName) {
 
 std::string SearchBoxTrimmed(const std::string& pText) {
   return QString::fromStdString(pText).trimmed().toStdString();
+}
+
+// Parsing runs on the GUI thread at a few microseconds per character: a
+// pasted text beyond this length would hold the window for more than a tenth
+// of a second, so it is refused with a message instead.
+constexpr qsizetype kSearchBoxMaxTextLength = 32768;
+
+void EnsureSearchableLength(const std::string& pText) {
+  const qsizetype length = QString::fromStdString(pText).size();
+  if (length > kSearchBoxMaxTextLength)
+    throw EInvalidArgumentValue("The search text is too long: " + std::to_string(length) +
+                                " characters, at most " + std::to_string(kSearchBoxMaxTextLength) + " are searched.");
 }
 
 TSearchBoxKey SearchBoxKeyOf(int pKey) {
@@ -68,8 +81,11 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
                   .RefreshState = [this] { UpdateFilterLabels(); },
                   .BuildAndStartSearch =
                       [this] {
+                        const TSearchBoxState state = ReadState();
+                        EnsureSearchableLength(state.QueryText);
+                        EnsureSearchableLength(state.ContentText);
                         const TSearchRequestBuilder builder(*fParser, *fContentFieldParser);
-                        fEngine->StartSearch(builder.Build(ReadState(), ReadSearchEngineState(*fEngine)));
+                        fEngine->StartSearch(builder.Build(state, ReadSearchEngineState(*fEngine)));
                         fLastFailedTexts.clear();
                       },
                   .ShowStartButton = [this] { return fOptions->GetShowStartButton(); },

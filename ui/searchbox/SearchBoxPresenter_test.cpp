@@ -295,6 +295,32 @@ TEST_F(SearchBoxPresenterTest, ARefusedQueryIsReportedOnceAndTheNextGoodOneSearc
   EXPECT_EQ(fErrors.size(), 2u);
 }
 
+TEST_F(SearchBoxPresenterTest, APastedTextTooLongToParseQuicklyIsRefusedWithAMessage) {
+  struct TLengthCase {
+    qsizetype queryLength;
+    qsizetype contentLength;
+    bool refused;
+  };
+  const TLengthCase cases[] = {{32768, 0, false}, {32769, 0, true}, {100000, 0, true}, {3, 40000, true}};
+  for (const TLengthCase& c : cases) {
+    SCOPED_TRACE(c.queryLength);
+    fErrors.clear();
+    fEngine->Queries.clear();
+    // Words of a pasted text, blanks between them.
+    QString query;
+    while (query.size() < c.queryLength) query += "word ";
+    query.truncate(c.queryLength);
+    fQueryBox->SetText(query);
+    fContentBox->SetText(QString(c.contentLength, QChar('x')));
+    fQueryBox->EditField().setFocus();
+    Enter(*fQueryBox, Qt::ControlModifier);
+    EXPECT_EQ(fEngine->Queries.size(), c.refused ? 0u : 1u);
+    ASSERT_EQ(fErrors.size(), c.refused ? 1u : 0u);
+    if (c.refused) EXPECT_NE(fErrors[0].find("The search text is too long"), std::string::npos) << fErrors[0];
+    EXPECT_EQ(fQueryBox->Text().size(), c.queryLength) << "the text stays as pasted";
+  }
+}
+
 TEST_F(SearchBoxPresenterTest, TheWindowsFieldsOutliveThePresenter) {
   Type(*fQueryBox, "abc");
   ASSERT_TRUE(fPresenter->IsStartPending());
