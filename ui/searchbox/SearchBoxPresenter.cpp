@@ -130,6 +130,7 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
 
   if (fFilterPanel) {
     fFilterPanel->OnRemoveFilter = [this](int tag, const TFilterLabelsState&) { RemoveFilter(tag); };
+    fFilterPanel->OnLabelClick = [this](int tag, QWidget& label) { FilterLabelClicked(tag, label); };
     UpdateFilterLabels();
   }
 }
@@ -139,7 +140,10 @@ TSearchBoxPresenter::~TSearchBoxPresenter() {
   if (fScheduler) fScheduler->Dispose();
   UnwireField(fQuery);
   UnwireField(fContent);
-  if (fFilterPanel) fFilterPanel->OnRemoveFilter = {};
+  if (fFilterPanel) {
+    fFilterPanel->OnRemoveFilter = {};
+    fFilterPanel->OnLabelClick = {};
+  }
 }
 
 void TSearchBoxPresenter::Dispose() {
@@ -149,7 +153,10 @@ void TSearchBoxPresenter::Dispose() {
     fScheduler->Dispose();
     UnwireField(fQuery);
     UnwireField(fContent);
-    if (fFilterPanel) fFilterPanel->OnRemoveFilter = {};
+    if (fFilterPanel) {
+      fFilterPanel->OnRemoveFilter = {};
+      fFilterPanel->OnLabelClick = {};
+    }
   }
   TQelBaseSearchPresenter::Dispose();
 }
@@ -378,6 +385,26 @@ void TSearchBoxPresenter::RemoveFilter(int pTag) {
     if (action != nullptr) action->setChecked(active);
   WriteGalleryChecks(fActions.FilegroupsCollectionAction, state.FileGroupsChecked, state.FileGroupItems);
   GuardedStart([this] { StartSearchNow(); });
+}
+
+void TSearchBoxPresenter::FilterLabelClicked(int pTag, QWidget& pLabel) {
+  switch (pTag) {
+    case kFilterTagAccessed:
+      ShowDateAccessedFilter(&pLabel);
+      break;
+    case kFilterTagCreated:
+      ShowDateCreatedFilter(&pLabel);
+      break;
+    case kFilterTagModified:
+      ShowDateModifiedFilter(&pLabel);
+      break;
+    case kFilterTagExclude:
+      OpenExcludePatternDialog(&pLabel);
+      break;
+    default:
+      // The file-type, files-and-folders and size popups are not built yet.
+      break;
+  }
 }
 
 void TSearchBoxPresenter::SearchForTerms(const std::vector<std::string>& pTerms) {

@@ -36,6 +36,17 @@ namespace qel {
 // What the main window, its actions and the drive list may ask of the search box.
 class ISearchBoxPresenter : public virtual IInterface {
  public:
+  // The dialogs, popups and the query composer that the main window's
+  // commands and the filter labels open. The Sender is the command's control
+  // or the label, under which a popup opens.
+  virtual void OpenMoveDialog() = 0;
+  virtual void OpenFileGroupsDialog(QObject* pSender) = 0;
+  virtual void OpenContentFilterDialog(QObject* pSender) = 0;
+  virtual void OpenExcludePatternDialog(QObject* pSender) = 0;
+  virtual void ToggleQueryComposer(QObject* pSender) = 0;
+  virtual void ShowDateAccessedFilter(QObject* pSender) = 0;
+  virtual void ShowDateCreatedFilter(QObject* pSender) = 0;
+  virtual void ShowDateModifiedFilter(QObject* pSender) = 0;
   // The query becomes the terms joined by " OR " (left alone when there are
   // none); a start follows 500 ms later.
   virtual void SearchForTerms(const std::vector<std::string>& pTerms) = 0;
@@ -44,12 +55,16 @@ class ISearchBoxPresenter : public virtual IInterface {
   virtual void StartSearch(int pDelayMs, bool pForce) = 0;
   // After the option HistoryEnabled changed.
   virtual void HistorySettingChanged() = 0;
+  // The galleries of visible columns and of the sort column built anew.
+  virtual void UpdateColumnGalleries() = 0;
   // Both fields emptied, the search discarded.
   virtual void ClearSearch() = 0;
   // The running search stopped, both texts kept in the history.
   virtual void StopSearch() = 0;
   // The main window moved: open lists close.
   virtual void MainWindowMoved() = 0;
+  // A size preset was stored: the search follows it 1 ms later.
+  virtual void SizeFilterChanged() = 0;
 };
 
 // The main window's controls the presenter works in. The fields are found
@@ -73,6 +88,19 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
 
   void Dispose() override;
   void Update(const std::shared_ptr<IHierarchicalObject>& pToDisplay, TUpdateLevel pUpdateLevel) override;
+
+  // The filter dialogs and popups, the query composer, the move dialog and
+  // the column galleries are not built yet: these open nothing.
+  void OpenMoveDialog() override {}
+  void OpenFileGroupsDialog(QObject*) override {}
+  void OpenContentFilterDialog(QObject*) override {}
+  void OpenExcludePatternDialog(QObject*) override {}
+  void ToggleQueryComposer(QObject*) override {}
+  void ShowDateAccessedFilter(QObject*) override {}
+  void ShowDateCreatedFilter(QObject*) override {}
+  void ShowDateModifiedFilter(QObject*) override {}
+  void UpdateColumnGalleries() override {}
+  void SizeFilterChanged() override { StartSearch(1, false); }
 
   void SearchForTerms(const std::vector<std::string>& pTerms) override;
   void StartSearch(int pDelayMs, bool pForce) override;
@@ -122,6 +150,8 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   // Removes the filter of a label's tag (kFilterTagRemoveAll: every filter)
   // from the options and the gallery, then searches at once.
   void RemoveFilter(int pTag);
+  // A filter label clicked: the dialog or popup of its filter.
+  void FilterLabelClicked(int pTag, QWidget& pLabel);
   [[nodiscard]] static std::string FieldText(const TQelCustomStyleDropdown* pBox);
   [[nodiscard]] static bool IsTerminating();
 
