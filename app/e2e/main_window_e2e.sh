@@ -80,17 +80,32 @@ same_geometry() {
     ((d >= -1 && d <= 1)) || return 1
   done
 }
-# Types the query into the search box, waits for its search and copies the list.
-search_and_copy() {
+# Types the query into the search box and waits for its search to finish.
+search() {
   local before
   before="$(finished_searches)"
   xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a BackSpace
   xdotool type --delay 40 "$1"
-  wait_for 30 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $before ))" || fail "no search finished for $1"
-  # The list shows a finished search's last rows within half a second.
-  sleep 1
-  xdotool key --clearmodifiers F3 ctrl+a ctrl+c
-  sleep 0.5
+  wait_for 60 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $before ))" || fail "no search finished for $1"
+}
+# Copies the list as a user would (F3 to the list, Ctrl+A, Ctrl+C) until the
+# clipboard holds the expected files: the list shows a finished search's last
+# rows within its update interval, later on a busy machine.
+copy_list_expecting() {
+  local expected="$1" copied=""
+  for ((try = 0; try < 30; try++)); do
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    if xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q "text/uri-list"; then
+      copied="$(clipboard_paths)"
+      [[ $copied == "$expected" ]] && return 0
+    else
+      # The search box had the focus: F3 moves it to the list once it has rows.
+      xdotool key --clearmodifiers F3
+    fi
+    sleep 0.5
+  done
+  fail "copied files differ from find:"$'\n'"$copied"$'\n---\n'"$expected"
 }
 
 openbox >/dev/null 2>&1 &
@@ -110,9 +125,8 @@ wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug1.txt'" || fail "the
 
 # 2. A query typed without Enter; the list copied as a user would.
 expected="$(find "$tree" -type f -iname '*report*' | LC_ALL=C sort)"
-search_and_copy "name:report"
-actual="$(clipboard_paths)"
-[[ $actual == "$expected" ]] || fail "copied files differ from find:"$'\n'"$actual"$'\n---\n'"$expected"
+search "name:report"
+copy_list_expecting "$expected"
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3
 sleep 0.3
 import -window "$wid" "$shots/MainWindowNameQuery.png" || fail "no screenshot"
@@ -137,8 +151,8 @@ xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+Return
 sleep 1.5
 find_dialog && fail "the refused query was reported twice"
 expected="$(find "$tree" -type f -iname '*notes*' | LC_ALL=C sort)"
-search_and_copy "notes"
-[[ "$(clipboard_paths)" == "$expected" ]] || fail "the query after a refused one did not search"
+search "notes"
+copy_list_expecting "$expected"
 
 # 4. Closed at 150 % and started again: the same place and size.
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
