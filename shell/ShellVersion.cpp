@@ -34,7 +34,7 @@ TShellVersionFlags CurrentShellVersionFlags() noexcept {
 TShellVersionFlags ComputeShellVersionFlags(const TShellVersionFacts& facts) noexcept {
   TShellVersionFlags flags;
   flags.Windows8OrLater = facts.Major > 6 || (facts.Major == 6 && facts.Minor >= 2);
-  flags.Windows10OrLater = facts.Major > 10 || (facts.Major == 10 && facts.Minor >= 0);
+  flags.Windows10OrLater = facts.Major >= 10;  // any minor of 10 (10.0 on)
   flags.Windows11OrLater = flags.Windows10OrLater && facts.Build >= 22000;
   flags.DarkModeAvailable = flags.Windows10OrLater && facts.Build > 17134;
   return flags;
