@@ -22,7 +22,8 @@ QString KeyStrokeText(const int key, const Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-void PostKeyStroke(QWindow* const window, const int key, const Qt::KeyboardModifiers modifiers, const bool extendedKey) {
+void PostKeyStroke(QWindow* const window, const int key, const Qt::KeyboardModifiers modifiers,
+                   const bool extendedKey) {
   (void)extendedKey;
   if (!window) return;
   QObject* receiver = QGuiApplication::focusWindow() == window ? QGuiApplication::focusObject() : nullptr;

@@ -48,8 +48,9 @@ constexpr std::array kShellTextTable = {
 
 const TShellTextEntry* FindShellText(const int id, const std::string_view moduleName) {
   const std::string module = AsciiLowerCase(moduleName);
-  const auto found = std::find_if(kShellTextTable.begin(), kShellTextTable.end(),
-                                  [&](const TShellTextEntry& entry) { return entry.Id == id && entry.Module == module; });
+  const auto found = std::find_if(kShellTextTable.begin(), kShellTextTable.end(), [&](const TShellTextEntry& entry) {
+    return entry.Id == id && entry.Module == module;
+  });
   return found == kShellTextTable.end() ? nullptr : &*found;
 }
 

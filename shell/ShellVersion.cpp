@@ -53,7 +53,8 @@ TScopedShellVersionFacts::TScopedShellVersionFacts(const TShellVersionFacts& fac
 
 TScopedShellVersionFacts::~TScopedShellVersionFacts() {
   ShellVersionState().Facts = fPrevious;
-  ShellVersionState().Flags.store(PackShellVersionFlags(ComputeShellVersionFlags(fPrevious)), std::memory_order_release);
+  ShellVersionState().Flags.store(PackShellVersionFlags(ComputeShellVersionFlags(fPrevious)),
+                                  std::memory_order_release);
 }
 
 }  // namespace qel
