@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Exceptions.h"
+#include "core/logging/Debug.h"
 #include "core/text/MaskMatch.h"
 
 namespace qel {
@@ -24,6 +26,11 @@ std::string GetTempFolder() {
   if (error || folder.empty()) folder = "/tmp";
   if (folder.back() != '/') folder += '/';
   return folder;
+}
+
+void ShowNewShortcutWizard(const std::string_view folder) {
+  if (folder.empty()) throw EArgumentException("pShortcutPath is empty");
+  TDebug::DebugLog("ShowNewShortcutWizard: no shortcut wizard for \"" + std::string(folder) + "\"");
 }
 
 bool DisableWow64Redirection(TWow64RedirectionToken& oldValue) noexcept {

@@ -30,6 +30,12 @@ inline constexpr std::uint32_t kShellReparsePointAttribute = 0x400;
 // The temporary folder, with a trailing "/".
 [[nodiscard]] std::string GetTempFolder();
 
+// The desktop has no wizard that makes a shortcut in a folder: the call only
+// checks its folder (EArgumentException "pShortcutPath is empty" for none,
+// and nothing is made) and otherwise notes in the debug log that there is
+// none.
+void ShowNewShortcutWizard(std::string_view folder);
+
 // Nothing is redirected here: disabling and restoring succeed and change
 // nothing; the token is 0.
 using TWow64RedirectionToken = std::uintptr_t;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/Exceptions.h"
+
 namespace qel {
 namespace {
 
@@ -45,6 +49,13 @@ TEST(ShellUtilities, AttributeAndVerbTestsAndTheCallsThatChangeNothing) {
   EXPECT_EQ(token, 0u);
   EXPECT_TRUE(RestoreWow64Redirection(token));
   EXPECT_EQ(SetShellErrorMode(SEM_FAILCRITICALERRORS), 0u);
+
+  try {
+    ShowNewShortcutWizard("");
+    ADD_FAILURE() << "no exception";
+  } catch (const EArgumentException& error) {
+    EXPECT_STREQ(error.what(), "pShortcutPath is empty");
+  }
 
   const std::string temp = GetTempFolder();
   ASSERT_FALSE(temp.empty());

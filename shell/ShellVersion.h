@@ -19,7 +19,7 @@ struct TShellVersionFlags {
   bool Windows8OrLater = false;   // 6.2 or later
   bool Windows10OrLater = false;  // 10.0 or later
   bool Windows11OrLater = false;  // 10.0 or later, build 22000 or later
-  bool DarkModeAvailable = false; // 10.0 or later, build above 17134
+  bool DarkModeAvailable = false;  // 10.0 or later, build above 17134
 };
 [[nodiscard]] TShellVersionFlags ComputeShellVersionFlags(const TShellVersionFacts& facts) noexcept;
 
