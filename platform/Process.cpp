@@ -33,10 +33,9 @@ bool IsExecutableProgramFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-}  // namespace
-
-std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments,
-                           const std::string& workingFolder, int* processId) {
+// Spawns the program; 0 or the error number, the child's id in pid.
+std::uint32_t SpawnProcess(const std::string& path, const std::vector<std::string>& arguments,
+                           const std::string& workingFolder, pid_t& pid) {
   std::vector<std::string> strings;
   strings.reserve(arguments.size() + 1);
   strings.push_back(path);
@@ -48,12 +47,30 @@ std::uint32_t StartProcess(const std::string& path, const std::vector<std::strin
   posix_spawn_file_actions_t actions;
   if (const int error = posix_spawn_file_actions_init(&actions); error != 0) return WinErrorFromErrno(error);
   int error = workingFolder.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  pid_t pid = 0;
   if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return WinErrorFromErrno(error);
+  return error == 0 ? 0 : WinErrorFromErrno(error);
+}
+
+}  // namespace
+
+std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments,
+                           const std::string& workingFolder, int* processId) {
+  pid_t pid = 0;
+  if (const std::uint32_t error = SpawnProcess(path, arguments, workingFolder, pid); error != 0) return error;
   ReapStartedProcess(pid);
   if (processId) *processId = pid;
+  return 0;
+}
+
+std::uint32_t RunProcessAndWait(const std::string& path, const std::vector<std::string>& arguments, int* exitCode) {
+  pid_t pid = 0;
+  if (const std::uint32_t error = SpawnProcess(path, arguments, {}, pid); error != 0) return error;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) == -1) {
+    if (errno != EINTR) return WinErrorFromErrno(errno);
+  }
+  if (exitCode) *exitCode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   return 0;
 }
 

@@ -20,6 +20,13 @@ namespace qel::platform {
 [[nodiscard]] std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments,
                                          const std::string& workingFolder = {}, int* processId = nullptr);
 
+// Starts the program like StartProcess and waits, without a time limit, for
+// it to end. Returns 0 or the error number of the failure to start it; on
+// success exitCode (when given) receives the program's exit status (128 plus
+// the signal's number when a signal ended it).
+[[nodiscard]] std::uint32_t RunProcessAndWait(const std::string& path, const std::vector<std::string>& arguments,
+                                              int* exitCode = nullptr);
+
 // The program of that name in the folders of PATH (a name holding "/" is
 // taken as it is): the first executable regular file; empty when there is none.
 [[nodiscard]] std::string FindProgramInPath(std::string_view name);

@@ -46,6 +46,22 @@ TEST(ProcessTest, AFinishedProgramLeavesNoZombieAsUser) {
   EXPECT_EQ(StartProcess("/bin/sh", {"-c", "exit 0"}, "/nonexistent/folder"), winerror::ERROR_FILE_NOT_FOUND);
 }
 
+TEST(ProcessTest, AWaitedProgramGivesItsExitStatus) {
+  struct TCase {
+    const char* Script;
+    int Expected;
+  };
+  const TCase cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"sleep 0.2; exit 7", 7}, {"kill -TERM $$", 128 + 15}};
+  for (const TCase& test : cases) {
+    int exitCode = -1;
+    EXPECT_EQ(RunProcessAndWait("/bin/sh", {"-c", test.Script}, &exitCode), 0u) << test.Script;
+    EXPECT_EQ(exitCode, test.Expected) << test.Script;
+  }
+  int untouched = -1;
+  EXPECT_EQ(RunProcessAndWait("/nonexistent/program", {}, &untouched), winerror::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(untouched, -1);
+}
+
 TEST(ProcessTest, ProgramsAreFoundInTheFoldersOfPath) {
   const TTemporaryFolder temporary;
   const std::string folder = temporary.Path().string();
