@@ -443,10 +443,17 @@ bool TQelBaseListPresenter<T>::IsEmpty() const {
 template <class T>
 void TQelBaseListPresenter<T>::UpdateRange(std::span<const std::shared_ptr<T>> pValues, TElementOperation pOperation) {
   if (pValues.empty()) return;
-  std::vector<std::shared_ptr<T>> wanted;
-  wanted.reserve(pValues.size());
-  for (const auto& value : pValues)
-    if (this->ShouldUpdate(value, pOperation)) wanted.push_back(value);
+  // Without a copy when every value is wanted (a list that empties itself
+  // reports all of its items at once).
+  std::size_t first = 0;
+  while (first < pValues.size() && this->ShouldUpdate(pValues[first], pOperation)) ++first;
+  if (first == pValues.size()) {
+    DoUpdateElements(pValues, pOperation);
+    return;
+  }
+  std::vector<std::shared_ptr<T>> wanted(pValues.begin(), pValues.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t i = first + 1; i < pValues.size(); ++i)
+    if (this->ShouldUpdate(pValues[i], pOperation)) wanted.push_back(pValues[i]);
   if (!wanted.empty()) DoUpdateElements(wanted, pOperation);
 }
 
