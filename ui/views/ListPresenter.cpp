@@ -487,6 +487,11 @@ void TQelBaseListPresenter<T>::DoUpdateElements(std::span<const std::shared_ptr<
   if (items.empty()) return;
   const auto queue = GetUpdateQueue();
   for (auto& item : items) queue->Enqueue(pOperation, std::move(item));
+  RequestPendingUpdates();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::RequestPendingUpdates() {
   // Set before the aggregator is read: a restart of the pacing that swaps
   // the aggregator meanwhile sees the flag and runs the fresh one.
   fUpdatesQueued.store(true);
@@ -533,6 +538,7 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
   // The batch may hold the last references to many removed items.
   const TListPendingRelease release(pending);
   const TListTreeUpdate update(*fView);
+  RunItemHandler("PendingUpdatesTaken", [&] { PendingUpdatesTaken(pending); });
   // A failing item costs only itself: the rest of the batch is applied.
   for (const auto& item : pending[TElementOperation::tvoAdd])
     RunItemHandler("ItemAdded", [&] { ItemAdded(item); });
@@ -543,6 +549,9 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
   for (const auto& item : pending[TElementOperation::tvoChanged])
     RunItemHandler("ItemChanged", [&] { ItemChanged(item); });
 }
+
+template <class T>
+void TQelBaseListPresenter<T>::PendingUpdatesTaken(TUpdateLists<TItem>& /*pPending*/) {}
 
 template <class T>
 void TQelBaseListPresenter<T>::AddToView(const TItem& pItem, const TItem& /*pParent*/) {

@@ -314,6 +314,11 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   void DoUpdateElement(const std::shared_ptr<T>& pObject, TElementOperation pOperation) override;
   // The batch form of DoUpdateElement.
   virtual void DoUpdateElements(std::span<const std::shared_ptr<T>> pObjects, TElementOperation pOperation);
+  // Asks for a run of ProcessPendingUpdates, paced like a queued change.
+  void RequestPendingUpdates();
+  // A batch was taken from the queue, inside the tree's update bracket,
+  // before its changes are applied. Nothing here.
+  virtual void PendingUpdatesTaken(TUpdateLists<TItem>& pPending);
 
   [[nodiscard]] std::shared_ptr<IUpdateQueue<TItem>> GetUpdateQueue() const { return fUpdateQueue.Load(); }
   void SetUpdateQueue(std::shared_ptr<IUpdateQueue<TItem>> pQueue) { fUpdateQueue.Store(std::move(pQueue)); }

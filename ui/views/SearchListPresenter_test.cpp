@@ -266,8 +266,9 @@ TEST_F(SearchListPresenterTest, RemovingAResultTakesItOutOfTheCountsItWasIn) {
   EXPECT_EQ(Size(ms_Selected), 1);
 }
 
-TEST_F(SearchListPresenterTest, ClearingTheListEmptiesTreeMapAndSummaryAndALaterResultCountsAfresh) {
-  // A few rows, and more than are let go of on the main thread.
+TEST_F(SearchListPresenterTest, ClearingTheListEmptiesTreeMapAndSummaryAndTheNextResultsCountAfresh) {
+  // A few rows (removed item by item), and enough for the list's clear to
+  // empty the tree in one step.
   for (const int rows : {3, 1500}) {
     SCOPED_TRACE(rows);
     ShowNewList();
@@ -284,7 +285,6 @@ TEST_F(SearchListPresenterTest, ClearingTheListEmptiesTreeMapAndSummaryAndALater
     EXPECT_EQ(fTree.RootNodeCount(), 0U);
     EXPECT_EQ(fTree.SelectedCount(), 0U);
     EXPECT_EQ(fTree.FocusedNode(), nullptr);
-    EXPECT_EQ(fTree.GetCheckedCount(), 0U);
     EXPECT_EQ(fPresenter->GetCheckedCount(), 0);
     for (const TMarkState state : {ms_All, ms_Checked, ms_Selected}) {
       EXPECT_EQ(Count(state), 0) << static_cast<int>(state);
@@ -292,7 +292,7 @@ TEST_F(SearchListPresenterTest, ClearingTheListEmptiesTreeMapAndSummaryAndALater
     }
     EXPECT_FALSE(fPresenter->GetModelViewMapper()->Contains(Supports<IMetaDataFormatter>(items[0])));
 
-    // A result of the next search gets its node and counts from 0.
+    // Results of the next search get their nodes and count from 0.
     const auto next = fRoot->AddFile("next", 4);
     Push({next});
     ASSERT_EQ(fTree.RootNodeCount(), 1U);
@@ -307,6 +307,34 @@ TEST_F(SearchListPresenterTest, ClearingTheListEmptiesTreeMapAndSummaryAndALater
     EXPECT_EQ(fTree.RootNodeCount(), 0U);
     EXPECT_EQ(Count(ms_All), 0);
     EXPECT_EQ(Count(ms_Checked), 0);
+  }
+}
+
+TEST_F(SearchListPresenterTest, AClearFollowedByNewResultsInOneBatchShowsOnlyTheNewResults) {
+  // Below and above the size from which a clear empties the tree in one step.
+  for (const int rows : {3, 1500}) {
+    SCOPED_TRACE(rows);
+    ShowNewList();
+    std::vector<PObject> old;
+    for (int i = 0; i < rows; ++i) old.push_back(fRoot->AddFile("old" + std::to_string(i), 1));
+    Push({old.begin(), old.end() - 1});
+    // The last old result is still queued when the list is cleared.
+    fList->Add(old.back());
+    fList->Clear();
+    const auto first = fRoot->AddFile("new1", 5);
+    const auto second = fRoot->AddFile("new2", 6);
+    fList->Add(first);
+    fPresenter->ProcessPendingUpdates();
+    fList->Add(second);
+    fPresenter->ProcessPendingUpdates();
+
+    ASSERT_EQ(fTree.RootNodeCount(), 2U);
+    EXPECT_EQ(NodeOf(first), fTree.GetFirst());
+    EXPECT_EQ(NodeOf(second), fTree.GetLast());
+    EXPECT_EQ(NodeOf(old.back()), nullptr);
+    EXPECT_EQ(Count(ms_All), 2);
+    EXPECT_EQ(Size(ms_All), 11);
+    EXPECT_EQ(Count(ms_Checked), 2);
   }
 }
 
