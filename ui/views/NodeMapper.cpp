@@ -16,13 +16,13 @@ constexpr std::size_t kNodeMapperInitialCapacity = 500;
 // Sets the flag for the lifetime of the scope, also when the step raises.
 class TNodeMapperResetScope {
  public:
-  explicit TNodeMapperResetScope(bool& pFlag) : fFlag(pFlag) { fFlag = true; }
-  ~TNodeMapperResetScope() { fFlag = false; }
+  explicit TNodeMapperResetScope(std::atomic<bool>& pFlag) : fFlag(pFlag) { fFlag.store(true); }
+  ~TNodeMapperResetScope() { fFlag.store(false); }
   TNodeMapperResetScope(const TNodeMapperResetScope&) = delete;
   TNodeMapperResetScope& operator=(const TNodeMapperResetScope&) = delete;
 
  private:
-  bool& fFlag;
+  std::atomic<bool>& fFlag;
 };
 
 }  // namespace
@@ -44,7 +44,7 @@ TFolderDataTreeNodeMapper<T>::TFolderDataTreeNodeMapper(IVirtualTree* pControl) 
 template <class T>
 void TFolderDataTreeNodeMapper<T>::FreeNode(PVirtualNode pNode) {
   // While Reset clears the tree the map is already empty.
-  if (pNode == nullptr || fResetting) return;
+  if (pNode == nullptr || fResetting.load()) return;
   const void* key = ItemIdentity(pNode->Data);
   TWriteLock lock(fLock);
   const auto found = fNodes.find(key);

@@ -8,6 +8,7 @@
 // Items are told apart by the object behind the reference, whichever of its
 // interfaces the reference is.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -80,9 +81,8 @@ class TFolderDataTreeNodeMapper : public TDisposableObject, public virtual IMode
   IVirtualTree* fControl;
   mutable TSlimReaderWriterLock fLock;
   std::unordered_map<const void*, PVirtualNode> fNodes;
-  // Reset is clearing the tree: the freed nodes need no look-up. Set and
-  // read only inside Reset's call of the tree.
-  bool fResetting = false;
+  // Reset is clearing the tree: the freed nodes need no look-up.
+  std::atomic<bool> fResetting{false};
 };
 
 // A frozen copy of view states; the dictionary is shared, not copied.

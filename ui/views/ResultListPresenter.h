@@ -3,6 +3,7 @@
 // observable list (the result list of a search), adds a node per object as
 // objects arrive, rebuilds the tree when the list is replaced or an item
 // finishes, and ignores changes while its own update counter is raised.
+// When the list is cleared, its rows go in one step with the next batch.
 // It runs commands on its selection: its command target (AsCommandInvokable)
 // receives the common keys, mouse actions and menus of the tree.
 
