@@ -33,6 +33,7 @@
 #include "model/results/ItemCellText.h"
 #include "product/DiskSpaceGlobalOptions.h"
 #include "ui/kit/PaletteColors.h"
+#include "ui/views/BackgroundRelease.h"
 #include "ui/views/ColumnSetBinding.h"
 #include "ui/views/NodeMapper.h"
 #include "core/containers/UpdateQueue.h"
@@ -55,6 +56,20 @@ TShellColumnId ListDefaultViewTypeForPercent() {
 }
 
 // Closes the tree's update bracket also when a step raises.
+// Drops a batch of pending changes on a pool thread when it is large.
+class TListPendingRelease {
+ public:
+  explicit TListPendingRelease(TUpdateLists<std::shared_ptr<IMetaDataFormatter>>& pLists) : fLists(pLists) {}
+  ~TListPendingRelease() {
+    for (auto& [operation, items] : fLists) ReleaseInBackground(items);
+  }
+  TListPendingRelease(const TListPendingRelease&) = delete;
+  TListPendingRelease& operator=(const TListPendingRelease&) = delete;
+
+ private:
+  TUpdateLists<std::shared_ptr<IMetaDataFormatter>>& fLists;
+};
+
 class TListTreeUpdate {
  public:
   explicit TListTreeUpdate(IVirtualTree& pTree) : fTree(pTree) { fTree.BeginUpdate(); }
@@ -138,8 +153,7 @@ TQelBaseListPresenter<T>::TQelBaseListPresenter(IVirtualTree* pView,
       fSelectionObservers(New<TListSelectionObservable>()) {
   // The aggregators live no longer than the presenter: Dispose (also run
   // before destruction) disposes them, after which their queued runs do nothing.
-  fUpdateAggregator =
-      New<TUpdateAggregator>([this] { ProcessPendingUpdates(); }, false, kListUpdateInterval, true);
+  fUpdateAggregator.Store(MakeUpdateAggregator());
   fFullRefreshAggregator = New<TUpdateAggregator>(
       [this] { Update(this->GetCurrentHierarchicalObject(), TUpdateLevel::ualFull); }, false, kListUpdateInterval,
       true);
@@ -167,7 +181,7 @@ void TQelBaseListPresenter<T>::Dispose() {
   CancelSortWork();
   for (const auto& part :
        {Supports<IDisposable>(fSelectionObservers), Supports<IDisposable>(fMarkStateObservable),
-        Supports<IDisposable>(fModelViewMapper), Supports<IDisposable>(fUpdateAggregator),
+        Supports<IDisposable>(fModelViewMapper), Supports<IDisposable>(fUpdateAggregator.Load()),
         Supports<IDisposable>(fFullRefreshAggregator)})
     if (part) part->Dispose();
   if (fView != nullptr) {
@@ -429,10 +443,17 @@ bool TQelBaseListPresenter<T>::IsEmpty() const {
 template <class T>
 void TQelBaseListPresenter<T>::UpdateRange(std::span<const std::shared_ptr<T>> pValues, TElementOperation pOperation) {
   if (pValues.empty()) return;
-  std::vector<std::shared_ptr<T>> wanted;
-  wanted.reserve(pValues.size());
-  for (const auto& value : pValues)
-    if (this->ShouldUpdate(value, pOperation)) wanted.push_back(value);
+  // Without a copy when every value is wanted (a list that empties itself
+  // reports all of its items at once).
+  std::size_t first = 0;
+  while (first < pValues.size() && this->ShouldUpdate(pValues[first], pOperation)) ++first;
+  if (first == pValues.size()) {
+    DoUpdateElements(pValues, pOperation);
+    return;
+  }
+  std::vector<std::shared_ptr<T>> wanted(pValues.begin(), pValues.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t i = first + 1; i < pValues.size(); ++i)
+    if (this->ShouldUpdate(pValues[i], pOperation)) wanted.push_back(pValues[i]);
   if (!wanted.empty()) DoUpdateElements(wanted, pOperation);
 }
 
@@ -466,7 +487,30 @@ void TQelBaseListPresenter<T>::DoUpdateElements(std::span<const std::shared_ptr<
   if (items.empty()) return;
   const auto queue = GetUpdateQueue();
   for (auto& item : items) queue->Enqueue(pOperation, std::move(item));
-  fUpdateAggregator->Execute();
+  RequestPendingUpdates();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::RequestPendingUpdates() {
+  // Set before the aggregator is read: a restart of the pacing that swaps
+  // the aggregator meanwhile sees the flag and runs the fresh one.
+  fUpdatesQueued.store(true);
+  fUpdateAggregator.Load()->Execute();
+}
+
+template <class T>
+std::shared_ptr<IExecutable> TQelBaseListPresenter<T>::MakeUpdateAggregator() {
+  return New<TUpdateAggregator>([this] { ProcessPendingUpdates(); }, false, kListUpdateInterval, true);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::RestartUpdatePacing() {
+  if (this->IsCancellationRequested()) return;
+  const auto fresh = MakeUpdateAggregator();
+  // The old aggregator's pending run does nothing once it is disposed; what
+  // it would have applied goes with the fresh one's first run, at once.
+  if (const auto old = Supports<IDisposable>(fUpdateAggregator.Exchange(fresh))) old->Dispose();
+  if (fUpdatesQueued.load()) fresh->Execute();
 }
 
 template <class T>
@@ -489,8 +533,12 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
     });
     return;
   }
+  fUpdatesQueued.store(false);
   auto pending = GetUpdateQueue()->ExtractAll();
+  // The batch may hold the last references to many removed items.
+  const TListPendingRelease release(pending);
   const TListTreeUpdate update(*fView);
+  RunItemHandler("PendingUpdatesTaken", [&] { PendingUpdatesTaken(pending); });
   // A failing item costs only itself: the rest of the batch is applied.
   for (const auto& item : pending[TElementOperation::tvoAdd])
     RunItemHandler("ItemAdded", [&] { ItemAdded(item); });
@@ -501,6 +549,9 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
   for (const auto& item : pending[TElementOperation::tvoChanged])
     RunItemHandler("ItemChanged", [&] { ItemChanged(item); });
 }
+
+template <class T>
+void TQelBaseListPresenter<T>::PendingUpdatesTaken(TUpdateLists<TItem>& /*pPending*/) {}
 
 template <class T>
 void TQelBaseListPresenter<T>::AddToView(const TItem& pItem, const TItem& /*pParent*/) {
@@ -523,29 +574,47 @@ void TQelBaseListPresenter<T>::ItemsRemoved(const std::vector<TItem>& pItems) {
   std::vector<PVirtualNode> nodes;
   std::unordered_set<PVirtualNode> removing;
   nodes.reserve(pItems.size());
+  removing.reserve(pItems.size());
   for (const auto& item : pItems) {
     PVirtualNode node = nullptr;
     if (fModelViewMapper->TryGetNode(item, node) && removing.insert(node).second) nodes.push_back(node);
   }
   if (nodes.empty()) return;
+  // Distinct mapped nodes, as many as the tree has rows: every row goes.
+  if (nodes.size() == fView->RootNodeCount()) {
+    AllRowsRemoved();
+    return;
+  }
+  NodesRemoved(nodes, removing);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::AllRowsRemoved() {
+  fModelViewMapper->Reset();
+  RestartUpdatePacing();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::NodesRemoved(const std::vector<PVirtualNode>& pNodes,
+                                            const std::unordered_set<PVirtualNode>& pRemoving) {
   // A selected node hands the selection to the nearest sibling that stays:
   // the next one, else the previous one.
   std::vector<PVirtualNode> takeOvers;
-  for (const auto node : nodes) {
+  for (const auto node : pNodes) {
     if (!fView->IsSelected(node)) continue;
     PVirtualNode takeOver = fView->GetNext(node);
-    while (takeOver != nullptr && removing.contains(takeOver)) takeOver = fView->GetNext(takeOver);
+    while (takeOver != nullptr && pRemoving.contains(takeOver)) takeOver = fView->GetNext(takeOver);
     if (takeOver == nullptr) {
       takeOver = fView->GetPrevious(node);
-      while (takeOver != nullptr && removing.contains(takeOver)) takeOver = fView->GetPrevious(takeOver);
+      while (takeOver != nullptr && pRemoving.contains(takeOver)) takeOver = fView->GetPrevious(takeOver);
     }
     if (takeOver != nullptr && std::find(takeOvers.begin(), takeOvers.end(), takeOver) == takeOvers.end())
       takeOvers.push_back(takeOver);
   }
-  if (nodes.size() == 1)
-    fView->DeleteNode(nodes.front());
+  if (pNodes.size() == 1)
+    fView->DeleteNode(pNodes.front());
   else
-    fView->DeleteNodes(nodes);
+    fView->DeleteNodes(pNodes);
   for (const auto node : takeOvers) {
     fView->SetSelected(node, true);
     if (fView->FocusedNode() == nullptr) fView->SetFocusedNode(node);

@@ -9,7 +9,10 @@
 // and applied on the main thread by ProcessPendingUpdates, at most once per
 // 500 ms for a burst, inside one update bracket of the tree and in the order
 // add, remove, finished, changed. A failing handler costs only its own item:
-// the rest of the batch is still applied.
+// the rest of the batch is still applied. A batch that removes every row
+// empties the tree and the map in one step, and the first batch after that
+// (or after RestartUpdatePacing, as at the start of a search) is applied at
+// once instead of waiting out the interval of the last one.
 //
 // Sorting: every sort the tree starts is replaced by one delayed re-sort
 // (TListSortWork); a column whose values are slow to compute is prepared in
@@ -38,6 +41,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "columns/PropertyValueProviders.h"
@@ -208,8 +212,15 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // sibling, or to its previous one when it has none.
   virtual void ItemRemoved(const TItem& pItem);
   // Several removals at once: one deletion of all their nodes; selected
-  // nodes hand the selection to the nearest sibling that stays.
+  // nodes hand the selection to the nearest sibling that stays. When they
+  // are all the rows, AllRowsRemoved instead.
   virtual void ItemsRemoved(const std::vector<TItem>& pItems);
+  // Every row goes: the tree and the map are emptied in one step, and the
+  // next batch is applied at once (RestartUpdatePacing).
+  virtual void AllRowsRemoved();
+  // The mapped nodes of removed items (some, not all rows), distinct, in the
+  // items' order; pRemoving holds the same nodes.
+  virtual void NodesRemoved(const std::vector<PVirtualNode>& pNodes, const std::unordered_set<PVirtualNode>& pRemoving);
   // The shown object finished: it is shown afresh.
   virtual void ItemFinished(const TItem& pItem);
   // Repaints the item's row (queued to the main thread from elsewhere).
@@ -232,6 +243,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // After a selection change: the preview presenter shows the first selected
   // item 500 ms after the last change.
   void UpdatePreview();
+  // The next batch of changes is applied at once, whatever is left of the
+  // interval since the last one; the batches after it keep the interval.
+  // Changes queued already are applied at once. Any thread.
+  void RestartUpdatePacing();
 
   // --- sorting ---
   // Queues the delayed re-sort.
@@ -299,6 +314,11 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   void DoUpdateElement(const std::shared_ptr<T>& pObject, TElementOperation pOperation) override;
   // The batch form of DoUpdateElement.
   virtual void DoUpdateElements(std::span<const std::shared_ptr<T>> pObjects, TElementOperation pOperation);
+  // Asks for a run of ProcessPendingUpdates, paced like a queued change.
+  void RequestPendingUpdates();
+  // A batch was taken from the queue, inside the tree's update bracket,
+  // before its changes are applied. Nothing here.
+  virtual void PendingUpdatesTaken(TUpdateLists<TItem>& pPending);
 
   [[nodiscard]] std::shared_ptr<IUpdateQueue<TItem>> GetUpdateQueue() const { return fUpdateQueue.Load(); }
   void SetUpdateQueue(std::shared_ptr<IUpdateQueue<TItem>> pQueue) { fUpdateQueue.Store(std::move(pQueue)); }
@@ -309,6 +329,7 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
  private:
   // The main-thread part of Update.
   void ApplyUpdate(TUpdateLevel pUpdateLevel);
+  [[nodiscard]] std::shared_ptr<IExecutable> MakeUpdateAggregator();
   // Runs the handler for one item; an error is logged and the batch goes on.
   void RunItemHandler(const char* pStep, const std::function<void()>& pHandler);
   void InstallTreeEvents();
@@ -335,7 +356,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   std::atomic<std::int64_t> fSelectionAge{0};
   TAtomicInterface<IWorkItem> fUpdatePreviewWorkItem;
   TAtomicInterface<IUpdateQueue<TItem>> fUpdateQueue;
-  std::shared_ptr<IExecutable> fUpdateAggregator;
+  // Replaced by RestartUpdatePacing, hence a slot that any thread may read.
+  TAtomicInterface<IExecutable> fUpdateAggregator;
+  // Changes were queued since the last batch was taken.
+  std::atomic<bool> fUpdatesQueued{false};
   std::shared_ptr<IExecutable> fFullRefreshAggregator;
   bool fTreeEventsInstalled = false;
 

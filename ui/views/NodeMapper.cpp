@@ -6,11 +6,24 @@
 #include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
 #include "core/text/Format.h"
+#include "ui/views/BackgroundRelease.h"
 
 namespace qel {
 namespace {
 
 constexpr std::size_t kNodeMapperInitialCapacity = 500;
+
+// Sets the flag for the lifetime of the scope, also when the step raises.
+class TNodeMapperResetScope {
+ public:
+  explicit TNodeMapperResetScope(std::atomic<bool>& pFlag) : fFlag(pFlag) { fFlag.store(true); }
+  ~TNodeMapperResetScope() { fFlag.store(false); }
+  TNodeMapperResetScope(const TNodeMapperResetScope&) = delete;
+  TNodeMapperResetScope& operator=(const TNodeMapperResetScope&) = delete;
+
+ private:
+  std::atomic<bool>& fFlag;
+};
 
 }  // namespace
 
@@ -30,7 +43,8 @@ TFolderDataTreeNodeMapper<T>::TFolderDataTreeNodeMapper(IVirtualTree* pControl) 
 
 template <class T>
 void TFolderDataTreeNodeMapper<T>::FreeNode(PVirtualNode pNode) {
-  if (pNode == nullptr) return;
+  // While Reset clears the tree the map is already empty.
+  if (pNode == nullptr || fResetting.load()) return;
   const void* key = ItemIdentity(pNode->Data);
   TWriteLock lock(fLock);
   const auto found = fNodes.find(key);
@@ -69,8 +83,22 @@ std::size_t TFolderDataTreeNodeMapper<T>::Count() const {
 
 template <class T>
 void TFolderDataTreeNodeMapper<T>::Reset() {
-  if (Count() == 0 || fControl == nullptr) return;
-  fControl->Clear();
+  if (fControl == nullptr) return;
+  // One step for the whole map instead of a look-up per freed node: the map
+  // is taken out first, so readers on other threads find no node that is
+  // about to go.
+  std::unordered_map<const void*, PVirtualNode> forgotten;
+  {
+    TWriteLock lock(fLock);
+    if (fNodes.empty()) return;
+    forgotten.swap(fNodes);
+    fNodes.reserve(kNodeMapperInitialCapacity);
+  }
+  {
+    const TNodeMapperResetScope resetting(fResetting);
+    fControl->Clear();
+  }
+  ReleaseInBackground(forgotten);
 }
 
 template <class T>

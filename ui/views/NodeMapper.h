@@ -8,6 +8,7 @@
 // Items are told apart by the object behind the reference, whichever of its
 // interfaces the reference is.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -61,7 +62,8 @@ class TFolderDataTreeNodeMapper : public TDisposableObject, public virtual IMode
   [[nodiscard]] bool Contains(const std::shared_ptr<T>& pItem) const override;
   // EInvalidOperation for an item that is mapped already.
   void Add(const std::shared_ptr<T>& pItem, PVirtualNode pNode) override;
-  // Clears the tree when anything is mapped; freeing the nodes empties the map.
+  // Clears the tree when anything is mapped, and the map with it in one
+  // step (not node by node).
   void Reset() override;
   // An unmapped item counts as expandable and nothing else; a mapped one as
   // visible. The other states are read from the tree on the main thread
@@ -79,6 +81,8 @@ class TFolderDataTreeNodeMapper : public TDisposableObject, public virtual IMode
   IVirtualTree* fControl;
   mutable TSlimReaderWriterLock fLock;
   std::unordered_map<const void*, PVirtualNode> fNodes;
+  // Reset is clearing the tree: the freed nodes need no look-up.
+  std::atomic<bool> fResetting{false};
 };
 
 // A frozen copy of view states; the dictionary is shared, not copied.

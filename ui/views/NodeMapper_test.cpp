@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +71,39 @@ TEST_F(NodeMapperTest, TheMapFollowsTheNodesOfTheTree) {
   fMapper->Reset();
   EXPECT_EQ(fTree.RootNodeCount(), 0U);
   EXPECT_FALSE(fMapper->Contains(b));
+}
+
+TEST_F(NodeMapperTest, AResetEmptiesTreeAndMapAtOnceAndLetsGoOfTheItems) {
+  // A few rows, and more than are let go of on the main thread.
+  for (const int rows : {3, 2000}) {
+    SCOPED_TRACE(rows);
+    std::vector<std::weak_ptr<IMetaDataFormatter>> released;
+    {
+      std::vector<TItem> items;
+      for (int i = 0; i < rows; ++i) items.push_back(NodeMapperItem("/r" + std::to_string(i)));
+      for (const auto& item : items) AddMapped(item);
+      fTree.SetSelected(fTree.GetLast(), true);
+      released.assign(items.begin(), items.end());
+      fMapper->Reset();
+      EXPECT_EQ(fTree.RootNodeCount(), 0U);
+      EXPECT_EQ(fTree.SelectedCount(), 0U);
+      EXPECT_EQ(fMapper->Count(), 0U);
+      EXPECT_FALSE(fMapper->Contains(items.front()));
+      EXPECT_FALSE(fMapper->Contains(items.back()));
+    }
+    // Nothing keeps the items once the tree has let go of them.
+    EXPECT_TRUE(testing::ProcessEventsUntil(
+        [&] { return std::all_of(released.begin(), released.end(), [](const auto& item) { return item.expired(); }); },
+        std::chrono::seconds(5)));
+
+    // The map follows the tree again: a later node is mapped and unmapped.
+    const auto later = NodeMapperItem("/later");
+    const PVirtualNode node = AddMapped(later);
+    EXPECT_TRUE(fMapper->Contains(later));
+    fTree.DeleteNode(node);
+    EXPECT_FALSE(fMapper->Contains(later));
+    EXPECT_EQ(fMapper->Count(), 0U);
+  }
 }
 
 TEST_F(NodeMapperTest, ResetOfAnEmptyMapperLeavesTheTreeAlone) {

@@ -1,12 +1,14 @@
 #include "ui/views/ResultListPresenter.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
 #include "core/containers/ObserverInterfaces.h"
 #include "core/containers/UpdateQueue.h"
+#include "ui/views/NodeMapper.h"
 
 namespace qel {
 namespace {
@@ -119,7 +121,38 @@ template <class T>
 void TQelResultListPresenter<T>::DoUpdateElements(std::span<const std::shared_ptr<T>> pObjects,
                                                   TElementOperation pOperation) {
   if (IsUpdating()) return;
+  // A list that reports this many removals and is empty now has been
+  // cleared. Its rows go with the next batch in one step, instead of an
+  // entry per item made here, on the thread that cleared the list.
+  if (pOperation == TElementOperation::tvoRemove && pObjects.size() >= kResultListBulkClearMinimum) {
+    if (const auto list = GetResultList(); list && list->GetCount() == 0) {
+      fClearedList.Store(list);
+      this->RequestPendingUpdates();
+      return;
+    }
+  }
   TQelBaseListPresenter<T>::DoUpdateElements(pObjects, pOperation);
+}
+
+template <class T>
+void TQelResultListPresenter<T>::PendingUpdatesTaken(std::map<TElementOperation, std::vector<TItem>>& pPending) {
+  TQelBaseListPresenter<T>::PendingUpdatesTaken(pPending);
+  const auto cleared = fClearedList.Exchange(nullptr);
+  if (!cleared || cleared != GetResultList()) return;
+  // The list may have been filled again since its clear, and a batch taken
+  // meanwhile may have shown some of the new objects already: the rows go
+  // and the list's objects come back, in list order. Queued additions of
+  // objects the list no longer holds (made before the clear) are dropped.
+  this->AllRowsRemoved();
+  std::unordered_set<const void*> held;
+  for (auto&& object : *cleared) {
+    const auto item = Supports<IMetaDataFormatter>(object);
+    if (!item) continue;
+    held.insert(ItemIdentity(item));
+    if (!this->GetModelViewMapper()->Contains(item)) AddResultNode(item);
+  }
+  auto& added = pPending[TElementOperation::tvoAdd];
+  std::erase_if(added, [&](const TItem& pItem) { return !held.contains(ItemIdentity(pItem)); });
 }
 
 template <class T>

@@ -3,12 +3,16 @@
 // observable list (the result list of a search), adds a node per object as
 // objects arrive, rebuilds the tree when the list is replaced or an item
 // finishes, and ignores changes while its own update counter is raised.
+// When the list is cleared, its rows go in one step with the next batch.
 // It runs commands on its selection: its command target (AsCommandInvokable)
 // receives the common keys, mouse actions and menus of the tree.
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/Interfaces.h"
 #include "core/containers/ListInterfaces.h"
@@ -28,6 +32,10 @@ class IResultListPresenter : public virtual IInterface {
 inline constexpr const char* kResultListAddToViewRefused =
     "Result list presenters should never add objects to the view using \"AddToView\". Instead, they should use set "
     "the RootNode count and implement OnInitNode/OnInitChildren.";
+// A report of at least this many removals that leaves the list empty is
+// taken as the list's clear: the rows go in one step, not one by one.
+inline constexpr std::size_t kResultListBulkClearMinimum = 1024;
+
 inline constexpr const char* kResultListWithoutList =
     "Elements should newer be added to a ResultListPresenter that has no ResultList assigned.";
 
@@ -109,6 +117,9 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   void DoUpdateElements(std::span<const std::shared_ptr<T>> pObjects, TElementOperation pOperation) override;
   // Called for every node this class makes; empty here.
   virtual void InitResultNode(PVirtualNode pNode);
+  // After the list was cleared: every row goes in one step, and the list's
+  // objects as it holds them now get their nodes.
+  void PendingUpdatesTaken(std::map<TElementOperation, std::vector<TItem>>& pPending) override;
 
  private:
   void AddResultNode(const TItem& pItem);
@@ -117,6 +128,8 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   bool DetachResultList(TPresenterResultList pList);
 
   TAtomicInterface<ISimpleList<std::shared_ptr<IHierarchicalObject>>> fResultList;
+  // The list that reported its clear since the last batch was taken.
+  TAtomicInterface<ISimpleList<std::shared_ptr<IHierarchicalObject>>> fClearedList;
   TUpdatable fUpdatable;
   const std::shared_ptr<TListCommandTarget<T>> fCommandTarget = New<TListCommandTarget<T>>(*this);
 };

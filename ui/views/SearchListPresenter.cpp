@@ -51,7 +51,12 @@ void TQelBaseSearchListPresenter::AfterConstruction() {
   const auto weak = WeakSearchSelf();
   fOnSearchStateChangedHandler.Start(
       [weak] {
-        if (const auto self = weak.lock(); self && !self->IsCancellationRequested()) self->SearchStarted();
+        const auto self = weak.lock();
+        if (!self || self->IsCancellationRequested()) return;
+        // The first results of a new search do not wait out the interval
+        // left from the updates of the last one.
+        self->RestartUpdatePacing();
+        self->SearchStarted();
       },
       [weak] {
         if (const auto self = weak.lock(); self && !self->IsCancellationRequested()) self->SearchEnded();
@@ -210,18 +215,21 @@ void TQelBaseSearchListPresenter::RemoveFromSelection(PVirtualNode pNode) {
 
 void TQelBaseSearchListPresenter::ItemRemoved(const TItem& pItem) { ItemsRemoved({pItem}); }
 
-void TQelBaseSearchListPresenter::ItemsRemoved(const std::vector<TItem>& pItems) {
-  // Only shown items counted; a removal reported for an item the list never
-  // showed (or reported twice) changes nothing. A selected node's
-  // deselection reaches the summary through the tree.
-  std::unordered_set<PVirtualNode> counted;
-  for (const auto& item : pItems) {
-    PVirtualNode node = nullptr;
-    if (!GetModelViewMapper()->TryGetNode(item, node) || !counted.insert(node).second) continue;
-    UpdateSummary(item, TMarkState::ms_All, false);
-    if (SearchListCountsAsChecked(node->CheckState)) UpdateSummary(item, TMarkState::ms_Checked, false);
+void TQelBaseSearchListPresenter::NodesRemoved(const std::vector<PVirtualNode>& pNodes,
+                                               const std::unordered_set<PVirtualNode>& pRemoving) {
+  // Only shown items reach here, each once. A selected node's deselection
+  // reaches the summary through the tree.
+  for (const PVirtualNode node : pNodes) {
+    UpdateSummary(node->Data, TMarkState::ms_All, false);
+    if (SearchListCountsAsChecked(node->CheckState)) UpdateSummary(node->Data, TMarkState::ms_Checked, false);
   }
-  TQelResultListPresenter::ItemsRemoved(pItems);
+  TQelResultListPresenter::NodesRemoved(pNodes, pRemoving);
+}
+
+void TQelBaseSearchListPresenter::AllRowsRemoved() {
+  TQelResultListPresenter::AllRowsRemoved();
+  // Nothing is shown any more: every count and size is 0.
+  ZeroSummary();
 }
 
 void TQelBaseSearchListPresenter::ItemFinished(const TItem& /*pItem*/) { ProcessPendingUpdates(); }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/threading/AtomicInterface.h"
@@ -75,7 +76,9 @@ class TQelBaseSearchListPresenter : public TQelResultListPresenter<IHierarchical
   void RemoveFromSelection(PVirtualNode pNode) override;
   // The summary loses the shown items (and their checks), then the nodes go.
   void ItemRemoved(const TItem& pItem) override;
-  void ItemsRemoved(const std::vector<TItem>& pItems) override;
+  void NodesRemoved(const std::vector<PVirtualNode>& pNodes, const std::unordered_set<PVirtualNode>& pRemoving) override;
+  // The tree empties in one step and the summary drops to 0.
+  void AllRowsRemoved() override;
   // Only the pending updates: the list is not rebuilt when a result finishes.
   void ItemFinished(const TItem& pItem) override;
   // A fresh search view model with the header's sort column.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -263,6 +264,118 @@ TEST_F(SearchListPresenterTest, RemovingAResultTakesItOutOfTheCountsItWasIn) {
   // The selection moved to the result that stays.
   EXPECT_EQ(Count(ms_Selected), 1);
   EXPECT_EQ(Size(ms_Selected), 1);
+}
+
+TEST_F(SearchListPresenterTest, ClearingTheListEmptiesTreeMapAndSummaryAndTheNextResultsCountAfresh) {
+  // A few rows (removed item by item), and enough for the list's clear to
+  // empty the tree in one step.
+  for (const int rows : {3, 1500}) {
+    SCOPED_TRACE(rows);
+    ShowNewList();
+    std::vector<PObject> items;
+    for (int i = 0; i < rows; ++i) items.push_back(fRoot->AddFile("f" + std::to_string(i), 2));
+    Push(items);
+    fTree.SetChecked(NodeOf(items[1]), false);
+    fTree.SetSelected(NodeOf(items[0]), true);
+    fTree.SetFocusedNode(NodeOf(items[0]));
+    ASSERT_EQ(Count(ms_Selected), 1);
+
+    fList->Clear();
+    fPresenter->ProcessPendingUpdates();
+    EXPECT_EQ(fTree.RootNodeCount(), 0U);
+    EXPECT_EQ(fTree.SelectedCount(), 0U);
+    EXPECT_EQ(fTree.FocusedNode(), nullptr);
+    EXPECT_EQ(fPresenter->GetCheckedCount(), 0);
+    for (const TMarkState state : {ms_All, ms_Checked, ms_Selected}) {
+      EXPECT_EQ(Count(state), 0) << static_cast<int>(state);
+      EXPECT_EQ(Size(state), 0) << static_cast<int>(state);
+    }
+    EXPECT_FALSE(fPresenter->GetModelViewMapper()->Contains(Supports<IMetaDataFormatter>(items[0])));
+
+    // Results of the next search get their nodes and count from 0.
+    const auto next = fRoot->AddFile("next", 4);
+    Push({next});
+    ASSERT_EQ(fTree.RootNodeCount(), 1U);
+    EXPECT_EQ(NodeOf(next), fTree.GetFirst());
+    EXPECT_EQ(Count(ms_All), 1);
+    EXPECT_EQ(Size(ms_All), 4);
+    EXPECT_EQ(Count(ms_Checked), 1);
+    EXPECT_EQ(Count(ms_Selected), 0);
+    // Removing it alone is an ordinary removal that keeps the counts right.
+    fList->Remove(next);
+    fPresenter->ProcessPendingUpdates();
+    EXPECT_EQ(fTree.RootNodeCount(), 0U);
+    EXPECT_EQ(Count(ms_All), 0);
+    EXPECT_EQ(Count(ms_Checked), 0);
+  }
+}
+
+TEST_F(SearchListPresenterTest, AClearFollowedByNewResultsInOneBatchShowsOnlyTheNewResults) {
+  // Below and above the size from which a clear empties the tree in one step.
+  for (const int rows : {3, 1500}) {
+    SCOPED_TRACE(rows);
+    ShowNewList();
+    std::vector<PObject> old;
+    for (int i = 0; i < rows; ++i) old.push_back(fRoot->AddFile("old" + std::to_string(i), 1));
+    Push({old.begin(), old.end() - 1});
+    // The last old result is still queued when the list is cleared.
+    fList->Add(old.back());
+    fList->Clear();
+    const auto first = fRoot->AddFile("new1", 5);
+    const auto second = fRoot->AddFile("new2", 6);
+    fList->Add(first);
+    fPresenter->ProcessPendingUpdates();
+    fList->Add(second);
+    fPresenter->ProcessPendingUpdates();
+
+    ASSERT_EQ(fTree.RootNodeCount(), 2U);
+    EXPECT_EQ(NodeOf(first), fTree.GetFirst());
+    EXPECT_EQ(NodeOf(second), fTree.GetLast());
+    EXPECT_EQ(NodeOf(old.back()), nullptr);
+    EXPECT_EQ(Count(ms_All), 2);
+    EXPECT_EQ(Size(ms_All), 11);
+    EXPECT_EQ(Count(ms_Checked), 2);
+  }
+}
+
+TEST_F(SearchListPresenterTest, TheFirstBatchAfterASearchStartOrAClearIsAppliedAtOnceLaterOnesKeepThePacing) {
+  const auto container = TSearchContainer::Instance();
+  ShowNewList();
+  const auto rows = [&] { return fTree.RootNodeCount(); };
+  // Waits for the rows; how long it took.
+  const auto waitForRows = [&](std::uint32_t pRows) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return rows() == pRows; }, 5s)) << pRows;
+    return std::chrono::steady_clock::now() - start;
+  };
+  // A batch within the interval of the last one waits (the interval is
+  // 500 ms; a little of it is enough to see the wait).
+  const auto expectPaced = [&](std::uint32_t pRowsBefore) {
+    testing::ProcessEventsUntil([] { return false; }, 150ms);
+    EXPECT_EQ(rows(), pRowsBefore);
+  };
+
+  // Quiet list: the first batch goes at once, the next one waits.
+  fList->Add(fRoot->AddFile("a"));
+  EXPECT_LT(waitForRows(1), 400ms);
+  fList->Add(fRoot->AddFile("b"));
+  expectPaced(1);
+  // A search starts: what waits is applied at once, the batch after it waits.
+  container->SetState(TSearchState::ssSearching);
+  EXPECT_LT(waitForRows(2), 250ms);
+  fList->Add(fRoot->AddFile("c"));
+  expectPaced(2);
+  waitForRows(3);
+
+  // A clear applied in its turn: the first result after it goes at once.
+  fList->Clear();
+  waitForRows(0);
+  fList->Add(fRoot->AddFile("d"));
+  EXPECT_LT(waitForRows(1), 250ms);
+  fList->Add(fRoot->AddFile("e"));
+  expectPaced(1);
+  waitForRows(2);
+  container->SetState(TSearchState::ssInitializing);
 }
 
 TEST_F(SearchListPresenterTest, CopyAndCutRefuseMoreThanTenThousandSelectedResults) {

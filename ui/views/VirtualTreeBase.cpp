@@ -1,7 +1,10 @@
 #include "ui/views/VirtualTreeBase.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+
+#include "ui/views/BackgroundRelease.h"
 
 namespace qel {
 
@@ -132,9 +135,15 @@ void TBaseVirtualTree::Clear() {
     ForgetNode(node);
   }
   RowsAboutToBeCleared();
+  // The rows' items leave on a pool thread: for a large list, their last
+  // references going here would hold up the main thread.
+  std::vector<std::shared_ptr<IMetaDataFormatter>> data;
+  data.reserve(fRows.size());
+  for (const PVirtualNode node : fRows) data.push_back(std::move(node->Data));
   fRows.clear();
   fPool.ReleaseAll();
   RowsCleared();
+  ReleaseInBackground(data);
   RecomputeMasterIfShown();
   FinishSelectionChanges();
 }
