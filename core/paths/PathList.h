@@ -1,0 +1,148 @@
+#pragma once
+// TQelPathList, the list the program keeps sets of folder and file paths
+// in (search paths, pinned paths, excluded paths, watched folders): sorted,
+// without duplicates, each entry in the unified form of its path, with
+// events when entries come and go. TWideStringBuilder makes the
+// zero-separated UTF-16 text of such a list that drop and clipboard blocks
+// carry.
+//
+// Paths are Linux paths and compared by their bytes: "/tmp/A" and "/tmp/a"
+// are two entries, "/tmp/a/" and "/tmp/a" one. A leading "-" marks an
+// excluded path; it stays in front of the unified path ("-/data/x/" is
+// kept as "-/data/x").
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel {
+
+// Zero-separated UTF-16 text, grown in steps of 1 MiB.
+class TWideStringBuilder {
+ public:
+  static constexpr std::size_t kAllocBy = 0x100000;  // bytes
+
+  // s (UTF-8) and a terminating zero behind the text so far. With
+  // IncludeTrailingZeroCharacter the zero is part of the text; otherwise the
+  // next append overwrites it.
+  void Append(std::string_view s);
+  // Every string in order, then the empty text (one more zero with
+  // IncludeTrailingZeroCharacter).
+  void Append(std::span<const std::string> strings);
+
+  [[nodiscard]] bool IncludeTrailingZeroCharacter() const noexcept { return fIncludeTrailingZeroCharacter; }
+  void SetIncludeTrailingZeroCharacter(bool value) noexcept { fIncludeTrailingZeroCharacter = value; }
+  // The buffer; null before the first append.
+  [[nodiscard]] const char16_t* StringPointer() const noexcept { return fString.get(); }
+  // The bytes of the text.
+  [[nodiscard]] std::size_t Size() const noexcept { return fLength * sizeof(char16_t); }
+  [[nodiscard]] std::size_t Allocated() const noexcept { return fAllocated; }
+
+ private:
+  std::size_t fLength = 0;     // characters used
+  std::size_t fAllocated = 0;  // bytes
+  std::unique_ptr<char16_t[]> fString;
+  bool fIncludeTrailingZeroCharacter = false;
+};
+
+class TQelPathList {
+ public:
+  // (path, index): after an entry was inserted, before one is deleted.
+  using TQelPathListOperation = std::function<void(const std::string& path, int index)>;
+  using value_type = std::string;
+  using const_iterator = std::vector<std::string>::const_iterator;
+  using iterator = const_iterator;
+  using size_type = std::size_t;
+
+  TQelPathList() = default;
+  // Every path added through Add.
+  explicit TQelPathList(std::span<const std::string> copyFrom);
+  TQelPathList(std::initializer_list<std::string_view> paths);
+  // The text split at ";" (blanks do not separate; double quotes enclose an
+  // entry that holds ";"), each entry added through Add.
+  explicit TQelPathList(std::string_view initialValue);
+  // A copy has the entries and flags, not the handlers of the original.
+  TQelPathList(const TQelPathList& other);
+  TQelPathList& operator=(const TQelPathList& other);
+  TQelPathList(TQelPathList&& other) noexcept;
+  TQelPathList& operator=(TQelPathList&& other) noexcept;
+  virtual ~TQelPathList() = default;
+
+  // Adds the unified path at its sorted place and answers its index; an
+  // entry already there is kept and its index answered; -1 when AcceptPath
+  // refuses the path.
+  int Add(std::string_view path);
+  // Adds source[fromIndex..toIndex]; toIndex -1 means the last; nothing when toIndex < fromIndex.
+  void AddRange(std::span<const std::string> source, int fromIndex = 0, int toIndex = -1);
+
+  // The index of the unified path, -1 when absent.
+  [[nodiscard]] int IndexOfPath(std::string_view path) const;
+  [[nodiscard]] bool ContainsPath(std::string_view path) const { return IndexOfPath(path) >= 0; }
+
+  // Deletes the entry of the unified path; false when absent.
+  bool Remove(std::string_view path);
+  // Remove of every path (all are tried); true when each one was found.
+  bool Remove(std::span<const std::string> paths);
+  // OnRemove with the entry, then the deletion. Raises
+  // EArgumentOutOfRangeException for an index outside the list.
+  void Delete(int index);
+  // Empties the list without OnRemove.
+  void Clear();
+
+  // Every entry lies below path (path + "/" begins it); true for an empty list.
+  [[nodiscard]] bool AllItemsSubpathOf(std::string_view path) const;
+
+  // Every entry followed by one zero, then two more zeros (UTF-16); two
+  // zeros for an empty list. Valid until the next change of the list.
+  [[nodiscard]] const char16_t* StringPointer() const;
+
+  [[nodiscard]] int Count() const noexcept { return static_cast<int>(fItems.size()); }
+  [[nodiscard]] std::size_t size() const noexcept { return fItems.size(); }
+  [[nodiscard]] bool empty() const noexcept { return fItems.empty(); }
+  // Raises EArgumentOutOfRangeException for an index outside the list.
+  [[nodiscard]] const std::string& operator[](int index) const;
+  [[nodiscard]] const_iterator begin() const noexcept { return fItems.begin(); }
+  [[nodiscard]] const_iterator end() const noexcept { return fItems.end(); }
+  [[nodiscard]] const std::vector<std::string>& Strings() const noexcept { return fItems; }
+
+  [[nodiscard]] bool CheckIfExists() const noexcept { return fCheckIfExists; }
+  void SetCheckIfExists(bool value) noexcept { fCheckIfExists = value; }
+  // Set once a network path was added; never cleared.
+  [[nodiscard]] bool ContainsNetworkPath() const noexcept { return fContainsNetworkPath; }
+
+  void SetOnAdd(TQelPathListOperation handler) { fOnAdd = std::move(handler); }
+  void SetOnRemove(TQelPathListOperation handler) { fOnRemove = std::move(handler); }
+  // Events fire only while no skip is open.
+  void BeginSkipEvents() noexcept { ++fSkipEvents; }
+  void EndSkipEvents() noexcept { --fSkipEvents; }
+
+  // The entries are equal.
+  [[nodiscard]] bool operator==(const TQelPathList& other) const { return fItems == other.fItems; }
+
+ protected:
+  // The form every entry is stored and looked up in.
+  [[nodiscard]] virtual std::string PreparePath(std::string_view path) const;
+  // May the (prepared) path be added: with CheckIfExists only existing paths.
+  [[nodiscard]] virtual bool AcceptPath(const std::string& path) const;
+  virtual void DoAdd(const std::string& path, int index);
+  virtual void DoRemove(const std::string& path, int index);
+
+ private:
+  void CheckIndex(int index) const;
+  void Changed() noexcept { fWideStringBuilder.reset(); }
+
+  std::vector<std::string> fItems;  // sorted by bytes
+  mutable std::unique_ptr<TWideStringBuilder> fWideStringBuilder;
+  bool fCheckIfExists = false;
+  bool fContainsNetworkPath = false;
+  TQelPathListOperation fOnAdd;
+  TQelPathListOperation fOnRemove;
+  int fSkipEvents = 0;
+};
+
+}  // namespace qel
