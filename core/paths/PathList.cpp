@@ -51,11 +51,15 @@ TQelPathList::TQelPathList(std::string_view initialValue) {
 }
 
 TQelPathList::TQelPathList(const TQelPathList& other)
-    : fItems(other.fItems), fCheckIfExists(other.fCheckIfExists), fContainsNetworkPath(other.fContainsNetworkPath) {}
+    : fBlocks(other.fBlocks),
+      fCount(other.fCount),
+      fCheckIfExists(other.fCheckIfExists),
+      fContainsNetworkPath(other.fContainsNetworkPath) {}
 
 TQelPathList& TQelPathList::operator=(const TQelPathList& other) {
   if (this != &other) {
-    fItems = other.fItems;
+    fBlocks = other.fBlocks;
+    fCount = other.fCount;
     fCheckIfExists = other.fCheckIfExists;
     fContainsNetworkPath = other.fContainsNetworkPath;
     Changed();
@@ -65,22 +69,29 @@ TQelPathList& TQelPathList::operator=(const TQelPathList& other) {
 
 // A moved list keeps its own handlers too: they belong to the owner, not to the entries.
 TQelPathList::TQelPathList(TQelPathList&& other) noexcept
-    : fItems(std::move(other.fItems)),
+    : fBlocks(std::move(other.fBlocks)),
+      fCount(std::exchange(other.fCount, 0)),
       fCheckIfExists(other.fCheckIfExists),
       fContainsNetworkPath(other.fContainsNetworkPath) {
+  other.fBlocks.clear();
   other.Changed();
 }
 
 TQelPathList& TQelPathList::operator=(TQelPathList&& other) noexcept {
   if (this != &other) {
-    fItems = std::move(other.fItems);
-    other.fItems.clear();
+    fBlocks = std::move(other.fBlocks);
+    other.fBlocks.clear();
+    fCount = std::exchange(other.fCount, 0);
     fCheckIfExists = other.fCheckIfExists;
     fContainsNetworkPath = other.fContainsNetworkPath;
     Changed();
     other.Changed();
   }
   return *this;
+}
+
+bool TQelPathList::operator==(const TQelPathList& other) const {
+  return fCount == other.fCount && std::equal(begin(), end(), other.begin());
 }
 
 std::string TQelPathList::PreparePath(std::string_view path) const {
@@ -100,18 +111,57 @@ void TQelPathList::DoRemove(const std::string& path, int index) {
   if (fOnRemove && fSkipEvents <= 0) fOnRemove(path, index);
 }
 
+TQelPathList::TPlace TQelPathList::Locate(const std::string& text) const {
+  TPlace place;
+  if (fBlocks.empty()) return place;
+  // The first block whose last entry is not below the text; past every block the text goes last.
+  const auto block = std::partition_point(fBlocks.begin(), fBlocks.end(),
+                                          [&](const std::vector<std::string>& b) { return b.back() < text; });
+  if (block == fBlocks.end()) {
+    place.Block = fBlocks.size() - 1;
+    place.Position = fBlocks.back().size();
+    place.Index = static_cast<int>(fCount);
+    return place;
+  }
+  place.Block = static_cast<std::size_t>(block - fBlocks.begin());
+  const auto position = std::lower_bound(block->begin(), block->end(), text);
+  place.Position = static_cast<std::size_t>(position - block->begin());
+  place.Found = position != block->end() && *position == text;
+  std::size_t before = 0;
+  for (auto b = fBlocks.begin(); b != block; ++b) before += b->size();
+  place.Index = static_cast<int>(before + place.Position);
+  return place;
+}
+
+void TQelPathList::EraseAt(const TPlace& place) {
+  auto& block = fBlocks[place.Block];
+  block.erase(block.begin() + static_cast<std::ptrdiff_t>(place.Position));
+  if (block.empty()) fBlocks.erase(fBlocks.begin() + static_cast<std::ptrdiff_t>(place.Block));
+  --fCount;
+  Changed();
+}
+
 int TQelPathList::Add(std::string_view path) {
   std::string text = PreparePath(path);
   if (!AcceptPath(text)) return -1;
-  const auto place = std::lower_bound(fItems.begin(), fItems.end(), text);
-  const int index = static_cast<int>(place - fItems.begin());
-  if (place == fItems.end() || *place != text) {
-    fItems.insert(place, text);
+  const TPlace place = Locate(text);
+  if (!place.Found) {
+    if (fBlocks.empty()) fBlocks.emplace_back();
+    auto& block = fBlocks[place.Block];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(place.Position), text);
+    if (block.size() > kMaxBlockSize) {
+      // The upper half becomes a block of its own behind this one.
+      std::vector<std::string> upper(std::make_move_iterator(block.begin() + kMaxBlockSize / 2),
+                                     std::make_move_iterator(block.end()));
+      block.resize(kMaxBlockSize / 2);
+      fBlocks.insert(fBlocks.begin() + static_cast<std::ptrdiff_t>(place.Block) + 1, std::move(upper));
+    }
+    ++fCount;
     Changed();
-    DoAdd(text, index);
+    DoAdd(text, place.Index);
   }
   if (!fContainsNetworkPath && IsNetworkPath(text)) fContainsNetworkPath = true;
-  return index;
+  return place.Index;
 }
 
 void TQelPathList::AddRange(std::span<const std::string> source, int fromIndex, int toIndex) {
@@ -123,15 +173,18 @@ void TQelPathList::AddRange(std::span<const std::string> source, int fromIndex, 
 }
 
 int TQelPathList::IndexOfPath(std::string_view path) const {
-  const std::string text = PreparePath(path);
-  const auto place = std::lower_bound(fItems.begin(), fItems.end(), text);
-  return place != fItems.end() && *place == text ? static_cast<int>(place - fItems.begin()) : -1;
+  const TPlace place = Locate(PreparePath(path));
+  return place.Found ? place.Index : -1;
 }
 
 bool TQelPathList::Remove(std::string_view path) {
-  const int index = IndexOfPath(path);
-  if (index < 0) return false;
-  Delete(index);
+  const std::string text = PreparePath(path);
+  const TPlace place = Locate(text);
+  if (!place.Found) return false;
+  DoRemove(text, place.Index);
+  // The handler may have changed the list: the entry is looked up again.
+  const TPlace again = Locate(text);
+  if (again.Found) EraseAt(again);
   return true;
 }
 
@@ -147,36 +200,39 @@ void TQelPathList::CheckIndex(int index) const {
 }
 
 void TQelPathList::Delete(int index) {
-  CheckIndex(index);
-  const std::string text = fItems[static_cast<std::size_t>(index)];
+  const std::string text = (*this)[index];
   DoRemove(text, index);
   // The handler may have changed the list: the entry is looked up again.
-  const auto place = std::lower_bound(fItems.begin(), fItems.end(), text);
-  if (place == fItems.end() || *place != text) return;
-  fItems.erase(place);
-  Changed();
+  const TPlace place = Locate(text);
+  if (place.Found) EraseAt(place);
 }
 
 void TQelPathList::Clear() {
-  fItems.clear();
+  fBlocks.clear();
+  fCount = 0;
   Changed();
 }
 
 const std::string& TQelPathList::operator[](int index) const {
   CheckIndex(index);
-  return fItems[static_cast<std::size_t>(index)];
+  auto position = static_cast<std::size_t>(index);
+  for (const auto& block : fBlocks) {
+    if (position < block.size()) return block[position];
+    position -= block.size();
+  }
+  throw EArgumentOutOfRangeException("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 bool TQelPathList::AllItemsSubpathOf(std::string_view path) const {
   const std::string prefix = TPathUtils::IncludeTrailingPathDelimiter(std::string(path));
-  return std::all_of(fItems.begin(), fItems.end(), [&](const std::string& item) { return item.starts_with(prefix); });
+  return std::all_of(begin(), end(), [&](const std::string& item) { return item.starts_with(prefix); });
 }
 
 const char16_t* TQelPathList::StringPointer() const {
   if (!fWideStringBuilder) {
     auto builder = std::make_unique<TWideStringBuilder>();
     builder->SetIncludeTrailingZeroCharacter(true);
-    builder->Append(fItems);
+    builder->Append(Strings());
     builder->Append(std::string_view{});
     fWideStringBuilder = std::move(builder);
   }

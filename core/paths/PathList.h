@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -51,11 +52,47 @@ class TWideStringBuilder {
 };
 
 class TQelPathList {
+  using TBlocks = std::vector<std::vector<std::string>>;
+
  public:
   // (path, index): after an entry was inserted, before one is deleted.
   using TQelPathListOperation = std::function<void(const std::string& path, int index)>;
+
+  // The entries in order.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::string*;
+    using reference = const std::string&;
+
+    const_iterator() = default;
+    const_iterator(const TBlocks* blocks, std::size_t block) : fBlocks(blocks), fBlock(block) {}
+    reference operator*() const { return (*fBlocks)[fBlock][fPosition]; }
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++() {
+      if (++fPosition == (*fBlocks)[fBlock].size()) {
+        ++fBlock;
+        fPosition = 0;
+      }
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const {
+      return fBlock == other.fBlock && fPosition == other.fPosition;
+    }
+
+   private:
+    const TBlocks* fBlocks = nullptr;
+    std::size_t fBlock = 0;
+    std::size_t fPosition = 0;
+  };
   using value_type = std::string;
-  using const_iterator = std::vector<std::string>::const_iterator;
   using iterator = const_iterator;
   using size_type = std::size_t;
 
@@ -101,14 +138,15 @@ class TQelPathList {
   // zeros for an empty list. Valid until the next change of the list.
   [[nodiscard]] const char16_t* StringPointer() const;
 
-  [[nodiscard]] int Count() const noexcept { return static_cast<int>(fItems.size()); }
-  [[nodiscard]] std::size_t size() const noexcept { return fItems.size(); }
-  [[nodiscard]] bool empty() const noexcept { return fItems.empty(); }
+  [[nodiscard]] int Count() const noexcept { return static_cast<int>(fCount); }
+  [[nodiscard]] std::size_t size() const noexcept { return fCount; }
+  [[nodiscard]] bool empty() const noexcept { return fCount == 0; }
   // Raises EArgumentOutOfRangeException for an index outside the list.
   [[nodiscard]] const std::string& operator[](int index) const;
-  [[nodiscard]] const_iterator begin() const noexcept { return fItems.begin(); }
-  [[nodiscard]] const_iterator end() const noexcept { return fItems.end(); }
-  [[nodiscard]] const std::vector<std::string>& Strings() const noexcept { return fItems; }
+  [[nodiscard]] const_iterator begin() const noexcept { return {&fBlocks, 0}; }
+  [[nodiscard]] const_iterator end() const noexcept { return {&fBlocks, fBlocks.size()}; }
+  // The entries in order.
+  [[nodiscard]] std::vector<std::string> Strings() const { return {begin(), end()}; }
 
   [[nodiscard]] bool CheckIfExists() const noexcept { return fCheckIfExists; }
   void SetCheckIfExists(bool value) noexcept { fCheckIfExists = value; }
@@ -122,7 +160,7 @@ class TQelPathList {
   void EndSkipEvents() noexcept { --fSkipEvents; }
 
   // The entries are equal.
-  [[nodiscard]] bool operator==(const TQelPathList& other) const { return fItems == other.fItems; }
+  [[nodiscard]] bool operator==(const TQelPathList& other) const;
 
  protected:
   // The form every entry is stored and looked up in.
@@ -133,10 +171,24 @@ class TQelPathList {
   virtual void DoRemove(const std::string& path, int index);
 
  private:
+  // Where a prepared path is or would be inserted.
+  struct TPlace {
+    std::size_t Block = 0;
+    std::size_t Position = 0;
+    int Index = 0;
+    bool Found = false;
+  };
+  [[nodiscard]] TPlace Locate(const std::string& text) const;
+  void EraseAt(const TPlace& place);
   void CheckIndex(int index) const;
   void Changed() noexcept { fWideStringBuilder.reset(); }
 
-  std::vector<std::string> fItems;  // sorted by bytes
+  // The entries sorted by their bytes, in consecutive blocks of at most
+  // kMaxBlockSize, so that an insertion or deletion moves the entries of one
+  // block rather than of the whole list. No block is empty.
+  static constexpr std::size_t kMaxBlockSize = 512;
+  TBlocks fBlocks;
+  std::size_t fCount = 0;
   mutable std::unique_ptr<TWideStringBuilder> fWideStringBuilder;
   bool fCheckIfExists = false;
   bool fContainsNetworkPath = false;

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "core/Exceptions.h"
 #include "core/paths/MountTable.h"
 #include "core/paths/Path.h"
+#include "core/paths/PathUtils.h"
 #include "core/paths/ShellPaths.h"
 #include "platform/PathsEnvironment.h"
 #include "tests/PathsTesting.h"
@@ -62,6 +66,40 @@ TEST(PathList, AddsUnifiedPathsOnceInByteOrder) {
     for (const auto& path : c.Added) list.Add(path);
     EXPECT_THAT(list, ElementsAreArray(c.Stored)) << ::testing::PrintToString(c.Added);
   }
+}
+
+// Thousands of entries, added and removed in random order, keep the order,
+// the indexes and the events of a plain sorted set.
+TEST(PathList, LargeListsKeepOrderAndIndexes) {
+  std::mt19937 random(42);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3000; ++i) paths.push_back("/d" + std::to_string(random() % 4000) + (i % 3 ? "/" : ""));
+  TQelPathList list;
+  std::set<std::string> expected;
+  std::vector<std::string> shadow;  // what the events say the list holds
+  list.SetOnAdd([&](const std::string& path, int index) { shadow.insert(shadow.begin() + index, path); });
+  list.SetOnRemove([&](const std::string& path, int index) {
+    ASSERT_EQ(shadow.at(static_cast<std::size_t>(index)), path);
+    shadow.erase(shadow.begin() + index);
+  });
+  for (const auto& path : paths) {
+    expected.insert(TPathUtils::UnifyPath(path));
+    const int index = list.Add(path);
+    ASSERT_EQ(list[index], TPathUtils::UnifyPath(path));
+  }
+  ASSERT_THAT(list, ElementsAreArray(expected));
+  EXPECT_EQ(shadow, list.Strings());
+  for (int i = 0; i < list.Count(); i += 97) EXPECT_EQ(list.IndexOfPath(list[i]), i);
+
+  std::shuffle(paths.begin(), paths.end(), random);
+  for (std::size_t i = 0; i < paths.size() / 2; ++i) {
+    EXPECT_EQ(list.Remove(paths[i]), expected.erase(TPathUtils::UnifyPath(paths[i])) == 1) << paths[i];
+  }
+  ASSERT_THAT(list, ElementsAreArray(expected));
+  EXPECT_EQ(shadow, list.Strings());
+  while (!list.empty()) list.Delete(list.Count() / 2);
+  EXPECT_TRUE(shadow.empty());
+  EXPECT_EQ(list.begin(), list.end());
 }
 
 TEST(PathList, LooksUpAndRemovesByTheUnifiedForm) {
