@@ -189,7 +189,7 @@ void TGlobalOptions::SetDefaultValues() {
   fUserSID.Clear();
 
   fSearchPaths = {qel::Translate("Suggested paths")};
-  fPinnedPaths.clear();
+  fPinnedPaths.Clear();
   fSuggestedPaths = qel::New<TSuggestedPathsDictionary>(false);
 
   fAlternativeHotkeyMethod = false;
@@ -199,7 +199,7 @@ void TGlobalOptions::SetDefaultValues() {
   fMaximized = false;
   fLastThumbnailMode = qel::TThumbnailMode::large;
 
-  fDriveListExcludes.clear();
+  fDriveListExcludes.Clear();
   fSearchHistoryPatternsCount = 15;
 
   auto filterOptions = qel::New<TXQTFilterOptions>();
@@ -257,8 +257,8 @@ void TGlobalOptions::SetDefaultValues() {
 }
 
 void TGlobalOptions::FreeOptionObjects() {
-  fSearchPaths.clear();
-  fPinnedPaths.clear();
+  fSearchPaths.Clear();
+  fPinnedPaths.Clear();
   TQELDiskSpaceGlobalOptions::FreeOptionObjects();
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/Core.h"
+#include "core/xml/PathListProperty.h"
 #include "core/xml/RecentlyUsedStrings.h"
 #include "filters/ExpressionInterfaces.h"
 #include "filters/FileTypeGroups.h"
@@ -155,13 +156,14 @@ class TGlobalOptions : public qel::TQELDiskSpaceGlobalOptions {
   [[nodiscard]] std::int32_t GetDriveListPanelHeight() const noexcept { return fDriveListHeight; }
   void SetDriveListPanelHeight(std::int32_t pValue) noexcept { fDriveListHeight = pValue; }
   [[nodiscard]] const std::shared_ptr<qel::IPatterns>& GetContentPatterns() const noexcept { return fContentPatterns; }
-  [[nodiscard]] const std::vector<std::string>& GetDriveListExcludes() const noexcept { return fDriveListExcludes; }
-  void SetDriveListExcludes(std::vector<std::string> pValue) { fDriveListExcludes = std::move(pValue); }
+  // The three path lists: stored as "TQelPathList", read also from the older "TStringList" form.
+  [[nodiscard]] const qel::TQelPathList& GetDriveListExcludes() const noexcept { return fDriveListExcludes; }
+  void SetDriveListExcludes(qel::TQelPathList pValue) { fDriveListExcludes = std::move(pValue); }
   // The entry "Suggested paths" (in the user's language) stands for the suggested paths.
-  [[nodiscard]] const std::vector<std::string>& GetSearchPaths() const noexcept { return fSearchPaths; }
-  void SetSearchPaths(std::vector<std::string> pValue) { fSearchPaths = std::move(pValue); }
-  [[nodiscard]] const std::vector<std::string>& GetPinnedPaths() const noexcept { return fPinnedPaths; }
-  void SetPinnedPaths(std::vector<std::string> pValue) { fPinnedPaths = std::move(pValue); }
+  [[nodiscard]] const qel::TQelPathList& GetSearchPaths() const noexcept { return fSearchPaths; }
+  void SetSearchPaths(qel::TQelPathList pValue) { fSearchPaths = std::move(pValue); }
+  [[nodiscard]] const qel::TQelPathList& GetPinnedPaths() const noexcept { return fPinnedPaths; }
+  void SetPinnedPaths(qel::TQelPathList pValue) { fPinnedPaths = std::move(pValue); }
   [[nodiscard]] const std::shared_ptr<ISuggestedPaths>& GetSuggestedPaths() const noexcept { return fSuggestedPaths; }
   void SetSuggestedPaths(std::shared_ptr<ISuggestedPaths> pValue) { fSuggestedPaths = std::move(pValue); }
   [[nodiscard]] bool GetShowSuggestedInDriveList() const noexcept { return fShowSuggestedInDriveList; }
@@ -258,14 +260,14 @@ class TGlobalOptions : public qel::TQELDiskSpaceGlobalOptions {
   bool fMaximized = false;
   std::shared_ptr<IXQTFilterOptions> fFilterOptions;
   std::int32_t fDriveListHeight = 0;
-  std::vector<std::string> fDriveListExcludes;
+  qel::TQelPathList fDriveListExcludes;
   std::shared_ptr<qel::IPatterns> fContentPatterns;
   bool fWaitForMft = false;
   bool fIsHistoryEnabled = true;
   bool fRunAsTrayIcon = true;
   bool fShowTrayIconOnMinimizeOnly = false;
-  std::vector<std::string> fSearchPaths;
-  std::vector<std::string> fPinnedPaths;
+  qel::TQelPathList fSearchPaths;
+  qel::TQelPathList fPinnedPaths;
   std::shared_ptr<ISuggestedPaths> fSuggestedPaths;
   bool fShowSuggestedInDriveList = true;
   bool fIncludeCoreholdPaths = true;

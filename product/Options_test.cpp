@@ -326,6 +326,37 @@ TEST_F(ProductOptionsTest, FactoryResetLeavesOnlyTheSuggestedPathsEntry) {
   EXPECT_TRUE(options->GetPinnedPaths().empty());
 }
 
+// Files of earlier versions hold the three path lists as plain string
+// lists; they are read as path lists (unified, sorted, once) and written
+// back as path lists.
+TEST_F(ProductOptionsTest, StringListsOfOlderFilesAreReadAsPathLists) {
+  const auto options = ReadSettingsFile(
+      "Version=\"4\" AppVersion=\"5.0\"",
+      "  <DriveListExcludes Type=\"TStringList\">\n    <Item>-/data/x/</Item>\n  </DriveListExcludes>\n"
+      "  <SearchPaths Type=\"TStringList\">\n    <Item>/tmp/a/</Item>\n    <Item>/tmp/a</Item>\n"
+      "    <Item>/tmp/A</Item>\n  </SearchPaths>\n"
+      "  <PinnedPaths Type=\"TStringList\">\n    <Item>/srv/</Item>\n    <Item>/home</Item>\n  </PinnedPaths>\n");
+  EXPECT_THAT(options->GetDriveListExcludes(), ElementsAre("-/data/x"));
+  EXPECT_THAT(options->GetSearchPaths(), ElementsAre("/tmp/A", "/tmp/a"));
+  EXPECT_THAT(options->GetPinnedPaths(), ElementsAre("/home", "/srv"));
+
+  options->WriteOptions();
+  const std::string saved = ReadProductTestFile(options->GetXMLFileName());
+  EXPECT_THAT(saved, Not(HasSubstr("TStringList\">\n    <Item>/")));
+  EXPECT_THAT(saved, HasSubstr("<SearchPaths Type=\"TQelPathList\">\n    <Item>/tmp/A</Item>\n"
+                               "    <Item>/tmp/a</Item>\n  </SearchPaths>"));
+  EXPECT_THAT(saved, HasSubstr("<PinnedPaths Type=\"TQelPathList\">\n    <Item>/home</Item>\n"
+                               "    <Item>/srv</Item>\n  </PinnedPaths>"));
+  EXPECT_THAT(saved, HasSubstr("<DriveListExcludes Type=\"TQelPathList\">\n    <Item>-/data/x</Item>\n"));
+
+  // The written file reads back to the same lists.
+  const auto again = qel::New<TGlobalOptions>(
+      qel::TGlobalOptionsConfig::Create(options->GetXMLFileName(), qel::TSaveBeforeDestroy::sbdNever, 0, true));
+  EXPECT_EQ(again->GetSearchPaths(), options->GetSearchPaths());
+  EXPECT_EQ(again->GetPinnedPaths(), options->GetPinnedPaths());
+  EXPECT_EQ(again->GetDriveListExcludes(), options->GetDriveListExcludes());
+}
+
 TEST_F(ProductOptionsTest, IndexServerValuesOfTheMachineDefaultsStayOutOfTheFile) {
   // Without machine defaults: no name, port 5149, not used.
   struct TCase {

@@ -105,6 +105,32 @@ bool IsNetworkPath(std::string_view path) {
   return mount != nullptr && !NetworkMountURL(*mount).empty();
 }
 
+std::string SplitPath(std::string_view fullPath, std::string& folderPath) {
+  const auto delimiter = fullPath.rfind('/');
+  const std::size_t nameStart = delimiter == std::string_view::npos ? 0 : delimiter + 1;
+  folderPath = std::string(fullPath.substr(0, nameStart));
+  return std::string(fullPath.substr(nameStart));
+}
+
+std::vector<std::string> SplitPathByDelimiter(std::string_view fullPath, std::string_view delimiter) {
+  std::vector<std::string> pieces;
+  if (delimiter.empty()) {
+    if (!fullPath.empty()) pieces.emplace_back(fullPath);
+    return pieces;
+  }
+  std::size_t start = 0;
+  while (start <= fullPath.size()) {
+    const auto found = fullPath.find(delimiter, start);
+    const std::size_t end = found == std::string_view::npos ? fullPath.size() : found;
+    if (end > start) pieces.emplace_back(fullPath.substr(start, end - start));
+    if (found == std::string_view::npos) break;
+    start = found + delimiter.size();
+  }
+  return pieces;
+}
+
+bool IsFolderClassId(std::string_view name) { return name.starts_with("::{"); }
+
 std::string ExpandPathVariables(std::string_view path) { return ExpandPathVariables(path, platform::LocalTimeNow()); }
 
 std::string ExpandPathVariables(std::string_view path, const std::tm& now) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qel {
 
@@ -26,6 +27,17 @@ namespace qel {
 // A UNC name or server, a URL of a file-sharing protocol (smb, nfs, sftp,
 // ssh), or a path on a mounted network share.
 [[nodiscard]] bool IsNetworkPath(std::string_view path);
+
+// The name after the last "/" of the path; folderPath gets the text before
+// it, that "/" included (empty when there is none): "/dir/file.txt" gives
+// "file.txt" and "/dir/".
+[[nodiscard]] std::string SplitPath(std::string_view fullPath, std::string& folderPath);
+// The pieces between the occurrences of the delimiter (exact case, any
+// length), in order, empty ones left out; an empty delimiter gives the whole
+// text as one piece.
+[[nodiscard]] std::vector<std::string> SplitPathByDelimiter(std::string_view fullPath, std::string_view delimiter);
+// A shell name of a virtual folder: "::{" and its class id.
+[[nodiscard]] bool IsFolderClassId(std::string_view name);
 
 // Environment variables written as %NAME% or ${NAME} (unset ones stay as
 // written), then %DATE% as yyyy-mm-dd and %TIME% as hh-nn-ss of the local

@@ -246,6 +246,7 @@ void WriteOptionValue(IOptionsReaderWriter& writer, const TValueType& type, cons
     case TPropertyKind::pkStringList: {
       const TSectionScope section(writer, name, TCreationOption::coIfNotExists);
       writer.WriteStrings(std::get<std::vector<std::string>>(value));
+      if (type.StringListType) writer.WriteObjectType(type.StringListType);
       break;
     }
     case TPropertyKind::pkObject:

@@ -64,6 +64,7 @@ struct TValueType {
   const TEnumNameTable* EnumTable = nullptr;  // enumerations and sets (of array elements, too)
   const TClassInfo* RecordClass = nullptr;    // records
   TPropertyKind ElementKind = TPropertyKind::pkInteger;  // arrays
+  const char* StringListType = nullptr;  // string lists stored under another "Type" than "TStringList"
 };
 
 // The elements of a dynamic array, each as the value of its element kind.
