@@ -206,6 +206,8 @@ struct TStartRun {
   double Cpu = 0;                           // the process's
   double GuiCpu = 0;                        // the GUI thread's
   long Hits = 0;
+  long RowsBefore = 0;                      // the list's rows just before the start
+  long RowsAtEnd = 0;                       // the list's rows at the end
   double TimerAfterKey = 0;                 // the delayed start's shot after the last key
   double GapBeforeShot = 0;                 // the 1 ms timer's largest gap from the last key to the shot
   bool Complete = false;
@@ -241,11 +243,13 @@ void WaitUntilListIdle(W& window) {
       std::chrono::seconds(30));
 }
 
-// Discards the last search and waits until the list is empty and idle.
+// Discards the last search and waits until the list is empty and idle. A
+// list that keeps rows after the engine has emptied its results is left as
+// it is: the start run counts only the rows added after them.
 template <class W>
 void ResetSearch(qel::IMftSearch& engine, W& window, const qel::PResultList& results) {
   engine.DiscardSearch();
-  PumpWindowUntil(window, [&] { return window.Rows() == 0 && results->GetCount() == 0; }, std::chrono::seconds(30));
+  PumpWindowUntil(window, [&] { return window.Rows() == 0 && results->GetCount() == 0; }, std::chrono::seconds(2));
   WaitUntilListIdle(window);
 }
 
@@ -256,11 +260,12 @@ void ShowSearch(qel::IMftSearch& engine, W& window, const qel::PResultList& resu
   window.SetQuery(text);
   const auto before = engine.GetSearchOptions();
   window.Key(Qt::Key_Return, Qt::ControlModifier, {});
-  const auto shown = [&] {
-    return engine.GetSearchOptions() != before && engine.GetState() != qel::TSearchState::ssSearching &&
-           window.Rows() == static_cast<long>(results->GetCount());
+  const auto searched = [&] {
+    return engine.GetSearchOptions() != before && engine.GetState() != qel::TSearchState::ssSearching;
   };
-  PumpWindowUntil(window, shown, std::chrono::minutes(5));
+  PumpWindowUntil(window, searched, std::chrono::minutes(5));
+  PumpWindowUntil(window, [&] { return window.Rows() >= static_cast<long>(results->GetCount()); },
+                  std::chrono::seconds(30));
   WaitUntilListIdle(window);
 }
 
@@ -270,23 +275,30 @@ TStartRun RunStart(qel::IMftSearch& engine, W& window, const qel::PResultList& r
   using namespace qel;
   const QString text = QString::fromUtf8(query.Text);
   const bool overRows = StartsOverRows(way);
+  TStartRun run;
   if (overRows) {
     ShowSearch(engine, window, results, text);
   } else {
     ResetSearch(engine, window, results);
   }
-  // Over the last search's rows, the new search's rows count once one of the
-  // old ones has left the list: the list drops them all in one update.
+  // The rows the list shows before the start are not the new search's: the
+  // new rows are those beyond them until the old ones have left the list,
+  // seen by the list dropping below their number or, over the last search's
+  // rows, by one of the old rows leaving it (the list may drop them all and
+  // take new ones in one update). A list that keeps its rows after the engine
+  // has emptied its results keeps counting only the rows added after them.
   std::shared_ptr<IMetaDataFormatter> oldRow;
   if (overRows && results->GetCount() > 0) oldRow = std::dynamic_pointer_cast<IMetaDataFormatter>(*results->begin());
+  run.RowsBefore = window.Rows();
+  long staleRows = run.RowsBefore;
   const auto newRows = [&] {
-    if (oldRow && window.ListShows(oldRow)) return 0L;
-    return window.Rows();
+    const long rows = window.Rows();
+    if (rows < staleRows || (staleRows > 0 && oldRow && !window.ListShows(oldRow))) staleRows = 0;
+    return rows - staleRows;
   };
   TPaintWatch paints(window.Viewport(), newRows);
   window.Updates().clear();
   const auto requestBefore = engine.GetSearchOptions();
-  TStartRun run;
   Clock::time_point start;
   double cpuBefore = 0, guiCpuBefore = 0;
   std::optional<TStallWatch> stalls;
@@ -333,19 +345,28 @@ TStartRun RunStart(qel::IMftSearch& engine, W& window, const qel::PResultList& r
         const auto now = Clock::now();
         if (shot && !run.RequestHandedOver && shot->Returned) run.RequestHandedOver = Seconds(*shot->Returned - start);
         if (!run.EngineStarted && engine.GetSearchOptions() != requestBefore) run.EngineStarted = Seconds(now - start);
-        if (!run.FirstHit && results->GetCount() > 0) run.FirstHit = Seconds(now - start);
+        // Before the engine has the new request, the results are the last search's.
+        if (!run.FirstHit && run.EngineStarted && results->GetCount() > 0) run.FirstHit = Seconds(now - start);
         if (!run.FirstRow && newRows() > 0) run.FirstRow = Seconds(now - start);
         if (!finishedSeen && run.EngineStarted && engine.GetState() != TSearchState::ssSearching &&
             run.RequestHandedOver) {
           finishedSeen = true;
           finished = now;
         }
-        // Over shown rows, newRows is 0 until the old rows have gone.
-        return finishedSeen && newRows() == static_cast<long>(results->GetCount());
+        // Over shown rows, newRows is 0 until the old rows have gone. A list
+        // whose rows stop changing for longer than its update interval after
+        // the search is done will not take more.
+        if (!finishedSeen) return false;
+        if (newRows() == static_cast<long>(results->GetCount())) return true;
+        const auto& updates = window.Updates();
+        const auto lastChange = updates.empty() ? finished : std::max(finished, updates.back().End);
+        return now - lastChange > std::chrono::milliseconds(qel::kListUpdateInterval + 200);
       },
       std::chrono::minutes(5));
   const auto allRows = Clock::now();
   stalls->Stop();
+  // The rows may all be in before the list has painted any of them.
+  if (run.Complete) PumpWindowUntil(window, [&] { return paints.Seen; }, std::chrono::seconds(2));
   run.Cpu = ProcessCpuSeconds() - cpuBefore;
   run.GuiCpu = ThreadCpuSeconds() - guiCpuBefore;
   run.LargestGap = stalls->LargestGap();
@@ -353,6 +374,7 @@ TStartRun RunStart(qel::IMftSearch& engine, W& window, const qel::PResultList& r
   run.Searched = Seconds(finished - start);
   run.AllRows = Seconds(allRows - start);
   run.Hits = static_cast<long>(results->GetCount());
+  run.RowsAtEnd = window.Rows();
   for (const auto& update : window.Updates())
     if (update.End >= start) run.Updates.emplace_back(Seconds(update.End - start), update.Rows);
   if (paints.Seen) {
@@ -379,6 +401,12 @@ inline void PrintStartRun(const TBoxQuery& query, TStartWay way, const TStartRun
     std::printf("  the delayed start fired %.1f ms after the last key; the 1 ms timer's largest gap "
                 "meanwhile (not counted above): %.1f ms\n",
                 Ms(run.TimerAfterKey), Ms(run.GapBeforeShot));
+  if (run.RowsBefore > 0 && !StartsOverRows(way))
+    std::printf("  NOTE: the list still showed %ld rows before this start into an empty list (its last search "
+                "was discarded); only rows added after them count\n",
+                run.RowsBefore);
+  if (run.RowsAtEnd != run.Hits)
+    std::printf("  NOTE: the list ends with %ld rows for %ld hits\n", run.RowsAtEnd, run.Hits);
   std::printf("  the list's updates (ms: rows after):");
   for (std::size_t i = 0; i < run.Updates.size() && i < 6; ++i)
     std::printf(" %.1f: %ld", Ms(run.Updates[i].first), run.Updates[i].second);
