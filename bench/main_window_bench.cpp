@@ -20,8 +20,8 @@
 //
 //   main_window_bench [--rows N] [--starts N] [--program PATH] [--quick]
 //
-// --quick is --rows 20000 and 2 starts. Part 2 runs offscreen unless
-// QT_QPA_PLATFORM says otherwise; part 1 always offscreen.
+// --quick is --rows 20000 and 2 starts. The searches run offscreen unless
+// QT_QPA_PLATFORM says otherwise; the started programs always offscreen.
 
 #include <fcntl.h>
 #include <signal.h>
