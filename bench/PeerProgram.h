@@ -46,6 +46,16 @@ inline std::string AnsiQuoted(const std::string& argument) {
   return text + "'";
 }
 
+// One word of a POSIX shell's command line: as it is when plain, quoted otherwise.
+inline std::string ShellWord(const std::string& argument) {
+  const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-_./=:").find(c) != std::string_view::npos;
+  });
+  if (plain) return argument;
+  if (argument.find_first_of("\n'") == std::string::npos) return "'" + argument + "'";
+  return AnsiQuoted(argument);
+}
+
 struct TPeerCommand {
   std::string Locale;  // LC_ALL of the child
   std::vector<std::string> Arguments;
@@ -53,15 +63,7 @@ struct TPeerCommand {
   // As one would type it in a POSIX shell.
   [[nodiscard]] std::string ToString() const {
     std::string text = "LC_ALL=" + Locale;
-    for (const std::string& argument : Arguments) {
-      const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) ||
-               std::string_view("-_./=").find(c) != std::string_view::npos;
-      });
-      if (plain) text += " " + argument;
-      else if (argument.find_first_of("\n'") == std::string::npos) text += " '" + argument + "'";
-      else text += " " + AnsiQuoted(argument);
-    }
+    for (const std::string& argument : Arguments) text += " " + ShellWord(argument);
     return text;
   }
 };

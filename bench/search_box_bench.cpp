@@ -74,14 +74,12 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
-#include "bench/GuiBenchWatch.h"
+#include "bench/SearchStartRun.h"
 
 namespace bench {
 namespace {
 
 using namespace qel;
-using Clock = std::chrono::steady_clock;
-
 struct TBoxBenchOptions {
   int Rows = 1'000'000;
   // Repeats of the longest text's start and parse.
@@ -105,19 +103,6 @@ TBoxBenchOptions ParseBoxBenchOptions(int argc, char** argv) {
   return options;
 }
 
-double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-double Ms(double seconds) { return seconds * 1000.0; }
-std::string FormatMs(std::optional<double> seconds) {
-  if (!seconds) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", Ms(*seconds));
-  return text;
-}
-const char* Aim(bool met) { return met ? "met" : "MISSED"; }
-
-// The search box's delayed start waits this long after a typed query.
-constexpr int kTypingDelayMs = 500;
-
 // --- the window --------------------------------------------------------------------------
 
 // The list presenter of search results with the end of each of its batched
@@ -126,18 +111,13 @@ class TNotedSearchListPresenter final : public TQelBaseSearchListPresenter {
  public:
   using TQelBaseSearchListPresenter::TQelBaseSearchListPresenter;
 
-  struct TFlush {
-    Clock::time_point End;
-    long Rows = 0;
-  };
-
   void ProcessPendingUpdates() override {
     TQelBaseSearchListPresenter::ProcessPendingUpdates();
     IVirtualTree* const view = GetView();
-    if (IsMainThread() && view != nullptr) Flushes.push_back({Clock::now(), static_cast<long>(view->RootNodeCount())});
+    if (IsMainThread() && view != nullptr) Updates.push_back({Clock::now(), static_cast<long>(view->RootNodeCount())});
   }
 
-  std::vector<TFlush> Flushes;
+  std::vector<TListUpdate> Updates;
 };
 
 // The main window's part that a search passes through: the search box's two
@@ -189,21 +169,22 @@ class TBoxWindow {
   [[nodiscard]] TNotedSearchListPresenter& List() { return *fList; }
   [[nodiscard]] long Rows() const { return fTree->RootNodeCount(); }
 
+  // What the shared start runs use.
+  void SetQuery(const QString& text) { fQueryBox->SetText(text); }
   // A key pressed and released in the query field's edit; a character key types its text.
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+  void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(&fQueryBox->EditField(), &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(&fQueryBox->EditField(), &release);
   }
-  void Type(const QString& text) {
-    for (const QChar c : text) {
-      int key = Qt::Key_Space;
-      if (c.isLetter()) key = Qt::Key_A + (c.toUpper().unicode() - 'A');
-      if (c.isDigit()) key = Qt::Key_0 + (c.unicode() - '0');
-      Key(key, Qt::NoModifier, QString(c));
-    }
+  [[nodiscard]] QWidget& Viewport() { return *fTree->viewport(); }
+  [[nodiscard]] bool ListShows(const std::shared_ptr<IMetaDataFormatter>& row) {
+    return fList->GetModelViewMapper()->Contains(row);
   }
+  [[nodiscard]] std::vector<TListUpdate>& Updates() { return fList->Updates; }
+  // The presenter notes its own updates.
+  void Sample() {}
 
  private:
   QWidget fWindow;
@@ -213,222 +194,6 @@ class TBoxWindow {
   std::shared_ptr<TSearchBoxPresenter> fBox;
   std::shared_ptr<TNotedSearchListPresenter> fList;
 };
-
-// Notes the delivery of the search box's delayed-start timer: the first timer
-// event of a single-shot timer of the typing delay on the GUI thread. The
-// presenter's start runs in that timer's timeout; OnFired runs just before
-// it, and a handler connected here, after the presenter's, notes when the
-// start has returned.
-class TDelayedStartWatch final : public QObject {
- public:
-  TDelayedStartWatch() { QCoreApplication::instance()->installEventFilter(this); }
-  ~TDelayedStartWatch() override {
-    QCoreApplication::instance()->removeEventFilter(this);
-    if (fTimer) QObject::disconnect(fTimer, &QTimer::timeout, this, nullptr);
-  }
-  TDelayedStartWatch(const TDelayedStartWatch&) = delete;
-  TDelayedStartWatch& operator=(const TDelayedStartWatch&) = delete;
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Timer && !Fired) {
-      auto* timer = qobject_cast<QTimer*>(watched);
-      if (timer != nullptr && timer->isSingleShot() && timer->interval() == kTypingDelayMs) {
-        Fired = true;
-        if (OnFired) OnFired();
-        FiredAt = Clock::now();
-        fTimer = timer;
-        QObject::connect(timer, &QTimer::timeout, this, [this] {
-          Returned = Clock::now();
-          QObject::disconnect(fTimer, &QTimer::timeout, this, nullptr);
-        });
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
-  std::function<void()> OnFired;
-  bool Fired = false;
-  Clock::time_point FiredAt;
-  std::optional<Clock::time_point> Returned;
-
- private:
-  QPointer<QTimer> fTimer;
-};
-
-// --- 1 and 2. a search from the box into the list ------------------------------------------
-
-// Ctrl+Enter into an empty list, the delayed start into an empty list, and
-// Ctrl+Enter again while the list shows the last search's rows.
-enum class TStartWay { CtrlEnter, Timer, CtrlEnterOverRows };
-
-struct TBoxQuery {
-  const char* Title;
-  const char* Text;
-};
-
-struct TStartRun {
-  std::optional<double> RequestHandedOver;  // the start returned: request built, engine started
-  std::optional<double> FirstHit;           // the result list holds a hit (seen between events)
-  std::optional<double> FirstRow;           // the tree has a row (seen between events)
-  std::optional<double> FirstPaint;         // the viewport's first paint with rows began
-  long RowsAtPaint = 0;
-  double LargestGap = 0;                    // of the 1 ms timer
-  double LargestGapAt = 0;                  // when it ended
-  double Searched = 0;                      // the engine left ssSearching
-  double AllRows = 0;                       // every hit is a row
-  double Cpu = 0;                           // the process's
-  double GuiCpu = 0;                        // the GUI thread's
-  long Hits = 0;
-  double TimerAfterKey = 0;                 // the delayed start's shot after the last key
-  double GapBeforeShot = 0;                 // the 1 ms timer's largest gap from the last key to the shot
-  bool Complete = false;
-  // The list's batched updates from the start on: when they ended, and the rows then.
-  std::vector<std::pair<double, long>> Flushes;
-};
-
-// Waits until the list's last update lies longer than its update interval
-// back: the list then takes the next hits at once, as an idle list does,
-// rather than at the end of an interval that an earlier update began.
-void WaitUntilListIdle(TBoxWindow& window) {
-  const auto since = Clock::now();
-  const auto idle = std::chrono::milliseconds(kListUpdateInterval + 100);
-  PumpUntil(
-      [&] {
-        const auto& flushes = window.List().Flushes;
-        const auto last = flushes.empty() ? since : std::max(since, flushes.back().End);
-        return Clock::now() - last > idle;
-      },
-      std::chrono::seconds(30));
-}
-
-// Discards the last search and waits until the list is empty and idle.
-void ResetSearch(IMftSearch& engine, TBoxWindow& window, const PResultList& results) {
-  engine.DiscardSearch();
-  PumpUntil([&] { return window.Rows() == 0 && results->GetCount() == 0; }, std::chrono::seconds(30));
-  WaitUntilListIdle(window);
-}
-
-// Runs the search of the text to its end, then leaves the list idle for
-// longer than its update interval.
-void ShowSearch(IMftSearch& engine, TBoxWindow& window, const PResultList& results, const QString& text) {
-  window.QueryBox().SetText(text);
-  window.Key(Qt::Key_Return, Qt::ControlModifier);
-  const auto shown = [&] {
-    return engine.GetState() != TSearchState::ssSearching && window.Rows() == static_cast<long>(results->GetCount());
-  };
-  PumpUntil(shown, std::chrono::minutes(5));
-  WaitUntilListIdle(window);
-}
-
-TStartRun RunStart(IMftSearch& engine, TBoxWindow& window, const PResultList& results, const TBoxQuery& query,
-                   TStartWay way) {
-  const QString text = QString::fromUtf8(query.Text);
-  if (way == TStartWay::CtrlEnterOverRows) {
-    ShowSearch(engine, window, results, text);
-  } else {
-    ResetSearch(engine, window, results);
-  }
-  // Over the last search's rows, the new search's rows count once one of the
-  // old ones has left the list: the list drops them all in one update.
-  std::shared_ptr<IMetaDataFormatter> oldRow;
-  if (way == TStartWay::CtrlEnterOverRows && results->GetCount() > 0)
-    oldRow = std::dynamic_pointer_cast<IMetaDataFormatter>(*results->begin());
-  const auto newRows = [&] {
-    if (oldRow && window.List().GetModelViewMapper()->Contains(oldRow)) return 0L;
-    return window.Rows();
-  };
-  TPaintWatch paints(*window.Tree().viewport(), newRows);
-  window.List().Flushes.clear();
-  TStartRun run;
-  Clock::time_point start;
-  double cpuBefore = 0, guiCpuBefore = 0;
-  std::optional<TStallWatch> stalls;
-  std::optional<TDelayedStartWatch> shot;
-
-  if (way != TStartWay::Timer) {
-    window.QueryBox().SetText(text);
-    stalls.emplace(std::chrono::milliseconds(1));
-    cpuBefore = ProcessCpuSeconds();
-    guiCpuBefore = ThreadCpuSeconds();
-    start = Clock::now();
-    // The key release starts the search inside the call.
-    window.Key(Qt::Key_Return, Qt::ControlModifier);
-    run.RequestHandedOver = Seconds(Clock::now() - start);
-  } else {
-    // All but the last three characters set at once, those three typed.
-    window.QueryBox().SetText(text.left(text.size() - 3));
-    shot.emplace();
-    window.Type(text.right(3));
-    const auto lastKey = Clock::now();
-    stalls.emplace(std::chrono::milliseconds(1));
-    // The figures count from the shot.
-    shot->OnFired = [&] {
-      run.GapBeforeShot = stalls->LargestGap();
-      stalls->Restart();
-      cpuBefore = ProcessCpuSeconds();
-      guiCpuBefore = ThreadCpuSeconds();
-    };
-    if (!PumpUntil([&] { return shot->Fired; }, std::chrono::seconds(10))) {
-      std::printf("  the delayed start did not fire for \"%s\"\n", query.Text);
-      return run;
-    }
-    start = shot->FiredAt;
-    run.TimerAfterKey = Seconds(start - lastKey);
-  }
-
-  bool finishedSeen = false;
-  Clock::time_point finished;
-  run.Complete = PumpUntil(
-      [&] {
-        const auto now = Clock::now();
-        if (shot && !run.RequestHandedOver && shot->Returned) run.RequestHandedOver = Seconds(*shot->Returned - start);
-        if (!run.FirstHit && results->GetCount() > 0) run.FirstHit = Seconds(now - start);
-        if (!run.FirstRow && newRows() > 0) run.FirstRow = Seconds(now - start);
-        if (!finishedSeen && engine.GetState() != TSearchState::ssSearching && run.RequestHandedOver) {
-          finishedSeen = true;
-          finished = now;
-        }
-        // Over shown rows, newRows is 0 until the old rows have gone.
-        return finishedSeen && newRows() == static_cast<long>(results->GetCount());
-      },
-      std::chrono::minutes(5));
-  const auto allRows = Clock::now();
-  stalls->Stop();
-  run.Cpu = ProcessCpuSeconds() - cpuBefore;
-  run.GuiCpu = ThreadCpuSeconds() - guiCpuBefore;
-  run.LargestGap = stalls->LargestGap();
-  run.LargestGapAt = Seconds(stalls->LargestGapEnd() - start);
-  run.Searched = Seconds(finished - start);
-  run.AllRows = Seconds(allRows - start);
-  run.Hits = static_cast<long>(results->GetCount());
-  for (const auto& flush : window.List().Flushes)
-    if (flush.End >= start) run.Flushes.emplace_back(Seconds(flush.End - start), flush.Rows);
-  if (paints.Seen) {
-    run.FirstPaint = Seconds(paints.At - start);
-    run.RowsAtPaint = paints.RowsAt;
-  }
-  return run;
-}
-
-const char* StartWayName(TStartWay way) {
-  switch (way) {
-    case TStartWay::CtrlEnter:
-      return "Ctrl+Enter";
-    case TStartWay::Timer:
-      return "timer";
-    case TStartWay::CtrlEnterOverRows:
-      return "over rows";
-  }
-  return "?";
-}
-
-void PrintStartRun(const TBoxQuery& query, TStartWay way, const TStartRun& run) {
-  std::printf("%-22s %-10s %8ld | %8s %8s %8s | %8s %7ld | %8.1f %8.1f | %9.1f %9.1f %9.1f %9.1f%s\n", query.Title,
-              StartWayName(way), run.Hits, FormatMs(run.RequestHandedOver).c_str(),
-              FormatMs(run.FirstHit).c_str(), FormatMs(run.FirstRow).c_str(), FormatMs(run.FirstPaint).c_str(),
-              run.RowsAtPaint, Ms(run.LargestGap), Ms(run.LargestGapAt), Ms(run.Searched), Ms(run.AllRows),
-              Ms(run.Cpu), Ms(run.GuiCpu), run.Complete ? "" : "  INCOMPLETE: the list did not fill within 5 minutes");
-}
 
 // --- 3. building the request -----------------------------------------------------------------
 
@@ -557,19 +322,8 @@ int main(int argc, char** argv) {
     programOptions->SetHistoryEnabled(false);
     programOptions->SetWaitForMft(false);
 
-    const auto indexStart = Clock::now();
-    const TBenchIndex index = BuildIndex(options.Rows);
-    std::printf("index: %d entries in %.0f ms, %.1f bytes per entry; resident set %.0f MiB\n", options.Rows,
-                Ms(Seconds(Clock::now() - indexStart)), index.BytesPerEntry,
-                static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0));
-    const auto roots = New<TBenchRoots>();
-    roots->Add(index.Root);
-    const auto engine = New<TMftSearch>(roots);
-    // The search paths the box's requests take from the engine, as the drive
-    // list leaves them there: one search over the index to begin with.
-    const TBenchQuery seed{"seed", "nomatchatall", TStringOperator::Contains, "C", {}};
-    engine->StartSearch(QueryRequest(seed));
-    PumpUntil([&] { return engine->GetState() != TSearchState::ssSearching; }, std::chrono::minutes(1));
+    std::optional<TBenchSearchEngine> searchEngine(std::in_place, options.Rows);
+    const auto& engine = searchEngine->Engine();
 
     {
       const PResultList results = TBaseSearchWorkItem::ResultList();
@@ -577,64 +331,39 @@ int main(int argc, char** argv) {
       std::printf("\n1 and 2. a search from the search box into the shown list over %d entries; times in ms from "
                   "the search's start\n",
                   options.Rows);
-      std::printf("%-22s %-10s %8s | %8s %8s %8s | %8s %7s | %8s %8s | %9s %9s %9s %9s\n", "query", "start", "hits",
-                  "handed", "1st hit", "1st row", "painted", "rows", "stall", "at", "searched", "all rows", "cpu",
-                  "GUI cpu");
+      PrintStartRunHeader();
       const TBoxQuery queries[] = {{"many hits (~10 %)", "invoice"}, {"few hits (~0.01 %)", "zqxv"}};
-      // The aims apart for starts into an empty list and over shown rows.
-      double worstPaint[2] = {0, 0}, worstStall[2] = {0, 0};
-      bool allPainted[2] = {true, true};
+      TStartAims aims;
       for (const TBoxQuery& query : queries) {
         for (const TStartWay way : {TStartWay::CtrlEnter, TStartWay::Timer, TStartWay::CtrlEnterOverRows}) {
           const TStartRun run = RunStart(*engine, window, results, query, way);
           PrintStartRun(query, way, run);
-          if (way == TStartWay::Timer)
-            std::printf("  the delayed start fired %.1f ms after the last key; the 1 ms timer's largest gap "
-                        "meanwhile (not counted above): %.1f ms\n",
-                        Ms(run.TimerAfterKey), Ms(run.GapBeforeShot));
-          std::printf("  the list's updates (ms: rows after):");
-          for (std::size_t i = 0; i < run.Flushes.size() && i < 6; ++i)
-            std::printf(" %.1f: %ld", Ms(run.Flushes[i].first), run.Flushes[i].second);
-          if (run.Flushes.size() > 6) std::printf(" ... %zu in all", run.Flushes.size());
-          std::printf("\n");
-          const int over = way == TStartWay::CtrlEnterOverRows ? 1 : 0;
-          allPainted[over] = allPainted[over] && run.FirstPaint.has_value();
-          worstPaint[over] = std::max(worstPaint[over], run.FirstPaint.value_or(0));
-          worstStall[over] = std::max(worstStall[over], run.LargestGap);
+          aims.Add(way, run);
         }
       }
       std::printf("  every start from an empty list whose last update lies longer back than its update interval "
                   "(%d ms)\n",
                   kListUpdateInterval);
-      std::printf("  over rows: Ctrl+Enter while the list shows the rows of the same query's last search, idle as "
+      std::printf("  C+E over (over rows): Ctrl+Enter while the list shows the rows of the same query's last search, idle as "
                   "above; its rows count once the old ones have left the list\n");
       std::printf("  start: Ctrl+Enter: from just before the key press is sent to the query field's edit (the key "
                   "release starts the search inside the call); timer: the last three characters typed as keys, "
                   "then from the delivery of the delayed-start timer's event (%d ms after the last key, give or take "
                   "a coarse timer's 5 %%; the typing and the wait are not counted)\n",
                   kTypingDelayMs);
-      std::printf("  handed: the start returned (request built, the engine's StartSearch done); 1st hit / 1st row: "
+      std::printf("  handed: the start returned (request built, the engine's StartSearch done); started: the engine "
+                  "holds the new request (at the return when the start ran inside it); 1st hit / 1st row: "
                   "first seen between the GUI thread's events; painted: the list's viewport began its first paint "
                   "with rows (rows: how many then); stall: the largest gap between shots of a 1 ms timer on the GUI "
                   "thread until every hit is a row (at: when it ended); cpu: the process's\n");
-      const char* const into[2] = {"into an empty list", "over the last search's rows"};
-      for (int over = 0; over < 2; ++over) {
-        std::printf("  aim: first rows on screen within 50 ms, %s: %s (worst %.1f ms%s)\n", into[over],
-                    Aim(allPainted[over] && worstPaint[over] <= 0.050), Ms(worstPaint[over]),
-                    allPainted[over] ? "" : ", some never painted");
-        std::printf("  aim: no stall above 100 ms, %s: %s (worst %.1f ms)\n", into[over],
-                    Aim(worstStall[over] <= 0.100), Ms(worstStall[over]));
-      }
+      aims.Print();
       ResetSearch(*engine, window, results);
     }
 
     std::printf("\n3. StartSearchNow through StartSearch(-1, true); times in ms\n");
     BenchRequestBuilding(programOptions, options.LongRepeats);
 
-    engine->DiscardSearch();
-    engine->Dispose();
-    roots->Dispose();
-    PumpMainThreadQueue();
+    searchEngine.reset();
     std::printf("\nresident set %.0f MiB at the end; peak memory %.0f MiB (process peak RSS)\n",
                 static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0), PeakResidentMiB());
     return 0;

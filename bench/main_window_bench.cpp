@@ -1,0 +1,522 @@
+// The program's main window. Measured:
+//   1. start-up to the shown window: the real program started --starts times
+//      (default 5) over a small folder (its home), from the spawn to the
+//      moment its debug log holds "<MAIN WINDOW SHOWN>" (the file polled
+//      every millisecond), then ended with SIGTERM (SIGKILL after 5 s, said
+//      so); medians of the wall time, of the child's CPU time (user+sys from
+//      wait4, up to its end) and of its peak resident set (ru_maxrss). Peer:
+//      qt_window_peer, an empty QMainWindow of a bare QApplication that
+//      writes a line on its first show, under the same environment and
+//      timed alike; ratio: program / peer.
+//   2. in the process, offscreen: the main window (TMainForm) over the
+//      search engine and bench/BenchIndex.h's index of --rows entries
+//      (default 1,000,000): from the search's start (Ctrl+Enter in the query
+//      field, or Enter alone, which the window turns into a start; the key
+//      sent to the focused edit) to the first rows painted in the window's
+//      list, and the longest stall of the GUI thread until every hit is a
+//      row; a query with many hits and one with few, into an empty list and
+//      over the rows of the same query's last search.
+// Aims: first rows on screen within 50 ms of the start; no stall above 100 ms.
+//
+//   main_window_bench [--rows N] [--starts N] [--program PATH] [--quick]
+//
+// --quick is --rows 20000 and 2 starts. The searches run offscreen unless
+// QT_QPA_PLATFORM says otherwise; the started programs always offscreen.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "bench/BenchIndex.h"
+#include "bench/BenchOptionsObject.h"
+#include "bench/BenchSupport.h"
+#include "bench/PeerProgram.h"
+#include "core/Core.h"
+#include "core/MainThreadQueue.h"
+#include "core/logging/ErrorDialog.h"
+#include "model/search/BaseSearch.h"
+#include "model/search/SearchResultList.h"
+#include "ntfs/search/MftSearch.h"
+#include "ntfs/search/SearchWorkItems.h"
+#include "product/Options.h"
+#include "ui/kit/CustomStyleDropdown.h"
+#include "ui/kit/QtMainThreadQueue.h"
+#include "ui/views/ListPresenter.h"
+#include "ui/views/SearchListPresenter.h"
+#include "ui/views/VirtualTreeModel.h"
+#include "ui/views/VirtualTreeView.h"
+
+// After the engine's headers, which use "slots" as a name: Qt, which the
+// window's header includes, defines it as a keyword macro.
+#include "app/window/MainWindow.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+
+#include "bench/SearchStartRun.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+using namespace qel;
+
+struct TMainBenchOptions {
+  int Rows = 1'000'000;
+  int Starts = 5;
+  std::string Program = TOLVANE_PROGRAM;
+  std::string Peer = QT_WINDOW_PEER;
+};
+
+TMainBenchOptions ParseMainBenchOptions(int argc, char** argv) {
+  TMainBenchOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--rows" && i + 1 < argc) {
+      options.Rows = std::max(2000, std::atoi(argv[++i]));
+    } else if (argument == "--starts" && i + 1 < argc) {
+      options.Starts = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--program" && i + 1 < argc) {
+      options.Program = argv[++i];
+    } else if (argument == "--quick") {
+      options.Rows = 20'000;
+      options.Starts = 2;
+    } else {
+      std::fprintf(stderr, "usage: main_window_bench [--rows N] [--starts N] [--program PATH] [--quick]\n");
+      std::exit(2);
+    }
+  }
+  return options;
+}
+
+// --- 1. start-up to the shown window ------------------------------------------------------
+
+constexpr std::string_view kShownLine = "<MAIN WINDOW SHOWN>";
+
+// A temporary folder, removed with everything in it at the end.
+class TBenchFolder {
+ public:
+  explicit TBenchFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    fPath = pattern;
+  }
+  ~TBenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(fPath, ignored);
+  }
+  TBenchFolder(const TBenchFolder&) = delete;
+  TBenchFolder& operator=(const TBenchFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& Path() const { return fPath; }
+
+ private:
+  std::filesystem::path fPath;
+};
+
+// The small folder the program starts over: three folders of twenty files.
+void WriteSmallHome(const std::filesystem::path& home) {
+  for (int folder = 0; folder < 3; ++folder) {
+    const auto path = home / (std::string(kFolderWords[folder]));
+    std::filesystem::create_directories(path);
+    for (int file = 0; file < 20; ++file)
+      std::ofstream(path / (std::string(kFileWords[file % std::size(kFileWords)]) + " " + std::to_string(file) +
+                            kExtensions[file % std::size(kExtensions)]))
+          << "bench file " << file << '\n';
+  }
+}
+
+// A program started with some variables of its environment set, waited for
+// until a file holds a line.
+struct TStartupCommand {
+  std::vector<std::pair<std::string, std::string>> Environment;
+  std::vector<std::string> Arguments;
+  std::string WatchedFile;  // the file that gets the shown line
+  std::string ErrorFile;    // the child's standard error
+
+  // As one would type it in a POSIX shell.
+  [[nodiscard]] std::string ToString() const {
+    std::string text;
+    for (const auto& [name, value] : Environment) text += name + "=" + ShellWord(value) + " ";
+    for (const std::string& argument : Arguments) text += (&argument == &Arguments.front() ? "" : " ") + ShellWord(argument);
+    return text;
+  }
+};
+
+struct TStartupRun {
+  std::optional<double> Shown;  // seconds from the spawn to the shown line
+  double Cpu = 0;               // the child's user+sys to its end
+  double PeakMiB = 0;           // the child's ru_maxrss
+  bool Killed = false;          // SIGTERM did not end it within 5 s
+  std::string Failure;
+};
+
+// True when the file holds the line; reads on from offset, keeping the tail
+// that a line split across two reads would need.
+bool FileHoldsLine(const std::string& file, std::size_t& offset, std::string& tail) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  char chunk[16384];
+  bool found = false;
+  for (;;) {
+    const ssize_t got = ::pread(descriptor, chunk, sizeof chunk, static_cast<off_t>(offset));
+    if (got <= 0) break;
+    offset += static_cast<std::size_t>(got);
+    tail.append(chunk, static_cast<std::size_t>(got));
+    if (tail.find(kShownLine) != std::string::npos) {
+      found = true;
+      break;
+    }
+    if (tail.size() > kShownLine.size()) tail.erase(0, tail.size() - kShownLine.size());
+  }
+  ::close(descriptor);
+  return found;
+}
+
+void SleepMs(int milliseconds) {
+  const timespec pause{0, milliseconds * 1'000'000L};
+  ::nanosleep(&pause, nullptr);
+}
+
+TStartupRun RunStartup(const TStartupCommand& command) {
+  std::filesystem::remove(command.WatchedFile);
+  std::vector<std::string> environment;
+  for (const auto& [name, value] : command.Environment) environment.push_back(name + "=" + value);
+  for (char** each = environ; *each != nullptr; ++each) {
+    const std::string_view variable = *each;
+    const std::string_view name = variable.substr(0, variable.find('='));
+    const bool replaced = std::any_of(command.Environment.begin(), command.Environment.end(),
+                                      [&](const auto& set) { return set.first == name; });
+    // Another display would let the child choose a window system other than the one given.
+    if (!replaced && name != "WAYLAND_DISPLAY") environment.emplace_back(variable);
+  }
+  std::vector<char*> envp;
+  for (std::string& each : environment) envp.push_back(each.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> arguments = command.Arguments;
+  std::vector<char*> argv;
+  for (std::string& each : arguments) argv.push_back(each.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, command.ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  TStartupRun run;
+  const auto started = Clock::now();
+  pid_t child = 0;
+  const int error = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) throw std::system_error(error, std::generic_category(), "cannot start " + command.Arguments[0]);
+
+  int status = 0;
+  rusage usage{};
+  bool ended = false;
+  std::size_t offset = 0;
+  std::string tail;
+  for (;;) {
+    if (FileHoldsLine(command.WatchedFile, offset, tail)) {
+      run.Shown = Seconds(Clock::now() - started);
+      break;
+    }
+    if (::wait4(child, &status, WNOHANG, &usage) == child) {
+      ended = true;
+      run.Failure = "ended before its window was shown (status " + std::to_string(status) + ")";
+      break;
+    }
+    if (Clock::now() - started > std::chrono::seconds(60)) {
+      run.Failure = "no shown window within 60 s";
+      break;
+    }
+    SleepMs(1);
+  }
+  if (!ended) {
+    ::kill(child, SIGTERM);
+    const auto termAt = Clock::now();
+    while (::wait4(child, &status, WNOHANG, &usage) != child) {
+      if (Clock::now() - termAt > std::chrono::seconds(5)) {
+        ::kill(child, SIGKILL);
+        while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
+        run.Killed = true;
+        break;
+      }
+      SleepMs(1);
+    }
+  }
+  run.Cpu = SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime);
+  run.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (!run.Failure.empty()) {
+    std::string errors;
+    std::getline(std::ifstream(command.ErrorFile), errors, '\0');
+    if (errors.size() > 600) errors = "..." + errors.substr(errors.size() - 600);
+    if (!errors.empty()) run.Failure += "; its standard error: " + errors;
+  }
+  return run;
+}
+
+struct TStartupFigures {
+  TFigureSeries Wall, Cpu, Peak;
+  int Shown = 0, Killed = 0;
+};
+
+TStartupFigures TimeStartups(const char* name, const TStartupCommand& command, int starts) {
+  TStartupFigures figures;
+  for (int i = 0; i < starts; ++i) {
+    const TStartupRun run = RunStartup(command);
+    if (run.Killed) {
+      ++figures.Killed;
+      std::printf("  %s, start %d: SIGTERM did not end it within 5 s; it was killed (SIGKILL)\n", name, i + 1);
+    }
+    if (!run.Shown) {
+      std::printf("  %s, start %d: %s\n", name, i + 1, run.Failure.c_str());
+      continue;
+    }
+    ++figures.Shown;
+    figures.Wall.Add(*run.Shown);
+    figures.Cpu.Add(run.Cpu);
+    figures.Peak.Add(run.PeakMiB);
+  }
+  return figures;
+}
+
+void PrintStartupRow(const char* name, const TStartupFigures& figures, int starts) {
+  if (figures.Wall.Empty()) {
+    std::printf("%-16s %10s %10s %10s %12s %8d/%d\n", name, "-", "-", "-", "-", figures.Shown, starts);
+    return;
+  }
+  std::printf("%-16s %10.1f %10.1f %10.1f %5.1f..%-6.1f %8d/%d\n", name, Ms(figures.Wall.Median()),
+              Ms(figures.Cpu.Median()), figures.Peak.Median(), Ms(figures.Wall.Min()), Ms(figures.Wall.Max()),
+              figures.Shown, starts);
+}
+
+void BenchStartup(const TMainBenchOptions& options) {
+  const TBenchFolder folder("tolvane-mainbench");
+  const auto home = folder.Path() / "home";
+  WriteSmallHome(home);
+  std::filesystem::create_directories(folder.Path() / "config");
+  const std::vector<std::pair<std::string, std::string>> environment{
+      {"DISPLAY", ":99"},
+      {"QT_QPA_PLATFORM", "offscreen"},
+      {"HOME", home.string()},
+      {"XDG_CONFIG_HOME", (folder.Path() / "config").string()}};
+  TStartupCommand program;
+  program.Environment = environment;
+  program.WatchedFile = (folder.Path() / "debug.txt").string();
+  program.ErrorFile = (folder.Path() / "program-stderr.txt").string();
+  program.Arguments = {options.Program, "/NOSPLASH", "/DEBUGLOG", program.WatchedFile};
+  TStartupCommand peer;
+  peer.Environment = environment;
+  peer.WatchedFile = (folder.Path() / "peer-shown.txt").string();
+  peer.ErrorFile = (folder.Path() / "peer-stderr.txt").string();
+  peer.Arguments = {options.Peer, peer.WatchedFile};
+
+  std::printf("\n1. start-up to the shown window: %d starts each over a small folder (60 files), medians\n",
+              options.Starts);
+  // One start of each before the figures: the first start of a program after
+  // a build reads its libraries from disk.
+  (void)RunStartup(program);
+  (void)RunStartup(peer);
+  const TStartupFigures programFigures = TimeStartups("tolvane", program, options.Starts);
+  const TStartupFigures peerFigures = TimeStartups("qt_window_peer", peer, options.Starts);
+  std::printf("%-16s %10s %10s %10s %12s %10s\n", "", "wall ms", "cpu ms", "peak MiB", "wall min..max", "shown");
+  PrintStartupRow("tolvane", programFigures, options.Starts);
+  PrintStartupRow("qt_window_peer", peerFigures, options.Starts);
+  if (!programFigures.Wall.Empty() && !peerFigures.Wall.Empty())
+    std::printf("%-16s %9.2fx %9.2fx %9.2fx\n", "ratio", programFigures.Wall.Median() / peerFigures.Wall.Median(),
+                programFigures.Cpu.Median() / std::max(peerFigures.Cpu.Median(), 1e-9),
+                programFigures.Peak.Median() / std::max(peerFigures.Peak.Median(), 1e-9));
+  std::printf("  tolvane: %s\n", program.ToString().c_str());
+  std::printf("  peer:    %s\n", peer.ToString().c_str());
+  std::printf("  wall: from just before posix_spawn to the first poll (every 1 ms) that finds \"%s\" in the file; "
+              "cpu: the child's user+sys time from wait4 up to its end by SIGTERM right after; peak: its ru_maxrss; "
+              "one unmeasured start of each before; the folder with the debug log, the home and the options is %s "
+              "(removed at the end)\n",
+              std::string(kShownLine).c_str(), folder.Path().string().c_str());
+}
+
+// --- 2. a search in the main window ------------------------------------------------------------
+
+// The main window shown offscreen over the engine, with what the shared
+// start runs need: the keys go to the focused edit of its query field, and
+// the list's updates are the changes of its model (the last one of each
+// batch, those less than a millisecond apart being one).
+class TMainWindowUnderBench {
+ public:
+  TMainWindowUnderBench(const std::shared_ptr<IMftSearch>& engine,
+                        const std::shared_ptr<tolvane::TGlobalOptions>& options)
+      : fForm(engine, options) {
+    fForm.SetPreserveFormSettings(false);
+    fForm.resize(1200, 900);
+    fForm.show();
+    QApplication::setActiveWindow(&fForm);
+    FocusQueryField();
+    fList = std::dynamic_pointer_cast<TQelBaseSearchListPresenter>(fForm.GetResultListPresenter());
+    if (!fList) throw std::runtime_error("the main window has no list presenter of search results");
+    auto& model = fForm.SearchResultList().TreeModel();
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      QObject::connect(&model, signal, &fForm, [this] { NoteUpdate(); });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &fForm, [this] { NoteUpdate(); });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, &fForm, [this] { NoteUpdate(); });
+    PumpMainThreadQueue();
+  }
+  ~TMainWindowUnderBench() {
+    fList.reset();
+    fForm.Dispose();
+    PumpMainThreadQueue();
+  }
+  TMainWindowUnderBench(const TMainWindowUnderBench&) = delete;
+  TMainWindowUnderBench& operator=(const TMainWindowUnderBench&) = delete;
+
+  void SetQuery(const QString& text) { fForm.SearchComboBox().SetText(text); }
+  // Pressed and released in the widget that has the focus, as a user's key
+  // reaches it: the window's filter sees it on its way.
+  void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    if (QApplication::focusWidget() != &fForm.SearchComboBox().EditField()) {
+      ++FocusLost;
+      FocusQueryField();
+    }
+    QWidget* const target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                   : &fForm.SearchComboBox().EditField();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &release);
+  }
+  [[nodiscard]] long Rows() const { return static_cast<long>(fForm.SearchResultList().RootNodeCount()); }
+  [[nodiscard]] QWidget& Viewport() { return *fForm.SearchResultList().viewport(); }
+  [[nodiscard]] bool ListShows(const std::shared_ptr<IMetaDataFormatter>& row) {
+    return fList->GetModelViewMapper()->Contains(row);
+  }
+  [[nodiscard]] std::vector<TListUpdate>& Updates() { return fUpdates; }
+  void Sample() {}
+
+  // Keys that found the focus elsewhere and put it back first.
+  int FocusLost = 0;
+
+ private:
+  void FocusQueryField() {
+    fForm.SearchComboBox().EditField().setFocus();
+    PumpUntil([this] { return QApplication::focusWidget() == &fForm.SearchComboBox().EditField(); },
+              std::chrono::seconds(2));
+  }
+  void NoteUpdate() {
+    const auto now = Clock::now();
+    if (!fUpdates.empty() && now - fUpdates.back().End < std::chrono::milliseconds(1)) {
+      fUpdates.back() = {now, Rows()};
+    } else {
+      fUpdates.push_back({now, Rows()});
+    }
+  }
+
+  TMainForm fForm;
+  std::shared_ptr<TQelBaseSearchListPresenter> fList;
+  std::vector<TListUpdate> fUpdates;
+};
+
+void BenchMainWindowSearch(const TMainBenchOptions& options, const std::shared_ptr<tolvane::TGlobalOptions>& programOptions) {
+  const TBenchSearchEngine searchEngine(options.Rows);
+  IMftSearch& engine = *searchEngine.Engine();
+  const PResultList results = TBaseSearchWorkItem::ResultList();
+  TMainWindowUnderBench window(searchEngine.Engine(), programOptions);
+  std::printf("2. a search from the main window's search box into its list over %d entries; times in ms from the "
+              "search's start\n",
+              options.Rows);
+  PrintStartRunHeader();
+  const TBoxQuery queries[] = {{"many hits (~10 %)", "invoice"}, {"few hits (~0.01 %)", "zqxv"}};
+  TStartAims aims;
+  for (const TBoxQuery& query : queries) {
+    for (const TStartWay way :
+         {TStartWay::CtrlEnter, TStartWay::Enter, TStartWay::CtrlEnterOverRows, TStartWay::EnterOverRows}) {
+      const TStartRun run = RunStart(engine, window, results, query, way);
+      PrintStartRun(query, way, run);
+      aims.Add(way, run);
+    }
+  }
+  if (window.FocusLost > 0)
+    std::printf("  the query field's edit had lost the focus before %d keys; it was given back\n", window.FocusLost);
+  std::printf("  start: from just before the key press is sent to the focused edit of the query field; Ctrl+Enter "
+              "starts inside the call (the field's own key), Enter through the window's start command and the "
+              "search box's start 1 ms later\n");
+  std::printf("  C+E over / E over: Ctrl+Enter / Enter while the list shows the rows of the same query's last "
+              "search; its rows count once the old ones have left the list; every other start from an empty list; "
+              "both with the list's last update longer back than its update interval (%d ms)\n",
+              kListUpdateInterval);
+  std::printf("  handed: the key's call returned; started: the engine holds the new request (seen between the GUI "
+              "thread's events, or at the return); 1st hit / 1st row: first seen between events; painted: the "
+              "list's viewport began its first paint with rows (rows: how many then); stall: the largest gap "
+              "between shots of a 1 ms timer on the GUI thread until every hit is a row (at: when it ended); cpu: "
+              "the process's; the list's updates: changes of its model, a batch's last\n");
+  aims.Print();
+  ResetSearch(engine, window, results);
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  using namespace bench;
+  try {
+    const TMainBenchOptions options = ParseMainBenchOptions(argc, argv);
+    // Each line as it is done: the full run takes a while.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    PrintBenchSetting("main_window_bench");
+    BenchStartup(options);
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetMainThread();
+    int qtArgc = 1;
+    char program[] = "main_window_bench";
+    char* qtArgv[] = {program, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    const TQtMainThreadQueueInstallation mainThreadQueue;
+    // An error the window would show is printed: a modal dialog would hold the run.
+    SetErrorDialogHandler([](const std::exception& error, std::string_view, bool) {
+      std::printf("  the window reported an error: %s\n", error.what());
+    });
+    {
+      const TBenchOptions<tolvane::TGlobalOptions> optionsObject("tolvane-mainbench");
+      const auto& programOptions = optionsObject.Options();
+      programOptions->SetShowContentField(true);
+      programOptions->SetShowStartButton(false);
+      programOptions->SetHistoryEnabled(false);
+      programOptions->SetWaitForMft(false);
+      std::printf("\n");
+      BenchMainWindowSearch(options, programOptions);
+    }
+    SetErrorDialogHandler({});
+    PumpMainThreadQueue();
+    std::printf("\nresident set %.0f MiB at the end; peak memory %.0f MiB (process peak RSS)\n",
+                static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0), PeakResidentMiB());
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "main_window_bench: %s\n", error.what());
+    return 1;
+  }
+}
