@@ -33,6 +33,8 @@
 #include "core/MainThreadQueue.h"
 #include "model/search/BaseSearch.h"
 #include "model/search/SearchResultList.h"
+#include "model/PresenterIDs.h"
+#include "model/search/SearchContainer.h"
 #include "ntfs/search/MftSearch.h"
 #include "ui/views/ListPresenter.h"
 
@@ -80,12 +82,17 @@ class TBenchSearchEngine {
     fRoots = qel::New<TBenchRoots>();
     fRoots->Add(fIndex.Root);
     fEngine = qel::New<qel::TMftSearch>(fRoots);
+    // The results presenter follows the states of the search registered for
+    // it, as the program's container registers its engine: a discarded
+    // search empties the list.
+    qel::TSearchContainer::Instance()->RegisterSearch(fEngine, {qel::presenter_ids::Results});
     const TBenchQuery seed{"seed", "nomatchatall", qel::TStringOperator::Contains, "C", {}};
     fEngine->StartSearch(QueryRequest(seed));
     PumpUntil([&] { return fEngine->GetState() != qel::TSearchState::ssSearching; }, std::chrono::minutes(1));
   }
   ~TBenchSearchEngine() {
     fEngine->DiscardSearch();
+    qel::TSearchContainer::Instance()->UnregisterSearches({qel::presenter_ids::Results});
     fEngine->Dispose();
     fRoots->Dispose();
     qel::PumpMainThreadQueue();

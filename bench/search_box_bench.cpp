@@ -270,24 +270,29 @@ void BenchRequestBuilding(const std::shared_ptr<tolvane::TGlobalOptions>& option
 
   std::printf("%9s %7s | %10s %10s | %10s %10s | %7s %7s\n", "chars", "repeats", "start wall", "start cpu",
               "parse wall", "parse cpu", "ratio", "cpu rat");
-  for (const std::size_t length : {std::size_t{10}, std::size_t{300}, std::size_t{100'000}}) {
+  // The longest text the box searches, and a longer one it refuses.
+  for (const std::size_t length : {std::size_t{10}, std::size_t{300}, std::size_t{32'768}, std::size_t{100'000}}) {
     const std::string text = WordQuery(length);
     const int repeats = length > 10'000 ? longRepeats : 21;
     window.QueryBox().SetText(QString::fromStdString(text));
-    try {
-      const int startsBefore = engine->Starts;
-      const TCallFigures start = MedianOf(repeats, [&] { window.Box().StartSearch(-1, true); });
-      if (engine->Starts != startsBefore + repeats)
-        std::printf("  only %d of %d starts reached the engine\n", engine->Starts - startsBefore, repeats);
-      TExpressionPtr parsed;
-      const TCallFigures parse = MedianOf(repeats, [&] { parsed = parser->Parse(text); });
-      std::printf("%9zu %7d | %10.3f %10.3f | %10.3f %10.3f | %6.2fx %6.2fx\n", length, repeats, Ms(start.Wall),
-                  Ms(start.Cpu), Ms(parse.Wall), Ms(parse.Cpu), start.Wall / std::max(parse.Wall, 1e-9),
-                  start.Cpu / std::max(parse.Cpu, 1e-9));
-      if (!parsed) std::printf("  the parser gave no expression for the %zu characters\n", length);
-    } catch (const std::exception& error) {
-      std::printf("%9zu: the start raised: %s\n", length, error.what());
-    }
+    std::string refusal;
+    const int startsBefore = engine->Starts;
+    const TCallFigures start = MedianOf(repeats, [&] {
+      try {
+        window.Box().StartSearch(-1, true);
+      } catch (const std::exception& error) {
+        refusal = error.what();
+      }
+    });
+    if (refusal.empty() && engine->Starts != startsBefore + repeats)
+      std::printf("  only %d of %d starts reached the engine\n", engine->Starts - startsBefore, repeats);
+    TExpressionPtr parsed;
+    const TCallFigures parse = MedianOf(repeats, [&] { parsed = parser->Parse(text); });
+    std::printf("%9zu %7d | %10.3f %10.3f | %10.3f %10.3f | %6.2fx %6.2fx\n", length, repeats, Ms(start.Wall),
+                Ms(start.Cpu), Ms(parse.Wall), Ms(parse.Cpu), start.Wall / std::max(parse.Wall, 1e-9),
+                start.Cpu / std::max(parse.Cpu, 1e-9));
+    if (!refusal.empty()) std::printf("  refused (the start's time is the refusal's): %s\n", refusal.c_str());
+    if (!parsed) std::printf("  the parser gave no expression for the %zu characters\n", length);
   }
   std::printf("  start: TSearchBoxPresenter::StartSearch(-1, true) with the text in the query field (the "
               "content field empty), handing the request to an engine that only keeps it; median of the "
