@@ -316,7 +316,9 @@ TEST_F(SearchBoxPresenterTest, APastedTextTooLongToParseQuicklyIsRefusedWithAMes
     Enter(*fQueryBox, Qt::ControlModifier);
     EXPECT_EQ(fEngine->Queries.size(), c.refused ? 0u : 1u);
     ASSERT_EQ(fErrors.size(), c.refused ? 1u : 0u);
-    if (c.refused) EXPECT_NE(fErrors[0].find("The search text is too long"), std::string::npos) << fErrors[0];
+    if (c.refused) {
+      EXPECT_NE(fErrors[0].find("The search text is too long"), std::string::npos) << fErrors[0];
+    }
     EXPECT_EQ(fQueryBox->Text().size(), c.queryLength) << "the text stays as pasted";
   }
 }
