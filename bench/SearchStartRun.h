@@ -86,8 +86,8 @@ class TBenchSearchEngine {
     // it, as the program's container registers its engine: a discarded
     // search empties the list.
     qel::TSearchContainer::Instance()->RegisterSearch(fEngine, {qel::presenter_ids::Results});
-    const TBenchQuery seed{"seed", "nomatchatall", qel::TStringOperator::Contains, "C", {}};
-    fEngine->StartSearch(QueryRequest(seed));
+    const TBenchQuery pathsOnly{"paths only", "nomatchatall", qel::TStringOperator::Contains, "C", {}};
+    fEngine->StartSearch(QueryRequest(pathsOnly));
     PumpUntil([&] { return fEngine->GetState() != qel::TSearchState::ssSearching; }, std::chrono::minutes(1));
   }
   ~TBenchSearchEngine() {

@@ -100,10 +100,10 @@ TEST(SearchBoxXvfb, TypedWordsSearchOnceAndARefusedQueryIsReportedOnce) {
   };
 
   // One search for the whole word once the typing pauses: the rows stay.
-  const auto seed = search->GetSearchOptions();
-  const auto searchedFor = [&search, &seed](const std::string& word) {
+  const auto firstRequest = search->GetSearchOptions();
+  const auto searchedFor = [&search, &firstRequest](const std::string& word) {
     const auto request = search->GetSearchOptions();
-    return request != seed && search->GetState() == TSearchState::ssFinished &&
+    return request != firstRequest && search->GetState() == TSearchState::ssFinished &&
            testing::DescribeQueryExpression(request->GetFilter(TMftSearchFilterKind::Search)) ==
                "AND(Name Matches '*" + word + "*')";
   };

@@ -72,7 +72,7 @@ class SearchBoxEngineTest : public ::testing::Test {
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !HasState(root->GetState(), rsScanning); }, 60s));
     testing::SetEngineSearchPath(*fEngine, fVolume);
-    fSeedRequest = fEngine->GetSearchOptions();
+    fPathsRequest = fEngine->GetSearchOptions();
 
     fWindow = std::make_unique<QWidget>();
     fWindow->resize(900, 420);
@@ -115,7 +115,7 @@ class SearchBoxEngineTest : public ::testing::Test {
   }
 
   [[nodiscard]] bool SearchDone(std::size_t rows) const {
-    return fEngine->GetSearchOptions() != fSeedRequest && fEngine->GetState() == TSearchState::ssFinished &&
+    return fEngine->GetSearchOptions() != fPathsRequest && fEngine->GetState() == TSearchState::ssFinished &&
            fBox->List->RootNodeCount() == rows;
   }
 
@@ -126,7 +126,7 @@ class SearchBoxEngineTest : public ::testing::Test {
   std::string fVolume;
   const std::shared_ptr<TMftRoots> fRoots = New<TMftRoots>();
   const std::shared_ptr<TMftSearch> fEngine = New<TMftSearch>(fRoots);
-  std::shared_ptr<IMftSearchOptions> fSeedRequest;
+  std::shared_ptr<IMftSearchOptions> fPathsRequest;
   std::unique_ptr<QWidget> fWindow;
   std::unique_ptr<testing::TSearchBoxTestWindow> fBox;
   std::vector<std::string>& fErrors = fSetting.Errors;
@@ -144,7 +144,7 @@ TEST_F(SearchBoxEngineTest, TypingAWordListsTheFilesWhoseNamesHoldItHalfASecondL
   Type("pLaN");
   const auto lastKey = std::chrono::steady_clock::now();
   EXPECT_TRUE(fBox->Presenter->IsStartPending());
-  EXPECT_EQ(fEngine->GetSearchOptions(), fSeedRequest) << "no start before the delay";
+  EXPECT_EQ(fEngine->GetSearchOptions(), fPathsRequest) << "no start before the delay";
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return SearchDone(expected.size()); }))
       << fBox->List->RootNodeCount() << " rows";
   EXPECT_GE(std::chrono::steady_clock::now() - lastKey, 450ms);
@@ -162,7 +162,7 @@ TEST_F(SearchBoxEngineTest, CtrlEnterSearchesAShortWordAtOnce) {
   Type("öl");
   EXPECT_FALSE(fBox->Presenter->IsStartPending());
   Key(Qt::Key_Return, Qt::ControlModifier);
-  EXPECT_NE(fEngine->GetSearchOptions(), fSeedRequest) << "started without delay";
+  EXPECT_NE(fEngine->GetSearchOptions(), fPathsRequest) << "started without delay";
   EXPECT_FALSE(fBox->Presenter->IsStartPending()) << "no second start waits";
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return SearchDone(expected.size()); }))
       << fBox->List->RootNodeCount() << " rows";
