@@ -398,7 +398,7 @@ void TMainForm::Dispose() {
   // list that is being taken down.
   fEngine->Stop();
   if (fPresenterManager) fPresenterManager->Dispose();
-  if (const auto roots = TMftRoots::Instance()) roots->Dispose();
+  TMftRoots::ReleaseInstance();
 }
 
 }  // namespace qel
