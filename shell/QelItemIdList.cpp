@@ -25,9 +25,11 @@ std::string QelItemBytesText(const std::span<const std::byte> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// A path text that names a file-system object as it stands, so that the
-// text is the path and no list need be asked.
-bool QelItemIsPlainPath(const std::string_view path) { return path.starts_with('/'); }
+// A path text that is the item's path as it stands (a file-system path, the
+// network folder's text), so that no list need be asked.
+bool QelItemIsPlainPath(const std::string_view path) {
+  return path.starts_with('/') || path == kNetworkFolderPathText;
+}
 
 }  // namespace
 
