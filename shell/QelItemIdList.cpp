@@ -228,7 +228,8 @@ bool TQelItemIdList::IsParentOf(const std::shared_ptr<IItemIdList>& child, const
   const TItemIdList* const theirs = child->WindowsPointer();
   if (own && theirs && own->Depth() <= theirs->Depth()) {
     bool below = true;
-    for (int index = 0; index < own->Depth() && below; ++index) below = CompareItemIds(own->Id(index), theirs->Id(index)) == 0;
+    for (int index = 0; index < own->Depth() && below; ++index)
+      below = CompareItemIds(own->Id(index), theirs->Id(index)) == 0;
     if (below) return acceptsEquals || theirs->Depth() > own->Depth();
   }
   if (comparison == TItemIdListComparison::ilcExact) return false;

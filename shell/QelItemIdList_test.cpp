@@ -120,15 +120,17 @@ TEST_F(QelItemIdListTest, ParentOfTheDesktopAndOfAnInvalidItemRaise) {
     FAIL() << "no exception";
   } catch (const EPaneviewError& error) {
     EXPECT_STREQ(error.what(),
-                 "Could not get the parent ItemIdList for:  Internal data: FPath: -, fSpecialFolder: SF_INVALID, Valid");
+                 "Could not get the parent ItemIdList for:  Internal data: "
+                 "FPath: -, fSpecialFolder: SF_INVALID, Valid");
   }
   const std::shared_ptr<IItemIdList> missing = Item("gone");
   try {
     (void)missing->GetParent();
     FAIL() << "no exception";
   } catch (const EPaneviewError& error) {
-    EXPECT_EQ(std::string(error.what()), "Could not get the parent ItemIdList for invalid ItemIdList:  Internal data: FPath: " +
-                                             (fFolder / "gone") + ", fSpecialFolder: SF_INVALID, Invalid");
+    EXPECT_EQ(std::string(error.what()),
+              "Could not get the parent ItemIdList for invalid ItemIdList:  Internal data: FPath: " +
+                  (fFolder / "gone") + ", fSpecialFolder: SF_INVALID, Invalid");
   }
 }
 
