@@ -1,0 +1,61 @@
+#pragma once
+// IItemIdList: one shell object (a file, a folder, a drive, a virtual
+// folder), the form in which the shell layer hands objects around. This
+// interface holds the structural part: the list, the path, comparisons and
+// parent tests. Special folders, names, attributes, properties and commands
+// come with the item model's folders.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Core.h"
+#include "core/EnumTexts.h"
+#include "core/Object.h"
+#include "shell/ItemIdList.h"
+
+namespace qel {
+
+// ilcDisplay compares what the user sees (paths count); ilcExact compares
+// the lists.
+QEL_ENUM(TItemIdListComparison, ilcDisplay, ilcExact);
+
+class IItemIdList : public virtual IInterface {
+ public:
+  // This item's list followed by the other's; the item itself for none.
+  [[nodiscard]] virtual std::shared_ptr<IItemIdList> Concat(const std::shared_ptr<IItemIdList>& other) = 0;
+  // The item of the first count ids (0: the desktop). Raises
+  // EArgumentException for a negative count.
+  [[nodiscard]] virtual std::shared_ptr<IItemIdList> GetStartItemIdList(int count) = 0;
+  // The item without its last id. Raises EPaneviewError for an invalid item
+  // and for the desktop.
+  [[nodiscard]] virtual std::shared_ptr<IItemIdList> GetParent() = 0;
+  // The one-id relative item of the last id.
+  [[nodiscard]] virtual std::shared_ptr<IItemIdList> GetLastPart() = 0;
+  [[nodiscard]] virtual bool Equals(const std::shared_ptr<IItemIdList>& other, TItemIdListComparison comparison) = 0;
+  // 0 for the same object; else a non-zero result code whose low 16 bits,
+  // as a signed value, give the order (-1 for none).
+  [[nodiscard]] virtual std::int32_t CompareTo(const std::shared_ptr<IItemIdList>& other,
+                                               TItemIdListComparison comparison) = 0;
+  // The item's own list, resolved first; nullptr when invalid. Borrowed: it
+  // stays valid as long as the item lives (also after the list is replaced).
+  [[nodiscard]] virtual const TItemIdList* WindowsPointer() = 0;
+  // The file-system path; empty when the item has none.
+  [[nodiscard]] virtual std::string Path() = 0;
+  // The number of ids (0 for the desktop and for an invalid item).
+  [[nodiscard]] virtual int Depth() = 0;
+  // Resolves first.
+  [[nodiscard]] virtual bool IsInvalid() = 0;
+  [[nodiscard]] virtual bool IsParentOf(const std::shared_ptr<IItemIdList>& child, bool acceptsEquals,
+                                        TItemIdListComparison comparison) = 0;
+  // False only for a relative one-id list of a file-system entry.
+  [[nodiscard]] virtual bool IsAbsolute() = 0;
+  // Resolution was done or tried; does not resolve.
+  [[nodiscard]] virtual bool IsResolved() = 0;
+};
+
+// Notification about one item.
+using TItemIdListEvent = std::function<void(TObject* sender, const std::shared_ptr<IItemIdList>& itemIdList)>;
+
+}  // namespace qel

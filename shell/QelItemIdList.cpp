@@ -1,0 +1,264 @@
+#include "shell/QelItemIdList.h"
+
+#include <algorithm>
+
+#include "core/ShellErrors.h"
+#include "core/paths/Path.h"
+#include "core/paths/PathUtils.h"
+#include "core/paths/ShellFolder.h"
+#include "core/paths/ShellPaths.h"
+#include "shell/ItemIdListPaths.h"
+#include "shell/ItemIds.h"
+
+namespace qel {
+
+namespace {
+
+// Result codes of a comparison: the order in the low 16 bits.
+constexpr std::int32_t kQelItemLess = 0x0000FFFF;
+constexpr std::int32_t kQelItemGreater = 0x00000001;
+constexpr std::int32_t kQelItemNoOrder = -1;
+// E_INVALIDARG: a list to compare is missing.
+constexpr std::int32_t kQelItemInvalidArgument = static_cast<std::int32_t>(0x80070057);
+
+std::string QelItemBytesText(const std::span<const std::byte> bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// A path text that is the item's path as it stands (a file-system path, the
+// network folder's text), so that no list need be asked.
+bool QelItemIsPlainPath(const std::string_view path) {
+  return path.starts_with('/') || path == kNetworkFolderPathText;
+}
+
+}  // namespace
+
+int CompareItemIds(const std::span<const std::byte> left, const std::span<const std::byte> right) {
+  const std::optional<std::uint8_t> leftKind = ItemIdKindByte(left);
+  const std::optional<std::uint8_t> rightKind = ItemIdKindByte(right);
+  if (leftKind != rightKind) return leftKind < rightKind ? -1 : 1;
+  const auto order = [](const auto& a, const auto& b) { return a < b ? -1 : (b < a ? 1 : 0); };
+  if (const auto leftEntry = ReadFileSystemItemId(left)) {
+    if (const auto rightEntry = ReadFileSystemItemId(right)) return order(leftEntry->Name, rightEntry->Name);
+  }
+  if (const auto leftDrive = ReadDriveItemId(left)) {
+    if (const auto rightDrive = ReadDriveItemId(right)) return order(*leftDrive, *rightDrive);
+  }
+  return order(QelItemBytesText(left), QelItemBytesText(right));
+}
+
+TQelItemIdList::TQelItemIdList(TPasskey) {}
+
+std::shared_ptr<TQelItemIdList> TQelItemIdList::Create(TItemIdList list) {
+  return Create(std::make_shared<const TItemIdList>(std::move(list)));
+}
+
+std::shared_ptr<TQelItemIdList> TQelItemIdList::Create(std::shared_ptr<const TItemIdList> list) {
+  auto item = std::make_shared<TQelItemIdList>(TPasskey());
+  item->fResolution = list ? TResolution::Valid : TResolution::Invalid;
+  item->fItemIdList = std::move(list);
+  return item;
+}
+
+std::shared_ptr<TQelItemIdList> TQelItemIdList::MakeInvalid() {
+  auto item = std::make_shared<TQelItemIdList>(TPasskey());
+  item->fResolution = TResolution::Invalid;
+  item->fPath = std::string();
+  return item;
+}
+
+std::shared_ptr<TQelItemIdList> TQelItemIdList::CreateFromPath(const std::string_view path) {
+  if (path.empty() || path == kNetworkFolderPathText) {
+    auto item = Create(*PathToItemIdList(path));
+    item->fPath = std::string(path);
+    return item;
+  }
+  auto item = std::make_shared<TQelItemIdList>(TPasskey());
+  item->fPath = TPathUtils::UnifyPath(path);
+  return item;
+}
+
+std::shared_ptr<TQelItemIdList> TQelItemIdList::CreateSimpleIdList(const std::string_view path) {
+  const std::string text = TPathUtils::UnifyPath(path);
+  std::optional<TItemIdList> list = SimplePathToItemIdList(text);
+  auto item = list ? Create(std::move(*list)) : MakeInvalid();
+  item->fPath = text;
+  item->fIsSimple = true;
+  return item;
+}
+
+const std::shared_ptr<TQelItemIdList>& TQelItemIdList::NullItem() {
+  static const std::shared_ptr<TQelItemIdList> null = [] {
+    auto item = std::make_shared<TQelItemIdList>(TPasskey());
+    item->fPath = std::string();
+    return item;
+  }();
+  return null;
+}
+
+void TQelItemIdList::ReplaceItemIdList(TItemIdList list, const bool forgetPath) {
+  auto replacement = std::make_shared<const TItemIdList>(std::move(list));
+  const std::scoped_lock lock(fLock);
+  if (fItemIdList) fReplaced.push_back(std::move(fItemIdList));
+  fItemIdList = std::move(replacement);
+  fResolution = TResolution::Valid;
+  if (forgetPath && !fIsSimple) fPath.reset();
+}
+
+std::optional<std::string> TQelItemIdList::PathText() const {
+  const std::scoped_lock lock(fLock);
+  return fPath;
+}
+
+std::shared_ptr<const TItemIdList> TQelItemIdList::ResolvedList() {
+  std::optional<std::string> text;
+  {
+    const std::scoped_lock lock(fLock);
+    if (fResolution != TResolution::Unresolved) return fItemIdList;
+    text = fPath;
+  }
+  // The file system is asked without the lock; of two threads that resolve
+  // at once, the first result published stays.
+  std::shared_ptr<const TItemIdList> found;
+  if (text && !text->empty()) {
+    if (std::optional<TItemIdList> list = PathToItemIdList(*text))
+      found = std::make_shared<const TItemIdList>(std::move(*list));
+  }
+  const std::scoped_lock lock(fLock);
+  if (fResolution == TResolution::Unresolved) {
+    fItemIdList = std::move(found);
+    fResolution = fItemIdList ? TResolution::Valid : TResolution::Invalid;
+  }
+  return fItemIdList;
+}
+
+const TItemIdList* TQelItemIdList::WindowsPointer() { return ResolvedList().get(); }
+
+bool TQelItemIdList::IsResolved() {
+  const std::scoped_lock lock(fLock);
+  return fResolution != TResolution::Unresolved;
+}
+
+bool TQelItemIdList::IsInvalid() { return ResolvedList() == nullptr; }
+
+int TQelItemIdList::Depth() {
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  return list ? list->Depth() : 0;
+}
+
+std::string TQelItemIdList::Path() {
+  std::optional<std::string> text = PathText();
+  if (text && (text->empty() || QelItemIsPlainPath(*text) || fIsSimple)) return *text;
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  if (!list) return text.value_or(std::string());
+  std::string computed = ItemIdListToPath(*list);
+  const std::scoped_lock lock(fLock);
+  // Published once: a path another thread computed meanwhile stays.
+  if (fPath == text) fPath = std::move(computed);
+  return fPath.value_or(std::string());
+}
+
+std::shared_ptr<IItemIdList> TQelItemIdList::Concat(const std::shared_ptr<IItemIdList>& other) {
+  if (!other) return shared_from_this();
+  const std::shared_ptr<const TItemIdList> own = ResolvedList();
+  const TItemIdList* const tail = other->WindowsPointer();
+  if (!own || !tail) return MakeInvalid();
+  return Create(own->Concat(*tail));
+}
+
+std::shared_ptr<IItemIdList> TQelItemIdList::GetStartItemIdList(const int count) {
+  if (count < 0)
+    throw EArgumentException("TQelItemIdList.GetStartItemIdList: The paramter pFragments must be greater or equal 0.");
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  if (!list) return MakeInvalid();
+  return Create(list->Start(count));
+}
+
+std::shared_ptr<IItemIdList> TQelItemIdList::GetParent() {
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  if (!list) throw EPaneviewError("Could not get the parent ItemIdList for invalid ItemIdList: ", shared_from_this());
+  std::optional<TItemIdList> parent = list->Parent();
+  if (!parent) throw EPaneviewError("Could not get the parent ItemIdList for: ", shared_from_this());
+  return Create(std::move(*parent));
+}
+
+std::shared_ptr<IItemIdList> TQelItemIdList::GetLastPart() {
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  if (!list) return MakeInvalid();
+  return Create(list->LastPart());
+}
+
+bool TQelItemIdList::Equals(const std::shared_ptr<IItemIdList>& other, const TItemIdListComparison comparison) {
+  if (!other) return false;
+  if (other.get() == static_cast<IItemIdList*>(this)) return true;
+  if (comparison == TItemIdListComparison::ilcDisplay) {
+    // The desktop has no path, so two paths never stand for it.
+    const std::string ownPath = Path();
+    const std::string otherPath = ownPath.empty() ? std::string() : other->Path();
+    if (!ownPath.empty() && !otherPath.empty()) return IsSamePath(ownPath, otherPath);
+  } else if (Depth() != other->Depth()) {
+    return false;
+  }
+  return CompareTo(other, comparison) == 0;
+}
+
+std::int32_t TQelItemIdList::CompareTo(const std::shared_ptr<IItemIdList>& other,
+                                       const TItemIdListComparison comparison) {
+  if (!other) return kQelItemNoOrder;
+  if (other.get() == static_cast<IItemIdList*>(this)) return 0;
+  if (comparison == TItemIdListComparison::ilcDisplay) {
+    const std::string ownPath = Path();
+    const std::string otherPath = ownPath.empty() ? std::string() : other->Path();
+    if (!ownPath.empty() && !otherPath.empty() && IsSamePath(ownPath, otherPath)) return 0;
+  }
+  const std::shared_ptr<const TItemIdList> own = ResolvedList();
+  const TItemIdList* const theirs = other->WindowsPointer();
+  if (!own || !theirs) return kQelItemInvalidArgument;
+  const int common = std::min(own->Depth(), theirs->Depth());
+  int order = 0;
+  for (int index = 0; index < common && order == 0; ++index) order = CompareItemIds(own->Id(index), theirs->Id(index));
+  if (order == 0) order = own->Depth() - theirs->Depth();
+  return order == 0 ? 0 : (order < 0 ? kQelItemLess : kQelItemGreater);
+}
+
+bool TQelItemIdList::IsParentOf(const std::shared_ptr<IItemIdList>& child, const bool acceptsEquals,
+                                const TItemIdListComparison comparison) {
+  if (!child) return false;
+  const std::shared_ptr<const TItemIdList> own = ResolvedList();
+  const TItemIdList* const theirs = child->WindowsPointer();
+  if (own && theirs && own->Depth() <= theirs->Depth()) {
+    bool below = true;
+    for (int index = 0; index < own->Depth() && below; ++index)
+      below = CompareItemIds(own->Id(index), theirs->Id(index)) == 0;
+    if (below) return acceptsEquals || theirs->Depth() > own->Depth();
+  }
+  if (comparison == TItemIdListComparison::ilcExact) return false;
+  const std::string ownPath = Path();
+  if (ownPath.empty()) return false;
+  const std::string childPath = child->Path();
+  return TPath::IsSubPathOf(ownPath, childPath, true) || (acceptsEquals && IsSamePath(ownPath, childPath));
+}
+
+bool TQelItemIdList::IsAbsolute() {
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  return !(list && list->Depth() == 1 && ReadFileSystemItemId(list->Id(0)));
+}
+
+std::string TQelItemIdList::GetInfo(const TItemIdListInfoLevel level) const {
+  const std::scoped_lock lock(fLock);
+  std::string info = "FPath: " + fPath.value_or("-") + ", fSpecialFolder: " +
+                     EnumToString(TQelShellFolder::SF_INVALID) + ", ";
+  switch (fResolution) {
+    case TResolution::Unresolved:
+      return info + "Not Resolved yet";
+    case TResolution::Invalid:
+      return info + "Invalid";
+    case TResolution::Valid:
+      break;
+  }
+  info += "Valid";
+  if (level == TItemIdListInfoLevel::Verbose) info += ", Depth: " + std::to_string(fItemIdList->Depth());
+  return info;
+}
+
+}  // namespace qel

@@ -1,0 +1,96 @@
+#pragma once
+// The shell layer's item: an item ID list that may be resolved lazily from a
+// path text, with its cached path. Items are shared (std::shared_ptr) and
+// travel between threads: resolution and the path are computed without any
+// lock held and published once (the first result stays), so a thread never
+// waits on another's file-system call.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DebugInfo.h"
+#include "shell/ItemIdList.h"
+#include "shell/ItemIdListTypes.h"
+
+namespace qel {
+
+class TQelItemIdList final : public IItemIdList,
+                             public IHasDebugInfo,
+                             public std::enable_shared_from_this<TQelItemIdList> {
+  struct TPasskey {};
+
+ public:
+  // An item over the list (moved in, owned).
+  [[nodiscard]] static std::shared_ptr<TQelItemIdList> Create(TItemIdList list);
+  // An item over a list shared with others (lists never change once made).
+  [[nodiscard]] static std::shared_ptr<TQelItemIdList> Create(std::shared_ptr<const TItemIdList> list);
+  // The item of a path text, resolved on first use, so making it touches no
+  // file system. "" is the computer folder and "\\*" the network folder (both
+  // resolved at once); any other text keeps its text without one trailing
+  // "/" and is resolved when first asked. An unresolvable text gives an
+  // invalid item that keeps its text.
+  [[nodiscard]] static std::shared_ptr<TQelItemIdList> CreateFromPath(std::string_view path);
+  // The item of a path that need not exist: its list holds the names alone
+  // and its path is the text given (without one trailing "/").
+  [[nodiscard]] static std::shared_ptr<TQelItemIdList> CreateSimpleIdList(std::string_view path);
+  // The one shared null item: invalid, with an empty path.
+  [[nodiscard]] static const std::shared_ptr<TQelItemIdList>& NullItem();
+
+  explicit TQelItemIdList(TPasskey);
+
+  // Puts a new list in place of the item's list (reloading, renaming). The
+  // list replaced stays with the item until it ends, so a pointer handed out
+  // by WindowsPointer never dangles. With forgetPath the path is computed
+  // again from the new list.
+  void ReplaceItemIdList(TItemIdList list, bool forgetPath);
+
+  // IItemIdList
+  [[nodiscard]] std::shared_ptr<IItemIdList> Concat(const std::shared_ptr<IItemIdList>& other) override;
+  [[nodiscard]] std::shared_ptr<IItemIdList> GetStartItemIdList(int count) override;
+  [[nodiscard]] std::shared_ptr<IItemIdList> GetParent() override;
+  [[nodiscard]] std::shared_ptr<IItemIdList> GetLastPart() override;
+  [[nodiscard]] bool Equals(const std::shared_ptr<IItemIdList>& other, TItemIdListComparison comparison) override;
+  [[nodiscard]] std::int32_t CompareTo(const std::shared_ptr<IItemIdList>& other,
+                                       TItemIdListComparison comparison) override;
+  [[nodiscard]] const TItemIdList* WindowsPointer() override;
+  [[nodiscard]] std::string Path() override;
+  [[nodiscard]] int Depth() override;
+  [[nodiscard]] bool IsInvalid() override;
+  [[nodiscard]] bool IsParentOf(const std::shared_ptr<IItemIdList>& child, bool acceptsEquals,
+                                TItemIdListComparison comparison) override;
+  [[nodiscard]] bool IsAbsolute() override;
+  [[nodiscard]] bool IsResolved() override;
+
+  // IHasDebugInfo: the path text, the special folder (not determined here)
+  // and the resolution state; Verbose adds the depth of a resolved item.
+  [[nodiscard]] std::string GetInfo(TItemIdListInfoLevel level) const override;
+
+ private:
+  enum class TResolution { Unresolved, Invalid, Valid };
+
+  [[nodiscard]] static std::shared_ptr<TQelItemIdList> MakeInvalid();
+  // The list when valid; resolves first.
+  [[nodiscard]] std::shared_ptr<const TItemIdList> ResolvedList();
+  [[nodiscard]] std::optional<std::string> PathText() const;
+
+  mutable std::mutex fLock;  // guards the fields below, never held over a file-system call
+  TResolution fResolution = TResolution::Unresolved;
+  std::shared_ptr<const TItemIdList> fItemIdList;
+  // Lists replaced by ReplaceItemIdList, kept for pointers handed out.
+  std::vector<std::shared_ptr<const TItemIdList>> fReplaced;
+  // None: not known yet; empty: known to have none.
+  std::optional<std::string> fPath;
+  // The list holds names alone and the path text is what counts.
+  bool fIsSimple = false;
+};
+
+// The order of two ids as the item model sees them: by kind, then by what
+// names the object (an entry's name, a mount point, a class GUID); the find
+// data is no part of it. Negative, 0 or positive.
+[[nodiscard]] int CompareItemIds(std::span<const std::byte> left, std::span<const std::byte> right);
+
+}  // namespace qel
