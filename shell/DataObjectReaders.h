@@ -30,16 +30,16 @@ inline constexpr std::string_view kDropFilesFormat = "CF_HDROP";
 [[nodiscard]] std::vector<std::byte> GetDropFiles(std::span<const std::string> names);
 
 // Puts the drop-files block of the names into the data.
-void SetDropFilesToDataObject(std::span<const std::string> names, QMimeData &data);
+void SetDropFilesToDataObject(std::span<const std::string> names, QMimeData& data);
 
 // The file names of the data: those of its drop-files block, else of its
 // "FileGroupDescriptorW", else of its "FileGroupDescriptor"; an empty list
 // when it offers none of them (or the one it offers is damaged); nothing
 // for no data.
-[[nodiscard]] std::optional<std::vector<std::string>> GetFileNamesFromDataObject(const QMimeData *data);
+[[nodiscard]] std::optional<std::vector<std::string>> GetFileNamesFromDataObject(const QMimeData* data);
 
 // The item ID lists of the data's "Shell IDList Array", copied out of it; the
 // empty array for no data, none offered or a damaged block.
-[[nodiscard]] TShellIdListArray GetShellIdListArrayFromDataObject(const QMimeData *data);
+[[nodiscard]] TShellIdListArray GetShellIdListArrayFromDataObject(const QMimeData* data);
 
 }  // namespace qel

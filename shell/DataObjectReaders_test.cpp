@@ -4,7 +4,6 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMimeData>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,14 +13,14 @@
 namespace qel {
 namespace {
 
-void SetBlock(QMimeData &data, const std::string_view format, const std::vector<std::byte> &block) {
+void SetBlock(QMimeData& data, const std::string_view format, const std::vector<std::byte>& block) {
   data.setData(QString::fromStdString(DataObjectFormatMimeType(format)),
-               QByteArray(reinterpret_cast<const char *>(block.data()), static_cast<qsizetype>(block.size())));
+               QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
 }
 
 // A file group descriptor block with UTF-16 names: the count, then per item
 // 592 bytes whose name starts at byte 72.
-std::vector<std::byte> GroupDescriptorW(const std::vector<std::u16string> &names) {
+std::vector<std::byte> GroupDescriptorW(const std::vector<std::u16string>& names) {
   std::vector<std::byte> block(4 + 592 * names.size());
   block[0] = std::byte(names.size());
   for (std::size_t item = 0; item < names.size(); ++item)
@@ -35,14 +34,20 @@ std::vector<std::byte> GroupDescriptorW(const std::vector<std::u16string> &names
 TEST(DataObjectReaders, DropFilesBlockLayout) {
   const std::vector<std::string> names = {"/a", "/\xC3\xA4"};
   const std::vector<std::byte> block = GetDropFiles(names);
-  const std::vector<std::uint8_t> expected = {20,   0,    0,    0,   0, 0,   0, 0, 0, 0,   0, 0,    0, 0, 0, 0, 0xFF,
-                                              0xFF, 0xFF, 0xFF, '/', 0, 'a', 0, 0, 0, '/', 0, 0xE4, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> expected = {
+      20,   0,    0,    0,                 // the offset of the names
+      0,    0,    0,    0,    0, 0, 0, 0,  // the point
+      0,    0,    0,    0,                 // the non-client flag
+      0xFF, 0xFF, 0xFF, 0xFF,              // the wide flag
+      '/',  0,    'a',  0,    0, 0,        // "/a"
+      '/',  0,    0xE4, 0,    0, 0, 0, 0,  // "/\u00E4", then the list's end
+  };
   ASSERT_EQ(block.size(), expected.size());
   for (std::size_t index = 0; index < block.size(); ++index)
     EXPECT_EQ(std::to_integer<std::uint8_t>(block[index]), expected[index]) << index;
   EXPECT_EQ(GetFileNamesFromHDrop(block), names);
-  EXPECT_EQ(GetDropFiles({}).size(),
-            22U);  // the header and the list's closing NUL
+  // An empty list is the header and the list's closing NUL.
+  EXPECT_EQ(GetDropFiles({}).size(), 22U);
 }
 
 TEST(DataObjectReaders, FileNamesByTheFirstFormatOffered) {
@@ -62,8 +67,7 @@ TEST(DataObjectReaders, FileNamesByTheFirstFormatOffered) {
   SetBlock(descriptors, kFileGroupDescriptorWFormat, GroupDescriptorW({u"v1.txt", u"v\u00E4.txt"}));
   EXPECT_EQ(GetFileNamesFromDataObject(&descriptors), (std::vector<std::string>{"v1.txt", "v\xC3\xA4.txt"}));
 
-  // A damaged block that is offered gives no names, and no other format is
-  // tried.
+  // A damaged block that is offered gives no names, and no other format is tried.
   QMimeData damaged;
   std::vector<std::byte> block = GetDropFiles(dropped);
   block.resize(block.size() - 2);
@@ -73,9 +77,9 @@ TEST(DataObjectReaders, FileNamesByTheFirstFormatOffered) {
 }
 
 TEST(DataObjectReaders, ShellIdListArrayOfTheData) {
-  const auto list = [](const char *payload) {
+  const auto list = [](const char* payload) {
     TItemIdListBytes bytes = {std::byte(std::char_traits<char>::length(payload) + 2), std::byte{0}};
-    for (const char *c = payload; *c != 0; ++c) bytes.push_back(std::byte(*c));
+    for (const char* c = payload; *c != 0; ++c) bytes.push_back(std::byte(*c));
     bytes.insert(bytes.end(), 2, std::byte{0});
     return bytes;
   };

@@ -6,7 +6,6 @@
 #include "core/paths/Path.h"
 #include "core/paths/PathUtils.h"
 #include "core/paths/ShellPaths.h"
-#include "core/system/SysUtils.h"
 #include "core/text/TextCompare.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
@@ -26,7 +25,7 @@ std::string DriveChecksUncToUrl(std::string_view path) {
 
 // The statistics of the volume part of a path, and the error number when
 // there are none.
-std::optional<platform::TFileSystemStatistics> DriveChecksQueryVolume(std::string_view path, std::uint32_t &error) {
+std::optional<platform::TFileSystemStatistics> DriveChecksQueryVolume(std::string_view path, std::uint32_t& error) {
   std::string volume = GetVolumePart(path);
   if (volume.empty()) {
     if (IsUNCPath(path) || StartsTextAscii(path, "smb://")) {
@@ -40,7 +39,7 @@ std::optional<platform::TFileSystemStatistics> DriveChecksQueryVolume(std::strin
   return statistics;
 }
 
-void DriveChecksSetReason(std::uint32_t *reason, const std::uint32_t error) {
+void DriveChecksSetReason(std::uint32_t* reason, const std::uint32_t error) {
   if (reason != nullptr) *reason = error;
 }
 
@@ -59,13 +58,12 @@ std::string GetVolumePart(std::string_view path) {
   return shareRoot.empty() ? std::string() : TPath::UNCToMappedDrive(shareRoot, true);
 }
 
-bool IsDriveAvailable(std::string_view path, [[maybe_unused]] const bool interactive, std::uint32_t *reason) {
+bool IsDriveAvailable(std::string_view path, [[maybe_unused]] const bool interactive, std::uint32_t* reason) {
   if (IsUncServer(path)) {
     DriveChecksSetReason(reason, winerror::ERROR_SUCCESS);
     return true;
   }
-  // A drive letter is no volume here: its text names a path that does not
-  // exist.
+  // A drive letter is no volume here: its text names a path that does not exist.
   if (TPathUtils::StartsWithDriveLetter(path)) {
     DriveChecksSetReason(reason, winerror::ERROR_PATH_NOT_FOUND);
     return false;
@@ -86,7 +84,7 @@ bool PathExists(std::string_view path) {
   return platform::QueryFileStatus(name, false, status) == winerror::ERROR_SUCCESS;
 }
 
-bool GetDiskSpace(std::string_view path, std::int64_t &total, std::int64_t &free, std::uint32_t *reason) {
+bool GetDiskSpace(std::string_view path, std::int64_t& total, std::int64_t& free, std::uint32_t* reason) {
   total = -1;
   free = -1;
   const auto statistics =

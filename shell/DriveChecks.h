@@ -25,7 +25,7 @@ namespace qel {
 // whether the caller could show a prompt. reason gets 0 or the error number
 // of the failed query (ERROR_BAD_NETPATH for a share that is not mounted,
 // ERROR_PATH_NOT_FOUND for a drive letter).
-[[nodiscard]] bool IsDriveAvailable(std::string_view path, bool interactive, std::uint32_t *reason = nullptr);
+[[nodiscard]] bool IsDriveAvailable(std::string_view path, bool interactive, std::uint32_t* reason = nullptr);
 
 // A root (IsRootPath) exists when its volume is available (interactive only
 // on the main thread); any other path when it names something, a link
@@ -35,8 +35,8 @@ namespace qel {
 
 // The size and the space available to the calling user of the file system
 // that holds the path; false, with -1 for both, when it cannot be examined.
-[[nodiscard]] bool GetDiskSpace(std::string_view path, std::int64_t &total, std::int64_t &free,
-                                std::uint32_t *reason = nullptr);
+[[nodiscard]] bool GetDiskSpace(std::string_view path, std::int64_t& total, std::int64_t& free,
+                                std::uint32_t* reason = nullptr);
 
 // The size of the file the path names (a link itself, not its target; 0 for
 // a folder); -1 when nothing of that name exists.

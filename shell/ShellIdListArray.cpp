@@ -24,7 +24,7 @@ std::uint16_t IdListArrayUInt16(const std::span<const std::byte> block, const st
                                     static_cast<std::uint16_t>(static_cast<std::uint16_t>(block[offset + 1]) << 8));
 }
 
-void IdListArrayPutUInt32(std::vector<std::byte> &block, const std::size_t offset, const std::uint32_t value) {
+void IdListArrayPutUInt32(std::vector<std::byte>& block, const std::size_t offset, const std::uint32_t value) {
   for (std::size_t index = 0; index < 4; ++index) block[offset + index] = std::byte((value >> (8 * index)) & 0xFF);
 }
 
@@ -62,16 +62,16 @@ TShellIdListArray ReadShellIdListArray(const std::span<const std::byte> block) {
   return array;
 }
 
-std::vector<std::byte> MakeShellIdListArray(const TShellIdListArray &array) {
+std::vector<std::byte> MakeShellIdListArray(const TShellIdListArray& array) {
   const std::size_t lists = array.Children.size() + 1;
   std::size_t size = kIdListArrayCountSize + lists * kIdListArrayOffsetSize;
-  auto checkList = [](const TItemIdListBytes &list) {
+  auto checkList = [](const TItemIdListBytes& list) {
     if (list.empty() || ReadItemIdListBytes(list, 0).size() != list.size())
       throw EArgumentException("MakeShellIdListArray: an item ID list is malformed");
   };
   checkList(array.Parent);
   size += array.Parent.size();
-  for (const TItemIdListBytes &child : array.Children) {
+  for (const TItemIdListBytes& child : array.Children) {
     checkList(child);
     size += child.size();
   }
@@ -80,7 +80,7 @@ std::vector<std::byte> MakeShellIdListArray(const TShellIdListArray &array) {
   std::vector<std::byte> block(size);
   IdListArrayPutUInt32(block, 0, static_cast<std::uint32_t>(array.Children.size()));
   std::size_t position = kIdListArrayCountSize + lists * kIdListArrayOffsetSize;
-  auto putList = [&](const std::size_t index, const TItemIdListBytes &list) {
+  auto putList = [&](const std::size_t index, const TItemIdListBytes& list) {
     IdListArrayPutUInt32(block, kIdListArrayCountSize + index * kIdListArrayOffsetSize,
                          static_cast<std::uint32_t>(position));
     std::copy(list.begin(), list.end(), block.begin() + static_cast<std::ptrdiff_t>(position));

@@ -29,7 +29,7 @@ struct TShellIdListArray {
   // A block that held no valid array (a valid one always has a parent list).
   [[nodiscard]] bool IsEmpty() const noexcept { return Parent.empty(); }
 
-  friend bool operator==(const TShellIdListArray &, const TShellIdListArray &) = default;
+  friend bool operator==(const TShellIdListArray&, const TShellIdListArray&) = default;
 };
 
 // The bytes of the item ID list at the offset, with its closing zero size;
@@ -44,6 +44,6 @@ struct TShellIdListArray {
 // The block for a parent list and its children's lists (each as given, with
 // its closing zero size). Raises EArgumentException for a list that
 // ReadItemIdListBytes would not read back whole.
-[[nodiscard]] std::vector<std::byte> MakeShellIdListArray(const TShellIdListArray &array);
+[[nodiscard]] std::vector<std::byte> MakeShellIdListArray(const TShellIdListArray& array);
 
 }  // namespace qel

@@ -14,9 +14,9 @@ namespace {
 using TBlock = std::vector<std::byte>;
 
 // An item ID list of ids with the given payloads, closed by a zero size.
-TItemIdListBytes IdList(const std::vector<std::string> &payloads) {
+TItemIdListBytes IdList(const std::vector<std::string>& payloads) {
   TItemIdListBytes list;
-  for (const std::string &payload : payloads) {
+  for (const std::string& payload : payloads) {
     const std::size_t size = payload.size() + 2;
     list.push_back(std::byte(size & 0xFF));
     list.push_back(std::byte(size >> 8));
@@ -27,7 +27,7 @@ TItemIdListBytes IdList(const std::vector<std::string> &payloads) {
   return list;
 }
 
-void PutUInt32At(TBlock &block, const std::size_t offset, const std::uint32_t value) {
+void PutUInt32At(TBlock& block, const std::size_t offset, const std::uint32_t value) {
   for (std::size_t index = 0; index < 4; ++index) block[offset + index] = std::byte((value >> (8 * index)) & 0xFF);
 }
 
@@ -55,7 +55,7 @@ TEST(ShellIdListArray, ADamagedBlockGivesNothing) {
   const TBlock good = MakeShellIdListArray(kThreeChildren);
   const std::size_t firstChild = 4 + 4 * 4 + IdList({"home", "docs"}).size();
   struct TCase {
-    const char *Name;
+    const char* Name;
     TBlock Block;
   };
   TBlock hugeCount = good;
@@ -84,7 +84,7 @@ TEST(ShellIdListArray, ADamagedBlockGivesNothing) {
       {"IdOfOneByte", idOfOneByte},
       {"Truncated", truncated},
   };
-  for (const TCase &c : cases) {
+  for (const TCase& c : cases) {
     const TShellIdListArray read = ReadShellIdListArray(c.Block);
     EXPECT_TRUE(read.IsEmpty()) << c.Name;
     EXPECT_TRUE(read.Children.empty()) << c.Name;
@@ -96,7 +96,7 @@ TEST(ShellIdListArray, MakingRefusesMalformedLists) {
   unclosed.pop_back();
   TItemIdListBytes trailing = IdList({"x"});
   trailing.push_back(std::byte{7});
-  for (const TItemIdListBytes &bad : {TItemIdListBytes(), unclosed, trailing}) {
+  for (const TItemIdListBytes& bad : {TItemIdListBytes(), unclosed, trailing}) {
     EXPECT_THROW((void)MakeShellIdListArray({bad, {}}), EArgumentException);
     EXPECT_THROW((void)MakeShellIdListArray({IdList({}), {IdList({"ok"}), bad}}), EArgumentException);
   }
