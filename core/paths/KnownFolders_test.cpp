@@ -145,7 +145,7 @@ TEST(SpecialFolders, UserFoldersAreThoseThatXdgUserDirNames) {
       {"TEMPLATES", SF_TEMPLATES}, {"VIDEOS", SF_MY_VIDEOS},
   };
   for (const TCase& c : cases) {
-    testing::TScopedEnvironment override("XDG_" + std::string(c.Key) + "_DIR", std::nullopt);
+    testing::TScopedEnvironment unsetOverride("XDG_" + std::string(c.Key) + "_DIR", std::nullopt);
     const std::string expected = KnownFoldersCommandOutput(std::string("xdg-user-dir ") + c.Key);
     EXPECT_FALSE(expected.empty()) << c.Key;
     EXPECT_EQ(GetSpecialFolderPath(c.Folder), expected) << c.Key;
