@@ -41,6 +41,8 @@ void ShowNewShortcutWizard(std::string_view folder);
 using TWow64RedirectionToken = std::uintptr_t;
 bool DisableWow64Redirection(TWow64RedirectionToken& oldValue) noexcept;
 bool RestoreWow64Redirection(TWow64RedirectionToken oldValue) noexcept;
+// No process runs as a 32-bit guest of a 64-bit system here.
+[[nodiscard]] constexpr bool IsWow64() noexcept { return false; }
 
 // No system dialog ever stops a file-system call here: setting the mode
 // changes nothing and answers the previous mode, 0.

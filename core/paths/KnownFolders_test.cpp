@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -105,6 +107,50 @@ TEST(SpecialFolders, ReadFromTheEnvironmentAndUserDirs) {
   EXPECT_EQ(GetSpecialFolderPath(SF_MY_MUSIC), folder / "music");
   EXPECT_EQ(GetSpecialFolderPath(SF_DESKTOP), folder / "home/Desktop");
   EXPECT_EQ(GetSpecialFolderPath(SF_DOWNLOADS), "");
+}
+
+std::string KnownFoldersCommandOutput(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  std::string output;
+  if (!pipe) return output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof(buffer), pipe.get()) != nullptr) output += buffer;
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  return output;
+}
+
+TEST(SpecialFolders, UserFoldersAreThoseThatXdgUserDirNames) {
+  if (KnownFoldersCommandOutput("command -v xdg-user-dir").empty()) GTEST_SKIP() << "xdg-user-dir is missing";
+  testing::TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "config");
+  folder.WriteFile("config/user-dirs.dirs",
+                   "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                   "XDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n"
+                   "XDG_DOWNLOAD_DIR=\"" + folder / "elsewhere/Downloads" + "\"\n"
+                   "XDG_MUSIC_DIR=\"$HOME/Music\"\n"
+                   "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n"
+                   "XDG_PUBLICSHARE_DIR=\"$HOME/Public\"\n"
+                   "XDG_TEMPLATES_DIR=\"$HOME/Templates\"\n"
+                   "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
+  testing::TScopedEnvironment home("HOME", folder / "home");
+  testing::TScopedEnvironment config("XDG_CONFIG_HOME", folder / "config");
+  struct TCase {
+    const char* Key;
+    TQelShellFolder Folder;
+  };
+  // The public folder has no special folder of its own.
+  const TCase cases[] = {
+      {"DESKTOP", SF_DESKTOP},     {"DESKTOP", SF_DESKTOPDIRECTORY}, {"DOCUMENTS", SF_PERSONAL},
+      {"DOWNLOAD", SF_DOWNLOADS},  {"MUSIC", SF_MY_MUSIC},           {"PICTURES", SF_MYPICTURES},
+      {"TEMPLATES", SF_TEMPLATES}, {"VIDEOS", SF_MY_VIDEOS},
+  };
+  for (const TCase& c : cases) {
+    testing::TScopedEnvironment unsetOverride("XDG_" + std::string(c.Key) + "_DIR", std::nullopt);
+    const std::string expected = KnownFoldersCommandOutput(std::string("xdg-user-dir ") + c.Key);
+    EXPECT_FALSE(expected.empty()) << c.Key;
+    EXPECT_EQ(GetSpecialFolderPath(c.Folder), expected) << c.Key;
+  }
+  EXPECT_EQ(GetSpecialFolderPath(SF_PERSONAL), folder / "home/My Documents");
 }
 
 TEST(SpecialFolders, ApplicationDataFolders) {

@@ -129,6 +129,28 @@ std::vector<std::string> SplitPathByDelimiter(std::string_view fullPath, std::st
   return pieces;
 }
 
+bool IsDriveOrUNCPath(std::string_view path) {
+  if (path.starts_with('/') || TPathUtils::StartsWithDriveLetter(path) || IsUNCPath(path) || IsUncServer(path))
+    return true;
+  return StartsTextAscii(path, "smb://") && path.size() > 6 && path[6] != '/';
+}
+
+bool HasProtocolPrefix(std::string_view path) {
+  if (path.starts_with("\\\\?\\")) return false;
+  const auto colon = path.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  std::string_view scheme = path.substr(0, colon);
+  if (scheme.size() >= 2 && scheme.front() == '"' && scheme.back() == '"') scheme = scheme.substr(1, scheme.size() - 2);
+  return scheme.size() > 2;
+}
+
+bool IsSearchMsPath(std::string_view location) {
+  if (location.size() >= 2 && location.front() == '\'' && location.back() == '\'')
+    location = location.substr(1, location.size() - 2);
+  while (!location.empty() && static_cast<unsigned char>(location.front()) <= ' ') location.remove_prefix(1);
+  return StartsTextAscii(location, "search-ms:");
+}
+
 bool IsFolderClassId(std::string_view name) { return name.starts_with("::{"); }
 
 std::string ExpandPathVariables(std::string_view path) { return ExpandPathVariables(path, platform::LocalTimeNow()); }

@@ -36,6 +36,22 @@ namespace qel {
 // length), in order, empty ones left out; an empty delimiter gives the whole
 // text as one piece.
 [[nodiscard]] std::vector<std::string> SplitPathByDelimiter(std::string_view fullPath, std::string_view delimiter);
+
+// A path that the file-system checks apply to: an absolute local path, a
+// drive-letter path as users type it ("C:\x"), a UNC name or server, or an
+// smb share URL (the program's own form of a UNC name).
+[[nodiscard]] bool IsDriveOrUNCPath(std::string_view path);
+
+// A scheme of three characters or more before the first ":" ("ftp:x",
+// "https://h"), with enclosing double quotes around that part removed first.
+// A drive letter ("C:\x"), two-letter prefixes and long-path names
+// ("\\?\C:\x") have none.
+[[nodiscard]] bool HasProtocolPrefix(std::string_view path);
+
+// A search location: after enclosing single quotes and then leading blanks
+// and control characters are removed, it starts with "search-ms:" in any case.
+[[nodiscard]] bool IsSearchMsPath(std::string_view location);
+
 // A shell name of a virtual folder: "::{" and its class id.
 [[nodiscard]] bool IsFolderClassId(std::string_view name);
 

@@ -61,6 +61,44 @@ TEST(ShellPaths, ExpandPathVariables) {
   EXPECT_EQ(ExpandPathVariables("/%DATE%", when), "/today");
 }
 
+TEST(ShellPaths, PathKindsByText) {
+  struct Case {
+    const char* Text;
+    bool DriveOrUNC;
+    bool ProtocolPrefix;
+    bool SearchMs;
+  };
+  const Case cases[] = {
+      {"/data/x", true, false, false},
+      {"C:\\x", true, false, false},
+      {"c:", true, false, false},
+      {"\\\\srv\\share\\x", true, false, false},
+      {"\\\\srv", true, false, false},
+      {"\\\\?\\C:\\x", false, false, false},
+      {"smb://srv/share", true, true, false},
+      {"smb:///x", false, true, false},
+      {"ab:x", false, false, false},
+      {"ftp:x", false, true, false},
+      {"\"ftp\":x", false, true, false},
+      {"\"ab\":x", false, false, false},
+      {"https://host/a:b", false, true, false},
+      {"relative/dir", false, false, false},
+      {"", false, false, false},
+      {"search-ms:query=x", false, true, true},
+      {"SEARCH-MS:query=x", false, true, true},
+      {"'search-ms:query=x'", false, true, true},
+      {"' \t search-ms:x'", false, true, true},
+      {"  search-ms:x", false, true, true},
+      {"'search-ms:x", false, true, false},
+      {"search-m:x", false, true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsDriveOrUNCPath(c.Text), c.DriveOrUNC) << c.Text;
+    EXPECT_EQ(HasProtocolPrefix(c.Text), c.ProtocolPrefix) << c.Text;
+    EXPECT_EQ(IsSearchMsPath(c.Text), c.SearchMs) << c.Text;
+  }
+}
+
 TEST(ShellPaths, HasFileExtension) {
   EXPECT_TRUE(HasFileExtension("report.TXT", "txt"));
   EXPECT_TRUE(HasFileExtension("report.TXT", ".txt"));

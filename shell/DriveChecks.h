@@ -1,0 +1,45 @@
+#pragma once
+// Questions about paths and the volumes that hold them that the shell layer
+// asks before it touches them: does the path exist, is its volume readable,
+// how large and how full is it. None of them raises for a missing path, an
+// absent volume or a network error: they answer false or -1, and the reason
+// as one of the program's error numbers (platform/OsError.h) when asked.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// The part of a path that names its volume: the mount point (with "/") that
+// holds an absolute path, the mount point of the share of an smb URL or a
+// UNC name ("\\srv\share\x") when that share is mounted, a drive letter with
+// its ":" as users type it ("C:\x" gives "C:"); empty for other text.
+[[nodiscard]] std::string GetVolumePart(std::string_view path);
+
+// Whether the volume that holds the path can be read: a UNC server name alone
+// ("\\srv") is taken as available without asking the network; otherwise the
+// volume part (see GetVolumePart; "/" for relative text) must answer a
+// statistics query. A share that exists but refuses the user's logon counts
+// as available. Nothing here signs in to a share, so interactive only says
+// whether the caller could show a prompt. reason gets 0 or the error number
+// of the failed query (ERROR_BAD_NETPATH for a share that is not mounted,
+// ERROR_PATH_NOT_FOUND for a drive letter).
+[[nodiscard]] bool IsDriveAvailable(std::string_view path, bool interactive, std::uint32_t* reason = nullptr);
+
+// A root (IsRootPath) exists when its volume is available (interactive only
+// on the main thread); any other path when it names something, a link
+// whether its target exists or not. One trailing "/" is ignored; wildcards
+// are plain characters.
+[[nodiscard]] bool PathExists(std::string_view path);
+
+// The size and the space available to the calling user of the file system
+// that holds the path; false, with -1 for both, when it cannot be examined.
+[[nodiscard]] bool GetDiskSpace(std::string_view path, std::int64_t& total, std::int64_t& free,
+                                std::uint32_t* reason = nullptr);
+
+// The size of the file the path names (a link itself, not its target; 0 for
+// a folder); -1 when nothing of that name exists.
+[[nodiscard]] std::int64_t GetFileSizeByName(std::string_view path);
+
+}  // namespace qel
