@@ -23,6 +23,24 @@ extern char** environ;
 
 namespace bench {
 
+// A null-terminated array of pointers to the strings, as exec and
+// posix_spawn take their arguments and environment; it owns the strings.
+class TCStringArray {
+ public:
+  explicit TCStringArray(std::vector<std::string> strings) : fStrings(std::move(strings)) {
+    for (std::string& each : fStrings) fPointers.push_back(each.data());
+    fPointers.push_back(nullptr);
+  }
+  TCStringArray(const TCStringArray&) = delete;
+  TCStringArray& operator=(const TCStringArray&) = delete;
+
+  [[nodiscard]] char** Data() noexcept { return fPointers.data(); }
+
+ private:
+  std::vector<std::string> fStrings;
+  std::vector<char*> fPointers;
+};
+
 inline bool ProgramOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string_view folders = path ? path : "/usr/bin:/bin";
@@ -86,19 +104,14 @@ inline TPeerRun RunPeer(const TPeerCommand& command) {
   std::vector<std::string> environment{"LC_ALL=" + command.Locale};
   for (char** each = environ; *each != nullptr; ++each)
     if (!std::string_view(*each).starts_with("LC_ALL=")) environment.emplace_back(*each);
-  std::vector<char*> envp;
-  for (std::string& each : environment) envp.push_back(each.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arguments = command.Arguments;
-  std::vector<char*> argv;
-  for (std::string& each : arguments) argv.push_back(each.data());
-  argv.push_back(nullptr);
+  TCStringArray envp(std::move(environment));
+  TCStringArray argv(command.Arguments);
 
   TPeerRun run;
   const double cpuBefore = bench::ChildrenCpuSeconds();
   const auto started = std::chrono::steady_clock::now();
   pid_t child = 0;
-  const int error = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int error = ::posix_spawnp(&child, argv.Data()[0], &actions, nullptr, argv.Data(), envp.Data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(ends[1]);
   if (error != 0) {

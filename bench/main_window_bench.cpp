@@ -214,13 +214,8 @@ TStartupRun RunStartup(const TStartupCommand& command) {
     // Another display would let the child choose a window system other than the one given.
     if (!replaced && name != "WAYLAND_DISPLAY") environment.emplace_back(variable);
   }
-  std::vector<char*> envp;
-  for (std::string& each : environment) envp.push_back(each.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arguments = command.Arguments;
-  std::vector<char*> argv;
-  for (std::string& each : arguments) argv.push_back(each.data());
-  argv.push_back(nullptr);
+  TCStringArray envp(std::move(environment));
+  TCStringArray argv(command.Arguments);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -231,7 +226,7 @@ TStartupRun RunStartup(const TStartupCommand& command) {
   TStartupRun run;
   const auto started = Clock::now();
   pid_t child = 0;
-  const int error = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int error = ::posix_spawn(&child, argv.Data()[0], &actions, nullptr, argv.Data(), envp.Data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::system_error(error, std::generic_category(), "cannot start " + command.Arguments[0]);
 
