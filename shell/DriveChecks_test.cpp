@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -94,7 +96,11 @@ TEST(DriveChecks, DiskSpaceEqualsWhatDfReports) {
       equal = total == dfTotal && free == dfFree;
     }
     EXPECT_EQ(total, dfTotal) << path;
-    EXPECT_EQ(free, dfFree) << path;
+    // Builds beside the test may write all the time: a small difference in
+    // free space stays; a wrong unit or the space reserved for root does not
+    // fit in it.
+    const std::int64_t slack = std::min<std::int64_t>(64ll << 20, total / 200);
+    EXPECT_LE(std::llabs(free - dfFree), slack) << path << ": " << free << " / " << dfFree;
   }
 
   std::int64_t total = 0;
