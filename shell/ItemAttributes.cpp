@@ -51,9 +51,13 @@ bool ItemAttrHasSubFolder(const std::string_view path) {
   return false;
 }
 
-// The kind bits of an object that is no link.
-std::uint32_t ItemAttrKind(const std::string_view path, const platform::TFileStatus& status) {
-  if (status.IsFolder()) return kItemAttrFolder | (ItemAttrHasSubFolder(path) ? SFGAO_HASSUBFOLDER : 0);
+// The kind bits of an object that is no link; the folder is listed only
+// when HASSUBFOLDER is asked.
+std::uint32_t ItemAttrKind(const std::string_view path, const platform::TFileStatus& status,
+                           const std::uint32_t requested) {
+  if (status.IsFolder())
+    return kItemAttrFolder |
+           ((requested & SFGAO_HASSUBFOLDER) != 0 && ItemAttrHasSubFolder(path) ? SFGAO_HASSUBFOLDER : 0);
   return kItemAttrFile | (ItemAttrIsZip(ItemAttrLastName(path)) ? SFGAO_FOLDER : 0);
 }
 
@@ -61,6 +65,8 @@ std::uint32_t ItemAttrKind(const std::string_view path, const platform::TFileSta
 // sticky folder (such as /tmp) only the owner of the entry or of the folder
 // (or the administrator) may do so, whatever the write access says.
 bool ItemAttrParentAllowsChange(const std::string_view path, const platform::TFileStatus& status) {
+  // A mount point is held by its mount.
+  if (status.MountRoot) return false;
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string_view::npos) return false;
   const std::string parent(slash == 0 ? std::string_view("/") : path.substr(0, slash));
@@ -74,18 +80,19 @@ bool ItemAttrParentAllowsChange(const std::string_view path, const platform::TFi
 
 }  // namespace
 
-std::uint32_t GetFileSystemItemAttributes(const std::string_view path) {
+std::uint32_t GetFileSystemItemAttributes(const std::string_view path, const std::uint32_t requested) {
   platform::TFileStatus status;
   if (path.empty() || platform::QueryFileStatus(path, false, status) != 0) return 0;
   std::uint32_t attributes = SFGAO_CANCOPY | SFGAO_CANLINK;
   if (status.IsSymbolicLink()) {
     platform::TFileStatus target;
-    attributes |= SFGAO_LINK |
-                  (platform::QueryFileStatus(path, true, target) == 0 ? ItemAttrKind(path, target) : kItemAttrFile);
+    const bool found = platform::QueryFileStatus(path, true, target) == 0;
+    attributes |= SFGAO_LINK | (found ? ItemAttrKind(path, target, requested) : kItemAttrFile);
   } else {
-    attributes |= ItemAttrKind(path, status);
+    attributes |= ItemAttrKind(path, status, requested);
   }
-  if (ItemAttrParentAllowsChange(path, status)) attributes |= kItemAttrChangeable;
+  if ((requested & kItemAttrChangeable) != 0 && ItemAttrParentAllowsChange(path, status))
+    attributes |= kItemAttrChangeable;
   if (ItemAttrLastName(path).starts_with('.')) attributes |= SFGAO_HIDDEN;
   const std::uint32_t word = TFile::GetAttributes(path);
   if (word != fileattr::INVALID_FILE_ATTRIBUTES && (word & fileattr::FILE_ATTRIBUTE_READONLY) != 0)
@@ -93,8 +100,9 @@ std::uint32_t GetFileSystemItemAttributes(const std::string_view path) {
   return attributes;
 }
 
-std::uint32_t GetItemIdListAttributes(const TItemIdList& list, const std::string_view path) {
-  if (!path.empty()) return GetFileSystemItemAttributes(path);
+std::uint32_t GetItemIdListAttributes(const TItemIdList& list, const std::string_view path,
+                                      const std::uint32_t requested) {
+  if (!path.empty()) return GetFileSystemItemAttributes(path, requested);
   if (list.IsDesktop()) return SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR;
   const std::span<const std::byte> last = list.LastId();
   if (const std::optional<TGUID> classId = ReadVirtualFolderItemId(last)) {

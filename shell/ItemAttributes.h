@@ -40,12 +40,16 @@ inline constexpr std::uint32_t SFGAO_HASSUBFOLDER = 0x80000000;
 // folder (write access, and in a sticky folder owning the entry or the
 // folder); HIDDEN for a name beginning with "."; READONLY for an entry that
 // the attribute word marks read-only. Every entry can be copied and linked.
-[[nodiscard]] std::uint32_t GetFileSystemItemAttributes(std::string_view path);
+// A mount point cannot be renamed, moved or deleted. The bits that cost
+// more than the entry's status (HASSUBFOLDER lists the folder; the three
+// above ask about the parent) are given only when requested holds them.
+[[nodiscard]] std::uint32_t GetFileSystemItemAttributes(std::string_view path, std::uint32_t requested = ~0u);
 
 // The mask of a list whose path (ItemIdListToPath) is given: a file-system
 // path as above; the desktop, the computer and the network folder FOLDER |
 // HASSUBFOLDER (FILESYSANCESTOR but for the network); another virtual folder
 // FOLDER; a drive without path FOLDER | FILESYSANCESTOR.
-[[nodiscard]] std::uint32_t GetItemIdListAttributes(const TItemIdList& list, std::string_view path);
+[[nodiscard]] std::uint32_t GetItemIdListAttributes(const TItemIdList& list, std::string_view path,
+                                                    std::uint32_t requested = ~0u);
 
 }  // namespace qel

@@ -45,7 +45,8 @@ TEST_F(ItemAttributesTest, EachKindOfEntryHasItsMask) {
     std::uint32_t Clear;
   };
   const TCase cases[] = {
-      {"withsub", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_STORAGE | SFGAO_HASSUBFOLDER | kChange,
+      {"withsub",
+       SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_STORAGE | SFGAO_HASSUBFOLDER | kChange,
        SFGAO_STREAM | SFGAO_LINK | SFGAO_HIDDEN},
       {"flat", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_STORAGE,
        SFGAO_HASSUBFOLDER | SFGAO_STREAM},
@@ -65,6 +66,9 @@ TEST_F(ItemAttributesTest, EachKindOfEntryHasItsMask) {
     EXPECT_EQ(attributes & test.Set, test.Set);
     EXPECT_EQ(attributes & test.Clear, 0u);
   }
+  EXPECT_EQ(GetFileSystemItemAttributes(fFolder / "withsub", SFGAO_FOLDER) & SFGAO_HASSUBFOLDER, 0u)
+      << "the folder is listed only when asked";
+  EXPECT_EQ(GetFileSystemItemAttributes("/") & SFGAO_CANDELETE, 0u) << "a mount point stays";
   EXPECT_EQ(GetFileSystemItemAttributes(fFolder / "missing"), 0u);
   EXPECT_EQ(GetFileSystemItemAttributes(""), 0u);
 }

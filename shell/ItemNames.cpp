@@ -68,7 +68,8 @@ std::string GetItemIdListName(const TItemIdList& list, const std::string_view pa
   if (!path.empty()) return ItemNameIsAbsoluteForm(sigdn) ? std::string(path) : ItemNameOfPath(path);
   if (list.IsDesktop()) return ItemNameIsParsingForm(sigdn) || sigdn == SIGDN_FILESYSPATH ? std::string() : "Desktop";
   const std::span<const std::byte> last = list.LastId();
-  if (const std::optional<TGUID> classId = ReadVirtualFolderItemId(last)) return ItemNameOfVirtualFolder(*classId, sigdn);
+  if (const std::optional<TGUID> classId = ReadVirtualFolderItemId(last))
+    return ItemNameOfVirtualFolder(*classId, sigdn);
   return {};
 }
 

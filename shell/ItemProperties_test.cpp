@@ -59,17 +59,20 @@ TEST_F(ItemPropertiesTest, SizesAndTimesEqualWhatStatPrints) {
     stat >> size >> modified >> accessed >> born;
     ASSERT_FALSE(born.empty());
     const TShellPropertyValue sizeValue = GetPathPropertyValue(path, TShellColumns::Size());
-    if (path == file)
+    if (path == file) {
       EXPECT_EQ(sizeValue.AsUInt64(), std::stoull(size));
-    else
+    } else {
       EXPECT_TRUE(sizeValue.IsEmpty()) << "a folder has no size";
+    }
     EXPECT_EQ(ItemPropTestTicksOf(GetPathPropertyValue(path, TShellColumns::WriteTime())), ItemPropTestTicks(modified));
-    EXPECT_EQ(ItemPropTestTicksOf(GetPathPropertyValue(path, TShellColumns::AccessTime())), ItemPropTestTicks(accessed));
+    EXPECT_EQ(ItemPropTestTicksOf(GetPathPropertyValue(path, TShellColumns::AccessTime())),
+              ItemPropTestTicks(accessed));
     const TShellPropertyValue created = GetPathPropertyValue(path, TShellColumns::CreateTime());
-    if (born != "0")
+    if (born != "0") {
       EXPECT_EQ(ItemPropTestTicksOf(created) / 10000000ULL, ItemPropTestTicks(born) / 10000000ULL);
-    else
+    } else {
       EXPECT_TRUE(created.IsEmpty()) << "no birth time kept";
+    }
   }
   EXPECT_EQ(GetPathPropertyValue(file, TShellColumns::Name()).ToString(), "data.bin");
   EXPECT_EQ(GetPathPropertyValue(file, TShellColumns::FileExtension()).ToString(), ".bin");
@@ -108,7 +111,8 @@ TEST_F(ItemPropertiesTest, OnlyTimesCanBeWrittenAndAreReadBack) {
   EXPECT_EQ(ItemPropTestTicks(printed.substr(0, printed.find('\n'))), moment.Date());
 
   // A date-time is the user's local time.
-  const TShellPropertyValue local = TShellPropertyValue::FromDate(TShellPropertyValue::FromFileTime(moment).ToDateTime());
+  const TShellPropertyValue local =
+      TShellPropertyValue::FromDate(TShellPropertyValue::FromFileTime(moment).ToDateTime());
   ASSERT_EQ(SetPathPropertyValue(file, TShellColumns::AccessTime(), local), 0);
   const std::optional<TQelFileTime> access = GetPathPropertyValue(file, TShellColumns::AccessTime()).AsFileTime();
   ASSERT_TRUE(access);
@@ -120,8 +124,8 @@ TEST_F(ItemPropertiesTest, OnlyTimesCanBeWrittenAndAreReadBack) {
             kItemPropTestNotImplemented);
   EXPECT_EQ(SetPathPropertyValue(file, TShellColumns::WriteTime(), TShellPropertyValue::FromString("noon")),
             kItemPropTestInvalidArgument);
-  EXPECT_LT(SetPathPropertyValue(fFolder / "gone", TShellColumns::WriteTime(), TShellPropertyValue::FromFileTime(moment)),
-            0);
+  const TShellPropertyValue value = TShellPropertyValue::FromFileTime(moment);
+  EXPECT_LT(SetPathPropertyValue(fFolder / "gone", TShellColumns::WriteTime(), value), 0);
   EXPECT_EQ(GetPathPropertyValue(file, TShellColumns::WriteTime()).AsFileTime(), moment) << "unchanged by failures";
 }
 

@@ -49,7 +49,8 @@ TEST_F(ItemPropertyServicesTest, TheColumnsReachTheItems) {
 TEST(ItemPropertyVariantTest, ValuesKeepTheirMeaning) {
   const TQelFileTime moment = TQelFileTime::FromInt64(131000000000000000);
   EXPECT_EQ(ShellPropertyToVariant(TShellPropertyValue::FromFileTime(moment)).ToInt64(), 131000000000000000);
-  const TShellPropertyValue local = TShellPropertyValue::FromDate(TShellPropertyValue::FromFileTime(moment).ToDateTime());
+  const TShellPropertyValue local =
+      TShellPropertyValue::FromDate(TShellPropertyValue::FromFileTime(moment).ToDateTime());
   const std::optional<std::int64_t> back = ShellPropertyToVariant(local).ToInt64();
   ASSERT_TRUE(back);
   EXPECT_NEAR(static_cast<double>(*back), 131000000000000000.0, 10000.0);

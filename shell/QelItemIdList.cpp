@@ -356,7 +356,7 @@ bool TQelItemIdList::HasAttributes(const std::uint32_t attributes) {
   }
   const std::shared_ptr<const TItemIdList> list = ResolvedList();
   if (!list) return false;
-  return (GetItemIdListAttributes(*list, ItemIdListToPath(*list)) & attributes) != 0;
+  return (GetItemIdListAttributes(*list, ItemIdListToPath(*list), attributes) & attributes) != 0;
 }
 
 bool TQelItemIdList::IsFolder() { return HasAttributes(SFGAO_FOLDER); }
