@@ -1,6 +1,7 @@
 #include "shell/QelItemIdList.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/ShellErrors.h"
 #include "core/paths/Path.h"
@@ -407,6 +408,23 @@ void TQelItemIdList::SetPropertyValue(const TShellColumnId& column, const TShell
   const std::string path = IsInvalid() ? std::string() : Path();
   if (path.empty()) CheckShellResult(kNoInterface);
   CheckShellResult(SetPathPropertyValue(path, column, value));
+}
+
+// The item's caches are filled under its lock, so reading a value through a
+// const reference is as safe as through any other.
+std::string TQelItemIdList::GetFormattedString(const TShellColumnId& viewType) const {
+  const TShellColumnId columns[] = {viewType};
+  return const_cast<TQelItemIdList*>(this)->GetShellInformation(columns, true);
+}
+
+std::int64_t TQelItemIdList::GetPlainValue(const TShellColumnId& viewType) const {
+  const TShellPropertyValue value = const_cast<TQelItemIdList*>(this)->GetPropertyValue(viewType);
+  if (const std::optional<TQelFileTime> time = value.AsFileTime()) return static_cast<std::int64_t>(time->Date());
+  if (const std::optional<std::int32_t> number = value.AsInt32()) return *number;
+  if (const std::optional<TShellPropertyValue> converted = value.ChangeType(TVarType::VT_UI8)) {
+    if (const std::optional<std::uint64_t> number = converted->AsUInt64()) return static_cast<std::int64_t>(*number);
+  }
+  return std::numeric_limits<std::int64_t>::min();
 }
 
 std::string TQelItemIdList::LevelNames() const {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "columns/PropertyValueProviders.h"
 #include "core/DebugInfo.h"
 #include "shell/ItemIdList.h"
 #include "shell/ItemIdListTypes.h"
@@ -20,6 +21,7 @@ namespace qel {
 
 class TQelItemIdList final : public IItemIdList,
                              public IHasDebugInfo,
+                             public IMetaDataFormatter,
                              public std::enable_shared_from_this<TQelItemIdList> {
   struct TPasskey {};
 
@@ -81,6 +83,13 @@ class TQelItemIdList final : public IItemIdList,
   // Only the last-write and last-access times of a file-system object can
   // be written; anything else raises EPaneviewError with the result code.
   void SetPropertyValue(const TShellColumnId& column, const TShellPropertyValue& value) override;
+
+  // IMetaDataFormatter: the first display text of the column
+  // (GetShellInformation), and the property as a number; a value that is no
+  // number gives the smallest 64-bit integer, no value 0. Times are
+  // file-time ticks.
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId& viewType) const override;
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& viewType) const override;
 
   // IHasDebugInfo: the path text, the special folder (not determined here)
   // and the resolution state; Verbose adds the depth of a resolved item and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,6 +321,13 @@ TEST_F(QelItemDescriptionTest, PropertiesAreReadWrittenAndJoined) {
   EXPECT_EQ(file->GetShellInformation(columns, false), "f.txt\r\n.txt");
   EXPECT_EQ(file->GetShellInformation(columns, true), "f.txt");
   EXPECT_EQ(Item("gone")->GetShellInformation(columns, false), "");
+
+  const std::shared_ptr<const IMetaDataFormatter> formatter = TQelItemIdList::CreateFromPath(fFile);
+  EXPECT_EQ(formatter->GetFormattedString(TShellColumns::Name()), "f.txt");
+  EXPECT_EQ(formatter->GetPlainValue(TShellColumns::Size()), 4);
+  EXPECT_EQ(formatter->GetPlainValue(TShellColumns::WriteTime()), static_cast<std::int64_t>(moment.Date()));
+  EXPECT_EQ(formatter->GetPlainValue(TShellColumns::Name()), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(formatter->GetPlainValue(TShellColumns::Title()), 0) << "no value converts as 0";
 }
 
 TEST_F(QelItemDescriptionTest, VerboseInformationNamesEachLevel) {
