@@ -448,7 +448,7 @@ std::string TQelItemIdList::GetInfo(const TItemIdListInfoLevel level) const {
   std::string info;
   try {
     info = StateInfo(level);
-    if (level == TItemIdListInfoLevel::Verbose && info.find(", Depth: ") != std::string::npos) {
+    if (level == TItemIdListInfoLevel::Verbose) {
       const std::string names = LevelNames();
       if (!names.empty()) info += ", " + names;
     }
