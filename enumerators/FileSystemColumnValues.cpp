@@ -302,8 +302,8 @@ TVariant GetFileSystemColumnValue(const std::string& pPath, const TShellColumnId
     return FsColumnViewTypeValue(pPath, TMetaDataHelper::GetViewType(pColumn));
   }
   if (IsFsColumnVolumeColumn(pColumn)) return FsColumnVolumeValue(pPath, pColumn);
-  // The shell item object itself: there is no shell item layer to make one.
-  if (pColumn == ItemIdListColumn) return TVariant::Null();
+  // The shell item object itself, made by the shell layer.
+  if (pColumn == ItemIdListColumn) return GetShellItemIdList(pPath);
   if (pColumn == TShellColumns::Keywords() && TFile::HasExtension(pPath, "pdf"))
     return GetIFilterMetaData(pPath, pColumn);
   return GetShellPropertyVariant(pPath, pColumn);

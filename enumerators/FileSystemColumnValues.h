@@ -9,9 +9,11 @@
 // texts) and from the volume facts. Dates are file-time ticks in UTC, the
 // form in which result objects give their plain date values. Columns of the
 // shell's property system answer through the shell-property functions below,
-// which stand in with Null or empty values until a shell layer answers them.
+// which stand in with Null or empty values until a shell layer installs its
+// answers (SetShellPropertyServices).
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -34,6 +36,21 @@ namespace qel {
 [[nodiscard]] bool IsOfflineFileToSkip(const std::string& pPath);
 
 // --- the shell's property system --------------------------------------------------
+
+// The shell layer's answers for the functions below; a member left empty
+// keeps that function's default. ItemIdList gives the shell item of a path
+// (ItemIdListColumn), Null when there is none.
+struct TShellPropertyServices {
+  std::function<std::string(const std::string&, std::span<const TShellColumnId>)> DisplayText;
+  std::function<TVariant(const std::string&, const TShellColumnId&)> Variant;
+  std::function<HRESULT(const std::string&, const TShellColumnId&, const TVariant&)> SetValue;
+  std::function<TVariant(const std::string&)> ItemIdList;
+};
+// Installs the services (the shell layer, at start-up); empty services bring
+// the defaults back.
+void SetShellPropertyServices(TShellPropertyServices services);
+// The shell item of the path; Null until a shell layer answers.
+[[nodiscard]] TVariant GetShellItemIdList(const std::string& pPath);
 
 // The display text of the first column that has a value for the path's shell
 // item. Empty: there is no shell item layer yet.

@@ -1,12 +1,13 @@
-// The shell's property system as the file-system columns reach it. No shell
-// item layer exists below the user interface yet, so every shell property
-// answers as one that the item does not have; document metadata comes from
+// The shell's property system as the file-system columns reach it. The shell
+// layer above installs its answers; until it does, every shell property
+// answers as one that the item does not have. Document metadata comes from
 // the content readers.
 
 #include <span>
 #include <string>
 
 #include "columns/ShellColumnId.h"
+#include "core/Slot.h"
 #include "core/Exceptions.h"
 #include "core/files/ComStream.h"
 #include "core/logging/Debug.h"
@@ -16,9 +17,28 @@
 
 namespace qel {
 
-std::string GetShellPropertyDisplayText(const std::string&, std::span<const TShellColumnId>) { return {}; }
+namespace {
 
-TVariant GetShellPropertyVariant(const std::string&, const TShellColumnId&) { return TVariant::Null(); }
+constinit TSlot<TShellPropertyServices> gShellPropertyServices;
+
+}  // namespace
+
+void SetShellPropertyServices(TShellPropertyServices services) { gShellPropertyServices.Install(std::move(services)); }
+
+std::string GetShellPropertyDisplayText(const std::string& pPath, std::span<const TShellColumnId> pColumns) {
+  const TShellPropertyServices services = gShellPropertyServices.Get();
+  return services.DisplayText ? services.DisplayText(pPath, pColumns) : std::string();
+}
+
+TVariant GetShellPropertyVariant(const std::string& pPath, const TShellColumnId& pColumn) {
+  const TShellPropertyServices services = gShellPropertyServices.Get();
+  return services.Variant ? services.Variant(pPath, pColumn) : TVariant::Null();
+}
+
+TVariant GetShellItemIdList(const std::string& pPath) {
+  const TShellPropertyServices services = gShellPropertyServices.Get();
+  return services.ItemIdList ? services.ItemIdList(pPath) : TVariant::Null();
+}
 
 std::string GetIFilterMetaData(const std::string& pPath, const TShellColumnId& pColumn) {
   // Offline files are not downloaded for their metadata.
@@ -34,6 +54,9 @@ std::string GetIFilterMetaData(const std::string& pPath, const TShellColumnId& p
   }
 }
 
-HRESULT SetShellPropertyValue(const std::string&, const TShellColumnId&, const TVariant&) { return E_NOTIMPL; }
+HRESULT SetShellPropertyValue(const std::string& pPath, const TShellColumnId& pColumn, const TVariant& pValue) {
+  const TShellPropertyServices services = gShellPropertyServices.Get();
+  return services.SetValue ? services.SetValue(pPath, pColumn, pValue) : E_NOTIMPL;
+}
 
 }  // namespace qel

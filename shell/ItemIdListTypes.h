@@ -2,14 +2,17 @@
 // IItemIdList: one shell object (a file, a folder, a drive, a virtual
 // folder), the form in which the shell layer hands objects around. This
 // interface holds the structural part: the list, the path, comparisons and
-// parent tests. Special folders, names, attributes, properties and commands
-// come with the item model's folders.
+// parent tests, then the item's names, attributes and properties. Special
+// folders and commands come with the item model's folders.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "columns/PropertyValue.h"
+#include "columns/ShellColumnId.h"
 #include "core/Core.h"
 #include "core/EnumTexts.h"
 #include "core/Object.h"
@@ -20,6 +23,13 @@ namespace qel {
 // ilcDisplay compares what the user sees (paths count); ilcExact compares
 // the lists.
 QEL_ENUM(TItemIdListComparison, ilcDisplay, ilcExact);
+
+// The forms of an item's display name: as shown, relative to the parent,
+// the full path for editing, the file-system path, the address bar's name,
+// the parsing name relative to the parent, the full parsing name, the names
+// of all levels joined, and the file-system path where there is one.
+QEL_ENUM(TItemIdListDisplayNameFormat, dnfNormal, dnfInFolder, dnfPath, dnfPhysicalPath, dnfRelativeForAddressBar,
+         dnfRelativeParsing, dnfAbsoluteParsing, dnfForExplorer, dnfPreferPhysical);
 
 class IItemIdList : public virtual IInterface {
  public:
@@ -53,6 +63,32 @@ class IItemIdList : public virtual IInterface {
   [[nodiscard]] virtual bool IsAbsolute() = 0;
   // Resolution was done or tried; does not resolve.
   [[nodiscard]] virtual bool IsResolved() = 0;
+
+  // The name in a form; empty when there is none. Never raises for a
+  // missing or unreadable object.
+  [[nodiscard]] virtual std::string DisplayName(TItemIdListDisplayNameFormat format) = 0;
+  // The file name: the last component of the path, a root or mount point
+  // whole; empty for an item without a file-system path.
+  [[nodiscard]] virtual std::string Name() = 0;
+  // The path to show: the file-system path where there is one, else the
+  // text the item was made from.
+  [[nodiscard]] virtual std::string DisplayPath() = 0;
+  [[nodiscard]] virtual bool IsFolder() = 0;
+  // Reaching the item may take long (a network folder, a remote mount).
+  [[nodiscard]] virtual bool IsSlow() = 0;
+  // Whether any of the attribute bits (an SFGAO mask) is set.
+  [[nodiscard]] virtual bool HasAttributes(std::uint32_t attributes) = 0;
+  // Reads the item's list again after the object changed; false when that
+  // cannot be done.
+  virtual bool Reload() = 0;
+  // The property; empty when the item has none. Never raises.
+  [[nodiscard]] virtual TShellPropertyValue GetPropertyValue(const TShellColumnId& column) = 0;
+  // The display texts of the columns' values, the empty ones left out,
+  // joined with CR LF; with firstOnly the first non-empty text alone.
+  [[nodiscard]] virtual std::string GetShellInformation(std::span<const TShellColumnId> columns,
+                                                        bool firstOnly) = 0;
+  // Writes the property; raises EPaneviewError when that fails.
+  virtual void SetPropertyValue(const TShellColumnId& column, const TShellPropertyValue& value) = 0;
 };
 
 // Notification about one item.

@@ -1,14 +1,20 @@
 #include "shell/QelItemIdList.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/ShellErrors.h"
 #include "core/paths/Path.h"
 #include "core/paths/PathUtils.h"
 #include "core/paths/ShellFolder.h"
 #include "core/paths/ShellPaths.h"
+#include "platform/Trash.h"
+#include "shell/DriveChecks.h"
+#include "shell/ItemAttributes.h"
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemIds.h"
+#include "shell/ItemNames.h"
+#include "shell/ItemProperties.h"
 
 namespace qel {
 
@@ -29,6 +35,43 @@ std::string QelItemBytesText(const std::span<const std::byte> bytes) {
 // network folder's text), so that no list need be asked.
 bool QelItemIsPlainPath(const std::string_view path) {
   return path.starts_with('/') || path == kNetworkFolderPathText;
+}
+
+// The name form of the shell item that a display format asks for.
+std::uint32_t QelItemSigdnOf(const TItemIdListDisplayNameFormat format) {
+  switch (format) {
+    case TItemIdListDisplayNameFormat::dnfInFolder: return SIGDN_PARENTRELATIVE;
+    case TItemIdListDisplayNameFormat::dnfPath: return SIGDN_DESKTOPABSOLUTEEDITING;
+    case TItemIdListDisplayNameFormat::dnfPhysicalPath: return SIGDN_FILESYSPATH;
+    case TItemIdListDisplayNameFormat::dnfRelativeForAddressBar: return SIGDN_PARENTRELATIVEFORADDRESSBAR;
+    case TItemIdListDisplayNameFormat::dnfRelativeParsing: return SIGDN_PARENTRELATIVEPARSING;
+    case TItemIdListDisplayNameFormat::dnfAbsoluteParsing: return SIGDN_DESKTOPABSOLUTEPARSING;
+    default: return SIGDN_NORMALDISPLAY;
+  }
+}
+
+// Below a trash folder: the user's own or one of a volume's
+// (".Trash-<uid>" or ".Trash/<uid>" at its root), the folder itself not.
+bool QelItemIsInsideTrash(const std::string_view path) {
+  const std::string home = platform::HomeTrashFolder();
+  if (!home.empty() && TPath::IsSubPathOf(home, path, true)) return true;
+  for (std::size_t start = path.find("/.Trash"); start != std::string_view::npos;
+       start = path.find("/.Trash", start + 1)) {
+    std::size_t end = path.find('/', start + 1);
+    const std::string_view component = path.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
+    if (component != ".Trash" && !component.starts_with(".Trash-")) continue;
+    if (component == ".Trash" && end != std::string_view::npos) end = path.find('/', end + 1);
+    if (end != std::string_view::npos && end + 1 < path.size()) return true;
+  }
+  return false;
+}
+
+// A mount point of a network file system (a remote drive).
+bool QelItemIsRemoteRoot(const std::string_view path) {
+  if (path.starts_with("smb://")) return IsRootPath(path);
+  const std::shared_ptr<const TMountEntries> mounts = CurrentMountTable();
+  const platform::TMountEntry* const mount = mounts ? FindMountOf(path, *mounts) : nullptr;
+  return mount && IsSamePath(mount->MountPoint, path) && !NetworkMountURL(*mount).empty();
 }
 
 }  // namespace
@@ -244,7 +287,179 @@ bool TQelItemIdList::IsAbsolute() {
   return !(list && list->Depth() == 1 && ReadFileSystemItemId(list->Id(0)));
 }
 
+std::string TQelItemIdList::ListName(const std::uint32_t sigdn) {
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  if (!list) return {};
+  return TrimServerRootSlash(GetItemIdListName(*list, ItemIdListToPath(*list), sigdn));
+}
+
+std::string TQelItemIdList::ExplorerName() {
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  if (!list) return {};
+  std::string result;
+  for (int count = 1; count <= list->Depth(); ++count) {
+    const std::shared_ptr<TQelItemIdList> level = Create(list->Start(count));
+    std::string name = level->DisplayName(TItemIdListDisplayNameFormat::dnfRelativeParsing);
+    if (!IsFolderClassId(name))
+      name = level->DisplayName(TItemIdListDisplayNameFormat::dnfInFolder);
+    if (!result.empty()) result += '\\';
+    result += name;
+  }
+  return result;
+}
+
+std::string TQelItemIdList::DisplayName(const TItemIdListDisplayNameFormat format) {
+  const std::optional<std::string> text = PathText();
+  const bool simplePath = fIsSimple && text && !text->empty();
+  switch (format) {
+    case TItemIdListDisplayNameFormat::dnfPath:
+      if (simplePath) return *text;
+      break;
+    case TItemIdListDisplayNameFormat::dnfPreferPhysical: {
+      if (simplePath) return TPathUtils::UnifyPath(*text);
+      std::string path = Path();
+      if (path.empty()) path = DisplayName(TItemIdListDisplayNameFormat::dnfPath);
+      return TPathUtils::UnifyPath(path);
+    }
+    case TItemIdListDisplayNameFormat::dnfForExplorer:
+      return ExplorerName();
+    default:
+      break;
+  }
+  if (IsInvalid()) return {};
+  std::string name = ListName(QelItemSigdnOf(format));
+  if (name.empty()) name = format == TItemIdListDisplayNameFormat::dnfPath ? Path() : Name();
+  // A virtual folder's file-system name in braces is no path to show.
+  if (format == TItemIdListDisplayNameFormat::dnfPhysicalPath && name.starts_with('{'))
+    name = DisplayName(TItemIdListDisplayNameFormat::dnfPath);
+  return name;
+}
+
+std::string TQelItemIdList::Name() {
+  std::string path = ListName(SIGDN_FILESYSPATH);
+  if (path.empty()) path = Path();
+  // The network folder's path text names no file-system object.
+  return path == kNetworkFolderPathText ? std::string() : ItemNameOfPath(path);
+}
+
+std::string TQelItemIdList::DisplayPath() {
+  std::string path = DisplayName(TItemIdListDisplayNameFormat::dnfPreferPhysical);
+  if (!path.empty()) return path;
+  const std::optional<std::string> text = PathText();
+  return text && text->size() > 1 ? *text : std::string();
+}
+
+bool TQelItemIdList::HasAttributes(const std::uint32_t attributes) {
+  if (attributes == SFGAO_BROWSABLE) return !IsInvalid() && IsFolder() && !QelItemIsInsideTrash(Path());
+  if (attributes == SFGAO_FILESYSTEM) {
+    const std::optional<std::string> text = PathText();
+    if (text && text->size() > 1 && PathExists(*text)) return true;
+  }
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  if (!list) return false;
+  return (GetItemIdListAttributes(*list, ItemIdListToPath(*list), attributes) & attributes) != 0;
+}
+
+bool TQelItemIdList::IsFolder() { return HasAttributes(SFGAO_FOLDER); }
+
+bool TQelItemIdList::IsSlow() {
+  const std::shared_ptr<const TItemIdList> list = ResolvedList();
+  if (!list) return false;
+  if (list->Depth() >= 1 && list->Depth() <= 2) {
+    const std::optional<TGUID> classId = ReadVirtualFolderItemId(list->Id(0));
+    if (classId && *classId == NetworkFolderClassId()) return true;
+  }
+  const std::string path = Path();
+  return !path.empty() && QelItemIsRemoteRoot(path);
+}
+
+bool TQelItemIdList::Reload() {
+  if (IsInvalid()) return false;
+  const std::string path = Path();
+  // Nothing on disk stands behind a virtual folder: there is nothing to read.
+  if (path.empty()) return true;
+  std::optional<TItemIdList> list = FileSystemPathToItemIdList(path);
+  if (!list) return false;
+  ReplaceItemIdList(std::move(*list), false);
+  return true;
+}
+
+TShellPropertyValue TQelItemIdList::GetPropertyValue(const TShellColumnId& column) {
+  if (IsInvalid()) return {};
+  return GetPathPropertyValue(Path(), column);
+}
+
+std::string TQelItemIdList::GetShellInformation(const std::span<const TShellColumnId> columns, const bool firstOnly) {
+  if (IsInvalid()) return {};
+  const std::string path = Path();
+  std::string result;
+  for (const TShellColumnId& column : columns) {
+    const std::string text = FormatPropertyForDisplay(column, GetPathPropertyValue(path, column));
+    if (text.empty()) continue;
+    if (firstOnly) return text;
+    if (!result.empty()) result += "\r\n";
+    result += text;
+  }
+  return result;
+}
+
+void TQelItemIdList::SetPropertyValue(const TShellColumnId& column, const TShellPropertyValue& value) {
+  constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002);
+  const std::string path = IsInvalid() ? std::string() : Path();
+  if (path.empty()) CheckShellResult(kNoInterface);
+  CheckShellResult(SetPathPropertyValue(path, column, value));
+}
+
+// The item's caches are filled under its lock, so reading a value through a
+// const reference is as safe as through any other.
+std::string TQelItemIdList::GetFormattedString(const TShellColumnId& viewType) const {
+  const TShellColumnId columns[] = {viewType};
+  return const_cast<TQelItemIdList*>(this)->GetShellInformation(columns, true);
+}
+
+std::int64_t TQelItemIdList::GetPlainValue(const TShellColumnId& viewType) const {
+  const TShellPropertyValue value = const_cast<TQelItemIdList*>(this)->GetPropertyValue(viewType);
+  if (const std::optional<TQelFileTime> time = value.AsFileTime()) return static_cast<std::int64_t>(time->Date());
+  if (const std::optional<std::int32_t> number = value.AsInt32()) return *number;
+  if (const std::optional<TShellPropertyValue> converted = value.ChangeType(TVarType::VT_UI8)) {
+    if (const std::optional<std::uint64_t> number = converted->AsUInt64()) return static_cast<std::int64_t>(*number);
+  }
+  return std::numeric_limits<std::int64_t>::min();
+}
+
+std::string TQelItemIdList::LevelNames() const {
+  std::shared_ptr<const TItemIdList> list;
+  {
+    const std::scoped_lock lock(fLock);
+    list = fItemIdList;
+  }
+  if (!list) return {};
+  std::string result;
+  for (int count = 0; count <= list->Depth(); ++count) {
+    const std::string name = Create(list->Start(count))->DisplayName(TItemIdListDisplayNameFormat::dnfInFolder);
+    if (name.empty()) continue;
+    if (!result.empty()) result += '\\';
+    result += name;
+  }
+  return result;
+}
+
 std::string TQelItemIdList::GetInfo(const TItemIdListInfoLevel level) const {
+  std::string info;
+  try {
+    info = StateInfo(level);
+    if (level == TItemIdListInfoLevel::Verbose) {
+      const std::string names = LevelNames();
+      if (!names.empty()) info += ", " + names;
+    }
+  } catch (const std::exception& error) {
+    info += "Collecting information caused an error: ";
+    info += error.what();
+  }
+  return info;
+}
+
+std::string TQelItemIdList::StateInfo(const TItemIdListInfoLevel level) const {
   const std::scoped_lock lock(fLock);
   std::string info = "FPath: " + fPath.value_or("-") + ", fSpecialFolder: " +
                      EnumToString(TQelShellFolder::SF_INVALID) + ", ";

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "columns/PropertyValueProviders.h"
 #include "core/DebugInfo.h"
 #include "shell/ItemIdList.h"
 #include "shell/ItemIdListTypes.h"
@@ -20,6 +21,7 @@ namespace qel {
 
 class TQelItemIdList final : public IItemIdList,
                              public IHasDebugInfo,
+                             public IMetaDataFormatter,
                              public std::enable_shared_from_this<TQelItemIdList> {
   struct TPasskey {};
 
@@ -64,9 +66,34 @@ class TQelItemIdList final : public IItemIdList,
                                 TItemIdListComparison comparison) override;
   [[nodiscard]] bool IsAbsolute() override;
   [[nodiscard]] bool IsResolved() override;
+  [[nodiscard]] std::string DisplayName(TItemIdListDisplayNameFormat format) override;
+  [[nodiscard]] std::string Name() override;
+  [[nodiscard]] std::string DisplayPath() override;
+  [[nodiscard]] bool IsFolder() override;
+  [[nodiscard]] bool IsSlow() override;
+  // BROWSABLE alone: a valid folder outside the trash. FILESYSTEM alone: at
+  // once for a path that exists. Otherwise the item's attribute mask.
+  [[nodiscard]] bool HasAttributes(std::uint32_t attributes) override;
+  // The list of the item's path read again (true, and the list replaced);
+  // true and nothing changed for an item without a path; false for an
+  // invalid item or a path that no longer exists.
+  bool Reload() override;
+  [[nodiscard]] TShellPropertyValue GetPropertyValue(const TShellColumnId& column) override;
+  [[nodiscard]] std::string GetShellInformation(std::span<const TShellColumnId> columns, bool firstOnly) override;
+  // Only the last-write and last-access times of a file-system object can
+  // be written; anything else raises EPaneviewError with the result code.
+  void SetPropertyValue(const TShellColumnId& column, const TShellPropertyValue& value) override;
+
+  // IMetaDataFormatter: the first display text of the column
+  // (GetShellInformation), and the property as a number; a value that is no
+  // number gives the smallest 64-bit integer, no value 0. Times are
+  // file-time ticks.
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId& viewType) const override;
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& viewType) const override;
 
   // IHasDebugInfo: the path text, the special folder (not determined here)
-  // and the resolution state; Verbose adds the depth of a resolved item.
+  // and the resolution state; Verbose adds the depth of a resolved item and
+  // the in-folder names of its levels, the desktop's first.
   [[nodiscard]] std::string GetInfo(TItemIdListInfoLevel level) const override;
 
  private:
@@ -76,6 +103,11 @@ class TQelItemIdList final : public IItemIdList,
   // The list when valid; resolves first.
   [[nodiscard]] std::shared_ptr<const TItemIdList> ResolvedList();
   [[nodiscard]] std::optional<std::string> PathText() const;
+  // The name of the list in a SIGDN form (the shell item's name).
+  [[nodiscard]] std::string ListName(std::uint32_t sigdn);
+  [[nodiscard]] std::string ExplorerName();
+  [[nodiscard]] std::string LevelNames() const;
+  [[nodiscard]] std::string StateInfo(TItemIdListInfoLevel level) const;
 
   mutable std::mutex fLock;  // guards the fields below, never held over a file-system call
   TResolution fResolution = TResolution::Unresolved;

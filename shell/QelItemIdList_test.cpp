@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "columns/ShellColumns.h"
 #include "core/Exceptions.h"
 #include "core/ShellErrors.h"
+#include "shell/ItemAttributes.h"
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemIds.h"
 #include "tests/ConcurrentTesting.h"
@@ -171,6 +174,173 @@ TEST_F(QelItemIdListTest, ThreadsResolvingOneItemAllSeeOneList) {
     EXPECT_EQ(paths[static_cast<std::size_t>(index)], fFolder / "a/b");
   }
   EXPECT_NE(seen[0], nullptr);
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// Names, attributes and properties of items over a small tree.
+class QelItemDescriptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(fFolder / "dir/sub");
+    fFile = fFolder.WriteFile("dir/f.txt", "four");
+    fFolder.WriteFile("pack.zip", "PK");
+  }
+  std::shared_ptr<IItemIdList> Item(const std::string& relative) {
+    return TQelItemIdList::CreateFromPath(fFolder / relative);
+  }
+  testing::TTemporaryFolder fFolder;
+  std::string fFile;
+};
+
+TEST_F(QelItemDescriptionTest, DisplayNamesInEachFormat) {
+  using enum TItemIdListDisplayNameFormat;
+  const std::shared_ptr<IItemIdList> file = Item("dir/f.txt");
+  const std::shared_ptr<IItemIdList> computer = TQelItemIdList::CreateFromPath("");
+  const std::shared_ptr<IItemIdList> missing = Item("gone/x.txt");
+  const std::shared_ptr<IItemIdList> simple = TQelItemIdList::CreateSimpleIdList(fFolder / "gone/y.txt/");
+  const struct {
+    const std::shared_ptr<IItemIdList>* Item;
+    TItemIdListDisplayNameFormat Format;
+    std::string Expected;
+  } cases[] = {
+      {&file, dnfNormal, "f.txt"},
+      {&file, dnfInFolder, "f.txt"},
+      {&file, dnfRelativeParsing, "f.txt"},
+      {&file, dnfRelativeForAddressBar, "f.txt"},
+      {&file, dnfPath, fFile},
+      {&file, dnfPhysicalPath, fFile},
+      {&file, dnfAbsoluteParsing, fFile},
+      {&file, dnfPreferPhysical, fFile},
+      {&computer, dnfNormal, "This PC"},
+      {&computer, dnfRelativeParsing, "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"},
+      {&computer, dnfPhysicalPath, ""},
+      {&computer, dnfForExplorer, "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"},
+      // An unresolvable item has no shell names but keeps its text.
+      {&missing, dnfNormal, ""},
+      {&missing, dnfPath, ""},
+      {&missing, dnfPreferPhysical, fFolder / "gone/x.txt"},
+      // A path that need not exist is named by its text.
+      {&simple, dnfPath, fFolder / "gone/y.txt"},
+      {&simple, dnfNormal, "y.txt"},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ((*test.Item)->DisplayName(test.Format), test.Expected)
+        << (*test.Item)->Path() << " " << EnumToString(test.Format);
+
+  const std::string explorer = file->DisplayName(dnfForExplorer);
+  EXPECT_TRUE(explorer.starts_with("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\\")) << explorer;
+  EXPECT_TRUE(explorer.ends_with("\\dir\\f.txt")) << explorer;
+}
+
+TEST_F(QelItemDescriptionTest, NamesAndDisplayPaths) {
+  EXPECT_EQ(Item("dir/f.txt")->Name(), "f.txt");
+  EXPECT_EQ(Item("dir/")->Name(), "dir");
+  EXPECT_EQ(TQelItemIdList::CreateFromPath("/")->Name(), "/") << "a root is named whole";
+  EXPECT_EQ(TQelItemIdList::CreateFromPath("")->Name(), "") << "the computer has no path";
+  EXPECT_EQ(TQelItemIdList::CreateFromPath("\\\\*")->Name(), "");
+  EXPECT_EQ(TQelItemIdList::NullItem()->Name(), "");
+
+  EXPECT_EQ(Item("dir/f.txt")->DisplayPath(), fFile);
+  EXPECT_EQ(Item("gone")->DisplayPath(), fFolder / "gone") << "an invalid item shows its text";
+  EXPECT_EQ(TQelItemIdList::NullItem()->DisplayPath(), "");
+}
+
+TEST_F(QelItemDescriptionTest, AttributesFolderTestsAndSlowness) {
+  const struct {
+    std::string Relative;
+    bool Folder;
+    bool Browsable;
+  } cases[] = {
+      {"dir", true, true},
+      {"dir/f.txt", false, false},
+      {"pack.zip", true, true},
+      {"gone", false, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Relative);
+    EXPECT_EQ(Item(test.Relative)->IsFolder(), test.Folder);
+    EXPECT_EQ(Item(test.Relative)->HasAttributes(SFGAO_BROWSABLE), test.Browsable);
+  }
+  EXPECT_TRUE(Item("dir/f.txt")->HasAttributes(SFGAO_FILESYSTEM));
+  EXPECT_TRUE(Item("dir/f.txt")->HasAttributes(SFGAO_STREAM | SFGAO_FOLDER)) << "any bit asked";
+  EXPECT_FALSE(Item("gone")->HasAttributes(SFGAO_FILESYSTEM));
+  EXPECT_FALSE(TQelItemIdList::CreateFromPath("")->HasAttributes(SFGAO_FILESYSTEM));
+  EXPECT_TRUE(TQelItemIdList::CreateFromPath("")->IsFolder());
+
+  // A trash folder itself is browsable; what lies in it is not.
+  std::filesystem::create_directories(fFolder / ".Trash-0/files/old");
+  EXPECT_TRUE(Item(".Trash-0")->HasAttributes(SFGAO_BROWSABLE));
+  EXPECT_FALSE(Item(".Trash-0/files/old")->HasAttributes(SFGAO_BROWSABLE));
+  EXPECT_TRUE(Item(".Trash-0/files/old")->IsFolder());
+
+  EXPECT_TRUE(TQelItemIdList::CreateFromPath("\\\\*")->IsSlow());
+  EXPECT_FALSE(TQelItemIdList::CreateFromPath("")->IsSlow());
+  EXPECT_FALSE(Item("dir")->IsSlow());
+  EXPECT_FALSE(Item("gone")->IsSlow());
+}
+
+TEST_F(QelItemDescriptionTest, ReloadReadsTheEntryAgainAndKeepsHandedOutLists) {
+  const std::shared_ptr<IItemIdList> file = Item("dir/f.txt");
+  const TItemIdList* const before = file->WindowsPointer();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(ReadFileSystemItemId(before->LastId())->FindData.Size, 4u);
+  fFolder.WriteFile("dir/f.txt", "twelve bytes");
+  EXPECT_TRUE(file->Reload());
+  EXPECT_EQ(ReadFileSystemItemId(file->WindowsPointer()->LastId())->FindData.Size, 12u);
+  EXPECT_EQ(ReadFileSystemItemId(before->LastId())->FindData.Size, 4u) << "the old list lives on";
+  EXPECT_EQ(file->Path(), fFile);
+
+  EXPECT_TRUE(TQelItemIdList::CreateFromPath("")->Reload()) << "nothing to read for a virtual folder";
+  EXPECT_FALSE(Item("gone")->Reload());
+  std::filesystem::remove(fFile);
+  EXPECT_FALSE(file->Reload());
+  EXPECT_EQ(ReadFileSystemItemId(file->WindowsPointer()->LastId())->FindData.Size, 12u);
+}
+
+TEST_F(QelItemDescriptionTest, PropertiesAreReadWrittenAndJoined) {
+  const std::shared_ptr<IItemIdList> file = Item("dir/f.txt");
+  EXPECT_EQ(file->GetPropertyValue(TShellColumns::Size()).AsUInt64(), 4u);
+  EXPECT_TRUE(TQelItemIdList::CreateFromPath("")->GetPropertyValue(TShellColumns::Size()).IsEmpty());
+
+  const TQelFileTime moment = TQelFileTime::FromInt64(132000000000000000);
+  file->SetPropertyValue(TShellColumns::WriteTime(), TShellPropertyValue::FromFileTime(moment));
+  EXPECT_EQ(Item("dir/f.txt")->GetPropertyValue(TShellColumns::WriteTime()).AsFileTime(), moment);
+  EXPECT_THROW(file->SetPropertyValue(TShellColumns::Title(), TShellPropertyValue::FromString("t")), EPaneviewError);
+  EXPECT_THROW(TQelItemIdList::CreateFromPath("")->SetPropertyValue(TShellColumns::WriteTime(),
+                                                                   TShellPropertyValue::FromFileTime(moment)),
+               EPaneviewError);
+  EXPECT_THROW(Item("gone")->SetPropertyValue(TShellColumns::WriteTime(), TShellPropertyValue::FromFileTime(moment)),
+               EPaneviewError);
+
+  const TShellColumnId columns[] = {TShellColumns::Title(), TShellColumns::Name(), TShellColumns::FileExtension()};
+  EXPECT_EQ(file->GetShellInformation(columns, false), "f.txt\r\n.txt");
+  EXPECT_EQ(file->GetShellInformation(columns, true), "f.txt");
+  EXPECT_EQ(Item("gone")->GetShellInformation(columns, false), "");
+
+  const std::shared_ptr<const IMetaDataFormatter> formatter = TQelItemIdList::CreateFromPath(fFile);
+  EXPECT_EQ(formatter->GetFormattedString(TShellColumns::Name()), "f.txt");
+  EXPECT_EQ(formatter->GetPlainValue(TShellColumns::Size()), 4);
+  EXPECT_EQ(formatter->GetPlainValue(TShellColumns::WriteTime()), static_cast<std::int64_t>(moment.Date()));
+  EXPECT_EQ(formatter->GetPlainValue(TShellColumns::Name()), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(formatter->GetPlainValue(TShellColumns::Title()), 0) << "no value converts as 0";
+}
+
+TEST_F(QelItemDescriptionTest, VerboseInformationNamesEachLevel) {
+  const std::shared_ptr<TQelItemIdList> file = TQelItemIdList::CreateFromPath(fFile);
+  EXPECT_EQ(file->GetInfo(TItemIdListInfoLevel::Verbose),
+            "FPath: " + fFile + ", fSpecialFolder: SF_INVALID, Not Resolved yet");
+  ASSERT_FALSE(file->IsInvalid());
+  const std::string info = file->GetInfo(TItemIdListInfoLevel::Verbose);
+  const std::string head = "FPath: " + fFile + ", fSpecialFolder: SF_INVALID, Valid, Depth: " +
+                           std::to_string(file->Depth()) + ", Desktop\\This PC\\";
+  EXPECT_TRUE(info.starts_with(head)) << info;
+  EXPECT_TRUE(info.ends_with("\\dir\\f.txt")) << info;
+  EXPECT_EQ(file->GetInfo(TItemIdListInfoLevel::Normal).find("Desktop"), std::string::npos);
 }
 
 }  // namespace
