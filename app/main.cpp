@@ -52,6 +52,7 @@
 #include "options/locator/ServiceLocator.h"
 #include "product/FileTypeGroupsProvider.h"
 #include "product/Options.h"
+#include "shell/ItemPropertyServices.h"
 #include "product/SystemColorScheme.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
@@ -121,6 +122,8 @@ void RegisterServices() {
   // A file opened inside an archive is extracted first, then opened like any file.
   qel::SetZipOpenFileHandler(qel::OpenPathInDefaultProgram);
   qel::InstallDirectoryGroups();
+  // The shell's items answer the properties of result items and their item ID lists.
+  qel::InstallShellPropertyServices();
   // Before the options are read: the stored column sets are read into list
   // column sets of their presenters.
   qel::InstallPresenterColumnSets();
