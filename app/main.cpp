@@ -55,6 +55,7 @@
 #include "product/SystemColorScheme.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
+#include "shell/ShellItemParser.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
@@ -120,6 +121,8 @@ void RegisterServices() {
   qel::RegisterZipOperations();
   // A file opened inside an archive is extracted first, then opened like any file.
   qel::SetZipOpenFileHandler(qel::OpenPathInDefaultProgram);
+  // Command-line parameters that name no file or folder may name a shell item.
+  qel::InstallShellItemParser();
   qel::InstallDirectoryGroups();
   // Before the options are read: the stored column sets are read into list
   // column sets of their presenters.
