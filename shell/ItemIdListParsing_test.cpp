@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/logging/Debug.h"
+#include "core/logging/LoggingTesting.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/ShellItemParsing.h"
 #include "shell/ItemIdListPaths.h"
@@ -206,10 +208,18 @@ TEST_F(ItemIdListParsingTest, CommandLineParametersBecomeShellItems) {
       [&seen](std::string_view text, int) { seen.push_back("unknown:" + std::string(text)); });
   const std::string url = "file://" + fRoot.Path() + "/a%20b/";
   parser->SetParams({"tolvane", url, "shell:Downloads", "file://elsewhere/x", "::{bad"});
-  EXPECT_NO_THROW(parser->FireMoment(TTimeMoment::tmInitialize));
+  const std::string debugLog = fRoot / "debug.txt";
+  TDebug::Restart();
+  {
+    const testing::TScopedArguments arguments({"/DEBUGLOG", debugLog});
+    EXPECT_NO_THROW(parser->FireMoment(TTimeMoment::tmInitialize));
+  }
+  TDebug::Restart();
   EXPECT_EQ(seen, (std::vector<std::string>{"item:" + url + "=" + (fRoot / "a b"),
                                             "item:shell:Downloads=" + (fRoot / "home/Down load"),
                                             "unknown:file://elsewhere/x", "unknown:::{bad"}));
+  EXPECT_NE(testing::ReadFile(debugLog).find("ParseShellItem: \"file://elsewhere/x\" names no shell item"),
+            std::string::npos);
   SetShellItemParser({});
 }
 
