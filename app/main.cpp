@@ -56,6 +56,7 @@
 #include "product/SystemColorScheme.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
+#include "shell/ShellItemParser.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
@@ -121,6 +122,8 @@ void RegisterServices() {
   qel::RegisterZipOperations();
   // A file opened inside an archive is extracted first, then opened like any file.
   qel::SetZipOpenFileHandler(qel::OpenPathInDefaultProgram);
+  // Command-line parameters that name no file or folder may name a shell item.
+  qel::InstallShellItemParser();
   qel::InstallDirectoryGroups();
   // The shell's items answer the properties of result items and their item ID lists.
   qel::InstallShellPropertyServices();

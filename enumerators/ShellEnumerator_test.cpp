@@ -94,6 +94,7 @@ TEST_F(ShellEnumeratorTest, AddressesEndAtTheEnumeratorOfWhatTheyName) {
       {"shell:InternetFolder", TEnd::Nothing, {}},
       {"shell:::{031E4825-7B94-4DC3-B131-E946B44C8DD5}", TEnd::Nothing, {}},
       {"shell:NoSuchFolder", TEnd::Nothing, {}},
+      {"shell:RecycleBinFolder", TEnd::Nothing, {}},
       // A special folder that this user does not have.
       {"shell:My Music", TEnd::Nothing, {}},
       // The bare display name stays the drive list's.
@@ -107,6 +108,7 @@ TEST_F(ShellEnumeratorTest, AddressesEndAtTheEnumeratorOfWhatTheyName) {
       {"shell:Local AppData", TEnd::FactoryOfPath, fRoot / "data"},
       {"shell:AppData", TEnd::FactoryOfPath, fRoot / "config"},
       {"shell:Public", TEnd::FactoryOfPath, fRoot / "Public"},
+      {"shell:Common Documents", TEnd::FactoryOfPath, fRoot / "Public"},
       {computer + fRoot.Path() + "/Downloads", TEnd::FactoryOfPath, fRoot / "Downloads"},
       // The computer folder, under each of its names.
       {"shell:MyComputerFolder", TEnd::ComputerFolder, {}},

@@ -1,11 +1,12 @@
 #include "enumerators/ShellNamespace.h"
 
-#include <array>
+#include <optional>
 #include <utility>
 
 #include "core/Core.h"
 #include "core/paths/KnownFolders.h"
 #include "core/paths/ShellFolder.h"
+#include "core/paths/SpecialFolderTable.h"
 #include "core/text/TextCompare.h"
 #include "enumerators/DriveEnumerator.h"
 #include "platform/FileSystem.h"
@@ -22,56 +23,6 @@ constexpr std::string_view kShellNetworkName = "NetworkPlacesFolder";
 constexpr std::string_view kShellComputerParsingName = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 constexpr std::string_view kShellNetworkParsingName = "::{F02C1A0D-BE21-4350-88B0-7367FC96EF3C}";
 constexpr std::string_view kShellNetworkRoot = "\\\\*";
-
-using TShellFolderResolver = std::string (*)(const TXdgFolders& folders);
-
-template <TQelShellFolder Folder>
-std::string ShellSpecialFolderPath(const TXdgFolders& folders) {
-  return SpecialFolderPathOf(Folder, folders);
-}
-
-// The public folder has no special-folder placeholder of its own.
-std::string ShellPublicFolderPath(const TXdgFolders& folders) {
-  const auto found = folders.UserDirs.find("PUBLICSHARE");
-  return found == folders.UserDirs.end() ? std::string() : found->second;
-}
-
-struct TShellFolderName {
-  std::string_view Name;
-  TShellFolderResolver Resolve;
-};
-
-// The names that "shell:" addresses use for folders that exist here, and a
-// few plain forms of them (Documents, Music, ...).
-constexpr std::array<TShellFolderName, 27> kShellFolderNames{{
-    {"Desktop", &ShellSpecialFolderPath<TQelShellFolder::SF_DESKTOP>},
-    {"Personal", &ShellSpecialFolderPath<TQelShellFolder::SF_PERSONAL>},
-    {"Documents", &ShellSpecialFolderPath<TQelShellFolder::SF_PERSONAL>},
-    {"Downloads", &ShellSpecialFolderPath<TQelShellFolder::SF_DOWNLOADS>},
-    {"My Music", &ShellSpecialFolderPath<TQelShellFolder::SF_MY_MUSIC>},
-    {"Music", &ShellSpecialFolderPath<TQelShellFolder::SF_MY_MUSIC>},
-    {"My Pictures", &ShellSpecialFolderPath<TQelShellFolder::SF_MYPICTURES>},
-    {"Pictures", &ShellSpecialFolderPath<TQelShellFolder::SF_MYPICTURES>},
-    {"My Video", &ShellSpecialFolderPath<TQelShellFolder::SF_MY_VIDEOS>},
-    {"Videos", &ShellSpecialFolderPath<TQelShellFolder::SF_MY_VIDEOS>},
-    {"Templates", &ShellSpecialFolderPath<TQelShellFolder::SF_TEMPLATES>},
-    {"Public", &ShellPublicFolderPath},
-    {"Profile", &ShellSpecialFolderPath<TQelShellFolder::SF_PROFILE>},
-    {"AppData", &ShellSpecialFolderPath<TQelShellFolder::SF_APPDATA>},
-    {"Local AppData", &ShellSpecialFolderPath<TQelShellFolder::SF_LOCAL_APPDATA>},
-    {"Common AppData", &ShellSpecialFolderPath<TQelShellFolder::SF_COMMON_APPDATA>},
-    {"Cache", &ShellSpecialFolderPath<TQelShellFolder::SF_INTERNET_CACHE>},
-    {"History", &ShellSpecialFolderPath<TQelShellFolder::SF_HISTORY>},
-    {"Fonts", &ShellSpecialFolderPath<TQelShellFolder::SF_FONTS>},
-    {"Programs", &ShellSpecialFolderPath<TQelShellFolder::SF_PROGRAMS>},
-    {"Start Menu", &ShellSpecialFolderPath<TQelShellFolder::SF_STARTMENU>},
-    {"Startup", &ShellSpecialFolderPath<TQelShellFolder::SF_STARTUP>},
-    {"Common Programs", &ShellSpecialFolderPath<TQelShellFolder::SF_COMMON_PROGRAMS>},
-    {"Common Start Menu", &ShellSpecialFolderPath<TQelShellFolder::SF_COMMON_STARTMENU>},
-    {"Common Startup", &ShellSpecialFolderPath<TQelShellFolder::SF_COMMON_STARTUP>},
-    {"ProgramFiles", &ShellSpecialFolderPath<TQelShellFolder::SF_PROGRAM_FILES>},
-    {"ProgramFilesX86", &ShellSpecialFolderPath<TQelShellFolder::SF_PROGRAM_FILESX86>},
-}};
 
 TShellItem InvalidShellItem(std::string_view text) {
   TShellItem item;
@@ -113,9 +64,10 @@ TShellItem ParseShellName(std::string_view text, std::string_view address) {
     return ParseComputerPath(text, below);
   if (SameTextAscii(name, kShellNetworkName) || SameTextAscii(name, kShellNetworkParsingName))
     return TrimShellDelimiters(below).empty() ? NetworkShellItem() : InvalidShellItem(text);
-  for (const auto& folderName : kShellFolderNames) {
-    if (!SameTextAscii(name, folderName.Name)) continue;
-    std::string path = folderName.Resolve(ReadXdgFolders());
+  // The special-folder table that the shell layer's items use as well, so a
+  // name means one folder for both.
+  if (const std::optional<TQelShellFolder> folder = FindSpecialFolderByName(name)) {
+    std::string path = SpecialFolderPathOf(*folder, ReadXdgFolders());
     if (path.empty()) return InvalidShellItem(text);
     const std::string_view relative = TrimShellDelimiters(below);
     if (!relative.empty()) path += "/" + std::string(relative);

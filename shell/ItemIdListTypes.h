@@ -2,8 +2,8 @@
 // IItemIdList: one shell object (a file, a folder, a drive, a virtual
 // folder), the form in which the shell layer hands objects around. This
 // interface holds the structural part: the list, the path, comparisons and
-// parent tests, then the item's names, attributes and properties. Special
-// folders and commands come with the item model's folders.
+// parent tests, the item's names, attributes and properties, and which
+// special folder it is. Commands come with the item model's folders.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +16,7 @@
 #include "core/Core.h"
 #include "core/EnumTexts.h"
 #include "core/Object.h"
+#include "core/paths/ShellFolder.h"
 #include "shell/ItemIdList.h"
 
 namespace qel {
@@ -89,6 +90,13 @@ class IItemIdList : public virtual IInterface {
                                                         bool firstOnly) = 0;
   // Writes the property; raises EPaneviewError when that fails.
   virtual void SetPropertyValue(const TShellColumnId& column, const TShellPropertyValue& value) = 0;
+  // The special folder this item is: SF_FILESYSTEMFOLDER for an ordinary
+  // file-system object, SF_UNKNOWN for another object, SF_INVALID for an
+  // invalid item (asked again next time). Found once, then kept.
+  [[nodiscard]] virtual TQelShellFolder SpecialFolder() = 0;
+  // Whether the item is that special folder. SF_DESKTOP is tested on the
+  // list the item already holds, without resolving it.
+  [[nodiscard]] virtual bool IsSpecialFolder(TQelShellFolder folder) = 0;
 };
 
 // Notification about one item.

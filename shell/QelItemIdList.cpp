@@ -110,6 +110,12 @@ std::shared_ptr<TQelItemIdList> TQelItemIdList::MakeInvalid() {
   return item;
 }
 
+std::shared_ptr<TQelItemIdList> TQelItemIdList::MakeInvalid(const std::string_view path) {
+  auto item = MakeInvalid();
+  item->fPath = std::string(path);
+  return item;
+}
+
 std::shared_ptr<TQelItemIdList> TQelItemIdList::CreateFromPath(const std::string_view path) {
   if (path.empty() || path == kNetworkFolderPathText) {
     auto item = Create(*PathToItemIdList(path));
@@ -461,8 +467,7 @@ std::string TQelItemIdList::GetInfo(const TItemIdListInfoLevel level) const {
 
 std::string TQelItemIdList::StateInfo(const TItemIdListInfoLevel level) const {
   const std::scoped_lock lock(fLock);
-  std::string info = "FPath: " + fPath.value_or("-") + ", fSpecialFolder: " +
-                     EnumToString(TQelShellFolder::SF_INVALID) + ", ";
+  std::string info = "FPath: " + fPath.value_or("-") + ", fSpecialFolder: " + EnumToString(fSpecialFolder) + ", ";
   switch (fResolution) {
     case TResolution::Unresolved:
       return info + "Not Resolved yet";

@@ -24,6 +24,7 @@ class TQelItemIdList final : public IItemIdList,
                              public IMetaDataFormatter,
                              public std::enable_shared_from_this<TQelItemIdList> {
   struct TPasskey {};
+  friend class TSpecialFolderCacheAccess;
 
  public:
   // An item over the list (moved in, owned).
@@ -41,6 +42,33 @@ class TQelItemIdList final : public IItemIdList,
   [[nodiscard]] static std::shared_ptr<TQelItemIdList> CreateSimpleIdList(std::string_view path);
   // The one shared null item: invalid, with an empty path.
   [[nodiscard]] static const std::shared_ptr<TQelItemIdList>& NullItem();
+
+  // The item that a user's or a setting's text names: a path (also quoted,
+  // or a file:// URL), "\\*", a "shell:" name or class id ("::{GUID}"), or a
+  // special folder's name followed by a path below it. Never nullptr: an
+  // empty text gives the null item, a text that names nothing an invalid item
+  // that keeps the text as its path. Absolute paths are resolved when first
+  // used. Raises nothing of its own.
+  [[nodiscard]] static std::shared_ptr<IItemIdList> Parse(std::string_view path, bool completeScan = false);
+
+  // The item of a special folder. From the cache, a folder is made once and
+  // shared (the computer folder and Quick Access are made at each call; the
+  // file-system-folder value gives the null item); a folder that has no
+  // counterpart here, or whose folder is missing, gives an invalid item,
+  // which is not kept.
+  [[nodiscard]] static std::shared_ptr<IItemIdList> CreateForSpecialFolder(TQelShellFolder folder, bool fromCache);
+  // The special folder of a name ("Documents", "Downloads", letter case
+  // ignored) from the cache; nullptr when no special folder has that name.
+  [[nodiscard]] static std::shared_ptr<IItemIdList> CreateForSpecialFolder(std::string_view name);
+  // Whether the special folder holds the child (or is it, with acceptsEquals),
+  // by their lists; false for SF_UNKNOWN, SF_INVALID and folders that have no
+  // item here.
+  [[nodiscard]] static bool IsParentOf(TQelShellFolder parent, const std::shared_ptr<IItemIdList>& child,
+                                       bool acceptsEquals);
+  [[nodiscard]] static bool IsNetworkPidl(const std::shared_ptr<IItemIdList>& item);
+  // Forgets the special-folder items made so far (the shell layer's end
+  // step; tests that change the user's folders).
+  static void ResetSpecialFolderCache();
 
   explicit TQelItemIdList(TPasskey);
 
@@ -91,15 +119,25 @@ class TQelItemIdList final : public IItemIdList,
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId& viewType) const override;
   [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& viewType) const override;
 
-  // IHasDebugInfo: the path text, the special folder (not determined here)
-  // and the resolution state; Verbose adds the depth of a resolved item and
-  // the in-folder names of its levels, the desktop's first.
+  [[nodiscard]] TQelShellFolder SpecialFolder() override;
+  [[nodiscard]] bool IsSpecialFolder(TQelShellFolder folder) override;
+
+  // IHasDebugInfo: the path text, the special folder as far as known and the
+  // resolution state; Verbose adds the depth of a resolved item and the
+  // in-folder names of its levels, the desktop's first.
   [[nodiscard]] std::string GetInfo(TItemIdListInfoLevel level) const override;
 
  private:
   enum class TResolution { Unresolved, Invalid, Valid };
 
   [[nodiscard]] static std::shared_ptr<TQelItemIdList> MakeInvalid();
+  // An invalid item that keeps the text as its path.
+  [[nodiscard]] static std::shared_ptr<TQelItemIdList> MakeInvalid(std::string_view path);
+  // The item of a special folder, new, its special folder not set.
+  [[nodiscard]] static std::shared_ptr<TQelItemIdList> MakeSpecialFolderItem(TQelShellFolder folder);
+  // The special folder found by comparing the item with each folder's item.
+  [[nodiscard]] TQelShellFolder TestForSpecialFolder();
+  void SetSpecialFolder(TQelShellFolder folder);
   // The list when valid; resolves first.
   [[nodiscard]] std::shared_ptr<const TItemIdList> ResolvedList();
   [[nodiscard]] std::optional<std::string> PathText() const;
@@ -118,6 +156,8 @@ class TQelItemIdList final : public IItemIdList,
   std::optional<std::string> fPath;
   // The list holds names alone and the path text is what counts.
   bool fIsSimple = false;
+  // SF_INVALID: not known yet.
+  TQelShellFolder fSpecialFolder = TQelShellFolder::SF_INVALID;
 };
 
 // The order of two ids as the item model sees them: by kind, then by what

@@ -108,6 +108,8 @@ std::string SpecialFolderPathOf(TQelShellFolder folder, const TXdgFolders& folde
       return UserDir(folders, "DOWNLOAD");
     case SF_TEMPLATES:
       return UserDir(folders, "TEMPLATES");
+    case SF_COMMON_DOCUMENTS:  // the documents that other users may see
+      return UserDir(folders, "PUBLICSHARE");
     case SF_PROFILE:
       return folders.Home;
     case SF_APPDATA:
