@@ -139,7 +139,7 @@ TEST_F(QelItemIdListTest, ParentOfTheDesktopAndOfAnInvalidItemRaise) {
 
 // A list handed out stays readable while the item lives, even after the item
 // replaced it (reloading or renaming); the item frees all when it ends.
-TEST_F(QelItemIdListTest, ReplacedListsLiveUntilTheItemEnds) {
+TEST_F(QelItemIdListTest, ReplacedListsLiveAsLongAsTheItem) {
   std::shared_ptr<TQelItemIdList> item = TQelItemIdList::CreateFromPath(fFolder / "a");
   const TItemIdList* const before = item->WindowsPointer();
   ASSERT_NE(before, nullptr);
