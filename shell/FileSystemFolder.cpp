@@ -1,0 +1,130 @@
+#include "shell/FileSystemFolder.h"
+
+#include <algorithm>
+
+#include "core/files/FileEntry.h"
+#include "platform/DirectoryReader.h"
+#include "platform/FileSystem.h"
+#include "platform/OsError.h"
+#include "shell/ItemAttributes.h"
+#include "shell/ItemIdListPaths.h"
+#include "shell/ItemIds.h"
+#include "shell/ItemNames.h"
+
+namespace qel {
+
+namespace {
+
+std::string FileSystemFolderJoin(const std::string& folder, const std::string_view name) {
+  std::string path = folder;
+  if (!path.ends_with('/')) path += '/';
+  path += name;
+  return path;
+}
+
+TItemIdList FileSystemFolderOwnList(const std::string& path) {
+  if (std::optional<TItemIdList> list = FileSystemPathToItemIdList(path)) return std::move(*list);
+  if (std::optional<TItemIdList> list = SimplePathToItemIdList(path)) return std::move(*list);
+  return {};
+}
+
+}  // namespace
+
+std::optional<TItemIdBytes> DescribeFileSystemEntry(const std::string& name, const std::string& path) {
+  if (!IsItemIdEntryName(name)) return std::nullopt;
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(path, false, status) != 0) return std::nullopt;
+  TFileSystemItemId entry;
+  entry.Name = name;
+  entry.FindData.Attributes = GetEntryAttributes(path, status);
+  entry.FindData.Size = status.IsFolder() ? 0 : status.Size;
+  entry.FindData.CreationTime = FileTimeOfTimestamp(status.BirthTime);
+  entry.FindData.LastAccessTime = FileTimeOfTimestamp(status.AccessTime);
+  entry.FindData.LastWriteTime = FileTimeOfTimestamp(status.ModifyTime);
+  return MakeFileSystemItemId(entry);
+}
+
+TFileSystemFolder::TFileSystemFolder(std::string path)
+    : TShellFolderBase(FileSystemFolderOwnList(path)), fPath(std::move(path)) {}
+
+TFileSystemFolder::TFileSystemFolder(std::string path, TItemIdList folderIdList)
+    : TShellFolderBase(std::move(folderIdList)), fPath(std::move(path)) {}
+
+HRESULT TFileSystemFolder::ParseDisplayName(std::string_view name, TItemIdList& relative,
+                                            std::uint32_t* const attributes) {
+  if (name.starts_with('/')) {
+    const std::string prefix = FileSystemFolderJoin(fPath, "");
+    if (!name.starts_with(prefix)) return E_INVALIDARG;
+    name.remove_prefix(prefix.size());
+  }
+  while (name.ends_with('/')) name.remove_suffix(1);
+  if (name.empty()) return E_INVALIDARG;
+  TItemIdList list;
+  std::string path = fPath;
+  std::size_t at = 0;
+  while (at <= name.size()) {
+    const std::size_t end = std::min(name.find('/', at), name.size());
+    const std::string part(name.substr(at, end - at));
+    at = end + 1;
+    if (part.empty()) continue;
+    if (!IsItemIdEntryName(part)) return HResultFromWin32(platform::winerror::ERROR_INVALID_NAME);
+    path = FileSystemFolderJoin(path, part);
+    const std::optional<TItemIdBytes> id = DescribeFileSystemEntry(part, path);
+    if (!id) return HResultFromWin32(platform::winerror::ERROR_FILE_NOT_FOUND);
+    list = list.Append(*id);
+  }
+  relative = std::move(list);
+  if (attributes != nullptr) *attributes &= GetFileSystemItemAttributes(path, *attributes);
+  return S_OK;
+}
+
+HRESULT TFileSystemFolder::ListChildren(std::vector<TItemIdList>& children) {
+  platform::TDirectoryHandle folder;
+  if (const std::uint32_t error = folder.Open(fPath); error != 0) return HResultFromWin32(error);
+  platform::TDirectoryReader reader(folder.Get());
+  std::vector<std::pair<std::string, TItemIdList>> named;
+  platform::TDirectoryEntry entry;
+  for (;;) {
+    const std::uint32_t error = reader.Next(entry);
+    if (error == platform::winerror::ERROR_NO_MORE_FILES) break;
+    if (error != 0) return HResultFromWin32(error);
+    // An entry removed while the folder is listed is left out.
+    if (std::optional<TItemIdBytes> id = DescribeFileSystemEntry(entry.Name, FileSystemFolderJoin(fPath, entry.Name)))
+      named.emplace_back(entry.Name, TItemIdList::FromId(*id));
+  }
+  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [name, list] : named) children.push_back(std::move(list));
+  return S_OK;
+}
+
+std::string TFileSystemFolder::ChildPath(const TItemIdList& child) const {
+  std::string path = fPath;
+  for (int index = 0; index < child.Depth(); ++index) {
+    const std::optional<TFileSystemItemId> entry = ReadFileSystemItemId(child.Id(index));
+    if (!entry) return {};
+    path = FileSystemFolderJoin(path, entry->Name);
+  }
+  return path;
+}
+
+std::uint32_t TFileSystemFolder::ChildAttributes(const TItemIdList& child, const std::uint32_t requested) {
+  const std::string path = ChildPath(child);
+  return path.empty() ? 0 : GetFileSystemItemAttributes(path, requested) & requested;
+}
+
+std::string TFileSystemFolder::ChildName(const TItemIdList& child, const std::uint32_t sigdn) {
+  const std::string path = ChildPath(child);
+  return path.empty() ? std::string() : GetItemIdListName(GetFolderIdList().Concat(child), path, sigdn);
+}
+
+std::shared_ptr<IShellFolder> TFileSystemFolder::BindChild(const TItemIdList& relative, int& used) {
+  used = 1;
+  const TItemIdList first = relative.Start(1);
+  const std::string path = ChildPath(first);
+  if (path.empty()) return nullptr;
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(path, true, status) != 0 || !status.IsFolder()) return nullptr;
+  return std::make_shared<TFileSystemFolder>(path, GetFolderIdList().Concat(first));
+}
+
+}  // namespace qel
