@@ -57,6 +57,7 @@
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
 #include "shell/ShellItemParser.h"
+#include "shell/VirtualFolders.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
@@ -124,6 +125,9 @@ void RegisterServices() {
   qel::SetZipOpenFileHandler(qel::OpenPathInDefaultProgram);
   // Command-line parameters that name no file or folder may name a shell item.
   qel::InstallShellItemParser();
+  // The namespace's root: home, the mounted file systems, the network, the
+  // trash and the bookmarks.
+  qel::InstallDesktopRootFolder();
   qel::InstallDirectoryGroups();
   // The shell's items answer the properties of result items and their item ID lists.
   qel::InstallShellPropertyServices();
