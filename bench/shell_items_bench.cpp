@@ -78,10 +78,20 @@ int main(int argc, char** argv) {
   }
   std::printf("%d items from paths, %d resolved against a tree in %s\n", itemCount, resolveCount, root.c_str());
 
+  // The peer first, so that neither side reuses memory the other freed:
+  // std::filesystem::path here, stat() after the items are resolved.
+  std::vector<std::filesystem::path> peerPaths;
+  peerPaths.reserve(paths.size());
+  std::size_t before = ItemsResidentBytes();
+  const double peerMakeMicros = ItemsMicrosPer(paths.size(), [&] {
+    for (const auto& path : paths) peerPaths.emplace_back(path);
+  });
+  const double peerBytes = static_cast<double>(ItemsResidentBytes() - before) / static_cast<double>(paths.size());
+
   // Items from path texts, unresolved.
   std::vector<std::shared_ptr<qel::TQelItemIdList>> items;
   items.reserve(paths.size());
-  std::size_t before = ItemsResidentBytes();
+  before = ItemsResidentBytes();
   const double makeMicros = ItemsMicrosPer(paths.size(), [&] {
     for (const auto& path : paths) items.push_back(qel::TQelItemIdList::CreateFromPath(path));
   });
@@ -106,14 +116,6 @@ int main(int argc, char** argv) {
   items.clear();
   simple.clear();
 
-  // The peer: std::filesystem::path and stat().
-  std::vector<std::filesystem::path> peerPaths;
-  peerPaths.reserve(paths.size());
-  before = ItemsResidentBytes();
-  const double peerMakeMicros = ItemsMicrosPer(paths.size(), [&] {
-    for (const auto& path : paths) peerPaths.emplace_back(path);
-  });
-  const double peerBytes = static_cast<double>(ItemsResidentBytes() - before) / static_cast<double>(paths.size());
   std::size_t peerFailed = 0;
   const double peerStatMicros = ItemsMicrosPer(static_cast<std::size_t>(resolveCount), [&] {
     struct stat status {};
