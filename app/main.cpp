@@ -56,6 +56,7 @@
 #include "product/SystemColorScheme.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
+#include "shell/RecentDocuments.h"
 #include "shell/ShellItemParser.h"
 #include "shell/VirtualFolders.h"
 #include "ui/kit/ClipboardInstallation.h"
@@ -125,6 +126,8 @@ void RegisterServices() {
   qel::SetZipOpenFileHandler(qel::OpenPathInDefaultProgram);
   // Command-line parameters that name no file or folder may name a shell item.
   qel::InstallShellItemParser();
+  // Files the program opens are remembered where desktops list recent files.
+  qel::InstallRecentDocumentHandler();
   // The namespace's root: home, the mounted file systems, the network, the
   // trash and the bookmarks.
   qel::InstallDesktopRootFolder();
