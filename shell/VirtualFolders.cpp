@@ -13,6 +13,7 @@
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemIds.h"
 #include "shell/ItemNames.h"
+#include "shell/VirtualFolderNames.h"
 
 namespace qel {
 
@@ -25,13 +26,6 @@ bool VirtualFoldersIsDisplayForm(const std::uint32_t sigdn) {
 
 TItemIdList VirtualFoldersClassList(const TGUID& classId) {
   return TItemIdList::FromId(MakeVirtualFolderItemId(classId));
-}
-
-// The names that the item-name source may not know.
-std::string VirtualFoldersOwnName(const TGUID& classId) {
-  if (classId == TrashFolderClassId()) return "Trash";
-  if (classId == QuickAccessFolderClassId()) return "Quick Access";
-  return {};
 }
 
 std::string VirtualFoldersHome() { return platform::GetHomeFolder(); }
@@ -101,7 +95,7 @@ std::string TDesktopRootFolder::ChildName(const TItemIdList& child, const std::u
   const std::optional<TGUID> classId = child.Depth() == 1 ? ReadVirtualFolderItemId(child.Id(0)) : std::nullopt;
   if (classId == HomeFolderClassId()) path = VirtualFoldersHome();
   std::string name = GetItemIdListName(child, path, sigdn);
-  if (name.empty() && classId && VirtualFoldersIsDisplayForm(sigdn)) name = VirtualFoldersOwnName(*classId);
+  if (name.empty() && classId && VirtualFoldersIsDisplayForm(sigdn)) name = VirtualFolderDisplayName(*classId);
   return name;
 }
 
@@ -241,6 +235,7 @@ std::shared_ptr<IShellFolder> CreateNetworkFolder() {
 std::shared_ptr<IShellFolder> CreateTrashFolder() { return std::make_shared<TTrashFolder>(); }
 
 void InstallDesktopRootFolder() {
+  InstallVirtualFolderNames();
   SetDesktopFolderSource([]() -> std::shared_ptr<IInterface> { return std::make_shared<TDesktopRootFolder>(); });
 }
 

@@ -81,7 +81,8 @@ class TGatheredFolder : public TShellFolderBase {
 // Trash: the files folder of the home trash (empty while it does not exist).
 [[nodiscard]] std::shared_ptr<IShellFolder> CreateTrashFolder();
 
-// Makes the desktop root the desktop folder (SetDesktopFolderSource).
+// Makes the desktop root the desktop folder (SetDesktopFolderSource) and
+// installs the virtual folders' display names (InstallVirtualFolderNames).
 void InstallDesktopRootFolder();
 
 }  // namespace qel
