@@ -93,6 +93,12 @@ class TFakeShellFolder : public TShellFolderBase {
     return TShellFolderBase::GetDisplayNameOf(child, flags, name);
   }
 
+  // How many calls of the operation arrived so far.
+  [[nodiscard]] int CallCount(const TFakeFolderCall call) {
+    const std::lock_guard lock(fMutex);
+    return fCallCounts[call];
+  }
+
   // The list of a child by name.
   [[nodiscard]] static TItemIdList ChildList(const std::string& name) {
     TFileSystemItemId entry;
@@ -134,6 +140,7 @@ class TFakeShellFolder : public TShellFolderBase {
     TPlannedCall planned;
     {
       const std::lock_guard lock(fMutex);
+      ++fCallCounts[call];
       auto& queue = fPlans[call];
       if (queue.empty()) return std::nullopt;
       planned = std::move(queue.front());
@@ -158,6 +165,7 @@ class TFakeShellFolder : public TShellFolderBase {
   const std::vector<TChild> fChildren;
   std::mutex fMutex;
   std::map<TFakeFolderCall, std::deque<TPlannedCall>> fPlans;
+  std::map<TFakeFolderCall, int> fCallCounts;
 };
 
 }  // namespace qel::testing
