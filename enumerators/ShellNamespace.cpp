@@ -6,7 +6,7 @@
 #include "core/Core.h"
 #include "core/paths/KnownFolders.h"
 #include "core/paths/ShellFolder.h"
-#include "core/paths/SpecialFolderTable.h"
+#include "core/paths/KnownFolderTable.h"
 #include "core/text/TextCompare.h"
 #include "enumerators/DriveEnumerator.h"
 #include "platform/FileSystem.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/paths/ShellPaths.h"
-#include "core/paths/SpecialFolderTable.h"
+#include "core/paths/KnownFolderTable.h"
 #include "core/text/TextCompare.h"
 #include "core/xml/Guid.h"
 #include "shell/ItemIdListPaths.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/paths/SpecialFolderTable.h"
+#include "core/paths/KnownFolderTable.h"
 #include "platform/PathsEnvironment.h"
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemNames.h"

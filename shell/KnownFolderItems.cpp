@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "core/paths/KnownFolders.h"
-#include "core/paths/SpecialFolderTable.h"
+#include "core/paths/KnownFolderTable.h"
 #include "shell/ItemIdListPaths.h"
 #include "shell/QelItemIdList.h"
 #include "shell/ShellVersion.h"

@@ -1,4 +1,4 @@
-#include "core/paths/SpecialFolderTable.h"
+#include "core/paths/KnownFolderTable.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "core/paths/SpecialFolderTable.h"
+#include "core/paths/KnownFolderTable.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 using enum TQelShellFolder;
 
-TEST(SpecialFolderTableTest, EveryFolderHasOneRowAndNamesAreUnique) {
+TEST(KnownFolderTableTest, EveryFolderHasOneRowAndNamesAreUnique) {
   std::vector<int> rowsPerFolder(kQelShellFolderCount);
   std::vector<std::string> names;
   for (const TSpecialFolderRow& row : SpecialFolderRows()) {
