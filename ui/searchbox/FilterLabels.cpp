@@ -61,11 +61,17 @@ TFilterLabels::TFilterLabels(QWidget* parent) : QWidget(parent) {
 }
 
 void TFilterLabels::SetState(const TFilterLabelsState& state) {
+  // Every search hands the state in; the same state keeps the labels (and
+  // the mouse's hover on them).
+  if (state == fState) return;
   fState = state;
   Rebuild();
 }
 
 void TFilterLabels::SetDarkMode(bool value) {
+  // The presenter hands the mode in before every search; only a change
+  // rebuilds the labels.
+  if (value == fDarkMode) return;
   fDarkMode = value;
   Rebuild();
 }
