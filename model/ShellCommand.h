@@ -80,6 +80,13 @@ class TShellCommand {
   std::string fVerb;
 };
 
+// Something that carries out a command on the items it stands for: one
+// item, a collection of items, a view's selection.
+class ICommandInvokable : public virtual IInterface {
+ public:
+  virtual void InvokeCommand(const TShellCommand& pCommand) = 0;
+};
+
 // A view that runs commands on the items the user selected in it (the result
 // lists); the keys, mouse and menus of the view reach the items through it.
 class IUICommandInvokable : public virtual IInterface {
