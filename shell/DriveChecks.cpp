@@ -1,5 +1,6 @@
 #include "shell/DriveChecks.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "core/Core.h"
@@ -35,7 +36,9 @@ std::optional<platform::TFileSystemStatistics> DriveChecksQueryVolume(std::strin
     volume = "/";
   }
   auto statistics = platform::QueryFileSystemStatistics(volume);
-  error = statistics ? winerror::ERROR_SUCCESS : platform::LastOSError();
+  // Read before anything else can change it.
+  const int queryErrno = statistics ? 0 : errno;
+  error = statistics ? winerror::ERROR_SUCCESS : VolumeQueryError(queryErrno, IsNetworkPath(volume));
   return statistics;
 }
 
@@ -71,9 +74,22 @@ bool IsDriveAvailable(std::string_view path, [[maybe_unused]] const bool interac
   std::uint32_t error = winerror::ERROR_SUCCESS;
   const bool answered = DriveChecksQueryVolume(path, error).has_value();
   DriveChecksSetReason(reason, error);
+  return answered || IsVolumeAvailableAfterError(error);
+}
+
+std::uint32_t VolumeQueryError(const int errnoValue, const bool networkMount) {
+  // Network file systems that sign in per user with keys (Kerberos on cifs
+  // and nfs) answer a missing, expired or refused key with these.
+  if (networkMount && (errnoValue == ENOKEY || errnoValue == EKEYEXPIRED || errnoValue == EKEYREJECTED))
+    return winerror::ERROR_LOGON_FAILURE;
+  return platform::WinErrorFromErrno(errnoValue);
+}
+
+bool IsVolumeAvailableAfterError(const std::uint32_t error) {
   // A share that exists but needs a logon counts as available; the sign-in
-  // that would let the user through is not offered here.
-  return answered || error == winerror::ERROR_LOGON_FAILURE;
+  // that would let the user through is not offered here, so every other
+  // refusal (access denied, path or share not found) means not available.
+  return error == winerror::ERROR_LOGON_FAILURE;
 }
 
 bool PathExists(std::string_view path) {

@@ -21,11 +21,23 @@ namespace qel {
 // ("\\srv") is taken as available without asking the network; otherwise the
 // volume part (see GetVolumePart; "/" for relative text) must answer a
 // statistics query. A share that exists but refuses the user's logon counts
-// as available. Nothing here signs in to a share, so interactive only says
-// whether the caller could show a prompt. reason gets 0 or the error number
+// as available (VolumeQueryError, IsVolumeAvailableAfterError). Nothing here
+// signs in to a share: there is no credentials prompt to show, so
+// interactive changes nothing; the caller that opens the share meets the
+// refusal with its path. reason gets 0 or the error number
 // of the failed query (ERROR_BAD_NETPATH for a share that is not mounted,
 // ERROR_PATH_NOT_FOUND for a drive letter).
 [[nodiscard]] bool IsDriveAvailable(std::string_view path, bool interactive, std::uint32_t* reason = nullptr);
+
+// The error number of a failed statistics query of a volume (errnoValue as
+// the query left it): a refused or expired logon key on a network mount is
+// ERROR_LOGON_FAILURE (the share is there, the user's credentials are not);
+// anything else the usual number of the errno value.
+[[nodiscard]] std::uint32_t VolumeQueryError(int errnoValue, bool networkMount);
+
+// Whether a volume whose statistics query failed with the error counts as
+// available: only a share that refuses the logon does.
+[[nodiscard]] bool IsVolumeAvailableAfterError(std::uint32_t error);
 
 // A root (IsRootPath) exists when its volume is available (interactive only
 // on the main thread); any other path when it names something, a link

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,33 @@ std::string DriveChecksCommandOutput(const std::string& command) {
   char buffer[256];
   while (std::fgets(buffer, sizeof(buffer), pipe.get()) != nullptr) output += buffer;
   return output;
+}
+
+// A failed volume query: a refused logon key on a network mount means the
+// share is there but wants the user's credentials, which counts as available;
+// the same error on a local volume, and every other refusal, does not.
+TEST(DriveChecks, FailedVolumeQueryRule) {
+  struct TCase {
+    int Errno;
+    bool NetworkMount;
+    std::uint32_t Error;
+    bool Available;
+  };
+  const TCase cases[] = {
+      {ENOKEY, true, winerror::ERROR_LOGON_FAILURE, true},
+      {EKEYEXPIRED, true, winerror::ERROR_LOGON_FAILURE, true},
+      {EKEYREJECTED, true, winerror::ERROR_LOGON_FAILURE, true},
+      {ENOKEY, false, platform::WinErrorFromErrno(ENOKEY), false},
+      {EACCES, true, winerror::ERROR_ACCESS_DENIED, false},
+      {ENOENT, true, winerror::ERROR_FILE_NOT_FOUND, false},
+      {EHOSTUNREACH, true, platform::WinErrorFromErrno(EHOSTUNREACH), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Errno) + (c.NetworkMount ? " on a network mount" : " on a local volume"));
+    const std::uint32_t error = VolumeQueryError(c.Errno, c.NetworkMount);
+    EXPECT_EQ(error, c.Error);
+    EXPECT_EQ(IsVolumeAvailableAfterError(error), c.Available);
+  }
 }
 
 TEST(DriveChecks, DriveAvailability) {

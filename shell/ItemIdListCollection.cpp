@@ -1,0 +1,192 @@
+#include "shell/ItemIdListCollection.h"
+
+#include "core/ShellErrors.h"
+#include "core/paths/ShellPaths.h"
+#include "core/text/TextCompare.h"
+#include "shell/DataObjectItems.h"
+#include "shell/ItemAttributes.h"
+#include "shell/QelItemIdList.h"
+
+namespace qel {
+namespace {
+
+constexpr std::uint32_t kCollectionNotImplemented = 0x80004001;
+
+// The item one level up; the desktop for the desktop itself and for an
+// invalid item, which have no parent of their own.
+std::shared_ptr<IItemIdList> CollectionParentOf(const std::shared_ptr<IItemIdList>& item) {
+  return item->Depth() > 0 ? item->GetParent() : item->GetStartItemIdList(0);
+}
+
+}  // namespace
+
+const TGUID TItemIdListCollection::kContextMenuInterface = StringToGUID("{000214E4-0000-0000-C000-000000000046}");
+const TGUID TItemIdListCollection::kDataObjectInterface = StringToGUID("{0000010E-0000-0000-C000-000000000046}");
+const TGUID TItemIdListCollection::kShellItemArrayInterface =
+    StringToGUID("{B63EA76D-1F85-456F-A19C-48159EFA858B}");
+
+TItemIdListCollection::TItemIdListCollection(std::shared_ptr<IShellFolder> baseFolder)
+    : fBaseFolder(std::move(baseFolder)) {}
+
+std::shared_ptr<TItemIdListCollection> TItemIdListCollection::CreateFromShellItemArray(
+    const std::shared_ptr<IShellItemArray>& array) {
+  auto collection = New<TItemIdListCollection>();
+  std::uint32_t count = 0;
+  if (!array || array->GetCount(count) < 0) return collection;
+  for (std::uint32_t index = 0; index < count; ++index) {
+    std::shared_ptr<IItemIdList> item;
+    if (array->GetItemAt(index, item) >= 0 && item) collection->Add(item);
+  }
+  return collection;
+}
+
+std::shared_ptr<TItemIdListCollection> TItemIdListCollection::CreateFromDataObject(const QMimeData* const data) {
+  auto collection = New<TItemIdListCollection>();
+  collection->Assign(GetItemIdListsFromDataObject(data));
+  return collection;
+}
+
+std::shared_ptr<TItemIdListCollection> TItemIdListCollection::CreateFromDataObject(
+    const std::shared_ptr<IDataObject>& data) {
+  auto collection = New<TItemIdListCollection>();
+  collection->Assign(GetItemIdListsFromDataObject(data));
+  return collection;
+}
+
+void TItemIdListCollection::Add(const std::shared_ptr<IItemIdList>& item) {
+  if (!item) throw EArgumentNilException("pItemIdList");
+  fItems.push_back(item);
+}
+
+std::shared_ptr<IItemIdList> TItemIdListCollection::ItemOfText(std::string_view path) {
+  if (path.ends_with("/*") || path.ends_with("\\*")) path.remove_suffix(2);
+  if (IsDriveOrUNCPath(path)) return TQelItemIdList::CreateFromPath(path);
+  if (fBaseFolder) {
+    TItemIdList relative;
+    CheckShellResult(fBaseFolder->ParseDisplayName(path, relative, nullptr));
+    return TQelItemIdList::Create(fBaseFolder->GetFolderIdList().Concat(relative));
+  }
+  if (path.empty()) return nullptr;
+  return TQelItemIdList::Parse(path);
+}
+
+void TItemIdListCollection::Add(const std::string_view path) {
+  if (auto item = ItemOfText(path)) fItems.push_back(std::move(item));
+}
+
+void TItemIdListCollection::Add(const std::shared_ptr<IItemIdListCollection>& other) {
+  if (!other) return;
+  // A snapshot first, so that adding a collection to itself doubles it once.
+  for (auto& item : other->Items()) fItems.push_back(std::move(item));
+}
+
+void TItemIdListCollection::AddStrings(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) Add(std::string_view(path));
+}
+
+std::int32_t TItemIdListCollection::Count() { return static_cast<std::int32_t>(fItems.size()); }
+
+std::vector<std::shared_ptr<IItemIdList>> TItemIdListCollection::Items() { return fItems; }
+
+std::shared_ptr<IInterface> TItemIdListCollection::GetUIObject(const TGUID& interfaceId) {
+  if (fItems.empty()) throw EInvalidOperation("There are no valid Shell ItemIdList in the " + ClassName());
+  if (interfaceId == kContextMenuInterface) RaiseNotYet("GetUIObject");
+  if (interfaceId == kShellItemArrayInterface) return GetShellItemArray();
+  if (interfaceId == kDataObjectInterface) {
+    TDragData data;
+    for (const auto& item : fItems)
+      if (std::string path = item->Path(); !path.empty()) data.Paths.push_back(std::move(path));
+    return New<TDragDataObject>(std::move(data));
+  }
+  return nullptr;
+}
+
+void TItemIdListCollection::Clear() { fItems.clear(); }
+
+std::shared_ptr<IItemIdList> TItemIdListCollection::GetItem(const std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= fItems.size())
+    throw EArgumentOutOfRangeException("Index " + std::to_string(index) + " is out of range (count " +
+                                       std::to_string(fItems.size()) + ")");
+  return fItems[static_cast<std::size_t>(index)];
+}
+
+void TItemIdListCollection::RaiseNotYet(const std::string_view operation) const {
+  throw EPaneviewError(kCollectionNotImplemented,
+                       ClassName() + "." + std::string(operation) + ": context menus are not available yet.");
+}
+
+void TItemIdListCollection::InvokeCommand(const TShellCommand& /*command*/) {
+  if (fItems.empty()) return;
+  RaiseNotYet("InvokeCommand");
+}
+
+void TItemIdListCollection::InvokeCommand(const std::string_view verb) {
+  InvokeCommand(TShellCommand::FromVerb(verb));
+}
+
+std::string TItemIdListCollection::ToString() {
+  std::string text;
+  for (std::size_t index = 0; index < fItems.size(); ++index) {
+    if (index > 0) text += "\r\n";
+    text += fItems[index]->DisplayPath();
+  }
+  return text;
+}
+
+void TItemIdListCollection::Assign(const std::vector<std::string>& paths) {
+  Clear();
+  AddStrings(paths);
+}
+
+void TItemIdListCollection::Assign(const std::vector<std::shared_ptr<IItemIdList>>& items) {
+  Clear();
+  for (const auto& item : items) Add(item);
+}
+
+void TItemIdListCollection::CopyTo(std::vector<std::string>& paths) {
+  for (const auto& item : fItems) paths.push_back(item->DisplayPath());
+}
+
+bool TItemIdListCollection::HaveSameParent() {
+  if (fItems.size() < 2) return true;
+  if (fBaseFolder && fItems.front()->Depth() == 1) {
+    for (const auto& item : fItems)
+      if (item->Depth() > 1) return false;
+    return true;
+  }
+  const std::shared_ptr<IItemIdList> parent = CollectionParentOf(fItems.front());
+  for (const auto& item : fItems)
+    if (!parent->Equals(CollectionParentOf(item), TItemIdListComparison::ilcDisplay)) return false;
+  return true;
+}
+
+std::shared_ptr<IItemIdList> TItemIdListCollection::GetLongestCommonAncestor() {
+  bool allFileSystem = false;
+  return GetLongestCommonAncestor(allFileSystem);
+}
+
+std::shared_ptr<IItemIdList> TItemIdListCollection::GetLongestCommonAncestor(bool& allFileSystem) {
+  allFileSystem = false;
+  if (fItems.empty()) return nullptr;
+  std::shared_ptr<IItemIdList> ancestor = CollectionParentOf(fItems.front());
+  allFileSystem = fItems.front()->HasAttributes(SFGAO_FILESYSTEM);
+  for (const auto& item : fItems) {
+    if (ancestor->IsParentOf(item, false, TItemIdListComparison::ilcExact)) continue;
+    allFileSystem = allFileSystem && item->HasAttributes(SFGAO_FILESYSTEM);
+    std::shared_ptr<IItemIdList> parent = CollectionParentOf(item);
+    // Both climb until they meet; each step shortens one of them, so the
+    // walk ends at the desktop at the latest.
+    while (!ancestor->Equals(parent, TItemIdListComparison::ilcDisplay) && ancestor->Depth() >= 1) {
+      if (parent->Depth() >= ancestor->Depth()) parent = CollectionParentOf(parent);
+      if (ancestor->Depth() > parent->Depth()) ancestor = CollectionParentOf(ancestor);
+    }
+  }
+  return ancestor;
+}
+
+std::shared_ptr<IShellItemArray> TItemIdListCollection::GetShellItemArray() {
+  if (fItems.empty()) throw EArgumentException("Missing source files: No file was added!");
+  return New<TShellItemArray>(fItems);
+}
+
+}  // namespace qel
