@@ -17,6 +17,7 @@
 #include "shell/DataObjectReaders.h"
 #include "shell/DesktopFolder.h"
 #include "shell/ItemAttributes.h"
+#include "shell/ItemNames.h"
 #include "shell/QelItemIdList.h"
 #include "shell/ShellFolderTesting.h"
 #include "shell/VirtualFolders.h"
@@ -50,6 +51,9 @@ class ItemIdListCollectionTest : public ::testing::Test {
   }
   void TearDown() override {
     fMounts.reset();
+    // The desktop root's install also named the virtual folders; later tests
+    // expect no names.
+    SetVirtualFolderNameSource({});
     SetDesktopFolderSource({});
     ReleaseDesktopFolder();
     fs::remove_all(fTree);
