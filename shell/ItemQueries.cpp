@@ -151,6 +151,10 @@ bool TItemIdListHelper::IsNetworkPathReachable(const std::shared_ptr<IItemIdList
   return answer.Value.value_or(false);
 }
 
+bool TItemIdListHelper::IsSynchronizedCloudPath(const std::shared_ptr<IItemIdList>& /*item*/) { return false; }
+
+std::vector<std::shared_ptr<IItemIdList>> TItemIdListHelper::GetSynchronizedCloudPaths() { return {}; }
+
 std::string TItemIdListHelper::DebugInfoLine(const std::shared_ptr<IItemIdList>& item,
                                              const std::string_view message) {
   std::string text;

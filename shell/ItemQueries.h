@@ -92,6 +92,10 @@ class TItemIdListHelper {
   [[nodiscard]] static bool IsNetworkPathReachable(const std::shared_ptr<IItemIdList>& item,
                                                    std::uint32_t timeoutMs,
                                                    std::shared_ptr<ICancellationIndicator> cancellationIndicator);
+  // Folders kept in step with a cloud service have no counterpart here:
+  // false, and none.
+  [[nodiscard]] static bool IsSynchronizedCloudPath(const std::shared_ptr<IItemIdList>& item);
+  [[nodiscard]] static std::vector<std::shared_ptr<IItemIdList>> GetSynchronizedCloudPaths();
   // Writes message, ": " and the item's verbose debug text ("-nil-" for none)
   // to the debug log.
   static void WriteDebugInfo(const std::shared_ptr<IItemIdList>& item, std::string_view message);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/Exceptions.h"
+#include "core/paths/MountTable.h"
 #include "core/threading/CancellationToken.h"
 #include "core/threading/WorkerPool.h"
 #include "shell/DesktopFolder.h"
@@ -319,6 +320,31 @@ TEST(ItemQueries, SmallItemTests) {
   EXPECT_FALSE(TItemIdListHelper::IsUNCPath(temp));
   // A local item is reachable without a question.
   EXPECT_TRUE(TItemIdListHelper::IsNetworkPathReachable(temp, 0, nullptr));
+}
+
+// A path on a network mount is reachable when its file system answers.
+TEST(ItemQueries, NetworkMountReachability) {
+  const std::filesystem::path share =
+      std::filesystem::temp_directory_path() / ("item_queries_share_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(share);
+  {
+    platform::TMountEntry root;
+    root.MountPoint = "/";
+    root.FileSystemType = "ext4";
+    root.Source = "/dev/root";
+    platform::TMountEntry network;
+    network.MountPoint = share.string();
+    network.FileSystemType = "cifs";
+    network.Source = "//server/share";
+    const TScopedMountTable mounts(TMountEntries{root, network});
+    const auto present = TQelItemIdList::CreateFromPath(share.string());
+    const auto missing = TQelItemIdList::CreateSimpleIdList((share / "gone" / "deeper").string());
+    EXPECT_TRUE(TItemIdListHelper::IsNetworkPath(present));
+    EXPECT_TRUE(TItemIdListHelper::IsNetworkPath(missing));
+    EXPECT_TRUE(TItemIdListHelper::IsNetworkPathReachable(present, 5000, nullptr));
+    EXPECT_FALSE(TItemIdListHelper::IsNetworkPathReachable(missing, 5000, nullptr));
+  }
+  std::filesystem::remove_all(share);
 }
 
 }  // namespace
