@@ -13,6 +13,7 @@
 #include "core/paths/Path.h"
 #include "enumerators/Drives.h"
 #include "enumerators/FileSystemColumnValues.h"
+#include "enumerators/ShellPathCommands.h"
 #include "enumerators/StorageServiceAuthentication.h"
 #include "model/results/DerivedColumns.h"
 #include "options/locator/ServiceLocator.h"
@@ -73,12 +74,7 @@ void TFileSystemRemoteStorageService::DeleteObject(const std::shared_ptr<IHierar
 }
 
 void TFileSystemRemoteStorageService::DeleteWithUndo(const std::shared_ptr<IHierarchicalObject>& pObject) {
-  const std::string path = pObject->GetFullPath();
-  if (IsDriveRootPath(path, false)) throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED, path);
-  // The trash takes paths of any length: the item goes there directly.
-  platform::TTrashedItem trashed;
-  if (const std::uint32_t error = platform::MoveToTrash(path, trashed); error != platform::winerror::ERROR_SUCCESS)
-    throw EOSError(error, path);
+  MovePathToTrash(pObject->GetFullPath());
 }
 
 void TFileSystemRemoteStorageService::PerformAuthentication(const TURL& /*pURL*/) {

@@ -14,6 +14,7 @@
 #include "core/threading/COMThread.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/FolderHelpers.h"
+#include "enumerators/ShellPathCommands.h"
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "enumerators/VolumeInformation.h"
 #include "model/KeyboardModifiers.h"
@@ -43,8 +44,7 @@ bool DeletedOrMissing(const std::uint32_t pError) {
 
 // Deletes the item for good: a folder with its contents, read-only files too.
 std::uint32_t TryDeleteFileSystemItem(const std::shared_ptr<IHierarchicalObject>& pItem) {
-  const std::string path = pItem->GetFullPath();
-  return pItem->IsFolder() ? TryDeleteFolderTree(path, true) : TFile::TryDelete(path, true);
+  return TryDeletePathForGood(pItem->GetFullPath());
 }
 
 }  // namespace
@@ -153,9 +153,9 @@ void TFileSystemRootOperations::DeleteNow(THierarchicalObjects pObjects, const b
 
 bool TFileSystemRootOperations::CreateNewFolder(const std::shared_ptr<IHierarchicalObject>& pFolder,
                                                 const std::string& pName) {
-  const std::string path = TPath::Combine(pFolder->GetFullPath(), pName);
+  std::string path;
   try {
-    CreateFolderPath(path, {}, {});
+    path = CreateNewFolderIn(pFolder->GetFullPath(), pName);
   } catch (const EOSError&) {
     return false;
   }
@@ -190,7 +190,7 @@ bool TFileSystemRootOperations::SupportsCommandCore(const TShellCommand& pComman
   const std::string rootPath = root ? root->GetPath() : std::string();
   if (TPath::IsNetworkRoot(rootPath)) return false;
   if (pCommand.In({TShellAction::saDefault, TShellAction::saCopy, TShellAction::saRename, TShellAction::saProperties,
-                   TShellAction::saCopyPath}))
+                   TShellAction::saOpenWith, TShellAction::saCopyPath}))
     return TBaseShellRootOperations::SupportsCommandCore(pCommand, pItem);
   std::string volumePath = rootPath;
   if (volumePath.empty() && pItem) volumePath = TPath::GetDrive(pItem->GetFullPath(), false);

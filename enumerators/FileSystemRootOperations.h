@@ -47,7 +47,8 @@ class TFileSystemRootOperations : public TBaseShellRootOperations {
   // them (EOSError 1223). Raises EInvalidArgumentValue for no objects.
   // pAsync has no meaning here: the delete runs on the thread given above.
   void DeleteWithProgress(const THierarchicalObjects& pObjects, bool pAllowUndo, bool pAsync, bool pShowConfirmation);
-  // Creates the folder pName (with missing parents) in pFolder; false when that fails.
+  // Creates the folder pName in pFolder (a taken name numbered " (1)", " (2)", ...);
+  // false when that fails.
   [[nodiscard]] bool CreateNewFolder(const std::shared_ptr<IHierarchicalObject>& pFolder, const std::string& pName);
   // Moves the item to the trash, whatever the length of its path, and reports it removed.
   static void DeleteFileWithUndo(const std::shared_ptr<IHierarchicalObject>& pItem);

@@ -18,6 +18,7 @@
 
 #include "core/Exceptions.h"
 #include "enumerators/RootOperationsTesting.h"
+#include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
 #include "model/DragData.h"
 #include "model/RootOperations.h"
@@ -97,6 +98,45 @@ TEST_F(FileSystemRootOperationsTest, TheMenuOffersTheLocalCommandsOfTheVolume) {
   EXPECT_FALSE(rootless->SupportsCommand(saDelete, nullptr));
   EXPECT_FALSE(New<TFileSystemRootOperations>(TOperationsTestRoot::Create("smb://", "file:"))
                    ->SupportsCommand(saDelete, file));
+}
+
+// "Open with" and "Properties" come from the shell layer's slot: offered
+// only while a slot offers them, and carried out by it with the items' paths.
+TEST_F(FileSystemRootOperationsTest, OpenWithAndPropertiesComeThroughTheShellSlot) {
+  struct TSlotRun {
+    std::string Verb;
+    std::vector<std::string> Paths;
+  };
+  std::vector<TSlotRun> runs;
+  const auto file = Item(htFile, "src/a.txt");
+  const auto folder = Item(htFolder, "src/sub");
+  const auto operations = Operations();
+  EXPECT_FALSE(operations->SupportsCommand(saOpenWith, file));
+  EXPECT_FALSE(operations->SupportsCommand(saProperties, file));
+
+  SetShellPathCommandSlot({[](const TShellCommand& pCommand, const std::vector<std::string>& pPaths) {
+                             // Open with for files only, as the shell layer does.
+                             return pCommand == saProperties || pPaths.front().ends_with(".txt");
+                           },
+                           [&runs](const TShellCommand& pCommand, const std::vector<std::string>& pPaths) {
+                             runs.push_back({pCommand.ToCommand(), pPaths});
+                           }});
+  struct TSlotCleanup {
+    ~TSlotCleanup() { SetShellPathCommandSlot({}); }
+  } cleanup;
+  fUser.ChooseCaption = "Open wit&h...";
+  EXPECT_EQ(operations->ShowContextMenu({file}, {}, {}, {}, nullptr), saOpenWith);
+  const auto captions = TScopedUserStandIn::Captions(fUser.ShownMenus.back());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Open wit&h..."), captions.end());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "P&roperties"), captions.end());
+  EXPECT_TRUE(operations->SupportsCommand(saProperties, folder));
+  EXPECT_FALSE(operations->SupportsCommand(saOpenWith, folder));
+  operations->ExecuteCommandOnItems({file, folder}, TShellCommand(saProperties));
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Verb, "openas");
+  EXPECT_EQ(runs[0].Paths, std::vector<std::string>{fFolder / "src/a.txt"});
+  EXPECT_EQ(runs[1].Verb, "PROPERTIES");
+  EXPECT_EQ(runs[1].Paths, (std::vector<std::string>{fFolder / "src/a.txt", fFolder / "src/sub"}));
 }
 
 TEST_F(FileSystemRootOperationsTest, CopiesNeverOverwriteAndMakeTheirFolders) {

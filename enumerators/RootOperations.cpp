@@ -11,6 +11,7 @@
 #include "core/paths/URL.h"
 #include "enumerators/FolderHelpers.h"
 #include "enumerators/MetaRootOperations.h"
+#include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
 #include "model/PathChangeObserver.h"
 #include "model/ScanRoots.h"
@@ -89,13 +90,9 @@ void TBaseRootOperations::MenuItemClick(const TShellAction pAction) {
 void TBaseRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) {
   const TShellAction action = pCommand.Action();
   if (action == TShellAction::saCopyPath) {
-    // One path per line, without a line break after the last.
-    std::string text;
-    for (const auto& item : pItems) {
-      if (!text.empty()) text += '\n';
-      text += RootOperationsItemPath(item);
-    }
-    GetClipboardAccess()->SetText(text);
+    std::vector<std::string> paths;
+    for (const auto& item : pItems) paths.push_back(RootOperationsItemPath(item));
+    PutPathTextsOnClipboard(paths);
     return;
   }
   if ((action == TShellAction::saCopy || action == TShellAction::saCut) && pCommand.Destination.empty()) {

@@ -11,6 +11,7 @@
 #include "core/logging/Debug.h"
 #include "core/paths/Path.h"
 #include "enumerators/ShellRootOperationsDropTarget.h"
+#include "enumerators/ShellPathCommands.h"
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "model/ClipboardAccess.h"
 #include "model/DragData.h"
@@ -29,19 +30,9 @@ std::string ShellDisplayPathOf(const std::shared_ptr<IHierarchicalObject>& pItem
   return pItem->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_DisplayPath));
 }
 
-// Starts the program found in PATH with the arguments; EOSError when it
-// cannot be found or started.
-void StartShellProgram(const std::string& pProgram, const std::vector<std::string>& pArguments,
-                       const std::string& pWorkingFolder = {}) {
-  const std::string path = platform::FindProgramInPath(pProgram);
-  if (path.empty()) throw EOSError(ERROR_FILE_NOT_FOUND, pProgram);
-  if (const std::uint32_t error = platform::StartProcess(path, pArguments, pWorkingFolder); error != ERROR_SUCCESS)
-    throw EOSError(error, pProgram);
-}
-
 }  // namespace
 
-void OpenPathInDefaultProgram(const std::string& pPath) { StartShellProgram("xdg-open", {pPath}); }
+void OpenPathInDefaultProgram(const std::string& pPath) { StartProgramFromPath("xdg-open", {pPath}); }
 
 void OpenTerminalInFolder(const std::string& pFolder) {
   std::string program = "x-terminal-emulator";
@@ -49,7 +40,7 @@ void OpenTerminalInFolder(const std::string& pFolder) {
     if (auto terminal = platform::GetEnvironmentValue("TERMINAL"); terminal && !terminal->empty())
       program = std::move(*terminal);
   }
-  StartShellProgram(program, {}, pFolder);
+  StartProgramFromPath(program, {}, pFolder);
 }
 
 void TBaseShellRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pItems,
@@ -75,9 +66,12 @@ void TBaseShellRootOperations::ExecuteCommandOnItems(const THierarchicalObjects&
         }
         return;
       }
-      // The clipboard's file list, which a paste (here or in a file manager) takes.
-      GetClipboardAccess()->SetFileList(paths);
-      if (pCommand == TShellAction::saCut) GetClipboardAccess()->SetPreferredDropEffect(kDropEffectMove);
+      PutPathsOnClipboard(paths, pCommand == TShellAction::saCut);
+      return;
+    case TShellAction::saOpenWith:
+    case TShellAction::saProperties:
+      // The shell layer's slot; without it the command is not offered.
+      (void)ExecuteShellPathCommand(pCommand, paths);
       return;
     case TShellAction::saRename:
       if (pItems.size() > 1) throw ENotSupportedException(ClassName() + " cannot handle renames of multiple objects");
@@ -132,17 +126,7 @@ std::shared_ptr<IDropTarget> TBaseShellRootOperations::GetDropTarget(
 
 void TBaseShellRootOperations::Rename(const std::shared_ptr<IHierarchicalObject>& pItem, const std::string& pNewName,
                                       TOperationOptions /*pOptions*/) {
-  const std::string path = pItem->GetFullPath();
-  if (TPath::ExtractFileName(path) == pNewName) return;
-  if (pNewName.empty() || pNewName.find('/') != std::string::npos || pNewName == "." || pNewName == "..")
-    throw EOSError(ERROR_INVALID_NAME, pNewName);
-  const std::string target = TPath::Combine(TPath::GetParentFolder(path), pNewName);
-  // The rename refuses an existing target itself, so that a name taken
-  // between a check and the rename is never replaced.
-  if (const std::uint32_t error = platform::RenamePath(path, target, false); error == ERROR_ALREADY_EXISTS)
-    throw EOSError(ERROR_FILE_EXISTS, target);
-  else if (error != ERROR_SUCCESS)
-    throw EOSError(error, path);
+  if (RenamePathInFolder(pItem->GetFullPath(), pNewName).empty()) return;
   if (const auto setter = Supports<IViewTypeSetter>(pItem))
     setter->SetValue(TViewTypeHelper::ToMetaData(TViewType::vt_Name), TShellPropertyValue::FromString(pNewName));
 }
@@ -159,19 +143,7 @@ bool TBaseShellRootOperations::CanRename(const std::shared_ptr<IHierarchicalObje
   return !folder.empty() && platform::CheckAccess(folder, false, true, false) == ERROR_SUCCESS;
 }
 
-void TBaseShellRootOperations::PasteInto(const std::string& pFolder) {
-  const auto clipboard = GetClipboardAccess();
-  const auto files = clipboard->GetFileList();
-  if (!files || files->empty()) return;
-  const bool move = (clipboard->GetPreferredDropEffect() & kDropEffectMove) != 0;
-  const std::uint32_t effect = move ? kDropEffectMove : kDropEffectCopy;
-  // With only this effect allowed the drop rules answer none exactly when it
-  // cannot be carried out.
-  if (ChooseDropEffect(effect, 0, *files, pFolder) != effect) return;
-  TransferPathsIntoFolder(*files, pFolder, move ? TPathTransfer::Move : TPathTransfer::Copy);
-  // The moved paths no longer exist; pasting them again would only fail.
-  if (move) clipboard->SetText({});
-}
+void TBaseShellRootOperations::PasteInto(const std::string& pFolder) { PasteClipboardInto(pFolder); }
 
 bool TBaseShellRootOperations::CanPaste(const std::shared_ptr<IHierarchicalObject>& pTarget) {
   if (pTarget && pTarget->GetObjectType() != THierarchicalObjectType::htFolder) return false;
@@ -193,7 +165,13 @@ bool TBaseShellRootOperations::SupportsCommandCore(const TShellCommand& pCommand
     case TShellAction::saRename: return CanRename(pItem);
     case TShellAction::saPaste: return CanPaste(pItem);
     case TShellAction::saProperties:
-    case TShellAction::saOpenWith:
+    case TShellAction::saOpenWith: {
+      // Offered by the shell layer through its slot, for one item with a path.
+      std::vector<std::string> paths;
+      if (pItem && pItem->GetObjectType() != THierarchicalObjectType::htFileCollection)
+        paths.push_back(pItem->GetFullPath());
+      return !paths.empty() && !paths.front().empty() && ShellPathCommandSupported(pCommand, paths);
+    }
     case TShellAction::saPinToHome:
     case TShellAction::saBdeUnlock:
     case TShellAction::saGoUp:

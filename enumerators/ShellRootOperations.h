@@ -6,7 +6,8 @@
 // drag data of items, the drop target of a folder and pasting the
 // clipboard's files into a folder. The menu is the
 // program's own (the file manager's menu cannot be merged into it); the item
-// properties and "open with" come with the shell layer and are not offered.
+// properties and "open with" come from the shell layer through its slot
+// (enumerators/ShellPathCommands.h) and are offered once it is installed.
 
 #include <memory>
 #include <string>
@@ -72,9 +73,10 @@ class TBaseShellRootOperations : public TBaseRootOperations {
   // before-command callback.
   virtual void BeforeShellCommand(const TShellCommand& pCommand, const std::vector<std::string>& pPaths,
                                   bool& pProceed);
-  // Paste as CanPaste; rename as CanRename; the item properties, "open with", pinning, drive unlock,
-  // going up and custom verbs have no counterpart here; everything else is
-  // supported.
+  // Paste as CanPaste; rename as CanRename; the item properties and "open
+  // with" for an item with a path when the shell layer's slot offers them;
+  // pinning, drive unlock, going up and custom verbs have no counterpart
+  // here; everything else is supported.
   [[nodiscard]] bool SupportsCommandCore(const TShellCommand& pCommand,
                                          const std::shared_ptr<IHierarchicalObject>& pItem) override;
 };

@@ -78,6 +78,26 @@ class TQelItemIdList final : public IItemIdList,
   // again from the new list.
   void ReplaceItemIdList(TItemIdList list, bool forgetPath);
 
+  // Commands on the item (QelItemIdListCommands.cpp).
+  //
+  // Makes a folder in this folder: the name (empty: the default new-folder
+  // name), or when that is taken the name followed by " (1)", " (2)", ...;
+  // after 10,000 taken names EPaneviewError with the last error. A folder
+  // without a file-system path raises the shell's "cannot be created here"
+  // text; a failure in a file-system folder raises EPaneviewError with its
+  // error. The new folder's item.
+  [[nodiscard]] std::shared_ptr<IItemIdList> CreateNewFolder(const std::string& newFolderName);
+  // Renames the item in its folder, never over an existing item (an item
+  // without SFGAO_CANRENAME: EPaneviewError "Element cannot be renamed";
+  // nothing happens for the same name). The window handle is the UI's
+  // opaque id of the owner window (0: none). With updateItemIdList the item
+  // takes the new path's list and forgets its path text and special folder.
+  void Rename(const std::string& newName, std::uint64_t windowHandle, bool updateItemIdList);
+  // What the item stands for: an item inside Quick Access the item of its
+  // path; a link (symlink, .desktop link, .lnk) its target when that
+  // exists; otherwise the item itself.
+  [[nodiscard]] std::shared_ptr<IItemIdList> LinkTarget();
+
   // IItemIdList
   [[nodiscard]] std::shared_ptr<IItemIdList> Concat(const std::shared_ptr<IItemIdList>& other) override;
   [[nodiscard]] std::shared_ptr<IItemIdList> GetStartItemIdList(int count) override;
