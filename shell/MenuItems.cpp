@@ -168,7 +168,8 @@ TQelMenuItem* FindMenuItemById(TQelMenuItem& menu, const std::uint32_t id) {
   return const_cast<TQelMenuItem*>(FindMenuItemById(std::as_const(menu), id));
 }
 
-bool ClickMenuItemById(TQelMenuItem& menu, const std::uint32_t id) {
+bool ClickOwnMenuItem(TQelMenuItem& menu, const std::uint32_t id) {
+  if (!IsOwnMenuId(id)) return false;
   TQelMenuItem* entry = FindMenuItemById(menu, id);
   if (!entry) return false;
   entry->Click();

@@ -42,7 +42,8 @@ class TQelMenuItem {
   // text, flags, command, click handler, image), without its sub-entries.
   [[nodiscard]] static std::unique_ptr<TQelMenuItem> CopyOf(const TQelMenuItem& source);
 
-  // 0: the entry chooses nothing (separators, submenus, the root).
+  // 0: the entry chooses nothing (separators, submenus, the root). A shell
+  // menu's entries lie below kFirstOwnMenuId, the program's from it on.
   std::uint32_t Id = 0;
   // With "&" before the accelerator letter; empty for a separator.
   std::string Caption;
@@ -119,9 +120,12 @@ TQelMenuItem* CopyMenuItems(const TQelMenuItem& source, TQelMenuItem& target, co
 // Depth-first, the first entry with the identifier (nullptr for 0 or none).
 [[nodiscard]] const TQelMenuItem* FindMenuItemById(const TQelMenuItem& menu, std::uint32_t id);
 [[nodiscard]] TQelMenuItem* FindMenuItemById(TQelMenuItem& menu, std::uint32_t id);
-// Clicks the first entry with the identifier (depth-first); true when there
-// was one, even when it was disabled.
-bool ClickMenuItemById(TQelMenuItem& menu, std::uint32_t id);
+// The identifier belongs to the program's own entries, not to a shell menu.
+[[nodiscard]] constexpr bool IsOwnMenuId(std::uint32_t id) noexcept { return id >= kFirstOwnMenuId; }
+// For an identifier of the program's own entries: clicks the first entry
+// with it (depth-first) and answers true, also for a greyed entry, which
+// does not run. False for a shell entry's identifier or one not in the menu.
+bool ClickOwnMenuItem(TQelMenuItem& menu, std::uint32_t id);
 // Depth-first, the identifier of the first entry whose caption equals the
 // text ignoring ASCII case; 0 when none.
 [[nodiscard]] std::uint32_t FindMenuItemByCaption(const TQelMenuItem& menu, std::string_view caption);

@@ -8,7 +8,11 @@ namespace qel {
 void FillInvokeCommandInfo(TCMInvokeCommandInfo& info, const TShellCommand& command) {
   info = TCMInvokeCommandInfo{};
   info.Mask = CMIC_MASK_UNICODE | CMIC_MASK_ASYNCOK;
-  if (command.Action() == TShellAction::saDelete && !command.OperationOptions.Contains(TOperationOption::soAllowUndo))
+  // The Shift key makes the handler destroy instead of moving to the trash.
+  // A permanent delete asks for it as well: without it, it would quietly
+  // become an undoable one.
+  if (command.In({TShellAction::saDelete, TShellAction::saDeleteNoUndo}) &&
+      !command.OperationOptions.Contains(TOperationOption::soAllowUndo))
     info.Mask |= CMIC_MASK_SHIFT_DOWN;
   info.Window = 0;
   info.Verb = command.ToCommand();

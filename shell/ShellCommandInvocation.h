@@ -10,8 +10,8 @@
 namespace qel {
 
 // A fresh invocation of the command's verb: CMIC_MASK_UNICODE and
-// CMIC_MASK_ASYNCOK, CMIC_MASK_SHIFT_DOWN for a saDelete without
-// soAllowUndo, no window, SW_SHOWNORMAL. A command without a verb leaves the
+// CMIC_MASK_ASYNCOK, CMIC_MASK_SHIFT_DOWN for a saDelete or
+// saDeleteNoUndo without soAllowUndo, no window, SW_SHOWNORMAL. A command without a verb leaves the
 // verb empty, which no handler runs (never "the first entry").
 void FillInvokeCommandInfo(TCMInvokeCommandInfo& info, const TShellCommand& command);
 // The invocation of saDefault.
