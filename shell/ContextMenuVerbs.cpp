@@ -136,7 +136,7 @@ HRESULT TVerbContextMenu::QueryContextMenu(TQelMenuItem& menu, const std::uint32
                                            const std::uint32_t flags) {
   // Identifier 0 means "nothing chosen": an entry given it could never run.
   if (idCmdFirst == 0 || idCmdLast < idCmdFirst) return E_INVALIDARG;
-  TVerbMenuQuery query{idCmdFirst, idCmdLast, flags};
+  TVerbMenuQuery query{idCmdFirst, idCmdLast, flags, 0, 0};
   TVerbMenuEntries entries;
   if ((flags & CMF_DEFAULTONLY) != 0) {
     const TContextMenuVerb* verb = VerbMenuFindDefault(fVerbs);
