@@ -108,6 +108,60 @@ TEST(ContextMenuVerbsTest, QueryLeavesOutWhatDoesNotFitTheRangeAndRefusesUnusabl
   EXPECT_EQ(DescribeMenu(untouched), "Refresh =32768\nView =32769\nTom && Jerry =32770\n&Open =1 (open) [default]\n");
 }
 
+// Verbs that the flags hide keep their offsets, so every shown entry's
+// identifier leads back to its own verb whatever was left out before it.
+class ContextMenuVerbsTestHiddenSubmenu : public TVerbContextMenu {
+ public:
+  ContextMenuVerbsTestHiddenSubmenu() : TVerbContextMenu(Verbs()) {}
+
+ protected:
+  HRESULT RunVerb(const TContextMenuVerb&, const TContextMenuInvocation&) override { return S_OK; }
+
+ private:
+  static std::vector<TContextMenuVerb> Verbs() {
+    std::vector<TContextMenuVerb> verbs(3);
+    verbs[0].Caption = "Advanced";
+    verbs[0].Extended = true;
+    verbs[0].SubVerbs.resize(2);
+    verbs[0].SubVerbs[0].Verb = "first";
+    verbs[0].SubVerbs[1].Verb = "second";
+    verbs[1] = TContextMenuVerb::MakeSeparator();
+    verbs[2].Verb = "third";
+    verbs[2].Caption = "&Third";
+    return verbs;
+  }
+};
+
+TEST(ContextMenuVerbsTest, EveryShownIdentifierLeadsBackToItsVerb) {
+  const std::uint32_t flagSets[] = {CMF_NORMAL, CMF_EXTENDEDVERBS, CMF_CANRENAME | CMF_EXTENDEDVERBS, CMF_DEFAULTONLY};
+  for (const std::uint32_t flags : flagSets) {
+    SCOPED_TRACE(flags);
+    TRecordingContextMenu standard;
+    ContextMenuVerbsTestHiddenSubmenu hidden;
+    for (IContextMenu* handler : {static_cast<IContextMenu*>(&standard), static_cast<IContextMenu*>(&hidden)}) {
+      TQelMenuItem menu;
+      ASSERT_TRUE(Succeeded(handler->QueryContextMenu(menu, 0, 50, 0x7FFF, flags)));
+      std::vector<const TQelMenuItem*> pending{&menu};
+      while (!pending.empty()) {
+        const TQelMenuItem* level = pending.back();
+        pending.pop_back();
+        for (std::size_t index = 0; index < level->Count(); ++index) {
+          const TQelMenuItem& entry = (*level)[index];
+          pending.push_back(&entry);
+          if (entry.Id == 0) continue;
+          std::string verb;
+          EXPECT_EQ(handler->GetCommandString(entry.Id - 50, GCS_VERBW, verb), S_OK);
+          EXPECT_EQ(verb, entry.Verb);
+        }
+      }
+    }
+  }
+  TQelMenuItem menu;
+  EXPECT_EQ(QueryContextMenuCount(ContextMenuVerbsTestHiddenSubmenu().QueryContextMenu(menu, 0, 1, 10, CMF_NORMAL)),
+            3U);
+  EXPECT_EQ(DescribeMenu(menu), "&Third =3 (third)\n");
+}
+
 TEST(ContextMenuVerbsTest, InvokeFindsTheVerbByTextOrOffset) {
   struct Case {
     std::variant<std::string, std::uint32_t> Verb;
