@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "core/Translate.h"
 #include "core/text/TextCompare.h"
@@ -90,6 +91,12 @@ TShellCommand TShellCommand::FromVerb(const std::string_view pVerb) {
     command.fCommand = TShellAction::saUnknown;
   }
   command.fVerb = std::string(pVerb);
+  return command;
+}
+
+TShellCommand TShellCommand::FreeVerb(std::string pVerb) {
+  TShellCommand command(TShellAction::saUnknown);
+  command.fVerb = std::move(pVerb);
   return command;
 }
 

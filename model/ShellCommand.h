@@ -26,6 +26,12 @@ QEL_ENUM(TOperationOption, soAllowUndo, soFilesOnly, soNoConfirmation, soNoConfi
          soRenameCollision, soSilent, soSimpleProgress, soAsync, soKeepNewer);
 using TOperationOptions = EnumSet<TOperationOption>;
 
+// The kind of operation a shell control announces to its before-operation
+// events, together with the affected items and the destination.
+QEL_ENUM(TQelShellOperation, sopCopy, sopMove, sopDrag, sopDrop, sopCut, sopPaste, sopDelete, sopRemove, sopAdd,
+         sopRename);
+using TQelShellOperations = EnumSet<TQelShellOperation>;
+
 // A text that names no known action.
 QEL_EXCEPTION_CLASS(EInvalidCast, Exception);
 
@@ -54,21 +60,34 @@ class TShellCommand {
   // The action's verb, the default options (a permanent delete cannot be undone).
   // Implicit, so that an action stands wherever a command is wanted.
   TShellCommand(TShellAction pAction, std::string pDestination = {});
-  // A verb: its action when it names one, else saUnknown with that verb.
+  // A verb or caption, kept unchanged as the verb: its action when it names
+  // one ("open", "&Open"), else saUnknown ("runas"). Implicit, so that a verb
+  // stands wherever a command is wanted. Only from std::string_view, so that
+  // a literal or a std::string handed to an overload set of verb and command
+  // (IItemIdListCollection::InvokeCommand) picks the verb without ambiguity.
+  TShellCommand(std::string_view pVerb) : TShellCommand(FromVerb(pVerb)) {}
   [[nodiscard]] static TShellCommand FromVerb(std::string_view pVerb);
+  // A free verb that stays saUnknown even when it names an action.
+  [[nodiscard]] static TShellCommand FreeVerb(std::string pVerb);
 
   [[nodiscard]] TShellAction Action() const noexcept { return fCommand; }
+  // Implicit, so that a command stands wherever an action or a verb is asked.
+  operator TShellAction() const noexcept { return fCommand; }
+  operator std::string() const { return ToCommand(); }
   // The verb; empty for a saUnknown command without one.
   [[nodiscard]] std::string ToCommand() const;
   // The caption; of a free verb the verb itself ("&" in front with
   // pWithAccelerators), "_" shown as a blank.
   [[nodiscard]] std::string ToString(bool pWithAccelerators = true) const;
 
-  // Free verbs compare by verb ignoring case, actions by action.
+  // The left operand decides: a free verb compares by verb ignoring case,
+  // an action by action (so a free "OPEN" equals saOpen, not the reverse).
   [[nodiscard]] bool Equals(const TShellCommand& pCommand) const;
+  // The verb equals the text ignoring case.
   [[nodiscard]] bool Equals(std::string_view pVerb) const;
   friend bool operator==(const TShellCommand& pLeft, const TShellCommand& pRight) { return pLeft.Equals(pRight); }
   friend bool operator==(const TShellCommand& pLeft, TShellAction pRight) { return pLeft.fCommand == pRight; }
+  friend bool operator==(const TShellCommand& pLeft, std::string_view pRight) { return pLeft.Equals(pRight); }
   [[nodiscard]] bool In(TShellActions pActions) const { return pActions.Contains(fCommand); }
 
   // Target folder, new name or new folder name.
