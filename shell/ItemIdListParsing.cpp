@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "core/paths/ShellPaths.h"
+#include "core/Core.h"
+#include "core/ShellErrors.h"
 #include "core/paths/KnownFolderTable.h"
+#include "core/paths/ShellPaths.h"
 #include "core/text/TextCompare.h"
 #include "core/xml/Guid.h"
 #include "shell/ItemIdListPaths.h"
+#include "shell/Paneview.h"
 #include "shell/QelItemIdList.h"
 
 namespace qel {
@@ -65,6 +68,111 @@ std::shared_ptr<IItemIdList> ParseBelowFolder(const std::shared_ptr<IItemIdList>
   if (base.empty() || folder->IsInvalid()) return nullptr;
   const auto below = TQelItemIdList::CreateFromPath(base == "/" ? "/" + relative : base + "/" + relative);
   return below->IsInvalid() ? nullptr : below;
+}
+
+// Whether a child of the walk bears the name, in any of the forms a user
+// may have typed (each asked only when the ones before did not match).
+// exact: the same letters; else the case of the letters is ignored.
+bool ParseWalkMatches(TPaneview& navigator, const std::string_view name, const bool exact) {
+  const auto same = [&](const std::string& candidate) {
+    return exact ? candidate == name : SameTextFolded(candidate, name);
+  };
+  if (same(navigator.GetShellObjectName(true)) || same(navigator.GetObjectName()) ||
+      same(navigator.GetShellObjectName(false)))
+    return true;
+  const std::shared_ptr<IItemIdList> child = navigator.GetAbsoluteItemIdList();
+  if (!child) return false;
+  for (const TItemIdListDisplayNameFormat format :
+       {TItemIdListDisplayNameFormat::dnfRelativeForAddressBar, TItemIdListDisplayNameFormat::dnfRelativeParsing,
+        TItemIdListDisplayNameFormat::dnfAbsoluteParsing}) {
+    if (same(child->DisplayName(format))) return true;
+  }
+  return false;
+}
+
+// The item a relative text names below a folder, found name by name among
+// the children each level lists; nullptr when a name is not found or a
+// folder cannot be read. A child of exactly that name wins over one whose
+// name differs only in the case of its letters (Linux keeps both apart).
+std::shared_ptr<IItemIdList> ParseWalk(const std::shared_ptr<IItemIdList>& folder, const std::string_view text) {
+  const auto [first, rest] = ParseSplitFirst(text);
+  std::string component(first);
+  if (component.size() == 2 && component[1] == ':') component += '\\';
+  try {
+    TPaneview navigator;
+    navigator.SetShowErrorMessages(false);
+    navigator.SetFolderIdList(folder);
+    std::shared_ptr<IItemIdList> found;
+    std::shared_ptr<IItemIdList> foundIgnoringCase;
+    while (!found && navigator.Next()) {
+      if (ParseWalkMatches(navigator, component, true)) {
+        found = navigator.GetAbsoluteItemIdList();
+      } else if (!foundIgnoringCase && ParseWalkMatches(navigator, component, false)) {
+        foundIgnoringCase = navigator.GetAbsoluteItemIdList();
+      }
+    }
+    if (!found) found = foundIgnoringCase;
+    if (!found || rest.empty()) return found;
+    return ParseWalk(found, rest);
+  } catch (const EPaneviewError&) {
+    return nullptr;
+  }
+}
+
+// The parent folder of the item the last walk found, with the text the
+// user wrote for it, so that siblings are found with one parse. Touched
+// only on the main thread.
+struct TParseLastFolder {
+  std::string Text;
+  std::shared_ptr<IItemIdList> Folder;
+};
+TParseLastFolder& ParseLastFolder() {
+  static TParseLastFolder last;
+  return last;
+}
+
+// The text up to its last delimiter, without it; empty when there is none.
+std::string_view ParseParentText(const std::string_view text) {
+  const std::size_t delimiter = text.find_last_of("/\\");
+  return delimiter == std::string_view::npos ? std::string_view() : text.substr(0, delimiter);
+}
+
+bool ParseSameText(std::string_view left, std::string_view right) {
+  while (!left.empty() && ParseIsDelimiter(left.back())) left.remove_suffix(1);
+  while (!right.empty() && ParseIsDelimiter(right.back())) right.remove_suffix(1);
+  return left == right;
+}
+
+// The last folder itself or a child of it that the text names; nullptr
+// when it names neither.
+std::shared_ptr<IItemIdList> ParseFromLastFolder(const std::string_view text) {
+  const TParseLastFolder& last = ParseLastFolder();
+  if (!last.Folder || last.Text.empty()) return nullptr;
+  if (ParseSameText(last.Text, text)) return last.Folder;
+  const std::string_view parent = ParseParentText(text);
+  if (parent.empty() || !ParseSameText(last.Text, parent)) return nullptr;
+  const std::string_view name = text.substr(parent.size() + 1);
+  if (name.empty()) return nullptr;
+  try {
+    TItemIdList relative;
+    if (!Succeeded(BindItemToShellFolder(last.Folder)->ParseDisplayName(name, relative, nullptr))) return nullptr;
+    std::shared_ptr<IItemIdList> item = last.Folder->Concat(TQelItemIdList::Create(std::move(relative)));
+    if (item->IsInvalid() || item->DisplayName(TItemIdListDisplayNameFormat::dnfInFolder).empty()) return nullptr;
+    return item;
+  } catch (const EPaneviewError&) {
+    return nullptr;
+  }
+}
+
+// Keeps the parent of a walk's result with the text the user wrote for it.
+void ParseRememberLastFolder(const std::string_view text, const std::shared_ptr<IItemIdList>& result) {
+  if (!result || result->IsInvalid() || result->Depth() <= 1) return;
+  const std::string_view parent = ParseParentText(text);
+  if (parent.empty()) return;
+  try {
+    ParseLastFolder() = {std::string(parent), result->GetParent()};
+  } catch (const EPaneviewError&) {
+  }
 }
 
 // What the shell's own parser makes of a text, before any fallback: a
@@ -125,17 +233,25 @@ std::shared_ptr<IItemIdList> TQelItemIdList::Parse(const std::string_view path, 
     if (result && !result->IsInvalid()) return result;
   }
 
-  // A special folder's name, and a path below it.
+  // A sibling of the last item walked to, or its folder.
+  if (IsMainThread()) {
+    if (std::shared_ptr<IItemIdList> sibling = ParseFromLastFolder(text)) return sibling;
+  }
+
+  // A special folder's name, and the names below it; else, when asked to
+  // look everywhere, the names from the computer folder and the desktop on.
   result = nullptr;
   const auto [first, rest] = ParseSplitFirst(text);
   if (!first.empty()) {
-    if (const std::shared_ptr<IItemIdList> folder = CreateForSpecialFolder(first); folder && !folder->IsInvalid())
-      result = ParseBelowFolder(folder, rest);
+    const std::shared_ptr<IItemIdList> folder = CreateForSpecialFolder(first);
+    if (folder && !folder->IsInvalid()) {
+      result = ParseRelativePath(rest).empty() ? folder : ParseWalk(folder, rest);
+    } else if (completeScan) {
+      result = ParseWalk(CreateForSpecialFolder(TQelShellFolder::SF_DRIVES, true), text);
+      if (!result) result = ParseWalk(CreateForSpecialFolder(TQelShellFolder::SF_DESKTOP, true), text);
+    }
+    if (IsMainThread()) ParseRememberLastFolder(text, result);
   }
-  // Walking the names of the whole text through the computer folder and
-  // the desktop (completeScan) needs the folders' enumeration, which the
-  // navigator brings.
-  (void)completeScan;
   if (!result || result->IsInvalid()) return MakeInvalid(text);
   return result;
 }
