@@ -1,8 +1,10 @@
 // Items from what users and settings hold: paths, URLs, "shell:" names,
 // class ids and special folders' names.
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Core.h"
 #include "core/ShellErrors.h"
@@ -70,50 +72,62 @@ std::shared_ptr<IItemIdList> ParseBelowFolder(const std::shared_ptr<IItemIdList>
   return below->IsInvalid() ? nullptr : below;
 }
 
-// Whether a child of the walk bears the name, in any of the forms a user
-// may have typed (each asked only when the ones before did not match).
-// exact: the same letters; else the case of the letters is ignored.
-bool ParseWalkMatches(TPaneview& navigator, const std::string_view name, const bool exact) {
-  const auto same = [&](const std::string& candidate) {
-    return exact ? candidate == name : SameTextFolded(candidate, name);
-  };
-  if (same(navigator.GetShellObjectName(true)) || same(navigator.GetObjectName()) ||
-      same(navigator.GetShellObjectName(false)))
-    return true;
-  const std::shared_ptr<IItemIdList> child = navigator.GetAbsoluteItemIdList();
-  if (!child) return false;
-  for (const TItemIdListDisplayNameFormat format :
-       {TItemIdListDisplayNameFormat::dnfRelativeForAddressBar, TItemIdListDisplayNameFormat::dnfRelativeParsing,
-        TItemIdListDisplayNameFormat::dnfAbsoluteParsing}) {
-    if (same(child->DisplayName(format))) return true;
+// The names a user may have typed for a child of the walk.
+std::vector<std::string> ParseWalkNames(TPaneview& navigator) {
+  std::vector<std::string> names{navigator.GetShellObjectName(true), navigator.GetObjectName(),
+                                 navigator.GetShellObjectName(false)};
+  if (const std::shared_ptr<IItemIdList> child = navigator.GetAbsoluteItemIdList()) {
+    for (const TItemIdListDisplayNameFormat format :
+         {TItemIdListDisplayNameFormat::dnfRelativeForAddressBar, TItemIdListDisplayNameFormat::dnfRelativeParsing,
+          TItemIdListDisplayNameFormat::dnfAbsoluteParsing}) {
+      names.push_back(child->DisplayName(format));
+    }
   }
-  return false;
+  return names;
+}
+
+// How much of the text a name takes when the text starts with it as a
+// whole component (a mount point's name holds delimiters of its own, so it
+// may take several): the name and the delimiter after it; 0 when it does not.
+std::size_t ParseWalkTakes(const std::string_view text, const std::string_view name, const bool exactCase) {
+  if (name.empty() || text.size() < name.size()) return 0;
+  const std::string_view head = text.substr(0, name.size());
+  if (exactCase ? head != name : !SameTextFolded(head, name)) return 0;
+  if (head.size() == text.size()) return head.size();
+  if (ParseIsDelimiter(name.back())) return head.size();
+  return ParseIsDelimiter(text[head.size()]) ? head.size() + 1 : 0;
 }
 
 // The item a relative text names below a folder, found name by name among
 // the children each level lists; nullptr when a name is not found or a
-// folder cannot be read. A child of exactly that name wins over one whose
-// name differs only in the case of its letters (Linux keeps both apart).
-std::shared_ptr<IItemIdList> ParseWalk(const std::shared_ptr<IItemIdList>& folder, const std::string_view text) {
-  const auto [first, rest] = ParseSplitFirst(text);
-  std::string component(first);
-  if (component.size() == 2 && component[1] == ':') component += '\\';
+// folder cannot be read. At each level the child whose name takes the most
+// of the text wins, and a name of exactly those letters wins over one that
+// differs only in their case (Linux keeps both apart); else the first listed.
+std::shared_ptr<IItemIdList> ParseWalk(const std::shared_ptr<IItemIdList>& folder, std::string_view text) {
+  while (!text.empty() && ParseIsDelimiter(text.back())) text.remove_suffix(1);
+  if (text.empty()) return nullptr;
   try {
     TPaneview navigator;
     navigator.SetShowErrorMessages(false);
     navigator.SetFolderIdList(folder);
-    std::shared_ptr<IItemIdList> found;
-    std::shared_ptr<IItemIdList> foundIgnoringCase;
-    while (!found && navigator.Next()) {
-      if (ParseWalkMatches(navigator, component, true)) {
-        found = navigator.GetAbsoluteItemIdList();
-      } else if (!foundIgnoringCase && ParseWalkMatches(navigator, component, false)) {
-        foundIgnoringCase = navigator.GetAbsoluteItemIdList();
+    std::shared_ptr<IItemIdList> best;
+    std::size_t bestTaken = 0;
+    bool bestExact = false;
+    while (navigator.Next()) {
+      const std::vector<std::string> names = ParseWalkNames(navigator);
+      for (const bool exactCase : {true, false}) {
+        std::size_t taken = 0;
+        for (const std::string& name : names) taken = std::max(taken, ParseWalkTakes(text, name, exactCase));
+        if (taken > bestTaken || (taken == bestTaken && taken > 0 && exactCase && !bestExact)) {
+          best = navigator.GetAbsoluteItemIdList();
+          bestTaken = taken;
+          bestExact = exactCase;
+        }
+        if (taken > 0) break;
       }
     }
-    if (!found) found = foundIgnoringCase;
-    if (!found || rest.empty()) return found;
-    return ParseWalk(found, rest);
+    if (!best || bestTaken >= text.size()) return best;
+    return ParseWalk(best, text.substr(bestTaken));
   } catch (const EPaneviewError&) {
     return nullptr;
   }

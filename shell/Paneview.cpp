@@ -94,7 +94,9 @@ TWindowId TPaneview::GetOwnerWindow(const bool force) const {
 
 // ---- Folder
 
-void TPaneview::SetFolderIdList(const std::shared_ptr<IItemIdList>& value) {
+void TPaneview::SetFolderIdList(const std::shared_ptr<IItemIdList>& item) {
+  // A copy: the item may be one of the fields replaced below.
+  const std::shared_ptr<IItemIdList> value = item;
   if (!value) {
     SetShellFolder(nullptr);
     fFolderIdList.reset();
@@ -189,7 +191,9 @@ std::shared_ptr<IItemIdList> TPaneview::GetAbsoluteItemIdList() {
   return fAbsoluteIdList;
 }
 
-void TPaneview::SetAbsoluteItemIdList(const std::shared_ptr<IItemIdList>& value) {
+void TPaneview::SetAbsoluteItemIdList(const std::shared_ptr<IItemIdList>& item) {
+  // A copy: the item may be one of the fields replaced below.
+  const std::shared_ptr<IItemIdList> value = item;
   if (!value)
     throw EArgumentException("\"nil\" is not a valid value that can be assigned to TPaneview.AbsoluteItemIdList");
   if (value->IsInvalid()) throw EPaneviewError(platform::winerror::ERROR_PATH_NOT_FOUND, "\r\n" + value->Path());
