@@ -133,6 +133,23 @@ std::shared_ptr<IItemIdList> ParseWalk(const std::shared_ptr<IItemIdList>& folde
   }
 }
 
+// The special folder a user's text names: by its canonical name, else by
+// the name it shows in its parent folder ("This PC", "Documents").
+std::shared_ptr<IItemIdList> ParseSpecialFolderNamed(const std::string_view name) {
+  if (std::shared_ptr<IItemIdList> folder = TQelItemIdList::CreateForSpecialFolder(name)) return folder;
+  for (int value = 0; value < kQelShellFolderCount; ++value) {
+    const auto folder = static_cast<TQelShellFolder>(value);
+    if (folder == TQelShellFolder::SF_FILESYSTEMFOLDER || folder == TQelShellFolder::SF_UNKNOWN ||
+        folder == TQelShellFolder::SF_INVALID)
+      continue;
+    std::shared_ptr<IItemIdList> item = TQelItemIdList::CreateForSpecialFolder(folder, true);
+    if (item && !item->IsInvalid() &&
+        SameTextFolded(item->DisplayName(TItemIdListDisplayNameFormat::dnfInFolder), name))
+      return item;
+  }
+  return nullptr;
+}
+
 // The parent folder of the item the last walk found, with the text the
 // user wrote for it, so that siblings are found with one parse. Touched
 // only on the main thread.
@@ -162,7 +179,8 @@ bool ParseSameText(std::string_view left, std::string_view right) {
 std::shared_ptr<IItemIdList> ParseFromLastFolder(const std::string_view text) {
   const TParseLastFolder& last = ParseLastFolder();
   if (!last.Folder || last.Text.empty()) return nullptr;
-  if (ParseSameText(last.Text, text)) return last.Folder;
+  // A folder removed since is no answer.
+  if (ParseSameText(last.Text, text)) return last.Folder->Reload() ? last.Folder : nullptr;
   const std::string_view parent = ParseParentText(text);
   if (parent.empty() || !ParseSameText(last.Text, parent)) return nullptr;
   const std::string_view name = text.substr(parent.size() + 1);
@@ -257,7 +275,7 @@ std::shared_ptr<IItemIdList> TQelItemIdList::Parse(const std::string_view path, 
   result = nullptr;
   const auto [first, rest] = ParseSplitFirst(text);
   if (!first.empty()) {
-    const std::shared_ptr<IItemIdList> folder = CreateForSpecialFolder(first);
+    const std::shared_ptr<IItemIdList> folder = ParseSpecialFolderNamed(first);
     if (folder && !folder->IsInvalid()) {
       result = ParseRelativePath(rest).empty() ? folder : ParseWalk(folder, rest);
     } else if (completeScan) {

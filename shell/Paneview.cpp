@@ -13,6 +13,7 @@
 #include "core/text/TextCompare.h"
 #include "platform/OsError.h"
 #include "shell/DesktopFolder.h"
+#include "shell/FileSystemFolder.h"
 #include "shell/ItemIds.h"
 #include "shell/QelItemIdList.h"
 #include "shell/VirtualFolders.h"
@@ -123,7 +124,18 @@ void TPaneview::SetFolderIdList(const std::shared_ptr<IItemIdList>& item) {
 }
 
 std::shared_ptr<IShellFolder> TPaneview::GetShellFolder() {
-  if (!fShellFolder && fFolderIdList) SetShellFolder(BindItemToShellFolder(fFolderIdList));
+  if (!fShellFolder && fFolderIdList) {
+    std::shared_ptr<IShellFolder> folder = BindItemToShellFolder(fFolderIdList);
+    // A virtual folder that shows a file-system folder (the home folder) is
+    // stood on as that folder, so its objects are file-system items with
+    // paths and names.
+    if (const auto* const fileSystem = dynamic_cast<const TFileSystemFolder*>(folder.get());
+        fileSystem != nullptr && fFolderIdList->Path().empty()) {
+      const std::shared_ptr<IItemIdList> item = TQelItemIdList::CreateFromPath(fileSystem->Path());
+      if (!item->IsInvalid()) fFolderIdList = item;
+    }
+    SetShellFolder(folder);
+  }
   return fShellFolder;
 }
 
