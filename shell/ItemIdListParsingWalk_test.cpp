@@ -115,6 +115,22 @@ TEST_F(ItemIdListParsingWalkTest, NamesBelowThisPcAndTheHomeFolderAreWalked) {
   }
 }
 
+TEST_F(ItemIdListParsingWalkTest, TheDesktopsHomeFolderIsBrowsedAsItsFileSystemFolder) {
+  TPaneview navigator;
+  navigator.SetSpecialFolder(SF_DESKTOP);
+  bool found = false;
+  while (!found && navigator.Next()) {
+    const std::optional<TGUID> classId = ReadVirtualFolderItemId(navigator.GetItemIdList()->WindowsPointer()->LastId());
+    found = classId && *classId == HomeFolderClassId();
+  }
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(navigator.BrowseObject());
+  EXPECT_EQ(navigator.GetFolder(), fRoot / "home/");
+  std::vector<std::string> paths;
+  while (navigator.Next()) paths.push_back(navigator.GetFullPath());
+  EXPECT_EQ(paths, (std::vector<std::string>{fRoot / "home/Docs", fRoot / "home/x ", fRoot / "home/y"}));
+}
+
 TEST_F(ItemIdListParsingWalkTest, ASiblingOfTheLastWalkedItemIsParsedInItsFolder) {
   ASSERT_EQ(PathOf(TQelItemIdList::Parse("Documents/deep/a")), fRoot / "home/Docs/deep/a");
   EXPECT_EQ(PathOf(TQelItemIdList::Parse("Documents/deep/b")), fRoot / "home/Docs/deep/b");

@@ -35,6 +35,14 @@ bool PaneviewIsOwnAbsoluteList(const TItemIdList& list) {
   return list.Depth() > 1 && !ReadFileSystemItemId(list.Id(0));
 }
 
+// A list in the desktop's home folder (its first id the home folder's).
+bool PaneviewIsBelowHome(IItemIdList& item) {
+  const TItemIdList* const list = item.WindowsPointer();
+  if (list == nullptr || list->IsDesktop()) return false;
+  const std::optional<TGUID> classId = ReadVirtualFolderItemId(list->Id(0));
+  return classId && *classId == HomeFolderClassId();
+}
+
 }  // namespace
 
 void SetPaneviewApplicationWindow(const TWindowId window) noexcept { gPaneviewApplicationWindow.store(window); }
@@ -70,7 +78,6 @@ TPaneview::TPaneview(const TPaneview* const copyFrom) {
   fShowContextMenuOnTop = copyFrom->fShowContextMenuOnTop;
   fForNavigation = copyFrom->fForNavigation;
   fAcceptSearchFolderPaths = copyFrom->fAcceptSearchFolderPaths;
-  fOwnerWindow = copyFrom->fOwnerWindow;
   SetFilter(copyFrom->GetFilter());
   SetFolderIdList(copyFrom->fFolderIdList);
 }
@@ -126,11 +133,11 @@ void TPaneview::SetFolderIdList(const std::shared_ptr<IItemIdList>& item) {
 std::shared_ptr<IShellFolder> TPaneview::GetShellFolder() {
   if (!fShellFolder && fFolderIdList) {
     std::shared_ptr<IShellFolder> folder = BindItemToShellFolder(fFolderIdList);
-    // A virtual folder that shows a file-system folder (the home folder) is
-    // stood on as that folder, so its objects are file-system items with
-    // paths and names.
+    // The desktop's home folder and the folders below it are stood on as
+    // the file-system folders they show, so their objects are file-system
+    // items with paths and names.
     if (const auto* const fileSystem = dynamic_cast<const TFileSystemFolder*>(folder.get());
-        fileSystem != nullptr && fFolderIdList->Path().empty()) {
+        fileSystem != nullptr && PaneviewIsBelowHome(*fFolderIdList) && fFolderIdList->Path().empty()) {
       const std::shared_ptr<IItemIdList> item = TQelItemIdList::CreateFromPath(fileSystem->Path());
       if (!item->IsInvalid()) fFolderIdList = item;
     }

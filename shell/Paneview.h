@@ -45,7 +45,7 @@ class TPaneview {
   // No folder, no object, default settings.
   TPaneview();
   // The settings, the filter and the folder of another navigator (not its
-  // current object); the defaults for nullptr.
+  // current object, nor its owner's window); the defaults for nullptr.
   explicit TPaneview(const TPaneview* copyFrom);
   // The parent folder of the item a user's text names, that item current.
   explicit TPaneview(std::string_view objectPath);

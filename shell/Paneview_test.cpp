@@ -191,14 +191,14 @@ TEST_F(PaneviewTest, ObjectAndFolderFromOneItem) {
   EXPECT_EQ(navigator.GetFolder(), fRoot.Path() + "/");
   EXPECT_EQ(navigator.GetObjectName(), "sub");
 
-  // A copy takes the settings and the folder, not the object.
+  // A copy takes the settings and the folder, not the object nor the owner.
   navigator.SetFileSystemOnly(true);
   navigator.SetFilter("*.txt");
   navigator.SetOwnerWindow(77);
   const TPaneview copy(&navigator);
   EXPECT_TRUE(copy.FileSystemOnly());
   EXPECT_EQ(copy.GetFilter(), "*.txt");
-  EXPECT_EQ(copy.OwnerWindow(), 77u);
+  EXPECT_EQ(copy.OwnerWindow(), 0u);
   EXPECT_EQ(copy.GetFolder(), fRoot.Path() + "/");
   EXPECT_EQ(copy.GetItemIdList(), TQelItemIdList::NullItem());
 
