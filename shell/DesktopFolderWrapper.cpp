@@ -42,6 +42,11 @@ HRESULT TQelDesktopFolder::GetAttributesOf(const std::span<const TItemIdList> ch
   return fDesktop->GetAttributesOf(children, attributes);
 }
 
+HRESULT TQelDesktopFolder::GetUIObjectOf(const std::uint64_t ownerWindow, const std::span<const TItemIdList> children,
+                                         const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
+  return fDesktop->GetUIObjectOf(ownerWindow, children, interfaceId, object);
+}
+
 HRESULT TQelDesktopFolder::GetDisplayNameOf(const TItemIdList& child, const std::uint32_t flags, std::string& name) {
   return fDesktop->GetDisplayNameOf(child, flags, name);
 }

@@ -16,6 +16,7 @@
 
 #include "core/Object.h"
 #include "core/files/ComStream.h"
+#include "core/xml/Guid.h"
 #include "shell/ItemIdList.h"
 
 namespace qel {
@@ -57,6 +58,13 @@ class IShellFolder : public virtual IInterface {
   virtual HRESULT GetAttributesOf(std::span<const TItemIdList> children, std::uint32_t& attributes) = 0;
   // The name of a child in the form flags (SHGDN) asks for.
   virtual HRESULT GetDisplayNameOf(const TItemIdList& child, std::uint32_t flags, std::string& name) = 0;
+  // The object of the interface (a context menu, a data object) that serves
+  // the children at once; for no children, the folder's own background (the
+  // menu of its empty space). ownerWindow is the UI's opaque id of the
+  // window that owns any dialog (0: none). E_NOINTERFACE when the folder
+  // offers no such object.
+  virtual HRESULT GetUIObjectOf(std::uint64_t ownerWindow, std::span<const TItemIdList> children,
+                                const TGUID& interfaceId, std::shared_ptr<IInterface>& object) = 0;
 };
 
 // The item-name form (SIGDN) of a display-name request (SHGDN).

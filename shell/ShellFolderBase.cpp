@@ -60,6 +60,12 @@ HRESULT TShellFolderBase::GetAttributesOf(const std::span<const TItemIdList> chi
   return S_OK;
 }
 
+HRESULT TShellFolderBase::GetUIObjectOf(std::uint64_t, std::span<const TItemIdList>, const TGUID&,
+                                        std::shared_ptr<IInterface>& object) {
+  object = nullptr;
+  return E_NOINTERFACE;
+}
+
 HRESULT TShellFolderBase::GetDisplayNameOf(const TItemIdList& child, const std::uint32_t flags, std::string& name) {
   name.clear();
   if (child.IsDesktop()) return E_INVALIDARG;

@@ -26,6 +26,9 @@ class TShellFolderBase : public IShellFolder {
   HRESULT CompareIDs(std::uint32_t flags, const TItemIdList& left, const TItemIdList& right) override;
   HRESULT GetAttributesOf(std::span<const TItemIdList> children, std::uint32_t& attributes) override;
   HRESULT GetDisplayNameOf(const TItemIdList& child, std::uint32_t flags, std::string& name) override;
+  // None by default: E_NOINTERFACE.
+  HRESULT GetUIObjectOf(std::uint64_t ownerWindow, std::span<const TItemIdList> children, const TGUID& interfaceId,
+                        std::shared_ptr<IInterface>& object) override;
 
  protected:
   // Every child, hidden ones included.

@@ -6,9 +6,11 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@
 
 namespace qel::testing {
 
-enum class TFakeFolderCall { Parse, Enumerate, Bind, Compare, Attributes, DisplayName };
+enum class TFakeFolderCall { Parse, Enumerate, Bind, Compare, Attributes, DisplayName, UIObject };
 
 // A call held until Release; Wait tells the test that the call has arrived.
 class TFakeFolderGate {
@@ -92,6 +94,19 @@ class TFakeShellFolder : public TShellFolderBase {
     if (const auto result = Plan(TFakeFolderCall::DisplayName)) return *result;
     return TShellFolderBase::GetDisplayNameOf(child, flags, name);
   }
+
+  HRESULT GetUIObjectOf(const std::uint64_t ownerWindow, const std::span<const TItemIdList> children,
+                        const TGUID& interfaceId, std::shared_ptr<IInterface>& object) override {
+    object = nullptr;
+    if (const auto result = Plan(TFakeFolderCall::UIObject)) return *result;
+    if (!UIObjectSource) return TShellFolderBase::GetUIObjectOf(ownerWindow, children, interfaceId, object);
+    object = UIObjectSource(children, interfaceId);
+    return object != nullptr ? S_OK : E_NOINTERFACE;
+  }
+
+  // Answers GetUIObjectOf when set (nullptr: no such object).
+  std::function<std::shared_ptr<IInterface>(std::span<const TItemIdList> children, const TGUID& interfaceId)>
+      UIObjectSource;
 
   // How many calls of the operation arrived so far.
   [[nodiscard]] int CallCount(const TFakeFolderCall call) {
