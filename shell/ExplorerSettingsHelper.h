@@ -16,6 +16,7 @@
 #include "columns/PropertyValue.h"
 #include "core/EnumTexts.h"
 #include "core/xml/Guid.h"
+#include "core/threading/ThreadingTypes.h"
 #include "shell/ExplorerSettings.h"
 #include "shell/ItemIdListTypes.h"
 
@@ -122,6 +123,11 @@ class TShellControlHelper {
   // the registry could not be written.
   static int AssociateIconWithExtension(std::string_view fileExtension, std::string_view iconFile, int iconIndex);
   [[nodiscard]] static TShellPropertyValue GetRegistryValue(std::string_view path, HKEY root);
+
+  // --- Enumeration -----------------------------------------------------------------
+  // Whether the folder is enumerated in the background (a second at most).
+  [[nodiscard]] static bool ShouldEnumerateAsync(const std::shared_ptr<IItemIdList>& folderIdList,
+                                                 const std::shared_ptr<ICancellationIndicator>& cancellationToken);
 };
 
 }  // namespace qel
