@@ -14,6 +14,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 
+#include "columns/ShellColumns.h"
 #include "columns/SystemImageList.h"
 #include "core/Exceptions.h"
 #include "core/paths/Path.h"
@@ -21,6 +22,7 @@
 #include "model/ClipboardAccess.h"
 #include "shell/ExplorerSettingsAsyncEnumeration.h"
 #include "shell/ItemAttributes.h"
+#include "shell/ItemProperties.h"
 
 namespace qel {
 
@@ -177,6 +179,14 @@ bool TShellControlHelper::VarNotNull(const TShellPropertyValue& value) {
   if (const auto number = value.AsDate()) return *number != 0;
   if (const std::string* text = value.AsString()) return !text->empty();
   return true;
+}
+
+std::string TShellControlHelper::VariantToString(const TShellPropertyValue& value, const TShellColumnId& columnId) {
+  if (value.IsNull() || value.IsEmpty()) return {};
+  if (columnId == TShellColumns::WriteTime() || columnId == TShellColumns::CreateTime() ||
+      columnId == TShellColumns::AccessTime() || columnId == TShellColumns::ItemDate())
+    return value.ToVariant().ToString();
+  return FormatPropertyForDisplay(columnId, value);
 }
 
 int TShellControlHelper::AssociateIconWithExtension(const std::string_view fileExtension, const std::string_view iconFile,

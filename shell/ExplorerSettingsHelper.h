@@ -116,6 +116,10 @@ class TShellControlHelper {
   // False for Null and empty; a number when not 0; a text when not empty;
   // anything else true.
   [[nodiscard]] static bool VarNotNull(const TShellPropertyValue& value);
+  // A value as text for display: empty for Null and empty values; the
+  // time columns as plain date and time text; other columns as the item
+  // properties format them.
+  [[nodiscard]] static std::string VariantToString(const TShellPropertyValue& value, const TShellColumnId& columnId);
   // Makes the icon (the file, or "file,index" for an index of 0 or more) the
   // extension's icon in the current user's classes of the registry layer,
   // through the extension's class when it has one; the desktop's own

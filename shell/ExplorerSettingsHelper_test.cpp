@@ -7,7 +7,10 @@
 
 #include <QtGui/QColor>
 
+#include "columns/ShellColumns.h"
 #include "columns/SystemImageList.h"
+#include "core/text/DateTimeConvert.h"
+#include "shell/ItemProperties.h"
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "model/ClipboardAccess.h"
@@ -108,6 +111,24 @@ TEST(ExplorerHelperRules, NullEmptyZeroAndEmptyTextAreNotValues) {
   };
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(TShellControlHelper::VarNotNull(cases[i].Value), cases[i].NotNull) << "case " << i;
+}
+
+TEST(ExplorerHelperRules, ValuesReadAsTextAndTimesAsDates) {
+  using TValue = TShellPropertyValue;
+  TDateTime moment = 0;
+  ASSERT_TRUE(TryEncodeDate(2024, 2, 29, moment));
+  for (const TShellColumnId column : {TShellColumns::WriteTime(), TShellColumns::CreateTime(),
+                                      TShellColumns::AccessTime(), TShellColumns::ItemDate()}) {
+    EXPECT_EQ(TShellControlHelper::VariantToString(TValue::FromDate(moment), column),
+              TValue::FromDate(moment).ToString());
+    EXPECT_FALSE(TShellControlHelper::VariantToString(TValue::FromDate(moment), column).empty());
+    EXPECT_EQ(TShellControlHelper::VariantToString(TValue::CreateNull(), column), "");
+  }
+  EXPECT_EQ(TShellControlHelper::VariantToString(TValue::FromString("Report & co"), TShellColumns::Name()),
+            "Report & co");
+  EXPECT_EQ(TShellControlHelper::VariantToString(TValue::CreateEmpty(), TShellColumns::Name()), "");
+  EXPECT_EQ(TShellControlHelper::VariantToString(TValue::FromUInt64(2048), TShellColumns::Size()),
+            FormatPropertyForDisplay(TShellColumns::Size(), TValue::FromUInt64(2048)));
 }
 
 TEST(ExplorerHelper, TheClipboardsFileNamesComeInOrder) {
