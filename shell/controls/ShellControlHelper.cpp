@@ -180,8 +180,8 @@ bool TShellControlWidgetHelper::EnableAutoComplete(QLineEdit& edit, const TQelSh
   // The model reads a folder only when asked for it: it is asked for the
   // folder the text is in, read on its worker thread.
   QObject::connect(&edit, &QLineEdit::textChanged, completer, [model](const QString& text) {
+    if (!text.startsWith(u'/')) return;
     const qsizetype slash = text.lastIndexOf(u'/');
-    if (slash < 0) return;
     const QString folder = slash == 0 ? QStringLiteral("/") : text.left(slash);
     if (folder != model->rootPath()) model->setRootPath(folder);
   });

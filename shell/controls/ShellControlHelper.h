@@ -53,7 +53,9 @@ class TShellControlWidgetHelper : public TShellControlHelper {
   static void ApplyExplorerStyle(QTreeView& treeView, bool revoke);
   // Every row of the tree nodeHeight high (scaled from 96 pixels per inch
   // first when scale is set); a row with an integral height is that many
-  // times as high.
+  // times as high. The heights are kept by an item delegate of ours, which
+  // becomes the tree's delegate (a tree with a delegate of its own can ask
+  // GetTreeNodeHeight).
   static void SetTreeNodeHeight(QTreeView& treeView, int nodeHeight, bool scale);
   // The row of the node integralHeight rows high; nothing for a node that
   // is gone.
