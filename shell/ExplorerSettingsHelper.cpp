@@ -20,7 +20,6 @@
 #include "core/paths/Path.h"
 #include "core/text/TextCompare.h"
 #include "model/ClipboardAccess.h"
-#include "shell/ExplorerSettingsAsyncEnumeration.h"
 #include "shell/ItemAttributes.h"
 #include "shell/ItemProperties.h"
 
@@ -217,11 +216,6 @@ int TShellControlHelper::AssociateIconWithExtension(const std::string_view fileE
 
 TShellPropertyValue TShellControlHelper::GetRegistryValue(const std::string_view path, const HKEY root) {
   return qel::GetRegistryValue(path, root);
-}
-
-bool TShellControlHelper::ShouldEnumerateAsync(const std::shared_ptr<IItemIdList>& folderIdList,
-                                               const std::shared_ptr<ICancellationIndicator>& cancellationToken) {
-  return qel::ShouldEnumerateAsync(folderIdList, cancellationToken);
 }
 
 }  // namespace qel

@@ -16,7 +16,6 @@
 #include "columns/PropertyValue.h"
 #include "core/EnumTexts.h"
 #include "core/xml/Guid.h"
-#include "core/threading/ThreadingTypes.h"
 #include "shell/ExplorerSettings.h"
 #include "shell/ItemIdListTypes.h"
 
@@ -25,7 +24,8 @@ class QFont;
 
 namespace qel {
 
-// How the shell controls show names with respect to file extensions.
+// Whether the shell controls show names with their file extensions: as the
+// shell state says, always, or never.
 QEL_ENUM(TQelFileNameFormat, Auto, IncludeExtensions, ExcludeExtensions);
 
 // The sources of shell auto-completion for an edit field.
@@ -127,11 +127,6 @@ class TShellControlHelper {
   // the registry could not be written.
   static int AssociateIconWithExtension(std::string_view fileExtension, std::string_view iconFile, int iconIndex);
   [[nodiscard]] static TShellPropertyValue GetRegistryValue(std::string_view path, HKEY root);
-
-  // --- Enumeration -----------------------------------------------------------------
-  // Whether the folder is enumerated in the background (a second at most).
-  [[nodiscard]] static bool ShouldEnumerateAsync(const std::shared_ptr<IItemIdList>& folderIdList,
-                                                 const std::shared_ptr<ICancellationIndicator>& cancellationToken);
 };
 
 }  // namespace qel
