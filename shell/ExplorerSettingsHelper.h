@@ -17,16 +17,13 @@
 #include "core/EnumTexts.h"
 #include "core/xml/Guid.h"
 #include "shell/ExplorerSettings.h"
+#include "shell/FileNameFormat.h"
 #include "shell/ItemIdListTypes.h"
 
 class QColor;
 class QFont;
 
 namespace qel {
-
-// Whether the shell controls show names with their file extensions: as the
-// shell state says, always, or never.
-QEL_ENUM(TQelFileNameFormat, Auto, IncludeExtensions, ExcludeExtensions);
 
 // The sources of shell auto-completion for an edit field.
 QEL_ENUM(TQelShellAutoCompleteOption, acoFileSystem, acoFolderOnly, acoURL, acoVirtualNameSpace);

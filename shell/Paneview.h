@@ -16,6 +16,7 @@
 
 #include "core/paths/ShellFolder.h"
 #include "core/text/DateTimeConvert.h"
+#include "shell/FileNameFormat.h"
 #include "shell/ItemIdListCollectionTypes.h"
 #include "shell/ItemIdListTypes.h"
 #include "shell/ShellFolder.h"
@@ -27,9 +28,6 @@ using TWindowId = std::uint64_t;
 
 // The result of an enumeration step that may run in the background.
 QEL_ENUM(TEnumResult, sbnNoMoreItems, sbnOK, sbnAsync);
-
-// How names are shown with respect to file extensions.
-QEL_ENUM(TQelFileNameFormat, Auto, IncludeExtensions, ExcludeExtensions);
 
 // Flags the enumeration asks folders for: folders, other objects, hidden
 // and super-hidden ones.
