@@ -1,9 +1,8 @@
 #pragma once
 // IItemIdList: one shell object (a file, a folder, a drive, a virtual
-// folder), the form in which the shell layer hands objects around. This
-// interface holds the structural part: the list, the path, comparisons and
-// parent tests, the item's names, attributes and properties, and which
-// special folder it is. Commands come with the item model's folders.
+// folder), the form in which the shell layer hands objects around: the
+// list, the path, comparisons and parent tests, the item's names, attributes
+// and properties, which special folder it is, and the commands it runs.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "core/EnumTexts.h"
 #include "core/Object.h"
 #include "core/paths/ShellFolder.h"
+#include "model/ShellCommand.h"
 #include "shell/ItemIdList.h"
 
 namespace qel {
@@ -32,7 +32,7 @@ QEL_ENUM(TItemIdListComparison, ilcDisplay, ilcExact);
 QEL_ENUM(TItemIdListDisplayNameFormat, dnfNormal, dnfInFolder, dnfPath, dnfPhysicalPath, dnfRelativeForAddressBar,
          dnfRelativeParsing, dnfAbsoluteParsing, dnfForExplorer, dnfPreferPhysical);
 
-class IItemIdList : public virtual IInterface {
+class IItemIdList : public virtual ICommandInvokable {
  public:
   // This item's list followed by the other's; the item itself for none.
   [[nodiscard]] virtual std::shared_ptr<IItemIdList> Concat(const std::shared_ptr<IItemIdList>& other) = 0;

@@ -40,6 +40,7 @@ class TQueryTestItem final : public IItemIdList {
   std::shared_ptr<IItemIdList> Concat(const std::shared_ptr<IItemIdList>& other) override {
     return fInner->Concat(other);
   }
+  void InvokeCommand(const TShellCommand& command) override { fInner->InvokeCommand(command); }
   std::shared_ptr<IItemIdList> GetStartItemIdList(int count) override { return fInner->GetStartItemIdList(count); }
   std::shared_ptr<IItemIdList> GetParent() override { return fInner->GetParent(); }
   std::shared_ptr<IItemIdList> GetLastPart() override { return fInner->GetLastPart(); }

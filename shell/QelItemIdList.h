@@ -80,6 +80,10 @@ class TQelItemIdList final : public IItemIdList,
 
   // Commands on the item (QelItemIdListCommands.cpp).
   //
+  // ICommandInvokable: carries out the command through the item's context
+  // menu or the item's own handling. Not available yet: EPaneviewError
+  // E_NOTIMPL.
+  void InvokeCommand(const TShellCommand& command) override;
   // Makes a folder in this folder: the name (empty: the default new-folder
   // name), or when that is taken the name followed by " (1)", " (2)", ...;
   // after 10,000 taken names EPaneviewError with the last error. A folder

@@ -15,6 +15,10 @@ namespace qel {
 
 using namespace platform::winerror;
 
+void TQelItemIdList::InvokeCommand(const TShellCommand& command) {
+  throw EPaneviewError(static_cast<std::uint32_t>(E_NOTIMPL), "The command \"" + command.ToCommand() + "\" cannot be carried out on items yet.");
+}
+
 std::shared_ptr<IItemIdList> TQelItemIdList::CreateNewFolder(const std::string& newFolderName) {
   if (IsInvalid()) throw EPaneviewError(ERROR_FILE_NOT_FOUND, DisplayPath());
   const std::string folder = Path();
