@@ -53,6 +53,7 @@
 #include "product/FileTypeGroupsProvider.h"
 #include "product/Options.h"
 #include "shell/ItemPropertyServices.h"
+#include "shell/ItemVerbs.h"
 #include "product/SystemColorScheme.h"
 #include "platform/PathsEnvironment.h"
 #include "platform/StandardStreams.h"
@@ -134,6 +135,9 @@ void RegisterServices() {
   qel::InstallDirectoryGroups();
   // The shell's items answer the properties of result items and their item ID lists.
   qel::InstallShellPropertyServices();
+  // Result items of local folders also offer "Open with" (and "Properties"
+  // once a properties window is installed).
+  qel::InstallItemVerbs();
   // Before the options are read: the stored column sets are read into list
   // column sets of their presenters.
   qel::InstallPresenterColumnSets();
