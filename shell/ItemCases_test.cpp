@@ -11,6 +11,7 @@
 #include "core/ShellErrors.h"
 #include "core/paths/MountTable.h"
 #include "shell/DesktopFolder.h"
+#include "shell/ItemNames.h"
 #include "shell/QelItemIdList.h"
 #include "shell/ShellFolderTesting.h"
 #include "shell/VirtualFolders.h"
@@ -58,6 +59,8 @@ class ItemCases : public ::testing::TestWithParam<TItemCasesNamespace> {
   void TearDown() override {
     fMounts.reset();
     SetDesktopFolderSource({});
+    // Installing the desktop root also installed the virtual folders' names.
+    SetVirtualFolderNameSource({});
     ReleaseDesktopFolder();
     if (!fTree.empty()) fs::remove_all(fTree);
   }
