@@ -16,6 +16,7 @@
 #include "shell/Paneview.h"
 #include "shell/QelItemIdList.h"
 #include "shell/ShellFolderTesting.h"
+#include "shell/ShellUiSlots.h"
 
 namespace qel {
 namespace {
@@ -182,6 +183,15 @@ TEST_F(PaneviewMenuTest, RunsTheChosenShellEntryOrClicksTheProgramsOwn) {
   EXPECT_EQ(fOwnClicks, 1);
   EXPECT_EQ(RunVerbs(), std::vector<std::string>{"copy"});
   EXPECT_EQ(closed, 2);
+
+  // Given only the anchor, its menu is the one shown, and its entries run.
+  TScriptedMenuTracker anchorScript;
+  anchorScript.ChooseCaption("Own A");
+  auto tracker = std::shared_ptr<TScriptedMenuTracker>(&anchorScript, [](TScriptedMenuTracker*) {});
+  const TScopedMenuTracker scope(tracker);
+  EXPECT_EQ(fNavigator.ShowContextMenu({0, 0}, &fOwn.Items[1]), "");
+  EXPECT_EQ(fOwnClicks, 2);
+  EXPECT_EQ(anchorScript.Shown().at(0).Text.substr(0, 50), "Own &A =32768\nAnchor =32769\n&Open =1 (open) [defau");
 }
 
 TEST_F(PaneviewMenuTest, AMenuThatCannotBeMadeShowsTheProgramsMenuAlone) {
@@ -276,6 +286,17 @@ TEST_F(PaneviewMenuTest, OnRenameOffersRenameAndReplacesTheShells) {
   EXPECT_TRUE(fNavigator.InvokeContextMenuCommand(TShellCommand::FreeVerb("rename")));
   EXPECT_EQ(renamed, 2);
   EXPECT_TRUE(RunVerbs().empty());
+}
+
+TEST_F(PaneviewMenuTest, TheShiftKeyAddsTheExtendedVerbs) {
+  fNavigator.SetObjectName("a.txt");
+  SetShiftKeyQuery([] { return true; });
+  TScriptedMenuTracker script;
+  script.ChooseCaption("Copy as Path");
+  const std::string verb = Show(script);
+  SetShiftKeyQuery({});
+  EXPECT_EQ(verb, "copypath");
+  EXPECT_EQ(fMenus.at(0)->Queries.at(0).Flags, CMF_EXPLORE | CMF_EXTENDEDVERBS);
 }
 
 TEST_F(PaneviewMenuTest, ALargeSelectionShowsTheMenuOfASampleAndRunsOnAll) {

@@ -27,7 +27,7 @@ void QMenuTrackerTestMenu(TQelMenuItem& menu) {
   menu.Add("Hidden", 5).Visible = false;
   QImage image(16, 16, QImage::Format_ARGB32);
   image.fill(Qt::red);
-  menu[menu.Count() - 1].Image = image;
+  menu[0].Image = image;
   TQelMenuItem& submenu = menu.Add("Se&nd to");
   submenu.Add("Mail", 6);
   submenu.Add("Zip", 7);
@@ -50,6 +50,7 @@ TEST(QMenuTracker, FillsTheMenuAsTheModelSays) {
   ASSERT_EQ(actions.size(), 6);  // the hidden entry is left out
   EXPECT_EQ(actions[0]->text(), "&Open");
   EXPECT_TRUE(actions[0]->font().bold());
+  EXPECT_FALSE(actions[0]->icon().isNull());
   EXPECT_FALSE(actions[1]->isEnabled());
   // A file's name shows as text: no accelerator, the newline as its picture.
   EXPECT_EQ(actions[2]->text(), QString::fromUtf8("Tom && Jerry\u240Anotes.txt"));
