@@ -370,6 +370,8 @@ void TPaneview::QueryBackgroundMenu(TPoint /*point*/) {
 bool TPaneview::InvokeContextMenuCommand(const TShellCommand& command) {
   std::string verb = command.ToCommand();
   if (verb.empty()) verb = "default";
+  // Nothing to run the command on.
+  if (!HasMultiObjects() && !GetAbsoluteItemIdList()) return false;
   if (SameTextAscii(verb, "delete") && !HasMultiObjects() && GetAttributes(SFGAO_CANDELETE) == 0) return false;
   if (!DoBeforeShellCommand(verb, {}, TCommandSource::Call)) return false;
 
@@ -446,8 +448,8 @@ void TPaneview::InvokeCommand(const TShellCommand& command) {
   if (!DoBeforeShellCommand(command.ToCommand(), {}, TCommandSource::Call)) return;
   if (HasMultiObjects())
     fMultiObjects->InvokeCommand(command);
-  else
-    GetAbsoluteItemIdList()->InvokeCommand(command);
+  else if (const std::shared_ptr<IItemIdList> absolute = GetAbsoluteItemIdList())
+    absolute->InvokeCommand(command);
 }
 
 bool TPaneview::InvokeDefaultContextMenuCommand(const std::vector<std::string>& paths) {

@@ -357,6 +357,10 @@ TEST_F(PaneviewMenuTest, InvokeContextMenuCommandRunsVerbsThroughTheMenuAndItsOw
   EXPECT_TRUE(fNavigator.InvokeContextMenuCommand(TShellCommand::FreeVerb("delete")));
   EXPECT_EQ(RunVerbs(), std::vector<std::string>{"delete"});
 
+  // A navigator on nothing runs nothing.
+  TPaneview empty;
+  EXPECT_FALSE(empty.InvokeContextMenuCommand(TShellCommand::FreeVerb("copypath")));
+
   // A verb the menu does not have fails.
   EXPECT_FALSE(fNavigator.InvokeContextMenuCommand(TShellCommand::FreeVerb("runas")));
   EXPECT_FALSE(Succeeded(fNavigator.LastCommandResult()));
