@@ -58,7 +58,7 @@ std::string PaneviewCommandString(IContextMenu& contextMenu, const std::uint32_t
   return text;
 }
 
-// The long part of a hint ("short|long"), the whole hint without one.
+// The long text of a hint ("short|long"), the whole hint without a bar.
 std::string PaneviewLongHint(const std::string& hint) {
   const std::size_t bar = hint.find('|');
   return bar == std::string::npos ? hint : hint.substr(bar + 1);

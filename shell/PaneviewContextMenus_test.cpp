@@ -175,7 +175,7 @@ TEST_F(PaneviewMenuTest, RunsTheChosenShellEntryOrClicksTheProgramsOwn) {
   script.ChooseCaption("Copy", {"Cut", "Own A"}).ChooseCaption("Own A");
   EXPECT_EQ(Show(script), "copy");
   EXPECT_EQ(RunVerbs(), std::vector<std::string>{"copy"});
-  // The shell's help text for its entries, the long part of the program's hints.
+  // The shell's help text for its entries, the long text of the program's hints.
   EXPECT_EQ(hints, (std::vector<std::string>{"Help on cut", "Does A"}));
   EXPECT_EQ(fMenus.at(0)->Queries.at(0).Flags, CMF_EXPLORE);
 
