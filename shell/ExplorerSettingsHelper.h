@@ -7,6 +7,7 @@
 // names. The members that take a widget are in shell/controls.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,12 @@
 
 #include "columns/PropertyValue.h"
 #include "core/EnumTexts.h"
+#include "core/threading/ThreadingTypes.h"
 #include "core/xml/Guid.h"
 #include "shell/ExplorerSettings.h"
 #include "shell/FileNameFormat.h"
 #include "shell/ItemIdListTypes.h"
+#include "shell/ShellControlTypes.h"
 
 class QColor;
 class QFont;
@@ -124,6 +127,22 @@ class TShellControlHelper {
   // the registry could not be written.
   static int AssociateIconWithExtension(std::string_view fileExtension, std::string_view iconFile, int iconIndex);
   [[nodiscard]] static TShellPropertyValue GetRegistryValue(std::string_view path, HKEY root);
+
+  // Asks the callback (none: allowed) whether the command may run on the
+  // items; a collection of items relative to its base folder is handed on
+  // as absolute items. True when the callback did not cancel. (Shell
+  // commands; ShellControlHelperCommands.cpp.)
+  static bool DoBeforeShellCommand(const TBeforeCommandFunc& beforeCommand, const TShellCommand& command,
+                                   const std::shared_ptr<IItemIdListCollection>& items, TCommandSource source);
+  static bool DoBeforeShellCommand(const TBeforeCommandFunc& beforeCommand, const TShellCommand& command,
+                                   const std::shared_ptr<IItemIdList>& item, TCommandSource source);
+  static bool DoBeforeShellCommand(const TBeforeCommandFunc& beforeCommand, std::string_view command,
+                                   const std::shared_ptr<IItemIdListCollection>& items, TCommandSource source);
+  static bool DoBeforeShellCommand(const TBeforeCommandFunc& beforeCommand, std::string_view command,
+                                   const std::shared_ptr<IItemIdList>& item, TCommandSource source);
+  // Whether the folder is listed in the background (TItemIdListHelper).
+  [[nodiscard]] static bool ShouldEnumerateAsync(const std::shared_ptr<IItemIdList>& folder,
+                                                 std::shared_ptr<ICancellationIndicator> cancellationIndicator);
 };
 
 }  // namespace qel

@@ -78,6 +78,10 @@ TPaneview::TPaneview(const TPaneview* const copyFrom) {
   fShowContextMenuOnTop = copyFrom->fShowContextMenuOnTop;
   fForNavigation = copyFrom->fForNavigation;
   fAcceptSearchFolderPaths = copyFrom->fAcceptSearchFolderPaths;
+  fOnRename = copyFrom->fOnRename;
+  fOnContextMenuSelect = copyFrom->fOnContextMenuSelect;
+  fOnBeforeShellCommand = copyFrom->fOnBeforeShellCommand;
+  fOnBeforeCommand = copyFrom->fOnBeforeCommand;
   SetFilter(copyFrom->GetFilter());
   SetFolderIdList(copyFrom->fFolderIdList);
 }

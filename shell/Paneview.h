@@ -8,20 +8,26 @@
 // thread at a time and holds no lock.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/Object.h"
 #include "core/paths/ShellFolder.h"
 #include "core/text/DateTimeConvert.h"
 #include "shell/FileNameFormat.h"
 #include "shell/ItemIdListCollectionTypes.h"
 #include "shell/ItemIdListTypes.h"
+#include "shell/MenuItems.h"
+#include "shell/ShellControlTypes.h"
 #include "shell/ShellFolder.h"
 
 namespace qel {
+
+class IContextMenu;
 
 // A window of the UI as an opaque id; 0 is none (the shell shows nothing).
 using TWindowId = std::uint64_t;
@@ -38,8 +44,22 @@ inline constexpr std::uint32_t kPaneviewEnumFlags =
 void SetPaneviewApplicationWindow(TWindowId window) noexcept;
 [[nodiscard]] TWindowId PaneviewApplicationWindow() noexcept;
 
-class TPaneview {
+// The text ShowContextMenu answers when no shell menu can be made.
+inline constexpr std::string_view kContextMenuError = "__ERROR__";
+// A selection larger than this shows the menu of its first
+// kContextMenuSampleSize items; the chosen entry runs on all of them.
+inline constexpr std::int32_t kContextMenuLargeSelection = 160;
+inline constexpr std::int32_t kContextMenuSampleSize = 16;
+
+class TPaneview : public TObject {
  public:
+  // Makes the collection that MultiObjects starts as, over the bound folder.
+  using TCollectionFactory =
+      std::function<std::shared_ptr<IItemIdListCollection>(const std::shared_ptr<IShellFolder>& folder)>;
+  using TOnRename = std::function<void(TPaneview& sender)>;
+  // The help text of the menu entry the user rests on (empty: none).
+  using TOnMenuHint = std::function<void(const std::string& hint)>;
+
   // No folder, no object, default settings.
   TPaneview();
   // The settings, the filter and the folder of another navigator (not its
@@ -51,7 +71,7 @@ class TPaneview {
   explicit TPaneview(const std::shared_ptr<IItemIdList>& absoluteItemIdList);
   TPaneview(const TPaneview&) = delete;
   TPaneview& operator=(const TPaneview&) = delete;
-  ~TPaneview();
+  ~TPaneview() override;
 
   // ---- Settings
   [[nodiscard]] bool FileSystemOnly() const noexcept { return fFileSystemOnly; }
@@ -115,10 +135,13 @@ class TPaneview {
   // A folder object becomes the folder; false when it is no folder or
   // cannot be bound.
   bool BrowseObject();
-  // The several objects of the folder that commands act on; none until a
-  // collection is given. Cleared whenever the folder changes.
-  [[nodiscard]] const std::shared_ptr<IItemIdListCollection>& MultiObjects() const noexcept { return fMultiObjects; }
+  // The several objects of the folder that commands act on: made empty
+  // over the bound folder on first use, dropped whenever the folder
+  // changes and emptied after each context-menu command.
+  [[nodiscard]] const std::shared_ptr<IItemIdListCollection>& MultiObjects();
   void SetMultiObjects(std::shared_ptr<IItemIdListCollection> value) noexcept { fMultiObjects = std::move(value); }
+  // nullptr: a TItemIdListCollection.
+  void SetCollectionFactory(TCollectionFactory factory) { fCollectionFactory = std::move(factory); }
 
   // ---- Enumeration
   // The next child of the folder that passes FileSystemOnly and the filter
@@ -157,6 +180,55 @@ class TPaneview {
   [[nodiscard]] std::string GetFullPath();
   [[nodiscard]] std::string GetDesktopName() const;
 
+  // ---- Context menus and commands (PaneviewContextMenus.cpp)
+  // The object that owns the navigator, passed as sender to the events
+  // (the navigator itself when none).
+  void SetOwner(TObject* owner) noexcept { fOwner = owner; }
+  [[nodiscard]] const TOnRename& OnRename() const noexcept { return fOnRename; }
+  void SetOnRename(TOnRename handler) { fOnRename = std::move(handler); }
+  [[nodiscard]] const TOnContextMenuSelectEvent& OnContextMenuSelect() const noexcept { return fOnContextMenuSelect; }
+  void SetOnContextMenuSelect(TOnContextMenuSelectEvent handler) { fOnContextMenuSelect = std::move(handler); }
+  [[nodiscard]] const TOnBeforeShellCommand& OnBeforeShellCommand() const noexcept { return fOnBeforeShellCommand; }
+  void SetOnBeforeShellCommand(TOnBeforeShellCommand handler) { fOnBeforeShellCommand = std::move(handler); }
+  [[nodiscard]] const TOnBeforeCommand& OnBeforeCommand() const noexcept { return fOnBeforeCommand; }
+  void SetOnBeforeCommand(TOnBeforeCommand handler) { fOnBeforeCommand = std::move(handler); }
+  void SetOnMenuHint(TOnMenuHint handler) { fOnMenuHint = std::move(handler); }
+
+  // Shows the shell's menu of the object (or of MultiObjects) merged into
+  // a copy of menu: below the anchor (an entry of menu), else after its last
+  // entry, or on top with ShowContextMenuOnTop. Runs the chosen shell entry
+  // and answers its verb; a chosen entry of the program's is clicked and
+  // answers "". Refused commands answer "". When no shell menu can be made
+  // the answer is kContextMenuError and menu is shown alone.
+  std::string ShowContextMenu(TPoint point, TPopupMenu* menu, TQelMenuItem* shellMenuAnchor,
+                              const TBeforeCommandFunc& beforeCommand = {});
+  // The same over the menu the anchor stands in.
+  std::string ShowContextMenu(TPoint point, TQelMenuItem* shellMenuAnchor, const TBeforeCommandFunc& beforeCommand = {});
+  // The folder's background menu merged into a copy of menu, without the
+  // shell's first three entries; answers the verb (or the identifier as
+  // text) of the shell command that ran, "" otherwise.
+  std::string ShowBackgroundMenu(TPoint point, TPopupMenu* menu);
+  // Builds the background menu without showing it, so its handlers prepare.
+  void QueryBackgroundMenu(TPoint point);
+  // Runs the command on MultiObjects or the object through the shell's
+  // menu and the program's own verbs; false when it was refused or failed
+  // (LastCommandResult tells the failure).
+  bool InvokeContextMenuCommand(const TShellCommand& command);
+  // Runs the command on MultiObjects or the object, unless refused.
+  void InvokeCommand(const TShellCommand& command);
+  // The default command of each name or path relative to the folder, in
+  // order; raises EPaneviewError for a name that is not found.
+  bool InvokeDefaultContextMenuCommand(const std::vector<std::string>& paths);
+  // Asks OnBeforeShellCommand and OnBeforeCommand; true when the command may run.
+  bool BeforeInvokeCommand(TBeforeCommandEventArgs& eventArgs);
+  // The UI object of MultiObjects or the object. Raises EInvalidOperation
+  // without a valid one, EPaneviewError when the folder fails.
+  [[nodiscard]] std::shared_ptr<IInterface> GetUIObject(const TGUID& interfaceId);
+  // A new link to the object in the folder.
+  std::shared_ptr<IItemIdList> AddLinkTo(const std::string& destinationFolder, const std::string& linkName);
+  // The result of the last shell command run through a menu (S_OK at first).
+  [[nodiscard]] HRESULT LastCommandResult() const noexcept { return fLastCommandResult; }
+
  private:
   enum class THasSubFolders { Unknown, Yes, No };
   // The running enumeration: the children listed and the next one to read.
@@ -171,6 +243,15 @@ class TPaneview {
   [[nodiscard]] bool OpenEnumeration();
   [[nodiscard]] bool PassesFileSystemOnly();
   void ClearObject();
+
+  std::string ShowContextMenuRun(TPoint point, TPopupMenu& menu, TQelMenuItem* anchor,
+                                 const TBeforeCommandFunc& beforeCommand);
+  bool DoBeforeShellCommand(const std::string& verb, const TBeforeCommandFunc& beforeCommand, TCommandSource source);
+  HRESULT InvokeShellContextMenuCommand(IContextMenu& contextMenu, const std::string& verb, std::uint32_t id);
+  [[nodiscard]] std::shared_ptr<IContextMenu> BackgroundContextMenu();
+  [[nodiscard]] bool HasMultiObjects();
+  void ReportMenuHint(const TQelMenuItem& entry);
+  void EndMenuRun();
 
   std::shared_ptr<IItemIdList> fFolderIdList;
   std::shared_ptr<IShellFolder> fShellFolder;
@@ -188,6 +269,18 @@ class TPaneview {
   bool fForNavigation = false;
   bool fAsyncContextMenuOperations = true;
   bool fAcceptSearchFolderPaths = false;
+  TCollectionFactory fCollectionFactory;
+  TObject* fOwner = nullptr;
+  TOnRename fOnRename;
+  TOnContextMenuSelectEvent fOnContextMenuSelect;
+  TOnBeforeShellCommand fOnBeforeShellCommand;
+  TOnBeforeCommand fOnBeforeCommand;
+  TOnMenuHint fOnMenuHint;
+  // While a menu is shown: the shell's handler and the copy of the
+  // program's menu it was merged into.
+  std::shared_ptr<IContextMenu> fActiveContextMenu;
+  TPopupMenu* fActiveMenu = nullptr;
+  HRESULT fLastCommandResult = S_OK;
 };
 
 // The folder of an item: the desktop folder for the desktop, else bound
