@@ -60,6 +60,7 @@
 #include "shell/RecentDocuments.h"
 #include "shell/ShellItemParser.h"
 #include "shell/VirtualFolders.h"
+#include "shell/controls/QMenuTracker.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
@@ -235,6 +236,9 @@ void InstallUserInterfaceServices() {
   qel::InstallSystemImageList();
   qel::InstallProgramImages();
   qel::InstallCommandSlots();
+  // The shell's context menus show as Qt menus, with the busy cursor and
+  // the Shift key of Qt.
+  qel::InstallQMenuTracker();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
 }
 
