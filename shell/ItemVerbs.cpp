@@ -1,5 +1,6 @@
 #include "shell/ItemVerbs.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,8 +75,14 @@ std::string ItemVerbCaptionText(std::string_view pText) {
 
 void ItemVerbOpenWith(const std::vector<std::string>& pPaths) {
   const auto applications = OpenWithApplications(pPaths.front());
-  if (applications.empty()) return;
   TCommandMenu menu;
+  if (applications.empty()) {
+    // Said in the menu, so that the choice does not end in silence.
+    TCommandMenuItem none;
+    none.Caption = Translate("No application is registered for this type of file");
+    none.Enabled = false;
+    menu.push_back(std::move(none));
+  }
   std::optional<std::size_t> chosen;
   for (std::size_t index = 0; index < applications.size(); ++index) {
     TCommandMenuItem item;
@@ -84,7 +91,9 @@ void ItemVerbOpenWith(const std::vector<std::string>& pPaths) {
     item.OnClick = [&chosen, index] { chosen = index; };
     menu.push_back(std::move(item));
   }
-  (void)ShowCommandMenu(menu, {});
+  // The menu follows the context menu it was chosen from, at the mouse.
+  const QPoint at = QCursor::pos();
+  (void)ShowCommandMenu(menu, TPoint{at.x(), at.y()});
   if (chosen) RunOpenWithApplication(applications[*chosen], pPaths);
 }
 

@@ -271,6 +271,21 @@ TEST_F(ItemVerbsTest, OpenWithListsTheAssociatedApplicationsAndStartsTheChosenOn
   EXPECT_FALSE(ItemVerbOffered(TShellCommand(saOpenWith), {fFolder / "files/sub"}));
 }
 
+// A type no application opens says so in the menu instead of showing nothing.
+TEST_F(ItemVerbsTest, OpenWithSaysWhenNoApplicationOpensTheType) {
+  std::vector<TCommandMenuItem> shown;
+  SetCommandMenuHandler([&shown](const TCommandMenu& pMenu, TPoint) -> const TCommandMenuItem* {
+    shown = pMenu;
+    return &pMenu.front();
+  });
+  const std::string unknown = fFolder.WriteFile("files/data.never-registered", "x");
+  InvokeItemVerb(TShellCommand(saOpenWith), {unknown});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown.front().Caption, "No application is registered for this type of file");
+  EXPECT_FALSE(shown.front().Enabled);
+  EXPECT_TRUE(fStarts.empty());
+}
+
 TEST(ItemVerbsExecTest, ExecLinesBecomeArgvWithoutSplittingFileNames) {
   const std::vector<std::string> two{"/a b/one & x.txt", "/c/two\nlines"};
   struct Case {
