@@ -165,15 +165,18 @@ std::shared_ptr<IInterface> TItemIdListCollection::GetContextMenuObject(const TG
 }
 
 std::shared_ptr<IContextMenu> TItemIdListCollection::CreateDefaultContextMenu() {
-  std::vector<std::string> paths;
-  paths.reserve(fItems.size());
+  // The items as the folders' menus see them: paths, else the locations of
+  // virtual folders.
+  std::vector<TItemVerbTarget> targets;
+  targets.reserve(fItems.size());
   for (const auto& item : fItems) {
-    std::string path = item->Path();
-    if (path.empty()) return nullptr;
-    paths.push_back(std::move(path));
+    const TItemIdList* const list = item->WindowsPointer();
+    targets.push_back({item->Path(), list != nullptr ? VirtualFolderLocation(*list) : std::string()});
   }
-  if (paths.empty()) return nullptr;
-  return New<TItemVerbContextMenu>(std::move(paths));
+  if (targets.empty()) return nullptr;
+  std::shared_ptr<IInterface> menu;
+  if (!Succeeded(GetItemVerbUIObject({}, targets, ContextMenuInterfaceId(), menu))) return nullptr;
+  return std::dynamic_pointer_cast<IContextMenu>(menu);
 }
 
 void TItemIdListCollection::InvokeCommand(const TShellCommand& command) {

@@ -85,8 +85,10 @@ class TItemIdListCollection final : public TInterfacedObject,
   // serves the items.
   void InvokeCommandOnAll(const TShellCommand& command);
   // The item verbs over all items' paths (ItemVerbsFor): the menu for items
-  // of several folders or directly below This PC or the desktop. nullptr
-  // when some item has no file-system path.
+  // of several folders or directly below This PC or the desktop. With
+  // virtual folders among them, "open" and "explore" of their locations
+  // and paths alone;
+  // nullptr when some item has neither a path nor a location.
   [[nodiscard]] std::shared_ptr<IContextMenu> CreateDefaultContextMenu();
 
   // IContextMenu, the collection's own: one entry, Delete (the action's

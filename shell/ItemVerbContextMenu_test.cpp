@@ -296,6 +296,12 @@ TEST_F(ItemMenusTest, ItemsOfOneFolderGetItsMenuItemsOnTwoVolumesTheDefaultMenu)
   fStarts.clear();
   Collection({"t/a/x", "t/mnt/f"})->InvokeCommand(saExplore);
   EXPECT_EQ(fStarts.size(), 2u);
+  // This PC besides a file: the locations alone are opened, each by itself.
+  fStarts.clear();
+  const auto mixed = Collection({"t/a/x"});
+  mixed->Add(TQelItemIdList::CreateFromPath(""));
+  mixed->InvokeCommand(saOpen);
+  EXPECT_EQ(fStarts, (std::vector<TItemMenuStart>{{"xdg-open", {fFolder / "t/a/x"}, ""}, {"xdg-open", {"computer:///"}, ""}}));
 }
 
 TEST_F(ItemMenusTest, TheCollectionsOwnMenuDeletesByOffsetZeroOrByItsVerbInAnyCase) {
@@ -437,14 +443,16 @@ TEST_F(ItemRoutesTest, CommandsRunOnEachItemOrOnAllAtOnce) {
     bool Raises = false;
   };
   const TCase cases[] = {
-      {"default on each", {"a", "b"}, saDefault, {1, 1}, {"open", "open"}},
-      {"copy on all", {"a", "b"}, saCopy, {2}, {"copy"}},
-      {"one item runs a command itself", {"a"}, saCut, {1}, {"cut"}},
-      {"delete on all, once", {"a", "b"}, saDelete, {2}, {"delete"}},
-      {"a free verb on all", {"a", "b"}, TShellCommand("zip"), {2}, {"zip"}},
-      {"open with on all", {"a", "b"}, saOpenWith, {2}, {"openas"}},
+      {"default on each", {"a", "b"}, saDefault, {1, 1}, {"open", "open"}, false},
+      {"explore on each: an item without a path opens itself", {"a", "b"}, saExplore, {1, 1}, {"open", "open"}, false},
+      {"pin on each: the first item's menu lacks it", {"a", "b"}, saPinToHome, {1}, {}, true},
+      {"copy on all", {"a", "b"}, saCopy, {2}, {"copy"}, false},
+      {"one item runs a command itself", {"a"}, saCut, {1}, {"cut"}, false},
+      {"delete on all, once", {"a", "b"}, saDelete, {2}, {"delete"}, false},
+      {"a free verb on all", {"a", "b"}, TShellCommand("zip"), {2}, {"zip"}, false},
+      {"open with on all", {"a", "b"}, saOpenWith, {2}, {"openas"}, false},
       {"properties of one item on all: the menu lacks it", {"a"}, saProperties, {1}, {}, true},
-      {"copying paths needs no menu", {"a", "b"}, saCopyPath, {}, {}},
+      {"copying paths needs no menu", {"a", "b"}, saCopyPath, {}, {}, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
