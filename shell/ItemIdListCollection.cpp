@@ -154,7 +154,7 @@ std::shared_ptr<IInterface> TItemIdListCollection::GetContextMenuObject(const TG
       children.push_back(*list);
       continue;
     }
-    // The part below the ancestor (it may hold several ids).
+    // The ids below the ancestor (there may be several).
     std::optional<TItemIdList> below = ancestorList->FindChild(*list);
     if (!below || below->IsDesktop()) throw EPaneviewError(kCollectionUnexpected, item->DisplayPath());
     children.push_back(std::move(*below));

@@ -51,7 +51,8 @@ HRESULT TItemVerbContextMenu::RunVerb(const TContextMenuVerb& verb, const TConte
   TShellCommand command = TShellCommand::FromVerb(verb.Verb);
   if (invocation.ShiftDown) command.OperationOptions.Exclude(TOperationOption::soAllowUndo);
   if (invocation.NoUi) command.OperationOptions.Include(TOperationOption::soSilent);
-  if (command.In({TShellAction::saRename, TShellAction::saCreateNewFolder})) command.Destination = invocation.Parameters;
+  if (command.In({TShellAction::saRename, TShellAction::saCreateNewFolder}))
+    command.Destination = invocation.Parameters;
   InvokeItemVerb(command, fPaths, fBackgroundFolder);
   return S_OK;
 }

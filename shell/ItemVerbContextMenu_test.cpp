@@ -84,7 +84,8 @@ std::vector<std::string> ItemMenuCaptions(IContextMenu& pMenu) {
 class ItemMenusTest : public ::testing::Test {
  protected:
   ItemMenusTest() {
-    for (const char* folder : {"bin", "data", "config", "t/a/sub", "t/mnt"}) stdfs::create_directories(fFolder / folder);
+    for (const char* folder : {"bin", "data", "config", "t/a/sub", "t/mnt"})
+      stdfs::create_directories(fFolder / folder);
     for (const char* program : {"xdg-open", "x-terminal-emulator"}) {
       const std::string path = fFolder.WriteFile(std::string("bin/") + program, "#!/bin/sh\nexit 0\n");
       ::chmod(path.c_str(), 0755);
@@ -152,8 +153,10 @@ TEST_F(ItemMenusTest, AnItemsCommandsReachTheTrashTheClipboardAndTheStarter) {
     TItemMenuStart Start;
   };
   const TCase cases[] = {
-      {"the terminal of a file starts in its folder", "t/a/x", TShellCommand("cmd"), {"x-terminal-emulator", {}, folder}},
-      {"the terminal of a folder starts in it", "t/a/sub", saOpenCommandPrompt, {"x-terminal-emulator", {}, folder + "/sub"}},
+      {"the terminal of a file starts in its folder", "t/a/x", TShellCommand("cmd"),
+       {"x-terminal-emulator", {}, folder}},
+      {"the terminal of a folder starts in it", "t/a/sub", saOpenCommandPrompt,
+       {"x-terminal-emulator", {}, folder + "/sub"}},
       {"the default of a file is its menu's open", "t/a/x", saDefault, {"xdg-open", {x}, ""}},
       {"open by verb", "t/a/y", TShellCommand("open"), {"xdg-open", {y}, ""}},
       {"explore shows the folder that holds the item", "t/a/sub", saExplore, {"xdg-open", {folder}, ""}},
@@ -209,8 +212,10 @@ TEST_F(ItemMenusTest, FoldersServeTheirChildrenTheirBackgroundAndVirtualFolders)
   const std::string folder = fFolder / "t/a";
   TFileSystemFolder fileSystem(folder);
   std::shared_ptr<IInterface> object;
-  const std::vector<TItemIdList> children{*TQelItemIdList::CreateFromPath(folder + "/x")->GetLastPart()->WindowsPointer(),
-                                          *TQelItemIdList::CreateFromPath(folder + "/sub")->GetLastPart()->WindowsPointer()};
+  const auto lastId = [](const std::string& pPath) {
+    return *TQelItemIdList::CreateFromPath(pPath)->GetLastPart()->WindowsPointer();
+  };
+  const std::vector<TItemIdList> children{lastId(folder + "/x"), lastId(folder + "/sub")};
   ASSERT_EQ(fileSystem.GetUIObjectOf(0, children, ContextMenuInterfaceId(), object), S_OK);
   const auto itemMenu = std::dynamic_pointer_cast<TItemVerbContextMenu>(object);
   ASSERT_NE(itemMenu, nullptr);
@@ -301,7 +306,8 @@ TEST_F(ItemMenusTest, ItemsOfOneFolderGetItsMenuItemsOnTwoVolumesTheDefaultMenu)
   const auto mixed = Collection({"t/a/x"});
   mixed->Add(TQelItemIdList::CreateFromPath(""));
   mixed->InvokeCommand(saOpen);
-  EXPECT_EQ(fStarts, (std::vector<TItemMenuStart>{{"xdg-open", {fFolder / "t/a/x"}, ""}, {"xdg-open", {"computer:///"}, ""}}));
+  EXPECT_EQ(fStarts, (std::vector<TItemMenuStart>{{"xdg-open", {fFolder / "t/a/x"}, ""},
+                                                  {"xdg-open", {"computer:///"}, ""}}));
 }
 
 TEST_F(ItemMenusTest, TheCollectionsOwnMenuDeletesByOffsetZeroOrByItsVerbInAnyCase) {
@@ -444,7 +450,8 @@ TEST_F(ItemRoutesTest, CommandsRunOnEachItemOrOnAllAtOnce) {
   };
   const TCase cases[] = {
       {"default on each", {"a", "b"}, saDefault, {1, 1}, {"open", "open"}, false},
-      {"explore on each: an item without a path opens itself", {"a", "b"}, saExplore, {1, 1}, {"open", "open"}, false},
+      {"explore on each: an item without a path opens itself", {"a", "b"}, saExplore, {1, 1}, {"open", "open"},
+       false},
       {"pin on each: the first item's menu lacks it", {"a", "b"}, saPinToHome, {1}, {}, true},
       {"copy on all", {"a", "b"}, saCopy, {2}, {"copy"}, false},
       {"one item runs a command itself", {"a"}, saCut, {1}, {"cut"}, false},
@@ -459,7 +466,8 @@ TEST_F(ItemRoutesTest, CommandsRunOnEachItemOrOnAllAtOnce) {
     fRequests.clear();
     fMenu->Invocations.clear();
     const auto collection = New<TItemIdListCollection>(fDesktop);
-    for (const std::string& name : c.Items) collection->Add(TQelItemIdList::Create(testing::TFakeShellFolder::ChildList(name)));
+    for (const std::string& name : c.Items)
+      collection->Add(TQelItemIdList::Create(testing::TFakeShellFolder::ChildList(name)));
     if (c.Raises)
       EXPECT_THROW(collection->InvokeCommand(c.Command), EPaneviewError);
     else
@@ -470,7 +478,8 @@ TEST_F(ItemRoutesTest, CommandsRunOnEachItemOrOnAllAtOnce) {
   // A delete for good reaches the menu's delete with Shift held.
   fMenu->Invocations.clear();
   const auto collection = New<TItemIdListCollection>(fDesktop);
-  for (const char* name : {"a", "b"}) collection->Add(TQelItemIdList::Create(testing::TFakeShellFolder::ChildList(name)));
+  for (const char* name : {"a", "b"})
+    collection->Add(TQelItemIdList::Create(testing::TFakeShellFolder::ChildList(name)));
   collection->InvokeCommand(saDeleteNoUndo);
   ASSERT_EQ(fMenu->Invocations.size(), 1u);
   EXPECT_TRUE(fMenu->Invocations.front().ShiftDown);

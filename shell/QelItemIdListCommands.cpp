@@ -34,7 +34,7 @@ std::shared_ptr<IContextMenu> ItemCommandContextMenu(IItemIdList& item) {
   std::shared_ptr<IInterface> object;
   try {
     const std::shared_ptr<IShellFolder> parent = BindItemToShellFolder(item.GetParent());
-    // The last part's item owns the list the pointer shows.
+    // The item of the last id owns the list the pointer shows.
     const std::shared_ptr<IItemIdList> last = item.GetLastPart();
     const TItemIdList* const child = last->WindowsPointer();
     if (child != nullptr) result = parent->GetUIObjectOf(0, std::span(child, 1), ContextMenuInterfaceId(), object);
@@ -66,7 +66,8 @@ void TQelItemIdList::InvokeCommand(const TShellCommand& command) {
     case TShellAction::saExplore: {
       const std::string path = Path();
       // A mount root below This PC shows itself.
-      if (Depth() == 2 && !path.empty() && (IsRootPath(path) || GetParent()->IsSpecialFolder(TQelShellFolder::SF_DRIVES))) {
+      if (Depth() == 2 && !path.empty() &&
+          (IsRootPath(path) || GetParent()->IsSpecialFolder(TQelShellFolder::SF_DRIVES))) {
         InvokeCommand(TShellCommand(TShellAction::saOpen));
         return;
       }
