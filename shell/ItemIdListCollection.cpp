@@ -267,6 +267,7 @@ HRESULT TItemIdListCollection::InvokeCommand(const TCMInvokeCommandInfo& info) {
 
 HRESULT TItemIdListCollection::GetCommandString(const std::uint32_t offset, const std::uint32_t type,
                                                 std::string& text) {
+  if (type == GCS_VALIDATEW || type == GCS_VALIDATEA) return offset == 0 ? S_OK : S_FALSE;
   if (offset != 0 || (type != GCS_VERBW && type != GCS_VERBA)) return kCollectionFail;
   text = GetShellActionVerb(TShellAction::saDelete);
   return S_OK;

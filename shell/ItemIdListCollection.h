@@ -99,7 +99,8 @@ class TItemIdListCollection final : public TInterfacedObject,
   HRESULT QueryContextMenu(TQelMenuItem& menu, std::uint32_t indexMenu, std::uint32_t idCmdFirst,
                            std::uint32_t idCmdLast, std::uint32_t flags) override;
   HRESULT InvokeCommand(const TCMInvokeCommandInfo& info) override;
-  // The verb "DELETE" of the offset 0 (GCS_VERBW, GCS_VERBA); E_FAIL otherwise.
+  // The verb "DELETE" of the offset 0 (GCS_VERBW, GCS_VERBA); GCS_VALIDATE*
+  // S_OK for the offset 0, else S_FALSE; E_FAIL otherwise.
   HRESULT GetCommandString(std::uint32_t offset, std::uint32_t type, std::string& text) override;
   [[nodiscard]] std::string ToString() override;
 

@@ -209,6 +209,10 @@ TEST_F(ItemMenusTest, ItemCommandsRefuseWhatTheyCannotDo) {
 }
 
 TEST_F(ItemMenusTest, FoldersServeTheirChildrenTheirBackgroundAndVirtualFolders) {
+  // The collection asks the folders under the ids they answer.
+  EXPECT_EQ(TItemIdListCollection::kContextMenuInterface, ContextMenuInterfaceId());
+  EXPECT_EQ(TItemIdListCollection::kDataObjectInterface, DataObjectInterfaceId());
+
   const std::string folder = fFolder / "t/a";
   TFileSystemFolder fileSystem(folder);
   std::shared_ptr<IInterface> object;
@@ -342,6 +346,8 @@ TEST_F(ItemMenusTest, TheCollectionsOwnMenuDeletesByOffsetZeroOrByItsVerbInAnyCa
     std::string verb;
     EXPECT_EQ(collection->GetCommandString(0, GCS_VERBW, verb), S_OK);
     EXPECT_EQ(verb, "DELETE");
+    EXPECT_EQ(collection->GetCommandString(1, GCS_VERBW, verb), E_FAIL);
+    EXPECT_EQ(collection->GetCommandString(0, GCS_HELPTEXTW, verb), E_FAIL);
     TCMInvokeCommandInfo info;
     info.Verb = c.Verb;
     EXPECT_EQ(collection->InvokeCommand(info), c.Result);
