@@ -39,7 +39,9 @@ std::shared_ptr<IContextMenu> ItemCommandContextMenu(IItemIdList& item) {
     const TItemIdList* const child = last->WindowsPointer();
     if (child != nullptr) result = parent->GetUIObjectOf(0, std::span(child, 1), ContextMenuInterfaceId(), object);
   } catch (const EPaneviewError& error) {
-    result = static_cast<HRESULT>(error.ErrorCode() != 0 ? error.ErrorCode() : static_cast<std::uint32_t>(E_FAIL));
+    // A system error code is kept as its failure result, so its low word stays the code.
+    const std::uint32_t code = error.ErrorCode();
+    result = code == 0 ? E_FAIL : (code & 0x80000000u) != 0 ? static_cast<HRESULT>(code) : HResultFromWin32(code);
   }
   auto menu = std::dynamic_pointer_cast<IContextMenu>(object);
   if (Succeeded(result) && !menu) result = E_NOINTERFACE;
