@@ -97,6 +97,23 @@ HRESULT TFileSystemFolder::ListChildren(std::vector<TItemIdList>& children) {
   return S_OK;
 }
 
+TItemVerbTarget TFileSystemFolder::FolderTarget() const { return {fPath, {}}; }
+
+HRESULT TFileSystemFolder::GetUIObjectOf(std::uint64_t, const std::span<const TItemIdList> children,
+                                         const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
+  std::vector<TItemVerbTarget> targets;
+  targets.reserve(children.size());
+  for (const TItemIdList& child : children) {
+    if (child.IsDesktop()) {
+      object = nullptr;
+      return E_INVALIDARG;
+    }
+    // A child that is no entry of this folder has no path and no menu.
+    targets.push_back({ChildPath(child), {}});
+  }
+  return GetItemVerbUIObject(FolderTarget(), targets, interfaceId, object);
+}
+
 std::string TFileSystemFolder::ChildPath(const TItemIdList& child) const {
   std::string path = fPath;
   for (int index = 0; index < child.Depth(); ++index) {

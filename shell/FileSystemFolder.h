@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "shell/ItemVerbContextMenu.h"
 #include "shell/ShellFolderBase.h"
 
 namespace qel {
@@ -23,8 +24,16 @@ class TFileSystemFolder : public TShellFolderBase {
 
   // A name relative to the folder ("a", "a/b") or an absolute path below it.
   HRESULT ParseDisplayName(std::string_view name, TItemIdList& relative, std::uint32_t* attributes) override;
+  // The item verbs of the children's paths (of the folder's own path as
+  // background for no children), and their paths as a data object
+  // (GetItemVerbUIObject).
+  HRESULT GetUIObjectOf(std::uint64_t ownerWindow, std::span<const TItemIdList> children, const TGUID& interfaceId,
+                        std::shared_ptr<IInterface>& object) override;
 
  protected:
+  // What the folder itself stands for in its menus: its path.
+  [[nodiscard]] virtual TItemVerbTarget FolderTarget() const;
+
   HRESULT ListChildren(std::vector<TItemIdList>& children) override;
   [[nodiscard]] std::uint32_t ChildAttributes(const TItemIdList& child, std::uint32_t requested) override;
   [[nodiscard]] std::string ChildName(const TItemIdList& child, std::uint32_t sigdn) override;

@@ -1,16 +1,34 @@
 #include "shell/ItemIdListCollection.h"
 
+#include <exception>
+#include <optional>
+#include <variant>
+
 #include "core/ShellErrors.h"
 #include "core/paths/ShellPaths.h"
 #include "core/text/TextCompare.h"
+#include "enumerators/ShellPathCommands.h"
 #include "shell/DataObjectItems.h"
 #include "shell/ItemAttributes.h"
+#include "shell/ItemVerbContextMenu.h"
+#include "shell/Paneview.h"
 #include "shell/QelItemIdList.h"
+#include "shell/ShellCommandInvocation.h"
 
 namespace qel {
 namespace {
 
-constexpr std::uint32_t kCollectionNotImplemented = 0x80004001;
+constexpr std::uint32_t kCollectionUnexpected = 0x8000FFFF;
+constexpr HRESULT kCollectionFail = static_cast<HRESULT>(0x80004005);
+
+// The result code of a command's failure.
+HRESULT CollectionResultOf(const std::exception& error) {
+  if (const auto* osError = dynamic_cast<const EOSError*>(&error); osError && osError->ErrorCode() != 0) {
+    const std::uint32_t code = osError->ErrorCode();
+    return (code & 0x80000000u) != 0 ? static_cast<HRESULT>(code) : HResultFromWin32(code);
+  }
+  return kCollectionFail;
+}
 
 // The item one level up; the desktop for the desktop itself and for an
 // invalid item, which have no parent of their own.
@@ -90,7 +108,7 @@ std::vector<std::shared_ptr<IItemIdList>> TItemIdListCollection::Items() { retur
 
 std::shared_ptr<IInterface> TItemIdListCollection::GetUIObject(const TGUID& interfaceId) {
   if (fItems.empty()) throw EInvalidOperation("There are no valid Shell ItemIdList in the " + ClassName());
-  if (interfaceId == kContextMenuInterface) RaiseNotYet("GetUIObject");
+  if (interfaceId == kContextMenuInterface) return GetContextMenuObject(interfaceId);
   if (interfaceId == kShellItemArrayInterface) return GetShellItemArray();
   if (interfaceId == kDataObjectInterface) {
     TDragData data;
@@ -110,14 +128,149 @@ std::shared_ptr<IItemIdList> TItemIdListCollection::GetItem(const std::int32_t i
   return fItems[static_cast<std::size_t>(index)];
 }
 
-void TItemIdListCollection::RaiseNotYet(const std::string_view operation) const {
-  throw EPaneviewError(kCollectionNotImplemented,
-                       ClassName() + "." + std::string(operation) + ": context menus are not available yet.");
+std::shared_ptr<IInterface> TItemIdListCollection::GetContextMenuObject(const TGUID& interfaceId) {
+  std::shared_ptr<IShellFolder> folder;
+  std::shared_ptr<IItemIdList> ancestor;
+  if (fBaseFolder && fItems.front()->Depth() == 1) {
+    // Items relative to the base folder: its menu of their lists.
+    folder = fBaseFolder;
+  } else {
+    ancestor = GetLongestCommonAncestor();
+    if (ancestor->Depth() <= 1) return CreateDefaultContextMenu();
+    try {
+      folder = BindItemToShellFolder(ancestor);
+    } catch (const EPaneviewError&) {
+      folder = nullptr;
+    }
+    if (!folder) throw EPaneviewError(kCollectionUnexpected, "IShellFolder interface could not be retrieved.");
+  }
+  const TItemIdList* const ancestorList = ancestor ? ancestor->WindowsPointer() : nullptr;
+  std::vector<TItemIdList> children;
+  children.reserve(fItems.size());
+  for (const auto& item : fItems) {
+    const TItemIdList* const list = item->WindowsPointer();
+    if (list == nullptr) throw EPaneviewError(platform::winerror::ERROR_FILE_NOT_FOUND, item->DisplayPath());
+    if (ancestorList == nullptr) {
+      children.push_back(*list);
+      continue;
+    }
+    // The ids below the ancestor (there may be several).
+    std::optional<TItemIdList> below = ancestorList->FindChild(*list);
+    if (!below || below->IsDesktop()) throw EPaneviewError(kCollectionUnexpected, item->DisplayPath());
+    children.push_back(std::move(*below));
+  }
+  std::shared_ptr<IInterface> object;
+  CheckShellResult(folder->GetUIObjectOf(0, children, interfaceId, object));
+  return object;
 }
 
-void TItemIdListCollection::InvokeCommand(const TShellCommand& /*command*/) {
+std::shared_ptr<IContextMenu> TItemIdListCollection::CreateDefaultContextMenu() {
+  // The items as the folders' menus see them: paths, else the locations of
+  // virtual folders.
+  std::vector<TItemVerbTarget> targets;
+  targets.reserve(fItems.size());
+  for (const auto& item : fItems) {
+    const TItemIdList* const list = item->WindowsPointer();
+    targets.push_back({item->Path(), list != nullptr ? VirtualFolderLocation(*list) : std::string()});
+  }
+  if (targets.empty()) return nullptr;
+  std::shared_ptr<IInterface> menu;
+  if (!Succeeded(GetItemVerbUIObject({}, targets, ContextMenuInterfaceId(), menu))) return nullptr;
+  return std::dynamic_pointer_cast<IContextMenu>(menu);
+}
+
+void TItemIdListCollection::InvokeCommand(const TShellCommand& command) {
   if (fItems.empty()) return;
-  RaiseNotYet("InvokeCommand");
+  if (fItems.size() == 1 && command != TShellAction::saProperties) {
+    InvokeCommandOnEach(command);
+    return;
+  }
+  if (command.In({TShellAction::saDefault, TShellAction::saExplore, TShellAction::saPinToHome,
+                  TShellAction::saOpenCommandPrompt}))
+    InvokeCommandOnEach(command);
+  else
+    InvokeCommandOnAll(command);
+}
+
+void TItemIdListCollection::InvokeCommandOnEach(const TShellCommand& command) {
+  // Items of one folder share the file manager's window and the terminal.
+  if (command.In({TShellAction::saExplore, TShellAction::saOpenCommandPrompt}) && fItems.size() > 1 &&
+      fItems.front()->Depth() > 2 && HaveSameParent()) {
+    if (!fItems.front()->IsAbsolute())
+      throw sys::ENotImplemented(ClassName() + ".InvokeCommandOnEach(" + command.ToString(true) + ")");
+    fItems.front()->InvokeCommand(command);
+    return;
+  }
+  // A snapshot: a command may change the collection's owner's selection.
+  const std::vector<std::shared_ptr<IItemIdList>> items = fItems;
+  for (const auto& item : items) {
+    if (fBaseFolder && item->Depth() == 1) {
+      const TItemIdList* const list = item->WindowsPointer();
+      if (list == nullptr) throw EPaneviewError(platform::winerror::ERROR_FILE_NOT_FOUND, item->DisplayPath());
+      TQelItemIdList::Create(fBaseFolder->GetFolderIdList().Concat(*list))->InvokeCommand(command);
+    } else {
+      item->InvokeCommand(command);
+    }
+  }
+}
+
+void TItemIdListCollection::InvokeCommandOnAll(const TShellCommand& command) {
+  if (command == TShellAction::saCopyPath) {
+    std::vector<std::string> paths;
+    CopyTo(paths);
+    PutPathTextsOnClipboard(paths);
+    return;
+  }
+  const auto menu = std::dynamic_pointer_cast<IContextMenu>(GetUIObject(kContextMenuInterface));
+  if (!menu)
+    throw EPaneviewError(platform::winerror::ERROR_NOT_SUPPORTED,
+                         "No context menu serves these items: " + fItems.front()->DisplayPath());
+  TCMInvokeCommandInfo info;
+  InvokeContextMenuVerb(info, *menu, command);
+}
+
+HRESULT TItemIdListCollection::QueryContextMenu(TQelMenuItem& menu, const std::uint32_t indexMenu,
+                                                const std::uint32_t idCmdFirst, const std::uint32_t idCmdLast,
+                                                std::uint32_t /*flags*/) {
+  if (idCmdFirst > idCmdLast) return QueryContextMenuResult(0);
+  auto entry = std::make_unique<TQelMenuItem>();
+  entry->Id = idCmdFirst;
+  entry->Caption = GetShellActionCaption(TShellAction::saDelete, true);
+  entry->Verb = GetShellActionVerb(TShellAction::saDelete);
+  menu.Insert(indexMenu, std::move(entry));
+  return QueryContextMenuResult(1);
+}
+
+HRESULT TItemIdListCollection::InvokeCommand(const TCMInvokeCommandInfo& info) {
+  std::optional<TShellAction> action;
+  if (const auto* const offset = std::get_if<std::uint32_t>(&info.Verb)) {
+    if (*offset == 0) action = TShellAction::saDelete;
+  } else {
+    const std::string& verb = std::get<std::string>(info.Verb);
+    for (auto candidate = static_cast<int>(TShellAction::saDefault);
+         !action && candidate <= static_cast<int>(TShellAction::saUnknown); ++candidate)
+      if (ShellActionMatchesVerb(static_cast<TShellAction>(candidate), verb))
+        action = static_cast<TShellAction>(candidate);
+  }
+  if (!action) return kCollectionFail;
+  TShellCommand command(*action);
+  // The Shift key deletes for good.
+  if ((info.Mask & CMIC_MASK_SHIFT_DOWN) != 0 && command == TShellAction::saDelete)
+    command.OperationOptions.Exclude(TOperationOption::soAllowUndo);
+  try {
+    InvokeCommand(command);
+  } catch (const std::exception& error) {
+    return CollectionResultOf(error);
+  }
+  return S_OK;
+}
+
+HRESULT TItemIdListCollection::GetCommandString(const std::uint32_t offset, const std::uint32_t type,
+                                                std::string& text) {
+  if (type == GCS_VALIDATEW || type == GCS_VALIDATEA) return offset == 0 ? S_OK : S_FALSE;
+  if (offset != 0 || (type != GCS_VERBW && type != GCS_VERBA)) return kCollectionFail;
+  text = GetShellActionVerb(TShellAction::saDelete);
+  return S_OK;
 }
 
 void TItemIdListCollection::InvokeCommand(const std::string_view verb) {

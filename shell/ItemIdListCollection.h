@@ -2,7 +2,8 @@
 // The program's collection of shell items: an ordered list of shared items
 // (duplicates allowed) with the questions only a group of items has: do they
 // share a parent, what is their longest common ancestor, which UI object
-// serves all of them. Used from one thread at a time.
+// serves all of them, and how a command runs on them. It is also a context
+// menu of its own with one entry, Delete. Used from one thread at a time.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "core/Core.h"
 #include "model/DragData.h"
+#include "shell/ContextMenu.h"
 #include "shell/ItemIdListCollectionTypes.h"
 #include "shell/ShellFolder.h"
 #include "shell/ShellItemArray.h"
@@ -20,7 +22,9 @@ class QMimeData;
 
 namespace qel {
 
-class TItemIdListCollection final : public TInterfacedObject, public virtual IItemIdListCollection {
+class TItemIdListCollection final : public TInterfacedObject,
+                                    public virtual IItemIdListCollection,
+                                    public virtual IContextMenu {
  public:
   // The interfaces GetUIObject knows.
   static const TGUID kContextMenuInterface;
@@ -53,17 +57,51 @@ class TItemIdListCollection final : public TInterfacedObject, public virtual IIt
   [[nodiscard]] std::int32_t Count() override;
   [[nodiscard]] std::vector<std::shared_ptr<IItemIdList>> Items() override;
   // Raises EInvalidOperation for an empty collection. The shell item array
-  // (GetShellItemArray) and a data object of the items' paths are served;
-  // a context menu is not available yet (EPaneviewError E_NOTIMPL); any other
-  // interface gives nullptr.
+  // (GetShellItemArray) and a data object of the items' paths are served.
+  // A context menu comes from the folder of the items' longest common
+  // ancestor (the base folder for items relative to it) with the items'
+  // lists below it; items with no common folder below This PC (depth 1 or
+  // less) get CreateDefaultContextMenu. An ancestor that is no folder raises
+  // EPaneviewError E_UNEXPECTED, a failure of the folder EPaneviewError.
+  // Any other interface gives nullptr.
   [[nodiscard]] std::shared_ptr<IInterface> GetUIObject(const TGUID& interfaceId) override;
   void Clear() override;
   [[nodiscard]] std::shared_ptr<IItemIdList> GetItem(std::int32_t index) override;
-  // Commands on collections run through context menus, which are not
-  // available yet: both forms raise EPaneviewError E_NOTIMPL (an empty
-  // collection does nothing).
+  // Nothing for an empty collection. One item runs the command itself
+  // (properties excepted); open, explore, pin and the terminal run on each
+  // item (InvokeCommandOnEach); everything else on all at once
+  // (InvokeCommandOnAll). The verb form takes a verb or caption as
+  // TShellCommand::FromVerb does.
   void InvokeCommand(const TShellCommand& command) override;
   void InvokeCommand(std::string_view verb) override;
+  void InvokeAction(TShellAction action) { InvokeCommand(TShellCommand(action)); }
+  // Explore and the terminal on several items of one folder below a drive
+  // run once, on the first item (ENotImplemented for a relative one); other
+  // commands run on every item, relative ones made absolute first.
+  void InvokeCommandOnEach(const TShellCommand& command);
+  // Copying paths puts the display paths on the clipboard as text; every
+  // other command runs through GetUIObject's context menu (a permanent
+  // delete as the menu's delete with Shift). EPaneviewError when no menu
+  // serves the items.
+  void InvokeCommandOnAll(const TShellCommand& command);
+  // The item verbs over all items' paths (ItemVerbsFor): the menu for items
+  // of several folders or directly below This PC or the desktop. With
+  // virtual folders among them, "open" and "explore" of their locations
+  // and paths alone;
+  // nullptr when some item has neither a path nor a location.
+  [[nodiscard]] std::shared_ptr<IContextMenu> CreateDefaultContextMenu();
+
+  // IContextMenu, the collection's own: one entry, Delete (the action's
+  // caption), at indexMenu with the identifier idCmdFirst. The offset 0
+  // runs Delete on the items; a text verb runs the action it names (its verb
+  // or caption, any case); anything else answers E_FAIL. Failures of the
+  // command answer their code.
+  HRESULT QueryContextMenu(TQelMenuItem& menu, std::uint32_t indexMenu, std::uint32_t idCmdFirst,
+                           std::uint32_t idCmdLast, std::uint32_t flags) override;
+  HRESULT InvokeCommand(const TCMInvokeCommandInfo& info) override;
+  // The verb "DELETE" of the offset 0 (GCS_VERBW, GCS_VERBA); GCS_VALIDATE*
+  // S_OK for the offset 0, else S_FALSE; E_FAIL otherwise.
+  HRESULT GetCommandString(std::uint32_t offset, std::uint32_t type, std::string& text) override;
   [[nodiscard]] std::string ToString() override;
 
   // Clear, then AddStrings / the items.
@@ -87,7 +125,7 @@ class TItemIdListCollection final : public TInterfacedObject, public virtual IIt
 
  private:
   [[nodiscard]] std::shared_ptr<IItemIdList> ItemOfText(std::string_view path);
-  [[noreturn]] void RaiseNotYet(std::string_view operation) const;
+  [[nodiscard]] std::shared_ptr<IInterface> GetContextMenuObject(const TGUID& interfaceId);
 
   std::shared_ptr<IShellFolder> fBaseFolder;
   std::vector<std::shared_ptr<IItemIdList>> fItems;

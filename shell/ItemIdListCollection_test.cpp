@@ -18,6 +18,7 @@
 #include "shell/DesktopFolder.h"
 #include "shell/ItemAttributes.h"
 #include "shell/ItemNames.h"
+#include "shell/ItemVerbContextMenu.h"
 #include "shell/QelItemIdList.h"
 #include "shell/ShellFolderTesting.h"
 #include "shell/VirtualFolders.h"
@@ -158,11 +159,13 @@ TEST_F(ItemIdListCollectionTest, ListOperations) {
          EXPECT_THROW(collection.Add(std::string_view("Missing")), EPaneviewError);
          EXPECT_EQ(collection.Count(), 1);
        }},
-      {"context menus and commands are not there yet; a data object carries the paths",
+      {"the common folder's menu serves the items' paths; a data object carries the paths",
        [](ItemIdListCollectionTest& test, TItemIdListCollection& collection) {
          collection.AddStrings({test.At("a/x"), test.At("b/y")});
-         EXPECT_THROW((void)collection.GetUIObject(TItemIdListCollection::kContextMenuInterface), EPaneviewError);
-         EXPECT_THROW(collection.InvokeCommand(std::string_view("open")), EPaneviewError);
+         const auto menu = std::dynamic_pointer_cast<TItemVerbContextMenu>(
+             collection.GetUIObject(TItemIdListCollection::kContextMenuInterface));
+         ASSERT_NE(menu, nullptr);
+         EXPECT_EQ(menu->Paths(), (std::vector<std::string>{test.At("a/x"), test.At("b/y")}));
          const auto data = std::dynamic_pointer_cast<IDataObject>(
              collection.GetUIObject(TItemIdListCollection::kDataObjectInterface));
          ASSERT_NE(data, nullptr);

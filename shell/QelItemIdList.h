@@ -80,9 +80,14 @@ class TQelItemIdList final : public IItemIdList,
 
   // Commands on the item (QelItemIdListCommands.cpp).
   //
-  // ICommandInvokable: carries out the command through the item's context
-  // menu or the item's own handling. Not available yet: EPaneviewError
-  // E_NOTIMPL.
+  // ICommandInvokable: carries out the command. The item handles explore
+  // (a mount root opens itself, else the folder holding the item, else the
+  // parent opens), copying its path, a new folder, the terminal in its
+  // folder and deleting for good itself; rename raises ENotSupportedException
+  // (use Rename). Everything else runs through the parent folder's context
+  // menu of the item: the default command by the menu's default entry (open
+  // when it has none). An invalid item raises EPaneviewError 2; a missing
+  // menu EPaneviewError with the low word of its failure.
   void InvokeCommand(const TShellCommand& command) override;
   // Makes a folder in this folder: the name (empty: the default new-folder
   // name), or when that is taken the name followed by " (1)", " (2)", ...;

@@ -30,12 +30,34 @@ TItemIdList VirtualFoldersClassList(const TGUID& classId) {
 
 std::string VirtualFoldersHome() { return platform::GetHomeFolder(); }
 
+// A virtual folder's UI objects: the folder stands for its location; each
+// child for its path (childPath), else for its own location.
+template <class TChildPath>
+HRESULT VirtualFoldersUIObjectOf(const TItemIdList& folderIdList, const bool childrenAbsolute,
+                                 const std::span<const TItemIdList> children, const TGUID& interfaceId,
+                                 std::shared_ptr<IInterface>& object, const TChildPath& childPath) {
+  std::vector<TItemVerbTarget> targets;
+  targets.reserve(children.size());
+  for (const TItemIdList& child : children) {
+    if (child.IsDesktop()) {
+      object = nullptr;
+      return E_INVALIDARG;
+    }
+    targets.push_back({childPath(child),
+                       VirtualFolderLocation(childrenAbsolute ? child : folderIdList.Concat(child))});
+  }
+  return GetItemVerbUIObject({{}, VirtualFolderLocation(folderIdList)}, targets, interfaceId, object);
+}
+
 // The trash lists as empty while it has never been made.
 class TTrashFolder final : public TFileSystemFolder {
  public:
   TTrashFolder() : TFileSystemFolder(platform::HomeTrashFolder() + "/files", VirtualFoldersClassList(TrashFolderClassId())) {}
 
  protected:
+  // The trash's background is the trash itself, never its files folder.
+  [[nodiscard]] TItemVerbTarget FolderTarget() const override { return {{}, "trash:///"}; }
+
   HRESULT ListChildren(std::vector<TItemIdList>& children) override {
     const HRESULT result = TFileSystemFolder::ListChildren(children);
     if (result == HResultFromWin32(platform::winerror::ERROR_FILE_NOT_FOUND) ||
@@ -114,6 +136,12 @@ std::shared_ptr<IShellFolder> TDesktopRootFolder::BindChild(const TItemIdList& r
   return nullptr;
 }
 
+HRESULT TDesktopRootFolder::GetUIObjectOf(std::uint64_t, const std::span<const TItemIdList> children,
+                                          const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
+  return VirtualFoldersUIObjectOf(GetFolderIdList(), true, children, interfaceId, object,
+                                  [this](const TItemIdList& child) { return ChildName(child, SIGDN_FILESYSPATH); });
+}
+
 HRESULT BindFromDesktopRoot(const TItemIdList& list, std::shared_ptr<IShellFolder>& folder) {
   return TDesktopRootFolder().BindToObject(list, folder);
 }
@@ -155,6 +183,12 @@ std::shared_ptr<IShellFolder> TComputerFolder::BindChild(const TItemIdList& rela
   return std::make_shared<TFileSystemFolder>(*mountPoint, GetFolderIdList().Concat(relative.Start(1)));
 }
 
+HRESULT TComputerFolder::GetUIObjectOf(std::uint64_t, const std::span<const TItemIdList> children,
+                                       const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
+  return VirtualFoldersUIObjectOf(GetFolderIdList(), false, children, interfaceId, object,
+                                  [this](const TItemIdList& child) { return ChildName(child, SIGDN_FILESYSPATH); });
+}
+
 // ---- folders of gathered items
 
 TGatheredFolder::TGatheredFolder(TItemIdList folderIdList, std::vector<TEntry> entries)
@@ -188,6 +222,13 @@ std::shared_ptr<IShellFolder> TGatheredFolder::BindChild(const TItemIdList& rela
   std::shared_ptr<IShellFolder> folder;
   if (!Succeeded(BindFromDesktopRoot(relative, folder))) return nullptr;
   return folder;
+}
+
+HRESULT TGatheredFolder::GetUIObjectOf(std::uint64_t, const std::span<const TItemIdList> children,
+                                       const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
+  // The entries are the lists of their paths.
+  return VirtualFoldersUIObjectOf(GetFolderIdList(), true, children, interfaceId, object,
+                                  [](const TItemIdList& child) { return ItemIdListToPath(child); });
 }
 
 std::vector<TGatheredFolder::TEntry> ParseGtkBookmarks(const std::string_view text) {

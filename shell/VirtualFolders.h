@@ -24,6 +24,10 @@ class TDesktopRootFolder : public TShellFolderBase {
   TDesktopRootFolder();
   // A child's "::{GUID}", or any path the shell layer takes (PathToItemIdList).
   HRESULT ParseDisplayName(std::string_view name, TItemIdList& relative, std::uint32_t* attributes) override;
+  // "open"/"explore" of the folder's location as background; the children
+  // as GetItemVerbUIObject serves them.
+  HRESULT GetUIObjectOf(std::uint64_t ownerWindow, std::span<const TItemIdList> children, const TGUID& interfaceId,
+                        std::shared_ptr<IInterface>& object) override;
 
  protected:
   HRESULT ListChildren(std::vector<TItemIdList>& children) override;
@@ -38,6 +42,10 @@ class TComputerFolder : public TShellFolderBase {
   TComputerFolder();
   // A mount point or a path on one of the volumes.
   HRESULT ParseDisplayName(std::string_view name, TItemIdList& relative, std::uint32_t* attributes) override;
+  // "open"/"explore" of the folder's location as background; the children
+  // as GetItemVerbUIObject serves them.
+  HRESULT GetUIObjectOf(std::uint64_t ownerWindow, std::span<const TItemIdList> children, const TGUID& interfaceId,
+                        std::shared_ptr<IInterface>& object) override;
 
  protected:
   HRESULT ListChildren(std::vector<TItemIdList>& children) override;
@@ -55,6 +63,10 @@ class TGatheredFolder : public TShellFolderBase {
     std::string Label;  // empty: the path's own name
   };
   TGatheredFolder(TItemIdList folderIdList, std::vector<TEntry> entries);
+  // "open"/"explore" of the folder's location as background; the children
+  // as GetItemVerbUIObject serves them.
+  HRESULT GetUIObjectOf(std::uint64_t ownerWindow, std::span<const TItemIdList> children, const TGUID& interfaceId,
+                        std::shared_ptr<IInterface>& object) override;
 
  protected:
   HRESULT ListChildren(std::vector<TItemIdList>& children) override;
