@@ -28,6 +28,8 @@
 #include "shell/ItemIds.h"
 #include "shell/ItemVerbs.h"
 #include "shell/MenuItems.h"
+#include "shell/MenuTrackerTesting.h"
+#include "shell/Paneview.h"
 #include "shell/QelItemIdList.h"
 #include "shell/ShellFolderTesting.h"
 #include "shell/VirtualFolderNames.h"
@@ -176,6 +178,45 @@ TEST_F(ItemMenusTest, AnItemsCommandsReachTheTrashTheClipboardAndTheStarter) {
   Item("t/a/y")->InvokeCommand(saDeleteNoUndo);
   EXPECT_FALSE(stdfs::exists(y));
   EXPECT_EQ(TrashListing().find(y), std::string::npos);
+}
+
+// The navigator's context menu over the real folders, chosen as a user
+// would: the commands reach the trash, the clipboard and the starter, a
+// rename goes to the navigator's handler, and a read-only navigator
+// refuses to delete.
+TEST_F(ItemMenusTest, ANavigatorsMenuRunsTheChosenCommandOnTheRealItems) {
+  const std::string folder = fFolder / "t/a";
+  TPaneview navigator;
+  navigator.SetFolder(folder);
+  TPopupMenu own;
+  own.Items.Add("Own entry", kFirstOwnMenuId);
+  int renamed = 0;
+  navigator.SetOnRename([&renamed](TPaneview&) { ++renamed; });
+  const auto choose = [&](const std::string& object, const std::string& verb) {
+    navigator.SetObjectName(object);
+    auto script = std::make_shared<testing::TScriptedMenuTracker>();
+    script->ChooseVerb(verb);
+    const testing::TScopedMenuTracker scope(script);
+    return navigator.ShowContextMenu({0, 0}, &own, nullptr);
+  };
+
+  EXPECT_EQ(choose("y", "copy"), "copy");
+  EXPECT_EQ(fClipboard->GetFileList(), std::vector<std::string>{folder + "/y"});
+
+  EXPECT_EQ(choose("x", "cmd"), "cmd");
+  EXPECT_EQ(fStarts, (std::vector<TItemMenuStart>{{"x-terminal-emulator", {}, folder}}));
+
+  EXPECT_EQ(choose("x", "rename"), "rename");
+  EXPECT_EQ(renamed, 1);
+  EXPECT_TRUE(stdfs::exists(folder + "/x"));
+
+  navigator.SetReadOnly(true);
+  EXPECT_EQ(choose("x", "delete"), "");
+  EXPECT_TRUE(stdfs::exists(folder + "/x"));
+  navigator.SetReadOnly(false);
+  EXPECT_EQ(choose("x", "delete"), "delete");
+  EXPECT_FALSE(stdfs::exists(folder + "/x"));
+  EXPECT_NE(TrashListing().find(folder + "/x"), std::string::npos);
 }
 
 TEST_F(ItemMenusTest, ItemCommandsRefuseWhatTheyCannotDo) {
