@@ -65,6 +65,7 @@
 #include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DialogInstallation.h"
+#include "ui/kit/FileManagerProperties.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/ProgressControls.h"
@@ -136,8 +137,7 @@ void RegisterServices() {
   qel::InstallDirectoryGroups();
   // The shell's items answer the properties of result items and their item ID lists.
   qel::InstallShellPropertyServices();
-  // Result items of local folders also offer "Open with" (and "Properties"
-  // once a properties window is installed).
+  // Result items of local folders also offer "Open with" and "Properties".
   qel::InstallItemVerbs();
   // Before the options are read: the stored column sets are read into list
   // column sets of their presenters.
@@ -239,6 +239,8 @@ void InstallUserInterfaceServices() {
   // The shell's context menus show as Qt menus, with the busy cursor and
   // the Shift key of Qt.
   qel::InstallQMenuTracker();
+  // The properties of items come from the desktop's file manager.
+  qel::InstallFileManagerProperties();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
 }
 
