@@ -86,7 +86,9 @@ class TQueryTestItem final : public IItemIdList {
   bool IsSpecialFolder(TQelShellFolder folder) override { return fInner->IsSpecialFolder(folder); }
 
  private:
-  void Hold(const std::shared_ptr<TFakeFolderGate>& gate) {
+  // The gate is held by value: the test may drop its own while this call
+  // still returns from the wait.
+  void Hold(const std::shared_ptr<TFakeFolderGate> gate) {
     if (!gate) return;
     ++HeldCalls;
     gate->EnterAndWait();
