@@ -21,6 +21,10 @@
 class QMimeData;
 
 namespace qel {
+class TQelShellChangeNotifier;
+}  // namespace qel
+
+namespace qel {
 
 class TItemIdListCollection final : public TInterfacedObject,
                                     public virtual IItemIdListCollection,
@@ -109,6 +113,9 @@ class TItemIdListCollection final : public TInterfacedObject,
   void Assign(const std::vector<std::shared_ptr<IItemIdList>>& items);
   // Appends the display path of every item.
   void CopyTo(std::vector<std::string>& paths);
+  // Watches every item, in order, with the notifier's filter
+  // (ItemIdListCollectionNotifier.cpp).
+  void CopyTo(TQelShellChangeNotifier& changeNotifier);
 
   // True for fewer than two items; with a base folder and a first item of
   // one id, true unless some item has more; otherwise whether every item's

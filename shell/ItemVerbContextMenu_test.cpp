@@ -26,6 +26,7 @@
 #include "shell/ItemIdListCollection.h"
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemIds.h"
+#include "shell/ItemNames.h"
 #include "shell/ItemVerbs.h"
 #include "shell/MenuItems.h"
 #include "shell/MenuTrackerTesting.h"

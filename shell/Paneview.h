@@ -18,6 +18,7 @@
 #include "core/Object.h"
 #include "core/paths/ShellFolder.h"
 #include "core/text/DateTimeConvert.h"
+#include "core/threading/ThreadingTypes.h"
 #include "shell/FileNameFormat.h"
 #include "shell/ItemIdListCollectionTypes.h"
 #include "shell/ItemIdListTypes.h"
@@ -28,6 +29,7 @@
 namespace qel {
 
 class IContextMenu;
+class TQelShellChangeNotifier;
 
 // A window of the UI as an opaque id; 0 is none (the shell shows nothing).
 using TWindowId = std::uint64_t;
@@ -228,6 +230,43 @@ class TPaneview : public TObject {
   std::shared_ptr<IItemIdList> AddLinkTo(const std::string& destinationFolder, const std::string& linkName);
   // The result of the last shell command run through a menu (S_OK at first).
   [[nodiscard]] HRESULT LastCommandResult() const noexcept { return fLastCommandResult; }
+
+  // ---- Change notifier (PaneviewNotifier.cpp)
+  // Makes and queues the background enumeration of the navigator's folder,
+  // which reports to the notifier; installed by the work items' side.
+  using TFolderEnumerationStarter =
+      std::function<std::shared_ptr<IWorkItem>(TQelShellChangeNotifier& notifier, TPaneview& navigator)>;
+  static void SetFolderEnumerationStarter(TFolderEnumerationStarter starter);
+  // The queued background enumeration is cancelled first. With a notifier,
+  // a folder and a starter, a folder that should be listed in the background
+  // is (sbnAsync); otherwise the plain Next decides (sbnOK, sbnNoMoreItems).
+  TEnumResult Next(TQelShellChangeNotifier* changeNotifier);
+  // Watches what the navigator stands on: MultiObjects when it holds items,
+  // else the object, else the folder.
+  void CopyTo(TQelShellChangeNotifier& changeNotifier);
+
+ private:
+  // The queued background enumeration, terminated when replaced or when the
+  // navigator ends.
+  class TBackgroundEnumeration {
+   public:
+    TBackgroundEnumeration() = default;
+    TBackgroundEnumeration(const TBackgroundEnumeration&) = delete;
+    TBackgroundEnumeration& operator=(const TBackgroundEnumeration&) = delete;
+    ~TBackgroundEnumeration() { Cancel(); }
+    void Cancel() noexcept;
+    void Set(std::shared_ptr<IWorkItem> item) noexcept {
+      Cancel();
+      fItem = std::move(item);
+    }
+    [[nodiscard]] const std::shared_ptr<IWorkItem>& Get() const noexcept { return fItem; }
+
+   private:
+    std::shared_ptr<IWorkItem> fItem;
+  };
+  TBackgroundEnumeration fShellFolderEnumeratorWorkItem;
+
+ public:
 
  private:
   enum class THasSubFolders { Unknown, Yes, No };
