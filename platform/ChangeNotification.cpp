@@ -227,8 +227,10 @@ void TChangeWatch::HandleEvent(int descriptor, std::uint32_t mask, std::uint32_t
       (void)TakeAtOrBelow(fUnlisted, path);
     }
     if (fMasks.Reports(IN_DELETE, isFolder)) Emit(records, {TChangeKind::Removed, path, {}, isFolder});
-  } else if (fMasks.Reports(mask & kModifiedEvents, isFolder))
-    Emit(records, {TChangeKind::Modified, path, {}, isFolder});
+  } else if (fMasks.Reports(mask & kModifiedEvents, isFolder)) {
+    const bool attributesOnly = (mask & kModifiedEvents) == IN_ATTRIB;
+    Emit(records, {attributesOnly ? TChangeKind::AttributesChanged : TChangeKind::Modified, path, {}, isFolder});
+  }
 }
 
 void TChangeWatch::HandleMovedTo(const std::string& path, bool folder, std::uint32_t cookie,

@@ -38,6 +38,8 @@ enum class TChangeKind : std::uint8_t {
   Added,
   Removed,
   Modified,
+  // Only the attributes (permissions, owner, times set by hand) changed.
+  AttributesChanged,
   // Path is the new name, OldPath the old one.
   Renamed,
   // The kernel's queue overflowed and changes were lost; Path is the watched

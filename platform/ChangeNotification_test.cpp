@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& tree, const std::string&) {
                       fs::permissions(tree + "/a", fs::perms::owner_read);
                     },
-                    {Record(TChangeKind::Modified, "a")}},
+                    {Record(TChangeKind::AttributesChanged, "a")}},
         TChangeCase{"FileRenamedInItsFolder", kNames, {"a"},
                     [](const std::string& tree, const std::string&) { fs::rename(tree + "/a", tree + "/b"); },
                     {Record(TChangeKind::Renamed, "b", false, "a")}},

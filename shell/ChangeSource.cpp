@@ -193,6 +193,10 @@ std::vector<TShellChangeRecord> ShellRecordsOfChange(const platform::TChangeReco
       record.EventCode = shcne::kUpdateItem;
       record.Item1 = ChangeSourceItem(change.Path);
       break;
+    case platform::TChangeKind::AttributesChanged:
+      record.EventCode = shcne::kAttributes;
+      record.Item1 = ChangeSourceItem(change.Path);
+      break;
     case platform::TChangeKind::Renamed:
       record.EventCode = change.Folder ? shcne::kRenameFolder : shcne::kRenameItem;
       record.Item1 = ChangeSourceItem(change.OldPath);

@@ -80,6 +80,8 @@ TEST(ChangeSourceSystem, ShellCommandsInAWatchedFolderRaiseBothEvents) {
   expectEvent({TNotificationEvent::neFileCreate, root + "/sub/deep.txt", ""}, "touch below");
   SystemSourceRun("sh -c 'echo x >> \"" + root + "/a.txt\"'");
   expectEvent({TNotificationEvent::neFileChange, root + "/a.txt", ""}, "write");
+  SystemSourceRun("chmod 600 '" + root + "/a.txt'");
+  expectEvent({TNotificationEvent::neAttributesChange, root + "/a.txt", ""}, "chmod");
   SystemSourceRun("mv '" + root + "/a.txt' '" + root + "/sub/b.txt'");
   expectEvent({TNotificationEvent::neFileRename, root + "/a.txt", root + "/sub/b.txt"}, "mv inside");
   SystemSourceRun("mv '" + root + "/sub/b.txt' '" + outside.Path() + "/b.txt'");

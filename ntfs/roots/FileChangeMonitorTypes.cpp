@@ -56,7 +56,8 @@ TFileChangeMonitorData TFileChangeMonitorData::FromRecord(const platform::TChang
   switch (pRecord.Kind) {
     case TChangeKind::Added: data.Event = pRecord.Folder ? dcFolderCreate : dcFileCreate; break;
     case TChangeKind::Removed: data.Event = dcDelete; break;
-    case TChangeKind::Modified: data.Event = pRecord.Folder ? dcFolderModified : dcFileChange; break;
+    case TChangeKind::Modified:
+    case TChangeKind::AttributesChanged: data.Event = pRecord.Folder ? dcFolderModified : dcFileChange; break;
     case TChangeKind::Renamed:
       data.Event = pRecord.Folder ? dcFolderRename : dcFileRename;
       data.OldPath = pRecord.OldPath;
