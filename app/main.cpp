@@ -53,6 +53,7 @@
 #include "product/FileTypeGroupsProvider.h"
 #include "product/Options.h"
 #include "shell/ItemPropertyServices.h"
+#include "shell/ChangeSource.h"
 #include "shell/ItemVerbs.h"
 #include "product/SystemColorScheme.h"
 #include "platform/PathsEnvironment.h"
@@ -137,6 +138,8 @@ void RegisterServices() {
   qel::InstallDirectoryGroups();
   // The shell's items answer the properties of result items and their item ID lists.
   qel::InstallShellPropertyServices();
+  // Files the program writes are told to the shell's change notifiers.
+  qel::InstallShellChangeNotifier();
   // Result items of local folders also offer "Open with" and "Properties".
   qel::InstallItemVerbs();
   // Before the options are read: the stored column sets are read into list
