@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -129,7 +131,9 @@ TEST_F(SelectionListTest, StatesOfPathsAroundATickedFolder) {
   for (const TCase& c : cases) {
     bool subItem = !c.SubItem;
     EXPECT_EQ(fList.GetSelectionState(c.Path, subItem), c.State) << c.Path;
-    if (c.State == TQelSelectionState::ssChecked) EXPECT_EQ(subItem, c.SubItem) << c.Path;
+    if (c.State == TQelSelectionState::ssChecked) {
+      EXPECT_EQ(subItem, c.SubItem) << c.Path;
+    }
   }
   // An entry elsewhere that merely contains the folder's path leaves it unticked.
   const std::string elsewhere = fRoot / ("elsewhere" + T());
@@ -290,6 +294,58 @@ TEST_F(SelectionListTest, TheIniSectionRoundTripsAlsoWithKeysAnIniLineCannotHold
   EXPECT_EQ(loaded.Paths(), (TPaths{T("a/b/*"), T("f1.txt")}));
   loaded.LoadFromIniFile(fRoot / "missing.ini", "Old");
   EXPECT_TRUE(loaded.IsEmpty());
+}
+
+TEST_F(SelectionListTest, WorkersAskForStatesWhileTheMainThreadTicks) {
+  std::atomic<bool> done{false};
+  std::atomic<int> answers{0};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 2; ++i) {
+    workers.emplace_back([&] {
+      while (!done) {
+        const TQelSelectionState state = fList.IsPathSelected(T("a/b/c.txt"));
+        EXPECT_NE(state, TQelSelectionState::ssDisabled);
+        ++answers;
+      }
+    });
+  }
+  for (int round = 0; round < 30; ++round) {
+    fList.AddPathToSelection(T("a/b/c.txt"));
+    fList.AddPathToSelection(T("a/b/deep"));
+    fList.RemovePathFromSelection(T("a/b/c.txt"));
+    fList.AddPathToSelection(T("a"));
+    fList.RemovePathFromSelection(T("a/x.txt"));
+    fList.Clear();
+  }
+  EXPECT_TRUE(SelectionTestWaitFor([&] { return answers > 10; }));
+  done = true;
+  for (std::thread& worker : workers) worker.join();
+}
+
+TEST(SelectionListLockTest, TheWriterTakesItAgainWhileOthersWait) {
+  TSelectionListLock lock;
+  lock.BeginWrite();
+  lock.BeginWrite();
+  lock.BeginRead();
+  std::atomic<bool> read{false};
+  std::thread reader([&] {
+    const TSelectionListReadLock readLock(lock);
+    read = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(read);
+  lock.EndRead();
+  lock.EndWrite();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(read);  // still held once
+  lock.EndWrite();
+  reader.join();
+  EXPECT_TRUE(read);
+
+  // Readers share it.
+  const TSelectionListReadLock held(lock);
+  std::thread other([&] { const TSelectionListReadLock readLock(lock); });
+  other.join();
 }
 
 TEST(SelectionIniTest, KeyLinesRoundTrip) {
