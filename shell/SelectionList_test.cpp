@@ -16,6 +16,7 @@
 
 #include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
+#include "shell/QelItemIdList.h"
 #include "shell/SelectionListIni.h"
 #include "shell/ShellLinkComponent.h"
 #include "tests/PathsTesting.h"
@@ -135,6 +136,18 @@ TEST_F(SelectionListTest, StatesOfPathsAroundATickedFolder) {
       EXPECT_EQ(subItem, c.SubItem) << c.Path;
     }
   }
+  // Items: the computer folder is partly ticked by any local entry, the
+  // network folder only by a network one.
+  bool subItem = false;
+  EXPECT_EQ(fList.IsPIDLSelected(TQelItemIdList::CreateFromPath(T("a/x.txt")), subItem),
+            TQelSelectionState::ssChecked);
+  EXPECT_TRUE(subItem);
+  EXPECT_EQ(fList.IsPIDLSelected(TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_DRIVES, false), subItem),
+            TQelSelectionState::ssGrayed);
+  EXPECT_EQ(fList.IsPIDLSelected(TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_NETWORK, false), subItem),
+            TQelSelectionState::ssDisabled);
+  EXPECT_EQ(fList.IsPIDLSelected(nullptr, subItem), TQelSelectionState::ssDisabled);
+
   // An entry elsewhere that merely contains the folder's path leaves it unticked.
   const std::string elsewhere = fRoot / ("elsewhere" + T());
   std::filesystem::create_directories(elsewhere);

@@ -2,7 +2,7 @@
 // The small types that the shell controls and the navigator share around a
 // command: where it came from, the arguments a before-command callback may
 // cancel, and the events through which the program refuses a command or a
-// navigation; the interfaces through which a shell control takes part in a
+// navigation; the interfaces through which a shell control joins a
 // shell link; the check-box states of items; and the process-wide hook that
 // replaces the icon and caption of any path a shell control shows.
 

@@ -20,7 +20,7 @@ namespace qel {
 
 class TQelSelectionList;
 
-// A non-visual part of a window that can be switched off.
+// A non-visual member of a window that can be switched off.
 class TQelBaseComponent : public TObject {
  public:
   [[nodiscard]] bool Enabled() const noexcept { return fEnabled; }

@@ -199,15 +199,15 @@ TEST(GlobalCustomIconHandlerTest, AnswersThroughTheStoredRecord) {
   EXPECT_FALSE(TGlobalCustomIconHandler::GetCustomization().Customized);
   TGlobalCustomIconHandler::SetOnGetCustomIconForPath(
       [](TObject*, const std::string& path, TCustomizeIconEventArgs& args) {
-        if (path == "/special") args.SetCaption("Special");
+        if (path == "/marked") args.SetCaption("Marked");
       });
-  EXPECT_TRUE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/special"));
-  EXPECT_EQ(TGlobalCustomIconHandler::GetCustomization().Caption, "Special");
+  EXPECT_TRUE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/marked"));
+  EXPECT_EQ(TGlobalCustomIconHandler::GetCustomization().Caption, "Marked");
   // The next question resets the record.
   EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/plain"));
   EXPECT_EQ(TGlobalCustomIconHandler::GetCustomization().Caption, "");
   TGlobalCustomIconHandler::SetOnGetCustomIconForPath(nullptr);
-  EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/special"));
+  EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/marked"));
 }
 
 }  // namespace
