@@ -2,8 +2,11 @@
 // The small types that the shell controls and the navigator share around a
 // command: where it came from, the arguments a before-command callback may
 // cancel, and the events through which the program refuses a command or a
-// navigation.
+// navigation; the interfaces through which a shell control joins a
+// shell link; the check-box states of items; and the process-wide hook that
+// replaces the icon and caption of any path a shell control shows.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,5 +49,84 @@ using TOnContextMenuSelectEvent = std::function<void(const std::string& command,
 // Asked before a folder is opened; setting cancel refuses the navigation.
 using TNavigationPendingEvent =
     std::function<void(TObject* sender, const std::shared_ptr<IItemIdList>& folder, bool& cancel)>;
+
+// How much a control reloads: everything, what changed, or the check boxes.
+QEL_ENUM(TRefreshLevel, rfFull, rfSmart, rfCheckboxes);
+
+// The check-box state of a path in a selection list; ssUnused is never answered.
+QEL_ENUM(TQelSelectionState, ssUnused, ssDisabled, ssChecked, ssUnChecked, ssGrayed);
+
+class TQelShellLink;
+
+// A control that a shell link keeps in step with the others (the tree, the
+// list, the address bar).
+class IQelShellControl : public virtual IInterface {
+ public:
+  virtual void SetShellLink(TQelShellLink* shellLink) = 0;
+  [[nodiscard]] virtual TQelShellLink* GetShellLink() = 0;
+  // Another control opened this folder.
+  virtual void LinkedFolderChanged(const std::shared_ptr<IItemIdList>& folder) = 0;
+  // Another control focused this file (relative to the folder).
+  virtual void LinkedFileChanged(const std::shared_ptr<IItemIdList>& folder,
+                                 const std::shared_ptr<IItemIdList>& file) = 0;
+  virtual void SelectAll() = 0;
+  // itemIdList nullptr: all items.
+  virtual void Refresh(TRefreshLevel refreshLevel, const std::shared_ptr<IItemIdList>& itemIdList) = 0;
+  // Whether the control moved to the parent folder.
+  virtual bool GoUp() = 0;
+};
+
+class IQelMultiSelectShellControl : public virtual IQelShellControl {
+ public:
+  // The selected items, absolute, without the parent-folder item.
+  [[nodiscard]] virtual std::shared_ptr<IItemIdListCollection> GetSelectedElements() = 0;
+};
+
+class IQelSupportsFilter : public virtual IInterface {
+ public:
+  virtual void SetFilter(const std::string& value) = 0;
+};
+
+// What a custom-icon handler answers for one path. The setters mark the
+// record as customised.
+struct TCustomizeIconEventArgs {
+  bool Customized = false;
+  // The image list that ImageIndex refers to: an object of the user interface.
+  std::shared_ptr<IInterface> ImageList;
+  std::int32_t ImageIndex = 0;
+  std::string Caption;
+
+  void SetCaption(std::string value) {
+    Caption = std::move(value);
+    Customized = true;
+  }
+  void SetImageIndex(std::int32_t value) {
+    ImageIndex = value;
+    Customized = true;
+  }
+  void SetImageList(std::shared_ptr<IInterface> value) {
+    ImageList = std::move(value);
+    Customized = true;
+  }
+};
+
+using TCustomizeIconEvent =
+    std::function<void(TObject* sender, const std::string& path, TCustomizeIconEventArgs& eventArgs)>;
+
+// The one custom-icon handler of the process. HasCustomization and
+// GetCustomization share one stored answer, so they are called in pairs on
+// the main thread.
+class TGlobalCustomIconHandler {
+ public:
+  TGlobalCustomIconHandler() = delete;
+
+  // Installs the handler; an empty one removes it.
+  static void SetOnGetCustomIconForPath(TCustomizeIconEvent eventHandler);
+  // Resets the stored answer and asks the handler for the path; false
+  // without a handler.
+  [[nodiscard]] static bool HasCustomization(TObject* sender, const std::string& path);
+  // A copy of the answer of the last HasCustomization.
+  [[nodiscard]] static TCustomizeIconEventArgs GetCustomization();
+};
 
 }  // namespace qel

@@ -1,0 +1,77 @@
+#include "shell/SelectionListFiles.h"
+
+#include "core/files/FileAttributes.h"
+#include "core/files/FileEntry.h"
+#include "platform/FileSystem.h"
+#include "shell/ShellUtilities.h"
+
+namespace qel {
+
+namespace {
+
+// Fills the find data of an entry from its own status (links not followed,
+// so that a link to a folder is no folder and walks never loop through one).
+bool SelectionFilesDescribe(const std::string& path, std::string name, TSelectionFindData& findData) {
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(path, false, status) != 0) return false;
+  findData.Name = std::move(name);
+  std::uint32_t attributes = GetEntryAttributes(path, status, false);
+  if (status.IsFolder())
+    attributes |= fileattr::FILE_ATTRIBUTE_DIRECTORY;
+  else
+    attributes &= ~fileattr::FILE_ATTRIBUTE_DIRECTORY;
+  findData.FindData.Attributes = attributes;
+  findData.FindData.Size = status.IsFolder() ? 0 : status.Size;
+  findData.FindData.CreationTime = FileTimeOfTimestamp(status.BirthTime);
+  findData.FindData.LastAccessTime = FileTimeOfTimestamp(status.AccessTime);
+  findData.FindData.LastWriteTime = FileTimeOfTimestamp(status.ModifyTime);
+  return true;
+}
+
+}  // namespace
+
+bool TSelectionFindData::IsFolder() const noexcept {
+  return (FindData.Attributes & fileattr::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+TSelectionFindHandle::~TSelectionFindHandle() = default;
+
+std::unique_ptr<TSelectionFindHandle> TSelectionFindHandle::FindFirst(const std::string_view path,
+                                                                      TSelectionFindData& findData) {
+  if (path.empty()) return nullptr;
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::unique_ptr<TSelectionFindHandle> handle(new TSelectionFindHandle());
+  if (name.find_first_of("*?") == std::string_view::npos) return FindEntry(path, findData) ? std::move(handle) : nullptr;
+  handle->fFolder = slash == std::string_view::npos ? std::string("./") : std::string(path.substr(0, slash + 1));
+  handle->fMask = std::string(name);
+  if (handle->fStream.Open(handle->fFolder) != 0) return nullptr;
+  if (!handle->FindNext(findData)) return nullptr;
+  return handle;
+}
+
+bool TSelectionFindHandle::FindEntry(const std::string_view path, TSelectionFindData& findData) {
+  // The path itself, less one trailing "/".
+  std::string entryPath(path);
+  if (entryPath.size() > 1 && entryPath.ends_with('/')) entryPath.pop_back();
+  if (entryPath.empty()) return false;
+  const std::size_t nameStart = entryPath.rfind('/');
+  std::string entryName = nameStart == std::string::npos ? entryPath : entryPath.substr(nameStart + 1);
+  if (entryName.empty()) entryName = entryPath;
+  return SelectionFilesDescribe(entryPath, std::move(entryName), findData);
+}
+
+bool TSelectionFindHandle::FindNext(TSelectionFindData& findData) {
+  if (!fStream.IsOpen()) return false;
+  platform::TDirectoryEntry entry;
+  while (fStream.Next(entry) == 0) {
+    if (entry.Name == "." || entry.Name == "..") continue;
+    if (fMask != "*" && !MatchesWildcard(entry.Name, fMask)) continue;
+    // An entry that vanished since the listing read it is passed over.
+    if (SelectionFilesDescribe(fFolder + entry.Name, entry.Name, findData)) return true;
+  }
+  fStream.Close();
+  return false;
+}
+
+}  // namespace qel
