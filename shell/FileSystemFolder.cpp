@@ -101,17 +101,10 @@ TItemVerbTarget TFileSystemFolder::FolderTarget() const { return {fPath, {}}; }
 
 HRESULT TFileSystemFolder::GetUIObjectOf(std::uint64_t, const std::span<const TItemIdList> children,
                                          const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
-  std::vector<TItemVerbTarget> targets;
-  targets.reserve(children.size());
-  for (const TItemIdList& child : children) {
-    if (child.IsDesktop()) {
-      object = nullptr;
-      return E_INVALIDARG;
-    }
-    // A child that is no entry of this folder has no path and no menu.
-    targets.push_back({ChildPath(child), {}});
-  }
-  return GetItemVerbUIObject(FolderTarget(), targets, interfaceId, object);
+  // A child that is no entry of this folder has no path and no menu.
+  return GetItemVerbUIObject(
+      FolderTarget(), children, [this](const TItemIdList& child) { return TItemVerbTarget{ChildPath(child), {}}; },
+      interfaceId, object);
 }
 
 std::string TFileSystemFolder::ChildPath(const TItemIdList& child) const {

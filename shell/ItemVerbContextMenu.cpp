@@ -85,6 +85,21 @@ const TGUID& DataObjectInterfaceId() noexcept {
   return kDataObject;
 }
 
+HRESULT GetItemVerbUIObject(const TItemVerbTarget& folder, const std::span<const TItemIdList> children,
+                            const std::function<TItemVerbTarget(const TItemIdList& child)>& childTarget,
+                            const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
+  std::vector<TItemVerbTarget> targets;
+  targets.reserve(children.size());
+  for (const TItemIdList& child : children) {
+    if (child.IsDesktop()) {
+      object = nullptr;
+      return E_INVALIDARG;
+    }
+    targets.push_back(childTarget(child));
+  }
+  return GetItemVerbUIObject(folder, targets, interfaceId, object);
+}
+
 HRESULT GetItemVerbUIObject(const TItemVerbTarget& folder, const std::span<const TItemVerbTarget> children,
                             const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
   object = nullptr;

@@ -8,6 +8,7 @@
 // folder answers GetUIObjectOf, so all folders follow the same rules.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -81,6 +82,11 @@ struct TItemVerbTarget {
 // data object: the children's paths (the folder's own for no children).
 // E_NOINTERFACE for anything else and for children that give neither.
 HRESULT GetItemVerbUIObject(const TItemVerbTarget& folder, std::span<const TItemVerbTarget> children,
+                            const TGUID& interfaceId, std::shared_ptr<IInterface>& object);
+// The same for a folder's children as lists, each made a target by
+// childTarget; E_INVALIDARG for a child that is the desktop.
+HRESULT GetItemVerbUIObject(const TItemVerbTarget& folder, std::span<const TItemIdList> children,
+                            const std::function<TItemVerbTarget(const TItemIdList& child)>& childTarget,
                             const TGUID& interfaceId, std::shared_ptr<IInterface>& object);
 
 }  // namespace qel

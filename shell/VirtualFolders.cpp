@@ -36,17 +36,13 @@ template <class TChildPath>
 HRESULT VirtualFoldersUIObjectOf(const TItemIdList& folderIdList, const bool childrenAbsolute,
                                  const std::span<const TItemIdList> children, const TGUID& interfaceId,
                                  std::shared_ptr<IInterface>& object, const TChildPath& childPath) {
-  std::vector<TItemVerbTarget> targets;
-  targets.reserve(children.size());
-  for (const TItemIdList& child : children) {
-    if (child.IsDesktop()) {
-      object = nullptr;
-      return E_INVALIDARG;
-    }
-    targets.push_back({childPath(child),
-                       VirtualFolderLocation(childrenAbsolute ? child : folderIdList.Concat(child))});
-  }
-  return GetItemVerbUIObject({{}, VirtualFolderLocation(folderIdList)}, targets, interfaceId, object);
+  return GetItemVerbUIObject(
+      {{}, VirtualFolderLocation(folderIdList)}, children,
+      [&](const TItemIdList& child) {
+        return TItemVerbTarget{childPath(child),
+                               VirtualFolderLocation(childrenAbsolute ? child : folderIdList.Concat(child))};
+      },
+      interfaceId, object);
 }
 
 // The trash lists as empty while it has never been made.
