@@ -91,7 +91,12 @@ void TQelFolderSizeWorkItem::ScanTree(TScanState& state) {
     const TScanState::TFolder folder = std::move(state.Pending.back());
     state.Pending.pop_back();
     platform::TDirectoryHandle handle;
-    if (handle.Open(folder.Path) != 0) continue;
+    if (handle.Open(folder.Path) != 0) {
+      // A folder that cannot be read still counts; nothing inside it does.
+      if (!first) ++state.Folders;
+      first = false;
+      continue;
+    }
     // A folder reached twice (through a link, a bind mount) is read once.
     if (!first) {
       if (platform::QueryFileStatus(handle.Get(), status) != 0) continue;
@@ -101,8 +106,9 @@ void TQelFolderSizeWorkItem::ScanTree(TScanState& state) {
     first = false;
     platform::TDirectoryReader reader(handle.Get());
     while (reader.Next(entry) == 0) {
-      if (GetStatus() == TTaskStatus::Paused && !WaitWhilePaused()) return;
-      if (IsCancellationRequested()) return;
+      // GetStatus also turns a cancellation of the caller's indicator into Canceled.
+      const TTaskStatus taskStatus = GetStatus();
+      if (taskStatus == TTaskStatus::Canceled || (taskStatus == TTaskStatus::Paused && !WaitWhilePaused())) return;
       platform::TDirectoryEntryType type = entry.Type;
       // Folders and links need no status here; every other entry is counted
       // as a file with its size, and an unknown type is asked for.
@@ -112,14 +118,14 @@ void TQelFolderSizeWorkItem::ScanTree(TScanState& state) {
         else if (status.IsFolder()) type = platform::TDirectoryEntryType::Folder;
         else type = platform::TDirectoryEntryType::Regular;
       }
-      std::string path = folder.Path + entry.Name;
       if (type == platform::TDirectoryEntryType::Folder) {
         // Counted when it is read, after the test against folders seen.
-        state.Pending.push_back({std::move(path) + "/", folder.BelowLink});
+        state.Pending.push_back({folder.Path + entry.Name + "/", folder.BelowLink});
         continue;
       }
       if (type == platform::TDirectoryEntryType::SymbolicLink) {
         if (!fFollowSymbolicLinks && !folder.BelowLink) continue;
+        std::string path = folder.Path + entry.Name;
         std::string target;
         if (platform::RealPath(path, target) != 0 || FolderSizeIsInTree(state.RealRoot, target)) continue;
         if (platform::QueryFileStatus(target, true, status) != 0) continue;

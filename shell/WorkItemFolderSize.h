@@ -2,8 +2,8 @@
 // The size of a folder, counted on a worker thread: its files' bytes, its
 // files and its folders, the root folder included. Symbolic links are
 // skipped unless they are followed; a followed link whose target lies in the
-// tree already, or that leads to a folder counted before, is skipped too, so
-// that links back into the tree neither loop nor count twice. The caller
+// tree already, or that leads to a folder or file counted before, is skipped
+// too, so that links back into the tree neither loop nor count twice. The caller
 // reads the figures in its OnWorkDone handler.
 
 #include <atomic>
