@@ -302,6 +302,7 @@ class TPaneview : public TObject {
 // The system image list's index of an item's icon (opened: the open form of
 // a folder); -1 for none, for an invalid item and for an item that has
 // neither a path nor a folder's icon.
-[[nodiscard]] int SystemIconIndexOfItem(const std::shared_ptr<IItemIdList>& item, TQelImageListSize size, bool opened);
+[[nodiscard]] int SystemIconIndexOfItem(const std::shared_ptr<IItemIdList>& item, TQelImageListSize size,
+                                        bool opened);
 
 }  // namespace qel

@@ -43,7 +43,8 @@ int TPaneview::GetOverlayIndex() {
 }
 
 int TPaneview::GetDesktopIconIndex() const {
-  const std::shared_ptr<IItemIdList> desktop = TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_DESKTOP, true);
+  const std::shared_ptr<IItemIdList> desktop =
+      TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_DESKTOP, true);
   return SystemIconIndexOfItem(desktop, TQelImageListSize::si_Small, false);
 }
 

@@ -104,7 +104,9 @@ bool SynchronizeWithMainThreadUnless(TMainThreadCall call, const std::function<b
 
 TShellFolderEnumeratorWorkItem::TShellFolderEnumeratorWorkItem(TEnumerationChangeHandler handler,
                                                                const TPaneview& paneview)
-    : fHandler(std::move(handler)), fPaneview(std::make_unique<TPaneview>(&paneview)), fClock(TEnumerationClock::System()) {
+    : fHandler(std::move(handler)),
+      fPaneview(std::make_unique<TPaneview>(&paneview)),
+      fClock(TEnumerationClock::System()) {
   fPaneview->SetShowErrorMessages(false);
   SetFireOnWorkDoneSynchronized(false);
 }
@@ -152,7 +154,8 @@ void TShellFolderEnumeratorWorkItem::DoWork() {
         while (fPaneview->Next()) {
           ++found;
           TEnumerationEvent event = TEnumerationEvent::neAsyncResult;
-          if (network) event = fPaneview->IsFolder() ? TEnumerationEvent::neFolderCreate : TEnumerationEvent::neFileCreate;
+          if (network)
+            event = fPaneview->IsFolder() ? TEnumerationEvent::neFolderCreate : TEnumerationEvent::neFileCreate;
           // Given up only when cancelled or shutting down: no pass follows.
           if (!WaitWhilePaused() || !Fire(event, fPaneview->GetAbsoluteItemIdList())) break;
         }

@@ -6,9 +6,9 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <stdexcept>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,7 +34,10 @@ TEST(EnumerationPassesTest, OnlyANetworkFolderIsListedAgainUntilItStopsGrowing) 
   };
   const Case cases[] = {
       {"other folder", false, {{3, 10}, {4, 10}}, 1},
-      {"steady growth: ten passes", true, {{1, 10}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10}, {9, 10}, {10, 10}, {11, 10}}, 10},
+      {"steady growth: ten passes",
+       true,
+       {{1, 10}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10}, {9, 10}, {10, 10}, {11, 10}},
+       10},
       {"no growth before pass 4 goes on", true, {{5, 10}, {5, 10}, {5, 10}, {5, 10}, {9, 10}}, 4},
       {"no growth at pass 5", true, {{3, 10}, {4, 10}, {5, 10}, {6, 10}, {6, 10}, {9, 10}}, 5},
       {"fewer than before ends too", true, {{3, 10}, {4, 10}, {5, 10}, {6, 10}, {2, 10}, {9, 10}}, 5},
@@ -169,8 +172,10 @@ TEST_F(ShellFolderEnumeratorTest, AWorkerWaitingForABusyMainThreadStopsWhenCance
     const auto item = TShellFolderEnumeratorWorkItem::CreateNoAdd(Recorder(), fPaneview);
     auto work = std::async(std::launch::async, [item] { item->DoWork(); });
     ASSERT_TRUE(queue->WaitForPost());
-    if (byShutdown) SetApplicationTerminating(true);
-    else item->Terminate();
+    if (byShutdown)
+      SetApplicationTerminating(true);
+    else
+      item->Terminate();
     ASSERT_EQ(work.wait_for(testing::kGenerousWait), std::future_status::ready) << "the worker still waits";
     work.get();
     // The main thread comes back later: the dropped call does nothing.

@@ -88,11 +88,11 @@ void TIconWorkItem::WorkDone() {
   }
   if (!iconViewer || GetStatus() == TTaskStatus::Canceled) return;
   if (itemIdListViewer && fItem && fItem->IsResolved()) {
-    const auto resolved =
-        New<TQelItemIdListWorkItem>(fItem, itemIdListViewer, GetTag(), CancellationIndicator());
+    const auto resolved = New<TQelItemIdListWorkItem>(fItem, itemIdListViewer, GetTag(), CancellationIndicator());
     itemIdListViewer->SetResolvedItemIdList(resolved);
   }
-  if (fIconTypes.Contains(TQelIconType::itNormal)) iconViewer->SetIconIndex(fNormalIndex, TQelIconType::itNormal, GetTag());
+  if (fIconTypes.Contains(TQelIconType::itNormal))
+    iconViewer->SetIconIndex(fNormalIndex, TQelIconType::itNormal, GetTag());
   if (fIconTypes.Contains(TQelIconType::itSelected))
     iconViewer->SetIconIndex(fSelectedIndex, TQelIconType::itSelected, GetTag());
   if (fIconTypes.Contains(TQelIconType::itOverlay))

@@ -46,8 +46,9 @@ class TIconWorkItem : public TBasicWorkItem {
   int fOverlayIndex = -1;
 };
 
-QEL_ENUM(TResolveItemIdListFlag, CheckIfExists);
-
+// Resolves an item fully on the worker thread and loads the properties the
+// lists show. checkIfExists: an item made from a local or network path whose
+// file is gone becomes the null item.
 class TQelItemIdListWorkItem : public TBasicWorkItem, public virtual IItemIdListWorkItem {
  public:
   TQelItemIdListWorkItem(std::string path, std::weak_ptr<IItemIdListViewer> viewer, std::int64_t tag,

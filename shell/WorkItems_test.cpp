@@ -113,7 +113,9 @@ TEST_F(ShellWorkItemsTest, IconItemsDeliverEachRequestedIndexInOrder) {
     std::vector<TRecordingViewer::TIcon> expected;
   };
   const Case cases[] = {
-      {"no path", "", {{-1, TQelIconType::itNormal, 5}, {-1, TQelIconType::itSelected, 5}, {-1, TQelIconType::itOverlay, 5}}},
+      {"no path",
+       "",
+       {{-1, TQelIconType::itNormal, 5}, {-1, TQelIconType::itSelected, 5}, {-1, TQelIconType::itOverlay, 5}}},
       {"file",
        fFile,
        {{TFakeImageList::kFile, TQelIconType::itNormal, 5},
@@ -144,14 +146,15 @@ TEST_F(ShellWorkItemsTest, IconItemsDeliverEachRequestedIndexInOrder) {
 
 TEST_F(ShellWorkItemsTest, AnIconItemAsksOnlyForTheRequestedTypesAndPassesTheResolvedItemOn) {
   const auto viewer = std::make_shared<TRecordingViewer>();
-  const auto item = New<TIconWorkItem>(TQelItemIdList::Parse(fFile), TQelIconTypes{TQelIconType::itSelected},
-                                       viewer, 9, nullptr, viewer);
+  const auto item = New<TIconWorkItem>(TQelItemIdList::Parse(fFile), TQelIconTypes{TQelIconType::itSelected}, viewer, 9,
+                                       nullptr, viewer);
   RunOnWorker(item->AsWorkItem());
   ASSERT_TRUE(WaitUntil([&] { return viewer->Calls() == 2; }));
   ASSERT_EQ(viewer->Resolved.size(), 1U);
   EXPECT_EQ(viewer->Resolved[0]->ItemIdList()->Path(), fFile);
   EXPECT_EQ(viewer->Resolved[0]->GetTag(), 9);
-  EXPECT_EQ(viewer->Icons, (std::vector<TRecordingViewer::TIcon>{{TFakeImageList::kFile, TQelIconType::itSelected, 9}}));
+  EXPECT_EQ(viewer->Icons,
+            (std::vector<TRecordingViewer::TIcon>{{TFakeImageList::kFile, TQelIconType::itSelected, 9}}));
 }
 
 TEST_F(ShellWorkItemsTest, ItemsDeliverOnThePumpedMainThreadAndNothingAfterTerminate) {
