@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "columns/SystemImageList.h"
 #include "core/Object.h"
 #include "core/paths/ShellFolder.h"
 #include "core/text/DateTimeConvert.h"
@@ -231,6 +232,17 @@ class TPaneview : public TObject {
   // The result of the last shell command run through a menu (S_OK at first).
   [[nodiscard]] HRESULT LastCommandResult() const noexcept { return fLastCommandResult; }
 
+  // ---- Icons (PaneviewIcons.cpp)
+  // The small system image list's index of the object's icon, closed and
+  // open; -1 when there is none.
+  [[nodiscard]] int GetIconNumber();
+  [[nodiscard]] int GetSelectedIconNumber();
+  // The overlay of the object from its attributes: 1 for a link, 0 for a
+  // share, -1 for none and without a valid object.
+  [[nodiscard]] int GetOverlayIndex();
+  // The small icon of the desktop.
+  [[nodiscard]] int GetDesktopIconIndex() const;
+
   // ---- Change notifier (PaneviewNotifier.cpp)
   // Makes and queues the background enumeration of the navigator's folder,
   // which reports to the notifier; installed by the work items' side.
@@ -325,5 +337,11 @@ class TPaneview : public TObject {
 // The folder of an item: the desktop folder for the desktop, else bound
 // from it. Raises EPaneviewError when the item is invalid or cannot be bound.
 [[nodiscard]] std::shared_ptr<IShellFolder> BindItemToShellFolder(const std::shared_ptr<IItemIdList>& item);
+
+// The system image list's index of an item's icon (opened: the open form of
+// a folder); -1 for none, for an invalid item and for an item that has
+// neither a path nor a folder's icon.
+[[nodiscard]] int SystemIconIndexOfItem(const std::shared_ptr<IItemIdList>& item, TQelImageListSize size,
+                                        bool opened);
 
 }  // namespace qel
