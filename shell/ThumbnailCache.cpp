@@ -152,7 +152,11 @@ bool StoreCachedThumbnail(const TThumbnailSource& source, const QImage& thumbnai
   QByteArray encoded;
   QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
-  if (!QImageWriter(&buffer, "png").write(thumbnail)) return false;
+  QImageWriter writer(&buffer, "png");
+  // Qt maps this quality to zlib level 1: compressing harder took most of
+  // the time of making a thumbnail, for entries a few per cent smaller.
+  writer.setQuality(85);
+  if (!writer.write(thumbnail)) return false;
   std::vector<std::pair<std::string, std::string>> keys{{"Thumb::URI", source.Uri},
                                                         {"Thumb::MTime", std::to_string(source.MTime)},
                                                         {"Thumb::Size", std::to_string(source.Size)}};
