@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/ThumbnailThumbnailers.h"
+#include "shell/ThumbnailerEntry.h"
 
 namespace qel {
 namespace {

@@ -12,33 +12,12 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "shell/ThumbnailCache.h"
+#include "shell/ThumbnailerEntry.h"
 
 namespace qel {
-
-struct TThumbnailer {
-  std::string TryExec;
-  std::string Exec;
-  std::vector<std::string> MimeTypes;
-};
-
-// One thumbnailer file's text; nothing when it has no Exec or no MIME type.
-[[nodiscard]] std::optional<TThumbnailer> ParseThumbnailer(std::string_view text);
-
-struct TThumbnailerFields {
-  std::string Input;
-  std::string Uri;
-  std::string Output;
-  int Size = 0;
-};
-
-// The program and its arguments from an Exec line, fields expanded within
-// each argument ("%%" is "%", unknown codes are dropped); empty for a line
-// with an open quote or without a program.
-[[nodiscard]] std::vector<std::string> ThumbnailerArguments(std::string_view exec, const TThumbnailerFields& fields);
 
 // The thumbnailer for the file's MIME type (or a type it derives from) among
 // those installed; a thumbnailer whose TryExec program is missing is skipped.
