@@ -169,6 +169,16 @@ TEST_F(ThumbnailTest, CachedOnlyTakesEntriesShortInOneDirectionAndFallsBackToThe
   // Without the icon source nothing is left to give.
   TQelThumbnailExtractor::SetIconSource({});
   EXPECT_TRUE(Thumbnail(file, {102, 102}, true).isNull());
+
+  // A picture smaller than the request is its own thumbnail: its entry
+  // serves later requests, although it is short both ways.
+  const std::string small = fFolder.WriteFile("small.png", "");
+  ASSERT_TRUE(ThumbnailTestPicture({100, 50}).save(QString::fromStdString(small), "PNG"));
+  const std::uint64_t decodesBefore = ThumbnailSourceDecodeCount();
+  EXPECT_EQ(Thumbnail(small, {256, 256}).size(), QSize(100, 50));
+  EXPECT_EQ(Thumbnail(small, {256, 256}).size(), QSize(100, 50));
+  EXPECT_EQ(Thumbnail(small, {200, 200}, true).size(), QSize(100, 50));
+  EXPECT_EQ(ThumbnailSourceDecodeCount(), decodesBefore + 1);
 }
 
 TEST_F(ThumbnailTest, AnItemWithoutThumbnailGetsItsIconOrAFramedPictureOnlyWhenAsked) {
