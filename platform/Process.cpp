@@ -1,12 +1,15 @@
 #include "platform/Process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -34,8 +37,10 @@ bool IsExecutableProgramFile(const std::string& path) {
 }
 
 // Spawns the program; 0 or the error number, the child's id in pid.
+// With ownGroup the child leads a new process group, so that it can be killed
+// together with whatever it starts.
 std::uint32_t SpawnProcess(const std::string& path, const std::vector<std::string>& arguments,
-                           const std::string& workingFolder, pid_t& pid) {
+                           const std::string& workingFolder, pid_t& pid, const bool ownGroup = false) {
   std::vector<std::string> strings;
   strings.reserve(arguments.size() + 1);
   strings.push_back(path);
@@ -46,10 +51,22 @@ std::uint32_t SpawnProcess(const std::string& path, const std::vector<std::strin
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   if (const int error = posix_spawn_file_actions_init(&actions); error != 0) return WinErrorFromErrno(error);
+  posix_spawnattr_t attributes;
+  if (const int error = posix_spawnattr_init(&attributes); error != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return WinErrorFromErrno(error);
+  }
   int error = workingFolder.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  if (error == 0 && ownGroup) error = posix_spawnattr_setpgroup(&attributes, 0);
+  if (error == 0 && ownGroup) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? 0 : WinErrorFromErrno(error);
+}
+
+int ExitCodeOfStatus(const int status) {
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 }  // namespace
@@ -70,7 +87,41 @@ std::uint32_t RunProcessAndWait(const std::string& path, const std::vector<std::
   while (::waitpid(pid, &status, 0) == -1) {
     if (errno != EINTR) return WinErrorFromErrno(errno);
   }
-  if (exitCode) *exitCode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  if (exitCode) *exitCode = ExitCodeOfStatus(status);
+  return 0;
+}
+
+std::uint32_t RunProcessWithTimeout(const std::string& path, const std::vector<std::string>& arguments,
+                                    const std::chrono::milliseconds timeout, int* exitCode) {
+  pid_t pid = 0;
+  if (const std::uint32_t error = SpawnProcess(path, arguments, {}, pid, true); error != 0) return error;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // Polled with a growing pause: the kernel gate has no process descriptors
+  // to wait on with a time-out, and short programs end within the first steps.
+  // The child is only seen ended (not reaped) until its group has been
+  // killed, so the group id cannot have been handed to another process.
+  auto pause = std::chrono::milliseconds(1);
+  bool overran = false;
+  for (;;) {
+    siginfo_t info{};
+    const int polled = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (polled == 0 && info.si_pid == pid) break;
+    if (polled == -1 && errno != EINTR) return WinErrorFromErrno(errno);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      overran = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+  // Whatever the program left running in its group goes with it.
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+  }
+  if (overran) return winerror::ERROR_TIMEOUT;
+  if (exitCode) *exitCode = ExitCodeOfStatus(status);
   return 0;
 }
 

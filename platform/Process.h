@@ -5,6 +5,7 @@
 // program exactly as given. A started program is reaped when it ends, so that
 // a long-running program leaves no finished children behind as zombies.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,15 @@ namespace qel::platform {
 // the signal's number when a signal ended it).
 [[nodiscard]] std::uint32_t RunProcessAndWait(const std::string& path, const std::vector<std::string>& arguments,
                                               int* exitCode = nullptr);
+
+// Starts the program like StartProcess, in a process group of its own, and
+// waits at most timeout for it to end. A program that overruns is killed with
+// everything it started in its group, and reaped; the answer is then
+// ERROR_TIMEOUT. Returns 0 or the error number of the failure to start it; on
+// success exitCode (when given) receives the exit status as RunProcessAndWait
+// gives it.
+[[nodiscard]] std::uint32_t RunProcessWithTimeout(const std::string& path, const std::vector<std::string>& arguments,
+                                                  std::chrono::milliseconds timeout, int* exitCode = nullptr);
 
 // The program of that name in the folders of PATH (a name holding "/" is
 // taken as it is): the first executable regular file; empty when there is none.

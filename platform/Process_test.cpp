@@ -62,6 +62,36 @@ TEST(ProcessTest, AWaitedProgramGivesItsExitStatus) {
   EXPECT_EQ(untouched, -1);
 }
 
+// A program that overruns its time is killed together with what it started,
+// and the wait ends near the time-out, not when the program would have ended.
+TEST(ProcessTest, ATimedWaitEndsOverrunningProgramsAndTheirChildren) {
+  const TTemporaryFolder temporary;
+  const std::string pidFile = (temporary.Path() / "child.pid").string();
+  int exitCode = -1;
+  EXPECT_EQ(RunProcessWithTimeout("/bin/sh", {"-c", "exit 4"}, std::chrono::seconds(20), &exitCode), 0u);
+  EXPECT_EQ(exitCode, 4);
+
+  const auto started = std::chrono::steady_clock::now();
+  int untouched = -1;
+  EXPECT_EQ(RunProcessWithTimeout("/bin/sh", {"-c", "sleep 60 & echo $! > " + pidFile + "; wait"},
+                                  std::chrono::milliseconds(300), &untouched),
+            winerror::ERROR_TIMEOUT);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_EQ(untouched, -1);
+  int grandchild = 0;
+  std::ifstream(pidFile) >> grandchild;
+  ASSERT_GT(grandchild, 0);
+  // The killed grandchild is reaped by init; a zombie or nothing is left.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  char state = ProcessTestState(grandchild);
+  while (state != 0 && state != 'Z' && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    state = ProcessTestState(grandchild);
+  }
+  EXPECT_TRUE(state == 0 || state == 'Z') << "the grandchild is in state " << state;
+  EXPECT_EQ(RunProcessWithTimeout("/nonexistent/program", {}, std::chrono::seconds(1)), winerror::ERROR_FILE_NOT_FOUND);
+}
+
 TEST(ProcessTest, ProgramsAreFoundInTheFoldersOfPath) {
   const TTemporaryFolder temporary;
   const std::string folder = temporary.Path().string();
