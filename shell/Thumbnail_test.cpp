@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/ShellErrors.h"
 #include "core/threading/CancellationToken.h"
 #include "core/threading/WorkerThreadPool.h"
 #include "platform/Process.h"
