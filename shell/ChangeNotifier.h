@@ -85,6 +85,7 @@ class TQelShellChangeNotifier : public TObject {
 
   void SetOnChange(TOnChange handler) { fOnChange = std::move(handler); }
   void SetOnChangePIDL(TOnChangePIDL handler) { fOnChangePIDL = std::move(handler); }
+  [[nodiscard]] const TOnChangePIDL& OnChangePIDL() const noexcept { return fOnChangePIDL; }
   // Tests stand in a clock for the duplicate suppression.
   void SetTickSource(TTickSource ticks) { fTicks = std::move(ticks); }
 

@@ -6,6 +6,7 @@
 #include "shell/ChangeNotifier.h"
 #include "shell/ExplorerSettingsHelper.h"
 #include "shell/Paneview.h"
+#include "shell/WorkItemEnumerator.h"
 
 namespace qel {
 
@@ -19,6 +20,33 @@ struct TPaneviewNotifierStarter {
 TPaneviewNotifierStarter& PaneviewNotifierStarter() {
   static TPaneviewNotifierStarter starter;
   return starter;
+}
+
+TNotificationEvent PaneviewNotificationOf(const TEnumerationEvent event) noexcept {
+  switch (event) {
+    case TEnumerationEvent::neFileCreate: return TNotificationEvent::neFileCreate;
+    case TEnumerationEvent::neFolderCreate: return TNotificationEvent::neFolderCreate;
+    case TEnumerationEvent::neAsyncResult: return TNotificationEvent::neAsyncResult;
+    case TEnumerationEvent::nePopulated: return TNotificationEvent::nePopulated;
+  }
+  return TNotificationEvent::neUnknown;
+}
+
+// The background enumeration of the work items, reporting to the handler
+// the notifier has now. Its events reach the main thread while the notifier
+// lives; once it has ended (its indicator is cancelled) they are dropped.
+std::shared_ptr<IWorkItem> PaneviewStartEnumerationWorkItem(TQelShellChangeNotifier& notifier,
+                                                            TPaneview& navigator) {
+  TQelShellChangeNotifier::TOnChangePIDL handler = notifier.OnChangePIDL();
+  if (!handler) return TShellFolderEnumeratorWorkItem::CreateAndQueue({}, navigator);
+  return TShellFolderEnumeratorWorkItem::CreateAndQueue(
+      [&notifier, alive = notifier.CancellationIndicator(), handler = std::move(handler)](
+          IWorkItem&, const TEnumerationEvent event, const std::shared_ptr<IItemIdList>& item,
+          const std::shared_ptr<IItemIdList>& item2) {
+        if (alive->IsCancellationRequested()) return;
+        handler(notifier, PaneviewNotificationOf(event), item, item2);
+      },
+      navigator);
 }
 
 }  // namespace
@@ -46,7 +74,7 @@ TEnumResult TPaneview::Next(TQelShellChangeNotifier* changeNotifier) {
     {
       TPaneviewNotifierStarter& slot = PaneviewNotifierStarter();
       const std::scoped_lock lock(slot.Lock);
-      starter = slot.Starter;
+      starter = slot.Starter ? slot.Starter : PaneviewStartEnumerationWorkItem;
     }
     if (starter &&
         TShellControlHelper::ShouldEnumerateAsync(fFolderIdList, changeNotifier->CancellationIndicator())) {

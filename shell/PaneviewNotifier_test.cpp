@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <filesystem>
@@ -8,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/MainThreadQueue.h"
 #include "shell/ChangeNotifier.h"
+#include "shell/DesktopFolder.h"
+#include "shell/ItemAttributes.h"
+#include "shell/ItemIdListTesting.h"
+#include "shell/ShellFolderTesting.h"
 #include "shell/ItemIdListCollection.h"
 #include "shell/Paneview.h"
 #include "shell/QelItemIdList.h"
@@ -89,6 +95,39 @@ TEST(PaneviewNotifier, NextWithANotifierListsALocalFolderAtOnce) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(started, 0);  // a local folder is not slow
+}
+
+// A folder whose first listing hangs is listed in the background: its items
+// and the end of the listing reach the notifier's handler on the main thread.
+TEST(PaneviewNotifier, ASlowFolderIsListedInTheBackgroundToTheNotifiersHandler) {
+  const auto desktop = std::make_shared<testing::TFakeShellFolder>(
+      std::vector<testing::TFakeShellFolder::TChild>{{"a", SFGAO_FOLDER}, {"b", 0}});
+  SetDesktopFolderSource([desktop]() -> std::shared_ptr<IInterface> { return desktop; });
+  ReleaseDesktopFolder();
+  const auto trial = desktop->HoldNext(testing::TFakeFolderCall::Enumerate);
+
+  // The desktop, as a folder slow to reach, so that a trial listing decides.
+  const auto slow = std::make_shared<testing::TQueryTestItem>(TQelItemIdList::Create(TItemIdList{}));
+  slow->Slow = true;
+  TPaneview navigator;
+  navigator.SetFolderIdList(slow);
+  auto notifier = PaneviewNotifierFake();
+  std::vector<std::string> events;
+  notifier->SetOnChangePIDL([&events](TQelShellChangeNotifier&, const TNotificationEvent event,
+                                      const std::shared_ptr<IItemIdList>& item, const std::shared_ptr<IItemIdList>&) {
+    EXPECT_TRUE(IsMainThread());
+    // A child is one id below the desktop; the listing's end names the folder.
+    events.push_back(EnumToString(event) + " " + std::to_string(item->Depth()));
+  });
+  EXPECT_EQ(navigator.Next(notifier.get()), TEnumResult::sbnAsync);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((events.empty() || !events.back().starts_with("nePopulated")) && std::chrono::steady_clock::now() < deadline)
+    PumpMainThreadQueue(std::chrono::milliseconds(20));
+  trial->Release();
+  SetDesktopFolderSource({});
+  ReleaseDesktopFolder();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events, (std::vector<std::string>{"neAsyncResult 1", "neAsyncResult 1", "nePopulated 0"}));
 }
 
 }  // namespace

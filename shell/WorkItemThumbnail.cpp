@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "shell/Thumbnail.h"
+
 namespace qel {
 
 namespace {
@@ -10,9 +12,20 @@ namespace {
 std::mutex gThumbnailSourceLock;
 TThumbnailBitmapSource gThumbnailSource;
 
+// The thumbnail extractor: the cache, Qt's image readers, the thumbnailers.
+QImage ThumbnailWorkItemExtract(const std::shared_ptr<IItemIdList>& item, const TThumbnailWorkRequest& request,
+                                const std::shared_ptr<ICancellationIndicator>& cancellation) {
+  TThumbnailOptions options;
+  options.Size = QSize(request.Width, request.Height);
+  options.IconInstead = request.IconInstead;
+  options.CachedOnly = request.CachedOnly;
+  options.BackgroundColor = request.BackgroundColor;
+  return TQelThumbnailExtractor::GetThumbnailBitmap(item, options, cancellation);
+}
+
 TThumbnailBitmapSource ThumbnailWorkItemSource() {
   const std::lock_guard lock(gThumbnailSourceLock);
-  return gThumbnailSource;
+  return gThumbnailSource ? gThumbnailSource : ThumbnailWorkItemExtract;
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ using TThumbnailBitmapSource =
     std::function<QImage(const std::shared_ptr<IItemIdList>& item, const TThumbnailWorkRequest& request,
                          const std::shared_ptr<ICancellationIndicator>& cancellation)>;
 
-// Installs the source; an empty one brings back the default (no thumbnails).
+// Installs the source; an empty one brings back the default, the thumbnail
+// extractor.
 // Safe on any thread.
 void SetThumbnailBitmapSource(TThumbnailBitmapSource source);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/threading/ThreadingTestSupport.h"
 #include "core/threading/WorkerThreadPool.h"
 #include "shell/QelItemIdList.h"
+#include "tests/PathsTesting.h"
 
 namespace qel {
 namespace {
@@ -83,9 +85,29 @@ TEST_F(ThumbnailWorkItemTest, ATerminatedItemDeliversNothingAndItsSourceSeesTheC
   EXPECT_TRUE(viewer->Delivered.empty());
 }
 
+// Without a source of its own the item asks the thumbnail extractor.
+TEST_F(ThumbnailWorkItemTest, TheExtractorMakesThePictureOfAnImageFile) {
+  const testing::TTemporaryFolder folder;
+  const testing::TScopedEnvironment cache{"XDG_CACHE_HOME", folder / "cache"};
+  const std::string picture = folder / "photo.png";
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+  const auto viewer = std::make_shared<TRecordingThumbnailViewer>();
+  TWorkerThreadPool::Instance()->AddWorkItem(
+      New<TThumbnailWorkItem>(TQelItemIdList::Parse(picture), TThumbnailWorkRequest{16, 16}, viewer, 3, 4, nullptr)
+          ->AsWorkItem(),
+      TPriority::Normal);
+  ASSERT_TRUE(WaitUntil([&] { return !viewer->Delivered.empty(); }));
+  const QImage& got = viewer->Delivered.front().Bitmap;
+  ASSERT_FALSE(got.isNull());
+  EXPECT_LE(got.width(), 16);
+  EXPECT_LE(got.height(), 16);
+}
+
 TEST_F(ThumbnailWorkItemTest, WithoutASourceOrWhenItFailsTheViewerGetsNoBitmap) {
   {
-    // No source installed: an empty bitmap is delivered.
+    // No source installed: the extractor has no thumbnail of a folder.
     const auto viewer = std::make_shared<TRecordingThumbnailViewer>();
     TWorkerThreadPool::Instance()->AddWorkItem(
         New<TThumbnailWorkItem>(fItem, TThumbnailWorkRequest{8, 8}, viewer, 1, 2, nullptr)->AsWorkItem(),
