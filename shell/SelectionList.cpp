@@ -222,15 +222,7 @@ void TQelSelectionList::AddPathToSelection(const std::string& fullPath) {
   const TQelSelectionState state = GetSelectionState(text, isSubItemOf);
   if (state == TQelSelectionState::ssChecked) return;
   if (state == TQelSelectionState::ssGrayed) RemoveSubPaths(text);
-  if (CalculateSelectedFiles) {
-    if (text.ends_with('*')) {
-      PerformSizeCalculation(SelListPlain(text), false);
-    } else {
-      // One status call: the file's size is known at once.
-      ApplySizeTotals(CalculateSelectionSize(text, FollowReparsePoint, nullptr), 1);
-      if (OnCompletedCalculateFiles) OnCompletedCalculateFiles(this);
-    }
-  }
+  if (CalculateSelectedFiles) CountEntrySize(text, 1);
   fList.push_back(text);
   DoChange(text);
   // Ticking the last unticked child of a folder ticks the folder instead.
@@ -254,7 +246,7 @@ void TQelSelectionList::RemoveSubPaths(std::string path) {
 void TQelSelectionList::DeleteEntry(const std::ptrdiff_t index, const bool subtractSize) {
   if (index < 0 || static_cast<std::size_t>(index) >= fList.size()) return;
   const std::string entry = fList[static_cast<std::size_t>(index)];
-  if (CalculateSelectedFiles && subtractSize) PerformSizeCalculation(SelListPlain(entry), true);
+  if (CalculateSelectedFiles && subtractSize) CountEntrySize(entry, -1);
   fList.erase(fList.begin() + index);
   DoChange(entry);
 }
@@ -297,7 +289,7 @@ void TQelSelectionList::RemovePathFromSelection(const std::string& fullPath) {
         const std::string top = SplitFolderSelection(SelListFilePath(plain), plain, levels);
         // Every folder whose entry was split into its children stops counting.
         fFolderCount -= levels;
-        if (CalculateSelectedFiles) PerformSizeCalculation(SelListPlain(valid), true);
+        if (CalculateSelectedFiles) CountEntrySize(valid, -1);
         DeleteEntry(IndexOf(SelListFolderEntry(top)), false);
       } else {
         DeleteEntry(IndexOf(valid), true);
@@ -387,6 +379,17 @@ void TQelSelectionList::SetSizeCalculator(TSelectionSizeCalculator calculator) {
   fSizeCalculator = std::move(calculator);
 }
 
+void TQelSelectionList::CountEntrySize(const std::string& entry, const std::int64_t factor) {
+  if (entry.ends_with('*')) {
+    PerformSizeCalculation(SelListPlain(entry), factor < 0);
+    return;
+  }
+  // A file entry is taken off as it was added: one status call, the size
+  // known at once (a link to a folder is no folder tree here).
+  ApplySizeTotals(SelectionFileTotals(entry, FollowReparsePoint), factor);
+  if (OnCompletedCalculateFiles) OnCompletedCalculateFiles(this);
+}
+
 void TQelSelectionList::PerformSizeCalculation(const std::string& rootPath, const bool subtract) {
   if (!CalculateSelectedFiles) return;
   const std::int64_t factor = subtract ? -1 : 1;
@@ -408,7 +411,7 @@ void TQelSelectionList::PerformSizeCalculation(const std::string& rootPath, cons
   // to the main thread.
   (void)TFuture<bool>::CreateAndQueue(
       [rootPath, followLinks, token, done = std::move(done)]() {
-        const TSelectionSizeTotals totals = CalculateSelectionSize(rootPath, followLinks, token.get());
+        const TSelectionSizeTotals totals = CalculateSelectionSize(rootPath, followLinks, token);
         if (!token->IsCancellationRequested()) QueueToMainThread([done, totals] { done(totals); });
         return true;
       },

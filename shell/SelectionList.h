@@ -40,13 +40,16 @@ struct TSelectionSizeTotals {
   friend bool operator==(const TSelectionSizeTotals&, const TSelectionSizeTotals&) = default;
 };
 
-// Counts a regular file or a folder tree, blocking. Symbolic links are
-// neither files nor folders unless followLinks is set; then a link is
-// counted as what it points to and every folder is entered once (by device
-// and inode), so that a link back into the tree neither loops nor counts
-// twice. Ends early, with what it has, when cancel is set.
+// The size of a ticked file: a regular file counts (a symbolic link only
+// when followLinks is set and it leads to one), anything else is nothing.
+[[nodiscard]] TSelectionSizeTotals SelectionFileTotals(const std::string& path, bool followLinks);
+
+// Counts a regular file or a folder tree, blocking, as the folder-size work
+// item does: symbolic links are skipped unless followLinks is set, and then
+// nothing is counted twice and no link loops. Ends early, with what it has,
+// when cancel is set.
 [[nodiscard]] TSelectionSizeTotals CalculateSelectionSize(const std::string& root, bool followLinks,
-                                                          const ICancellationIndicator* cancel);
+                                                          std::shared_ptr<ICancellationIndicator> cancel);
 
 // Computes the totals of root in the background and calls done on the main
 // thread, unless cancel is set by then. The default runs
@@ -174,6 +177,9 @@ class TQelSelectionList : public TObject {
   [[nodiscard]] std::string SplitFolderSelection(std::string folder, const std::string& path, std::int32_t& levels);
   void DeleteEntry(std::ptrdiff_t index, bool subtractSize);
   void DoChange(const std::string& path);
+  // Adds (factor 1) or takes off (-1) what an entry counts: a folder entry
+  // in the background, a file entry at once.
+  void CountEntrySize(const std::string& entry, std::int64_t factor);
   void PerformSizeCalculation(const std::string& rootPath, bool subtract);
   void ApplySizeTotals(const TSelectionSizeTotals& totals, std::int64_t factor);
   void ResetSizeCalculation();

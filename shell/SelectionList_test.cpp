@@ -439,10 +439,15 @@ TEST(SelectionSizeTest, FollowingLinksCountsEveryFolderOnce) {
   root.WriteFile("t/sub/f", "12345");
   std::filesystem::create_directory_symlink(root / "t", root / "t/sub/up");
   std::filesystem::create_symlink(root / "t/sub/f", root / "t/f-link");
+  root.WriteFile("outside.txt", "123");
+  std::filesystem::create_symlink(root / "outside.txt", root / "t/out-link");
   EXPECT_EQ(CalculateSelectionSize(root / "t", false, nullptr), (TSelectionSizeTotals{5, 1, 2}));
-  // Followed: the link to the file counts as a file, the loop back adds nothing.
-  EXPECT_EQ(CalculateSelectionSize(root / "t", true, nullptr), (TSelectionSizeTotals{10, 2, 2}));
+  // Followed: a link out of the tree counts as what it leads to; links back
+  // into the tree (the loop, the file counted already) add nothing.
+  EXPECT_EQ(CalculateSelectionSize(root / "t", true, nullptr), (TSelectionSizeTotals{8, 2, 2}));
   EXPECT_EQ(CalculateSelectionSize(root / "t/sub/f", false, nullptr), (TSelectionSizeTotals{5, 1, 0}));
+  EXPECT_EQ(SelectionFileTotals(root / "t/f-link", false), TSelectionSizeTotals{});
+  EXPECT_EQ(SelectionFileTotals(root / "t/f-link", true), (TSelectionSizeTotals{5, 1, 0}));
 }
 
 }  // namespace
