@@ -93,6 +93,11 @@ TItemIdList TItemIdList::Start(const int count) const {
   return TItemIdList(std::move(bytes));
 }
 
+TItemIdList TItemIdList::From(const int count) const {
+  const std::size_t begin = ElementOffset(count);
+  return TItemIdList(TItemIdBytes(fBytes.begin() + static_cast<std::ptrdiff_t>(begin), fBytes.end()));
+}
+
 std::optional<TItemIdList> TItemIdList::Parent() const {
   if (IsDesktop()) return std::nullopt;
   return Start(Depth() - 1);

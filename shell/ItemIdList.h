@@ -65,6 +65,9 @@ class TItemIdList {
   // The first count ids (0: the desktop; Depth() or more: a copy). Raises
   // EArgumentException for a negative count.
   [[nodiscard]] TItemIdList Start(int count) const;
+  // The ids after the first count ones (the desktop when there are none
+  // left). Raises EArgumentException for a negative count.
+  [[nodiscard]] TItemIdList From(int count) const;
   // The list without its last id; none for the desktop.
   [[nodiscard]] std::optional<TItemIdList> Parent() const;
   // The one-id list of the last id; the desktop for the desktop.

@@ -154,10 +154,12 @@ std::shared_ptr<IInterface> TItemIdListCollection::GetContextMenuObject(const TG
       children.push_back(*list);
       continue;
     }
-    // The ids below the ancestor (there may be several).
-    std::optional<TItemIdList> below = ancestorList->FindChild(*list);
-    if (!below || below->IsDesktop()) throw EPaneviewError(kCollectionUnexpected, item->DisplayPath());
-    children.push_back(std::move(*below));
+    // The ids below the ancestor (there may be several). Ids are compared by
+    // name, not byte for byte: the find data an id carries is what was read
+    // when the item was resolved, and the folder may have changed since.
+    if (!ancestor->IsParentOf(item, false, TItemIdListComparison::ilcExact))
+      throw EPaneviewError(kCollectionUnexpected, item->DisplayPath());
+    children.push_back(list->From(ancestorList->Depth()));
   }
   std::shared_ptr<IInterface> object;
   CheckShellResult(folder->GetUIObjectOf(0, children, interfaceId, object));
