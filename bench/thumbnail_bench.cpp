@@ -13,11 +13,10 @@
 #include <QtGui/QPainter>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+#include <latch>
 #include <string>
 #include <vector>
 
@@ -34,27 +33,6 @@ namespace {
 using namespace qel;
 
 constexpr int kThumbnailBenchBox = 256;
-
-class TThumbnailBenchLatch {
- public:
-  explicit TThumbnailBenchLatch(const int count) : fRemaining(count) {}
-  void CountDown() {
-    if (fRemaining.fetch_sub(1) != 1) return;
-    const std::lock_guard lock(fLock);
-    fDone = true;
-    fAllDone.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(fLock);
-    fAllDone.wait(lock, [this] { return fDone; });
-  }
-
- private:
-  std::atomic<int> fRemaining;
-  std::mutex fLock;
-  std::condition_variable fAllDone;
-  bool fDone = false;
-};
 
 // A folder of distinct JPEGs: a gradient with a band that moves per file.
 std::vector<std::string> MakeBenchJpegs(const std::string& folder, const int count, const QSize size) {
@@ -84,7 +62,7 @@ struct TThumbnailBenchRun {
 
 TThumbnailBenchRun RunOnThumbnailPool(const std::vector<std::string>& paths) {
   const auto pool = TThumbnailThreadPool::Instance();
-  TThumbnailBenchLatch latch(static_cast<int>(paths.size()));
+  std::latch latch(static_cast<std::ptrdiff_t>(paths.size()));
   std::atomic<int> made{0};
   const std::uint64_t decodes = ThumbnailSourceDecodeCount();
   const double cpu = bench::ProcessCpuSeconds();
@@ -95,11 +73,11 @@ TThumbnailBenchRun RunOnThumbnailPool(const std::vector<std::string>& paths) {
                             TQelItemIdList::CreateFromPath(path), kThumbnailBenchBox, kThumbnailBenchBox, false,
                             clNone, false);
                         if (!image.isNull()) made.fetch_add(1);
-                        latch.CountDown();
+                        latch.count_down();
                       }),
                       TPriority::Normal);
   }
-  latch.Wait();
+  latch.wait();
   TThumbnailBenchRun run;
   run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   run.Cpu = bench::ProcessCpuSeconds() - cpu;

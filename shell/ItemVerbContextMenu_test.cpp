@@ -28,6 +28,7 @@
 #include "shell/ItemIds.h"
 #include "shell/ItemNames.h"
 #include "shell/ItemVerbs.h"
+#include "shell/ItemVerbsTesting.h"
 #include "shell/MenuItems.h"
 #include "shell/MenuTrackerTesting.h"
 #include "shell/Paneview.h"
@@ -43,25 +44,10 @@ namespace {
 using namespace platform::winerror;
 using enum TShellAction;
 namespace stdfs = std::filesystem;
+using TItemMenuStart = testing::TRecordedStart;
 
-struct TItemMenuStart {
-  std::string Program;
-  std::vector<std::string> Arguments;
-  std::string WorkingFolder;
-  bool operator==(const TItemMenuStart&) const = default;
-};
 
-std::string ItemMenuTestRun(const std::string& pCommand, int& pStatus) {
-  std::string output;
-  FILE* pipe = ::popen(pCommand.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[512];
-  while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, count);
-  pStatus = ::pclose(pipe);
-  return output;
-}
 
-constexpr const char* kItemMenuTrashList = "/usr/bin/env PATH=/usr/local/bin:/usr/bin:/bin trash-list 2>/dev/null";
 
 platform::TMountEntry ItemMenuMount(const std::string& pMountPoint) {
   platform::TMountEntry entry;
@@ -97,18 +83,8 @@ class ItemMenusTest : public ::testing::Test {
     fMounts.emplace(TMountEntries{ItemMenuMount("/"), ItemMenuMount(fFolder / "t/mnt")});
     InstallDesktopRootFolder();
     ReleaseDesktopFolder();
-    SetClipboardAccess(fClipboard);
-    SetKeyboardModifiersQuery([] { return 0u; });
-    SetProgramStarter([this](const std::string& pProgram, const std::vector<std::string>& pArguments,
-                             const std::string& pFolder) {
-      fStarts.push_back({stdfs::path(pProgram).filename().string(), pArguments, pFolder});
-      return ERROR_SUCCESS;
-    });
   }
   ~ItemMenusTest() override {
-    SetProgramStarter(nullptr);
-    SetClipboardAccess(nullptr);
-    SetKeyboardModifiersQuery(nullptr);
     SetVirtualFolderNameSource({});
     SetDesktopFolderSource({});
     ReleaseDesktopFolder();
@@ -125,7 +101,7 @@ class ItemMenusTest : public ::testing::Test {
   }
   [[nodiscard]] static std::string TrashListing() {
     int status = -1;
-    std::string listed = ItemMenuTestRun(kItemMenuTrashList, status);
+    std::string listed = testing::TrashListing(status);
     EXPECT_EQ(status, 0) << "trash-list (trash-cli) is missing";
     return listed;
   }
@@ -134,9 +110,10 @@ class ItemMenusTest : public ::testing::Test {
   const testing::TScopedEnvironment fPath{"PATH", fFolder / "bin"};
   const testing::TScopedEnvironment fDataHome{"XDG_DATA_HOME", fFolder / "data"};
   const testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder / "config"};
-  const std::shared_ptr<TInProcessClipboard> fClipboard = New<TInProcessClipboard>();
+  testing::TItemVerbSession fSession;
+  const std::shared_ptr<TInProcessClipboard>& fClipboard = fSession.Clipboard;
+  std::vector<TItemMenuStart>& fStarts = fSession.Starts;
   std::optional<TScopedMountTable> fMounts;
-  std::vector<TItemMenuStart> fStarts;
 };
 
 TEST_F(ItemMenusTest, AnItemsCommandsReachTheTrashTheClipboardAndTheStarter) {

@@ -20,6 +20,7 @@
 #include "model/KeyboardModifiers.h"
 #include "platform/OsError.h"
 #include "shell/ItemVerbsOpenWith.h"
+#include "shell/ItemVerbsTesting.h"
 #include "shell/VirtualFolders.h"
 #include "tests/PathsTesting.h"
 
@@ -31,31 +32,14 @@ using enum TShellAction;
 namespace stdfs = std::filesystem;
 
 // One program start the verbs asked for.
-struct TVerbStart {
-  std::string Program;
-  std::vector<std::string> Arguments;
-  std::string WorkingFolder;
-  bool operator==(const TVerbStart&) const = default;
-};
+using TVerbStart = testing::TRecordedStart;
 
 std::string VerbTestReadFile(const std::string& pPath) {
   std::ifstream stream(pPath, std::ios::binary);
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-// The output of a command line run by the test itself (the oracle programs).
-std::string VerbTestRun(const std::string& pCommand, int& pStatus) {
-  std::string output;
-  FILE* pipe = ::popen(pCommand.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[512];
-  while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, count);
-  pStatus = ::pclose(pipe);
-  return output;
-}
 
-// The fixture's PATH holds only the test's programs.
-constexpr const char* kVerbTestTrashList = "/usr/bin/env PATH=/usr/local/bin:/usr/bin:/bin trash-list 2>/dev/null";
 
 // A temporary home with its own XDG folders, programs in PATH that the
 // recording starter stands in for, a fresh clipboard and no modifier keys.
@@ -71,18 +55,8 @@ class ItemVerbsTest : public ::testing::Test {
     fFile = fFolder.WriteFile("files/report & notes.txt", "text");
     stdfs::create_directories(fFolder / "mimeshare");
     stdfs::create_directory_symlink("/usr/share/mime", fFolder / "mimeshare/mime");
-    SetClipboardAccess(fClipboard);
-    SetKeyboardModifiersQuery([] { return 0u; });
-    SetProgramStarter([this](const std::string& pProgram, const std::vector<std::string>& pArguments,
-                             const std::string& pFolder) {
-      fStarts.push_back({stdfs::path(pProgram).filename().string(), pArguments, pFolder});
-      return ERROR_SUCCESS;
-    });
   }
   ~ItemVerbsTest() override {
-    SetProgramStarter(nullptr);
-    SetClipboardAccess(nullptr);
-    SetKeyboardModifiersQuery(nullptr);
     SetCommandMenuHandler(nullptr);
     SetItemPropertiesHandler(nullptr);
   }
@@ -94,8 +68,9 @@ class ItemVerbsTest : public ::testing::Test {
   // The system's MIME database stays reachable; its applications do not.
   const testing::TScopedEnvironment fDataDirs{"XDG_DATA_DIRS", fFolder / "sysdata:" + fFolder / "mimeshare"};
   const testing::TScopedEnvironment fConfigDirs{"XDG_CONFIG_DIRS", fFolder / "sysconfig"};
-  const std::shared_ptr<TInProcessClipboard> fClipboard = New<TInProcessClipboard>();
-  std::vector<TVerbStart> fStarts;
+  testing::TItemVerbSession fSession;
+  const std::shared_ptr<TInProcessClipboard>& fClipboard = fSession.Clipboard;
+  std::vector<TVerbStart>& fStarts = fSession.Starts;
   std::string fFile;
 };
 
@@ -103,7 +78,7 @@ TEST_F(ItemVerbsTest, DeleteGoesToTheTrashThatTrashListShowsAndForGoodWithoutUnd
   InvokeItemVerb(TShellCommand(saDelete), {fFile});
   EXPECT_FALSE(stdfs::exists(fFile));
   int status = -1;
-  const std::string listed = VerbTestRun(kVerbTestTrashList, status);
+  const std::string listed = testing::TrashListing(status);
   ASSERT_EQ(status, 0) << "trash-list (trash-cli) is missing";
   EXPECT_NE(listed.find(fFile), std::string::npos) << listed;
 
@@ -118,7 +93,7 @@ TEST_F(ItemVerbsTest, DeleteGoesToTheTrashThatTrashListShowsAndForGoodWithoutUnd
   SetKeyboardModifiersQuery([] { return kDragKeyShift; });
   InvokeItemVerb(TShellCommand(saDelete), {third});
   EXPECT_FALSE(stdfs::exists(third));
-  const std::string after = VerbTestRun(kVerbTestTrashList, status);
+  const std::string after = testing::TrashListing(status);
   EXPECT_EQ(after.find("second.txt"), std::string::npos) << after;
   EXPECT_EQ(after.find("third.txt"), std::string::npos) << after;
   EXPECT_EQ(after.find("/sub"), std::string::npos) << after;

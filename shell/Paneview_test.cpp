@@ -57,6 +57,27 @@ std::vector<std::string> PaneviewTestListed(TPaneview& navigator) {
 
 // A folder of files, folders, hidden entries, links and archives, with
 // names that differ only in case.
+// What the navigator answers of its object, with and without FileSystemOnly.
+struct TPaneviewPredicateCase {
+  const char* Name;
+  bool Folder;
+  bool FolderFileSystemOnly;
+  bool SubFolders;
+  bool SubFoldersFileSystemOnly;
+  bool Hidden;
+  bool Link;
+};
+
+void ExpectPaneviewPredicates(TPaneview& navigator, const TPaneviewPredicateCase& expected, const bool fileSystemOnly,
+                              const std::string& fullPath) {
+  EXPECT_EQ(navigator.GetObjectName(), expected.Name);
+  EXPECT_EQ(navigator.GetFullPath(), fullPath);
+  EXPECT_EQ(navigator.IsFolder(), fileSystemOnly ? expected.FolderFileSystemOnly : expected.Folder);
+  EXPECT_EQ(navigator.HasSubFolders(), fileSystemOnly ? expected.SubFoldersFileSystemOnly : expected.SubFolders);
+  EXPECT_EQ(navigator.IsHidden(), expected.Hidden);
+  EXPECT_EQ(navigator.IsLink(), expected.Link);
+}
+
 class PaneviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,17 +144,8 @@ TEST_F(PaneviewTest, FilterTextRoundTrips) {
 }
 
 TEST_F(PaneviewTest, PredicatesOfRealObjects) {
-  struct TCase {
-    const char* Name;
-    bool Folder;
-    bool FolderFileSystemOnly;
-    bool SubFolders;
-    bool SubFoldersFileSystemOnly;
-    bool Hidden;
-    bool Link;
-  };
   // A name ending in ".ZIP" in any case decides HasSubFolders by itself.
-  const std::vector<TCase> cases = {
+  const std::vector<TPaneviewPredicateCase> cases = {
       {"sub", true, true, true, true, false, false},
       {"empty", true, true, false, false, false, false},
       {"a.txt", false, false, false, false, false, false},
@@ -144,20 +156,14 @@ TEST_F(PaneviewTest, PredicatesOfRealObjects) {
       {"link", false, false, false, false, false, true},
       {"folderlink", true, true, true, true, false, true},
   };
-  for (const TCase& predicateCase : cases) {
+  for (const TPaneviewPredicateCase& predicateCase : cases) {
     SCOPED_TRACE(predicateCase.Name);
     for (const bool fileSystemOnly : {false, true}) {
       TPaneview navigator;
       navigator.SetFileSystemOnly(fileSystemOnly);
       navigator.SetFolder(fRoot.Path());
       navigator.SetObjectName(predicateCase.Name);
-      EXPECT_EQ(navigator.IsFolder(), fileSystemOnly ? predicateCase.FolderFileSystemOnly : predicateCase.Folder);
-      EXPECT_EQ(navigator.HasSubFolders(),
-                fileSystemOnly ? predicateCase.SubFoldersFileSystemOnly : predicateCase.SubFolders);
-      EXPECT_EQ(navigator.IsHidden(), predicateCase.Hidden);
-      EXPECT_EQ(navigator.IsLink(), predicateCase.Link);
-      EXPECT_EQ(navigator.GetObjectName(), predicateCase.Name);
-      EXPECT_EQ(navigator.GetFullPath(), fRoot / predicateCase.Name);
+      ExpectPaneviewPredicates(navigator, predicateCase, fileSystemOnly, fRoot / predicateCase.Name);
       EXPECT_TRUE(navigator.CheckIfValid(false));
     }
   }
@@ -324,16 +330,7 @@ class PaneviewFakeTest : public ::testing::Test {
 };
 
 TEST_F(PaneviewFakeTest, NamesAndPredicatesComeFromTheFolder) {
-  struct TCase {
-    const char* Name;
-    bool Folder;
-    bool FolderFileSystemOnly;
-    bool SubFolders;
-    bool SubFoldersFileSystemOnly;
-    bool Hidden;
-    bool Link;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<TPaneviewPredicateCase> cases = {
       {"dir", true, true, true, true, false, false},
       {"file.txt", false, false, false, false, false, false},
       {".h", false, false, false, false, true, false},
@@ -345,18 +342,12 @@ TEST_F(PaneviewFakeTest, NamesAndPredicatesComeFromTheFolder) {
   for (const bool fileSystemOnly : {false, true}) {
     fNavigator.SetFileSystemOnly(fileSystemOnly);
     fNavigator.SetFolderIdList(fNavigator.GetFolderIdList());
-    for (const TCase& predicateCase : cases) {
+    for (const TPaneviewPredicateCase& predicateCase : cases) {
       SCOPED_TRACE(std::string(predicateCase.Name) + (fileSystemOnly ? " file system only" : ""));
       if (fileSystemOnly && std::string_view(predicateCase.Name) == "virtual") continue;  // not listed
       ASSERT_TRUE(fNavigator.Next());
-      EXPECT_EQ(fNavigator.GetObjectName(), predicateCase.Name);
       EXPECT_EQ(fNavigator.GetShellObjectName(true), predicateCase.Name);
-      EXPECT_EQ(fNavigator.GetFullPath(), fRoot / predicateCase.Name);
-      EXPECT_EQ(fNavigator.IsFolder(), fileSystemOnly ? predicateCase.FolderFileSystemOnly : predicateCase.Folder);
-      EXPECT_EQ(fNavigator.HasSubFolders(),
-                fileSystemOnly ? predicateCase.SubFoldersFileSystemOnly : predicateCase.SubFolders);
-      EXPECT_EQ(fNavigator.IsHidden(), predicateCase.Hidden);
-      EXPECT_EQ(fNavigator.IsLink(), predicateCase.Link);
+      ExpectPaneviewPredicates(fNavigator, predicateCase, fileSystemOnly, fRoot / predicateCase.Name);
     }
     EXPECT_FALSE(fNavigator.Next());
   }
