@@ -26,6 +26,8 @@
 #include "shell/MenuItems.h"
 #include "shell/ShellControlTypes.h"
 #include "shell/ShellFolder.h"
+#include "shell/ShowOptions.h"
+#include "shell/Thumbnail.h"
 
 namespace qel {
 
@@ -242,6 +244,34 @@ class TPaneview : public TObject {
   [[nodiscard]] int GetOverlayIndex();
   // The small icon of the desktop.
   [[nodiscard]] int GetDesktopIconIndex() const;
+
+  // ---- Thumbnails, renaming, show options (PaneviewThumbnails.cpp, PaneviewRename.cpp)
+  // The thumbnail of the object from the thumbnail extractor, at most
+  // width by height; its icon instead when it has none and iconInstead is
+  // set, drawn over the background colour. Null when there is none.
+  [[nodiscard]] QImage GetThumbnailBitmap(int width, int height, bool iconInstead, TColor backgroundColor);
+  // The object's thumbnail at the image's size (a default size for a null
+  // image) into image; false when there is none.
+  bool GetThumbnailImage(QImage& image);
+  static void SaveThumbnailToJPEG(const std::string& sourceFilename, const std::string& thumbnailFilename, int width,
+                                  int height, int quality);
+  static void SetThumbnailProvider(TOnThumbnailUnavailable provider);
+  // Renames the object in its folder, never over another object. newName
+  // may carry the extension while the shell hides extensions; the object
+  // keeps its extension then. On success the renamed object becomes
+  // current; newName ends as the name the folder shows for the object.
+  // The result code: S_OK, or the failure (logged; the object unchanged).
+  // Raises EInvalidOperation without any object.
+  HRESULT RenameObject(std::string& newName);
+  // Whether the object (without one: the first of MultiObjects) can be
+  // renamed. Raises EInvalidOperation when there is neither.
+  [[nodiscard]] bool CanRename();
+  // Whether a shell control with these options shows the object.
+  [[nodiscard]] bool ShowObjectAccordingShowOptions(TQelShellShowOptions options);
+  // Connecting a network drive has no dialog here: always false.
+  [[nodiscard]] bool ShowNetConnectionDialog() const noexcept { return false; }
+  // The class name, " V" and the version of the shell layer.
+  [[nodiscard]] std::string GetVersion() const;
 
   // ---- Change notifier (PaneviewNotifier.cpp)
   // Makes and queues the background enumeration of the navigator's folder,
