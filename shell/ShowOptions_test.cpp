@@ -78,6 +78,14 @@ TEST(ShowOptionsTest, TheTrashAndTheNetworkNeedTheirOwnOptions) {
   ASSERT_FALSE(network->IsInvalid());
   EXPECT_FALSE(IsItemShownByOptions(plain, network));
   EXPECT_TRUE(IsItemShownByOptions(plain | TQelShellShowOptions{soShowNethood}, network));
+
+  // Where only the file system counts, neither is shown, while the
+  // computer folder that holds the mounts is.
+  const TQelShellShowOptions everything = {soShowFiles, soShowHidden, soShowRecycleBin, soShowNethood,
+                                           soFileSystemOnly};
+  EXPECT_FALSE(IsItemShownByOptions(everything, network));
+  EXPECT_FALSE(IsItemShownByOptions(everything, trash));
+  EXPECT_TRUE(IsItemShownByOptions(everything, TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_DRIVES, true)));
 }
 
 TEST(ShowOptionsTest, TrashFolderNames) {
