@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/Exceptions.h"
+#include "core/files/ComStream.h"
+#include "platform/OsError.h"
 #include "shell/ExplorerSettings.h"
 #include "shell/ItemIdListCollection.h"
 #include "shell/Paneview.h"
@@ -40,7 +42,7 @@ TEST_F(PaneviewRenameTest, ACollisionIsRefusedAndANewNameMovesTheObject) {
 
   // Onto an existing file: refused, nothing overwritten, the object stays.
   std::string name = "b.txt";
-  EXPECT_LT(fNavigator.RenameObject(name), 0);
+  EXPECT_EQ(fNavigator.RenameObject(name), HResultFromWin32(ERROR_FILE_EXISTS));
   EXPECT_EQ(name, "a.txt");
   EXPECT_EQ(fNavigator.GetFullPath(), fRoot / "a.txt");
   EXPECT_EQ(PaneviewRenameTestRead(fRoot / "a.txt"), "first");
