@@ -110,6 +110,9 @@ bool TQelCustomViewStatePropertyBag::Open(const std::shared_ptr<IItemIdList>& fo
   bool opened = OpenBag(folderPath + "\\" + GUIDToString(ViewTemplateFolderType(fViewTemplate)));
   if (!opened) opened = Open(TQelPropertyBagLocation::UserDefaults, {});
   if (!opened) opened = Open(TQelPropertyBagLocation::SystemDefaults, {});
+  // The defaults stand in for the folder's state; the folder is still the
+  // one shown, and its columns are still read from it.
+  TQelBaseViewSettings::Open(folder, name);
   // Without any bag there is nowhere to keep a sort.
   if (opened && !GetSort().propkey.IsValid()) SetSort({TShellColumns::Name(), 1});
   return opened;

@@ -184,6 +184,20 @@ TEST_F(ViewSettingsTest, ASavedListWithoutTheNameColumnKeepsItsOrder) {
   EXPECT_EQ(ViewSettingsKeys(settings->ReadColumnInfo()), (TShellColumnIdArray{TCols::WriteTime(), TCols::Size()}));
 }
 
+TEST_F(ViewSettingsTest, ParsingNamesBecomeDistinctKeyNames) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"/home/u/x", "/home/u/x"}, {"a\\b", "a%5Cb"}, {"a%5Cb", "a%255Cb"}, {"", "%"}, {"%", "%25"}};
+  for (const auto& [name, key] : cases) EXPECT_EQ(EscapeViewStateKeyName(name), key) << name;
+
+  const auto settings = New<TQelViewSettingsPropertyBag>();
+  ASSERT_TRUE(settings->Open(Folder("a\\b"), ""));
+  settings->SetMode(TQelViewMode::vmList);
+  ASSERT_TRUE(settings->Open(Folder("a%5Cb"), ""));
+  EXPECT_EQ(settings->GetMode(), TQelViewMode::vmDetails);
+  ASSERT_TRUE(settings->Open(Folder("a"), ""));
+  EXPECT_EQ(settings->GetMode(), TQelViewMode::vmDetails);
+}
+
 TEST_F(ViewSettingsTest, AnUnsupportedSortOrderIsRefusedAndKeepsTheSort) {
   const auto folder = Folder("sort");
   const std::vector<std::pair<std::string, std::function<std::shared_ptr<IQelViewSettings>()>>> stores{
@@ -225,6 +239,17 @@ TEST_F(ViewSettingsTest, WritingWithoutAnOpenBagIsRefused) {
     }
   }
   EXPECT_EQ(settings->GetMode(), TQelViewMode::vmDetails);
+
+  // The defaults' bags take writes, each location its own.
+  ASSERT_TRUE(settings->Open(TQelPropertyBagLocation::UserDefaults, "Extra"));
+  EXPECT_TRUE(settings->BagPath().ends_with("\\Defaults\\User\\Extra"));
+  EXPECT_EQ(settings->FolderIdList(), nullptr);
+  settings->SetMode(TQelViewMode::vmList);
+  ASSERT_TRUE(settings->Open(TQelPropertyBagLocation::SystemDefaults, ""));
+  EXPECT_TRUE(settings->BagPath().ends_with("\\Defaults\\System\\Shell"));
+  EXPECT_EQ(settings->GetMode(), TQelViewMode::vmDetails);
+  ASSERT_TRUE(settings->Open(TQelPropertyBagLocation::UserDefaults, "Extra"));
+  EXPECT_EQ(settings->GetMode(), TQelViewMode::vmList);
 }
 
 TEST_F(ViewSettingsTest, PerSpecialFolderStateIsSharedByOrdinaryFoldersButNotByZipFiles) {
