@@ -1,12 +1,14 @@
 #include "shell/ColumnSchemaProvider.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "columns/PropertyTable.h"
 #include "columns/ShellColumns.h"
 #include "core/ShellErrors.h"
 #include "shell/ColumnSchema.h"
+#include "shell/ExplorerSettingsHelper.h"
 #include "shell/Paneview.h"
 
 namespace qel {
@@ -74,6 +76,11 @@ void MoveNameColumnFirst(std::vector<TColumnInfo>& columns) {
   if (columns.empty() || columns.front().fShellIndex == 0) return;
   const auto name = std::ranges::find(columns, 0, &TColumnInfo::fShellIndex);
   if (name != columns.end()) std::rotate(columns.begin(), name, name + 1);
+}
+
+int ScaledColumnWidth(const TColumnInfo& column) {
+  constexpr auto kLargest = static_cast<std::uint32_t>(std::numeric_limits<int>::max() / 4);
+  return TShellControlHelper::ScaledPixels(static_cast<int>(std::min(column.fWidth, kLargest)));
 }
 
 }  // namespace qel

@@ -46,4 +46,7 @@ class TQelShellColumnProvider : public TObject, public IQelShellColumnProvider {
 // list without it stays as it is.
 void MoveNameColumnFirst(std::vector<TColumnInfo>& columns);
 
+// The column's width scaled from 96 dpi to the screen's resolution.
+[[nodiscard]] int ScaledColumnWidth(const TColumnInfo& column);
+
 }  // namespace qel

@@ -58,7 +58,9 @@ TEST(ColumnSchemaTest, AColumnIsDescribedByTheFolderOrElseByThePropertyTable) {
     EXPECT_EQ(info.fAlignment, c.Alignment) << c.Title;
     EXPECT_EQ(info.fVisibleByDefault, c.Visible) << c.Title;
     EXPECT_EQ(info.fTitle, c.Title);
-    if (c.Index >= 0) EXPECT_EQ(info.fWidth, c.Width) << c.Title;
+    if (c.Index >= 0) {
+      EXPECT_EQ(info.fWidth, c.Width) << c.Title;
+    }
   }
   const TShellColumnId unknown(GuidLiteral("{12345678-9ABC-DEF0-1234-56789ABCDEF0}"), 10);
   const auto described = TQelShellColumnProvider::ReadColumnInfo(folder, unknown);

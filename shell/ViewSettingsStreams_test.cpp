@@ -58,10 +58,8 @@ TEST(ViewSettingsStreamsTest, CountsBeyondTheValueReadAsNoValue) {
   for (const auto& c : cases) {
     auto bytes = c.Bytes;
     ViewStreamPatch(bytes, c.CountOffset, c.Count);
-    if (c.CountOffset == 0)
-      EXPECT_FALSE(DecodeSortStream(bytes)) << c.Name;
-    else
-      EXPECT_FALSE(DecodeColumnInfoStream(bytes)) << c.Name;
+    const bool read = c.CountOffset == 0 ? DecodeSortStream(bytes).has_value() : DecodeColumnInfoStream(bytes).has_value();
+    EXPECT_FALSE(read) << c.Name;
   }
   EXPECT_FALSE(DecodeSortStream(TViewStreamBytes{1, 0, 0})) << "shorter than the count";
   EXPECT_FALSE(DecodeColumnInfoStream(TViewStreamBytes(columns.begin(), columns.begin() + 23))) << "short header";
