@@ -34,6 +34,21 @@ TEST(ColumnSchemaTest, FileSystemAndComputerFoldersOfferTheirColumns) {
   EXPECT_EQ(provider->GetColumns(computer, true).back(), TCols::FileSystem());
 }
 
+TEST(ColumnSchemaTest, AFolderWithoutColumnsIsRefused) {
+  // The namespace's root lists virtual folders and has no column set.
+  const auto desktop = TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_DESKTOP, true);
+  const auto provider = New<TQelShellColumnProvider>();
+  for (const bool all : {false, true}) {
+    try {
+      static_cast<void>(provider->GetColumns(desktop, all));
+      ADD_FAILURE() << "the desktop answered columns";
+    } catch (const EPaneviewError& error) {
+      EXPECT_STREQ(error.what(), "IShellFolder2 not supported");
+    }
+  }
+  EXPECT_THROW(static_cast<void>(TQelShellColumnProvider::ReadColumnInfo(desktop, TCols::Name())), EPaneviewError);
+}
+
 TEST(ColumnSchemaTest, AColumnIsDescribedByTheFolderOrElseByThePropertyTable) {
   qel::testing::TTemporaryFolder tree;
   const auto folder = TQelItemIdList::CreateFromPath(tree.Path());
