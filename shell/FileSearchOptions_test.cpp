@@ -17,6 +17,7 @@
 
 #include "columns/PropertyValueDates.h"
 #include "core/files/FileAttributes.h"
+#include "core/text/RegExUtils.h"
 #include "core/text/DateTimeConvert.h"
 #include "shell/FileSystemFolder.h"
 #include "shell/ItemIds.h"
@@ -160,6 +161,12 @@ TEST(FileSearchOptions, RegularExpressionsIgnoreCaseAndBrokenOnesMatchNothing) {
   EXPECT_TRUE(FileSearchNameMatches(wrapped, "Abc"));
   wrapped.SetIsRegex(false);
   EXPECT_EQ(wrapped.FilterList(), (std::vector<std::string>{"*^a*", "*b*"}));
+
+  // A runaway expression is an error of the search, not a name that fails.
+  TQelSearchOptions runaway;
+  runaway.SetIsRegex(true);
+  runaway.SetFilter("^(a+)+$");
+  EXPECT_THROW((void)FileSearchNameMatches(runaway, std::string(40, 'a') + "b"), ERegularExpressionError);
 
   // Switching expressions off after the filter turns the same patterns back into masks.
   TQelSearchOptions options;
