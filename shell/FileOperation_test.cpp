@@ -1,0 +1,364 @@
+#include "shell/FileOperation.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "core/MainThreadQueue.h"
+#include "core/ShellErrors.h"
+#include "core/security/FileSecurityTransfer.h"
+#include "shell/FileOperationEngine.h"
+#include "shell/ItemIdListCollection.h"
+#include "shell/ItemVerbsTesting.h"
+#include "shell/QelItemIdList.h"
+#include "tests/PathsTesting.h"
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TTemporaryFolder;
+
+int FileOpRun(const std::string& pCommand) {
+  int status = 0;
+  (void)testing::RunTestCommand(pCommand, status);
+  return status;
+}
+
+std::string FileOpOutput(const std::string& pCommand) {
+  int status = 0;
+  return testing::RunTestCommand(pCommand, status);
+}
+
+// Writes a file, making its folders first.
+std::string FileOpWrite(const TTemporaryFolder& pFolder, const std::string& pRelative, const std::string& pContent) {
+  fs::create_directories((fs::path(pFolder.Path()) / pRelative).parent_path());
+  return pFolder.WriteFile(pRelative, pContent);
+}
+
+// A small tree: a.txt, sub/b.bin, sub/deep/c.txt and a link to a.txt.
+void WriteFileOpTree(const TTemporaryFolder& pFolder, const std::string& pRoot) {
+  FileOpWrite(pFolder, pRoot + "/a.txt", "alpha");
+  FileOpWrite(pFolder, pRoot + "/sub/b.bin", std::string("\0\1\2binary", 9));
+  FileOpWrite(pFolder, pRoot + "/sub/deep/c.txt", "gamma");
+  fs::create_symlink("a.txt", fs::path(pFolder.Path()) / pRoot / "link");
+}
+
+std::shared_ptr<IItemIdListCollection> FileOpItems(const std::vector<std::string>& pPaths) {
+  auto items = New<TItemIdListCollection>();
+  for (const auto& path : pPaths) items->Add(std::shared_ptr<IItemIdList>(TQelItemIdList::CreateFromPath(path)));
+  return items;
+}
+
+std::string FileOpRead(const fs::path& pPath) {
+  std::ifstream in(pPath, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Installs a scripted prompt and takes it away again.
+class TScriptedFileOpPrompt {
+ public:
+  explicit TScriptedFileOpPrompt(TFileOperationAnswer pOverwrite,
+                                 std::optional<TFileOperationAnswer> pError = std::nullopt) {
+    TFileOperationPrompt prompt;
+    prompt.Overwrite = [this, pOverwrite](const std::string&, const std::string& pTarget) {
+      Asked.push_back(fs::path(pTarget).filename().string());
+      return pOverwrite;
+    };
+    if (pError) prompt.Error = [this, answer = *pError](const std::string& pPath, const std::string&) {
+      Failed.push_back(fs::path(pPath).filename().string());
+      return answer;
+    };
+    SetFileOperationPrompt(std::move(prompt));
+  }
+  ~TScriptedFileOpPrompt() { SetFileOperationPrompt({}); }
+  TScriptedFileOpPrompt(const TScriptedFileOpPrompt&) = delete;
+  TScriptedFileOpPrompt& operator=(const TScriptedFileOpPrompt&) = delete;
+  std::vector<std::string> Asked;
+  std::vector<std::string> Failed;
+};
+
+TEST(FileOperationFlagsTest, OptionsMapToTheShellFlags) {
+  using O = TOperationOption;
+  const struct {
+    TOperationOptions Options;
+    std::uint32_t Flags;
+  } cases[] = {
+      {kFileOperationDefaultOptions, 0x240},
+      {{O::soSimpleProgress}, 0x80000000u},
+      {{O::soAsync}, 0},
+      {{O::soKeepNewer, O::soRenameCollision, O::soSilent}, 0x40000C},
+      {{O::soFilesOnly, O::soNoConfirmation, O::soNoErrorUI}, 0x490},
+  };
+  for (const auto& entry : cases) EXPECT_EQ(FileOperationFlags(entry.Options), entry.Flags);
+}
+
+TEST(FileOperationTest, CopyAndMoveGiveTheTreesDiffAndMd5sumExpect) {
+  const TTemporaryFolder folder;
+  const std::string root = folder.Path();
+  WriteFileOpTree(folder, "src");
+  fs::create_directories(root + "/copy");
+  fs::create_directories(root + "/moved");
+  const auto sums = FileOpOutput("cd " + root + "/src && find . -type f | sort | xargs md5sum");
+
+  TQelFileOperation::Copy(FileOpItems({root + "/src/a.txt", root + "/src/sub", root + "/src/link"}),
+                          TQelItemIdList::CreateFromPath(root + "/copy"));
+  fs::create_directories(root + "/expected");
+  EXPECT_EQ(FileOpRun("cp -a " + root + "/src/. " + root + "/expected && diff -r --no-dereference " + root +
+                      "/expected " + root + "/copy"),
+            0);
+  EXPECT_TRUE(fs::is_symlink(root + "/copy/link"));
+
+  TQelFileOperation::Move(FileOpItems({root + "/copy/a.txt", root + "/copy/sub"}),
+                          TQelItemIdList::CreateFromPath(root + "/moved"));
+  EXPECT_EQ(FileOpOutput("cd " + root + "/moved && find . -type f | sort | xargs md5sum"), sums);
+  EXPECT_FALSE(fs::exists(root + "/copy/sub"));
+  EXPECT_FALSE(fs::exists(root + "/copy/a.txt"));
+}
+
+TEST(FileOperationTest, CopyRefusesAFolderIntoItself) {
+  const TTemporaryFolder folder;
+  WriteFileOpTree(folder, "src");
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otCopy;
+  operation.SetSourceFiles(FileOpItems({folder.Path() + "/src"}));
+  operation.Destination = folder.Path() + "/src/sub";
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070057));
+  EXPECT_FALSE(fs::exists(folder.Path() + "/src/sub/src"));
+}
+
+TEST(FileOperationTest, CollisionsFollowTheOptionsAndThePrompt) {
+  using O = TOperationOption;
+  using A = TFileOperationAnswer;
+  const struct {
+    TOperationOptions Options;
+    std::optional<A> Answer;
+    bool OldTargetIsNewer;
+    std::string Kept;     // the content of dst/a.txt afterwards
+    bool Ok;
+    std::string Extra;    // another file expected in dst
+  } cases[] = {
+      {{O::soNoConfirmation}, std::nullopt, false, "new", true, ""},
+      {{O::soRenameCollision}, std::nullopt, false, "old", true, "a (1).txt"},
+      {{O::soKeepNewer}, std::nullopt, true, "old", true, ""},
+      {{O::soKeepNewer}, std::nullopt, false, "new", true, ""},
+      {{}, std::nullopt, false, "old", false, ""},  // nobody to ask: nothing is overwritten
+      {{}, A::faYes, false, "new", true, ""},
+      {{}, A::faNo, false, "old", true, ""},
+      {{}, A::faCancel, false, "old", false, ""},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(&entry - cases);
+    const TTemporaryFolder folder;
+    const auto source = FileOpWrite(folder, "src/a.txt", "new");
+    const auto target = FileOpWrite(folder, "dst/a.txt", "old");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(source, entry.OldTargetIsNewer ? now - std::chrono::hours(1) : now);
+    fs::last_write_time(target, entry.OldTargetIsNewer ? now : now - std::chrono::hours(1));
+    std::optional<TScriptedFileOpPrompt> prompt;
+    if (entry.Answer) prompt.emplace(*entry.Answer);
+    TQelFileOperation operation;
+    operation.SetSourceFiles(FileOpItems({source}));
+    operation.Destination = folder.Path() + "/dst";
+    operation.Options = entry.Options;
+    EXPECT_EQ(operation.Execute(), entry.Ok);
+    EXPECT_EQ(FileOpRead(target), entry.Kept);
+    if (!entry.Extra.empty()) EXPECT_EQ(FileOpRead(folder.Path() + "/dst/" + entry.Extra), "new");
+    if (entry.Answer == A::faCancel) {
+      EXPECT_TRUE(operation.OperationAborted());
+      EXPECT_EQ(operation.LastErrorCode(), kFileOperationCancelled);
+    }
+    if (prompt) EXPECT_EQ(prompt->Asked, std::vector<std::string>{"a.txt"});
+  }
+}
+
+TEST(FileOperationTest, CancelledCopyRaisesTheCancelError) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWrite(folder, "src/a.txt", "new");
+  FileOpWrite(folder, "dst/a.txt", "old");
+  const TScriptedFileOpPrompt prompt(TFileOperationAnswer::faCancel);
+  try {
+    TQelFileOperation::Copy(source, folder.Path() + "/dst");
+    FAIL() << "no exception";
+  } catch (const EPaneviewError& error) {
+    EXPECT_EQ(error.ErrorCode(), 1223u);
+  }
+}
+
+TEST(FileOperationTest, RenameNewFileAndNewFolder) {
+  const TTemporaryFolder folder;
+  const std::string root = folder.Path();
+  const auto a = FileOpWrite(folder, "a.txt", "A");
+  const auto b = FileOpWrite(folder, "b.txt", "B");
+  FileOpWrite(folder, "taken.txt", "T");
+
+  TQelFileOperation::Rename(a, "renamed.txt");
+  EXPECT_EQ(FileOpRead(root + "/renamed.txt"), "A");
+  // A single rename onto a taken name fails; a collection's rename picks a free name.
+  EXPECT_THROW(TQelFileOperation::Rename(b, "taken.txt"), EPaneviewError);
+  TQelFileOperation::Rename(FileOpItems({b}), "taken.txt");
+  EXPECT_EQ(FileOpRead(root + "/taken.txt"), "T");
+  EXPECT_EQ(FileOpRead(root + "/taken (1).txt"), "B");
+
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otNewFolder;
+  operation.Destination = root + "/made";
+  EXPECT_TRUE(operation.Execute());
+  EXPECT_TRUE(fs::is_directory(root + "/made"));
+  EXPECT_EQ(operation.Destination, "made");
+
+  TQelFileOperation::NewFile(root + "/made/empty.txt");
+  TQelFileOperation::NewFile(TQelItemIdList::CreateFromPath(root + "/made"), "empty.txt");
+  EXPECT_EQ(FileOpRun("cd " + root + "/made && test \"$(ls | tr '\\n' '|')\" = 'empty (1).txt|empty.txt|'"), 0);
+  EXPECT_EQ(fs::file_size(root + "/made/empty.txt"), 0u);
+}
+
+TEST(FileOperationTest, SetPropertiesSetsTimesAndRefusesOtherKeys) {
+  const TTemporaryFolder folder;
+  const auto file = FileOpWrite(folder, "a.txt", "A");
+  const auto modified = TShellColumnId::FromString("System.DateModified");
+  // 2001-09-09 01:46:40 UTC as a file time.
+  const TQelFileTime time(static_cast<std::uint64_t>(1000000000ull + 11644473600ull) * 10000000ull);
+  TQelFileOperation::SetProperty(file, modified, TShellPropertyValue::FromFileTime(time));
+  EXPECT_EQ(FileOpOutput("stat -c %Y " + file), "1000000000\n");
+
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otSetProperties;
+  operation.SetSourceFiles(FileOpItems({file}));
+  operation.Properties[TShellColumnId::FromString("System.Author")] = TShellPropertyValue::FromString("me");
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), kFileOperationNotSupported);
+  EXPECT_TRUE(operation.Properties.empty());
+}
+
+// Items whose files are gone by the time the delete runs: the delete of
+// each fails with "file not found", also for root.
+std::shared_ptr<IItemIdListCollection> FileOpVanishedAnd(const TTemporaryFolder& pFolder,
+                                                         const std::vector<std::string>& pOthers) {
+  const auto gone = FileOpWrite(pFolder, "gone.txt", "g");
+  std::vector<std::string> paths{gone};
+  paths.insert(paths.end(), pOthers.begin(), pOthers.end());
+  auto items = FileOpItems(paths);
+  fs::remove(gone);
+  return items;
+}
+
+TEST(FileOperationTest, FailedDeleteOfOneStopsOfSeveralNotAndASuccessAfterwardsIsTrue) {
+  const TTemporaryFolder folder;
+  const auto free = FileOpWrite(folder, "free.txt", "f");
+  const auto last = FileOpWrite(folder, "last.txt", "l");
+
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otDelete;
+  operation.Options = {};
+  operation.SetSourceFiles(FileOpVanishedAnd(folder, {}));
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070002));
+
+  operation.SetSourceFiles(FileOpVanishedAnd(folder, {free}));
+  EXPECT_FALSE(operation.Execute());  // the rest is done, the failure still reported
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070002));
+  EXPECT_FALSE(fs::exists(free));
+
+  operation.SetSourceFiles(FileOpItems({last}));
+  EXPECT_TRUE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), 0);
+  EXPECT_FALSE(operation.OperationAborted());
+  EXPECT_FALSE(fs::exists(last));
+}
+
+TEST(FileOperationTest, ErrorPromptSkipsOrCancels) {
+  using A = TFileOperationAnswer;
+  for (const auto answer : {A::faNo, A::faCancel}) {
+    const TTemporaryFolder folder;
+    const auto free = FileOpWrite(folder, "free.txt", "f");
+    const TScriptedFileOpPrompt prompt(A::faNo, answer);
+    TQelFileOperation operation;
+    operation.Operation = TQelOperationType::otDelete;
+    operation.Options = {};
+    operation.SetSourceFiles(FileOpVanishedAnd(folder, {free}));
+    // Skipping goes on with the rest; cancelling ends the run as aborted.
+    EXPECT_EQ(operation.Execute(), answer == A::faNo);
+    EXPECT_EQ(operation.OperationAborted(), answer == A::faCancel);
+    EXPECT_EQ(fs::exists(free), answer == A::faCancel);
+    EXPECT_EQ(prompt.Failed, std::vector<std::string>{"gone.txt"});
+  }
+}
+
+TEST(FileOperationTest, DefaultOptionsSendADeleteToTheTrash) {
+  const TTemporaryFolder folder;
+  const TTemporaryFolder data;
+  const char* const old = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  const auto file = FileOpWrite(folder, "doomed.txt", "d");
+  const auto tree = FileOpWrite(folder, "tree/inner.txt", "i");
+  if (fs::symlink_status(folder.Path()).type() != fs::file_type::directory ||
+      ::system("test \"$(stat -c %d /tmp)\" = \"$(stat -c %d \"$XDG_DATA_HOME\")\"") != 0) {
+    ::setenv("XDG_DATA_HOME", saved.value_or("").c_str(), 1);
+    GTEST_SKIP() << "the trash lies on another file system";
+  }
+  TQelFileOperation::Delete(FileOpItems({file, folder.Path() + "/tree"}));
+  int status = 0;
+  const auto listing = testing::TrashListing(status);
+  if (saved) ::setenv("XDG_DATA_HOME", saved->c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(tree));
+  if (status != 0) GTEST_SKIP() << "trash-list is missing";
+  EXPECT_NE(listing.find(" " + file + "\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" " + folder.Path() + "/tree\n"), std::string::npos) << listing;
+}
+
+TEST(FileOperationTest, CopyKeepsAnAclEntry) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWrite(folder, "src/a.txt", "A");
+  fs::create_directories(folder.Path() + "/dst");
+  if (FileOpRun("setfacl -m u:nobody:r " + source + " 2>/dev/null") != 0)
+    GTEST_SKIP() << "the file system has no ACLs";
+  InstallFileSecurityTransfer();
+  TQelFileOperation::Copy(source, folder.Path() + "/dst");
+  SetFileSecurityTransfer(nullptr);
+  EXPECT_NE(FileOpOutput("getfacl -c " + folder.Path() + "/dst/a.txt 2>/dev/null").find("user:nobody:r--"),
+            std::string::npos);
+}
+
+TEST(FileOperationTest, AsynchronousRunReportsOnTheMainThread) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWrite(folder, "src/a.txt", "A");
+  fs::create_directories(folder.Path() + "/dst");
+  const auto mainThread = std::this_thread::get_id();
+  std::vector<std::pair<TFileOperationOutcome, std::thread::id>> reports;
+  {
+    TQelFileOperation operation;
+    operation.SetSourceFiles(FileOpItems({source}));
+    operation.Destination = folder.Path() + "/dst";
+    operation.Options = {TOperationOption::soAsync};
+    operation.OnCompleted = [&](const TFileOperationOutcome& pOutcome) {
+      reports.emplace_back(pOutcome, std::this_thread::get_id());
+    };
+    EXPECT_TRUE(operation.Execute());
+    operation.Destination = folder.Path() + "/src/a.txt/nowhere";
+    EXPECT_TRUE(operation.Execute());
+  }  // the object may go before its runs end
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (reports.size() < 2 && std::chrono::steady_clock::now() < deadline)
+    PumpMainThreadQueue(std::chrono::milliseconds(100));
+  ASSERT_EQ(reports.size(), 2u);
+  int failures = 0;
+  for (const auto& [outcome, thread] : reports) {
+    EXPECT_EQ(thread, mainThread);
+    EXPECT_FALSE(outcome.OperationAborted);
+    failures += outcome.LastErrorCode < 0 ? 1 : 0;
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(FileOpRead(folder.Path() + "/dst/a.txt"), "A");
+}
+
+}  // namespace
+}  // namespace qel
