@@ -46,7 +46,9 @@ TFileTimes FileOperationTimesOf(const TShellPropertyMap& pProperties) {
   return times;
 }
 
-void PerformFileOperationTask(TFileOperationTask& pTask, bool& pAborted) {
+// The engine's task, with every item turned into its path on the calling
+// thread, so that a queued run works on plain values of its own.
+TFileEngineTask PrepareFileEngineTask(const TFileOperationTask& pTask) {
   TFileEngineTask task;
   task.Options = pTask.Options;
   task.Name = std::filesystem::path(pTask.DestinationName).filename().string();
@@ -86,20 +88,25 @@ void PerformFileOperationTask(TFileOperationTask& pTask, bool& pAborted) {
       task.Sources.push_back(std::move(path));
     }
   }
-  const auto result = RunFileEngineTask(task);
-  pAborted = result.Aborted;
+  return task;
+}
+
+void PerformFileEngineTask(const TFileEngineTask& pTask, bool& pAborted) {
+  const auto result = RunFileEngineTask(pTask);
   if (result.ErrorCode == platform::winerror::ERROR_CANCELLED) {
     pAborted = true;
     return;
   }
+  // A failure that stopped the run is reported as that failure, not as a cancel.
   if (result.ErrorCode != 0) throw EPaneviewError(result.ErrorCode, result.ErrorMessage);
+  pAborted = result.Aborted;
 }
 
 // Runs the task and turns its errors into the outcome; other exceptions pass.
-TFileOperationOutcome RunFileOperationTask(TFileOperationTask& pTask, std::exception_ptr& pError) {
+TFileOperationOutcome RunFileOperationTask(const TFileEngineTask& pTask, std::exception_ptr& pError) {
   TFileOperationOutcome outcome;
   try {
-    PerformFileOperationTask(pTask, outcome.OperationAborted);
+    PerformFileEngineTask(pTask, outcome.OperationAborted);
     // A cancelled run is reported as such, never as a success.
     if (outcome.OperationAborted)
       throw EPaneviewError(platform::winerror::ERROR_CANCELLED);
@@ -164,9 +171,10 @@ bool TQelFileOperation::Execute() {
     }
     task.Destination = std::move(destination);
     task.DestinationName = Destination;
+    const auto engineTask = PrepareFileEngineTask(task);
 
     if (Options.Contains(TOperationOption::soAsync) && Operation != TQelOperationType::otZip) {
-      TFuture<int>::CreateAndQueue([task = std::move(task), completion = OnCompleted]() mutable {
+      TFuture<int>::CreateAndQueue([task = engineTask, completion = OnCompleted] {
         TFileOperationOutcome outcome;
         try {
           std::exception_ptr ignored;
@@ -179,7 +187,7 @@ bool TQelFileOperation::Execute() {
       });
       return true;
     }
-    const auto outcome = RunFileOperationTask(task, error);
+    const auto outcome = RunFileOperationTask(engineTask, error);
     fLastErrorCode = outcome.LastErrorCode;
     fOperationAborted = outcome.OperationAborted;
   } catch (const EArgumentException&) {

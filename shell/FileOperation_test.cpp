@@ -260,6 +260,7 @@ TEST(FileOperationTest, FailedDeleteOfOneStopsOfSeveralNotAndASuccessAfterwardsI
   operation.SetSourceFiles(FileOpVanishedAnd(folder, {}));
   EXPECT_FALSE(operation.Execute());
   EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070002));
+  EXPECT_FALSE(operation.OperationAborted());  // a failure, not a cancel
 
   operation.SetSourceFiles(FileOpVanishedAnd(folder, {free}));
   EXPECT_FALSE(operation.Execute());  // the rest is done, the failure still reported
@@ -343,8 +344,12 @@ TEST(FileOperationTest, AsynchronousRunReportsOnTheMainThread) {
       reports.emplace_back(pOutcome, std::this_thread::get_id());
     };
     EXPECT_TRUE(operation.Execute());
-    operation.Destination = folder.Path() + "/src/a.txt/nowhere";
+    operation.SetSourceFiles(FileOpVanishedAnd(folder, {}));
     EXPECT_TRUE(operation.Execute());
+    // A destination that is no folder is refused before anything is queued.
+    operation.Destination = folder.Path() + "/src/a.txt/nowhere";
+    EXPECT_FALSE(operation.Execute());
+    EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070003));
   }  // the object may go before its runs end
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (reports.size() < 2 && std::chrono::steady_clock::now() < deadline)
