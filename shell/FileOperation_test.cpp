@@ -12,6 +12,9 @@
 #include "core/MainThreadQueue.h"
 #include "core/ShellErrors.h"
 #include "core/security/FileSecurityTransfer.h"
+#include "model/ProgressControl.h"
+#include "shell/ChangeNotifierTypes.h"
+#include "shell/ChangeSource.h"
 #include "shell/FileOperationEngine.h"
 #include "shell/ItemIdListCollection.h"
 #include "shell/ItemVerbsTesting.h"
@@ -169,12 +172,16 @@ TEST(FileOperationTest, CollisionsFollowTheOptionsAndThePrompt) {
     operation.Options = entry.Options;
     EXPECT_EQ(operation.Execute(), entry.Ok);
     EXPECT_EQ(FileOpRead(target), entry.Kept);
-    if (!entry.Extra.empty()) EXPECT_EQ(FileOpRead(folder.Path() + "/dst/" + entry.Extra), "new");
+    if (!entry.Extra.empty()) {
+      EXPECT_EQ(FileOpRead(folder.Path() + "/dst/" + entry.Extra), "new");
+    }
     if (entry.Answer == A::faCancel) {
       EXPECT_TRUE(operation.OperationAborted());
       EXPECT_EQ(operation.LastErrorCode(), kFileOperationCancelled);
     }
-    if (prompt) EXPECT_EQ(prompt->Asked, std::vector<std::string>{"a.txt"});
+    if (prompt) {
+      EXPECT_EQ(prompt->Asked, std::vector<std::string>{"a.txt"});
+    }
   }
 }
 
@@ -363,6 +370,64 @@ TEST(FileOperationTest, AsynchronousRunReportsOnTheMainThread) {
   }
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(FileOpRead(folder.Path() + "/dst/a.txt"), "A");
+}
+
+// A display on which the user presses Cancel after the first item.
+class TCancelAfterFirstProgress : public TDummyProgressControl {
+ public:
+  void StepIt(std::int32_t pDelta, const std::string& pLine1, const std::string& pLine2) override {
+    TDummyProgressControl::StepIt(pDelta, pLine1, pLine2);
+    Cancel();
+  }
+};
+
+TEST(FileOperationTest, CancelOnTheProgressDisplayEndsTheRun) {
+  const TTemporaryFolder folder;
+  std::vector<std::string> sources;
+  for (const char* name : {"1.txt", "2.txt", "3.txt"}) sources.push_back(FileOpWrite(folder, name, name));
+  fs::create_directories(folder.Path() + "/dst");
+  std::shared_ptr<TCancelAfterFirstProgress> display;
+  SetProgressControlFactory([&display](TProgressDialogOptions, const TProgressDialogStrings&) {
+    display = New<TCancelAfterFirstProgress>();
+    return display;
+  });
+  TQelFileOperation operation;
+  operation.SetSourceFiles(FileOpItems(sources));
+  operation.Destination = folder.Path() + "/dst";
+  const bool result = operation.Execute();
+  SetProgressControlFactory(nullptr);
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(operation.OperationAborted());
+  EXPECT_EQ(operation.LastErrorCode(), kFileOperationCancelled);
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->GetMax(), 3);
+  EXPECT_TRUE(fs::exists(folder.Path() + "/dst/1.txt"));
+  EXPECT_FALSE(fs::exists(folder.Path() + "/dst/2.txt"));
+}
+
+TEST(FileOperationTest, ARunPostsUpdatesOfTheTouchedFoldersAndTheirFreeSpace) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWrite(folder, "src/a.txt", "A");
+  fs::create_directories(folder.Path() + "/dst");
+  TChangeSourceBase changes;
+  std::vector<TShellChangeRecord> records;
+  changes.Connect([&records](const TShellChangeRecord& pRecord) { records.push_back(pRecord); });
+  ASSERT_NE(changes.Register(TQelItemIdList::CreateFromPath(folder.Path() + "/dst"), false,
+                             shcne::kUpdateDir | shcne::kFreeSpace),
+            0u);
+  PumpMainThreadQueue();
+  records.clear();
+  TQelFileOperation::Move(source, folder.Path() + "/dst");
+  PumpMainThreadQueue();
+  bool update = false;
+  bool freeSpace = false;
+  for (const auto& record : records) {
+    if (record.EventCode == shcne::kUpdateDir && record.Item1 && record.Item1->Path() == folder.Path() + "/dst")
+      update = true;
+    if (record.EventCode == shcne::kFreeSpace && !record.MountPoints.empty()) freeSpace = true;
+  }
+  EXPECT_TRUE(update);
+  EXPECT_TRUE(freeSpace);
 }
 
 }  // namespace
