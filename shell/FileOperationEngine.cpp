@@ -230,23 +230,44 @@ class TFileEngineRun {
     const auto target = ResolveTarget(pSource, wanted);
     if (!target) return;
     if (Exists(*target) && IsFolder(pSource) && IsFolder(*target)) {
-      std::error_code error;
-      std::vector<std::string> children;
-      for (fs::directory_iterator it(pSource, error), end; !error && it != end; it.increment(error))
-        children.push_back(it->path().string());
-      if (error) throw EOSError(FileEngineErrorOf(error), pSource);
-      for (const auto& child : children) MoveItem(child, *target, false);
-      fs::remove(pSource, error);  // stays when a skipped item is left in it
+      MoveChildren(pSource, *target);
     } else {
       if (Exists(*target)) {
         if (const auto code = TFile::TryDelete(*target, false); code != 0) throw EOSError(code, *target);
       }
-      TFile::Move(pSource, *target);
+      try {
+        // Links keep nothing: their access list and times would be read
+        // and written through the link, at an item that may not be there.
+        std::error_code error;
+        const bool keep = !fs::is_symlink(fs::symlink_status(pSource, error));
+        auto options = TFileMoveOptions::Create(keep, keep, TLinkType::ltNone, false, true, false, 0);
+        TFile::Move(pSource, *target, options);
+      } catch (const EOSError& failure) {
+        // A folder cannot be renamed onto another file system: it is made
+        // there and its items are moved one by one (copied, then deleted).
+        if (failure.ErrorCode() != we::ERROR_NOT_SAME_DEVICE || !IsFolder(pSource)) throw;
+        std::error_code error;
+        fs::create_directory(*target, pSource, error);
+        if (error) throw EOSError(FileEngineErrorOf(error), *target);
+        MoveChildren(pSource, *target);
+      }
     }
     if (pTop) {
       fTouched.insert(pSource);
       Created(*target);
     }
+  }
+
+  // Moves the folder's items into the target folder, then removes the
+  // folder unless a skipped item is left in it.
+  void MoveChildren(const std::string& pSource, const std::string& pTarget) {
+    std::error_code error;
+    std::vector<std::string> children;
+    for (fs::directory_iterator it(pSource, error), end; !error && it != end; it.increment(error))
+      children.push_back(it->path().string());
+    if (error) throw EOSError(FileEngineErrorOf(error), pSource);
+    for (const auto& child : children) MoveItem(child, pTarget, false);
+    fs::remove(pSource, error);
   }
 
   void DeleteItem(const std::string& pPath) {

@@ -9,6 +9,9 @@
 #include <optional>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/MainThreadQueue.h"
 #include "core/ShellErrors.h"
 #include "core/security/FileSecurityTransfer.h"
@@ -122,6 +125,24 @@ TEST(FileOperationTest, CopyAndMoveGiveTheTreesDiffAndMd5sumExpect) {
   EXPECT_EQ(FileOpOutput("cd " + root + "/moved && find . -type f | sort | xargs md5sum"), sums);
   EXPECT_FALSE(fs::exists(root + "/copy/sub"));
   EXPECT_FALSE(fs::exists(root + "/copy/a.txt"));
+}
+
+TEST(FileOperationTest, MoveAcrossFileSystemsCopiesThenDeletes) {
+  const TTemporaryFolder folder;
+  struct stat tmp {};
+  struct stat shm {};
+  if (::stat(folder.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev ||
+      ::access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  std::string other = "/dev/shm/tolvane-fileop-XXXXXX";
+  ASSERT_NE(::mkdtemp(other.data()), nullptr);
+  WriteFileOpTree(folder, "src");
+  const auto sums = FileOpOutput("cd " + folder.Path() + "/src && find . -type f | sort | xargs md5sum");
+  TQelFileOperation::Move(folder.Path() + "/src", other);
+  EXPECT_EQ(FileOpOutput("cd " + other + "/src && find . -type f | sort | xargs md5sum"), sums);
+  EXPECT_TRUE(fs::is_symlink(other + "/src/link"));
+  EXPECT_FALSE(fs::exists(folder.Path() + "/src"));
+  fs::remove_all(other);
 }
 
 TEST(FileOperationTest, CopyRefusesAFolderIntoItself) {
