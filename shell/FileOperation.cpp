@@ -46,9 +46,19 @@ TFileTimes FileOperationTimesOf(const TShellPropertyMap& pProperties) {
   return times;
 }
 
+// A ZIP file without entries (its end record alone), so that every reader
+// takes it as an archive; EPaneviewError 1013 when it cannot be written.
+void CreateEmptyZipFile(const std::string& pPath) {
+  try {
+    TFile::WriteAllBytes(pPath, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  } catch (const EOSError& error) {
+    throw EPaneviewError(1013, error.Message());
+  }
+}
+
 // The engine's task, with every item turned into its path on the calling
 // thread, so that a queued run works on plain values of its own.
-TFileEngineTask PrepareFileEngineTask(const TFileOperationTask& pTask) {
+TFileEngineTask PrepareFileEngineTask(TFileOperationTask& pTask) {
   TFileEngineTask task;
   task.Options = pTask.Options;
   task.Name = std::filesystem::path(pTask.DestinationName).filename().string();
@@ -63,13 +73,18 @@ TFileEngineTask PrepareFileEngineTask(const TFileOperationTask& pTask) {
       task.Operation = TFileEngineOperation::feSetTimes;
       task.Times = FileOperationTimesOf(pTask.Properties);
       break;
-    case TQelOperationType::otZip:
+    case TQelOperationType::otZip: task.Operation = TFileEngineOperation::feZip; break;
     case TQelOperationType::otUnzip:
-      throw EPaneviewError(static_cast<std::uint32_t>(kFileOperationNotSupported), "ZIP files are not supported yet.");
+      throw EPaneviewError(static_cast<std::uint32_t>(kFileOperationNotSupported), "Unpacking ZIP files is not supported yet.");
   }
   const bool withDestination = pTask.Operation != TQelOperationType::otDelete &&
                                pTask.Operation != TQelOperationType::otRename &&
                                pTask.Operation != TQelOperationType::otSetProperties;
+  if (pTask.Operation == TQelOperationType::otZip && pTask.Destination && pTask.Destination->IsInvalid() &&
+      !pTask.Destination->Path().empty()) {
+    CreateEmptyZipFile(pTask.Destination->Path());
+    pTask.Destination = TQelItemIdList::CreateFromPath(pTask.Destination->Path());
+  }
   if (withDestination) {
     if (!pTask.Destination || pTask.Destination->IsInvalid() || pTask.Destination->Path().empty())
       throw EPaneviewError(platform::winerror::ERROR_PATH_NOT_FOUND,

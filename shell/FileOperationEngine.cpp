@@ -10,6 +10,7 @@
 
 #include "core/Exceptions.h"
 #include "enumerators/ShellPathCommands.h"
+#include "fileops/zip/QelZipFile.h"
 #include "model/ProgressControl.h"
 #include "platform/OsError.h"
 #include "shell/ChangeSource.h"
@@ -114,6 +115,10 @@ class TFileEngineRun {
           break;
         case TFileEngineOperation::feNewFolder:
           Created(CreateNewFolderIn(fTask.DestinationFolder, fTask.Name));
+          break;
+        case TFileEngineOperation::feZip:
+          TQelZipFile(fTask.DestinationFolder).Add(pPath, {});
+          fTouched.insert(fTask.DestinationFolder);
           break;
         case TFileEngineOperation::feSetTimes:
           TFile::SetTimeStamps(pPath, fTask.Times, false, 0);

@@ -45,12 +45,12 @@ class TFileOperationProgress {
   bool fWorkInProgress = false;
 };
 
-QEL_ENUM(TFileEngineOperation, feCopy, feMove, feDelete, feRename, feNewFile, feNewFolder, feSetTimes);
+QEL_ENUM(TFileEngineOperation, feCopy, feMove, feDelete, feRename, feNewFile, feNewFolder, feSetTimes, feZip);
 
 struct TFileEngineTask {
   TFileEngineOperation Operation = TFileEngineOperation::feCopy;
   std::vector<std::string> Sources;
-  // The target folder (copy, move, new file, new folder).
+  // The target folder (copy, move, new file, new folder); the ZIP file (zip).
   std::string DestinationFolder;
   // The new name (rename, new file, new folder).
   std::string Name;

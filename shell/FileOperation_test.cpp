@@ -145,6 +145,28 @@ TEST(FileOperationTest, MoveAcrossFileSystemsCopiesThenDeletes) {
   fs::remove_all(other);
 }
 
+TEST(FileOperationTest, ZipMakesItsFileFirstAndNeverRunsAsynchronously) {
+  const TTemporaryFolder folder;
+  const std::string root = folder.Path();
+  FileOpWrite(folder, "src/a.txt", "alpha");
+  FileOpWrite(folder, "src/sub/b.bin", std::string("\0\1\2binary", 9));
+  const auto sums = FileOpOutput("cd " + root + "/src && find . -type f | sort | xargs md5sum");
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otZip;
+  operation.SetSourceFiles(FileOpItems({root + "/src/a.txt", root + "/src/sub"}));
+  operation.Destination = root + "/packed.zip";
+  operation.Options = {TOperationOption::soAsync};
+  EXPECT_TRUE(operation.Execute());
+  // Done when Execute returns.
+  EXPECT_EQ(FileOpRun("unzip -tq " + root + "/packed.zip >/dev/null"), 0);
+  if (FileOpRun("command -v 7z >/dev/null") == 0) {
+    EXPECT_EQ(FileOpRun("7z t " + root + "/packed.zip >/dev/null"), 0);
+  }
+  fs::create_directories(root + "/out");
+  ASSERT_EQ(FileOpRun("cd " + root + "/out && unzip -q ../packed.zip"), 0);
+  EXPECT_EQ(FileOpOutput("cd " + root + "/out && find . -type f | sort | xargs md5sum"), sums);
+}
+
 TEST(FileOperationTest, CopyRefusesAFolderIntoItself) {
   const TTemporaryFolder folder;
   WriteFileOpTree(folder, "src");
