@@ -74,8 +74,7 @@ TFileEngineTask PrepareFileEngineTask(TFileOperationTask& pTask) {
       task.Times = FileOperationTimesOf(pTask.Properties);
       break;
     case TQelOperationType::otZip: task.Operation = TFileEngineOperation::feZip; break;
-    case TQelOperationType::otUnzip:
-      throw EPaneviewError(static_cast<std::uint32_t>(kFileOperationNotSupported), "Unpacking ZIP files is not supported yet.");
+    case TQelOperationType::otUnzip: task.Operation = TFileEngineOperation::feUnzip; break;
   }
   const bool withDestination = pTask.Operation != TQelOperationType::otDelete &&
                                pTask.Operation != TQelOperationType::otRename &&
@@ -287,6 +286,18 @@ void TQelFileOperation::NewFolder(const std::string& pFileName, TOperationOption
 void TQelFileOperation::NewFolder(const std::shared_ptr<IItemIdList>& pFolder, const std::string& pNewName,
                                   TOperationOptions pOptions) {
   RunFileOperationStatic(TQelOperationType::otNewFolder, nullptr, pFolder, pNewName, pOptions);
+}
+void TQelFileOperation::Zip(const std::string& pFileName, const std::string& pZipFile) {
+  RunFileOperationStatic(TQelOperationType::otZip, FileOperationSourcesOf(pFileName), FileOperationItemOf(pZipFile), {},
+                         kFileOperationDefaultOptions);
+}
+void TQelFileOperation::Zip(const std::shared_ptr<IItemIdListCollection>& pFileNames,
+                            const std::shared_ptr<IItemIdList>& pZipFile) {
+  RunFileOperationStatic(TQelOperationType::otZip, pFileNames, pZipFile, {}, kFileOperationDefaultOptions);
+}
+void TQelFileOperation::Unzip(const std::string& pZipFile, const std::string& pFolder, TOperationOptions pOptions) {
+  RunFileOperationStatic(TQelOperationType::otUnzip, FileOperationSourcesOf(pZipFile), FileOperationItemOf(pFolder), {},
+                         pOptions);
 }
 void TQelFileOperation::SetProperty(const std::string& pFileName, const TShellColumnId& pProperty,
                                     const TShellPropertyValue& pValue, TOperationOptions pOptions) {

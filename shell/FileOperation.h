@@ -98,6 +98,11 @@ class TQelFileOperation {
   static void NewFolder(const std::string& pFileName, TOperationOptions pOptions = kFileOperationDefaultOptions);
   static void NewFolder(const std::shared_ptr<IItemIdList>& pFolder, const std::string& pNewName,
                         TOperationOptions pOptions = kFileOperationDefaultOptions);
+  // Packs the item into the ZIP file (made when missing), always on the calling thread.
+  static void Zip(const std::string& pFileName, const std::string& pZipFile);
+  static void Zip(const std::shared_ptr<IItemIdListCollection>& pFileNames, const std::shared_ptr<IItemIdList>& pZipFile);
+  static void Unzip(const std::string& pZipFile, const std::string& pFolder,
+                    TOperationOptions pOptions = kFileOperationDefaultOptions);
   static void SetProperty(const std::string& pFileName, const TShellColumnId& pProperty,
                           const TShellPropertyValue& pValue, TOperationOptions pOptions = kFileOperationDefaultOptions);
   static void SetProperties(const std::string& pFileName, const TShellPropertyMap& pProperties,

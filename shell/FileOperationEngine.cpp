@@ -120,6 +120,11 @@ class TFileEngineRun {
           TQelZipFile(fTask.DestinationFolder).Add(pPath, {});
           fTouched.insert(fTask.DestinationFolder);
           break;
+        case TFileEngineOperation::feUnzip:
+          // Entries that would land outside the folder are not written (EOSError 5).
+          TQelZipFile(pPath).Extract(fTask.DestinationFolder, "*");
+          fTouched.insert(fTask.DestinationFolder + "/");
+          break;
         case TFileEngineOperation::feSetTimes:
           TFile::SetTimeStamps(pPath, fTask.Times, false, 0);
           fTouched.insert(pPath);

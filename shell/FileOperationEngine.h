@@ -45,12 +45,14 @@ class TFileOperationProgress {
   bool fWorkInProgress = false;
 };
 
-QEL_ENUM(TFileEngineOperation, feCopy, feMove, feDelete, feRename, feNewFile, feNewFolder, feSetTimes, feZip);
+QEL_ENUM(TFileEngineOperation, feCopy, feMove, feDelete, feRename, feNewFile, feNewFolder, feSetTimes, feZip,
+         feUnzip);
 
 struct TFileEngineTask {
   TFileEngineOperation Operation = TFileEngineOperation::feCopy;
   std::vector<std::string> Sources;
   // The target folder (copy, move, new file, new folder); the ZIP file (zip).
+  // Unzip takes ZIP files as sources and extracts them into the folder.
   std::string DestinationFolder;
   // The new name (rename, new file, new folder).
   std::string Name;

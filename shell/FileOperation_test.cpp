@@ -165,6 +165,39 @@ TEST(FileOperationTest, ZipMakesItsFileFirstAndNeverRunsAsynchronously) {
   fs::create_directories(root + "/out");
   ASSERT_EQ(FileOpRun("cd " + root + "/out && unzip -q ../packed.zip"), 0);
   EXPECT_EQ(FileOpOutput("cd " + root + "/out && find . -type f | sort | xargs md5sum"), sums);
+
+  // The one-call forms: add to the archive, then unpack it again.
+  TQelFileOperation::Zip(FileOpWrite(folder, "extra.txt", "extra"), root + "/packed.zip");
+  fs::create_directories(root + "/again");
+  TQelFileOperation::Unzip(root + "/packed.zip", root + "/again");
+  EXPECT_EQ(FileOpRead(root + "/again/extra.txt"), "extra");
+  EXPECT_EQ(FileOpRead(root + "/again/sub/b.bin"), std::string("\0\1\2binary", 9));
+}
+
+TEST(FileOperationTest, UnzipExtractsAndKeepsHostileEntriesInside) {
+  const TTemporaryFolder folder;
+  const std::string root = folder.Path();
+  fs::create_directories(root + "/out/inner");
+  ASSERT_EQ(FileOpRun("cd " + root + " && python3 -c \"import zipfile\n"
+                      "z = zipfile.ZipFile('good.zip', 'w')\nz.writestr('a.txt', 'alpha')\n"
+                      "z.writestr('d/b.txt', 'beta')\nz.close()\n"
+                      "z = zipfile.ZipFile('bad.zip', 'w')\nz.writestr('../evil.txt', 'x')\n"
+                      "z.writestr('/abs.txt', 'y')\nz.close()\""),
+            0);
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otUnzip;
+  operation.SetSourceFiles(FileOpItems({root + "/good.zip"}));
+  operation.Destination = root + "/out";
+  EXPECT_TRUE(operation.Execute());
+  EXPECT_EQ(FileOpRead(root + "/out/a.txt"), "alpha");
+  EXPECT_EQ(FileOpRead(root + "/out/d/b.txt"), "beta");
+
+  operation.SetSourceFiles(FileOpItems({root + "/bad.zip"}));
+  operation.Destination = root + "/out/inner";
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070005));
+  EXPECT_FALSE(fs::exists(root + "/out/evil.txt"));
+  EXPECT_FALSE(fs::exists("/abs.txt"));
 }
 
 TEST(FileOperationTest, CopyRefusesAFolderIntoItself) {
