@@ -378,22 +378,22 @@ TEST(FileOperationTest, ErrorPromptSkipsOrCancels) {
 TEST(FileOperationTest, DefaultOptionsSendADeleteToTheTrash) {
   const TTemporaryFolder folder;
   const TTemporaryFolder data;
+  const auto file = FileOpWrite(folder, "doomed.txt", "d");
+  const auto tree = FileOpWrite(folder, "tree/inner.txt", "i");
   const char* const old = std::getenv("XDG_DATA_HOME");
   const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
   ::setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-  const auto file = FileOpWrite(folder, "doomed.txt", "d");
-  const auto tree = FileOpWrite(folder, "tree/inner.txt", "i");
-  if (fs::symlink_status(folder.Path()).type() != fs::file_type::directory ||
-      ::system("test \"$(stat -c %d /tmp)\" = \"$(stat -c %d \"$XDG_DATA_HOME\")\"") != 0) {
-    ::setenv("XDG_DATA_HOME", saved.value_or("").c_str(), 1);
-    GTEST_SKIP() << "the trash lies on another file system";
-  }
   TQelFileOperation::Delete(FileOpItems({file, folder.Path() + "/tree"}));
   int status = 0;
   const auto listing = testing::TrashListing(status);
-  if (saved) ::setenv("XDG_DATA_HOME", saved->c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (saved) {
+    ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
   EXPECT_FALSE(fs::exists(file));
   EXPECT_FALSE(fs::exists(tree));
+  EXPECT_TRUE(fs::exists(data.Path() + "/Trash/files/doomed.txt"));
   if (status != 0) GTEST_SKIP() << "trash-list is missing";
   EXPECT_NE(listing.find(" " + file + "\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find(" " + folder.Path() + "/tree\n"), std::string::npos) << listing;
