@@ -1,0 +1,343 @@
+#include "shell/FileOperationEngine.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "core/Exceptions.h"
+#include "enumerators/ShellPathCommands.h"
+#include "fileops/zip/QelZipFile.h"
+#include "model/ProgressControl.h"
+#include "platform/OsError.h"
+#include "shell/ChangeSource.h"
+
+namespace qel {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace we = platform::winerror;
+
+std::mutex gFileOperationPromptLock;
+TFileOperationPrompt gFileOperationPrompt;
+
+// Ends a run: the user cancelled, or a failure stops it.
+struct TFileEngineCancelled {};
+struct TFileEngineStopped {};
+
+// ERROR_GEN_FAILURE, for an error without a number.
+constexpr std::uint32_t kFileEngineGeneralFailure = 31;
+
+bool FileEngineExists(const std::string& pPath) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(pPath, error));
+}
+
+std::uint32_t FileEngineErrorOf(const std::error_code& pError) {
+  return pError ? platform::WinErrorFromErrno(pError.value()) : 0;
+}
+
+class TFileEngineRun {
+ public:
+  explicit TFileEngineRun(const TFileEngineTask& pTask) : fTask(pTask), fPrompt(GetFileOperationPrompt()) {}
+
+  TFileEngineResult Run() {
+    const auto total = static_cast<std::uint64_t>(
+        fTask.Operation == TFileEngineOperation::feNewFile || fTask.Operation == TFileEngineOperation::feNewFolder
+            ? 1
+            : fTask.Sources.size());
+    std::shared_ptr<IQelProgressControl> display;
+    if (!fTask.Options.Contains(TOperationOption::soSilent)) {
+      display = CreateProgressControl(pdoAutoTime, std::string_view("Items"));
+      display->SetMax(static_cast<std::int32_t>(total));
+      display->Show();
+    }
+    fDisplay = display.get();
+    TFileOperationProgress progress;
+    progress.StartOperations();
+    try {
+      std::uint64_t done = 0;
+      if (total == 1 && fTask.Sources.empty()) {
+        RunItem(fTask.DestinationFolder);
+        progress.UpdateProgress(total, ++done);
+      }
+      for (const auto& source : fTask.Sources) {
+        CheckCancel();
+        RunItem(source);
+        progress.UpdateProgress(total, ++done);
+        if (display) display->StepIt(1, source);
+      }
+      // The last update of a complete run, so that it never counts as cancelled.
+      progress.UpdateProgress(total, total);
+    } catch (const TFileEngineCancelled&) {
+      fResult.ErrorCode = we::ERROR_CANCELLED;
+    } catch (const TFileEngineStopped&) {
+    }
+    if (fResult.ErrorCode == 0 && fDeferredError != 0) {
+      fResult.ErrorCode = fDeferredError;
+      fResult.ErrorMessage = fDeferredMessage;
+    }
+    fResult.Aborted = progress.FinishOperations();
+    if (display) display->Close();
+    for (const auto& path : fTouched) BroadcastOwnFileChange(path);
+    return std::move(fResult);
+  }
+
+ private:
+  void CheckCancel() const {
+    if (fDisplay != nullptr && fDisplay->IsCancellationRequested()) throw TFileEngineCancelled{};
+  }
+
+  bool Has(TOperationOption pOption) const { return fTask.Options.Contains(pOption); }
+
+  // One top-level item; its failure is reported, skipped or stops the run.
+  void RunItem(const std::string& pPath) {
+    try {
+      switch (fTask.Operation) {
+        case TFileEngineOperation::feCopy:
+          CopyItem(pPath, fTask.DestinationFolder, true);
+          break;
+        case TFileEngineOperation::feMove:
+          MoveItem(pPath, fTask.DestinationFolder, true);
+          break;
+        case TFileEngineOperation::feDelete:
+          DeleteItem(pPath);
+          break;
+        case TFileEngineOperation::feRename:
+          RenameItem(pPath);
+          break;
+        case TFileEngineOperation::feNewFile:
+          NewFile();
+          break;
+        case TFileEngineOperation::feNewFolder:
+          Created(CreateNewFolderIn(fTask.DestinationFolder, fTask.Name));
+          break;
+        case TFileEngineOperation::feZip:
+          TQelZipFile(fTask.DestinationFolder).Add(pPath, {});
+          fTouched.insert(fTask.DestinationFolder);
+          break;
+        case TFileEngineOperation::feUnzip:
+          // Entries that would land outside the folder are not written (EOSError 5).
+          TQelZipFile(pPath).Extract(fTask.DestinationFolder, "*");
+          fTouched.insert(fTask.DestinationFolder + "/");
+          break;
+        case TFileEngineOperation::feSetTimes:
+          TFile::SetTimeStamps(pPath, fTask.Times, false, 0);
+          fTouched.insert(pPath);
+          break;
+      }
+    } catch (const EOSError& error) {
+      Failed(pPath, error.ErrorCode() == 0 ? kFileEngineGeneralFailure : error.ErrorCode(), error.Message());
+    }
+  }
+
+  void Failed(const std::string& pPath, std::uint32_t pCode, const std::string& pMessage) {
+    if (!Has(TOperationOption::soNoErrorUI) && !Has(TOperationOption::soSilent) && fPrompt.Error) {
+      if (fPrompt.Error(pPath, pMessage) == TFileOperationAnswer::faCancel) throw TFileEngineCancelled{};
+      return;
+    }
+    // One failed item of a delete of several does not stop the others; the
+    // run still reports it at the end.
+    if (fTask.Operation == TFileEngineOperation::feDelete && fTask.Sources.size() > 1) {
+      if (fDeferredError == 0) {
+        fDeferredError = pCode;
+        fDeferredMessage = pMessage;
+      }
+      return;
+    }
+    fResult.ErrorCode = pCode;
+    fResult.ErrorMessage = pMessage;
+    throw TFileEngineStopped{};
+  }
+
+  void Created(const std::string& pPath) {
+    fResult.Created.push_back(pPath);
+    fTouched.insert(pPath);
+  }
+
+  static bool IsFolder(const std::string& pPath) {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(pPath, error));
+  }
+  static bool Exists(const std::string& pPath) { return FileEngineExists(pPath); }
+  static bool IsSameOrInside(const std::string& pPath, const std::string& pFolder) {
+    return pPath == pFolder || pPath.starts_with(pFolder + "/");
+  }
+
+  // Where the source goes when the target is taken; nothing when the item is skipped.
+  std::optional<std::string> ResolveTarget(const std::string& pSource, const std::string& pTarget) {
+    if (!Exists(pTarget)) return pTarget;
+    const fs::path target(pTarget);
+    std::error_code error;
+    const bool same = fs::equivalent(pSource, pTarget, error);
+    if (same || Has(TOperationOption::soRenameCollision))
+      return FreeNameInFolder(target.parent_path().string(), target.filename().string());
+    const bool sourceFolder = IsFolder(pSource);
+    const bool targetFolder = IsFolder(pTarget);
+    if (sourceFolder && targetFolder) return pTarget;  // merged
+    if (sourceFolder != targetFolder) throw EOSError(we::ERROR_ALREADY_EXISTS, pTarget);
+    if (Has(TOperationOption::soKeepNewer)) {
+      const auto sourceTime = fs::last_write_time(pSource, error);
+      const auto targetTime = fs::last_write_time(pTarget, error);
+      if (targetTime > sourceTime) return std::nullopt;
+      return pTarget;
+    }
+    if (Has(TOperationOption::soNoConfirmation)) return pTarget;
+    if (!fPrompt.Overwrite || Has(TOperationOption::soSilent)) throw EOSError(we::ERROR_FILE_EXISTS, pTarget);
+    switch (fPrompt.Overwrite(pSource, pTarget)) {
+      case TFileOperationAnswer::faYes:
+        return pTarget;
+      case TFileOperationAnswer::faNo:
+        return std::nullopt;
+      case TFileOperationAnswer::faCancel:
+        break;
+    }
+    throw TFileEngineCancelled{};
+  }
+
+  static void RefuseIntoItself(const std::string& pSource, const std::string& pFolder) {
+    if (IsFolder(pSource) && IsSameOrInside(pFolder, pSource))
+      throw EOSError("The destination folder is inside the source folder.", we::ERROR_INVALID_PARAMETER, pSource);
+  }
+
+  void CopyItem(const std::string& pSource, const std::string& pFolder, bool pTop) {
+    CheckCancel();
+    if (pTop) RefuseIntoItself(pSource, pFolder);
+    const auto target = ResolveTarget(pSource, pFolder + "/" + fs::path(pSource).filename().string());
+    if (!target) return;
+    std::error_code error;
+    const auto status = fs::symlink_status(pSource, error);
+    if (error) throw EOSError(FileEngineErrorOf(error), pSource);
+    if (fs::is_symlink(status)) {
+      if (Exists(*target)) fs::remove(*target, error);
+      fs::copy_symlink(pSource, *target, error);
+      if (error) throw EOSError(FileEngineErrorOf(error), *target);
+    } else if (fs::is_directory(status)) {
+      if (!Exists(*target)) {
+        fs::create_directory(*target, pSource, error);
+        if (error) throw EOSError(FileEngineErrorOf(error), *target);
+      }
+      std::vector<std::string> children;
+      for (fs::directory_iterator it(pSource, error), end; !error && it != end; it.increment(error))
+        children.push_back(it->path().string());
+      if (error) throw EOSError(FileEngineErrorOf(error), pSource);
+      for (const auto& child : children) CopyItem(child, *target, false);
+    } else {
+      TFile::Copy(pSource, *target, false, true, true);
+    }
+    if (pTop) Created(*target);
+  }
+
+  void MoveItem(const std::string& pSource, const std::string& pFolder, bool pTop) {
+    CheckCancel();
+    if (pTop) RefuseIntoItself(pSource, pFolder);
+    const std::string wanted = pFolder + "/" + fs::path(pSource).filename().string();
+    if (wanted == pSource) return;
+    const auto target = ResolveTarget(pSource, wanted);
+    if (!target) return;
+    if (Exists(*target) && IsFolder(pSource) && IsFolder(*target)) {
+      MoveChildren(pSource, *target);
+    } else {
+      if (Exists(*target)) {
+        if (const auto code = TFile::TryDelete(*target, false); code != 0) throw EOSError(code, *target);
+      }
+      try {
+        // Links keep nothing: their access list and times would be read
+        // and written through the link, at an item that may not be there.
+        std::error_code error;
+        const bool keep = !fs::is_symlink(fs::symlink_status(pSource, error));
+        auto options = TFileMoveOptions::Create(keep, keep, TLinkType::ltNone, false, true, false, 0);
+        TFile::Move(pSource, *target, options);
+      } catch (const EOSError& failure) {
+        // A folder cannot be renamed onto another file system: it is made
+        // there and its items are moved one by one (copied, then deleted).
+        if (failure.ErrorCode() != we::ERROR_NOT_SAME_DEVICE || !IsFolder(pSource)) throw;
+        std::error_code error;
+        fs::create_directory(*target, pSource, error);
+        if (error) throw EOSError(FileEngineErrorOf(error), *target);
+        MoveChildren(pSource, *target);
+      }
+    }
+    if (pTop) {
+      fTouched.insert(pSource);
+      Created(*target);
+    }
+  }
+
+  // Moves the folder's items into the target folder, then removes the
+  // folder unless a skipped item is left in it.
+  void MoveChildren(const std::string& pSource, const std::string& pTarget) {
+    std::error_code error;
+    std::vector<std::string> children;
+    for (fs::directory_iterator it(pSource, error), end; !error && it != end; it.increment(error))
+      children.push_back(it->path().string());
+    if (error) throw EOSError(FileEngineErrorOf(error), pSource);
+    for (const auto& child : children) MoveItem(child, pTarget, false);
+    fs::remove(pSource, error);
+  }
+
+  void DeleteItem(const std::string& pPath) {
+    fTouched.insert(pPath);
+    if (Has(TOperationOption::soAllowUndo)) {
+      MovePathToTrash(pPath);
+      return;
+    }
+    if (const auto code = TryDeletePathForGood(pPath); code != 0) throw EOSError(code, pPath);
+  }
+
+  void RenameItem(const std::string& pPath) {
+    const fs::path path(pPath);
+    if (path.filename().string() == fTask.Name) return;
+    std::string name = fTask.Name;
+    if (Has(TOperationOption::soRenameCollision) && Exists((path.parent_path() / name).string()))
+      name = fs::path(FreeNameInFolder(path.parent_path().string(), name)).filename().string();
+    fTouched.insert(pPath);
+    Created(RenamePathInFolder(pPath, name));
+  }
+
+  void NewFile() {
+    const auto path = FreeNameInFolder(fTask.DestinationFolder, fTask.Name);
+    TFile::WriteAllBytes(path, {});
+    Created(path);
+  }
+
+  const TFileEngineTask& fTask;
+  const TFileOperationPrompt fPrompt;
+  IQelProgressControl* fDisplay = nullptr;
+  TFileEngineResult fResult;
+  std::uint32_t fDeferredError = 0;
+  std::string fDeferredMessage;
+  std::set<std::string> fTouched;
+};
+
+}  // namespace
+
+void SetFileOperationPrompt(TFileOperationPrompt pPrompt) {
+  const std::lock_guard lock(gFileOperationPromptLock);
+  gFileOperationPrompt = std::move(pPrompt);
+}
+
+TFileOperationPrompt GetFileOperationPrompt() {
+  const std::lock_guard lock(gFileOperationPromptLock);
+  return gFileOperationPrompt;
+}
+
+std::string FreeNameInFolder(const std::string& pFolder, const std::string& pName) {
+  const fs::path name(pName);
+  // A leading dot starts a hidden name, not an extension.
+  const bool hasExtension = name.has_extension() && name.stem() != "" && pName.front() != '.';
+  const std::string stem = hasExtension ? name.stem().string() : pName;
+  const std::string extension = hasExtension ? name.extension().string() : std::string();
+  std::string candidate = pFolder + "/" + pName;
+  for (int number = 1; FileEngineExists(candidate); ++number)
+    candidate = pFolder + "/" + stem + " (" + std::to_string(number) + ")" + extension;
+  return candidate;
+}
+
+TFileEngineResult RunFileEngineTask(const TFileEngineTask& pTask) { return TFileEngineRun(pTask).Run(); }
+
+}  // namespace qel

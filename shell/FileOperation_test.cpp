@@ -1,0 +1,510 @@
+#include "shell/FileOperation.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/MainThreadQueue.h"
+#include "core/ShellErrors.h"
+#include "core/security/FileSecurityTransfer.h"
+#include "model/ProgressControl.h"
+#include "shell/ChangeNotifierTypes.h"
+#include "shell/ChangeSource.h"
+#include "shell/FileOperationEngine.h"
+#include "shell/ItemIdListCollection.h"
+#include "shell/ItemVerbsTesting.h"
+#include "shell/QelItemIdList.h"
+#include "tests/PathsTesting.h"
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TTemporaryFolder;
+
+int FileOpRun(const std::string& pCommand) {
+  int status = 0;
+  (void)testing::RunTestCommand(pCommand, status);
+  return status;
+}
+
+std::string FileOpOutput(const std::string& pCommand) {
+  int status = 0;
+  return testing::RunTestCommand(pCommand, status);
+}
+
+// Writes a file, making its folders first.
+std::string FileOpWrite(const TTemporaryFolder& pFolder, const std::string& pRelative, const std::string& pContent) {
+  fs::create_directories((fs::path(pFolder.Path()) / pRelative).parent_path());
+  return pFolder.WriteFile(pRelative, pContent);
+}
+
+// A small tree: a.txt, sub/b.bin, sub/deep/c.txt and a link to a.txt.
+void WriteFileOpTree(const TTemporaryFolder& pFolder, const std::string& pRoot) {
+  FileOpWrite(pFolder, pRoot + "/a.txt", "alpha");
+  FileOpWrite(pFolder, pRoot + "/sub/b.bin", std::string("\0\1\2binary", 9));
+  FileOpWrite(pFolder, pRoot + "/sub/deep/c.txt", "gamma");
+  fs::create_symlink("a.txt", fs::path(pFolder.Path()) / pRoot / "link");
+}
+
+std::shared_ptr<IItemIdListCollection> FileOpItems(const std::vector<std::string>& pPaths) {
+  auto items = New<TItemIdListCollection>();
+  for (const auto& path : pPaths) items->Add(std::shared_ptr<IItemIdList>(TQelItemIdList::CreateFromPath(path)));
+  return items;
+}
+
+std::string FileOpRead(const fs::path& pPath) {
+  std::ifstream in(pPath, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Installs a scripted prompt and takes it away again.
+class TScriptedFileOpPrompt {
+ public:
+  explicit TScriptedFileOpPrompt(TFileOperationAnswer pOverwrite,
+                                 std::optional<TFileOperationAnswer> pError = std::nullopt) {
+    TFileOperationPrompt prompt;
+    prompt.Overwrite = [this, pOverwrite](const std::string&, const std::string& pTarget) {
+      Asked.push_back(fs::path(pTarget).filename().string());
+      return pOverwrite;
+    };
+    if (pError) prompt.Error = [this, answer = *pError](const std::string& pPath, const std::string&) {
+      Failed.push_back(fs::path(pPath).filename().string());
+      return answer;
+    };
+    SetFileOperationPrompt(std::move(prompt));
+  }
+  ~TScriptedFileOpPrompt() { SetFileOperationPrompt({}); }
+  TScriptedFileOpPrompt(const TScriptedFileOpPrompt&) = delete;
+  TScriptedFileOpPrompt& operator=(const TScriptedFileOpPrompt&) = delete;
+  std::vector<std::string> Asked;
+  std::vector<std::string> Failed;
+};
+
+TEST(FileOperationFlagsTest, OptionsMapToTheShellFlags) {
+  using O = TOperationOption;
+  const struct {
+    TOperationOptions Options;
+    std::uint32_t Flags;
+  } cases[] = {
+      {kFileOperationDefaultOptions, 0x240},
+      {{O::soSimpleProgress}, 0x80000000u},
+      {{O::soAsync}, 0},
+      {{O::soKeepNewer, O::soRenameCollision, O::soSilent}, 0x40000C},
+      {{O::soFilesOnly, O::soNoConfirmation, O::soNoErrorUI}, 0x490},
+  };
+  for (const auto& entry : cases) EXPECT_EQ(FileOperationFlags(entry.Options), entry.Flags);
+}
+
+TEST(FileOperationTest, CopyAndMoveGiveTheTreesDiffAndMd5sumExpect) {
+  const TTemporaryFolder folder;
+  const std::string root = folder.Path();
+  WriteFileOpTree(folder, "src");
+  fs::create_directories(root + "/copy");
+  fs::create_directories(root + "/moved");
+  const auto sums = FileOpOutput("cd " + root + "/src && find . -type f | sort | xargs md5sum");
+
+  TQelFileOperation::Copy(FileOpItems({root + "/src/a.txt", root + "/src/sub", root + "/src/link"}),
+                          TQelItemIdList::CreateFromPath(root + "/copy"));
+  fs::create_directories(root + "/expected");
+  EXPECT_EQ(FileOpRun("cp -a " + root + "/src/. " + root + "/expected && diff -r --no-dereference " + root +
+                      "/expected " + root + "/copy"),
+            0);
+  EXPECT_TRUE(fs::is_symlink(root + "/copy/link"));
+
+  TQelFileOperation::Move(FileOpItems({root + "/copy/a.txt", root + "/copy/sub"}),
+                          TQelItemIdList::CreateFromPath(root + "/moved"));
+  EXPECT_EQ(FileOpOutput("cd " + root + "/moved && find . -type f | sort | xargs md5sum"), sums);
+  EXPECT_FALSE(fs::exists(root + "/copy/sub"));
+  EXPECT_FALSE(fs::exists(root + "/copy/a.txt"));
+}
+
+TEST(FileOperationTest, MoveAcrossFileSystemsCopiesThenDeletes) {
+  const TTemporaryFolder folder;
+  struct stat tmp {};
+  struct stat shm {};
+  if (::stat(folder.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev ||
+      ::access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  std::string other = "/dev/shm/tolvane-fileop-XXXXXX";
+  ASSERT_NE(::mkdtemp(other.data()), nullptr);
+  WriteFileOpTree(folder, "src");
+  const auto sums = FileOpOutput("cd " + folder.Path() + "/src && find . -type f | sort | xargs md5sum");
+  TQelFileOperation::Move(folder.Path() + "/src", other);
+  EXPECT_EQ(FileOpOutput("cd " + other + "/src && find . -type f | sort | xargs md5sum"), sums);
+  EXPECT_TRUE(fs::is_symlink(other + "/src/link"));
+  EXPECT_FALSE(fs::exists(folder.Path() + "/src"));
+  fs::remove_all(other);
+}
+
+TEST(FileOperationTest, ZipMakesItsFileFirstAndNeverRunsAsynchronously) {
+  const TTemporaryFolder folder;
+  const std::string root = folder.Path();
+  FileOpWrite(folder, "src/a.txt", "alpha");
+  FileOpWrite(folder, "src/sub/b.bin", std::string("\0\1\2binary", 9));
+  const auto sums = FileOpOutput("cd " + root + "/src && find . -type f | sort | xargs md5sum");
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otZip;
+  operation.SetSourceFiles(FileOpItems({root + "/src/a.txt", root + "/src/sub"}));
+  operation.Destination = root + "/packed.zip";
+  operation.Options = {TOperationOption::soAsync};
+  EXPECT_TRUE(operation.Execute());
+  // Done when Execute returns.
+  EXPECT_EQ(FileOpRun("unzip -tq " + root + "/packed.zip >/dev/null"), 0);
+  if (FileOpRun("command -v 7z >/dev/null") == 0) {
+    EXPECT_EQ(FileOpRun("7z t " + root + "/packed.zip >/dev/null"), 0);
+  }
+  fs::create_directories(root + "/out");
+  ASSERT_EQ(FileOpRun("cd " + root + "/out && unzip -q ../packed.zip"), 0);
+  EXPECT_EQ(FileOpOutput("cd " + root + "/out && find . -type f | sort | xargs md5sum"), sums);
+
+  // The one-call forms: add to the archive, then unpack it again.
+  TQelFileOperation::Zip(FileOpWrite(folder, "extra.txt", "extra"), root + "/packed.zip");
+  fs::create_directories(root + "/again");
+  TQelFileOperation::Unzip(root + "/packed.zip", root + "/again");
+  EXPECT_EQ(FileOpRead(root + "/again/extra.txt"), "extra");
+  EXPECT_EQ(FileOpRead(root + "/again/sub/b.bin"), std::string("\0\1\2binary", 9));
+}
+
+TEST(FileOperationTest, UnzipExtractsAndKeepsHostileEntriesInside) {
+  const TTemporaryFolder folder;
+  const std::string root = folder.Path();
+  fs::create_directories(root + "/out/inner");
+  ASSERT_EQ(FileOpRun("cd " + root + " && python3 -c \"import zipfile\n"
+                      "z = zipfile.ZipFile('good.zip', 'w')\nz.writestr('a.txt', 'alpha')\n"
+                      "z.writestr('d/b.txt', 'beta')\nz.close()\n"
+                      "z = zipfile.ZipFile('bad.zip', 'w')\nz.writestr('../evil.txt', 'x')\n"
+                      "z.writestr('/abs.txt', 'y')\nz.close()\""),
+            0);
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otUnzip;
+  operation.SetSourceFiles(FileOpItems({root + "/good.zip"}));
+  operation.Destination = root + "/out";
+  EXPECT_TRUE(operation.Execute());
+  EXPECT_EQ(FileOpRead(root + "/out/a.txt"), "alpha");
+  EXPECT_EQ(FileOpRead(root + "/out/d/b.txt"), "beta");
+
+  operation.SetSourceFiles(FileOpItems({root + "/bad.zip"}));
+  operation.Destination = root + "/out/inner";
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070005));
+  EXPECT_FALSE(fs::exists(root + "/out/evil.txt"));
+  EXPECT_FALSE(fs::exists("/abs.txt"));
+}
+
+TEST(FileOperationTest, CopyRefusesAFolderIntoItself) {
+  const TTemporaryFolder folder;
+  WriteFileOpTree(folder, "src");
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otCopy;
+  operation.SetSourceFiles(FileOpItems({folder.Path() + "/src"}));
+  operation.Destination = folder.Path() + "/src/sub";
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070057));
+  EXPECT_FALSE(fs::exists(folder.Path() + "/src/sub/src"));
+}
+
+TEST(FileOperationTest, CollisionsFollowTheOptionsAndThePrompt) {
+  using O = TOperationOption;
+  using A = TFileOperationAnswer;
+  const struct {
+    TOperationOptions Options;
+    std::optional<A> Answer;
+    bool OldTargetIsNewer;
+    std::string Kept;     // the content of dst/a.txt afterwards
+    bool Ok;
+    std::string Extra;    // another file expected in dst
+  } cases[] = {
+      {{O::soNoConfirmation}, std::nullopt, false, "new", true, ""},
+      {{O::soRenameCollision}, std::nullopt, false, "old", true, "a (1).txt"},
+      {{O::soKeepNewer}, std::nullopt, true, "old", true, ""},
+      {{O::soKeepNewer}, std::nullopt, false, "new", true, ""},
+      {{}, std::nullopt, false, "old", false, ""},  // nobody to ask: nothing is overwritten
+      {{}, A::faYes, false, "new", true, ""},
+      {{}, A::faNo, false, "old", true, ""},
+      {{}, A::faCancel, false, "old", false, ""},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(&entry - cases);
+    const TTemporaryFolder folder;
+    const auto source = FileOpWrite(folder, "src/a.txt", "new");
+    const auto target = FileOpWrite(folder, "dst/a.txt", "old");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(source, entry.OldTargetIsNewer ? now - std::chrono::hours(1) : now);
+    fs::last_write_time(target, entry.OldTargetIsNewer ? now : now - std::chrono::hours(1));
+    std::optional<TScriptedFileOpPrompt> prompt;
+    if (entry.Answer) prompt.emplace(*entry.Answer);
+    TQelFileOperation operation;
+    operation.SetSourceFiles(FileOpItems({source}));
+    operation.Destination = folder.Path() + "/dst";
+    operation.Options = entry.Options;
+    EXPECT_EQ(operation.Execute(), entry.Ok);
+    EXPECT_EQ(FileOpRead(target), entry.Kept);
+    if (!entry.Extra.empty()) {
+      EXPECT_EQ(FileOpRead(folder.Path() + "/dst/" + entry.Extra), "new");
+    }
+    if (entry.Answer == A::faCancel) {
+      EXPECT_TRUE(operation.OperationAborted());
+      EXPECT_EQ(operation.LastErrorCode(), kFileOperationCancelled);
+    }
+    if (prompt) {
+      EXPECT_EQ(prompt->Asked, std::vector<std::string>{"a.txt"});
+    }
+  }
+}
+
+TEST(FileOperationTest, CancelledCopyRaisesTheCancelError) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWrite(folder, "src/a.txt", "new");
+  FileOpWrite(folder, "dst/a.txt", "old");
+  const TScriptedFileOpPrompt prompt(TFileOperationAnswer::faCancel);
+  try {
+    TQelFileOperation::Copy(source, folder.Path() + "/dst");
+    FAIL() << "no exception";
+  } catch (const EPaneviewError& error) {
+    EXPECT_EQ(error.ErrorCode(), 1223u);
+  }
+}
+
+TEST(FileOperationTest, RenameNewFileAndNewFolder) {
+  const TTemporaryFolder folder;
+  const std::string root = folder.Path();
+  const auto a = FileOpWrite(folder, "a.txt", "A");
+  const auto b = FileOpWrite(folder, "b.txt", "B");
+  FileOpWrite(folder, "taken.txt", "T");
+
+  TQelFileOperation::Rename(a, "renamed.txt");
+  EXPECT_EQ(FileOpRead(root + "/renamed.txt"), "A");
+  // A single rename onto a taken name fails; a collection's rename picks a free name.
+  EXPECT_THROW(TQelFileOperation::Rename(b, "taken.txt"), EPaneviewError);
+  TQelFileOperation::Rename(FileOpItems({b}), "taken.txt");
+  EXPECT_EQ(FileOpRead(root + "/taken.txt"), "T");
+  EXPECT_EQ(FileOpRead(root + "/taken (1).txt"), "B");
+
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otNewFolder;
+  operation.Destination = root + "/made";
+  EXPECT_TRUE(operation.Execute());
+  EXPECT_TRUE(fs::is_directory(root + "/made"));
+  EXPECT_EQ(operation.Destination, "made");
+
+  TQelFileOperation::NewFile(root + "/made/empty.txt");
+  TQelFileOperation::NewFile(TQelItemIdList::CreateFromPath(root + "/made"), "empty.txt");
+  EXPECT_EQ(FileOpRun("cd " + root + "/made && test \"$(ls | tr '\\n' '|')\" = 'empty (1).txt|empty.txt|'"), 0);
+  EXPECT_EQ(fs::file_size(root + "/made/empty.txt"), 0u);
+}
+
+TEST(FileOperationTest, SetPropertiesSetsTimesAndRefusesOtherKeys) {
+  const TTemporaryFolder folder;
+  const auto file = FileOpWrite(folder, "a.txt", "A");
+  const auto modified = TShellColumnId::FromString("System.DateModified");
+  // 2001-09-09 01:46:40 UTC as a file time.
+  const TQelFileTime time(static_cast<std::uint64_t>(1000000000ull + 11644473600ull) * 10000000ull);
+  TQelFileOperation::SetProperty(file, modified, TShellPropertyValue::FromFileTime(time));
+  EXPECT_EQ(FileOpOutput("stat -c %Y " + file), "1000000000\n");
+
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otSetProperties;
+  operation.SetSourceFiles(FileOpItems({file}));
+  operation.Properties[TShellColumnId::FromString("System.Author")] = TShellPropertyValue::FromString("me");
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), kFileOperationNotSupported);
+  EXPECT_TRUE(operation.Properties.empty());
+}
+
+// Items whose files are gone by the time the delete runs: the delete of
+// each fails with "file not found", also for root.
+std::shared_ptr<IItemIdListCollection> FileOpVanishedAnd(const TTemporaryFolder& pFolder,
+                                                         const std::vector<std::string>& pOthers) {
+  const auto gone = FileOpWrite(pFolder, "gone.txt", "g");
+  std::vector<std::string> paths{gone};
+  paths.insert(paths.end(), pOthers.begin(), pOthers.end());
+  auto items = FileOpItems(paths);
+  fs::remove(gone);
+  return items;
+}
+
+TEST(FileOperationTest, FailedDeleteOfOneStopsOfSeveralNotAndASuccessAfterwardsIsTrue) {
+  const TTemporaryFolder folder;
+  const auto free = FileOpWrite(folder, "free.txt", "f");
+  const auto last = FileOpWrite(folder, "last.txt", "l");
+
+  TQelFileOperation operation;
+  operation.Operation = TQelOperationType::otDelete;
+  operation.Options = {};
+  operation.SetSourceFiles(FileOpVanishedAnd(folder, {}));
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070002));
+  EXPECT_FALSE(operation.OperationAborted());  // a failure, not a cancel
+
+  operation.SetSourceFiles(FileOpVanishedAnd(folder, {free}));
+  EXPECT_FALSE(operation.Execute());  // the rest is done, the failure still reported
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070002));
+  EXPECT_FALSE(fs::exists(free));
+
+  operation.SetSourceFiles(FileOpItems({last}));
+  EXPECT_TRUE(operation.Execute());
+  EXPECT_EQ(operation.LastErrorCode(), 0);
+  EXPECT_FALSE(operation.OperationAborted());
+  EXPECT_FALSE(fs::exists(last));
+}
+
+TEST(FileOperationTest, ErrorPromptSkipsOrCancels) {
+  using A = TFileOperationAnswer;
+  for (const auto answer : {A::faNo, A::faCancel}) {
+    const TTemporaryFolder folder;
+    const auto free = FileOpWrite(folder, "free.txt", "f");
+    const TScriptedFileOpPrompt prompt(A::faNo, answer);
+    TQelFileOperation operation;
+    operation.Operation = TQelOperationType::otDelete;
+    operation.Options = {};
+    operation.SetSourceFiles(FileOpVanishedAnd(folder, {free}));
+    // Skipping goes on with the rest; cancelling ends the run as aborted.
+    EXPECT_EQ(operation.Execute(), answer == A::faNo);
+    EXPECT_EQ(operation.OperationAborted(), answer == A::faCancel);
+    EXPECT_EQ(fs::exists(free), answer == A::faCancel);
+    EXPECT_EQ(prompt.Failed, std::vector<std::string>{"gone.txt"});
+  }
+}
+
+TEST(FileOperationTest, DefaultOptionsSendADeleteToTheTrash) {
+  const TTemporaryFolder folder;
+  const TTemporaryFolder data;
+  const auto file = FileOpWrite(folder, "doomed.txt", "d");
+  const auto tree = FileOpWrite(folder, "tree/inner.txt", "i");
+  const char* const old = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+  TQelFileOperation::Delete(FileOpItems({file, folder.Path() + "/tree"}));
+  int status = 0;
+  const auto listing = testing::TrashListing(status);
+  if (saved) {
+    ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(tree));
+  EXPECT_TRUE(fs::exists(data.Path() + "/Trash/files/doomed.txt"));
+  if (status != 0) GTEST_SKIP() << "trash-list is missing";
+  EXPECT_NE(listing.find(" " + file + "\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" " + folder.Path() + "/tree\n"), std::string::npos) << listing;
+}
+
+TEST(FileOperationTest, CopyKeepsAnAclEntry) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWrite(folder, "src/a.txt", "A");
+  fs::create_directories(folder.Path() + "/dst");
+  if (FileOpRun("setfacl -m u:nobody:r " + source + " 2>/dev/null") != 0)
+    GTEST_SKIP() << "the file system has no ACLs";
+  InstallFileSecurityTransfer();
+  TQelFileOperation::Copy(source, folder.Path() + "/dst");
+  SetFileSecurityTransfer(nullptr);
+  EXPECT_NE(FileOpOutput("getfacl -c " + folder.Path() + "/dst/a.txt 2>/dev/null").find("user:nobody:r--"),
+            std::string::npos);
+}
+
+TEST(FileOperationTest, AsynchronousRunReportsOnTheMainThread) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWrite(folder, "src/a.txt", "A");
+  fs::create_directories(folder.Path() + "/dst");
+  const auto mainThread = std::this_thread::get_id();
+  std::vector<std::pair<TFileOperationOutcome, std::thread::id>> reports;
+  {
+    TQelFileOperation operation;
+    operation.SetSourceFiles(FileOpItems({source}));
+    operation.Destination = folder.Path() + "/dst";
+    operation.Options = {TOperationOption::soAsync};
+    operation.OnCompleted = [&](const TFileOperationOutcome& pOutcome) {
+      reports.emplace_back(pOutcome, std::this_thread::get_id());
+    };
+    EXPECT_TRUE(operation.Execute());
+    operation.SetSourceFiles(FileOpVanishedAnd(folder, {}));
+    EXPECT_TRUE(operation.Execute());
+    // A destination that is no folder is refused before anything is queued.
+    operation.Destination = folder.Path() + "/src/a.txt/nowhere";
+    EXPECT_FALSE(operation.Execute());
+    EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070003));
+  }  // the object may go before its runs end
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (reports.size() < 2 && std::chrono::steady_clock::now() < deadline)
+    PumpMainThreadQueue(std::chrono::milliseconds(100));
+  ASSERT_EQ(reports.size(), 2u);
+  int failures = 0;
+  for (const auto& [outcome, thread] : reports) {
+    EXPECT_EQ(thread, mainThread);
+    EXPECT_FALSE(outcome.OperationAborted);
+    failures += outcome.LastErrorCode < 0 ? 1 : 0;
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(FileOpRead(folder.Path() + "/dst/a.txt"), "A");
+}
+
+// A display on which the user presses Cancel after the first item.
+class TCancelAfterFirstProgress : public TDummyProgressControl {
+ public:
+  void StepIt(std::int32_t pDelta, const std::string& pLine1, const std::string& pLine2) override {
+    TDummyProgressControl::StepIt(pDelta, pLine1, pLine2);
+    Cancel();
+  }
+};
+
+TEST(FileOperationTest, CancelOnTheProgressDisplayEndsTheRun) {
+  const TTemporaryFolder folder;
+  std::vector<std::string> sources;
+  for (const char* name : {"1.txt", "2.txt", "3.txt"}) sources.push_back(FileOpWrite(folder, name, name));
+  fs::create_directories(folder.Path() + "/dst");
+  std::shared_ptr<TCancelAfterFirstProgress> display;
+  SetProgressControlFactory([&display](TProgressDialogOptions, const TProgressDialogStrings&) {
+    display = New<TCancelAfterFirstProgress>();
+    return display;
+  });
+  TQelFileOperation operation;
+  operation.SetSourceFiles(FileOpItems(sources));
+  operation.Destination = folder.Path() + "/dst";
+  const bool result = operation.Execute();
+  SetProgressControlFactory(nullptr);
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(operation.OperationAborted());
+  EXPECT_EQ(operation.LastErrorCode(), kFileOperationCancelled);
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->GetMax(), 3);
+  EXPECT_TRUE(fs::exists(folder.Path() + "/dst/1.txt"));
+  EXPECT_FALSE(fs::exists(folder.Path() + "/dst/2.txt"));
+}
+
+TEST(FileOperationTest, ARunPostsUpdatesOfTheTouchedFoldersAndTheirFreeSpace) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWrite(folder, "src/a.txt", "A");
+  fs::create_directories(folder.Path() + "/dst");
+  TChangeSourceBase changes;
+  std::vector<TShellChangeRecord> records;
+  changes.Connect([&records](const TShellChangeRecord& pRecord) { records.push_back(pRecord); });
+  ASSERT_NE(changes.Register(TQelItemIdList::CreateFromPath(folder.Path() + "/dst"), false,
+                             shcne::kUpdateDir | shcne::kFreeSpace),
+            0u);
+  PumpMainThreadQueue();
+  records.clear();
+  TQelFileOperation::Move(source, folder.Path() + "/dst");
+  PumpMainThreadQueue();
+  bool update = false;
+  bool freeSpace = false;
+  for (const auto& record : records) {
+    if (record.EventCode == shcne::kUpdateDir && record.Item1 && record.Item1->Path() == folder.Path() + "/dst")
+      update = true;
+    if (record.EventCode == shcne::kFreeSpace && !record.MountPoints.empty()) freeSpace = true;
+  }
+  EXPECT_TRUE(update);
+  EXPECT_TRUE(freeSpace);
+}
+
+}  // namespace
+}  // namespace qel
