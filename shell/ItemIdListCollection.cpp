@@ -1,3 +1,4 @@
+#include "platform/OsError.h"
 #include "shell/ItemIdListCollection.h"
 
 #include <exception>

@@ -8,6 +8,7 @@
 #include "core/ShellErrors.h"
 #include "core/logging/DebugLog.h"
 #include "core/paths/ShellPaths.h"
+#include "platform/OsError.h"
 #include "shell/ExplorerSettingsHelper.h"
 #include "shell/ItemAttributes.h"
 #include "shell/Paneview.h"
@@ -61,7 +62,7 @@ HRESULT TPaneview::RenameObject(std::string& newName) {
 
   HRESULT result = S_OK;
   try {
-    if (!absolute || absolute->IsInvalid()) throw EPaneviewError(ERROR_FILE_NOT_FOUND, oldShellName);
+    if (!absolute || absolute->IsInvalid()) throw EPaneviewError(platform::winerror::ERROR_FILE_NOT_FOUND, oldShellName);
     auto item = std::dynamic_pointer_cast<TQelItemIdList>(absolute);
     if (!item) throw EPaneviewError("Element cannot be renamed", std::static_pointer_cast<IInterface>(absolute));
     item->Rename(fileName, GetOwnerWindow(true), false);
