@@ -1,4 +1,3 @@
-#include "platform/OsError.h"
 #include "shell/ItemIdListCollection.h"
 
 #include <exception>
@@ -6,10 +5,13 @@
 #include <variant>
 
 #include "core/ShellErrors.h"
+#include "core/logging/ErrorDialog.h"
 #include "core/paths/ShellPaths.h"
 #include "core/text/TextCompare.h"
 #include "enumerators/ShellPathCommands.h"
+#include "platform/OsError.h"
 #include "shell/DataObjectItems.h"
+#include "shell/FileOperation.h"
 #include "shell/ItemAttributes.h"
 #include "shell/ItemVerbContextMenu.h"
 #include "shell/Paneview.h"
@@ -222,6 +224,25 @@ void TItemIdListCollection::InvokeCommandOnAll(const TShellCommand& command) {
     std::vector<std::string> paths;
     CopyTo(paths);
     PutPathTextsOnClipboard(paths);
+    return;
+  }
+  if (command == TShellAction::saDeleteNoUndo) {
+    // Deleted for good by the file operations, as one run over all items.
+    auto sources = New<TItemIdListCollection>();
+    for (const auto& item : fItems) sources->Add(item);
+    TQelFileOperation operation;
+    operation.SetSourceFiles(sources);
+    operation.Operation = TQelOperationType::otDelete;
+    operation.Options = command.OperationOptions;
+    operation.Options.Exclude(TOperationOption::soAllowUndo);
+    operation.RaiseExceptions = true;
+    // A run in the background tells a failure when it ends, not silently.
+    operation.OnCompleted = [](const TFileOperationOutcome& outcome) {
+      if (outcome.LastErrorCode != 0 && !outcome.OperationAborted)
+        ShowErrorDialog(EPaneviewError(static_cast<std::uint32_t>(outcome.LastErrorCode),
+                                       "The items could not be deleted."));
+    };
+    (void)operation.Execute();
     return;
   }
   const auto menu = std::dynamic_pointer_cast<IContextMenu>(GetUIObject(kContextMenuInterface));

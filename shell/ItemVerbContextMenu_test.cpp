@@ -17,6 +17,7 @@
 #include "core/Object.h"
 #include "core/ShellErrors.h"
 #include "core/paths/MountTable.h"
+#include "core/threading/ThreadingTestSupport.h"
 #include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
 #include "model/KeyboardModifiers.h"
@@ -195,6 +196,20 @@ TEST_F(ItemMenusTest, ANavigatorsMenuRunsTheChosenCommandOnTheRealItems) {
   EXPECT_EQ(choose("x", "delete"), "delete");
   EXPECT_FALSE(stdfs::exists(folder + "/x"));
   EXPECT_NE(TrashListing().find(folder + "/x"), std::string::npos);
+}
+
+// Several items are deleted for good in one run of the file operations.
+TEST_F(ItemMenusTest, ACollectionDeletesForGoodThroughTheFileOperations) {
+  (void)fFolder.WriteFile("t/a/sub/inner", "z");
+  Collection({"t/a/x", "t/a/sub"})->InvokeCommand(saDeleteNoUndo);
+  // The command's options run it in the background.
+  EXPECT_TRUE(testing::WaitUntil([&] { return !stdfs::exists(fFolder / "t/a/sub"); }));
+  EXPECT_FALSE(stdfs::exists(fFolder / "t/a/x"));
+  EXPECT_FALSE(stdfs::exists(fFolder / "t/a/sub"));
+  EXPECT_TRUE(stdfs::exists(fFolder / "t/a/y"));
+  const std::string listed = TrashListing();
+  EXPECT_EQ(listed.find(fFolder / "t/a/x"), std::string::npos);
+  EXPECT_EQ(listed.find(fFolder / "t/a/sub"), std::string::npos);
 }
 
 TEST_F(ItemMenusTest, ItemCommandsRefuseWhatTheyCannotDo) {
@@ -500,14 +515,14 @@ TEST_F(ItemRoutesTest, CommandsRunOnEachItemOrOnAllAtOnce) {
     EXPECT_EQ(fRequests, c.Requests);
     EXPECT_EQ(InvokedVerbs(), c.Invoked);
   }
-  // A delete for good reaches the menu's delete with Shift held.
+  // A delete for good is the file operations' business, never a menu's:
+  // items without file-system paths cannot be deleted so.
   fMenu->Invocations.clear();
   const auto collection = New<TItemIdListCollection>(fDesktop);
   for (const char* name : {"a", "b"})
     collection->Add(TQelItemIdList::Create(testing::TFakeShellFolder::ChildList(name)));
-  collection->InvokeCommand(saDeleteNoUndo);
-  ASSERT_EQ(fMenu->Invocations.size(), 1u);
-  EXPECT_TRUE(fMenu->Invocations.front().ShiftDown);
+  EXPECT_THROW(collection->InvokeCommand(saDeleteNoUndo), EPaneviewError);
+  EXPECT_TRUE(fMenu->Invocations.empty());
 }
 
 }  // namespace
