@@ -14,6 +14,7 @@
 #include "model/ProgressControl.h"
 #include "platform/OsError.h"
 #include "shell/ChangeSource.h"
+#include "shell/FileOperationUnzip.h"
 
 namespace qel {
 
@@ -121,8 +122,12 @@ class TFileEngineRun {
           fTouched.insert(fTask.DestinationFolder);
           break;
         case TFileEngineOperation::feUnzip:
-          // Entries that would land outside the folder are not written (EOSError 5).
-          TQelZipFile(pPath).Extract(fTask.DestinationFolder, "*");
+          // A hostile archive is refused before anything is written.
+          UnzipArchive(pPath, fTask.DestinationFolder, fTask.Options, fPrompt,
+                       {[this] { CheckCancel(); }, [] { throw TFileEngineCancelled{}; },
+                        [this](const std::string& entry) {
+                          if (fDisplay) fDisplay->StepIt(0, entry);
+                        }});
           fTouched.insert(fTask.DestinationFolder + "/");
           break;
         case TFileEngineOperation::feSetTimes:

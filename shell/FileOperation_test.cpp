@@ -195,7 +195,7 @@ TEST(FileOperationTest, UnzipExtractsAndKeepsHostileEntriesInside) {
   operation.SetSourceFiles(FileOpItems({root + "/bad.zip"}));
   operation.Destination = root + "/out/inner";
   EXPECT_FALSE(operation.Execute());
-  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x80070005));
+  EXPECT_EQ(operation.LastErrorCode(), static_cast<std::int32_t>(0x8007007B));
   EXPECT_FALSE(fs::exists(root + "/out/evil.txt"));
   EXPECT_FALSE(fs::exists("/abs.txt"));
 }

@@ -10,6 +10,7 @@
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemIds.h"
 #include "shell/ItemNames.h"
+#include "shell/ZipFolder.h"
 
 namespace qel {
 
@@ -132,6 +133,8 @@ std::shared_ptr<IShellFolder> TFileSystemFolder::BindChild(const TItemIdList& re
   const TItemIdList first = relative.Start(1);
   const std::string path = ChildPath(first);
   if (path.empty()) return nullptr;
+  // A ".zip" file is the folder of its entries.
+  if (IsZipFolderFile(path)) return std::make_shared<TZipFolder>(path, GetFolderIdList().Concat(first));
   platform::TFileStatus status;
   if (platform::QueryFileStatus(path, true, status) != 0 || !status.IsFolder()) return nullptr;
   return std::make_shared<TFileSystemFolder>(path, GetFolderIdList().Concat(first));
