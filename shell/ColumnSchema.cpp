@@ -2,6 +2,7 @@
 
 #include "columns/ShellColumns.h"
 #include "shell/FileSystemFolder.h"
+#include "shell/ItemIds.h"
 #include "shell/VirtualFolders.h"
 
 namespace qel {
@@ -49,11 +50,32 @@ TColumnSchema ComputerColumnSchema() {
   };
 }
 
+TColumnSchema DesktopRootColumnSchema() {
+  return {
+      ColumnSchemaText(TColumnSchemaColumns::Name(), 30, kColumnSchemaShown),
+      ColumnSchemaText(TColumnSchemaColumns::StorageType(), 20, kColumnSchemaShown),
+  };
+}
+
+TColumnSchema QuickAccessColumnSchema() {
+  return {
+      ColumnSchemaText(TColumnSchemaColumns::Name(), 30, kColumnSchemaShown),
+      ColumnSchemaText(TColumnSchemaColumns::ParentFolder(), 40, kColumnSchemaShown),
+      ColumnSchemaDate(TColumnSchemaColumns::WriteTime(), kColumnSchemaShown),
+  };
+}
+
 std::optional<TColumnSchema> ColumnSchemaOfFolder(const std::shared_ptr<IShellFolder>& folder) {
   if (!folder) return std::nullopt;
   if (const auto own = Supports<IColumnSchemaFolder>(folder)) return own->GetColumnSchema();
   if (std::dynamic_pointer_cast<TFileSystemFolder>(folder)) return FileSystemColumnSchema();
   if (std::dynamic_pointer_cast<TComputerFolder>(folder)) return ComputerColumnSchema();
+  if (std::dynamic_pointer_cast<TDesktopRootFolder>(folder)) return DesktopRootColumnSchema();
+  // Quick Access and Network are both gathered folders; only Quick Access
+  // has columns of its own.
+  if (std::dynamic_pointer_cast<TGatheredFolder>(folder) &&
+      folder->GetFolderIdList() == TItemIdList::FromId(MakeVirtualFolderItemId(QuickAccessFolderClassId())))
+    return QuickAccessColumnSchema();
   return std::nullopt;
 }
 

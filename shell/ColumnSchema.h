@@ -51,10 +51,15 @@ class IColumnSchemaFolder : public virtual IInterface {
 [[nodiscard]] TColumnSchema FileSystemColumnSchema();
 // Name, type, total size and free space shown; the file system offered.
 [[nodiscard]] TColumnSchema ComputerColumnSchema();
+// The desktop root: name and type, as a file manager lists its places.
+[[nodiscard]] TColumnSchema DesktopRootColumnSchema();
+// Quick Access: name, the folder that holds the item, and modified, since
+// its items come from many folders.
+[[nodiscard]] TColumnSchema QuickAccessColumnSchema();
 
 // The folder's own schema when it answers IColumnSchemaFolder, else that of
-// a built-in folder class (a file-system folder or This PC); nullopt for a
-// folder without columns.
+// a built-in folder class (a file-system folder, This PC, the desktop root
+// or Quick Access); nullopt for a folder without columns.
 [[nodiscard]] std::optional<TColumnSchema> ColumnSchemaOfFolder(const std::shared_ptr<IShellFolder>& folder);
 
 }  // namespace qel

@@ -35,18 +35,24 @@ TEST(ColumnSchemaTest, FileSystemAndComputerFoldersOfferTheirColumns) {
 }
 
 TEST(ColumnSchemaTest, AFolderWithoutColumnsIsRefused) {
-  // The namespace's root lists virtual folders and has no column set.
-  const auto desktop = TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_DESKTOP, true);
+  // Network lists mounted shares of any kind and has no column set.
+  const auto network = TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_NETWORK, true);
   const auto provider = New<TQelShellColumnProvider>();
   for (const bool all : {false, true}) {
     try {
-      static_cast<void>(provider->GetColumns(desktop, all));
-      ADD_FAILURE() << "the desktop answered columns";
+      static_cast<void>(provider->GetColumns(network, all));
+      ADD_FAILURE() << "the network folder answered columns";
     } catch (const EPaneviewError& error) {
       EXPECT_STREQ(error.what(), "IShellFolder2 not supported");
     }
   }
-  EXPECT_THROW(static_cast<void>(TQelShellColumnProvider::ReadColumnInfo(desktop, TCols::Name())), EPaneviewError);
+  EXPECT_THROW(static_cast<void>(TQelShellColumnProvider::ReadColumnInfo(network, TCols::Name())), EPaneviewError);
+}
+
+TEST(ColumnSchemaTest, TheDesktopRootShowsNameAndType) {
+  const auto desktop = TQelItemIdList::CreateForSpecialFolder(TQelShellFolder::SF_DESKTOP, true);
+  EXPECT_EQ(New<TQelShellColumnProvider>()->GetColumns(desktop, true),
+            (TShellColumnIdArray{TCols::Name(), TCols::StorageType()}));
 }
 
 TEST(ColumnSchemaTest, AColumnIsDescribedByTheFolderOrElseByThePropertyTable) {

@@ -101,6 +101,7 @@ TShellPropertyValue GetPathPropertyValue(const std::string_view path, const TShe
     platform::TFileStatus status;
     if (platform::QueryFileStatus(path, false, status) != 0) return {};
     if (column == TShellColumns::Name()) return TShellPropertyValue::FromString(TPath::ExtractFileName(path));
+    if (column == TShellColumns::ParentFolder()) return TShellPropertyValue::FromString(TPath::GetParentFolder(path));
     if (column == TShellColumns::FileExtension()) {
       const std::string name = TPath::ExtractFileName(path);
       const std::size_t dot = name.find_last_of('.');

@@ -1,5 +1,5 @@
 #pragma once
-// The property values of a file-system object: name, size, attribute word,
+// The property values of a file-system object: name, its folder, size, attribute word,
 // times and owner from its status, type texts from the MIME database, an
 // image's size and depth from its header, and the space of the volume that
 // holds it. Only the last-write and last-access times can be written.

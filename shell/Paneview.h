@@ -15,11 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "columns/PropertyValue.h"
 #include "columns/SystemImageList.h"
 #include "core/Object.h"
 #include "core/paths/ShellFolder.h"
 #include "core/text/DateTimeConvert.h"
 #include "core/threading/ThreadingTypes.h"
+#include "shell/ColumnSchema.h"
 #include "shell/FileNameFormat.h"
 #include "shell/ItemIdListCollectionTypes.h"
 #include "shell/ItemIdListTypes.h"
@@ -286,6 +288,50 @@ class TPaneview : public TObject {
   // Watches what the navigator stands on: MultiObjects when it holds items,
   // else the object, else the folder.
   void CopyTo(TQelShellChangeNotifier& changeNotifier);
+
+  // ---- Columns (PaneviewColumns.cpp)
+  // The folder's columns are those of its column schema (ColumnSchemaOfFolder):
+  // an entry's index is its column number, and the free-percentage column has
+  // the number 256 in every folder with a schema. Column numbers are looked
+  // up from 0 to kPaneviewColumnSearchLimit - 1.
+  static constexpr std::int32_t kPaneviewFreePercentageColumn = 256;
+  static constexpr std::int32_t kPaneviewColumnSearchLimit = 320;
+  // The text of a column number, or its header. Column 0 without header is
+  // the object's name in the folder, with or without a schema; otherwise
+  // empty without a schema, for a negative number, and without a valid
+  // object (unless the header is asked for).
+  [[nodiscard]] std::string GetColumnText(std::int32_t columnIndex, bool header);
+  [[nodiscard]] std::string GetColumnText(const TShellColumnId& columnId, bool header);
+  // The same by key; columnValue receives the raw value the text shows (in
+  // Quick Access, the text itself).
+  [[nodiscard]] std::string GetColumnText(const TShellColumnId& columnId, bool header,
+                                          TShellPropertyValue& columnValue);
+  // The object's property: empty without a schema or value; the write,
+  // create and access times in local time.
+  [[nodiscard]] TShellPropertyValue GetColumnValue(const TShellColumnId& columnId);
+  // The alignment of a column; width in pixels on the screen: 120 without a
+  // schema, 0 for an unknown, hidden or off-by-default column, 100 more for
+  // column 0.
+  TAlignment GetColumnInfo(std::int32_t column, std::int32_t& width);
+  // The schema's description of a column number (width at 96 dpi). Raises
+  // EInvalidOperation without a valid folder.
+  void GetColumnInfo(std::int32_t columnIndex, TColumnInfo& columnInfo);
+  // The property table's description of the key.
+  void GetColumnInfo(const TShellColumnId& shellColumn, TColumnInfo& columnInfo);
+  // The SHCOLSTATE flags of a column number; 0 when the folder cannot tell.
+  [[nodiscard]] std::uint32_t GetDefaultColumnState(std::int32_t columnId);
+  [[nodiscard]] std::uint32_t GetSortColumn() const noexcept { return 0; }
+  // The key of a column number; Invalid when the folder has none.
+  [[nodiscard]] TShellColumnId GetShColumnIdFromColumnNumber(std::int32_t columnNumber);
+  // The column number of a key; -1 for Invalid and for a key the folder lacks.
+  [[nodiscard]] std::int32_t GetIndexOfShColumnId(const TShellColumnId& columnId);
+
+ private:
+  // The folder's column schema; nullopt (logged) when the folder cannot be
+  // bound or has none.
+  [[nodiscard]] std::optional<TColumnSchema> InitShellFolder2();
+
+ public:
 
  private:
   // The queued background enumeration, terminated when replaced or when the
