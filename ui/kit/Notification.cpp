@@ -8,23 +8,41 @@
 #include <QtCore/QVariantMap>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
-#include <QtDBus/QDBusPendingCall>
+#include <QtDBus/QDBusPendingCallWatcher>
+#include <QtDBus/QDBusPendingReply>
 #include <QtWidgets/QApplication>
 
 #include "core/Core.h"
 #include "core/MainThreadQueue.h"
+#include "options/global/GlobalOptions.h"
 
 namespace qel {
 namespace {
 
 std::mutex gNotificationSenderLock;
 TQELNotification::TSender gNotificationSender;
+std::function<void()> gNotificationBeep;
+
+void NotificationBeep() {
+  std::function<void()> beep;
+  {
+    const std::lock_guard lock(gNotificationSenderLock);
+    beep = gNotificationBeep;
+  }
+  if (beep)
+    beep();
+  else
+    QApplication::beep();
+}
 
 // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints,
 // expire_timeout), sent without waiting for the answer.
 void NotificationSendOverDBus(const TNotificationRequest& pRequest) {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return;
+  if (!bus.isConnected()) {
+    if (pRequest.WithSound) NotificationBeep();
+    return;
+  }
   QDBusMessage message =
       QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                                      "org.freedesktop.Notifications", "Notify");
@@ -32,14 +50,23 @@ void NotificationSendOverDBus(const TNotificationRequest& pRequest) {
   hints.insert("suppress-sound", !pRequest.WithSound);
   message << QCoreApplication::applicationName() << 0U << QString() << QString::fromStdString(pRequest.Title)
           << QString::fromStdString(pRequest.Message) << QStringList() << hints << -1;
-  // A missing service answers with an error later, which nobody reads.
-  static_cast<void>(bus.asyncCall(message));
+  // A missing service answers with an error later: then the beep.
+  auto* const watcher = new QDBusPendingCallWatcher(bus.asyncCall(message));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [withSound = pRequest.WithSound](QDBusPendingCallWatcher* const pCall) {
+                     const QDBusPendingReply<> reply = *pCall;
+                     if (reply.isError() && withSound) NotificationBeep();
+                     pCall->deleteLater();
+                   });
 }
 
 void NotificationShow(const TNotificationRequest& pRequest, bool pOnlyIfInBackground) {
   const bool active = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
                       QApplication::activeWindow() != nullptr;
-  if (!TQELNotification::ShouldShow(pOnlyIfInBackground, active)) return;
+  if (!TQELNotification::ShouldShow(pOnlyIfInBackground, active)) {
+    if (pRequest.WithSound) NotificationBeep();
+    return;
+  }
   TQELNotification::TSender sender;
   {
     const std::lock_guard lock(gNotificationSenderLock);
@@ -62,16 +89,21 @@ void TQELNotification::SetSender(TSender pSender) {
   gNotificationSender = std::move(pSender);
 }
 
+void TQELNotification::SetBeep(std::function<void()> pBeep) {
+  const std::lock_guard lock(gNotificationSenderLock);
+  gNotificationBeep = std::move(pBeep);
+}
+
 void TQELNotification::Notify(const std::string& pTitle, const std::string& pMessage, bool pSoundEnabled,
                               bool pOnlyIfInBackground) {
+  const TQelGlobalOptions* const options = TQelGlobalOptions::Instance();
+  if (options == nullptr || !options->GetEnableNotifications()) return;
   TNotificationRequest request{pTitle, pMessage, pSoundEnabled};
   if (IsMainThread()) {
     NotificationShow(request, pOnlyIfInBackground);
     return;
   }
-  QueueToMainThread([request = std::move(request), pOnlyIfInBackground] {
-    NotificationShow(request, pOnlyIfInBackground);
-  });
+  QueueToMainThread([request = std::move(request)] { NotificationShow(request, true); });
 }
 
 }  // namespace qel

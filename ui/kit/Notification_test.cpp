@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include <QtWidgets/QApplication>
 
 #include "core/MainThreadQueue.h"
+#include "options/global/GlobalOptionsTesting.h"
 #include "ui/kit/KitTesting.h"
 
 namespace qel {
@@ -26,7 +30,22 @@ TEST(Notification, OnlyInBackgroundIsSkippedWhileTheProgramIsActive) {
   }
 }
 
-TEST(Notification, ANotificationFromAWorkerReachesTheSenderOnTheGuiThread) {
+class NotificationTest : public testing::GlobalOptionsTest {
+ protected:
+  void SetUp() override {
+    GlobalOptionsTest::SetUp();
+    TQELNotification::SetBeep([this] { ++fBeeps; });
+  }
+  void TearDown() override {
+    TQELNotification::SetBeep(nullptr);
+    TQELNotification::SetSender(nullptr);
+    GlobalOptionsTest::TearDown();
+  }
+  std::shared_ptr<testing::TSampleOptions> fOptions = MakeOptions();
+  int fBeeps = 0;
+};
+
+TEST_F(NotificationTest, ANotificationFromAWorkerReachesTheSenderOnTheGuiThread) {
   std::vector<TNotificationRequest> sent;
   bool onMainThread = false;
   TQELNotification::SetSender([&](const TNotificationRequest& request) {
@@ -45,6 +64,37 @@ TEST(Notification, ANotificationFromAWorkerReachesTheSenderOnTheGuiThread) {
   EXPECT_EQ(sent[0].Message, "3 objects");
   EXPECT_TRUE(sent[0].WithSound);
   EXPECT_TRUE(onMainThread);
+}
+
+// The tests run with DBUS_SESSION_BUS_ADDRESS=disabled: (as CTest's xvfb entries
+// do) or without any session bus: the desktop service is unreachable.
+TEST_F(NotificationTest, WithoutADesktopBusASoundedRequestBeepsAtOnceAndNothingBlocks) {
+  ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1), 0);
+  struct Case {
+    bool enabled;
+    bool sound;
+    int beeps;
+  };
+  for (const Case& c : {Case{true, true, 1}, Case{true, false, 0}, Case{false, true, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << " sound " << c.sound);
+    fOptions->SetEnableNotifications(c.enabled);
+    fBeeps = 0;
+    const auto start = std::chrono::steady_clock::now();
+    TQELNotification::Notify("Search finished", "3 objects", c.sound, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(fBeeps, c.beeps);
+  }
+}
+
+TEST_F(NotificationTest, DisabledNotificationsReachNoSender) {
+  int sent = 0;
+  TQELNotification::SetSender([&](const TNotificationRequest&) { ++sent; });
+  fOptions->SetEnableNotifications(false);
+  TQELNotification::Notify("Title", "text", true, false);
+  fOptions->SetEnableNotifications(true);
+  TQELNotification::Notify("Title", "text", true, false);
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(fBeeps, 0);
 }
 
 }  // namespace
