@@ -6,7 +6,9 @@
 // warm cache; each copy is removed before the next. Prints each exact call
 // or command beside wall time, CPU time (getrusage of this process against
 // its children), the ratio and peak resident set, and checks that both
-// copies equal the tree (`diff -r`).
+// copies equal the tree (`diff -r`). The engine keeps each file's owner,
+// access list and times, which `cp -r` does not: `cp -a`, which keeps them
+// too, is timed beside it for that comparison.
 //
 //   fileoperation_copy_bench [--files N] [--runs N]
 
@@ -172,7 +174,8 @@ int main(int argc, char** argv) {
   const double residentBefore = bench::PeakResidentMiB();
   CopyResetPeakResident();
 
-  bench::TFigureSeries oursWall, oursCpu, peerWall, peerCpu;
+  const bench::TPeerCommand keeping{"C", {"cp", "-a", source, peerTarget}};
+  bench::TFigureSeries oursWall, oursCpu, peerWall, peerCpu, keepingWall, keepingCpu;
   bool succeeded = true;
   bool equal = true;
   for (int i = 0; i < runs; ++i) {
@@ -187,6 +190,10 @@ int main(int argc, char** argv) {
       equal = CopyEqualsTree(source, oursTarget + "/tree") && CopyEqualsTree(source, peerTarget + "/tree");
     std::filesystem::remove_all(oursTarget, ignored);
     std::filesystem::remove_all(peerTarget, ignored);
+    const auto kept = CopyRunPeer(keeping, peerTarget);
+    keepingWall.Add(kept.WallSeconds);
+    keepingCpu.Add(kept.CpuSeconds);
+    std::filesystem::remove_all(peerTarget, ignored);
   }
   const double oursPeak = bench::PeakResidentMiB();
 
@@ -199,6 +206,10 @@ int main(int argc, char** argv) {
               command.ToString().c_str(), "", peerWall.Median(), peerCpu.Median(), peerPeak);
   std::printf("  ratio (ours / cp): wall %.2f  cpu %.2f\n", oursWall.Median() / peerWall.Median(),
               oursCpu.Median() / peerCpu.Median());
+  std::printf("  keeping owner, access list and times: %s\n  %-8s wall %7.3f s  cpu %7.3f s (getrusage children)\n",
+              keeping.ToString().c_str(), "", keepingWall.Median(), keepingCpu.Median());
+  std::printf("  ratio (ours / cp -a): wall %.2f  cpu %.2f\n", oursWall.Median() / keepingWall.Median(),
+              oursCpu.Median() / keepingCpu.Median());
   std::printf("copies equal the tree (diff -r): %s\n", equal ? "yes" : "NO");
 
   std::filesystem::remove_all(root, ignored);
