@@ -117,13 +117,27 @@ std::uint32_t WriteAll(int handle, const char* data, std::size_t count) noexcept
 }
 
 // Copies the rest of in to out: copy_file_range where the kernel can, else
-// read and write.
-std::uint32_t CopyData(int in, int out) noexcept {
+// read and write. With a progress callback, in chunks of 1 MiB, telling it
+// the bytes copied so far after each; false from it stops with ERROR_CANCELLED.
+std::uint32_t CopyData(int in, int out, const TCopyProgressCallback& progress) noexcept {
+  const std::size_t chunk = progress ? std::size_t{1} << 20 : std::size_t{1} << 30;
+  std::uint64_t copiedSoFar = 0;
+  const auto report = [&](const std::size_t count) noexcept {
+    copiedSoFar += count;
+    try {
+      return !progress || progress(copiedSoFar);
+    } catch (...) {
+      return false;
+    }
+  };
   bool plain = false;
   while (!plain) {
-    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
     if (copied == 0) return ERROR_SUCCESS;
-    if (copied > 0) continue;
+    if (copied > 0) {
+      if (!report(static_cast<std::size_t>(copied))) return ERROR_CANCELLED;
+      continue;
+    }
     if (errno == EINTR) continue;
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF ||
         errno == ETXTBSY) {
@@ -141,6 +155,7 @@ std::uint32_t CopyData(int in, int out) noexcept {
       return LastOSError();
     }
     if (const auto error = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return error;
+    if (!report(static_cast<std::size_t>(got))) return ERROR_CANCELLED;
   }
 }
 
@@ -411,7 +426,8 @@ std::uint32_t RenamePath(std::string_view source, std::string_view target, bool 
   return LastOSError();
 }
 
-std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists) {
+std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists,
+                           const TCopyProgressCallback& progress) {
   if (source.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
   const int in = RetryOpen(ToC(source).c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (in < 0) return LastOSError();
@@ -450,7 +466,7 @@ std::uint32_t CopyFileData(std::string_view source, std::string_view target, boo
   } else if (::ftruncate(out, 0) != 0) {
     error = LastOSError();
   }
-  if (error == ERROR_SUCCESS) error = CopyData(in, out);
+  if (error == ERROR_SUCCESS) error = CopyData(in, out, progress);
   if (error == ERROR_SUCCESS) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStatus.st_mtim};
     ::futimens(out, times);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,7 +128,12 @@ void CloseFile(int handle) noexcept;
 // ERROR_DIRECTORY; a folder as target ERROR_DIRECTORY; the file onto itself
 // ERROR_SHARING_VIOLATION; with failIfExists an existing target
 // ERROR_FILE_EXISTS. A partly written target is removed.
-[[nodiscard]] std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists);
+// With a progress callback the content goes in chunks of 1 MiB, and the
+// callback is told the bytes copied so far after each; when it answers
+// false the copy stops with ERROR_CANCELLED (and the target is removed).
+using TCopyProgressCallback = std::function<bool(std::uint64_t copied)>;
+[[nodiscard]] std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists,
+                                         const TCopyProgressCallback& progress = {});
 
 [[nodiscard]] std::uint32_t CreateHardLink(std::string_view linkPath, std::string_view existingTarget);
 [[nodiscard]] std::uint32_t CreateSymbolicLink(std::string_view linkPath, std::string_view target);

@@ -310,4 +310,24 @@ void TQelFileOperation::SetProperties(const std::string& pFileName, const TShell
                          pProperties);
 }
 
+void TQelFileOperation::SetProperty(const std::shared_ptr<IItemIdList>& pFileName, const TShellColumnId& pProperty,
+                                    const TShellPropertyValue& pValue, TOperationOptions pOptions) {
+  SetProperties(pFileName, TShellPropertyMap{{pProperty, pValue}}, pOptions);
+}
+void TQelFileOperation::SetProperty(const std::shared_ptr<IItemIdListCollection>& pFileNames,
+                                    const TShellColumnId& pProperty, const TShellPropertyValue& pValue,
+                                    TOperationOptions pOptions) {
+  SetProperties(pFileNames, TShellPropertyMap{{pProperty, pValue}}, pOptions);
+}
+void TQelFileOperation::SetProperties(const std::shared_ptr<IItemIdList>& pFileName,
+                                      const TShellPropertyMap& pProperties, TOperationOptions pOptions) {
+  auto sources = New<TItemIdListCollection>();
+  if (pFileName) sources->Add(pFileName);
+  RunFileOperationStatic(TQelOperationType::otSetProperties, sources, nullptr, {}, pOptions, pProperties);
+}
+void TQelFileOperation::SetProperties(const std::shared_ptr<IItemIdListCollection>& pFileNames,
+                                      const TShellPropertyMap& pProperties, TOperationOptions pOptions) {
+  RunFileOperationStatic(TQelOperationType::otSetProperties, pFileNames, nullptr, {}, pOptions, pProperties);
+}
+
 }  // namespace qel

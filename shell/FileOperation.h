@@ -103,9 +103,19 @@ class TQelFileOperation {
   static void Zip(const std::shared_ptr<IItemIdListCollection>& pFileNames, const std::shared_ptr<IItemIdList>& pZipFile);
   static void Unzip(const std::string& pZipFile, const std::string& pFolder,
                     TOperationOptions pOptions = kFileOperationDefaultOptions);
+  // Only the modified and accessed times can be set; other keys fail with 0x80070032.
   static void SetProperty(const std::string& pFileName, const TShellColumnId& pProperty,
                           const TShellPropertyValue& pValue, TOperationOptions pOptions = kFileOperationDefaultOptions);
+  static void SetProperty(const std::shared_ptr<IItemIdList>& pFileName, const TShellColumnId& pProperty,
+                          const TShellPropertyValue& pValue, TOperationOptions pOptions = kFileOperationDefaultOptions);
+  static void SetProperty(const std::shared_ptr<IItemIdListCollection>& pFileNames, const TShellColumnId& pProperty,
+                          const TShellPropertyValue& pValue, TOperationOptions pOptions = kFileOperationDefaultOptions);
   static void SetProperties(const std::string& pFileName, const TShellPropertyMap& pProperties,
+                            TOperationOptions pOptions = kFileOperationDefaultOptions);
+  static void SetProperties(const std::shared_ptr<IItemIdList>& pFileName, const TShellPropertyMap& pProperties,
+                            TOperationOptions pOptions = kFileOperationDefaultOptions);
+  static void SetProperties(const std::shared_ptr<IItemIdListCollection>& pFileNames,
+                            const TShellPropertyMap& pProperties,
                             TOperationOptions pOptions = kFileOperationDefaultOptions);
 
  private:

@@ -1,6 +1,8 @@
 #include "shell/FileOperationEngine.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +40,29 @@ bool FileEngineExists(const std::string& pPath) {
   return fs::exists(fs::symlink_status(pPath, error));
 }
 
+// The bytes of the regular files at and below the path; links are not followed.
+std::uint64_t FileEngineBytesOf(const std::string& pPath) {
+  std::error_code error;
+  const auto status = fs::symlink_status(pPath, error);
+  if (error) return 0;
+  if (fs::is_regular_file(status)) {
+    const auto size = fs::file_size(pPath, error);
+    return error ? 0 : size;
+  }
+  if (!fs::is_directory(status)) return 0;
+  std::uint64_t total = 0;
+  for (fs::recursive_directory_iterator it(pPath, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError) || entryError) continue;
+    // is_regular_file of an entry follows links; a link counts nothing.
+    if (it->is_symlink(entryError)) continue;
+    const auto size = it->file_size(entryError);
+    if (!entryError) total += size;
+  }
+  return total;
+}
+
 std::uint32_t FileEngineErrorOf(const std::error_code& pError) {
   return pError ? platform::WinErrorFromErrno(pError.value()) : 0;
 }
@@ -47,33 +72,35 @@ class TFileEngineRun {
   explicit TFileEngineRun(const TFileEngineTask& pTask) : fTask(pTask), fPrompt(GetFileOperationPrompt()) {}
 
   TFileEngineResult Run() {
-    const auto total = static_cast<std::uint64_t>(
-        fTask.Operation == TFileEngineOperation::feNewFile || fTask.Operation == TFileEngineOperation::feNewFolder
-            ? 1
-            : fTask.Sources.size());
+    const bool single =
+        fTask.Operation == TFileEngineOperation::feNewFile || fTask.Operation == TFileEngineOperation::feNewFolder;
+    fItemsTotal = single ? 1 : fTask.Sources.size();
     std::shared_ptr<IQelProgressControl> display;
     if (!fTask.Options.Contains(TOperationOption::soSilent)) {
       display = CreateProgressControl(pdoAutoTime, std::string_view("Items"));
-      display->SetMax(static_cast<std::int32_t>(total));
       display->Show();
     }
     fDisplay = display.get();
-    TFileOperationProgress progress;
-    progress.StartOperations();
+    fProgress.StartOperations();
     try {
-      std::uint64_t done = 0;
-      if (total == 1 && fTask.Sources.empty()) {
+      // Counted here, on the thread that runs the task, before anything is copied.
+      std::vector<std::uint64_t> sourceBytes(fTask.Sources.size(), 0);
+      if (fTask.Operation == TFileEngineOperation::feCopy || fTask.Operation == TFileEngineOperation::feMove)
+        for (std::size_t i = 0; i < fTask.Sources.size(); ++i) fBytesTotal += sourceBytes[i] = FileEngineBytesOf(fTask.Sources[i]);
+      StartDisplay();
+      if (single) {
         RunItem(fTask.DestinationFolder);
-        progress.UpdateProgress(total, ++done);
+        ItemDone(fTask.DestinationFolder, 0);
       }
-      for (const auto& source : fTask.Sources) {
+      for (std::size_t i = 0; i < fTask.Sources.size(); ++i) {
         CheckCancel();
-        RunItem(source);
-        progress.UpdateProgress(total, ++done);
-        if (display) display->StepIt(1, source);
+        RunItem(fTask.Sources[i]);
+        ItemDone(fTask.Sources[i], sourceBytes[i]);
       }
       // The last update of a complete run, so that it never counts as cancelled.
-      progress.UpdateProgress(total, total);
+      fBytesDone = fBytesTotal;
+      fProgress.UpdateProgress(Units(fItemsTotal, fBytesTotal), Units(fItemsTotal, fBytesTotal));
+      if (fDisplay != nullptr) fDisplay->SetPosition(fDisplay->GetMax());
     } catch (const TFileEngineCancelled&) {
       fResult.ErrorCode = we::ERROR_CANCELLED;
     } catch (const TFileEngineStopped&) {
@@ -82,15 +109,67 @@ class TFileEngineRun {
       fResult.ErrorCode = fDeferredError;
       fResult.ErrorMessage = fDeferredMessage;
     }
-    fResult.Aborted = progress.FinishOperations();
+    fResult.Aborted = fProgress.FinishOperations();
     if (display) display->Close();
     for (const auto& path : fTouched) BroadcastOwnFileChange(path);
     return std::move(fResult);
   }
 
  private:
+  // The run's work: bytes when it copies any, items otherwise.
+  [[nodiscard]] std::uint64_t Units(std::uint64_t pItems, std::uint64_t pBytes) const noexcept {
+    return fBytesTotal != 0 ? pBytes : pItems;
+  }
+
+  // The display counts the run's units, scaled down to fit its 32-bit range.
+  void StartDisplay() {
+    if (fDisplay == nullptr) return;
+    const auto total = Units(fItemsTotal, fBytesTotal);
+    while ((total >> fDisplayShift) > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      ++fDisplayShift;
+    fDisplay->SetMax(static_cast<std::int32_t>(total >> fDisplayShift));
+  }
+
+  void ReportProgress() {
+    const auto done = Units(fItemsDone, std::min(fBytesDone, fBytesTotal));
+    fProgress.UpdateProgress(Units(fItemsTotal, fBytesTotal), done);
+    if (fDisplay != nullptr) fDisplay->SetPosition(static_cast<std::int32_t>(done >> fDisplayShift));
+  }
+
+  // A top-level item is done (copied, moved, skipped or failed): its bytes
+  // count as done, also when it was moved by a rename or skipped.
+  void ItemDone(const std::string& pPath, std::uint64_t pBytes) {
+    ++fItemsDone;
+    fBytesOfDoneItems += pBytes;
+    fBytesDone = std::max(fBytesDone, fBytesOfDoneItems);
+    ReportProgress();
+    if (fDisplay != nullptr)
+      fDisplay->StepIt(0, pPath, std::to_string(fItemsDone) + " of " + std::to_string(fItemsTotal) + " items");
+  }
+
+  // Copies one file's content, telling the display the bytes as they go;
+  // a cancel between chunks stops the copy and removes the partial target.
+  void CopyFileContent(const std::string& pSource, const std::string& pTarget) {
+    const std::uint64_t before = fBytesDone;
+    std::uint64_t copied = 0;
+    try {
+      TFile::Copy(pSource, pTarget, false, true, true, [&](const std::uint64_t pCopied) {
+        copied = pCopied;
+        fBytesDone = before + pCopied;
+        ReportProgress();
+        return !IsCancelled();
+      });
+    } catch (const EOSError& error) {
+      if (error.ErrorCode() == we::ERROR_CANCELLED) throw TFileEngineCancelled{};
+      throw;
+    }
+    fBytesDone = before + copied;
+  }
+
+  [[nodiscard]] bool IsCancelled() const { return fDisplay != nullptr && fDisplay->IsCancellationRequested(); }
+
   void CheckCancel() const {
-    if (fDisplay != nullptr && fDisplay->IsCancellationRequested()) throw TFileEngineCancelled{};
+    if (IsCancelled()) throw TFileEngineCancelled{};
   }
 
   bool Has(TOperationOption pOption) const { return fTask.Options.Contains(pOption); }
@@ -232,7 +311,7 @@ class TFileEngineRun {
       if (error) throw EOSError(FileEngineErrorOf(error), pSource);
       for (const auto& child : children) CopyItem(child, *target, false);
     } else {
-      TFile::Copy(pSource, *target, false, true, true);
+      CopyFileContent(pSource, *target);
     }
     if (pTop) Created(*target);
   }
@@ -313,6 +392,13 @@ class TFileEngineRun {
   const TFileEngineTask& fTask;
   const TFileOperationPrompt fPrompt;
   IQelProgressControl* fDisplay = nullptr;
+  int fDisplayShift = 0;
+  TFileOperationProgress fProgress;
+  std::uint64_t fItemsTotal = 0;
+  std::uint64_t fItemsDone = 0;
+  std::uint64_t fBytesTotal = 0;
+  std::uint64_t fBytesDone = 0;
+  std::uint64_t fBytesOfDoneItems = 0;
   TFileEngineResult fResult;
   std::uint32_t fDeferredError = 0;
   std::string fDeferredMessage;

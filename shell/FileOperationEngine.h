@@ -4,6 +4,12 @@
 // errors and progress handled as the operation options ask. Questions and
 // error reports go through one slot the user interface fills; progress
 // goes to a display from CreateProgressControl, whose cancel ends the run.
+// The display counts bytes when the run copies any (counted before the
+// first copy, on the thread that runs the task, and reported as each file's
+// content goes, in chunks), items otherwise; each finished item also sets
+// its text lines (the item, then "n of m items"); a complete run ends with
+// the position at the maximum. A cancel during a file's copy removes the
+// partly written file.
 
 #include <cstdint>
 #include <functional>
@@ -29,9 +35,10 @@ struct TFileOperationPrompt {
 void SetFileOperationPrompt(TFileOperationPrompt pPrompt);
 [[nodiscard]] TFileOperationPrompt GetFileOperationPrompt();
 
-// What a run reports while it works: the start, the items done so far of
-// all, and the end. A run that ends before the count reached the total, or
-// that never counted, was cancelled.
+// What a run reports while it works: the start, the work done so far of
+// all (bytes when the run copies any, items otherwise), and the end. A run
+// that ends before the count reached the total, or that never counted, was
+// cancelled; a complete run therefore reports the total last.
 class TFileOperationProgress {
  public:
   void StartOperations() noexcept { fWorkInProgress = true; }

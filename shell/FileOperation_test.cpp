@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -320,6 +322,71 @@ TEST(FileOperationTest, SetPropertiesSetsTimesAndRefusesOtherKeys) {
   EXPECT_TRUE(operation.Properties.empty());
 }
 
+// The item and collection forms of SetProperty and SetProperties, each over
+// two files (the item form once per file).
+TEST(FileOperationTest, SetTimesOnAnItemAndOnACollectionChangesEveryFile) {
+  const auto modified = TShellColumnId::FromString("System.DateModified");
+  using TSetter = std::function<void(const std::vector<std::string>&, const TShellPropertyValue&)>;
+  const struct {
+    const char* Name;
+    TSetter Set;
+  } cases[] = {
+      {"SetProperty item",
+       [&](const std::vector<std::string>& pFiles, const TShellPropertyValue& pValue) {
+         for (const auto& file : pFiles)
+           TQelFileOperation::SetProperty(TQelItemIdList::CreateFromPath(file), modified, pValue);
+       }},
+      {"SetProperty collection",
+       [&](const std::vector<std::string>& pFiles, const TShellPropertyValue& pValue) {
+         TQelFileOperation::SetProperty(FileOpItems(pFiles), modified, pValue);
+       }},
+      {"SetProperties item",
+       [&](const std::vector<std::string>& pFiles, const TShellPropertyValue& pValue) {
+         for (const auto& file : pFiles)
+           TQelFileOperation::SetProperties(TQelItemIdList::CreateFromPath(file), {{modified, pValue}});
+       }},
+      {"SetProperties collection",
+       [&](const std::vector<std::string>& pFiles, const TShellPropertyValue& pValue) {
+         TQelFileOperation::SetProperties(FileOpItems(pFiles), {{modified, pValue}});
+       }},
+  };
+  // 2001-09-09 01:46:40 UTC as a file time.
+  const TQelFileTime time(static_cast<std::uint64_t>(1000000000ull + 11644473600ull) * 10000000ull);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const TTemporaryFolder folder;
+    const std::vector<std::string> files{FileOpWrite(folder, "a.txt", "A"), FileOpWrite(folder, "sub/b.txt", "B")};
+    each.Set(files, TShellPropertyValue::FromFileTime(time));
+    EXPECT_EQ(FileOpOutput("stat -c %Y " + files[0] + " " + files[1]), "1000000000\n1000000000\n");
+  }
+}
+
+TEST(FileOperationTest, SetTimesOnAnItemOrCollectionRefusesOtherKeysWithTheMessage) {
+  const TTemporaryFolder folder;
+  const auto file = FileOpWrite(folder, "a.txt", "A");
+  const auto before = FileOpOutput("stat -c %Y " + file);
+  const auto author = TShellColumnId::FromString("System.Author");
+  const auto value = TShellPropertyValue::FromString("me");
+  const std::function<void()> calls[] = {
+      [&] { TQelFileOperation::SetProperty(TQelItemIdList::CreateFromPath(file), author, value); },
+      [&] { TQelFileOperation::SetProperty(FileOpItems({file}), author, value); },
+      [&] { TQelFileOperation::SetProperties(TQelItemIdList::CreateFromPath(file), {{author, value}}); },
+      [&] { TQelFileOperation::SetProperties(FileOpItems({file}), {{author, value}}); },
+  };
+  for (std::size_t i = 0; i < std::size(calls); ++i) {
+    SCOPED_TRACE(i);
+    try {
+      calls[i]();
+      ADD_FAILURE() << "no exception";
+    } catch (const EPaneviewError& error) {
+      EXPECT_EQ(error.ErrorCode(), static_cast<std::uint32_t>(kFileOperationNotSupported));
+      EXPECT_NE(error.Message().find("Only the modified and accessed times can be set"), std::string::npos)
+          << error.Message();
+    }
+  }
+  EXPECT_EQ(FileOpOutput("stat -c %Y " + file), before);
+}
+
 // Items whose files are gone by the time the delete runs: the delete of
 // each fails with "file not found", also for root.
 std::shared_ptr<IItemIdListCollection> FileOpVanishedAnd(const TTemporaryFolder& pFolder,
@@ -476,7 +543,8 @@ TEST(FileOperationTest, CancelOnTheProgressDisplayEndsTheRun) {
   EXPECT_TRUE(operation.OperationAborted());
   EXPECT_EQ(operation.LastErrorCode(), kFileOperationCancelled);
   ASSERT_NE(display, nullptr);
-  EXPECT_EQ(display->GetMax(), 3);
+  // Three files of five bytes: the display counts bytes.
+  EXPECT_EQ(display->GetMax(), 15);
   EXPECT_TRUE(fs::exists(folder.Path() + "/dst/1.txt"));
   EXPECT_FALSE(fs::exists(folder.Path() + "/dst/2.txt"));
 }
@@ -504,6 +572,129 @@ TEST(FileOperationTest, ARunPostsUpdatesOfTheTouchedFoldersAndTheirFreeSpace) {
   }
   EXPECT_TRUE(update);
   EXPECT_TRUE(freeSpace);
+}
+
+// A display that keeps every position it is set to, and can press Cancel
+// once the position is past zero and short of the maximum.
+class TRecordingFileOpProgress : public TDummyProgressControl {
+ public:
+  explicit TRecordingFileOpProgress(bool pCancelHalfway) : fCancelHalfway(pCancelHalfway) {}
+  void SetPosition(std::int32_t pPosition) override {
+    TDummyProgressControl::SetPosition(pPosition);
+    Positions.push_back(pPosition);
+    if (fCancelHalfway && pPosition > 0 && pPosition < GetMax()) Cancel();
+  }
+  std::vector<std::int32_t> Positions;
+
+ private:
+  const bool fCancelHalfway;
+};
+
+// Installs a recording display for the next run and takes the factory away again.
+class TRecordingFileOpFactory {
+ public:
+  explicit TRecordingFileOpFactory(bool pCancelHalfway = false) {
+    SetProgressControlFactory([this, pCancelHalfway](TProgressDialogOptions, const TProgressDialogStrings&) {
+      Display = New<TRecordingFileOpProgress>(pCancelHalfway);
+      return Display;
+    });
+  }
+  ~TRecordingFileOpFactory() { SetProgressControlFactory(nullptr); }
+  TRecordingFileOpFactory(const TRecordingFileOpFactory&) = delete;
+  TRecordingFileOpFactory& operator=(const TRecordingFileOpFactory&) = delete;
+  std::shared_ptr<TRecordingFileOpProgress> Display;
+};
+
+// 5 MiB and a few bytes, so that the last chunk is a short one.
+constexpr std::size_t kFileOpBigSize = (std::size_t{5} << 20) + 123;
+
+std::string FileOpWriteBig(const TTemporaryFolder& pFolder, const std::string& pRelative) {
+  std::string content(kFileOpBigSize, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131) % 251);
+  return FileOpWrite(pFolder, pRelative, content);
+}
+
+TEST(FileOperationTest, CopyOfABigFileReportsBytesRisingToTheTotalAndALastUpdate) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWriteBig(folder, "src/big.bin");
+  fs::create_directories(folder.Path() + "/dst");
+  const TRecordingFileOpFactory factory;
+  TQelFileOperation operation;
+  operation.SetSourceFiles(FileOpItems({source}));
+  operation.Destination = folder.Path() + "/dst";
+  EXPECT_TRUE(operation.Execute());
+  EXPECT_FALSE(operation.OperationAborted());
+  EXPECT_EQ(FileOpRun("cmp -s " + source + " " + folder.Path() + "/dst/big.bin"), 0);
+  ASSERT_NE(factory.Display, nullptr);
+  const auto& positions = factory.Display->Positions;
+  EXPECT_EQ(factory.Display->GetMax(), static_cast<std::int32_t>(kFileOpBigSize));
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  // Several updates while the content goes, not only one at the end.
+  const auto during = std::count_if(positions.begin(), positions.end(), [](std::int32_t pPosition) {
+    return pPosition > 0 && pPosition < static_cast<std::int32_t>(kFileOpBigSize);
+  });
+  EXPECT_GE(during, 4);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_EQ(positions.back(), static_cast<std::int32_t>(kFileOpBigSize));
+}
+
+// What the display counts for runs that copy bytes, and for runs that copy none.
+TEST(FileOperationTest, TheDisplayCountsBytesWhenARunCopiesAnyAndItemsOtherwise) {
+  const struct {
+    const char* Name;
+    TQelOperationType Operation;
+    std::int32_t Max;
+  } cases[] = {
+      {"copy", TQelOperationType::otCopy, 3 + 4},
+      {"move", TQelOperationType::otMove, 3 + 4},
+      {"delete", TQelOperationType::otDelete, 2},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const TTemporaryFolder folder;
+    const std::vector<std::string> sources{FileOpWrite(folder, "src/a.txt", "abc"),
+                                           FileOpWrite(folder, "src/sub/b.txt", "defg")};
+    fs::create_directories(folder.Path() + "/dst");
+    const TRecordingFileOpFactory factory;
+    TQelFileOperation operation;
+    operation.Operation = each.Operation;
+    operation.Options = {TOperationOption::soNoConfirmMkDir};
+    operation.SetSourceFiles(FileOpItems(sources));
+    operation.Destination = folder.Path() + "/dst";
+    EXPECT_TRUE(operation.Execute());
+    EXPECT_FALSE(operation.OperationAborted());
+    ASSERT_NE(factory.Display, nullptr);
+    EXPECT_EQ(factory.Display->GetMax(), each.Max);
+    ASSERT_FALSE(factory.Display->Positions.empty());
+    EXPECT_EQ(factory.Display->Positions.back(), each.Max);
+    EXPECT_TRUE(std::is_sorted(factory.Display->Positions.begin(), factory.Display->Positions.end()));
+  }
+}
+
+TEST(FileOperationTest, CancelDuringABigFilesCopyRemovesThePartialTarget) {
+  const TTemporaryFolder folder;
+  const auto source = FileOpWriteBig(folder, "src/big.bin");
+  fs::create_directories(folder.Path() + "/dst");
+  const TRecordingFileOpFactory factory(true);
+  TQelFileOperation operation;
+  operation.SetSourceFiles(FileOpItems({source}));
+  operation.Destination = folder.Path() + "/dst";
+  EXPECT_FALSE(operation.Execute());
+  EXPECT_TRUE(operation.OperationAborted());
+  EXPECT_EQ(operation.LastErrorCode(), kFileOperationCancelled);
+  ASSERT_NE(factory.Display, nullptr);
+  EXPECT_TRUE(factory.Display->IsCancellationRequested());
+  EXPECT_FALSE(fs::exists(folder.Path() + "/dst/big.bin"));
+  EXPECT_EQ(fs::file_size(source), kFileOpBigSize);
+  // The static form raises the cancel.
+  const TRecordingFileOpFactory again(true);
+  try {
+    TQelFileOperation::Copy(source, folder.Path() + "/dst");
+    ADD_FAILURE() << "no exception";
+  } catch (const EPaneviewError& error) {
+    EXPECT_EQ(error.ErrorCode(), 1223u);
+  }
+  EXPECT_FALSE(fs::exists(folder.Path() + "/dst/big.bin"));
 }
 
 }  // namespace

@@ -373,8 +373,12 @@ class TFile {
   // folder is made (with the source folder's properties by the flags).
   // Raises EArgumentException for an empty source or target; raises
   // EOSError when a second redirection would be needed (nothing copied).
+  // A progress callback is told the bytes copied so far as the content goes
+  // (in chunks); when it answers false the copy stops, the partly written
+  // target is removed and EOSError 1223 (cancelled) is raised.
   static void Copy(std::string_view source, std::string_view target, bool failIfExists = false,
-                   bool keepSecurity = false, bool keepTimeStamps = false);
+                   bool keepSecurity = false, bool keepTimeStamps = false,
+                   const std::function<bool(std::uint64_t copied)>& progress = {});
   static void Move(std::string_view source, std::string_view target, TFileMoveOptions& options);
   static void Move(std::string_view source, std::string_view target);
 

@@ -128,7 +128,7 @@ std::uint32_t BackupCopy(std::string_view source, std::string_view target, bool 
 }
 
 std::optional<TCopyRedirect> CopyStep(std::string_view source, std::string_view target, bool failIfExists,
-                                      TPreservationFlags flags) {
+                                      TPreservationFlags flags, const platform::TCopyProgressCallback& progress) {
   const std::string targetFolder = FolderOf(target);
   const std::string sourceFolder = flags.Empty() ? std::string() : FolderOf(source);
   const bool keepSecurity = flags.Contains(TPreservationFlag::pfSecurity);
@@ -148,7 +148,7 @@ std::optional<TCopyRedirect> CopyStep(std::string_view source, std::string_view 
     if (!targetFolder.empty()) folderTimes = TFile::TryGetTimes(targetFolder);
   }
 
-  std::uint32_t error = platform::CopyFileData(source, target, failIfExists);
+  std::uint32_t error = platform::CopyFileData(source, target, failIfExists, progress);
   if (error != ERROR_SUCCESS) {
     if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && TFile::Exists(source)) {
       try {
@@ -334,15 +334,15 @@ bool TFile::DeleteOnReboot(std::string_view) noexcept { return false; }
 // --- Copy ------------------------------------------------------------------------------------------
 
 void TFile::Copy(std::string_view source, std::string_view target, bool failIfExists, bool keepSecurity,
-                 bool keepTimeStamps) {
+                 bool keepTimeStamps, const std::function<bool(std::uint64_t copied)>& progress) {
   if (source.empty() || target.empty())
     throw EArgumentException("The parameters pFromFile and pToFile may not be empty.");
   TPreservationFlags flags;
   if (keepSecurity) flags.Include(TPreservationFlag::pfSecurity);
   if (keepTimeStamps) flags.Include(TPreservationFlag::pfTimeStamps);
-  const auto first = CopyStep(source, target, failIfExists, flags);
+  const auto first = CopyStep(source, target, failIfExists, flags, progress);
   if (!first) return;
-  const auto second = CopyStep(source, first->Target, failIfExists, flags);
+  const auto second = CopyStep(source, first->Target, failIfExists, flags, progress);
   if (!second) return;
   // The retry was redirected as well, so nothing was copied: say so rather
   // than return as if the file had been copied.
