@@ -139,7 +139,10 @@ class TShellListItemDelegate final : public QStyledItemDelegate {
         return true;
       }
     }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
+    // The view's own click and key rules decide every check mark; the
+    // standard delegate would toggle on Space whatever the modifiers.
+    static_cast<void>(model);
+    return false;
   }
 
  protected:

@@ -45,9 +45,7 @@ void TQelCheckableListItem::SetSelected(bool value) {
 }
 
 void TQelCheckableListItem::Invalidate() const {
-  if (fListView == nullptr) return;
-  const int index = Index();
-  if (index >= 0) fListView->Model().RowChanged(index);
+  if (fListView != nullptr) fListView->Model().ItemChanged(*this);
 }
 
 std::string TQelCheckableListItem::GetCaption() const { return IsCaptionSet() ? fNativeCaption : fCaption; }

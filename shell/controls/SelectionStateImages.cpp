@@ -25,6 +25,8 @@ QPixmap SelectionStateBitmap(const QWidget& owner, bool checked, bool disabled, 
                     QStyle::State_MouseOver);
   option.state |= checked ? QStyle::State_On : QStyle::State_Off;
   if (!disabled) option.state |= QStyle::State_Enabled;
+  // Styles take the colours of the palette's current group.
+  option.palette.setCurrentColorGroup(disabled ? QPalette::Disabled : QPalette::Active);
   owner.style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, &owner);
   painter.end();
   return QPixmap::fromImage(image);

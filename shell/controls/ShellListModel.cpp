@@ -149,10 +149,17 @@ TQelCheckableListItem& TQelShellListModel::Insert(int index, std::unique_ptr<TQe
   if (!item) throw EArgumentException("No item to insert");
   if (index < 0 || index > Count())
     throw EArgumentOutOfRangeException("Position " + std::to_string(index) + " in a list of " + std::to_string(Count()));
+  const bool appended = index == Count();
+  const bool wasNumbered = fRowsNumbered;
   ChangingRows();
   const bool announce = !fResetPending;
   if (announce) beginInsertRows(QModelIndex(), index, index);
   auto& result = **fItems.insert(fItems.begin() + index, std::move(item));
+  // Appending keeps the other rows' numbers, so filling a list stays linear.
+  if (appended && wasNumbered) {
+    fRowOfItem.emplace(&result, index);
+    fRowsNumbered = true;
+  }
   if (announce) endInsertRows();
   return result;
 }
@@ -209,6 +216,13 @@ void TQelShellListModel::SortItems(const std::function<bool(TQelCheckableListIte
   }
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TQelShellListModel::ItemChanged(const TQelCheckableListItem& item) {
+  // During an update the reset at its end redraws everything.
+  if (fResetPending) return;
+  const int index = IndexOf(item);
+  if (index >= 0) RowChanged(index);
 }
 
 void TQelShellListModel::RowChanged(int index) {

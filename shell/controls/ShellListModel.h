@@ -48,6 +48,8 @@ class TQelShellListModel final : public QAbstractTableModel {
   void EndUpdate();
   // Orders the items by less, keeping the selection and focus on their items.
   void SortItems(const std::function<bool(TQelCheckableListItem&, TQelCheckableListItem&)>& less);
+  // Redraws the row of an item.
+  void ItemChanged(const TQelCheckableListItem& item);
   // Redraws one row, or all rows for -1.
   void RowChanged(int index);
 
