@@ -65,7 +65,7 @@ TEST(BaseShellListView, CheckMarksFollowTheClickAndKeyRules) {
       {"click toggles one item", TQelCheckMode::Simple, {u, u, u, u}, {}, 1, TAction::Click, {}, {u, c, u, u}, {1}},
       {"click in a multiple selection sets all selected to the inverse", TQelCheckMode::Simple, {c, u, c, u},
        {0, 1, 2}, 0, TAction::Click, {}, {u, u, u, u}, {0, 2}},
-      {"partly checked counts as checked", TQelCheckMode::SelectionList, {g, u, c, c}, {0, 1, 3}, 0,
+      {"a grayed mark counts as checked", TQelCheckMode::SelectionList, {g, u, c, c}, {0, 1, 3}, 0,
        TAction::Click, {}, {u, u, c, u}, {0, 3}},
       {"click outside the selection toggles only that item", TQelCheckMode::Simple, {c, u, c, u}, {0, 1, 2}, 3,
        TAction::Click, {}, {c, u, c, c}, {3}},
@@ -104,8 +104,9 @@ TEST(BaseShellListView, CheckMarksFollowTheClickAndKeyRules) {
     EXPECT_EQ(shown.States(), test.After);
     EXPECT_EQ(shown.changed, test.Changed);
     // The click on the mark leaves the selection as it was (but in AutoCheckSelect mode).
-    if (test.Action == TAction::Click && test.Mode != TQelCheckMode::AutoCheckSelect)
+    if (test.Action == TAction::Click && test.Mode != TQelCheckMode::AutoCheckSelect) {
       EXPECT_EQ(list.SelectedIndexes(), test.Selected);
+    }
   }
 }
 

@@ -206,7 +206,7 @@ void TQelCheckableListItem::SetChecked(bool value) {
         throw;
       }
       selection.EndUpdate();
-      // The state (which may be partly checked for a folder) arrives through the view.
+      // The state (grayed for a folder with some of its contents chosen) arrives through the view.
       const auto workItem = New<TCheckBoxWorkItem>(absolute, selection, fListView->CheckBoxViewer(), fTag,
                                                    GetCancellationToken());
       TWorkerThreadPool::Instance()->AddWorkItem(workItem->AsWorkItem(), TPriority::Normal);

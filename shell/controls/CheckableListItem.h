@@ -91,7 +91,7 @@ class TQelCheckableListItem {
   // ---- Identity.
   // Resolved through ResolveItemIdLists when not yet known; may stay nullptr.
   [[nodiscard]] std::shared_ptr<IItemIdList> AbsoluteItemIdList();
-  // Also sets the relative list to its last part and marks the sub-items stale.
+  // Also sets the relative list to its last level and marks the sub-items stale.
   void SetAbsoluteItemIdList(std::shared_ptr<IItemIdList> value);
   [[nodiscard]] std::shared_ptr<IItemIdList> RelativeItemIdList();
   void SetRelativeItemIdList(std::shared_ptr<IItemIdList> value) { fRelativeItemIdList = std::move(value); }
