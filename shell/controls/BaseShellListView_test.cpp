@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,12 @@
 #include "columns/ShellColumns.h"
 #include "core/Exceptions.h"
 #include "shell/ColumnSchema.h"
+#include "shell/QelItemIdList.h"
+#include "shell/SelectionList.h"
+#include "shell/ShellLinkComponent.h"
 #include "shell/controls/BaseShellListViewTesting.h"
 #include "shell/controls/ShellListModel.h"
+#include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 
 namespace qel {
@@ -317,6 +322,58 @@ TEST(BaseShellListView, ScreenshotWithCheckBoxesAndSortArrow) {
   EXPECT_EQ(list.Captions(), (std::vector<std::string>{"folder", "locked", "report2.txt", "report10.txt"}));
   EXPECT_TRUE(::qel::testing::SaveScreenshot(list, "shell_list_checkboxes_sorted"));
   EXPECT_NE(list.Version().find("TQelBaseShellListView V"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(BaseShellListView, ShellLinkLifetimesInEitherOrder) {
+  {
+    TQelShellLink link;
+    {
+      TTestShellList list;
+      list.SetShellLink(&link);
+      EXPECT_EQ(link.ShellControlCount(), 1U);
+      // Nothing selected: the link hears that no file is focused.
+      list.SetChangeDelay(0);
+      list.Add("one");
+      list.SetItemSelected(0, true);
+      list.SetItemSelected(0, false);
+    }
+    EXPECT_EQ(link.ShellControlCount(), 0U);
+  }
+  TTestShellList list;
+  {
+    TQelShellLink link;
+    list.SetShellLink(&link);
+  }
+  EXPECT_EQ(list.ShellLink(), nullptr);
+}
+
+// With a shell link in SelectionList mode the mark goes through the link's
+// selection and the item's state arrives later from the background.
+TEST(BaseShellListView, SelectionListMarksArriveFromTheSharedSelection) {
+  const testing::TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "chosen");
+  TQelShellLink link;
+  TTestShellList list;
+  list.SetShellLink(&link);
+  list.SetCheckMode(TQelCheckMode::SelectionList);
+  auto& item = list.Add("chosen", {}, S::ssUnChecked);
+  item.SetAbsoluteItemIdList(TQelItemIdList::CreateFromPath(folder / "chosen"));
+  std::vector<S> reported;
+  list.OnCheckStateChanged = [&](TQelBaseShellListView*, int, const std::string&, S state) {
+    reported.push_back(state);
+  };
+  item.SetChecked(true);
+  EXPECT_EQ(item.GetCheckState(), S::ssUnChecked);
+  ASSERT_TRUE(::qel::testing::ProcessEventsUntil([&] { return item.GetCheckState() == S::ssChecked; }));
+  EXPECT_EQ(reported, std::vector<S>{S::ssChecked});
+  EXPECT_EQ(link.SelectionList().IsPathSelected(folder / "chosen"), S::ssChecked);
+  list.SetShellLink(nullptr);
 }
 
 }  // namespace
