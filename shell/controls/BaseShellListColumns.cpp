@@ -1,0 +1,37 @@
+#include "shell/controls/BaseShellListColumns.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/Exceptions.h"
+
+namespace qel {
+
+int TQelShellListColumns::IndexOf(const TShellColumnId& id) const noexcept {
+  const auto found = std::ranges::find(fColumns, id, &TQelShellListColumn::ShellColumnId);
+  return found == fColumns.end() ? -1 : static_cast<int>(found - fColumns.begin());
+}
+
+const TQelShellListColumn* TQelShellListColumns::GetColumnBySHColumnId(const TShellColumnId& id) const noexcept {
+  const int index = IndexOf(id);
+  return index < 0 ? nullptr : &fColumns[static_cast<std::size_t>(index)];
+}
+
+TQelShellListColumn& TQelShellListColumns::Add(TQelShellListColumn column) {
+  int subItemIndex = -1;
+  for (const auto& existing : fColumns) subItemIndex = std::max(subItemIndex, existing.SubItemIndex);
+  column.SubItemIndex = fColumns.empty() ? -1 : subItemIndex + 1;
+  return fColumns.emplace_back(std::move(column));
+}
+
+void TQelShellListColumns::Delete(int index) {
+  if (index < 0 || index >= Count())
+    throw EArgumentOutOfRangeException("Column " + std::to_string(index) + " does not exist");
+  const int removedSubItem = fColumns[static_cast<std::size_t>(index)].SubItemIndex;
+  fColumns.erase(fColumns.begin() + index);
+  if (removedSubItem < 0) return;
+  for (auto& column : fColumns)
+    if (column.SubItemIndex > removedSubItem) --column.SubItemIndex;
+}
+
+}  // namespace qel

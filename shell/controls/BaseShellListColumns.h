@@ -1,0 +1,56 @@
+#pragma once
+// The columns of a shell list: each bound to a property key, with the
+// header's caption, width and alignment and the position of its text among
+// an item's sub-items (the first column, the item's caption, has -1). The
+// list's model owns the collection and changes it, so that the views hear of
+// every change.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "columns/ColumnInfo.h"
+#include "columns/ShellColumnId.h"
+
+namespace qel {
+
+class TQelShellListColumn {
+ public:
+  TShellColumnId ShellColumnId;
+  std::string Caption;
+  // Pixels at 96 dpi.
+  int Width = 100;
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  // -1: the item's caption; else the index into the item's sub-items.
+  int SubItemIndex = -1;
+  // The folder's description of the column, as far as known.
+  TColumnInfo Info;
+};
+
+class TQelShellListColumns {
+ public:
+  [[nodiscard]] int Count() const noexcept { return static_cast<int>(fColumns.size()); }
+  [[nodiscard]] bool IsEmpty() const noexcept { return fColumns.empty(); }
+  [[nodiscard]] const TQelShellListColumn& operator[](int index) const { return fColumns.at(static_cast<std::size_t>(index)); }
+  [[nodiscard]] TQelShellListColumn& operator[](int index) { return fColumns.at(static_cast<std::size_t>(index)); }
+  // The position of the column bound to the id; -1 when there is none.
+  [[nodiscard]] int IndexOf(const TShellColumnId& id) const noexcept;
+  // The column bound to the id; nullptr when there is none.
+  [[nodiscard]] const TQelShellListColumn* GetColumnBySHColumnId(const TShellColumnId& id) const noexcept;
+
+  // Only the list's model changes the collection (TQelShellListModel).
+  // A new column's text goes after the sub-items that exist: the first
+  // column is the caption, every later one one sub-item more.
+  TQelShellListColumn& Add(TQelShellListColumn column);
+  // The sub-item indexes above the removed one move down by one.
+  void Delete(int index);
+  void Clear() noexcept { fColumns.clear(); }
+
+  [[nodiscard]] auto begin() const noexcept { return fColumns.begin(); }
+  [[nodiscard]] auto end() const noexcept { return fColumns.end(); }
+
+ private:
+  std::vector<TQelShellListColumn> fColumns;
+};
+
+}  // namespace qel
