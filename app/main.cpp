@@ -41,6 +41,7 @@
 #include "model/results/IntermediateValueSupplier.h"
 #include "model/results/PresenterColumnSets.h"
 #include "model/search/ContentReaderCheck.h"
+#include "app/window/InstanceHandOver.h"
 #include "ntfs/roots/MftEnumeratorRegistrations.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
@@ -51,6 +52,8 @@
 #include "options/global/EncipheredProperties.h"
 #include "options/locator/ServiceLocator.h"
 #include "product/FileTypeGroupsProvider.h"
+#include "product/ParameterFile.h"
+#include "product/SingleInstance.h"
 #include "product/Options.h"
 #include "shell/ItemPropertyServices.h"
 #include "shell/ChangeSource.h"
@@ -169,7 +172,8 @@ void ReportCommandLineError(const std::string& message, int /*exitCode*/) {
 // The main window until the user closes it: the splash screen unless the
 // command line or the options say otherwise, the window, the command line's
 // search, the event loop.
-void RunMainWindow(const std::shared_ptr<tolvane::TGlobalOptions>& options) {
+void RunMainWindow(const std::shared_ptr<tolvane::TGlobalOptions>& options,
+                   qel::platform::TSingleInstanceGuard* instanceGuard) {
   const std::string commandLine = tolvane::TGlobalOptions::GetCommandLine("parameters", false);
   const bool quietStart = qel::TQelCommandLineParser::FindSwitch("MINIMIZED", commandLine) ||
                           qel::TQelCommandLineParser::FindSwitch("TRAY", commandLine) ||
@@ -182,6 +186,7 @@ void RunMainWindow(const std::shared_ptr<tolvane::TGlobalOptions>& options) {
   qel::TTelemetry::AddEvent("AppStart_Main", 0);
   form.HandleCommandLineParameters();
   form.EnsureSearchPath();
+  if (instanceGuard != nullptr) qel::InstallInstanceHandOverReceiver(form, *instanceGuard);
   QApplication::exec();
   form.Dispose();
   qel::TQELFormCore::SetMainForm(nullptr);
@@ -208,7 +213,16 @@ int Run(bool gui) {
   if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return qel::ProcessExitCode();
 
   if (gui) {
-    RunMainWindow(options);
+    // A second start hands its command line to the running window and ends;
+    // the guard of a first start holds the lock until the program ends.
+    const std::string commandLine = tolvane::TParameterFile::ProcessCommandLine();
+    const bool installing = qel::TQelCommandLineParser::FindSwitch("INSTALL", commandLine) ||
+                            qel::TQelCommandLineParser::FindSwitch("INSTALLCERTIFICATE", commandLine);
+    auto single = qel::RunSingleInstanceGuard(qel::TProductInfo::Title(),
+                                              !installing && tolvane::UseSingleInstance(options->GetMultipleInstances()),
+                                              commandLine);
+    if (single.EndThisStart) return qel::ProcessExitCode();
+    RunMainWindow(options, single.Guard.get());
   } else {
     qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
   }

@@ -320,7 +320,9 @@ void BenchStartup(const TMainBenchOptions& options) {
       {"DISPLAY", ":99"},
       {"QT_QPA_PLATFORM", "offscreen"},
       {"HOME", home.string()},
-      {"XDG_CONFIG_HOME", (folder.Path() / "config").string()}};
+      {"XDG_CONFIG_HOME", (folder.Path() / "config").string()},
+      // A program of the user's own that runs meanwhile must not take the start over.
+      {"XDG_RUNTIME_DIR", folder.Path().string()}};
   TStartupCommand program;
   program.Environment = environment;
   program.WatchedFile = (folder.Path() / "debug.txt").string();

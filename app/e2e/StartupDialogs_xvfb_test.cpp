@@ -30,6 +30,8 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("HOME", home.path());
   environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+  // The single-instance lock of each start lives in its own runtime folder.
+  environment.insert("XDG_RUNTIME_DIR", home.path());
   environment.insert("QT_QPA_PLATFORM", "xcb");
   return environment;
 }

@@ -4,7 +4,8 @@
 # F3, Ctrl+A and Ctrl+C put exactly the files on the clipboard that find
 # selects; a refused query is reported once and the next one searches; the
 # window comes back where it was closed at 150 %; closing during a search
-# ends the program. Run under xvfb-run; the program's path is the argument.
+# ends the program; a second start hands its command line over and ends.
+# Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
 work="$(mktemp -d)"
@@ -172,7 +173,21 @@ same_geometry "$before" "$after" || fail "placement not restored: $before / $aft
 import -window "$wid" "$shots/MainWindowAt150.png"
 unset QT_SCALE_FACTOR
 
-# 5. Closed while it searches: it stops and the program ends.
+# 5. A second start hands its folder and word to the running window and
+# ends without a window of its own; the running window searches them.
+before="$(finished_searches)"
+started=$SECONDS
+timeout 30 "$program" "$tree" notes >"$work/second-stdout" 2>&1
+code=$?
+((code == 0)) || fail "the second start ended with $code: $(cat "$work/second-stdout")"
+((SECONDS - started <= 5)) || fail "the second start took $((SECONDS - started)) s"
+(($(xdotool search --onlyvisible --name '^Tolvane' 2>/dev/null | grep -cvx "$wid") == 0)) || fail "the second start showed a window"
+wait_for 30 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $before ))" || fail "the handed-over word was not searched"
+expected="$(find "$tree" -type f -iname '*notes*' | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid"
+copy_list_expecting "$expected"
+
+# 6. Closed while it searches: it stops and the program ends.
 xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a
 xdotool type --delay 10 "*"
 xdotool key --clearmodifiers ctrl+Return alt+F4
