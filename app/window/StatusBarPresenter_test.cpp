@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <tuple>
@@ -41,7 +42,10 @@ class TSbpFakeList final : public TDisposableObject, public virtual IQelBaseSear
   [[nodiscard]] std::shared_ptr<IPresenterManager<IHierarchicalObject>> GetPresenterManager() const override {
     return nullptr;
   }
-  [[nodiscard]] std::shared_ptr<ISearchResultSummary> GetResultSummary() const override { return Summary; }
+  [[nodiscard]] std::shared_ptr<ISearchResultSummary> GetResultSummary() const override {
+    ++Reads;
+    return Summary;
+  }
   void RemoveMatchingItems(const TResultCondition&, TMarkState, const std::shared_ptr<IQelProgressControl>&) override {}
   int LockAllMatching(const TExpressionPtr&, TMarkState, bool) override { return 0; }
   void Dispose() override {}
@@ -52,6 +56,7 @@ class TSbpFakeList final : public TDisposableObject, public virtual IQelBaseSear
   }
 
   const std::shared_ptr<TSearchResultSummary> Summary = New<TSearchResultSummary>(kSbpListID);
+  mutable std::atomic<int> Reads{0};
 };
 
 class TSbpView final : public TInterfacedObject, public virtual IPresenterView {
@@ -177,13 +182,17 @@ TEST_F(StatusBarPresenterTest, ScanErrorsShowAsALinkThatRaisesItsEvent) {
     shown = errors;
     message = text;
   });
-  // A burst from a worker thread reaches the bar as one update on this one.
+  // A burst from a worker thread reaches the bar in a few updates on this
+  // thread, not one per notification.
+  const int readsBefore = fList->Reads;
   std::thread worker([this] {
     for (int i = 0; i < 1234; ++i) fErrors->Add(testing::TObservedRoot::Create("/e")->Top());
   });
   worker.join();
   ASSERT_TRUE(testing::ProcessEventsUntil([this] { return PanelText(sbpErrors) == "1,234 Errors"; }, 5s))
       << PanelText(sbpErrors);
+  testing::ProcessEventsUntil([] { return false; }, 600ms);
+  EXPECT_LE(fList->Reads - readsBefore, 4);
   TQelStatusPanel& panel = Panel(sbpErrors);
   EXPECT_TRUE(panel.IsLink());
   EXPECT_GT(panel.GetWidth(), 0);
