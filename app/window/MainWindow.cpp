@@ -5,6 +5,7 @@
 
 #include "app/window/CommandLineSearch.h"
 #include "app/window/ResultListPresenter.h"
+#include "app/window/StatusBarPresenter.h"
 #include "core/Core.h"
 #include "core/MainThreadQueue.h"
 #include "core/ProductInfo.h"
@@ -100,6 +101,11 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   fPresenterManager->RegisterPresenter(
       presenter_ids::SearchBox,
       New<TSearchBoxPresenter>(controls, fSearchBoxActions, fPresenterManager, fEngine, fOptions), true);
+
+  // The status bar: its presenter fills it from the engine and the result list.
+  const auto statusBarPresenter = New<TStatusbarPresenter>(this, fPresenterManager, fEngine, fOptions);
+  setStatusBar(statusBarPresenter->GetStatusBar());
+  fPresenterManager->RegisterPresenter(presenter_ids::StatusBar, statusBarPresenter, true);
 
   UpdateCaption({});
   SetOnWindowStateChange([this](Qt::WindowStates state) { fLastWindowState = state; });
