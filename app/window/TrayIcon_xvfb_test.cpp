@@ -1,0 +1,112 @@
+// The tray icon on a real X server with trayer as notification-area host:
+// the icon is embedded, closing hides the window to the tray, and a click on
+// the icon brings it back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/window/TrayIcon.h"
+#include "app/window/WindowRestore.h"
+#include "ui/kit/Form.h"
+#include "ui/kit/KitTesting.h"
+#include "ui/searchbox/SearchBoxTesting.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QSystemTrayIcon>
+
+namespace qel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// trayer for the length of one test; stopped by its process, never by name.
+class TTrayHost {
+ public:
+  TTrayHost() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (program.isEmpty()) return;
+    fProcess.start(program, {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+                             "--SetDockType", "true", "--expand", "true"});
+    fStarted = fProcess.waitForStarted(5000);
+  }
+  ~TTrayHost() {
+    if (fProcess.state() == QProcess::NotRunning) return;
+    fProcess.terminate();
+    if (!fProcess.waitForFinished(3000)) fProcess.kill();
+    fProcess.waitForFinished(3000);
+  }
+  TTrayHost(const TTrayHost&) = delete;
+  TTrayHost& operator=(const TTrayHost&) = delete;
+
+  // Whether the host owns the notification area within 5 s.
+  [[nodiscard]] bool WaitUntilReady() const {
+    return fStarted && testing::ProcessEventsUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5s);
+  }
+
+ private:
+  QProcess fProcess;
+  bool fStarted = false;
+};
+
+class TTrayXvfbWindow final : public TQELForm<QWidget> {
+ public:
+  TTrayXvfbWindow() {
+    setObjectName(QStringLiteral("TrayXvfbWindow"));
+    setWindowTitle(QStringLiteral("TrayXvfbWindow"));
+    SetPreserveFormSettings(false);
+  }
+};
+
+bool TrayXvfbWindowOnScreen() {
+  return std::system("xdotool search --onlyvisible --name '^TrayXvfbWindow$' >/dev/null 2>&1") == 0;
+}
+
+TEST(TrayIconOnX, TheIconIsEmbeddedCloseHidesAndAClickRestores) {
+  TTrayHost host;
+  if (!host.WaitUntilReady()) GTEST_SKIP() << "trayer did not provide a notification area within 5 s";
+
+  testing::TSearchBoxTestSetting setting;
+  ASSERT_TRUE(setting.Registry.IsReady());
+  const auto options = setting.Options;
+  options->SetRunAsTrayIcon(true);
+  options->SetShowTrayIconOnMinimizeOnly(false);
+  options->SetStartMaximized(false);
+  options->SetActivateShortcut(0);
+
+  TTrayXvfbWindow window;
+  window.setGeometry(200, 200, 480, 320);
+  int focused = 0;
+  auto* const restore = new TWindowRestore(window, options, [&focused] { ++focused; });
+  int balloons = 0;
+  restore->SetBalloonSender([&balloons](const std::string&) { ++balloons; });
+  TMainTrayIcon& tray = restore->CreateTrayIcon({});
+  ASSERT_TRUE(tray.IsVisible());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&tray] { return tray.Icon().geometry().isValid(); }, 5s))
+      << "the icon was not embedded";
+  EXPECT_GT(tray.Icon().geometry().width(), 0);
+
+  window.show();
+  ASSERT_TRUE(testing::ProcessEventsUntil([] { return TrayXvfbWindowOnScreen(); }, 5s));
+  testing::SaveScreenshot(window, "TrayXvfbWindow");
+
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(testing::ProcessEventsUntil([] { return !TrayXvfbWindowOnScreen(); }, 5s));
+  EXPECT_EQ(balloons, 1);
+
+  const QPoint centre = tray.Icon().geometry().center();
+  const std::string click =
+      "xdotool mousemove " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) + " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  EXPECT_TRUE(testing::ProcessEventsUntil([&window] { return window.isVisible(); }, 5s));
+  EXPECT_TRUE(testing::ProcessEventsUntil([] { return TrayXvfbWindowOnScreen(); }, 5s));
+  EXPECT_EQ(focused, 1);
+}
+
+}  // namespace
+}  // namespace qel
