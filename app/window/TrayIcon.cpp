@@ -12,7 +12,9 @@
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QSystemTrayIcon>
 
 namespace qel {
@@ -112,6 +114,9 @@ void TMainTrayIcon::SetTexts(const TTrayTexts& pTexts) {
 void TMainTrayIcon::UpdateIcon() {
   QIcon icon = QGuiApplication::windowIcon();
   if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("system-search"));
+  // A tray host shows nothing for an icon without pictures.
+  if (icon.isNull() || icon.availableSizes().isEmpty())
+    icon = QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView);
   fIcon->setIcon(icon);
 }
 

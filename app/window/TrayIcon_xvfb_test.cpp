@@ -63,6 +63,30 @@ class TTrayXvfbWindow final : public TQELForm<QWidget> {
   }
 };
 
+// The X window of the tray icon: Qt's own top-level for it.
+WId TrayXvfbIconWindow() {
+  for (QWidget* const widget : QApplication::topLevelWidgets())
+    if (QString::fromLatin1(widget->metaObject()->className()) == QLatin1String("QSystemTrayIconSys") &&
+        widget->isVisible())
+      return widget->winId();
+  return 0;
+}
+
+// Embedded: the tray host made the icon's window a child of one of its own.
+bool TrayXvfbIsEmbedded(const WId pWindow) {
+  QProcess info;
+  info.start(QStringLiteral("xwininfo"), {"-id", QString::number(pWindow), "-tree"});
+  if (!info.waitForFinished(5000)) return false;
+  const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
+  const auto idAfter = [&text](const QString& label) {
+    const qsizetype at = text.indexOf(label);
+    return at < 0 ? QString() : text.mid(at + label.size()).trimmed().section(' ', 0, 0);
+  };
+  const QString root = idAfter(QStringLiteral("Root window id:"));
+  const QString parent = idAfter(QStringLiteral("Parent window id:"));
+  return !root.isEmpty() && !parent.isEmpty() && parent != root;
+}
+
 bool TrayXvfbWindowOnScreen() {
   return std::system("xdotool search --onlyvisible --name '^TrayXvfbWindow$' >/dev/null 2>&1") == 0;
 }
@@ -87,9 +111,14 @@ TEST(TrayIconOnX, TheIconIsEmbeddedCloseHidesAndAClickRestores) {
   restore->SetBalloonSender([&balloons](const std::string&) { ++balloons; });
   TMainTrayIcon& tray = restore->CreateTrayIcon({});
   ASSERT_TRUE(tray.IsVisible());
-  ASSERT_TRUE(testing::ProcessEventsUntil([&tray] { return tray.Icon().geometry().isValid(); }, 5s))
+  WId iconWindow = 0;
+  ASSERT_TRUE(testing::ProcessEventsUntil(
+      [&iconWindow] {
+        iconWindow = TrayXvfbIconWindow();
+        return iconWindow != 0 && TrayXvfbIsEmbedded(iconWindow);
+      },
+      5s))
       << "the icon was not embedded";
-  EXPECT_GT(tray.Icon().geometry().width(), 0);
 
   window.show();
   ASSERT_TRUE(testing::ProcessEventsUntil([] { return TrayXvfbWindowOnScreen(); }, 5s));
@@ -99,9 +128,7 @@ TEST(TrayIconOnX, TheIconIsEmbeddedCloseHidesAndAClickRestores) {
   EXPECT_TRUE(testing::ProcessEventsUntil([] { return !TrayXvfbWindowOnScreen(); }, 5s));
   EXPECT_EQ(balloons, 1);
 
-  const QPoint centre = tray.Icon().geometry().center();
-  const std::string click =
-      "xdotool mousemove " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) + " click 1";
+  const std::string click = "xdotool mousemove --window " + std::to_string(iconWindow) + " 8 8 click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
   EXPECT_TRUE(testing::ProcessEventsUntil([&window] { return window.isVisible(); }, 5s));
   EXPECT_TRUE(testing::ProcessEventsUntil([] { return TrayXvfbWindowOnScreen(); }, 5s));
