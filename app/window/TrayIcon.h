@@ -38,7 +38,8 @@ struct TTrayTexts {
 
 // What a request to close the main window comes with.
 struct TCloseRequest {
-  // The program's Exit command: it closes even while the window lives in the tray.
+  // Not the user's close button: the Exit command, the "close" switch or
+  // quitting. It closes even while the window goes to the tray.
   bool ExitCommand = false;
   bool RunAsTrayIcon = false;
   // A notification-area host runs; without one there is no way back from the tray.

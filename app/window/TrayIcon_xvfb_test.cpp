@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,9 +18,14 @@
 #include "ui/kit/KitTesting.h"
 #include "ui/searchbox/SearchBoxTesting.h"
 
+#include <xcb/xcb.h>
+
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QSystemTrayIcon>
 
 namespace qel {
@@ -61,6 +69,13 @@ class TTrayXvfbWindow final : public TQELForm<QWidget> {
     setWindowTitle(QStringLiteral("TrayXvfbWindow"));
     SetPreserveFormSettings(false);
   }
+  int Closed = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* pEvent) override {
+    TQELForm<QWidget>::closeEvent(pEvent);
+    if (pEvent->isAccepted()) ++Closed;
+  }
 };
 
 // The X window of the tray icon: Qt's own top-level for it.
@@ -85,6 +100,29 @@ bool TrayXvfbIsEmbedded(const WId pWindow) {
   const QString root = idAfter(QStringLiteral("Root window id:"));
   const QString parent = idAfter(QStringLiteral("Parent window id:"));
   return !root.isEmpty() && !parent.isEmpty() && parent != root;
+}
+
+// What a window manager sends for the close button: WM_DELETE_WINDOW.
+void TrayXvfbCloseButton(const WId pWindow) {
+  xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(connection), 0);
+  const auto atom = [connection](const char* name) {
+    xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return value;
+  };
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(pWindow);
+  message.type = atom("WM_PROTOCOLS");
+  message.data.data32[0] = atom("WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+  xcb_disconnect(connection);
 }
 
 bool TrayXvfbWindowOnScreen() {
@@ -124,8 +162,10 @@ TEST(TrayIconOnX, TheIconIsEmbeddedCloseHidesAndAClickRestores) {
   ASSERT_TRUE(testing::ProcessEventsUntil([] { return TrayXvfbWindowOnScreen(); }, 5s));
   testing::SaveScreenshot(window, "TrayXvfbWindow");
 
-  EXPECT_FALSE(window.close());
+  TrayXvfbCloseButton(window.winId());
   EXPECT_TRUE(testing::ProcessEventsUntil([] { return !TrayXvfbWindowOnScreen(); }, 5s));
+  EXPECT_TRUE(restore->IsInTray());
+  EXPECT_EQ(window.Closed, 0);
   EXPECT_EQ(balloons, 1);
 
   const std::string click = "xdotool mousemove --window " + std::to_string(iconWindow) + " 8 8 click 1";
@@ -133,6 +173,15 @@ TEST(TrayIconOnX, TheIconIsEmbeddedCloseHidesAndAClickRestores) {
   EXPECT_TRUE(testing::ProcessEventsUntil([&window] { return window.isVisible(); }, 5s));
   EXPECT_TRUE(testing::ProcessEventsUntil([] { return TrayXvfbWindowOnScreen(); }, 5s));
   EXPECT_EQ(focused, 1);
+
+  // The tray menu's Exit closes even now.
+  const QList<QAction*> items = tray.Menu().actions();
+  const auto exitItem = std::find_if(items.begin(), items.end(),
+                                     [](QAction* action) { return action->objectName() == "StdActionExit"; });
+  ASSERT_NE(exitItem, items.end());
+  (*exitItem)->trigger();
+  EXPECT_EQ(window.Closed, 1);
+  EXPECT_TRUE(testing::ProcessEventsUntil([] { return !TrayXvfbWindowOnScreen(); }, 5s));
 }
 
 }  // namespace

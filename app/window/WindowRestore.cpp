@@ -139,11 +139,7 @@ void TWindowRestore::UpdateTrayIcon() {
   fTrayIcon->UpdateIcon();
 }
 
-void TWindowRestore::Exit() {
-  fExitRequested = true;
-  // A window that refuses to close stays, and the next close goes to the tray again.
-  if (!fWindow.close()) fExitRequested = false;
-}
+void TWindowRestore::Exit() { (void)fWindow.close(); }
 
 void TWindowRestore::ShowTrayBalloon() {
   const std::int32_t count = fOptions->GetBalloonTipCount();
@@ -172,9 +168,14 @@ bool TWindowRestore::eventFilter(QObject* pWatched, QEvent* pEvent) {
   if (pWatched == &fWindow) {
     if (pEvent->type() == QEvent::WindowStateChange && !fChangingState) {
       WindowStateChanged(fWindow.windowState());
+    } else if (pEvent->type() == QEvent::LanguageChange) {
+      UpdateTrayIcon();
     } else if (pEvent->type() == QEvent::Close) {
+      // Only the user's close (the window's close button, the window manager's
+      // key) goes to the tray; a close the program asks for itself (Exit, the
+      // "close" switch after a search, quitting) closes.
       TCloseRequest request;
-      request.ExitCommand = fExitRequested;
+      request.ExitCommand = !pEvent->spontaneous();
       request.RunAsTrayIcon = fOptions->GetRunAsTrayIcon();
       request.TrayAvailable = IsTrayAvailable();
       request.NoTraySwitch = HasNoTraySwitch();

@@ -56,7 +56,8 @@ class TWindowRestore final : public QObject {
   void SetRunAsTrayIcon(bool pValue);
   // The hint and balloon for the current hotkey, and the application's icon.
   void UpdateTrayIcon();
-  // Closes the window without the detour to the tray.
+  // Closes the window without the detour to the tray, as any close of the
+  // program's own does; only the user's close goes to the tray.
   void Exit();
   // Shows the balloon when the options allow and counts it.
   void ShowTrayBalloon();
@@ -89,7 +90,6 @@ class TWindowRestore final : public QObject {
   QRect fNormalGeometry;
   bool fWasMaximized = false;
   bool fInTray = false;
-  bool fExitRequested = false;
   bool fChangingState = false;
 };
 

@@ -106,10 +106,12 @@ TEST_F(WindowRestoreTest, AWindowThatWasMaximizedComesBackMaximized) {
   EXPECT_FALSE(fOptions->GetStartMaximized());
 }
 
-TEST_F(WindowRestoreTest, CloseGoesToTheTrayWithAtMostFiveBalloonsAndExitCloses) {
+// The close button's trip (the window system's close; the real one is in
+// TrayIcon_xvfb_test.cpp) shows at most five balloons in the program's life.
+TEST_F(WindowRestoreTest, TheTripToTheTrayShowsAtMostFiveBalloons) {
   ShowActive();
   for (int round = 0; round < 7; ++round) {
-    EXPECT_FALSE(fWindow.close()) << round;
+    fRestore->MinimizeToTray(true);
     EXPECT_FALSE(fWindow.isVisible()) << round;
     fRestore->RestoreFromMinimization();
     EXPECT_TRUE(fWindow.isVisible()) << round;
@@ -119,22 +121,22 @@ TEST_F(WindowRestoreTest, CloseGoesToTheTrayWithAtMostFiveBalloonsAndExitCloses)
   EXPECT_EQ(fOptions->GetBalloonTipCount(), 5);
   EXPECT_EQ(fBalloons.front(),
             "Tolvane has been minimized to the tray.\nClick on the tray icon to bring it back to front.");
-
-  fRestore->Exit();
-  EXPECT_EQ(fWindow.Closed, 1);
-  EXPECT_FALSE(fWindow.isVisible());
+  fOptions->SetBalloonTipCount(0);
+  fOptions->SetEnableNotifications(false);
+  fRestore->MinimizeToTray(true);
+  EXPECT_EQ(fBalloons.size(), 5U);
 }
 
-TEST_F(WindowRestoreTest, WithoutATrayHostOrTheOptionClosingCloses) {
-  for (const auto& [trayAvailable, runAsTray] : {std::pair{false, true}, std::pair{true, false}}) {
-    fTrayAvailable = trayAvailable;
-    fOptions->SetRunAsTrayIcon(runAsTray);
-    ShowActive();
-    const int closedBefore = fWindow.Closed;
-    EXPECT_TRUE(fWindow.close());
-    EXPECT_EQ(fWindow.Closed, closedBefore + 1);
-    EXPECT_TRUE(fBalloons.empty());
-  }
+TEST_F(WindowRestoreTest, ACloseOfTheProgramsOwnClosesEvenWithRunAsTrayIcon) {
+  // Exit, the "close" switch after a search, quitting: the window closes.
+  ShowActive();
+  EXPECT_TRUE(fWindow.close());
+  EXPECT_EQ(fWindow.Closed, 1);
+  ShowActive();
+  fRestore->Exit();
+  EXPECT_EQ(fWindow.Closed, 2);
+  EXPECT_FALSE(fWindow.isVisible());
+  EXPECT_TRUE(fBalloons.empty());
 }
 
 TEST_F(WindowRestoreTest, WithoutATrayHostTheHotkeyMinimizesInsteadOfHiding) {
