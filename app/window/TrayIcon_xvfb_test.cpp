@@ -24,6 +24,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSystemTrayIcon>
@@ -109,7 +110,7 @@ void TrayXvfbCloseButton(const WId pWindow) {
   const auto atom = [connection](const char* name) {
     xcb_intern_atom_reply_t* const reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return value;
   };
@@ -121,7 +122,8 @@ void TrayXvfbCloseButton(const WId pWindow) {
   message.data.data32[0] = atom("WM_DELETE_WINDOW");
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-  xcb_flush(connection);
+  // A round trip: the server has handled the message before the connection goes.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   xcb_disconnect(connection);
 }
 
@@ -159,7 +161,8 @@ TEST(TrayIconOnX, TheIconIsEmbeddedCloseHidesAndAClickRestores) {
       << "the icon was not embedded";
 
   window.show();
-  ASSERT_TRUE(testing::ProcessEventsUntil([] { return TrayXvfbWindowOnScreen(); }, 5s));
+  ASSERT_TRUE(testing::ProcessEventsUntil(
+      [&window] { return window.windowHandle()->isExposed() && TrayXvfbWindowOnScreen(); }, 5s));
   testing::SaveScreenshot(window, "TrayXvfbWindow");
 
   TrayXvfbCloseButton(window.winId());
@@ -168,6 +171,13 @@ TEST(TrayIconOnX, TheIconIsEmbeddedCloseHidesAndAClickRestores) {
   EXPECT_EQ(window.Closed, 0);
   EXPECT_EQ(balloons, 1);
 
+  // The tray host may embed the icon anew (Qt then makes a new window for it).
+  ASSERT_TRUE(testing::ProcessEventsUntil(
+      [&iconWindow] {
+        iconWindow = TrayXvfbIconWindow();
+        return iconWindow != 0 && TrayXvfbIsEmbedded(iconWindow);
+      },
+      5s));
   const std::string click = "xdotool mousemove --window " + std::to_string(iconWindow) + " 8 8 click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
   EXPECT_TRUE(testing::ProcessEventsUntil([&window] { return window.isVisible(); }, 5s));
