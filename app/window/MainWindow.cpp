@@ -121,6 +121,16 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
     });
   });
   ApplyUIStyle();
+
+  // The tray icon, and the global hotkey where an X server can grab it.
+  fWindowRestore = new TWindowRestore(*this, fOptions, [this] {
+    fSearchComboBox->SetFocus();
+    fSearchComboBox->SelectAll();
+  });
+  if (!IsNoGui()) {
+    fWindowRestore->CreateTrayIcon({});
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) (void)fWindowRestore->RegisterHotkey();
+  }
 }
 
 TMainForm::~TMainForm() { Dispose(); }
@@ -399,6 +409,7 @@ void TMainForm::Dispose() {
   fDisposed = true;
   TTelemetry::AddEvent("AppClose_Main", 0);
   qApp->removeEventFilter(this);
+  if (fWindowRestore != nullptr) fWindowRestore->UnregisterHotkey();
   fOptions->OnChange().Remove(fOptionsHandler);
   // The search stops before its presenters go, so that no batch reaches a
   // list that is being taken down.

@@ -11,6 +11,7 @@
 
 #include <QtWidgets/QMainWindow>
 
+#include "app/window/WindowRestore.h"
 #include "model/PresenterManager.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "product/DiskSpaceOptionTypes.h"
@@ -67,6 +68,8 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   [[nodiscard]] TFilterLabels& FilterPanel() const noexcept { return *fFilterPanel; }
   [[nodiscard]] TVirtualStringTreeEx& SearchResultList() const noexcept { return *fSearchResultList; }
   [[nodiscard]] QAction& StartSearchAction() const noexcept { return *fStartSearchAction; }
+  // The tray icon, the global hotkey and the window's trips to the tray.
+  [[nodiscard]] TWindowRestore& WindowRestore() const noexcept { return *fWindowRestore; }
 
  protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -111,6 +114,7 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   QMenu* fFileGroupsMenu = nullptr;
   TSearchBoxActions fSearchBoxActions;
   std::vector<std::pair<TSizeUnit, QAction*>> fSizeUnitActions;
+  TWindowRestore* fWindowRestore = nullptr;
 };
 
 }  // namespace qel

@@ -1,0 +1,96 @@
+#pragma once
+// The main window's trips to the notification area and back: closing sends it
+// to the tray while RunAsTrayIcon is on, the hotkey toggles it, a click on the
+// tray icon brings it back with the placement it had, and StartMaximized
+// follows the window state. It watches the window's own events, so the window
+// needs no handler of its own. Main thread only.
+//
+//   TWindowRestore restore(form, options, [&] { FocusSearchBox(); });
+//   restore.CreateTrayIcon({.About = showAbout});
+//   restore.RegisterHotkey();
+//   ...
+//   restore.Exit();                 // the Exit command: closes even to-tray windows
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QtCore/QObject>
+#include <QtCore/QRect>
+
+#include "app/window/TrayIcon.h"
+#include "product/Options.h"
+
+class QWidget;
+
+namespace qel {
+
+class TQELFormCore;
+class TQelHotkeyEvent;
+
+class TWindowRestore final : public QObject {
+ public:
+  TWindowRestore(TQELFormCore& pForm, std::shared_ptr<tolvane::TGlobalOptions> pOptions,
+                 std::function<void()> pFocusSearchBox);
+  ~TWindowRestore() override;
+  TWindowRestore(const TWindowRestore&) = delete;
+  TWindowRestore& operator=(const TWindowRestore&) = delete;
+
+  // The tray icon with its menu; pAbout serves the menu's about command. The
+  // icon shows as RunAsTrayIcon says, and never without a tray host.
+  TMainTrayIcon& CreateTrayIcon(std::function<void()> pAbout);
+  // The options' ActivateShortcut toggles the window; false when it cannot fire.
+  bool RegisterHotkey();
+  void UnregisterHotkey();
+
+  // The hotkey's action: a window in front hides (or minimises), any other comes back.
+  void ToggleVisibility();
+  // Iconic: back; RunAsTrayIcon on: to the tray; else minimised.
+  void HideOrMinimize();
+  // Switches RunAsTrayIcon on for good and hides the window; the balloon
+  // tells how to come back, at most five times in the program's life.
+  void MinimizeToTray(bool pShowBalloon);
+  // Shows the window as it was, in front, with the search box focused.
+  void RestoreFromMinimization();
+  // Stores RunAsTrayIcon and shows or hides the tray icon accordingly.
+  void SetRunAsTrayIcon(bool pValue);
+  // The hint and balloon for the current hotkey, and the application's icon.
+  void UpdateTrayIcon();
+  // Closes the window without the detour to the tray, as any close of the
+  // program's own does; only the user's close goes to the tray.
+  void Exit();
+  // Shows the balloon when the options allow and counts it.
+  void ShowTrayBalloon();
+
+  // Where the balloon goes; the tray icon's when empty.
+  void SetBalloonSender(std::function<void(const std::string&)> pSender) { fBalloonSender = std::move(pSender); }
+  // Whether a tray host runs; QSystemTrayIcon's answer unless set.
+  void SetTrayAvailable(std::function<bool()> pAvailable) { fTrayAvailable = std::move(pAvailable); }
+
+  [[nodiscard]] TMainTrayIcon* TrayIcon() const noexcept { return fTrayIcon; }
+  [[nodiscard]] bool IsInTray() const noexcept { return fInTray; }
+
+ protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+ private:
+  [[nodiscard]] bool IsTrayAvailable() const;
+  void WindowStateChanged(Qt::WindowStates pState);
+
+  TQELFormCore& fForm;
+  QWidget& fWindow;
+  std::shared_ptr<tolvane::TGlobalOptions> fOptions;
+  std::function<void()> fFocusSearchBox;
+  std::function<void(const std::string&)> fBalloonSender;
+  std::function<bool()> fTrayAvailable;
+  TMainTrayIcon* fTrayIcon = nullptr;
+  std::unique_ptr<TQelHotkeyEvent> fHotkeyEvent;
+  Qt::WindowStates fLastWindowState = Qt::WindowNoState;
+  // The normal placement and the state the window had before it left.
+  QRect fNormalGeometry;
+  bool fWasMaximized = false;
+  bool fInTray = false;
+  bool fChangingState = false;
+};
+
+}  // namespace qel
