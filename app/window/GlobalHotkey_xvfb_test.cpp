@@ -45,6 +45,10 @@ TEST(GlobalHotkeyOnX, DoubleCtrlFiresOnce) {
   TQelHotkeyEvent hotkey(nullptr);
   int fired = 0;
   ASSERT_TRUE(hotkey.Register(17, [&] { ++fired; })) << hotkey.UnavailableReason();
+  // The Ctrl releases of the tests before (ctrl+shift+j) may still reach the
+  // new listener on a busy server; let them age beyond the double-Ctrl interval.
+  PumpMainThreadQueue(std::chrono::milliseconds(500));
+  fired = 0;
   ASSERT_EQ(std::system("xdotool key Control_L key Control_L"), 0);
   EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fired == 1; }));
   PumpMainThreadQueue(std::chrono::milliseconds(300));
