@@ -37,6 +37,7 @@
 #include "core/threading/CancellationToken.h"
 #include "options/common/Colors.h"
 #include "shell/ItemIdListTypes.h"
+#include "shell/DropEffects.h"
 #include "shell/ShellControlTypes.h"
 #include "shell/controls/BaseShellListColumns.h"
 #include "shell/controls/CheckableListItem.h"
@@ -286,7 +287,8 @@ class TQelBaseShellListView : public QWidget {
   // Every item asks for its icon and thumbnail again.
   void ResetItemIcons();
 
-  // In-place renaming through the shell (F2 or a click on the selected item).
+  // In-place renaming through the shell (F2 or a click on the selected
+  // item); whether the item's caption may be edited (cheap: asked often).
   [[nodiscard]] virtual bool CanEdit(TQelCheckableListItem& item);
   // The editor of the caption closed with a new text: the file is renamed
   // on a worker; a refused rename restores the caption and reopens the editor.
@@ -318,6 +320,12 @@ class TQelBaseShellListView : public QWidget {
   [[nodiscard]] const std::vector<std::string>& GetDroppedFiles();
   // Selects the items whose file names were dropped.
   void SelectDroppedFiles();
+  // The effects a drag out of the list and a drop into it may have; deNone
+  // and deDefault stand alone (SetDropEffects).
+  [[nodiscard]] TQelDropEffects AllowedDragEffects() const noexcept { return fAllowedDragEffects; }
+  void SetAllowedDragEffects(TQelDropEffects value) { SetDropEffects(fAllowedDragEffects, value); }
+  [[nodiscard]] TQelDropEffects AllowedDropEffects() const noexcept { return fAllowedDropEffects; }
+  void SetAllowedDropEffects(TQelDropEffects value) { SetDropEffects(fAllowedDropEffects, value); }
 
   TOnThumbnailUpdated OnThumbnailUpdated;
   TOnCheckStateChanged OnCheckStateChanged;
@@ -348,6 +356,7 @@ class TQelBaseShellListView : public QWidget {
   void ApplyLargeImages();
   void RequestIcon(TQelCheckableListItem& item);
   void RequestThumbnail(TQelCheckableListItem& item);
+  [[nodiscard]] QPixmap ThumbnailIcon(int imageIndex);
   [[nodiscard]] TQelCheckableListItem* ItemOfTag(std::int64_t tag) const;
   void EditorOpened(QWidget* editor);
   void RenameFinished(std::int64_t tag, bool succeeded, const std::string& newName,
@@ -392,6 +401,10 @@ class TQelBaseShellListView : public QWidget {
   QSize fThumbnailSize{96, 96};
   TColor fThumbnailBorderColor = clNone;
   std::unordered_map<std::int64_t, QPixmap> fThumbnailImages;
+  // Icons in the thumbnail box by image index, for items without a thumbnail.
+  std::unordered_map<int, QPixmap> fThumbnailIcons;
+  TQelDropEffects fAllowedDragEffects{TQelDropEffect::deDefault};
+  TQelDropEffects fAllowedDropEffects{TQelDropEffect::deDefault};
   std::unordered_set<std::int64_t> fIconsRequested;
   std::unordered_set<std::int64_t> fThumbnailsRequested;
   QPointer<QLineEdit> fEditor;

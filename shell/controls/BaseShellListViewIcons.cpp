@@ -211,6 +211,7 @@ void TQelBaseShellListView::ResetItemIcons() {
   fIconsRequested.clear();
   fThumbnailsRequested.clear();
   fThumbnailImages.clear();
+  fThumbnailIcons.clear();
   fModel->RowChanged(-1);
 }
 
@@ -233,11 +234,22 @@ void TQelBaseShellListView::RequestThumbnail(TQelCheckableListItem& item) {
   TThumbnailWorkRequest request;
   request.Width = fThumbnailSize.width();
   request.Height = fThumbnailSize.height();
-  request.IconInstead = true;
+  // Items without a thumbnail keep the view's own icon (ThumbnailIcon).
+  request.IconInstead = false;
   const std::weak_ptr<IThumbnailViewer> viewer = fIconLink;
   TThumbnailThreadPool::Instance()->AddWorkItem(
       New<TThumbnailWorkItem>(itemIdList, request, viewer, 0, item.Tag(), item.GetCancellationToken())->AsWorkItem(),
       TPriority::Normal);
+}
+
+QPixmap TQelBaseShellListView::ThumbnailIcon(int imageIndex) {
+  auto found = fThumbnailIcons.find(imageIndex);
+  if (found != fThumbnailIcons.end()) return found->second;
+  const int side = std::clamp(std::min(fThumbnailSize.width(), fThumbnailSize.height()) * 2 / 3, 16, 256);
+  const QImage image = TQtSystemImageList::GetInstance(side).GetAsImage(
+      imageIndex, fThumbnailSize.width(), fThumbnailSize.height(), fThumbnailBorderColor,
+      ToTColor(palette().color(QPalette::Base)), false);
+  return fThumbnailIcons.emplace(imageIndex, QPixmap::fromImage(image)).first->second;
 }
 
 QVariant TQelBaseShellListView::ItemDecoration(TQelCheckableListItem& item, int column) {
@@ -250,6 +262,8 @@ QVariant TQelBaseShellListView::ItemDecoration(TQelCheckableListItem& item, int 
   if (large && fThumbnails) {
     if (const QPixmap* thumbnail = ItemThumbnail(item)) return *thumbnail;
     RequestThumbnail(item);
+    // Until a thumbnail comes, and for items without one, the icon in the box.
+    if (item.ImageIndex() >= 0) return ThumbnailIcon(item.ImageIndex());
   }
   const QSize size = large ? LargeImageSize() : QSize(TQtSystemImageList::ScaledSmallPixels(),
                                                       TQtSystemImageList::ScaledSmallPixels());

@@ -135,14 +135,16 @@ TEST_F(ShellListIconsTest, ThumbnailsAreFittedIntoTheBoxWithTheirAspect) {
   EXPECT_EQ(thumbnail.pixelColor(48, 1), list.palette().color(QPalette::Base));
   EXPECT_EQ(thumbnail.pixelColor(48, 40), QColor(Qt::darkGreen));
   EXPECT_EQ(thumbnail.pixelColor(0, 0), QColor(0x80, 0x80, 0x80));
+  // Items without a thumbnail show their icon in the box.
   ASSERT_TRUE(testing::ProcessEventsUntil([&] {
     for (int i = 0; i < list.ItemCount(); ++i)
-      if (list.ItemThumbnail(list.Item(i)) == nullptr) {
-        static_cast<void>(list.Model().data(list.Model().index(i, 0), Qt::DecorationRole));
-        return false;
-      }
+      if (list.Item(i).ImageIndex() < 0) return false;
     return true;
   }));
+  const QImage folderPicture =
+      list.Model().data(list.Model().index(0, 0), Qt::DecorationRole).value<QPixmap>().toImage();
+  ASSERT_EQ(folderPicture.size(), QSize(96, 64));
+  EXPECT_NE(folderPicture.pixelColor(48, 32), list.palette().color(QPalette::Base));
   EXPECT_TRUE(testing::SaveScreenshot(list, "shell_list_icon_thumbnails"));
 
   // Another view style shows icons again.

@@ -29,7 +29,9 @@ struct TShellListRenameResult {
 
 }  // namespace
 
-bool TQelBaseShellListView::CanEdit(TQelCheckableListItem& item) { return item.AbsoluteItemIdList() != nullptr; }
+// Asked whenever a view wants an item's flags, so it looks at nothing that
+// might need the file system; Edit ignores items without an item ID list.
+bool TQelBaseShellListView::CanEdit(TQelCheckableListItem& /*item*/) { return true; }
 
 std::string TQelBaseShellListView::GetItemCaption(TQelCheckableListItem& item) {
   const auto itemIdList = item.AbsoluteItemIdList();
