@@ -34,6 +34,13 @@ std::uint32_t ShellListKeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers 
   return state;
 }
 
+// The one action a drop reports: none, or the first of copy, move and link allowed.
+Qt::DropAction ShellListDropAction(std::uint32_t effect) {
+  for (const std::uint32_t single : {kDropEffectCopy, kDropEffectMove, kDropEffectLink})
+    if ((effect & single) != 0) return static_cast<Qt::DropAction>(single);
+  return Qt::IgnoreAction;
+}
+
 std::string ShellListFileName(const std::string& path) {
   return QString::fromStdString(std::filesystem::path(path).filename().string()).toCaseFolded().toStdString();
 }
@@ -113,7 +120,7 @@ bool TQelBaseShellListView::HandleViewportEvent(QAbstractItemView& view, QEvent*
       if (drag->mimeData() != nullptr &&
           DragEnter(*drag->mimeData(), ShellListKeyState(drag->buttons(), drag->modifiers()),
                     drag->position().toPoint(), effect)) {
-        drag->setDropAction(static_cast<Qt::DropAction>(effect == kDropEffectNone ? Qt::IgnoreAction : effect));
+        drag->setDropAction(ShellListDropAction(effect));
         drag->accept();
       } else {
         drag->ignore();
@@ -124,6 +131,7 @@ bool TQelBaseShellListView::HandleViewportEvent(QAbstractItemView& view, QEvent*
       auto* drag = static_cast<QDragMoveEvent*>(event);
       std::uint32_t effect = static_cast<std::uint32_t>(drag->possibleActions());
       DragOver(ShellListKeyState(drag->buttons(), drag->modifiers()), drag->position().toPoint(), effect);
+      drag->setDropAction(ShellListDropAction(effect));
       drag->accept();
       return true;
     }
@@ -136,7 +144,7 @@ bool TQelBaseShellListView::HandleViewportEvent(QAbstractItemView& view, QEvent*
       if (drop->mimeData() != nullptr)
         Drop(*drop->mimeData(), ShellListKeyState(drop->buttons(), drop->modifiers()), drop->position().toPoint(),
              effect);
-      drop->setDropAction(effect == kDropEffectNone ? Qt::IgnoreAction : static_cast<Qt::DropAction>(effect));
+      drop->setDropAction(ShellListDropAction(effect));
       drop->accept();
       return true;
     }
