@@ -85,6 +85,24 @@ TEST(ShellListDropTest, AUriListReachesDropWithItsLocalPathsAndTheBaseCarriesOut
   EXPECT_TRUE(shown.list.GetDroppedFiles() == shown.list.Dropped);  // kept for selecting them
 }
 
+TEST(ShellListDropTest, TheDropItemAloneIsHighlightedUntilTheDragLeaves) {
+  TDropTestShownList shown;
+  auto& model = shown.list.Model();
+  const auto highlighted = [&] {
+    std::vector<int> rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+      if (model.data(model.index(row, 0), Qt::BackgroundRole).isValid()) rows.push_back(row);
+    return rows;
+  };
+  shown.list.SetDropItem(&shown.list.Item(1));
+  EXPECT_EQ(highlighted(), std::vector<int>{1});
+  shown.list.SetDropItem(&shown.list.Item(2));
+  EXPECT_EQ(highlighted(), std::vector<int>{2});
+  shown.list.DragLeave();
+  EXPECT_TRUE(highlighted().empty());
+  EXPECT_EQ(shown.list.DropItem(), nullptr);
+}
+
 TEST(ShellListDropTest, DroppedFilesSelectTheItemsOfTheirNames) {
   struct Case {
     const char* name;

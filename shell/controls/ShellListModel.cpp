@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QPalette>
 
 #include "core/Exceptions.h"
 #include "shell/controls/BaseShellListView.h"
@@ -79,6 +81,13 @@ QVariant TQelShellListModel::data(const QModelIndex& index, int role) const {
       font.setUnderline(item.TextStyle().Contains(TFontStyle::fsUnderline));
       font.setStrikeOut(item.TextStyle().Contains(TFontStyle::fsStrikeOut));
       return font;
+    }
+    case Qt::BackgroundRole: {
+      // The item a drag is over.
+      if (fView.fDropItemTag == 0 || item.Tag() != fView.fDropItemTag) return {};
+      QColor highlight = fView.palette().color(QPalette::Highlight);
+      highlight.setAlpha(96);
+      return highlight;
     }
     case Qt::TextAlignmentRole:
       return fColumns.IsEmpty() || fView.ViewStyle() != TQelViewStyle::vsReport
