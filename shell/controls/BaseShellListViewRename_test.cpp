@@ -49,6 +49,8 @@ TEST(ShellListRenameTest, TheEditorRenamesTheFileThroughTheShell) {
       {"a new name", true, "summary.txt", {"other.txt", "summary.txt"}, "summary.txt", false},
       {"hidden extension is kept", false, "summary", {"other.txt", "summary.txt"}, "summary", false},
       {"an existing name is refused", true, "other.txt", {"other.txt", "report.txt"}, "report.txt", true},
+      {"a name that leaves the folder is refused", true, "../escaped.txt", {"other.txt", "report.txt"}, "report.txt",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
