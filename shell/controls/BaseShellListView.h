@@ -301,9 +301,9 @@ class TQelBaseShellListView : public QWidget {
   void SetEditText(const std::string& text);
 
   // The first item from startIndex + 1 on (from startIndex with inclusive;
-  // then from 0 with wrap) whose caption starts with (partial) or equals the
+  // then from 0 with wrap) whose caption starts with (prefix) or equals the
   // value, case ignored.
-  [[nodiscard]] TQelCheckableListItem* FindCaption(int startIndex, const std::string& value, bool partial,
+  [[nodiscard]] TQelCheckableListItem* FindCaption(int startIndex, const std::string& value, bool prefix,
                                                   bool inclusive, bool wrap) const;
   // Typed characters: the next item whose caption starts with what was typed selects.
   void IncrementalSearch(const QString& typed);

@@ -189,7 +189,7 @@ void TQelBaseShellListView::SetThumbnailBitmap(QImage bitmap, TQelCheckableListI
   if (OnThumbnailUpdated) {
     OnThumbnailUpdated(this, *item, fitted);
     if (!fitted.isNull() && fitted.size() != fThumbnailSize)
-      fitted = fitted.scaled(fThumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      fitted = fitted.scaled(fThumbnailSize.width(), fThumbnailSize.height());
   }
   if (!fitted.isNull()) fThumbnailImages[item->Tag()] = QPixmap::fromImage(fitted);
   fIsUpdatingThumbnails = false;

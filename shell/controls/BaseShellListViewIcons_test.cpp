@@ -118,7 +118,7 @@ TEST_F(ShellListIconsTest, IconsArriveFromWorkersAfterAPlaceholderIsShown) {
   EXPECT_TRUE(testing::SaveScreenshot(list, "shell_list_report_icons"));
 }
 
-TEST_F(ShellListIconsTest, ThumbnailsAreFittedIntoTheBoxWithTheirAspect) {
+TEST_F(ShellListIconsTest, ThumbnailsAreFittedIntoTheBoxKeepingTheirProportions) {
   testing::TTestShellList list;
   Fill(list);
   list.SetThumbnailWidth(96);

@@ -10,23 +10,23 @@ namespace qel {
 
 namespace {
 
-bool ShellListCaptionMatches(const std::string& caption, const QString& value, bool partial) {
+bool ShellListCaptionMatches(const std::string& caption, const QString& value, bool prefix) {
   const QString text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
-  return partial ? text.startsWith(value, Qt::CaseInsensitive) : text.compare(value, Qt::CaseInsensitive) == 0;
+  return prefix ? text.startsWith(value, Qt::CaseInsensitive) : text.compare(value, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
 
-TQelCheckableListItem* TQelBaseShellListView::FindCaption(int startIndex, const std::string& value, bool partial,
+TQelCheckableListItem* TQelBaseShellListView::FindCaption(int startIndex, const std::string& value, bool prefix,
                                                          bool inclusive, bool wrap) const {
   const QString wanted = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
   int start = inclusive ? startIndex - 1 : startIndex;
   start = std::clamp(start, -1, ItemCount() - 1);
   for (int i = start + 1; i < ItemCount(); ++i)
-    if (ShellListCaptionMatches(Item(i).GetCaption(), wanted, partial)) return &Item(i);
+    if (ShellListCaptionMatches(Item(i).GetCaption(), wanted, prefix)) return &Item(i);
   if (wrap)
     for (int i = 0; i < start; ++i)
-      if (ShellListCaptionMatches(Item(i).GetCaption(), wanted, partial)) return &Item(i);
+      if (ShellListCaptionMatches(Item(i).GetCaption(), wanted, prefix)) return &Item(i);
   return nullptr;
 }
 

@@ -26,7 +26,7 @@ TEST(ShellListSearchTest, FindCaptionWalksOnFromTheStartAndWraps) {
   struct Case {
     int start;
     std::string value;
-    bool partial;
+    bool prefix;
     bool inclusive;
     bool wrap;
     int expected;
@@ -46,8 +46,8 @@ TEST(ShellListSearchTest, FindCaptionWalksOnFromTheStartAndWraps) {
       {5, "gamma", false, false, true, 4},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SearchTestIndex(list.FindCaption(c.start, c.value, c.partial, c.inclusive, c.wrap)), c.expected)
-        << c.start << " '" << c.value << "' partial " << c.partial << " inclusive " << c.inclusive << " wrap "
+    EXPECT_EQ(SearchTestIndex(list.FindCaption(c.start, c.value, c.prefix, c.inclusive, c.wrap)), c.expected)
+        << c.start << " '" << c.value << "' prefix " << c.prefix << " inclusive " << c.inclusive << " wrap "
         << c.wrap;
 }
 
