@@ -52,6 +52,13 @@ class TShellListWaitCursor {
   TShellListWaitCursor& operator=(const TShellListWaitCursor&) = delete;
 };
 
+// Drags, drops and context menus; never one of the events a view still
+// gets while the list is being destroyed.
+bool ShellListViewportEventWanted(QEvent::Type type) {
+  return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave || type == QEvent::Drop ||
+         type == QEvent::ContextMenu;
+}
+
 bool ShellListStateNeverToggles(TQelSelectionState state) {
   return state == TQelSelectionState::ssUnused || state == TQelSelectionState::ssDisabled;
 }
@@ -145,6 +152,11 @@ class TShellListItemDelegate final : public QStyledItemDelegate {
     return false;
   }
 
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    QStyledItemDelegate::setEditorData(editor, index);
+    fView.EditorOpened(editor);
+  }
+
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
@@ -175,6 +187,11 @@ class TShellListReportView final : public QTreeView {
     QTreeView::paintEvent(event);
     fOwner.PaintEmptyText(*this);
   }
+  bool viewportEvent(QEvent* event) override {
+    return (ShellListViewportEventWanted(event->type()) && fOwner.HandleViewportEvent(*this, event)) ||
+           QTreeView::viewportEvent(event);
+  }
+  void keyboardSearch(const QString& search) override { fOwner.IncrementalSearch(search); }
 
  private:
   TQelBaseShellListView& fOwner;
@@ -189,6 +206,11 @@ class TShellListIconView final : public QListView {
     QListView::paintEvent(event);
     fOwner.PaintEmptyText(*this);
   }
+  bool viewportEvent(QEvent* event) override {
+    return (ShellListViewportEventWanted(event->type()) && fOwner.HandleViewportEvent(*this, event)) ||
+           QListView::viewportEvent(event);
+  }
+  void keyboardSearch(const QString& search) override { fOwner.IncrementalSearch(search); }
 
  private:
   TQelBaseShellListView& fOwner;
@@ -243,6 +265,7 @@ TQelBaseShellListView::TQelBaseShellListView(QWidget* parent)
   fChangeTimer->setInterval(kDefaultChangeDelay);
   connect(fChangeTimer, &QTimer::timeout, this, [this] { ChangeTimerElapsed(); });
   layout->setCurrentWidget(fReportView);
+  InitInteraction();
 }
 
 TQelBaseShellListView::~TQelBaseShellListView() {
@@ -365,6 +388,10 @@ void TQelBaseShellListView::SetViewStyle(TQelViewStyle value) {
       break;
   }
   static_cast<QStackedLayout*>(layout())->setCurrentWidget(&CurrentView());
+  // Another style shows icons again, never thumbnails.
+  fThumbnails = false;
+  ResetItemIcons();
+  ApplyLargeImages();
   if (hadFocus) CurrentView().setFocus();
   if (value == TQelViewStyle::vsReport && Columns().IsEmpty()) RestoreColumns();
 }
@@ -411,8 +438,6 @@ void TQelBaseShellListView::EnsureSubItems(TQelCheckableListItem& item) {
   subItems.resize(wanted);
   item.SetSubItems(std::move(subItems));
 }
-
-QVariant TQelBaseShellListView::ItemDecoration(TQelCheckableListItem& /*item*/, int /*column*/) { return {}; }
 
 bool TQelBaseShellListView::CustomDrawItem(QPainter& /*painter*/, const QStyleOptionViewItem& /*option*/,
                                            TQelCheckableListItem& /*item*/, int /*column*/) {
@@ -523,6 +548,11 @@ bool TQelBaseShellListView::eventFilter(QObject* watched, QEvent* event) {
     // An open editor takes the keys itself, so they never reach the view here.
     if (key->key() == Qt::Key_Space && modifiers == Qt::NoModifier && fCheckBoxes) {
       CheckFocusedByKey();
+      return true;
+    }
+    if (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+      auto& view = *static_cast<QAbstractItemView*>(watched);
+      ContextMenuAt(view, {}, true);
       return true;
     }
   }

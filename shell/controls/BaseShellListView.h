@@ -18,20 +18,33 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QVariant>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
+#include <unordered_map>
 
 #include "columns/ColumnInfo.h"
 #include "columns/ShellColumnId.h"
 #include "core/EnumTexts.h"
 #include "core/threading/CancellationToken.h"
+#include "options/common/Colors.h"
 #include "shell/ItemIdListTypes.h"
+#include "shell/DropEffects.h"
 #include "shell/ShellControlTypes.h"
 #include "shell/controls/BaseShellListColumns.h"
 #include "shell/controls/CheckableListItem.h"
 
 class QAbstractItemView;
+class QContextMenuEvent;
+class QEvent;
+class QMimeData;
 class QItemSelection;
 class QListView;
 class QModelIndex;
@@ -50,6 +63,7 @@ class TQelSelectionStateImageList;
 class TQelShellLink;
 class TQelShellListModel;
 class TShellListViewLink;
+class TShellListIconLink;
 
 QEL_ENUM(TQelIconSize, Small, Large, ExtraLarge, Jumbo);
 QEL_ENUM(TQelCheckMode, None, Simple, SelectionList, AutoCheckSelect);
@@ -57,6 +71,12 @@ QEL_ENUM(TSortStage, ssBeforeSort, ssAfterSort);
 QEL_ENUM(TQelListItemAction, shiPathCheckSucceeded, shiPathCheckFailed, shiDataLoaded);
 // Report: the tree view with its header; the others: the list view.
 QEL_ENUM(TQelViewStyle, vsIcon, vsSmallIcon, vsList, vsReport);
+
+// A thumbnail brought to the box of the thumbnails: rows are added or cut at
+// the top (the picture keeps its bottom edge), columns equally at both sides
+// (the picture is centred; an odd surplus goes to the right). The new area
+// takes the background; a border colour other than clNone frames the box.
+[[nodiscard]] QImage FitThumbnail(const QImage& bitmap, QSize box, const QColor& background, TColor borderColor);
 
 // The direction a column starts with when the user sorts by it: descending
 // (-1) for numbers and dates, whose largest and newest values matter most,
@@ -230,6 +250,83 @@ class TQelBaseShellListView : public QWidget {
   // property table's when there is no folder.
   [[nodiscard]] virtual TColumnInfo ReadSortColumnInfo(const TShellColumnId& columnId) const;
 
+  // ---- Icons, thumbnails, drawing, renaming, incremental search and drops
+  // (BaseShellListViewIcons.cpp, ...Drawing.cpp, ...Rename.cpp, ...Search.cpp,
+  // ...DragDrop.cpp). Icons and thumbnails are made by work items on worker
+  // threads and reach the items on the GUI thread; until then a blank
+  // picture of the size holds the place.
+  using TOnThumbnailUpdated =
+      std::function<void(TQelBaseShellListView* sender, TQelCheckableListItem& item, QImage& bitmap)>;
+  [[nodiscard]] TQelIconSize IconSize() const noexcept { return fIconSize; }
+  void SetIconSize(TQelIconSize value);
+  // The side of the icons of the icon mode (of the thumbnails while they show).
+  [[nodiscard]] QSize LargeImageSize() const;
+  [[nodiscard]] int IconSpacing() const noexcept { return fIconSpacing; }
+  // Below 0: the view's own spacing.
+  void SetIconSpacing(int value);
+  [[nodiscard]] bool ShowExtraLargeIcons() const;
+  [[nodiscard]] bool ShowJumboIcons() const;
+  // Only true does anything: icon mode without thumbnails at that size.
+  void SetShowExtraLargeIcons(bool value);
+  void SetShowJumboIcons(bool value);
+  [[nodiscard]] bool Thumbnails() const noexcept { return fThumbnails; }
+  void SetThumbnails(bool value);
+  [[nodiscard]] QSize ThumbnailSize() const noexcept { return fThumbnailSize; }
+  void SetThumbnailWidth(int value);
+  void SetThumbnailHeight(int value);
+  [[nodiscard]] TColor ThumbnailBorderColor() const noexcept { return fThumbnailBorderColor; }
+  void SetThumbnailBorderColor(TColor value);
+  // A system image list index for the item (kind 0; other kinds, overlays,
+  // have no pictures here).
+  virtual void SetItemIcon(int imageIndex, int kind, TQelCheckableListItem& item);
+  // Fits the thumbnail into the box and shows it for the item; nothing for a null bitmap.
+  virtual void SetThumbnailBitmap(QImage bitmap, TQelCheckableListItem* item);
+  // The item's thumbnail as shown; nullptr before it arrived.
+  [[nodiscard]] const QPixmap* ItemThumbnail(const TQelCheckableListItem& item) const;
+  // Every item asks for its icon and thumbnail again.
+  void ResetItemIcons();
+
+  // In-place renaming through the shell (F2 or a click on the selected
+  // item); whether the item's caption may be edited (cheap: asked often).
+  [[nodiscard]] virtual bool CanEdit(TQelCheckableListItem& item);
+  // The editor of the caption closed with a new text: the file is renamed
+  // on a worker; a refused rename restores the caption and reopens the editor.
+  virtual void Edit(TQelCheckableListItem& item, const std::string& newText);
+  // Selects the name in front of the last dot in the open editor.
+  virtual void SelectNameWithoutExtension();
+  // Opens the editor of the selected item with its whole caption selected.
+  virtual void EditSelected();
+  [[nodiscard]] virtual std::string GetItemCaption(TQelCheckableListItem& item);
+  [[nodiscard]] QLineEdit* Editor() const { return fEditor.data(); }
+  void SetEditText(const std::string& text);
+
+  // The first item from startIndex + 1 on (from startIndex with inclusive;
+  // then from 0 with wrap) whose caption starts with (prefix) or equals the
+  // value, case ignored.
+  [[nodiscard]] TQelCheckableListItem* FindCaption(int startIndex, const std::string& value, bool prefix,
+                                                  bool inclusive, bool wrap) const;
+  // Typed characters: the next item whose caption starts with what was typed selects.
+  void IncrementalSearch(const QString& typed);
+
+  // Drops: the base remembers the data and answers; derived lists drop.
+  virtual bool DragEnter(const QMimeData& data, std::uint32_t keyState, QPoint point, std::uint32_t& effect);
+  virtual bool DragOver(std::uint32_t keyState, QPoint point, std::uint32_t& effect);
+  virtual void DragLeave();
+  virtual bool Drop(const QMimeData& data, std::uint32_t keyState, QPoint point, std::uint32_t& effect);
+  void SetDropItem(TQelCheckableListItem* item);
+  [[nodiscard]] TQelCheckableListItem* DropItem() const;
+  // The local paths of the data being dropped.
+  [[nodiscard]] const std::vector<std::string>& GetDroppedFiles();
+  // Selects the items whose file names were dropped.
+  void SelectDroppedFiles();
+  // The effects a drag out of the list and a drop into it may have; deNone
+  // and deDefault stand alone (SetDropEffects).
+  [[nodiscard]] TQelDropEffects AllowedDragEffects() const noexcept { return fAllowedDragEffects; }
+  void SetAllowedDragEffects(TQelDropEffects value) { SetDropEffects(fAllowedDragEffects, value); }
+  [[nodiscard]] TQelDropEffects AllowedDropEffects() const noexcept { return fAllowedDropEffects; }
+  void SetAllowedDropEffects(TQelDropEffects value) { SetDropEffects(fAllowedDropEffects, value); }
+
+  TOnThumbnailUpdated OnThumbnailUpdated;
   TOnCheckStateChanged OnCheckStateChanged;
   TOnSelectionChanged OnSelectionChanged;
   TOnSort OnSort;
@@ -247,11 +344,26 @@ class TQelBaseShellListView : public QWidget {
  private:
   friend class TQelCheckableListItem;
   friend class TShellListViewLink;
+  friend class TShellListIconLink;
   friend class TShellListReportView;
   friend class TShellListIconView;
   friend class TShellListItemDelegate;
   friend class TQelShellListModel;
 
+  // Wiring of the views for the icons, the editor, searching, menus and drops.
+  void InitInteraction();
+  void ApplyLargeImages();
+  void RequestIcon(TQelCheckableListItem& item);
+  void RequestThumbnail(TQelCheckableListItem& item);
+  [[nodiscard]] QPixmap ThumbnailIcon(int imageIndex);
+  // The item of a tag, looked for first at the row where it was (rows rarely move).
+  [[nodiscard]] TQelCheckableListItem* ItemOfTag(std::int64_t tag, int rowHint = -1) const;
+  void EditorOpened(QWidget* editor);
+  void RenameFinished(std::int64_t tag, bool succeeded, const std::string& newName,
+                      const std::shared_ptr<IItemIdList>& renamed);
+  // Context menus and drops of a view's viewport; true when handled.
+  bool HandleViewportEvent(QAbstractItemView& view, QEvent* event);
+  void ContextMenuAt(QAbstractItemView& view, QPoint viewportPos, bool fromKeyboard);
   void SelectionChangedInViews(const QItemSelection& selected, const QItemSelection& deselected);
   void ChangeTimerElapsed();
   void HeaderClicked(int logicalIndex);
@@ -280,6 +392,30 @@ class TQelBaseShellListView : public QWidget {
   TColumnInfo fSortColInfo;
   int fCachedSortOrder = 1;
   std::string fEmptyText;
+  // Icons, thumbnails, renaming, search, drops.
+  std::shared_ptr<TShellListIconLink> fIconLink;
+  TQelIconSize fIconSize = TQelIconSize::Large;
+  int fIconSpacing = -1;
+  bool fThumbnails = false;
+  bool fIsUpdatingThumbnails = false;
+  QSize fThumbnailSize{96, 96};
+  TColor fThumbnailBorderColor = clNone;
+  std::unordered_map<std::int64_t, QPixmap> fThumbnailImages;
+  // Icons in the thumbnail box by image index, for items without a thumbnail.
+  std::unordered_map<int, QPixmap> fThumbnailIcons;
+  TQelDropEffects fAllowedDragEffects{TQelDropEffect::deDefault};
+  TQelDropEffects fAllowedDropEffects{TQelDropEffect::deDefault};
+  // Tags of the items whose icon or thumbnail was asked for, with their rows then.
+  std::unordered_map<std::int64_t, int> fIconsRequested;
+  std::unordered_map<std::int64_t, int> fThumbnailsRequested;
+  QPointer<QLineEdit> fEditor;
+  QString fSearchText;
+  QElapsedTimer fSearchClock;
+  bool fDragging = false;
+  QByteArray fDropUriList;
+  std::vector<std::string> fDroppedFiles;
+  std::int64_t fDropItemTag = 0;
+  std::uint32_t fDropButton = 0;
 };
 
 }  // namespace qel

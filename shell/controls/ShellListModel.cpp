@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QPalette>
 
 #include "core/Exceptions.h"
 #include "shell/controls/BaseShellListView.h"
@@ -55,6 +57,7 @@ QVariant TQelShellListModel::data(const QModelIndex& index, int role) const {
   const int subItemIndex = fColumns.IsEmpty() ? -1 : fColumns[index.column()].SubItemIndex;
   switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
     case Qt::ToolTipRole: {
       if (subItemIndex < 0) return ShellListModelText(item.GetCaption());
       const auto& subItems = item.GetSubItems();
@@ -79,6 +82,13 @@ QVariant TQelShellListModel::data(const QModelIndex& index, int role) const {
       font.setStrikeOut(item.TextStyle().Contains(TFontStyle::fsStrikeOut));
       return font;
     }
+    case Qt::BackgroundRole: {
+      // The item a drag is over.
+      if (fView.fDropItemTag == 0 || item.Tag() != fView.fDropItemTag) return {};
+      QColor highlight = fView.palette().color(QPalette::Highlight);
+      highlight.setAlpha(96);
+      return highlight;
+    }
     case Qt::TextAlignmentRole:
       return fColumns.IsEmpty() || fView.ViewStyle() != TQelViewStyle::vsReport
                  ? QVariant()
@@ -89,6 +99,11 @@ QVariant TQelShellListModel::data(const QModelIndex& index, int role) const {
 }
 
 bool TQelShellListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  // The caption editor closed with a text: the view renames the item.
+  if (role == Qt::EditRole && index.isValid() && index.column() == 0 && index.row() < Count()) {
+    fView.Edit(*fItems[static_cast<std::size_t>(index.row())], value.toString().toStdString());
+    return true;
+  }
   // Check marks set from outside the view's own mouse and key handling
   // (accessibility) follow the same rules as a toggle.
   if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= Count() || !fView.Checkboxes()) return false;
@@ -102,6 +117,8 @@ bool TQelShellListModel::setData(const QModelIndex& index, const QVariant& value
 Qt::ItemFlags TQelShellListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  if (index.column() == 0 && index.row() < Count() && fView.CanEdit(*fItems[static_cast<std::size_t>(index.row())]))
+    result |= Qt::ItemIsEditable;
   if (index.column() == 0 && fView.Checkboxes() && index.row() < Count()) {
     const auto state = fItems[static_cast<std::size_t>(index.row())]->GetCheckState();
     if (state != TQelSelectionState::ssUnused && state != TQelSelectionState::ssDisabled)
