@@ -243,6 +243,7 @@ TQelBaseShellListView::TQelBaseShellListView(QWidget* parent)
   fChangeTimer->setInterval(kDefaultChangeDelay);
   connect(fChangeTimer, &QTimer::timeout, this, [this] { ChangeTimerElapsed(); });
   layout->setCurrentWidget(fReportView);
+  SetUpColumns();
 }
 
 TQelBaseShellListView::~TQelBaseShellListView() {
@@ -392,8 +393,10 @@ void TQelBaseShellListView::DeleteColumn(int index) {
   for (int i = 0; i < ItemCount(); ++i) Item(i).DeleteColumnValue(subItemIndex);
 }
 
-void TQelBaseShellListView::ClearColumns(bool /*resetWidths*/) {
+void TQelBaseShellListView::ClearColumns(bool resetWidths) {
+  DropHeaderMenu();
   fModel->ClearColumns();
+  if (resetWidths) fColumnWidths.Reset(FolderKind());
   UpdateSortArrows();
 }
 
