@@ -51,15 +51,6 @@ void TQelBaseShellListView::SetUpColumns() {
   header->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(header, &QHeaderView::customContextMenuRequested, this,
           [this, header](const QPoint& position) { GetHeaderMenu().popup(header->mapToGlobal(position)); });
-  // A model reset gives the header default sections; the columns keep
-  // their widths, order and hidden state through it.
-  auto state = std::make_shared<QByteArray>();
-  connect(fModel, &QAbstractItemModel::modelAboutToBeReset, this,
-          [header, state] { *state = header->saveState(); });
-  connect(fModel, &QAbstractItemModel::modelReset, this, [header, state] {
-    if (!state->isEmpty()) header->restoreState(*state);
-    state->clear();
-  });
   fAutoSizeTimer = new QTimer(this);
   fAutoSizeTimer->setSingleShot(true);
   fAutoSizeTimer->setInterval(kColumnsDelay);

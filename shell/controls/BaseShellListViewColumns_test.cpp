@@ -113,6 +113,25 @@ TEST_F(BaseShellListViewColumns, HiddenFolderColumnComesBackWithItsWidthAndPlace
   EXPECT_EQ(fList.ShowColumn(C::CreateCustomId(3)), -1);
 }
 
+// Refilling the list resets the model; the header keeps what the user set.
+TEST_F(BaseShellListViewColumns, RefillKeepsWidthsOrderAndHiddenColumns) {
+  QHeaderView& header = *fList.ReportView().header();
+  header.resizeSection(fList.Columns().IndexOf(C::Size()), 133);
+  header.moveSection(3, 1);
+  fList.AddCustomColumn(0, "Score", 90);
+  fList.HideColumn(C::CreateCustomId(0));
+  const auto visible = fList.GetVisibleColumns();
+
+  fList.BeginUpdate();
+  fList.ClearItems();
+  fList.Add("c.txt", {"3 KB", "Text", "today"});
+  fList.EndUpdate();
+
+  EXPECT_EQ(fList.WidthOf(C::Size()), 133);
+  EXPECT_EQ(fList.GetVisibleColumns(), visible);
+  EXPECT_TRUE(header.isSectionHidden(fList.Columns().IndexOf(C::CreateCustomId(0))));
+}
+
 TEST_F(BaseShellListViewColumns, CustomColumnHidesInPlace) {
   const int position = fList.AddCustomColumn(0, "Score", 90);
   EXPECT_THROW(fList.AddCustomColumn(0, "Again", 90), EArgumentException);
