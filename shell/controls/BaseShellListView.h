@@ -333,6 +333,9 @@ class TQelBaseShellListView : public QWidget {
   [[nodiscard]] bool IsColumnVisible(const TShellColumnId& id) const;
   // The ids of the visible columns in header order.
   [[nodiscard]] TShellColumnIdArray GetVisibleColumns() const;
+  // The column of the cell at a point of the report view's viewport;
+  // nullptr off the items.
+  [[nodiscard]] const TQelShellListColumn* ColumnAtPos(const QPoint& point) const;
   // The folder's title of the column after OnGetColumnInfo; false when the folder cannot say.
   bool GetColumnTitle(const TShellColumnId& id, std::string& title);
   [[nodiscard]] TQelColumnWidthStore& ColumnWidths() noexcept { return fColumnWidths; }

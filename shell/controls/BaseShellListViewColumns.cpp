@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QModelIndex>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QResizeEvent>
@@ -250,6 +251,12 @@ TShellColumnIdArray TQelBaseShellListView::GetVisibleColumns() const {
     if (index >= 0 && !IsSectionHidden(index)) result.push_back(Columns()[index].ShellColumnId);
   }
   return result;
+}
+
+const TQelShellListColumn* TQelBaseShellListView::ColumnAtPos(const QPoint& point) const {
+  const QModelIndex index = fReportView->indexAt(point);
+  if (!index.isValid() || index.column() >= Columns().Count()) return nullptr;
+  return &Columns()[index.column()];
 }
 
 bool TQelBaseShellListView::GetColumnTitle(const TShellColumnId& id, std::string& title) {

@@ -5,13 +5,19 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
 #include "columns/ShellColumns.h"
 #include "core/Exceptions.h"
+#include "shell/ColumnSchemaProvider.h"
 #include "shell/Paneview.h"
+#include "shell/controls/ColumnSelectionDialog.h"
 #include "shell/controls/BaseShellListViewTesting.h"
 #include "shell/controls/HeaderMenu.h"
 #include "shell/controls/ShellListModel.h"
@@ -132,6 +138,17 @@ TEST_F(BaseShellListViewColumns, RefillKeepsWidthsOrderAndHiddenColumns) {
   EXPECT_TRUE(header.isSectionHidden(fList.Columns().IndexOf(C::CreateCustomId(0))));
 }
 
+TEST_F(BaseShellListViewColumns, ColumnAtPosFindsTheCellsColumn) {
+  fList.show();
+  QTreeView& view = fList.ReportView();
+  const QRect size = view.visualRect(fList.Model().index(0, fList.Columns().IndexOf(C::Size())));
+  ASSERT_TRUE(size.isValid());
+  const auto* column = fList.ColumnAtPos(size.center());
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(column->ShellColumnId, C::Size());
+  EXPECT_EQ(fList.ColumnAtPos(QPoint(size.center().x(), view.viewport()->height() - 2)), nullptr);
+}
+
 TEST_F(BaseShellListViewColumns, CustomColumnHidesInPlace) {
   const int position = fList.AddCustomColumn(0, "Score", 90);
   EXPECT_THROW(fList.AddCustomColumn(0, "Again", 90), EArgumentException);
@@ -193,6 +210,90 @@ TEST_F(BaseShellListViewColumns, HeaderMenuListsTheFolderColumnsAndSwitchesThem)
   size->trigger();
   EXPECT_EQ(fList.GetColumnPosition(C::Size()), 1);
   EXPECT_EQ(fList.WidthOf(C::Size()), 121);
+}
+
+// The folder's columns as a folder describes them, with the file extension
+// offered only on request and the access time under the creation time's title.
+class TColumnsTestProvider : public TQelShellColumnProvider {
+ public:
+  TColumnInfo GetColumnInfo(const std::shared_ptr<IItemIdList>& folder, const TShellColumnId& column) override {
+    TColumnInfo info = TQelShellColumnProvider::GetColumnInfo(folder, column);
+    if (column == C::FileExtension()) info.fFlags |= 0x80;
+    if (column == C::AccessTime()) info.fTitle = TQelShellColumnProvider::GetColumnInfo(folder, C::CreateTime()).fTitle;
+    return info;
+  }
+};
+
+TEST_F(BaseShellListViewColumns, HeaderMenuListsTitlesOnceAndOnRequestColumnsOnlyWhileShown) {
+  fList.SetColumnProvider(std::make_shared<TColumnsTestProvider>());
+  {
+    const QMenu& menu = fList.GetHeaderMenu();
+    EXPECT_EQ(TQelHeaderMenuItem::FindBySHColId(menu, C::FileExtension()), nullptr);
+    EXPECT_NE(TQelHeaderMenuItem::FindBySHColId(menu, C::CreateTime()), nullptr);
+    EXPECT_EQ(TQelHeaderMenuItem::FindBySHColId(menu, C::AccessTime()), nullptr);
+  }
+  for (const bool sticky : {false, true}) {
+    SCOPED_TRACE(sticky ? "sticky entry" : "plain entry");
+    ASSERT_GE(fList.SetColumnVisibility(C::FileExtension(), true), 0);
+    const QMenu& menu = fList.GetHeaderMenu();
+    auto* entry = TQelHeaderMenuItem::FindBySHColId(menu, C::FileExtension());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isChecked());
+    entry->SetSticky(sticky);
+    entry->trigger();
+    EXPECT_FALSE(fList.IsColumnVisible(C::FileExtension()));
+    EXPECT_EQ(TQelHeaderMenuItem::FindBySHColId(menu, C::FileExtension()) != nullptr, sticky);
+  }
+}
+
+TEST_F(BaseShellListViewColumns, AdditionalOpensTheColumnDialogAndAppliesItsChoice) {
+  const std::string created = Title(C::CreateTime());
+  const std::string size = Title(C::Size());
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = dynamic_cast<TQelShellColumnSelectionDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    seen = true;
+    QListWidget& rows = dialog->ColumnsList();
+    for (int i = 0; i < rows.count(); ++i) {
+      const std::string text = rows.item(i)->text().toStdString();
+      if (text == created) rows.item(i)->setCheckState(Qt::Checked);
+      if (text == size) rows.item(i)->setCheckState(Qt::Unchecked);
+    }
+    dialog->Accept();
+  });
+  poll.start();
+  QMenu& menu = fList.GetHeaderMenu();
+  ASSERT_EQ(menu.actions().back()->text(), QStringLiteral("Additional..."));
+  menu.actions().back()->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(fList.GetVisibleColumns(),
+            (TShellColumnIdArray{C::Name(), C::StorageType(), C::WriteTime(), C::CreateTime()}));
+}
+
+// List mode: the column width fits the widest caption within the bounds.
+TEST_F(BaseShellListViewColumns, ListModeColumnWidthFitsCaptions) {
+  fList.SetViewStyle(TQelViewStyle::vsList);
+  const QFontMetrics metrics = fList.IconView().fontMetrics();
+  const auto captionOf = [&](int pixels) {
+    QString caption = QStringLiteral("x");
+    while (metrics.horizontalAdvance(caption) < pixels) caption += QLatin1Char('x');
+    return caption.toStdString();
+  };
+  for (const int pixels : {10, 100, 400}) {
+    SCOPED_TRACE(pixels);
+    fList.ClearItems();
+    const std::string caption = captionOf(pixels);
+    fList.Add(caption);
+    fList.AutoAdjustColumnWidths(50, 300);
+    const int width = metrics.horizontalAdvance(QString::fromStdString(caption));
+    const int expected = width > 300 ? 300 : std::max(50, width) + 20;
+    EXPECT_EQ(fList.DefaultColumnWidth(), expected);
+  }
+  EXPECT_EQ(fList.DefaultColumnWidth(), 300);
 }
 
 TEST_F(BaseShellListViewColumns, HeaderMenuScreenshot) {
