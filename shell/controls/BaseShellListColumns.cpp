@@ -17,6 +17,20 @@ const TQelShellListColumn* TQelShellListColumns::GetColumnBySHColumnId(const TSh
   return index < 0 ? nullptr : &fColumns[static_cast<std::size_t>(index)];
 }
 
+const TQelShellListColumn* TQelShellListColumns::GetColumnByShellIndex(int shellIndex) const noexcept {
+  const auto found = std::ranges::find(fColumns, shellIndex, &TQelShellListColumn::ShellIndex);
+  return found == fColumns.end() ? nullptr : &*found;
+}
+
+bool TQelShellListColumns::HasCustomColumns() const noexcept {
+  return fColumns.size() > 1 && std::any_of(fColumns.begin() + 1, fColumns.end(),
+                                            [](const TQelShellListColumn& column) { return column.IsCustom(); });
+}
+
+bool TQelShellListColumns::IsCustomColumn(int index) const noexcept {
+  return index >= 0 && index < Count() && fColumns[static_cast<std::size_t>(index)].IsCustom();
+}
+
 TQelShellListColumn& TQelShellListColumns::Add(TQelShellListColumn column) {
   int subItemIndex = -1;
   for (const auto& existing : fColumns) subItemIndex = std::max(subItemIndex, existing.SubItemIndex);

@@ -25,6 +25,19 @@ class TQelShellListColumn {
   int SubItemIndex = -1;
   // The folder's description of the column, as far as known.
   TColumnInfo Info;
+  // The folder's column number; below 0 for a column of the program's own.
+  int ShellIndex = -1;
+  // The width before a column of the program's own was hidden in place.
+  int FormerWidth = 100;
+  // Whether a column of the program's own shows; folder columns are removed instead.
+  bool CustomVisible = true;
+  // The items' texts of the column must be loaded again.
+  bool SubItemsDirty = false;
+  // A position kept among the folder's columns; -1 for none.
+  int FixedPosition = -1;
+
+  [[nodiscard]] bool IsCustom() const noexcept { return ShellIndex < 0; }
+  [[nodiscard]] bool Visible() const noexcept { return !IsCustom() || CustomVisible; }
 };
 
 class TQelShellListColumns {
@@ -37,6 +50,11 @@ class TQelShellListColumns {
   [[nodiscard]] int IndexOf(const TShellColumnId& id) const noexcept;
   // The column bound to the id; nullptr when there is none.
   [[nodiscard]] const TQelShellListColumn* GetColumnBySHColumnId(const TShellColumnId& id) const noexcept;
+  // The first column bound to the folder's column number; nullptr when there is none.
+  [[nodiscard]] const TQelShellListColumn* GetColumnByShellIndex(int shellIndex) const noexcept;
+  // A column after the first is one of the program's own.
+  [[nodiscard]] bool HasCustomColumns() const noexcept;
+  [[nodiscard]] bool IsCustomColumn(int index) const noexcept;
 
   // Only the list's model changes the collection (TQelShellListModel).
   // A new column's text goes after the sub-items that exist: the first

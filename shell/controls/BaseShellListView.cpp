@@ -266,6 +266,7 @@ TQelBaseShellListView::TQelBaseShellListView(QWidget* parent)
   connect(fChangeTimer, &QTimer::timeout, this, [this] { ChangeTimerElapsed(); });
   layout->setCurrentWidget(fReportView);
   InitInteraction();
+  SetUpColumns();
 }
 
 TQelBaseShellListView::~TQelBaseShellListView() {
@@ -419,8 +420,10 @@ void TQelBaseShellListView::DeleteColumn(int index) {
   for (int i = 0; i < ItemCount(); ++i) Item(i).DeleteColumnValue(subItemIndex);
 }
 
-void TQelBaseShellListView::ClearColumns(bool /*resetWidths*/) {
+void TQelBaseShellListView::ClearColumns(bool resetWidths) {
+  DropHeaderMenu();
   fModel->ClearColumns();
+  if (resetWidths) fColumnWidths.Reset(FolderKind());
   UpdateSortArrows();
 }
 

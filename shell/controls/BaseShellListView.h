@@ -40,6 +40,7 @@
 #include "shell/ShellControlTypes.h"
 #include "shell/controls/BaseShellListColumns.h"
 #include "shell/controls/CheckableListItem.h"
+#include "shell/controls/ColumnWidthStore.h"
 
 class QAbstractItemView;
 class QContextMenuEvent;
@@ -47,6 +48,8 @@ class QEvent;
 class QMimeData;
 class QItemSelection;
 class QListView;
+class QMenu;
+class QResizeEvent;
 class QModelIndex;
 class QPainter;
 class QStyleOptionViewItem;
@@ -59,6 +62,8 @@ class IQelViewSettings;
 class ICheckBoxViewer;
 class TCheckBoxWorkItem;
 class TPaneview;
+class TQelHeaderMenuItem;
+class IQelShellColumnProvider;
 class TQelSelectionStateImageList;
 class TQelShellLink;
 class TQelShellListModel;
@@ -71,6 +76,7 @@ QEL_ENUM(TSortStage, ssBeforeSort, ssAfterSort);
 QEL_ENUM(TQelListItemAction, shiPathCheckSucceeded, shiPathCheckFailed, shiDataLoaded);
 // Report: the tree view with its header; the others: the list view.
 QEL_ENUM(TQelViewStyle, vsIcon, vsSmallIcon, vsList, vsReport);
+QEL_ENUM(TShellColumnChange, scAdded, scRemoved);
 
 // A thumbnail brought to the box of the thumbnails: rows are added or cut at
 // the top (the picture keeps its bottom edge), columns equally at both sides
@@ -416,6 +422,106 @@ class TQelBaseShellListView : public QWidget {
   std::vector<std::string> fDroppedFiles;
   std::int64_t fDropItemTag = 0;
   std::uint32_t fDropButton = 0;
+
+  // ---- Shell columns: showing, hiding and ordering the folder's columns,
+  // widths per kind of folder, fitting widths, the header menu
+  // (BaseShellListViewColumns.cpp). A position is a column's place in the
+  // header as the user sees it.
+ public:
+  using TOnBeforeShellColumnChanged = std::function<void(TQelBaseShellListView* sender, const TShellColumnId& id,
+                                                         TShellColumnChange change, bool& allow)>;
+  using TOnAfterShellColumnChanged =
+      std::function<void(TQelBaseShellListView* sender, const TShellColumnId& id, TShellColumnChange change)>;
+  using TOnGetColumnInfo =
+      std::function<void(TQelBaseShellListView* sender, const TShellColumnId& id, TColumnInfo& info)>;
+
+  // Shows the column: a hidden one of the program's own again with its
+  // former width, a folder column anew with its remembered width. Its
+  // position; -1 for an id the folder does not know.
+  virtual int ShowColumn(const TShellColumnId& id);
+  // -3 for an unknown or hidden column, -2 for the folder's first column
+  // (which cannot be hidden), else -1: a folder column goes and its width is
+  // remembered, a column of the program's own is hidden in place.
+  virtual int HideColumn(const TShellColumnId& id);
+  // ShowColumn or HideColumn; the header menu is rebuilt on its next use.
+  virtual int SetColumnVisibility(const TShellColumnId& id, bool visible);
+  // Removes the column and its texts from the items; nothing for an unknown id.
+  void RemoveColumn(const TShellColumnId& id);
+  // A column for the folder's column number, described by the folder; a
+  // width above 0 replaces the folder's. Its position.
+  int AddShellColumn(int shellIndex, int width);
+  // A column described by the info (after OnGetColumnInfo). Its position.
+  int AddColumnFromInfo(TColumnInfo info);
+  // A column of the program's own with the custom id of the property id;
+  // raises EArgumentException "pPid must be unique." when the id is taken.
+  int AddCustomColumn(int pid, const std::string& caption, int width);
+  // Where a new column goes: after the last column ordered before it by
+  // fixed position, else folder column number (the program's own last).
+  [[nodiscard]] virtual int GetNewColumnPosition(int columnIndex) const;
+  // Loads the column's texts into the items that have theirs.
+  virtual void FillColumn(int shellIndex);
+  // Remembers the widths of the folder columns for the folder kind.
+  virtual void SaveColumns();
+  // Forgets every remembered width of the folder kind.
+  void ResetColumnWidths();
+  // -1 for a column that does not exist or is hidden.
+  [[nodiscard]] int GetColumnPosition(const TShellColumnId& id) const;
+  [[nodiscard]] bool IsColumnVisible(const TShellColumnId& id) const;
+  // The ids of the visible columns in header order.
+  [[nodiscard]] TShellColumnIdArray GetVisibleColumns() const;
+  // The column of the cell at a point of the report view's viewport;
+  // nullptr off the items.
+  [[nodiscard]] const TQelShellListColumn* ColumnAtPos(const QPoint& point) const;
+  // The folder's title of the column after OnGetColumnInfo; false when the folder cannot say.
+  bool GetColumnTitle(const TShellColumnId& id, std::string& title);
+  [[nodiscard]] TQelColumnWidthStore& ColumnWidths() noexcept { return fColumnWidths; }
+  [[nodiscard]] TQelShellFolder FolderKind() const;
+  // The folder's column descriptions; the shell's provider unless a test gives another.
+  [[nodiscard]] IQelShellColumnProvider& ColumnProvider() const;
+  void SetColumnProvider(std::shared_ptr<IQelShellColumnProvider> value);
+
+  // The menu of the header: the folder's columns, checked when shown, the
+  // program's own columns and "Additional...". Built on first use.
+  QMenu& GetHeaderMenu();
+  // Asks for columns in the column dialog and shows and hides them.
+  void ShowAdditionalColumnsDialog();
+
+  // The column that takes the width the others leave (at least 80); -1: none.
+  [[nodiscard]] int AutoSizeColumn() const noexcept { return fAutoSizeColumn; }
+  void SetAutoSizeColumn(int value);
+  void AdjustAutoSizeColumn();
+  // Fits the columns to their texts (report) or the list's column width to
+  // the captions within the bounds (list); report mode waits until the
+  // visible items have their texts.
+  void AutoAdjustColumnWidths(int minWidth, int maxWidth);
+  // The width of the list mode's columns.
+  [[nodiscard]] int DefaultColumnWidth() const noexcept { return fDefaultColumnWidth; }
+  void SetDefaultColumnWidth(int value);
+
+  TOnBeforeShellColumnChanged OnBeforeShellColumnChanged;
+  TOnAfterShellColumnChanged OnAfterShellColumnChanged;
+  TOnGetColumnInfo OnGetColumnInfo;
+
+ protected:
+  // Builds the header menu into the empty menu.
+  virtual void CreateHeaderMenu(QMenu& menu);
+  virtual void DoGetColumnInfo(TColumnInfo& info);
+  virtual void DoAfterShellColumnChanged(const TShellColumnId& id, TShellColumnChange change);
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void SetUpColumns();
+  void HeaderMenuItemClicked(TQelHeaderMenuItem& item);
+  void DropHeaderMenu();
+  [[nodiscard]] int ColumnWidth(int columnIndex) const;
+  [[nodiscard]] bool IsSectionHidden(int columnIndex) const;
+
+  TQelColumnWidthStore fColumnWidths;
+  std::shared_ptr<IQelShellColumnProvider> fColumnProvider;
+  QMenu* fHeaderMenu = nullptr;       // a child object
+  QTimer* fAutoSizeTimer = nullptr;   // a child object
+  int fAutoSizeColumn = -1;
+  int fDefaultColumnWidth = 0;
 };
 
 }  // namespace qel

@@ -55,6 +55,9 @@ class TQelShellListModel final : public QAbstractTableModel {
 
   // ---- Columns.
   [[nodiscard]] const TQelShellListColumns& Columns() const noexcept { return fColumns; }
+  // The fields that do not change what the views show (folder binding,
+  // former width, visibility kept by the header).
+  [[nodiscard]] TQelShellListColumn& Column(int index) { return fColumns[index]; }
   int AddColumn(TQelShellListColumn column);
   void DeleteColumn(int index);
   void ClearColumns();
