@@ -428,53 +428,59 @@ std::uint32_t RenamePath(std::string_view source, std::string_view target, bool 
 
 std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists,
                            const TCopyProgressCallback& progress) {
+  return CopyFileData(source, target, failIfExists, progress, {});
+}
+
+std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists,
+                           const TCopyProgressCallback& progress, const TCopyFinish& finish) {
   if (source.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
-  const int in = RetryOpen(ToC(source).c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (in < 0) return LastOSError();
-  struct stat sourceStatus {};
-  if (::fstat(in, &sourceStatus) != 0) {
-    const auto error = LastOSError();
-    ::close(in);
+  TOpenCopy copy;
+  copy.Source = RetryOpen(ToC(source).c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (copy.Source < 0) return LastOSError();
+  if (const auto error = QueryFileStatus(copy.Source, copy.SourceStatus)) {
+    ::close(copy.Source);
     return error;
   }
-  if (S_ISDIR(sourceStatus.st_mode)) {
-    ::close(in);
+  if (copy.SourceStatus.IsFolder()) {
+    ::close(copy.Source);
     return ERROR_DIRECTORY;
   }
   const std::string to = ToC(target);
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (failIfExists) flags |= O_EXCL;
-  const int out = RetryOpen(to.c_str(), flags, 0600);
-  if (out < 0) {
+  copy.Target = RetryOpen(to.c_str(), flags, 0600);
+  if (copy.Target < 0) {
     std::uint32_t error = LastOSError();
     if (errno == EISDIR) error = ERROR_DIRECTORY;
     if (errno == EEXIST) error = ERROR_FILE_EXISTS;
-    ::close(in);
+    ::close(copy.Source);
     return error;
   }
-  struct stat targetStatus {};
-  std::uint32_t error = ERROR_SUCCESS;
-  if (::fstat(out, &targetStatus) != 0) {
-    error = LastOSError();
-  } else if (targetStatus.st_dev == sourceStatus.st_dev && targetStatus.st_ino == sourceStatus.st_ino) {
+  const TFileStatus& from = copy.SourceStatus;
+  const TFileStatus& into = copy.TargetStatus;
+  std::uint32_t error = QueryFileStatus(copy.Target, copy.TargetStatus);
+  if (error != ERROR_SUCCESS) {
+  } else if (into.Device == from.Device && into.Inode == from.Inode) {
     // CopyFileW of a file onto itself fails; truncating would destroy it.
-    ::close(in);
-    ::close(out);
+    ::close(copy.Source);
+    ::close(copy.Target);
     return ERROR_SHARING_VIOLATION;
-  } else if (!S_ISREG(targetStatus.st_mode)) {
-    error = S_ISDIR(targetStatus.st_mode) ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED;
-  } else if (::ftruncate(out, 0) != 0) {
+  } else if (!into.IsRegular()) {
+    error = into.IsFolder() ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED;
+  } else if (into.Size != 0 && ::ftruncate(copy.Target, 0) != 0) {
     error = LastOSError();
   }
-  if (error == ERROR_SUCCESS) error = CopyData(in, out, progress);
+  if (error == ERROR_SUCCESS) error = CopyData(copy.Source, copy.Target, progress);
   if (error == ERROR_SUCCESS) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStatus.st_mtim};
-    ::futimens(out, times);
-    if (::fchmod(out, sourceStatus.st_mode & 07777) != 0) error = LastOSError();
+    const struct timespec times[2] = {
+        {0, UTIME_OMIT}, {static_cast<time_t>(from.ModifyTime.Seconds), static_cast<long>(from.ModifyTime.Nanoseconds)}};
+    ::futimens(copy.Target, times);
+    if (::fchmod(copy.Target, from.Permissions()) != 0) error = LastOSError();
   }
-  ::close(in);
-  if (::close(out) != 0 && error == ERROR_SUCCESS) error = LastOSError();
-  if (error != ERROR_SUCCESS && S_ISREG(targetStatus.st_mode)) ::unlink(to.c_str());
+  if (error == ERROR_SUCCESS && finish) finish(copy);
+  ::close(copy.Source);
+  if (::close(copy.Target) != 0 && error == ERROR_SUCCESS) error = LastOSError();
+  if (error != ERROR_SUCCESS && into.IsRegular()) ::unlink(to.c_str());
   return error;
 }
 
@@ -533,6 +539,20 @@ std::uint32_t ChangeOwner(std::string_view path, std::int64_t ownerId, std::int6
 std::uint32_t ChangeMode(std::string_view path, std::uint32_t mode) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   if (::chmod(ToC(path).c_str(), static_cast<mode_t>(mode & 07777)) != 0) return LastOSError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t ChangeOwner(int handle, std::int64_t ownerId, std::int64_t groupId) {
+  if (handle < 0) return ERROR_INVALID_HANDLE;
+  const auto owner = ownerId < 0 ? static_cast<uid_t>(-1) : static_cast<uid_t>(ownerId);
+  const auto group = groupId < 0 ? static_cast<gid_t>(-1) : static_cast<gid_t>(groupId);
+  if (::fchown(handle, owner, group) != 0) return LastOSError();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t ChangeMode(int handle, std::uint32_t mode) {
+  if (handle < 0) return ERROR_INVALID_HANDLE;
+  if (::fchmod(handle, static_cast<mode_t>(mode & 07777)) != 0) return LastOSError();
   return ERROR_SUCCESS;
 }
 

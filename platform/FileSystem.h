@@ -134,6 +134,21 @@ void CloseFile(int handle) noexcept;
 using TCopyProgressCallback = std::function<bool(std::uint64_t copied)>;
 [[nodiscard]] std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists,
                                          const TCopyProgressCallback& progress = {});
+// The open ends of a copy whose content is written, with the status of both
+// as they were opened (the source's before it was read).
+struct TOpenCopy {
+  int Source = -1;
+  int Target = -1;
+  TFileStatus SourceStatus;
+  TFileStatus TargetStatus;
+};
+// CopyFileData that then hands both descriptors to finish before closing
+// them, so that owner, access list and times go on through the descriptors
+// instead of the paths. finish must not throw; what it sets is its own
+// business and never removes the copied target.
+using TCopyFinish = std::function<void(const TOpenCopy& copy)>;
+[[nodiscard]] std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists,
+                                         const TCopyProgressCallback& progress, const TCopyFinish& finish);
 
 [[nodiscard]] std::uint32_t CreateHardLink(std::string_view linkPath, std::string_view existingTarget);
 [[nodiscard]] std::uint32_t CreateSymbolicLink(std::string_view linkPath, std::string_view target);
@@ -146,6 +161,9 @@ using TCopyProgressCallback = std::function<bool(std::uint64_t copied)>;
 [[nodiscard]] std::uint32_t ChangeOwner(std::string_view path, std::int64_t ownerId, std::int64_t groupId,
                                         bool followLinks);
 [[nodiscard]] std::uint32_t ChangeMode(std::string_view path, std::uint32_t mode);
+// fchown and fchmod of an open file; a negative id stays unchanged.
+[[nodiscard]] std::uint32_t ChangeOwner(int handle, std::int64_t ownerId, std::int64_t groupId);
+[[nodiscard]] std::uint32_t ChangeMode(int handle, std::uint32_t mode);
 // access() with the effective ids.
 [[nodiscard]] std::uint32_t CheckAccess(std::string_view path, bool read, bool write, bool execute);
 

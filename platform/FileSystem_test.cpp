@@ -148,6 +148,40 @@ TEST_F(FileSystemTest, CopyFileData) {
   EXPECT_EQ(Read(Path("large2")), big);
 }
 
+TEST_F(FileSystemTest, CopyFileDataHandsTheOpenEndsToFinish) {
+  const auto source = Write("s", "data");
+  const TFileTimestamp old{1'500'000'000, 123'456'789, true};
+  ASSERT_EQ(SetFileTimes(source, old, old, true), 0u);
+  int calls = 0;
+  TOpenCopy seen;
+  const TCopyFinish finish = [&](const TOpenCopy& copy) {
+    ++calls;
+    seen = copy;
+    // What finish sets through the target's descriptor stays.
+    EXPECT_EQ(ChangeMode(copy.Target, 0604), 0u);
+    EXPECT_EQ(SetFileTimes(copy.Target, copy.SourceStatus.AccessTime, copy.SourceStatus.ModifyTime), 0u);
+  };
+  EXPECT_EQ(CopyFileData(source, Path("c"), true, {}, finish), 0u);
+  EXPECT_EQ(calls, 1);
+  // The source's status as it was before the read.
+  EXPECT_EQ(seen.SourceStatus.AccessTime.Seconds, old.Seconds);
+  EXPECT_EQ(seen.SourceStatus.AccessTime.Nanoseconds, old.Nanoseconds);
+  EXPECT_TRUE(seen.TargetStatus.IsRegular());
+  TFileStatus status;
+  ASSERT_EQ(QueryFileStatus(Path("c"), true, status), 0u);
+  EXPECT_EQ(status.Permissions(), 0604u);
+  EXPECT_EQ(status.AccessTime.Seconds, old.Seconds);
+  EXPECT_EQ(status.AccessTime.Nanoseconds, old.Nanoseconds);
+  EXPECT_EQ(Read(Path("c")), "data");
+  // A copy that fails before its content is written never finishes.
+  EXPECT_EQ(CopyFileData(source, Path("c"), true, {}, finish), ERROR_FILE_EXISTS);
+  EXPECT_EQ(CopyFileData(source, Path("nofolder/x"), false, {}, finish), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(CopyFileData(source, Path("cancelled"), false, [](std::uint64_t) { return false; }, finish),
+            ERROR_CANCELLED);
+  EXPECT_FALSE(std::filesystem::exists(Path("cancelled")));
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(FileSystemTest, LinksOwnersAndModes) {
   const auto file = Write("f", "x");
   EXPECT_EQ(CreateSymbolicLink(Path("s"), "f"), 0u);

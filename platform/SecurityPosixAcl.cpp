@@ -89,23 +89,17 @@ bool AddEntry(acl_t& acl, const TPosixAclEntry& source) {
   return ::acl_set_permset(entry, permset) == 0;
 }
 
-}  // namespace
-
-std::uint32_t ReadUnixFileFacts(std::string_view path, TUnixFileFacts& facts) {
-  struct stat info {};
-  if (::stat(std::string(path).c_str(), &info) != 0) return WinErrorFromErrno(errno);
+void FillPosixFacts(const struct stat& info, TUnixFileFacts& facts) {
   facts.Uid = static_cast<std::uint32_t>(info.st_uid);
   facts.Gid = static_cast<std::uint32_t>(info.st_gid);
   facts.Mode = static_cast<std::uint32_t>(info.st_mode & 07777);
   facts.IsFolder = S_ISDIR(info.st_mode);
-  return ERROR_SUCCESS;
 }
 
-std::uint32_t ReadPosixAcl(std::string_view path, bool defaultAcl, const TUnixFileFacts& facts,
+// The entries of an ACL read by acl_get_file or acl_get_fd (null: errno says why).
+std::uint32_t EntriesOfAcl(acl_t raw, bool defaultAcl, const TUnixFileFacts& facts,
                            std::vector<TPosixAclEntry>& entries) {
-  entries.clear();
-  if (defaultAcl && !facts.IsFolder) return ERROR_SUCCESS;
-  const TAclHandle acl(::acl_get_file(std::string(path).c_str(), defaultAcl ? ACL_TYPE_DEFAULT : ACL_TYPE_ACCESS));
+  const TAclHandle acl(raw);
   if (!acl) {
     if (errno != ENOTSUP) return WinErrorFromErrno(errno);
     if (!defaultAcl) entries = EntriesOfMode(facts.Mode);
@@ -120,25 +114,80 @@ std::uint32_t ReadPosixAcl(std::string_view path, bool defaultAcl, const TUnixFi
   return ERROR_SUCCESS;
 }
 
-std::uint32_t WritePosixAcl(std::string_view path, bool defaultAcl, const std::vector<TPosixAclEntry>& entries) {
-  const std::string file(path);
-  if (defaultAcl && entries.empty()) {
-    if (::acl_delete_def_file(file.c_str()) == 0) return ERROR_SUCCESS;
-    return ErrorOfErrno();
-  }
+// The checked ACL of the entries, or null with the error.
+TAclHandle AclOfEntries(const std::vector<TPosixAclEntry>& entries, std::uint32_t& error) {
+  error = ERROR_SUCCESS;
   acl_t raw = ::acl_init(static_cast<int>(entries.size()));
-  if (raw == nullptr) return ErrorOfErrno();
+  if (raw == nullptr) {
+    error = ErrorOfErrno();
+    return nullptr;
+  }
   TAclHandle acl(raw);
   for (const auto& entry : entries) {
     acl_t grown = acl.get();
     const bool added = AddEntry(grown, entry);
     acl.release();
     acl.reset(grown);  // acl_create_entry may move the list
-    if (!added) return ErrorOfErrno();
+    if (!added) {
+      error = ErrorOfErrno();
+      return nullptr;
+    }
   }
-  if (::acl_valid(acl.get()) != 0) return ERROR_INVALID_PARAMETER;
+  if (::acl_valid(acl.get()) != 0) {
+    error = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  return acl;
+}
+
+}  // namespace
+
+std::uint32_t ReadUnixFileFacts(std::string_view path, TUnixFileFacts& facts) {
+  struct stat info {};
+  if (::stat(std::string(path).c_str(), &info) != 0) return WinErrorFromErrno(errno);
+  FillPosixFacts(info, facts);
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t ReadUnixFileFacts(int handle, TUnixFileFacts& facts) {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) return WinErrorFromErrno(errno);
+  FillPosixFacts(info, facts);
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t ReadPosixAcl(std::string_view path, bool defaultAcl, const TUnixFileFacts& facts,
+                           std::vector<TPosixAclEntry>& entries) {
+  entries.clear();
+  if (defaultAcl && !facts.IsFolder) return ERROR_SUCCESS;
+  return EntriesOfAcl(::acl_get_file(std::string(path).c_str(), defaultAcl ? ACL_TYPE_DEFAULT : ACL_TYPE_ACCESS),
+                      defaultAcl, facts, entries);
+}
+
+std::uint32_t ReadPosixAcl(int handle, const TUnixFileFacts& facts, std::vector<TPosixAclEntry>& entries) {
+  entries.clear();
+  return EntriesOfAcl(::acl_get_fd(handle), false, facts, entries);
+}
+
+std::uint32_t WritePosixAcl(std::string_view path, bool defaultAcl, const std::vector<TPosixAclEntry>& entries) {
+  const std::string file(path);
+  if (defaultAcl && entries.empty()) {
+    if (::acl_delete_def_file(file.c_str()) == 0) return ERROR_SUCCESS;
+    return ErrorOfErrno();
+  }
+  std::uint32_t error = ERROR_SUCCESS;
+  const TAclHandle acl = AclOfEntries(entries, error);
+  if (!acl) return error;
   if (::acl_set_file(file.c_str(), defaultAcl ? ACL_TYPE_DEFAULT : ACL_TYPE_ACCESS, acl.get()) != 0)
     return ErrorOfErrno();
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t WritePosixAcl(int handle, const std::vector<TPosixAclEntry>& entries) {
+  std::uint32_t error = ERROR_SUCCESS;
+  const TAclHandle acl = AclOfEntries(entries, error);
+  if (!acl) return error;
+  if (::acl_set_fd(handle, acl.get()) != 0) return ErrorOfErrno();
   return ERROR_SUCCESS;
 }
 
@@ -152,6 +201,18 @@ std::uint32_t ChangeFileOwnership(std::string_view path, std::optional<std::uint
   const auto newUid = uid ? static_cast<uid_t>(*uid) : static_cast<uid_t>(-1);
   const auto newGid = gid ? static_cast<gid_t>(*gid) : static_cast<gid_t>(-1);
   if (::chown(std::string(path).c_str(), newUid, newGid) != 0) return WinErrorFromErrno(errno);
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t ChangeFileMode(int handle, std::uint32_t mode) {
+  if (::fchmod(handle, static_cast<mode_t>(mode)) != 0) return WinErrorFromErrno(errno);
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t ChangeFileOwnership(int handle, std::optional<std::uint32_t> uid, std::optional<std::uint32_t> gid) {
+  const auto newUid = uid ? static_cast<uid_t>(*uid) : static_cast<uid_t>(-1);
+  const auto newGid = gid ? static_cast<gid_t>(*gid) : static_cast<gid_t>(-1);
+  if (::fchown(handle, newUid, newGid) != 0) return WinErrorFromErrno(errno);
   return ERROR_SUCCESS;
 }
 

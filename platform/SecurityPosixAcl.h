@@ -48,4 +48,14 @@ struct TUnixFileFacts {
 [[nodiscard]] std::uint32_t ChangeFileOwnership(std::string_view path, std::optional<std::uint32_t> uid,
                                                 std::optional<std::uint32_t> gid);
 
+// The same through a descriptor open on a file (not a folder: a default
+// ACL has no descriptor form), sparing the path lookups.
+[[nodiscard]] std::uint32_t ReadUnixFileFacts(int handle, TUnixFileFacts& facts);
+[[nodiscard]] std::uint32_t ReadPosixAcl(int handle, const TUnixFileFacts& facts,
+                                         std::vector<TPosixAclEntry>& entries);
+[[nodiscard]] std::uint32_t WritePosixAcl(int handle, const std::vector<TPosixAclEntry>& entries);
+[[nodiscard]] std::uint32_t ChangeFileMode(int handle, std::uint32_t mode);
+[[nodiscard]] std::uint32_t ChangeFileOwnership(int handle, std::optional<std::uint32_t> uid,
+                                                std::optional<std::uint32_t> gid);
+
 }  // namespace qel::platform

@@ -9,16 +9,18 @@
 
 namespace qel::platform {
 
-TExtendedAttribute ReadExtendedAttribute(std::string_view path, std::string_view name) {
-  const std::string file(path);
-  const std::string attribute(name);
+namespace {
+
+// Reads through get(buffer, size), getxattr or fgetxattr.
+template <typename TGet>
+TExtendedAttribute ReadXattrWith(const TGet& get) {
   TExtendedAttribute result;
   // The value may grow between asking for its size and reading it.
   for (int attempt = 0; attempt < 4; ++attempt) {
-    const ssize_t size = ::getxattr(file.c_str(), attribute.c_str(), nullptr, 0);
+    const ssize_t size = get(nullptr, 0);
     if (size >= 0) {
       result.Value.resize(static_cast<std::size_t>(size));
-      const ssize_t read = ::getxattr(file.c_str(), attribute.c_str(), result.Value.data(), result.Value.size());
+      const ssize_t read = get(result.Value.data(), result.Value.size());
       if (read >= 0) {
         result.Value.resize(static_cast<std::size_t>(read));
         return result;
@@ -38,11 +40,33 @@ TExtendedAttribute ReadExtendedAttribute(std::string_view path, std::string_view
   return result;
 }
 
+}  // namespace
+
+TExtendedAttribute ReadExtendedAttribute(std::string_view path, std::string_view name) {
+  const std::string file(path);
+  const std::string attribute(name);
+  return ReadXattrWith([&](void* buffer, std::size_t size) {
+    return ::getxattr(file.c_str(), attribute.c_str(), buffer, size);
+  });
+}
+
+TExtendedAttribute ReadExtendedAttribute(int handle, std::string_view name) {
+  const std::string attribute(name);
+  return ReadXattrWith(
+      [&](void* buffer, std::size_t size) { return ::fgetxattr(handle, attribute.c_str(), buffer, size); });
+}
+
 std::uint32_t WriteExtendedAttribute(std::string_view path, std::string_view name,
                                      std::span<const std::uint8_t> value) {
   const std::string file(path);
   const std::string attribute(name);
   if (::setxattr(file.c_str(), attribute.c_str(), value.data(), value.size(), 0) == 0) return 0;
+  return WinErrorFromErrno(errno);
+}
+
+std::uint32_t WriteExtendedAttribute(int handle, std::string_view name, std::span<const std::uint8_t> value) {
+  const std::string attribute(name);
+  if (::fsetxattr(handle, attribute.c_str(), value.data(), value.size(), 0) == 0) return 0;
   return WinErrorFromErrno(errno);
 }
 

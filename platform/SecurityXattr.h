@@ -20,4 +20,9 @@ struct TExtendedAttribute {
 [[nodiscard]] std::uint32_t WriteExtendedAttribute(std::string_view path, std::string_view name,
                                                    std::span<const std::uint8_t> value);
 
+// The same through an open descriptor.
+[[nodiscard]] TExtendedAttribute ReadExtendedAttribute(int handle, std::string_view name);
+[[nodiscard]] std::uint32_t WriteExtendedAttribute(int handle, std::string_view name,
+                                                   std::span<const std::uint8_t> value);
+
 }  // namespace qel::platform

@@ -149,11 +149,11 @@ class TFileEngineRun {
 
   // Copies one file's content, telling the display the bytes as they go;
   // a cancel between chunks stops the copy and removes the partial target.
-  void CopyFileContent(const std::string& pSource, const std::string& pTarget) {
+  void CopyFileContent(const std::string& pSource, const std::string& pTarget, bool pFailIfExists = false) {
     const std::uint64_t before = fBytesDone;
     std::uint64_t copied = 0;
     try {
-      TFile::Copy(pSource, pTarget, false, true, true, [&](const std::uint64_t pCopied) {
+      TFile::Copy(pSource, pTarget, pFailIfExists, true, true, [&](const std::uint64_t pCopied) {
         copied = pCopied;
         fBytesDone = before + pCopied;
         ReportProgress();
@@ -288,10 +288,26 @@ class TFileEngineRun {
       throw EOSError("The destination folder is inside the source folder.", we::ERROR_INVALID_PARAMETER, pSource);
   }
 
-  void CopyItem(const std::string& pSource, const std::string& pFolder, bool pTop) {
+  // Copies a regular file to a name that is free; false when the name is
+  // taken (the exclusive create says so), and nothing was written then.
+  bool CopyFileToFreeName(const std::string& pSource, const std::string& pTarget) {
+    try {
+      CopyFileContent(pSource, pTarget, true);
+      return true;
+    } catch (const EOSError& error) {
+      if (error.ErrorCode() == we::ERROR_FILE_EXISTS) return false;
+      throw;
+    }
+  }
+
+  // pRegularFile: the folder listing says the item is a regular file; it is
+  // then copied at once, and only a taken name goes the way of collisions.
+  void CopyItem(const std::string& pSource, const std::string& pFolder, bool pTop, bool pRegularFile = false) {
     CheckCancel();
     if (pTop) RefuseIntoItself(pSource, pFolder);
-    const auto target = ResolveTarget(pSource, pFolder + "/" + fs::path(pSource).filename().string());
+    const std::string wanted = pFolder + "/" + fs::path(pSource).filename().string();
+    if (pRegularFile && CopyFileToFreeName(pSource, wanted)) return;
+    const auto target = ResolveTarget(pSource, wanted);
     if (!target) return;
     std::error_code error;
     const auto status = fs::symlink_status(pSource, error);
@@ -305,11 +321,15 @@ class TFileEngineRun {
         fs::create_directory(*target, pSource, error);
         if (error) throw EOSError(FileEngineErrorOf(error), *target);
       }
-      std::vector<std::string> children;
-      for (fs::directory_iterator it(pSource, error), end; !error && it != end; it.increment(error))
-        children.push_back(it->path().string());
+      // The listing's own file types (d_type): no status call per file.
+      std::vector<std::pair<std::string, bool>> children;
+      for (fs::directory_iterator it(pSource, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        const bool regular = !it->is_symlink(typeError) && !typeError && it->is_regular_file(typeError) && !typeError;
+        children.emplace_back(it->path().string(), regular);
+      }
       if (error) throw EOSError(FileEngineErrorOf(error), pSource);
-      for (const auto& child : children) CopyItem(child, *target, false);
+      for (const auto& [child, regular] : children) CopyItem(child, *target, false, regular);
     } else {
       CopyFileContent(pSource, *target);
     }

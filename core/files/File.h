@@ -195,6 +195,17 @@ class IFileSecurityTransfer : public virtual IInterface {
   [[nodiscard]] virtual std::shared_ptr<IAccessControlSnapshot> ReadAccessControlList(std::string_view path) = 0;
   // Raises EOSError when the list cannot be written.
   virtual void WriteAccessControlList(std::string_view path, const IAccessControlSnapshot& list) = 0;
+  // The same through a descriptor open on the path (a copy's open ends),
+  // which spares the path lookups; transfers without them use the path.
+  [[nodiscard]] virtual std::shared_ptr<IAccessControlSnapshot> ReadAccessControlListOf(int handle,
+                                                                                        std::string_view path) {
+    (void)handle;
+    return ReadAccessControlList(path);
+  }
+  virtual void WriteAccessControlListOf(int handle, std::string_view path, const IAccessControlSnapshot& list) {
+    (void)handle;
+    WriteAccessControlList(path, list);
+  }
 };
 // Installs the security layer's transfer; nullptr brings the default back.
 void SetFileSecurityTransfer(std::shared_ptr<IFileSecurityTransfer> transfer);

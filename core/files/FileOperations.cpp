@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -49,18 +50,37 @@ class TPermissionBitsTransfer : public TInterfacedObject, public virtual IFileSe
     return New<TPermissionBitsSnapshot>(status.GroupId, status.Permissions());
   }
   void WriteAccessControlList(std::string_view path, const IAccessControlSnapshot& list) override {
+    Write(-1, path, list);
+  }
+  std::shared_ptr<IAccessControlSnapshot> ReadAccessControlListOf(int handle, std::string_view path) override {
+    platform::TFileStatus status;
+    if (const auto error = platform::QueryFileStatus(handle, status)) throw EOSError(error, path);
+    return New<TPermissionBitsSnapshot>(status.GroupId, status.Permissions());
+  }
+  void WriteAccessControlListOf(int handle, std::string_view path, const IAccessControlSnapshot& list) override {
+    Write(handle, path, list);
+  }
+
+ private:
+  // Through the descriptor when there is one (not negative), else the path.
+  static void Write(int handle, std::string_view path, const IAccessControlSnapshot& list) {
     const auto* bits = dynamic_cast<const TPermissionBitsSnapshot*>(&list);
     if (bits == nullptr) throw EOSError(ERROR_INVALID_PARAMETER, path);
     platform::TFileStatus status;
-    if (const auto error = platform::QueryFileStatus(path, true, status)) throw EOSError(error, path);
+    const auto statusError =
+        handle < 0 ? platform::QueryFileStatus(path, true, status) : platform::QueryFileStatus(handle, status);
+    if (statusError) throw EOSError(statusError, path);
     // Without CAP_CHOWN a file goes only to its owner's own groups; for any
     // other group it keeps the one it was made with.
     if (status.GroupId != bits->fGroupId)
-      if (const auto error = platform::ChangeOwner(path, -1, bits->fGroupId, true))
+      if (const auto error = handle < 0 ? platform::ChangeOwner(path, -1, bits->fGroupId, true)
+                                        : platform::ChangeOwner(handle, -1, bits->fGroupId))
         if (error != ERROR_ACCESS_DENIED || platform::EnableCapability(platform::TCapability::Chown))
           throw EOSError(error, path);
     if (status.Permissions() != bits->fPermissions)
-      if (const auto error = platform::ChangeMode(path, bits->fPermissions)) throw EOSError(error, path);
+      if (const auto error = handle < 0 ? platform::ChangeMode(path, bits->fPermissions)
+                                        : platform::ChangeMode(handle, bits->fPermissions))
+        throw EOSError(error, path);
   }
 };
 
@@ -122,9 +142,45 @@ struct TCopyRedirect {
   std::uint32_t Cause = 0;
 };
 
-std::uint32_t BackupCopy(std::string_view source, std::string_view target, bool failIfExists) {
+std::uint32_t BackupCopy(std::string_view source, std::string_view target, bool failIfExists,
+                         const platform::TCopyFinish& finish) {
   if (!TFile::TryRequestBackupPrivilege()) return ERROR_ACCESS_DENIED;
-  return platform::CopyFileData(source, target, failIfExists);
+  return platform::CopyFileData(source, target, failIfExists, {}, finish);
+}
+
+// Owner, access list and times of a copy whose content is written, set
+// through its open descriptors; the source's status is the one taken when
+// it was opened, before it was read.
+void FinishCopy(const platform::TOpenCopy& copy, std::string_view source, std::string_view target,
+                bool keepSecurity, bool keepTimes) {
+  if (keepSecurity) {
+    // Only a process that may give files away (CAP_CHOWN) sets another
+    // owner; any other keeps the copy as its own.
+    if (copy.SourceStatus.OwnerId != copy.TargetStatus.OwnerId &&
+        platform::EnableCapability(platform::TCapability::Chown))
+      if (const auto error = platform::ChangeOwner(copy.Target, copy.SourceStatus.OwnerId, -1)) {
+        EOSError failure(error, target);
+        RaiseApplyError(failure, "File owner could not be set.");
+      }
+    const auto transfer = GetFileSecurityTransfer();
+    std::shared_ptr<IAccessControlSnapshot> list;
+    try {
+      list = transfer->ReadAccessControlListOf(copy.Source, source);
+    } catch (EOSError& readError) {
+      RaiseApplyError(readError, "File access control list could not be set.");
+    }
+    if (list) {
+      try {
+        transfer->WriteAccessControlListOf(copy.Target, target, *list);
+      } catch (EOSError& error) {
+        RaiseApplyError(error, "File access control list could not be set.");
+      }
+    }
+  }
+  if (keepTimes)
+    if (const auto error =
+            platform::SetFileTimes(copy.Target, copy.SourceStatus.AccessTime, copy.SourceStatus.ModifyTime))
+      throw EOSError(error, target);
 }
 
 std::optional<TCopyRedirect> CopyStep(std::string_view source, std::string_view target, bool failIfExists,
@@ -134,21 +190,20 @@ std::optional<TCopyRedirect> CopyStep(std::string_view source, std::string_view 
   const bool keepSecurity = flags.Contains(TPreservationFlag::pfSecurity);
   const bool keepTimes = flags.Contains(TPreservationFlag::pfTimeStamps);
 
-  std::string ownerName;
-  if (keepSecurity) {
-    try {
-      ownerName = TFile::GetOwnerName(source);
-    } catch (const EOSError&) {
-    }
-  }
-  TFileTimes sourceTimes;
   TFileTimes folderTimes;
-  if (keepTimes) {
-    sourceTimes = TFile::TryGetTimes(source);
-    if (!targetFolder.empty()) folderTimes = TFile::TryGetTimes(targetFolder);
-  }
+  if (keepTimes && !targetFolder.empty()) folderTimes = TFile::TryGetTimes(targetFolder);
 
-  std::uint32_t error = platform::CopyFileData(source, target, failIfExists, progress);
+  // What the descriptors' finish raised, raised again once they are closed.
+  std::exception_ptr finishFailure;
+  const auto finish = [&](const platform::TOpenCopy& copy) {
+    if (!keepSecurity && !keepTimes) return;
+    try {
+      FinishCopy(copy, source, target, keepSecurity, keepTimes);
+    } catch (...) {
+      finishFailure = std::current_exception();
+    }
+  };
+  std::uint32_t error = platform::CopyFileData(source, target, failIfExists, progress, finish);
   if (error != ERROR_SUCCESS) {
     if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && TFile::Exists(source)) {
       try {
@@ -161,21 +216,10 @@ std::optional<TCopyRedirect> CopyStep(std::string_view source, std::string_view 
     // CopyFileW refuses a folder as target with access denied; Linux says "is a directory".
     if ((error == ERROR_ACCESS_DENIED || error == ERROR_DIRECTORY) && DirectoryExistsNT(target))
       return TCopyRedirect{TPath::Combine(target, TPath::ExtractFileName(source)), error};
-    if (error == ERROR_ACCESS_DENIED) error = BackupCopy(source, target, failIfExists);
+    if (error == ERROR_ACCESS_DENIED) error = BackupCopy(source, target, failIfExists, finish);
     if (error != ERROR_SUCCESS) throw EOSError(error, error == ERROR_FILE_NOT_FOUND ? source : target);
   }
-
-  if (keepSecurity) {
-    ApplyOwner(target, ownerName);
-    std::shared_ptr<IAccessControlSnapshot> list;
-    try {
-      list = GetFileSecurityTransfer()->ReadAccessControlList(source);
-    } catch (EOSError& readError) {
-      RaiseApplyError(readError, "File access control list could not be set.");
-    }
-    ApplyAccessControlList(target, list);
-  }
-  if (sourceTimes.HasValue()) TFile::SetTimeStamps(target, sourceTimes, false, 2);
+  if (finishFailure) std::rethrow_exception(finishFailure);
   if (folderTimes.HasValue()) (void)TFile::TrySetTimeStamps(targetFolder, folderTimes, 2);
   return std::nullopt;
 }

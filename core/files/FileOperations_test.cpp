@@ -136,6 +136,21 @@ TEST(FileCopyTest, CopiesContentModeAndWriteTime) {
   EXPECT_EQ(ReadFileBytes(source), "new");
 }
 
+TEST(FileCopyTest, KeepingTimesKeepsTheAccessTimeFromBeforeTheRead) {
+  // The access time older than the write time: reading the source would
+  // renew it (relatime), so the copy must take it from before the read.
+  TTemporaryFolder folder;
+  const auto source = folder.WriteFile("a.txt", "content");
+  TFileTimes times;
+  times.LastAccessTime = TQelFileTime(130'000'000'000'000'000ULL);
+  times.LastWriteTime = TQelFileTime(132'000'000'000'000'000ULL);
+  TFile::SetTimeStamps(source, times, false, 0);
+  TFile::Copy(source, folder / "b.txt", false, true, true);
+  const TFileTimes copied = TFile::GetTimes(folder / "b.txt");
+  EXPECT_EQ(copied.LastAccessTime, times.LastAccessTime);
+  EXPECT_EQ(copied.LastWriteTime, times.LastWriteTime);
+}
+
 TEST(FileCopyTest, CopyingOntoAnExistingFolderCopiesIntoIt) {
   TTemporaryFolder folder;
   const auto source = folder.WriteFile("a.txt", "content");
