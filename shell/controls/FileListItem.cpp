@@ -111,9 +111,19 @@ void TQelFileListItem::AssignItemIdList(std::shared_ptr<IItemIdList> absolute) {
     fPath = absolute->Path();
     if (fPath.empty()) fPath = absolute->DisplayPath();
   }
-  SetAbsoluteItemIdList(std::move(absolute));
+  // Parsing only: resolving the item (and its relative list) may touch the
+  // disk, which the work items and the first display do.
+  AssignAbsoluteItemIdList(std::move(absolute));
   InitSizes();
   if (fFileList != nullptr) fFileList->ItemPathChanged(*this, oldPath);
+}
+
+void TQelFileListItem::ResolveItemIdLists() {
+  if (fResolving) return;
+  fResolving = true;
+  const auto absolute = AbsoluteItemIdList();
+  if (absolute && !RelativeItemIdList()) SetRelativeItemIdList(absolute->GetLastPart());
+  fResolving = false;
 }
 
 std::string TQelFileListItem::GetPath() { return fPath; }
@@ -128,10 +138,12 @@ TQelSelectionState TQelFileListItem::GetCheckState() const {
 
 void TQelFileListItem::ResetItem() {
   TQelCheckableListItem::ResetItem();
-  const auto absolute = AbsoluteItemIdList();
-  if (absolute) {
-    absolute->Reload();
-    SetFallbackCaption(TQelCustomFileList::ItemCaption(*absolute, fPath));
+  // A fresh item of the same path in place of reloading the old one: it is
+  // resolved when next used (by a work item or the display), not here.
+  if (!fPath.empty()) {
+    const auto fresh = TQelItemIdList::Parse(fPath);
+    AssignAbsoluteItemIdList(fresh);
+    SetFallbackCaption(TQelCustomFileList::ItemCaption(*fresh, fPath));
   }
   SetCaption({});
 }

@@ -61,6 +61,10 @@ class TQelFileListItem : public TQelCheckableListItem {
   [[nodiscard]] int Compare(TQelCheckableListItem& other) override;
   using TQelCheckableListItem::Compare;
 
+ protected:
+  // Derives the relative item ID list from the absolute one when first asked for.
+  void ResolveItemIdLists() override;
+
  private:
   void StartSizeComputation();
 
@@ -70,6 +74,7 @@ class TQelFileListItem : public TQelCheckableListItem {
   bool fSizePending = false;
   bool fIsFolder = false;
   bool fItemIdListPending = false;
+  bool fResolving = false;
   std::string fSystemTooltip = "-";
   std::string fPath;
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -156,12 +157,24 @@ TEST(FileList, FolderSizesArriveInTheBackgroundAndMissingFilesAreAskedAgain) {
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return missing->FileSize() == 2; }));
 }
 
+// Counts the loads of each item's column texts.
+class TFileListCountingList : public TQelFileList {
+ public:
+  void FillItem(TQelCheckableListItem& item, int column, bool asynchronous) override {
+    ++Fills[&item];
+    TQelFileList::FillItem(item, column, asynchronous);
+  }
+  void LoadAll() {
+    for (int i = 0; i < ItemCount(); ++i) (void)Item(i).GetSubItems();
+  }
+  std::map<const TQelCheckableListItem*, int> Fills;
+};
+
 TEST(FileList, OutsideRenameDeleteAndTouchAreFollowed) {
   const testing::TTemporaryFolder folder;
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) FileListTestWrite(folder / name);
-  TQelFileList list;
+  TFileListCountingList list;
   list.AddStrings({folder / "a.txt", folder / "b.txt", folder / "c.txt"}, false);
-  for (int i = 0; i < list.ItemCount(); ++i) (void)list.FileItem(i).GetSubItems();
   auto* a = list.ReturnItemInList(folder / "a.txt");
   auto* c = list.ReturnItemInList(folder / "c.txt");
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.ChangeNotifier().RegisteredCount() > 0; }));
@@ -170,16 +183,20 @@ TEST(FileList, OutsideRenameDeleteAndTouchAreFollowed) {
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return a->GetPath() == folder / "renamed.txt"; }));
   EXPECT_EQ(a->GetCaption(), "renamed.txt");
   EXPECT_TRUE(list.IsItemInList(folder / "renamed.txt"));
+  EXPECT_FALSE(list.IsItemInList(folder / "a.txt"));
 
   ASSERT_EQ(std::system(("rm '" + (folder / "b.txt") + "'").c_str()), 0);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !list.IsItemInList(folder / "b.txt"); }));
   EXPECT_EQ(list.ItemCount(), 2);
 
-  ASSERT_TRUE(c->SubItemsFilled());
-  (void)a->GetSubItems();
+  list.LoadAll();
+  const auto before = list.Fills;
   ASSERT_EQ(std::system(("touch '" + (folder / "c.txt") + "'").c_str()), 0);
-  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !c->SubItemsFilled(); }));
-  EXPECT_TRUE(a->SubItemsFilled());  // only the touched item loads again
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] {
+    list.LoadAll();
+    return list.Fills[c] > before.at(c);
+  }));
+  EXPECT_EQ(list.Fills[a], before.at(a));  // only the touched item loads again
 }
 
 TEST(FileList, SortsFoldersFirstInNaturalOrderAndShowsCheckBoxesAndTheArrow) {
