@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -49,6 +50,12 @@ class TQelCustomFileList : public TQelBaseShellListView {
   // Path lines: "-" in front marks an unchecked line, "\\" is the network
   // root ("\\*"); empty lines are skipped. An exception of Add ends the loop.
   void AddStrings(const std::vector<std::string>& lines, bool initiallyChecked);
+  // Pasted or dropped forms (clipboard and drop handlers build on these):
+  // the local file paths of a uri-list (other hosts and schemes left out),
+  // or of a text with one path or file URI per line (other lines left out).
+  // Items that Add refuses are skipped; the number of items added or found.
+  int AddFromUriList(std::string_view text);
+  int AddFromText(std::string_view text);
   // The first item from startIndex on whose path is the path; nullptr when none.
   [[nodiscard]] virtual TQelFileListItem* ReturnItemInList(const std::string& path, int startIndex = 0) const;
   [[nodiscard]] bool IsItemInList(const std::string& path) const { return ReturnItemInList(path) != nullptr; }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -16,6 +17,8 @@
 #include "core/Exceptions.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/QelItemIdList.h"
+#include "shell/SelectionList.h"
+#include "shell/ShellLinkComponent.h"
 #include "shell/controls/ShellListModel.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
@@ -93,25 +96,71 @@ TEST(FileList, PathsRoundTripWithUncheckedLinesAndSelectedPathsSelect) {
   EXPECT_TRUE(list.SelectedPaths().empty());
 }
 
-TEST(FileList, HostileLinesAddOnlyWhatTheyNameAndStayFast) {
+// Pasted text and dropped uri-lists come from other programs: only local
+// paths are taken, odd names arrive whole and are shown as text, and a large
+// paste does no disk work on the GUI thread.
+TEST(FileList, HostileInputAddsOnlyTheLocalPathsItNames) {
   const testing::TTemporaryFolder folder;
-  const std::string oddNames[] = {"new\nline.txt", std::string("bad\xff\xfe.txt")};
-  for (const auto& name : oddNames) FileListTestWrite(folder / name);
-  std::vector<std::string> lines;
-  for (int i = 0; i < 100000; ++i) lines.push_back(folder / ("f" + std::to_string(i % 50000) + ".txt"));
-  for (const auto& name : oddNames) lines.push_back(folder / name);
+  const std::string newline = folder / "new\nline.txt";
+  const std::string invalid = folder / std::string("bad\xff\xfe.txt");
+  FileListTestWrite(newline);
+  FileListTestWrite(invalid);
 
   TQelFileList list;
-  const auto started = std::chrono::steady_clock::now();
-  list.AddStrings(lines, false);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
-  EXPECT_EQ(list.ItemCount(), 50000 + 2);  // the duplicates are one item each
-  EXPECT_TRUE(list.IsItemInList(folder / oddNames[0]));
-  EXPECT_TRUE(list.IsItemInList(folder / oddNames[1]));
-  // Shown as text: the model answers a caption for each.
+  const std::string uriList = "# a comment\r\n"
+                              "file://" + folder.Path() + "/new%0Aline.txt\r\n"
+                              "file://" + folder.Path() + "/bad%FF%FE.txt\r\n"
+                              "file://otherhost" + folder.Path() + "/elsewhere.txt\r\n"
+                              "smb://otherhost/share/x.txt\r\n"
+                              "https://example.org/y.txt\r\n";
+  EXPECT_EQ(list.AddFromUriList(uriList), 2);
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{invalid, newline}));
   const auto& model = list.Model();
-  const auto caption = model.data(model.index(list.IndexOf(*list.ReturnItemInList(folder / oddNames[1])), 0));
-  EXPECT_FALSE(caption.toString().isEmpty());
+  for (int row = 0; row < list.ItemCount(); ++row)
+    EXPECT_FALSE(model.data(model.index(row, 0)).toString().isEmpty()) << row;
+
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    switch (i % 4) {
+      case 0: text += folder / ("f" + std::to_string(i % 20000) + ".txt") + "\r\n"; break;
+      case 1: text += "not a path " + std::to_string(i) + "\n"; break;
+      case 2: text += "ftp://host/" + std::to_string(i) + "\n"; break;
+      default: text += "\xc3\x28\n"; break;
+    }
+  }
+  TQelFileList big;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(big.AddFromText(text), 25000);  // found again counts too
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+  EXPECT_EQ(big.ItemCount(), 5000);
+  EXPECT_TRUE(big.IsItemInList(folder / "f0.txt"));
+}
+
+// With a shell link the marks live in the link's shared selection: checking
+// goes there, and an item shows what the selection says of its path.
+TEST(FileList, CheckMarksGoThroughTheShellLinksSelection) {
+  const testing::TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "one");
+  std::filesystem::create_directories(folder / "two");
+  TQelShellLink link;
+  TQelFileList list;
+  list.SetShellLink(&link);
+  list.SetCheckMode(TQelCheckMode::SelectionList);
+  list.AddStrings({folder / "one", "-" + (folder / "two")}, true);
+  auto* one = list.ReturnItemInList(folder / "one");
+  auto* two = list.ReturnItemInList(folder / "two");
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return one->GetCheckState() == TQelSelectionState::ssChecked; }));
+  EXPECT_EQ(link.SelectionList().IsPathSelected(folder / "one"), TQelSelectionState::ssChecked);
+  EXPECT_EQ(link.SelectionList().IsPathSelected(folder / "two"), TQelSelectionState::ssUnChecked);
+  EXPECT_NE(two->GetCheckState(), TQelSelectionState::ssChecked);
+
+  // Another list on the same link shows the mark before it loads anything.
+  TQelFileList other;
+  other.SetShellLink(&link);
+  other.SetCheckMode(TQelCheckMode::SelectionList);
+  EXPECT_EQ(other.Add(folder / "one", false)->GetCheckState(), TQelSelectionState::ssChecked);
+  list.SetShellLink(nullptr);
+  other.SetShellLink(nullptr);
 }
 
 TEST(FileList, CheckIfExistsDropsMissingItemsInTheBackground) {
