@@ -96,6 +96,11 @@ void TQelFileListItem::SizesComputed(bool isFile, std::int64_t size, std::int64_
   fSizePending = false;
   fFileSize = size;
   fFileCount = isFile ? 1 : count;
+  // The size column is loaded again with the figures.
+  if (SubItemsFilled()) {
+    SetSubItems({});
+    SetSubItemsFilled(false);
+  }
   if (fFileList != nullptr) fFileList->ItemChanged(*this, TQelItemChange::ctState);
 }
 

@@ -22,6 +22,7 @@
 #include "shell/controls/ShellListModel.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/SystemImageList.h"
 
 namespace qel {
 namespace {
@@ -266,10 +267,16 @@ TEST(FileList, SortsFoldersFirstInNaturalOrderAndShowsCheckBoxesAndTheArrow) {
   EXPECT_EQ(FileListTestCaptions(list),
             (std::vector<std::string>{"file10.txt", "file2.txt", "file1.txt", "zdir", "adir"}));
   list.SetSortColumn(0);
-  EXPECT_TRUE(list.ReportView().header()->isSortIndicatorShown() || list.SortColumn() == 0);
+  EXPECT_EQ(list.ReportView().header()->sortIndicatorSection(), 0);
+  EXPECT_EQ(list.ReportView().header()->sortIndicatorOrder(), Qt::AscendingOrder);
+  // The size column shows the sizes once they arrive.
+  InstallSystemImageList();
   list.resize(640, 220);
   list.show();
+  const auto sizeText = [&list](int row) { return list.Model().data(list.Model().index(row, 2)).toString(); };
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !sizeText(2).isEmpty() && !sizeText(4).isEmpty(); }));
   EXPECT_TRUE(testing::SaveScreenshot(list, "file_list"));
+  UninstallSystemImageList();
 }
 
 }  // namespace
