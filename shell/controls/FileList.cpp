@@ -331,6 +331,22 @@ QVariant TQelCustomFileList::ItemDecoration(TQelCheckableListItem& item, int col
   return icon.isNull() ? QVariant() : QVariant(icon);
 }
 
+QVariant TQelCustomFileList::ItemHint(TQelCheckableListItem& baseItem, int column) {
+  if (column != 0) return {};
+  auto& item = dynamic_cast<TQelFileListItem&>(baseItem);
+  if (!item.AbsoluteItemIdList()) return {};
+  std::string tip = item.SystemTooltip();
+  if (tip == "-") {
+    tip = item.GetPath();
+    const std::string type = item.GetColumnText(TShellColumns::ElementType());
+    if (!type.empty()) tip += "\n" + type;
+    const std::string size = item.GetColumnText(TShellColumns::Size());
+    if (!size.empty()) tip += "\n" + size;
+  }
+  if (OnInfoTip) OnInfoTip(this, item, tip);
+  return QString::fromUtf8(tip.data(), static_cast<qsizetype>(tip.size()));
+}
+
 void TQelCustomFileList::ShellChangeNotification(TNotificationEvent event, const std::string& path1,
                                                  const std::string& path2) {
   switch (event) {

@@ -107,6 +107,10 @@ class TQelCustomFileList : public TQelBaseShellListView {
   [[nodiscard]] std::unique_ptr<TQelCheckableListItem> CreateItem() override;
   void InitItem(TQelCheckableListItem& item) override;
   [[nodiscard]] QVariant ItemDecoration(TQelCheckableListItem& item, int column) override;
+  // The item's hint on its first cell: the cached info tip, or what the item
+  // knows without asking the disk (path, type, size once computed); then
+  // OnInfoTip may change it.
+  [[nodiscard]] QVariant ItemHint(TQelCheckableListItem& item, int column) override;
   virtual void ShellChangeNotification(TNotificationEvent event, const std::string& path1, const std::string& path2);
   // The caption of an item: its name in its folder, else the path.
   [[nodiscard]] static std::string ItemCaption(IItemIdList& itemIdList, const std::string& path);
@@ -123,6 +127,7 @@ class TQelCustomFileList : public TQelBaseShellListView {
   TOnAddPath OnAddPath;
   TOnChange OnChange;
   TOnCompare OnCompare;
+  std::function<void(TQelCustomFileList* sender, TQelFileListItem& item, std::string& tip)> OnInfoTip;
 
  protected:
   virtual bool DoAddItem(TQelFileListItem& item);

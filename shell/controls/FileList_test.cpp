@@ -14,6 +14,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "columns/ShellColumns.h"
+#include "columns/VariantMetaDataProvider.h"
 #include "core/Exceptions.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/QelItemIdList.h"
@@ -72,6 +73,25 @@ TEST(FileList, AddingAnExistingPathAnswersTheItemOrDeletesItWhenRefused) {
     EXPECT_STREQ(error.what(), "Virtual elements cannot be added if FileSystemOnly is true");
   }
   EXPECT_EQ(list.ItemCount(), 1);
+}
+
+TEST(FileList, DeleteItemRemovesEveryItemOfThePathUncheckingFirst) {
+  const testing::TTemporaryFolder folder;
+  FileListTestWrite(folder / "a.txt");
+  FileListTestWrite(folder / "b.txt");
+  TQelFileList list;
+  list.SetCheckboxes(true);
+  list.SetAllowDuplicates(true);
+  list.AddStrings({folder / "a.txt", folder / "b.txt", folder / "a.txt"}, true);
+  ASSERT_EQ(list.ItemCount(), 3);
+  std::vector<std::string> unchecked;
+  list.OnCheckStateChanged = [&](TQelBaseShellListView*, int, const std::string& path, TQelSelectionState state) {
+    if (state == TQelSelectionState::ssUnChecked) unchecked.push_back(path);
+  };
+  list.DeleteItem(folder / "a.txt");
+  EXPECT_EQ(unchecked, (std::vector<std::string>{folder / "a.txt", folder / "a.txt"}));
+  EXPECT_EQ(list.Paths(), std::vector<std::string>{folder / "b.txt"});
+  EXPECT_TRUE(std::filesystem::exists(folder / "a.txt"));  // the list never deletes files here
 }
 
 TEST(FileList, PathsRoundTripWithUncheckedLinesAndSelectedPathsSelect) {
@@ -200,6 +220,10 @@ TEST(FileList, FolderSizesArriveInTheBackgroundAndMissingFilesAreAskedAgain) {
   EXPECT_EQ(file->FileSize(), 7);
   EXPECT_EQ(file->FileCount(), 1);
   EXPECT_EQ(changes, 1);
+  // The hint tells what the item knows: its path and, now, its size.
+  const auto hint = list.Model().data(list.Model().index(list.IndexOf(*file), 0), Qt::ToolTipRole).toString();
+  EXPECT_TRUE(hint.startsWith(QString::fromStdString(folder / "file"))) << hint.toStdString();
+  EXPECT_TRUE(hint.contains(QString::fromStdString(FormatFileSize(7)))) << hint.toStdString();
   // The missing file stays -1 and is looked at again once it exists.
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return missing->FileCount() == 1; }));
   EXPECT_EQ(missing->FileSize(), -1);
