@@ -12,6 +12,7 @@
 #include "core/Exceptions.h"
 #include "core/paths/ShellPaths.h"
 #include "core/text/TextCompare.h"
+#include "core/threading/WorkItem.h"
 #include "core/threading/WorkerThreadPool.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/QelItemIdList.h"
@@ -42,6 +43,30 @@ class TFileListViewers final : public IItemIdListViewer, public IIconViewer {
 };
 
 namespace {
+
+// Which of the files changed within the last 17 seconds.
+class TFileListAgesWorkItem final : public TBasicWorkItem {
+ public:
+  TFileListAgesWorkItem(std::vector<std::pair<std::int64_t, std::string>> items,
+                        std::shared_ptr<ICancellationIndicator> token)
+      : TBasicWorkItem(std::move(token)), fItems(std::move(items)) {}
+
+  void DoWork() override {
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& [tag, path] : fItems) {
+      if (IsCancellationRequested()) return;
+      std::error_code error;
+      const auto written = std::filesystem::last_write_time(path, error);
+      fResults.emplace_back(tag, !error && std::chrono::abs(now - written) < std::chrono::seconds(17));
+    }
+  }
+  // Read on the main thread once the work is done.
+  [[nodiscard]] const std::vector<std::pair<std::int64_t, bool>>& Results() const noexcept { return fResults; }
+
+ private:
+  const std::vector<std::pair<std::int64_t, std::string>> fItems;
+  std::vector<std::pair<std::int64_t, bool>> fResults;
+};
 
 std::string FileListPathKey(std::string_view path) {
   if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -128,8 +153,10 @@ void TQelCustomFileList::AddStrings(const std::vector<std::string>& lines, bool 
       if (line.empty()) continue;
       auto* item = Add(line, false, -1);
       if (item != nullptr && initiallyChecked && Checkboxes() && !unchecked) {
+        // Checked, not toggled: a path the link's selection holds already
+        // stays checked.
         if (ShellLink() != nullptr)
-          item->SetChecked(!item->GetChecked());
+          item->SetChecked(true);
         else
           item->SetCheckState(TQelSelectionState::ssChecked);
       } else if (item != nullptr && Checkboxes() && item->GetCheckState() == TQelSelectionState::ssUnused) {
@@ -265,17 +292,27 @@ void TQelCustomFileList::FullRefresh() {
 }
 
 void TQelCustomFileList::SmartRefresh() {
-  if (!isEnabled()) return;
-  const auto now = std::filesystem::file_time_type::clock::now();
-  for (int i = 0; i < ItemCount(); ++i) {
-    auto& item = FileItem(i);
-    std::error_code error;
-    const auto age = std::filesystem::last_write_time(item.GetPath(), error);
-    if (!error && std::chrono::abs(now - age) < std::chrono::seconds(17))
-      InitItem(item);
-    else if (Checkboxes() && ShellLink() != nullptr)
-      item.SetCheckState(ShellLink()->SelectionList().IsPathSelected(item.GetPath()));
-  }
+  if (!isEnabled() || IsEmpty()) return;
+  std::vector<std::pair<std::int64_t, std::string>> items;
+  items.reserve(static_cast<std::size_t>(ItemCount()));
+  for (int i = 0; i < ItemCount(); ++i) items.emplace_back(FileItem(i).Tag(), FileItem(i).GetPath());
+  // The file ages are read on a worker; the view's token drops the answer
+  // when the list refreshes fully or ends first.
+  auto workItem = New<TFileListAgesWorkItem>(std::move(items), GetCancellationToken());
+  workItem->SetOnWorkDone([this](const std::shared_ptr<IWorkItem>& done) {
+    if (done->GetStatus() == TTaskStatus::Canceled) return;
+    for (const auto& [tag, recent] : dynamic_cast<const TFileListAgesWorkItem&>(*done).Results()) {
+      auto* item = ItemByTag(tag);
+      if (item == nullptr) continue;
+      if (recent) {
+        item->ResetItem();
+        InitItem(*item);
+      } else if (Checkboxes() && ShellLink() != nullptr) {
+        item->SetCheckState(ShellLink()->SelectionList().IsPathSelected(item->GetPath()));
+      }
+    }
+  });
+  TWorkerThreadPool::Instance()->AddWorkItem(workItem->AsWorkItem(), TPriority::Normal);
 }
 
 void TQelCustomFileList::SelectAll() {

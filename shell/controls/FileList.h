@@ -99,7 +99,9 @@ class TQelCustomFileList : public TQelBaseShellListView {
 
   // ---- Refresh.
   void FullRefresh() override;
-  // Loads again the items whose files changed in the last 17 seconds.
+  // Loads again the items whose files changed in the last 17 seconds (the
+  // ages are read in the background); the others take their marks from the
+  // shell link's selection.
   void SmartRefresh() override;
   void SelectAll() override;
 

@@ -241,6 +241,15 @@ class TFileListCountingList : public TQelFileList {
   void LoadAll() {
     for (int i = 0; i < ItemCount(); ++i) (void)Item(i).GetSubItems();
   }
+  // Loaded with the sizes, which load the size column again when they arrive.
+  void LoadAllWithSizes() {
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] {
+      for (int i = 0; i < ItemCount(); ++i)
+        if (FileItem(i).FileSize() < 0) return false;
+      return true;
+    }));
+    LoadAll();
+  }
   std::map<const TQelCheckableListItem*, int> Fills;
 };
 
@@ -263,7 +272,7 @@ TEST(FileList, OutsideRenameDeleteAndTouchAreFollowed) {
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !list.IsItemInList(folder / "b.txt"); }));
   EXPECT_EQ(list.ItemCount(), 2);
 
-  list.LoadAll();
+  list.LoadAllWithSizes();
   const auto before = list.Fills;
   ASSERT_EQ(std::system(("touch '" + (folder / "c.txt") + "'").c_str()), 0);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] {
@@ -271,6 +280,26 @@ TEST(FileList, OutsideRenameDeleteAndTouchAreFollowed) {
     return list.Fills[c] > before.at(c);
   }));
   EXPECT_EQ(list.Fills[a], before.at(a));  // only the touched item loads again
+}
+
+TEST(FileList, SmartRefreshLoadsAgainOnlyRecentlyChangedFiles) {
+  const testing::TTemporaryFolder folder;
+  FileListTestWrite(folder / "old.txt");
+  FileListTestWrite(folder / "new.txt");
+  std::filesystem::last_write_time(folder / "old.txt",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  TFileListCountingList list;
+  list.AddStrings({folder / "old.txt", folder / "new.txt"}, false);
+  list.LoadAllWithSizes();
+  const auto before = list.Fills;
+  auto* oldItem = list.ReturnItemInList(folder / "old.txt");
+  auto* newItem = list.ReturnItemInList(folder / "new.txt");
+  list.SmartRefresh();
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] {
+    list.LoadAll();
+    return list.Fills[newItem] > before.at(newItem);
+  }));
+  EXPECT_EQ(list.Fills[oldItem], before.at(oldItem));
 }
 
 TEST(FileList, SortsFoldersFirstInNaturalOrderAndShowsCheckBoxesAndTheArrow) {
