@@ -19,6 +19,7 @@
 
 #include "core/EnumTexts.h"
 #include "shell/ChangeNotifierTypes.h"
+#include "shell/DropEffects.h"
 #include "shell/controls/BaseShellListView.h"
 #include "shell/controls/FileListItem.h"
 
@@ -92,6 +93,9 @@ class TQelCustomFileList : public TQelBaseShellListView {
   // Resolve added items in the background even without CheckIfExists.
   [[nodiscard]] bool Async() const noexcept { return fAsync; }
   void SetAsync(bool value) noexcept { fAsync = value; }
+  // The effect a drag started here prefers.
+  [[nodiscard]] TQelDropEffect CopyMode() const noexcept { return fCopyMode; }
+  void SetCopyMode(TQelDropEffect value) noexcept { fCopyMode = value; }
   [[nodiscard]] bool AutomaticRefresh() const noexcept { return fAutomaticRefresh; }
   void SetAutomaticRefresh(bool value);
   // The notifier whose watched folders the derived lists choose.
@@ -151,6 +155,7 @@ class TQelCustomFileList : public TQelBaseShellListView {
   bool fPrefixCheckStates = false;
   bool fAsync = false;
   bool fAutomaticRefresh = true;
+  TQelDropEffect fCopyMode = TQelDropEffect::deDefault;
 };
 
 // The file list with the columns name, folder, size and type, which
