@@ -362,7 +362,9 @@ void TQelCustomFileList::InitItem(TQelCheckableListItem& baseItem) {
 }
 
 QVariant TQelCustomFileList::ItemDecoration(TQelCheckableListItem& item, int column) {
-  if (column != 0) return {};
+  // The base's picture where it draws one; else the item's icon.
+  QVariant picture = TQelBaseShellListView::ItemDecoration(item, column);
+  if (picture.isValid() || column != 0) return picture;
   if (!item.Initialized()) InitItem(item);
   const QIcon icon = TQtSystemImageList::Icon(item.ImageIndex());
   return icon.isNull() ? QVariant() : QVariant(icon);
