@@ -243,6 +243,8 @@ class TQelBaseShellListView : public QWidget {
   virtual void EnsureSubItems(TQelCheckableListItem& item);
   // The picture of a cell; none in the base.
   [[nodiscard]] virtual QVariant ItemDecoration(TQelCheckableListItem& item, int column);
+  // The hint of a cell; invalid leaves the cell's text as its hint.
+  [[nodiscard]] virtual QVariant ItemHint(TQelCheckableListItem& /*item*/, int /*column*/) { return {}; }
   // Draws a cell in place of the standard drawing; false leaves it to the standard.
   virtual bool CustomDrawItem(QPainter& painter, const QStyleOptionViewItem& option, TQelCheckableListItem& item,
                               int column);

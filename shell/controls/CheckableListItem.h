@@ -125,6 +125,13 @@ class TQelCheckableListItem {
  protected:
   // Supplies missing item ID lists; the base item has no way to.
   virtual void ResolveItemIdLists() {}
+  // Sets the absolute item ID list alone, without resolving it; the
+  // relative one is left to ResolveItemIdLists.
+  void AssignAbsoluteItemIdList(std::shared_ptr<IItemIdList> value) noexcept {
+    fAbsoluteItemIdList = std::move(value);
+    fRelativeItemIdList.reset();
+    fSubItemsFilled = false;
+  }
   // The text shown while the own caption is empty.
   void SetFallbackCaption(std::string value) { fCaption = std::move(value); }
   // Redraws the item's row.

@@ -55,6 +55,11 @@ QVariant TQelShellListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count() || index.column() >= columnCount()) return {};
   auto& item = *fItems[static_cast<std::size_t>(index.row())];
   const int subItemIndex = fColumns.IsEmpty() ? -1 : fColumns[index.column()].SubItemIndex;
+  if (role == Qt::ToolTipRole) {
+    // A list may give its items hints of their own.
+    QVariant hint = fView.ItemHint(item, index.column());
+    if (hint.isValid()) return hint;
+  }
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:

@@ -1,0 +1,176 @@
+#pragma once
+// A list of files and folders given one by one by path, not the contents of
+// one folder: the drive list and the file-search list build on it. Adding
+// an item parses its path and nothing more; existence, icons, sizes and
+// check states are filled in by work items whose results come back on the
+// main thread. Items are found by path through an index, so adding many
+// lines stays linear. Changes on disk reach the list through its change
+// notifier: a rename moves the item to the new path, a delete removes it,
+// an update refreshes only that item.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/EnumTexts.h"
+#include "shell/ChangeNotifierTypes.h"
+#include "shell/DropEffects.h"
+#include "shell/controls/BaseShellListView.h"
+#include "shell/controls/FileListItem.h"
+
+namespace qel {
+
+class TQelShellChangeNotifier;
+class TFileListViewers;
+
+QEL_ENUM(TQelItemChange, ctText, ctImage, ctState);
+
+class TQelCustomFileList : public TQelBaseShellListView {
+ public:
+  using TOnAddItem = std::function<void(TQelFileListItem& item, bool& canAdd)>;
+  using TOnAddPath = std::function<void(const std::string& path, bool& canAdd)>;
+  using TOnChange = std::function<void(TQelCustomFileList* sender, TQelFileListItem& item, TQelItemChange change)>;
+  using TOnCompare = std::function<void(TQelCustomFileList* sender, TQelFileListItem& item1, TQelFileListItem& item2,
+                                        int sortColumn, int& result)>;
+
+  explicit TQelCustomFileList(QWidget* parent = nullptr);
+  // Removes the items first: they report their end to the list's index.
+  ~TQelCustomFileList() override;
+
+  // ---- Adding, finding, deleting. Add answers the item (an existing one of
+  // the same path when duplicates are not allowed, reset), or nullptr when
+  // OnAddItem or OnAddPath refused it. Raises EArgumentException for an empty
+  // path and, with FileSystemOnly, for an item without a file-system path.
+  TQelFileListItem* Add(const std::string& path, bool checked, int pos = -1);
+  virtual TQelFileListItem* Add(const std::shared_ptr<IItemIdList>& itemIdList, bool checked, int pos = -1);
+  // Path lines: "-" in front marks an unchecked line, "\\" is the network
+  // root ("\\*"); empty lines are skipped. An exception of Add ends the loop.
+  void AddStrings(const std::vector<std::string>& lines, bool initiallyChecked);
+  // Pasted or dropped forms (clipboard and drop handlers build on these):
+  // the local file paths of a uri-list (other hosts and schemes left out),
+  // or of a text with one path or file URI per line (other lines left out).
+  // Items that Add refuses are skipped; the number of items added or found.
+  int AddFromUriList(std::string_view text);
+  int AddFromText(std::string_view text);
+  // The first item from startIndex on whose path is the path; nullptr when none.
+  [[nodiscard]] virtual TQelFileListItem* ReturnItemInList(const std::string& path, int startIndex = 0) const;
+  [[nodiscard]] bool IsItemInList(const std::string& path) const { return ReturnItemInList(path) != nullptr; }
+  // Removes every item of the path, unchecking a checked one first.
+  void DeleteItem(const std::string& fullPath);
+  [[nodiscard]] TQelFileListItem& FileItem(int index) const;
+  [[nodiscard]] std::string GetFullPath(int index) const;
+  [[nodiscard]] bool IsItemPending(const TQelFileListItem& item) const { return item.ItemIdListPending(); }
+  void Clear();
+
+  // ---- Path lists: sorted without regard to case; with PrefixCheckStates
+  // and check boxes an unchecked item reads "-" and its path. Writing Paths
+  // replaces the items ("-" is not read there); writing SelectedPaths
+  // selects the items named (in addition), or nothing for an empty list.
+  [[nodiscard]] std::vector<std::string> Paths() const;
+  void SetPaths(const std::vector<std::string>& lines);
+  [[nodiscard]] std::vector<std::string> SelectedPaths() const;
+  void SetSelectedPaths(const std::vector<std::string>& lines);
+  [[nodiscard]] std::string SelectedPath() const;
+  void CheckAll() { SetCheckedItems(true, false); }
+  void UnCheckAll() { SetCheckedItems(false, false); }
+
+  // ---- Settings.
+  [[nodiscard]] bool CheckIfExists() const noexcept { return fCheckIfExists; }
+  void SetCheckIfExists(bool value) noexcept { fCheckIfExists = value; }
+  [[nodiscard]] bool FileSystemOnly() const noexcept { return fFileSystemOnly; }
+  void SetFileSystemOnly(bool value) noexcept { fFileSystemOnly = value; }
+  [[nodiscard]] bool AllowDuplicates() const noexcept { return fAllowDuplicates; }
+  void SetAllowDuplicates(bool value) noexcept { fAllowDuplicates = value; }
+  [[nodiscard]] bool ExecuteDelete() const noexcept { return fExecuteDelete; }
+  void SetExecuteDelete(bool value) noexcept { fExecuteDelete = value; }
+  [[nodiscard]] bool PrefixCheckStates() const noexcept { return fPrefixCheckStates; }
+  void SetPrefixCheckStates(bool value) noexcept { fPrefixCheckStates = value; }
+  // Resolve added items in the background even without CheckIfExists.
+  [[nodiscard]] bool Async() const noexcept { return fAsync; }
+  void SetAsync(bool value) noexcept { fAsync = value; }
+  // The effect a drag started here prefers.
+  [[nodiscard]] TQelDropEffect CopyMode() const noexcept { return fCopyMode; }
+  void SetCopyMode(TQelDropEffect value) noexcept { fCopyMode = value; }
+  [[nodiscard]] bool AutomaticRefresh() const noexcept { return fAutomaticRefresh; }
+  void SetAutomaticRefresh(bool value);
+  // The notifier whose watched folders the derived lists choose.
+  [[nodiscard]] TQelShellChangeNotifier& ChangeNotifier() const noexcept { return *fShellChangeNotifier; }
+
+  // ---- Refresh.
+  void FullRefresh() override;
+  // Loads again the items whose files changed in the last 17 seconds (the
+  // ages are read in the background); the others take their marks from the
+  // shell link's selection.
+  void SmartRefresh() override;
+  void SelectAll() override;
+
+  // ---- Hooks.
+  [[nodiscard]] std::unique_ptr<TQelCheckableListItem> CreateItem() override;
+  void InitItem(TQelCheckableListItem& item) override;
+  [[nodiscard]] QVariant ItemDecoration(TQelCheckableListItem& item, int column) override;
+  // The item's hint on its first cell: the cached info tip, or what the item
+  // knows without asking the disk (path, type, size once computed); then
+  // OnInfoTip may change it.
+  [[nodiscard]] QVariant ItemHint(TQelCheckableListItem& item, int column) override;
+  virtual void ShellChangeNotification(TNotificationEvent event, const std::string& path1, const std::string& path2);
+  // The caption of an item: its name in its folder, else the path.
+  [[nodiscard]] static std::string ItemCaption(IItemIdList& itemIdList, const std::string& path);
+
+  // ---- Called by the items.
+  void ItemGone(TQelFileListItem& item) noexcept;
+  void ItemPathChanged(TQelFileListItem& item, const std::string& oldPath);
+  void ItemChanged(TQelFileListItem& item, TQelItemChange change);
+  // The result of the background existence check (on the main thread).
+  void ItemIdListResolved(std::int64_t tag, const std::shared_ptr<IItemIdList>& itemIdList);
+  void IconResolved(std::int64_t tag, int index);
+
+  TOnAddItem OnAddItem;
+  TOnAddPath OnAddPath;
+  TOnChange OnChange;
+  TOnCompare OnCompare;
+  std::function<void(TQelCustomFileList* sender, TQelFileListItem& item, std::string& tip)> OnInfoTip;
+
+ protected:
+  virtual bool DoAddItem(TQelFileListItem& item);
+  void DoSort() override;
+
+ private:
+  [[nodiscard]] TQelFileListItem* ItemByTag(std::int64_t tag) const;
+  void DeleteFileItem(TQelFileListItem& item);
+
+  std::unique_ptr<TQelShellChangeNotifier> fShellChangeNotifier;
+  std::shared_ptr<TFileListViewers> fViewers;
+  // Items by path (one trailing "/" removed) and by tag.
+  std::unordered_map<std::string, std::vector<TQelFileListItem*>> fItemsByPath;
+  std::unordered_map<std::int64_t, TQelFileListItem*> fItemsByTag;
+  bool fCheckIfExists = false;
+  bool fFileSystemOnly = true;
+  bool fAllowDuplicates = false;
+  bool fExecuteDelete = false;
+  bool fPrefixCheckStates = false;
+  bool fAsync = false;
+  bool fAutomaticRefresh = true;
+  TQelDropEffect fCopyMode = TQelDropEffect::deDefault;
+};
+
+// The file list with the columns name, folder, size and type, which
+// follows the folders of its items.
+class TQelFileList : public TQelCustomFileList {
+ public:
+  explicit TQelFileList(QWidget* parent = nullptr);
+
+  void RestoreColumns() override;
+  void FillItem(TQelCheckableListItem& item, int column, bool asynchronous) override;
+  using TQelCustomFileList::Add;
+  TQelFileListItem* Add(const std::shared_ptr<IItemIdList>& itemIdList, bool checked, int pos = -1) override;
+
+ private:
+  std::unordered_set<std::string> fWatchedFolders;
+};
+
+}  // namespace qel
