@@ -6,6 +6,7 @@
 #include "columns/SystemImageList.h"
 #include "columns/VariantMetaDataProvider.h"
 #include "core/Core.h"
+#include "core/Translate.h"
 #include "core/paths/ShellPaths.h"
 #include "columns/ShellColumns.h"
 #include "core/text/TextCompare.h"
@@ -165,8 +166,15 @@ std::string TQelFileListItem::GetColumnText(const TShellColumnId& columnId) {
     const auto size = FileSize();
     return size < 0 ? std::string() : FormatFileSize(size);
   }
-  if (columnId == TShellColumns::ElementType()) return TQelSystemImageList::GetFileType(FileListItemExtension(fPath));
+  if (columnId == TShellColumns::ElementType()) return TypeText();
   return TQelCheckableListItem::GetColumnText(columnId);
+}
+
+// A folder is a "Folder" whatever its name looks like; a file's type comes
+// from its extension.
+std::string TQelFileListItem::TypeText() const {
+  if (fIsFolder) return Translate("Folder");
+  return TQelSystemImageList::GetFileType(FileListItemExtension(fPath));
 }
 
 int TQelFileListItem::Compare(TQelCheckableListItem& other) {
@@ -182,9 +190,7 @@ int TQelFileListItem::Compare(TQelCheckableListItem& other) {
     const int result = CompareTextLogical(folder1, folder2);
     return result != 0 ? result : CompareTextLogical(GetCaption(), second->GetCaption());
   }
-  if (sortedBy == TShellColumns::ElementType())
-    return CompareTextLogical(TQelSystemImageList::GetFileType(FileListItemExtension(fPath)),
-                              TQelSystemImageList::GetFileType(FileListItemExtension(second->fPath)));
+  if (sortedBy == TShellColumns::ElementType()) return CompareTextLogical(TypeText(), second->TypeText());
   return TQelCheckableListItem::Compare(other);
 }
 

@@ -67,6 +67,7 @@ class TQelFileListItem : public TQelCheckableListItem {
 
  private:
   void StartSizeComputation();
+  [[nodiscard]] std::string TypeText() const;
 
   TQelCustomFileList* const fFileList;
   std::int64_t fFileSize = -1;

@@ -328,6 +328,8 @@ TEST(FileList, SortsFoldersFirstInNaturalOrderAndShowsCheckBoxesAndTheArrow) {
   list.show();
   const auto sizeText = [&list](int row) { return list.Model().data(list.Model().index(row, 2)).toString(); };
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !sizeText(2).isEmpty() && !sizeText(4).isEmpty(); }));
+  // A folder's type is no file type of its extension.
+  EXPECT_EQ(list.Model().data(list.Model().index(0, 3)).toString(), "Folder");
   EXPECT_TRUE(testing::SaveScreenshot(list, "file_list"));
   UninstallSystemImageList();
 }
