@@ -18,6 +18,8 @@
 #include "shell/ItemIdListCollectionTypes.h"
 #include "shell/ItemIdListTypes.h"
 
+class QObject;
+
 namespace qel {
 
 // What asked for a command: program code, a key, or a context menu.
@@ -57,6 +59,8 @@ QEL_ENUM(TRefreshLevel, rfFull, rfSmart, rfCheckboxes);
 QEL_ENUM(TQelSelectionState, ssUnused, ssDisabled, ssChecked, ssUnChecked, ssGrayed);
 
 class TQelShellLink;
+// The user interface's image list (ui/kit); only pointed to here.
+class TCustomImageList;
 
 // A control that a shell link keeps in step with the others (the tree, the
 // list, the address bar).
@@ -87,46 +91,54 @@ class IQelSupportsFilter : public virtual IInterface {
   virtual void SetFilter(const std::string& value) = 0;
 };
 
-// What a custom-icon handler answers for one path. The setters mark the
-// record as customised.
-struct TCustomizeIconEventArgs {
-  bool Customized = false;
-  // The image list that ImageIndex refers to: an object of the user interface.
-  std::shared_ptr<IInterface> ImageList;
-  std::int32_t ImageIndex = 0;
-  std::string Caption;
+// What a custom-icon handler answers for one path; setting anything marks the
+// arguments customised.
+class TCustomizeIconEventArgs {
+ public:
+  [[nodiscard]] bool Customized() const noexcept { return fCustomized; }
+  // The image list that ImageIndex refers to, owned by the user interface;
+  // the shell layer only passes it on.
+  [[nodiscard]] TCustomImageList* ImageList() const noexcept { return fImageList; }
+  // -1: no picture.
+  [[nodiscard]] std::int32_t ImageIndex() const noexcept { return fImageIndex; }
+  [[nodiscard]] const std::string& Caption() const noexcept { return fCaption; }
 
-  void SetCaption(std::string value) {
-    Caption = std::move(value);
-    Customized = true;
+  void SetImageList(TCustomImageList* list) noexcept {
+    fImageList = list;
+    fCustomized = true;
   }
-  void SetImageIndex(std::int32_t value) {
-    ImageIndex = value;
-    Customized = true;
+  void SetImageIndex(std::int32_t index) noexcept {
+    fImageIndex = index;
+    fCustomized = true;
   }
-  void SetImageList(std::shared_ptr<IInterface> value) {
-    ImageList = std::move(value);
-    Customized = true;
+  void SetCaption(std::string caption) {
+    fCaption = std::move(caption);
+    fCustomized = true;
   }
+
+ private:
+  bool fCustomized = false;
+  TCustomImageList* fImageList = nullptr;
+  std::int32_t fImageIndex = -1;
+  std::string fCaption;
 };
 
+// Sender: the control that shows the path, or nullptr.
 using TCustomizeIconEvent =
-    std::function<void(TObject* sender, const std::string& path, TCustomizeIconEventArgs& eventArgs)>;
+    std::function<void(QObject* sender, const std::string& path, TCustomizeIconEventArgs& args)>;
 
-// The one custom-icon handler of the process. HasCustomization and
-// GetCustomization share one stored answer, so they are called in pairs on
-// the main thread.
+// The one custom-icon handler of the process: the program's resources
+// install it, the shell controls ask it for each path they show.
 class TGlobalCustomIconHandler {
  public:
   TGlobalCustomIconHandler() = delete;
 
   // Installs the handler; an empty one removes it.
   static void SetOnGetCustomIconForPath(TCustomizeIconEvent eventHandler);
-  // Resets the stored answer and asks the handler for the path; false
-  // without a handler.
-  [[nodiscard]] static bool HasCustomization(TObject* sender, const std::string& path);
-  // A copy of the answer of the last HasCustomization.
-  [[nodiscard]] static TCustomizeIconEventArgs GetCustomization();
+  // Clears args, asks the handler for the path and tells whether it
+  // customised them; false without a handler.
+  [[nodiscard]] static bool HasCustomization(QObject* sender, const std::string& path,
+                                             TCustomizeIconEventArgs& args);
 };
 
 }  // namespace qel

@@ -11,7 +11,6 @@ namespace {
 struct TShellLinkIconState {
   std::mutex Lock;
   TCustomizeIconEvent Handler;
-  TCustomizeIconEventArgs LastAnswer;
 };
 
 TShellLinkIconState& ShellLinkIconState() {
@@ -28,27 +27,18 @@ void TGlobalCustomIconHandler::SetOnGetCustomIconForPath(TCustomizeIconEvent eve
   state.Handler = std::move(eventHandler);
 }
 
-bool TGlobalCustomIconHandler::HasCustomization(TObject* sender, const std::string& path) {
+bool TGlobalCustomIconHandler::HasCustomization(QObject* sender, const std::string& path,
+                                                TCustomizeIconEventArgs& args) {
+  args = {};
   TShellLinkIconState& state = ShellLinkIconState();
   TCustomizeIconEvent handler;
   {
     const std::scoped_lock lock(state.Lock);
-    state.LastAnswer = TCustomizeIconEventArgs();
     handler = state.Handler;
   }
-  if (!handler) return false;
-  // The handler runs outside the lock: it may install another handler.
-  TCustomizeIconEventArgs answer;
-  handler(sender, path, answer);
-  const std::scoped_lock lock(state.Lock);
-  state.LastAnswer = answer;
-  return answer.Customized;
-}
-
-TCustomizeIconEventArgs TGlobalCustomIconHandler::GetCustomization() {
-  TShellLinkIconState& state = ShellLinkIconState();
-  const std::scoped_lock lock(state.Lock);
-  return state.LastAnswer;
+  // The handler runs on a copy, outside the lock: it may install another one.
+  if (handler) handler(sender, path, args);
+  return args.Customized();
 }
 
 }  // namespace qel

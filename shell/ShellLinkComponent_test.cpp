@@ -194,20 +194,21 @@ TEST_F(ShellLinkTest, DestructionDisconnectsTheControlsLastFirst) {
   EXPECT_EQ(Take(), (TLog{"bar:link cleared", "list:link cleared", "tree:link cleared"}));
 }
 
-TEST(GlobalCustomIconHandlerTest, AnswersThroughTheStoredRecord) {
-  EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/a"));
-  EXPECT_FALSE(TGlobalCustomIconHandler::GetCustomization().Customized);
+TEST(GlobalCustomIconHandlerTest, AnswersThroughTheCallersRecord) {
+  TCustomizeIconEventArgs args;
+  EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/a", args));
+  EXPECT_FALSE(args.Customized());
   TGlobalCustomIconHandler::SetOnGetCustomIconForPath(
-      [](TObject*, const std::string& path, TCustomizeIconEventArgs& args) {
-        if (path == "/marked") args.SetCaption("Marked");
+      [](QObject*, const std::string& path, TCustomizeIconEventArgs& eventArgs) {
+        if (path == "/marked") eventArgs.SetCaption("Marked");
       });
-  EXPECT_TRUE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/marked"));
-  EXPECT_EQ(TGlobalCustomIconHandler::GetCustomization().Caption, "Marked");
+  EXPECT_TRUE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/marked", args));
+  EXPECT_EQ(args.Caption(), "Marked");
   // The next question resets the record.
-  EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/plain"));
-  EXPECT_EQ(TGlobalCustomIconHandler::GetCustomization().Caption, "");
+  EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/plain", args));
+  EXPECT_EQ(args.Caption(), "");
   TGlobalCustomIconHandler::SetOnGetCustomIconForPath(nullptr);
-  EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/marked"));
+  EXPECT_FALSE(TGlobalCustomIconHandler::HasCustomization(nullptr, "/marked", args));
 }
 
 }  // namespace
