@@ -36,6 +36,7 @@
 #include "core/threading/CancellationToken.h"
 #include "options/common/Colors.h"
 #include "shell/ItemIdListTypes.h"
+#include "model/ShellCommand.h"
 #include "shell/DropEffects.h"
 #include "shell/ShellControlTypes.h"
 #include "shell/controls/BaseShellListColumns.h"
@@ -524,6 +525,19 @@ class TQelBaseShellListView : public QWidget {
   QTimer* fAutoSizeTimer = nullptr;   // a child object
   int fAutoSizeColumn = -1;
   int fDefaultColumnWidth = 0;
+
+  // ---- File operations the list carried out or took part in: the
+  // operations, the full paths and the destination (empty: none).
+ public:
+  using TOnOperation = std::function<void(TQelBaseShellListView* sender, TQelShellOperations operations,
+                                          const std::vector<std::string>& files, const std::string& destination)>;
+  TOnOperation OnOperation;
+
+ protected:
+  virtual void DoOperation(TQelShellOperations operations, const std::vector<std::string>& files,
+                           const std::string& destination) {
+    if (OnOperation) OnOperation(this, operations, files, destination);
+  }
 };
 
 }  // namespace qel

@@ -92,6 +92,7 @@ TQelCustomFileList::TQelCustomFileList(QWidget* parent)
       [this](TQelShellChangeNotifier&, TNotificationEvent event, const std::string& path1, const std::string& path2) {
         ShellChangeNotification(event, path1, path2);
       });
+  InitCommands();
 }
 
 TQelCustomFileList::~TQelCustomFileList() {

@@ -22,6 +22,7 @@
 #include "shell/DropEffects.h"
 #include "shell/controls/BaseShellListView.h"
 #include "shell/controls/FileListItem.h"
+#include "shell/controls/FileListCommands.h"
 
 namespace qel {
 
@@ -128,6 +129,60 @@ class TQelCustomFileList : public TQelBaseShellListView {
   // The result of the background existence check (on the main thread).
   void ItemIdListResolved(std::int64_t tag, const std::shared_ptr<IItemIdList>& itemIdList);
   void IconResolved(std::int64_t tag, int index);
+
+  // ---- Commands, the clipboard, the keyboard and drag and drop
+  // (FileListCommands.cpp). Pasting and dropping never copy or move files:
+  // the pasted or dropped paths become items. Every command passes
+  // BeforeCommand, whose refusal cancels it.
+  using TOnBeforeShellDrag = std::function<void(TQelCustomFileList* sender, std::shared_ptr<IDataObject>& draggedFiles)>;
+  using TOnBeforeShellDrop =
+      std::function<void(TQelCustomFileList* sender, TQelCheckableListItem* dropTarget,
+                         const std::vector<std::string>& droppedFiles, bool& executeDrop, std::uint32_t keyState)>;
+  // The navigator's menu of the selection at a global point; the verb that ran, or empty.
+  std::string ShowContextMenu(const QPoint& globalPos) override;
+  // The verb as a command (a known verb its action, else a free verb) on the selection.
+  bool InvokeContextMenuCommand(const std::string& command);
+  // Runs the command on the selected items; true when it ran or was handled.
+  bool InvokeCommandOnSelected(const TShellCommand& command);
+  // The navigator's checks (OnBeforeShellCommand, OnBeforeCommand); a delete
+  // while ExecuteDelete is off is refused and removes the selected items.
+  virtual bool BeforeCommand(TBeforeCommandEventArgs& args);
+  // Adds the paths the clipboard names (its file list, else the paths and
+  // file URIs of its text) once the checks allow a paste; whether they did.
+  bool PasteFilesFromClipboard();
+  // Adds the paths, unchecked at the end, when the condition holds; items
+  // that Add refuses are skipped. The condition's value.
+  bool AddFromPaths(const std::vector<std::string>& paths, const std::function<bool()>& condition);
+  // Removes the selected items from the list (no file is touched) and reports sopRemove.
+  void DeleteSelected();
+  // The keys of the list; true when the key was used up.
+  bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // A double click on an item: OnDblClick, else the default command.
+  void ItemDoubleClicked();
+  // Drags the selected items out as a uri-list; a drop elsewhere is reported through OnOperation.
+  virtual void StartDrag(Qt::MouseButton button);
+  // Adds the dropped paths and answers no effect, so a moving source keeps its files.
+  bool Drop(const QMimeData& data, std::uint32_t keyState, QPoint point, std::uint32_t& effect) override;
+  // The program's own entries merged into the navigator's menu; nullptr: none.
+  void SetPopupMenu(TPopupMenu* value) noexcept { fPopupMenu = value; }
+  [[nodiscard]] TPopupMenu* PopupMenu() const noexcept { return fPopupMenu; }
+  // The local paths of a pasted text: absolute paths and file URIs, one a line.
+  [[nodiscard]] static std::vector<std::string> PathsOfText(std::string_view text);
+
+  TOnBeforeShellDrag OnBeforeShellDrag;
+  TOnBeforeShellDrop OnBeforeShellDrop;
+  std::function<void(TQelCustomFileList* sender)> OnDblClick;
+
+ protected:
+  // Runs the drag loop with the data; the action the target carried out.
+  virtual Qt::DropAction RunDragLoop(std::unique_ptr<QMimeData> data, Qt::DropActions offered,
+                                     Qt::DropAction preferred);
+
+ private:
+  void InitCommands();
+  TPopupMenu* fPopupMenu = nullptr;
+
+ public:
 
   TOnAddItem OnAddItem;
   TOnAddPath OnAddPath;

@@ -36,7 +36,7 @@ int TQelCustomFileList::AddFromUriList(std::string_view text) {
   return FileListInputAddAll(*this, TDragData::FromUriList(text).Paths);
 }
 
-int TQelCustomFileList::AddFromText(std::string_view text) {
+std::vector<std::string> TQelCustomFileList::PathsOfText(std::string_view text) {
   std::vector<std::string> paths;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -49,7 +49,9 @@ int TQelCustomFileList::AddFromText(std::string_view text) {
       for (auto& path : TDragData::FromUriList(line).Paths) paths.push_back(std::move(path));
     }
   }
-  return FileListInputAddAll(*this, paths);
+  return paths;
 }
+
+int TQelCustomFileList::AddFromText(std::string_view text) { return FileListInputAddAll(*this, PathsOfText(text)); }
 
 }  // namespace qel
