@@ -56,6 +56,7 @@ void ModelDialogsRegisterRoots() {
   static const bool registered = [] {
     TQelGlobalContainer::RegisterType<IRootOperations, TModelDialogsNoBinOperations,
                                       std::shared_ptr<IHierarchicalRoot>>(kModelDialogsNoBinRootType);
+    TQelGlobalContainer::Build();
     testing::TListRecordingRootOperations::Register();
     return true;
   }();
