@@ -114,6 +114,53 @@ void TItemListDialog::CopyRows() const {
   if (const auto clipboard = GetClipboardAccess()) clipboard->SetText(RowsAsText());
 }
 
+// --- the export's save dialog ---
+
+namespace {
+
+// The media whose export may be opened after saving.
+bool SaveDialogOffersOpen(const TMediaTypes pMediaTypes) {
+  for (const TMediaType medium :
+       {TMediaType::cmExcel, TMediaType::cmText, TMediaType::cmHTML, TMediaType::cmCSV, TMediaType::cmPDF})
+    if (pMediaTypes.Contains(medium)) return true;
+  return false;
+}
+
+}  // namespace
+
+TQelSaveDialogProperties TDSMDialog::AssignGlobalSettings(const TMediaTypes pMediaTypes,
+                                                          const TQELDiskSpaceGlobalOptions& pOptions,
+                                                          const TExportCheckSettings& pMedia) {
+  TQelSaveDialogProperties properties;
+  properties.Title = TProductInfo::Title() + " " + Translate(kSaveDialogExport);
+  properties.FileName = properties.Title;
+  if (SaveDialogOffersOpen(pMediaTypes)) {
+    properties.CheckBoxCaption2 = Translate(kSaveDialogOpenAfterSaving);
+    properties.CheckState2 = pOptions.GetOpenSavedFiles();
+  }
+  if (pMediaTypes == TMediaTypes{TMediaType::cmExcel}) {
+    if (!pOptions.GetDefaultExcelExportFileW().empty()) properties.FileName = pOptions.GetDefaultExcelExportFileW();
+    properties.Title = TProductInfo::Title() + " - Excel " + Translate(kSaveDialogExport);
+    properties.CheckBoxCaption1 = Translate(kSaveDialogExpandableExcel);
+    properties.CheckState1 = pMedia.ExcelExpandableReport;
+  } else if (pMediaTypes == TMediaTypes{TMediaType::cmHTML}) {
+    properties.CheckBoxCaption1 = Translate(kSaveDialogExpandedOnly);
+    properties.CheckState1 = pMedia.HtmlIncludeExpandedOnly;
+  }
+  properties.FileFilterSelected = MediaTypesToFileTypes(pMediaTypes, properties.FileFilters);
+  if (properties.FileFilters.Contains(pOptions.GetLastReportType()))
+    properties.FileFilterSelected = pOptions.GetLastReportType();
+  return properties;
+}
+
+void TDSMDialog::ExtractGlobalSettings(const TQelSaveDialogProperties& pDialogProperties, const TMediaTypes pMediaTypes,
+                                       TQELDiskSpaceGlobalOptions& pOptions, TExportCheckSettings& pMedia) {
+  if (pMediaTypes == TMediaTypes{TMediaType::cmExcel}) pMedia.ExcelExpandableReport = pDialogProperties.CheckState1;
+  if (pMediaTypes == TMediaTypes{TMediaType::cmHTML}) pMedia.HtmlIncludeExpandedOnly = pDialogProperties.CheckState1;
+  if (SaveDialogOffersOpen(pMediaTypes)) pOptions.SetOpenSavedFiles(pDialogProperties.CheckState2);
+  pOptions.SetLastReportType(pDialogProperties.FileFilterSelected);
+}
+
 // --- the confirmations ---
 
 bool TDSMDialog::ShowDeleteConfirmation(const THierarchicalObjects& pSource, const bool pNoUndo) {

@@ -15,6 +15,7 @@
 #include "model/ResultObjects.h"
 #include "model/ViewTypeColumns.h"
 #include "model/search/SearchInterfaces.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "ui/views/ResultListPresenter.h"
 
 #include <QtWidgets/QDialog>
@@ -43,6 +44,33 @@ inline constexpr int kItemListDialogWidth = 620;
 inline constexpr int kItemListDialogHeight = 400;
 // Longer messages are cut for display, so that no text can stall the layout.
 inline constexpr std::size_t kItemListDialogMaxMessage = 2000;
+
+inline constexpr const char* kSaveDialogExport = "Export";
+inline constexpr const char* kSaveDialogOpenAfterSaving = "O&pen file after saving";
+inline constexpr const char* kSaveDialogExpandableExcel = "Generate &expandable/collapsible Excel export";
+inline constexpr const char* kSaveDialogExpandedOnly = "Export expanded ele&ments only";
+
+// What the export's save dialog shows and what the user chose in it.
+struct TQelSaveDialogProperties {
+  std::string FileName;
+  std::string CheckBoxCaption1;  // empty: no first check box
+  std::string CheckBoxCaption2;  // empty: no second check box
+  bool CheckState1 = false;
+  bool CheckState2 = false;
+  bool ShowFileTypeExtensions = true;
+  TFileFilters FileFilters;
+  TFileFilter FileFilterSelected = TFileFilter::ffUndefined;
+  std::string DefaultExtension;
+  std::string Title;
+  std::string DefaultFolder;
+};
+
+// The export settings of single media that the save dialog offers as its
+// first check box.
+struct TExportCheckSettings {
+  bool ExcelExpandableReport = false;
+  bool HtmlIncludeExpandedOnly = false;
+};
 
 // The items to delete, grouped by their root.
 using TItemsByRoot = std::vector<std::pair<std::shared_ptr<IHierarchicalRoot>, THierarchicalObjects>>;
@@ -80,6 +108,16 @@ class TItemListDialog final : public QDialog {
 class TDSMDialog {
  public:
   TDSMDialog() = delete;
+
+  // The save dialog of an export to the media, filled from the options: the
+  // proposed name and title, the check boxes of the media and their states,
+  // the file types with the last one chosen preselected where offered.
+  [[nodiscard]] static TQelSaveDialogProperties AssignGlobalSettings(TMediaTypes pMediaTypes,
+                                                                     const TQELDiskSpaceGlobalOptions& pOptions,
+                                                                     const TExportCheckSettings& pMedia);
+  // The user's choices in that dialog back into the options.
+  static void ExtractGlobalSettings(const TQelSaveDialogProperties& pDialogProperties, TMediaTypes pMediaTypes,
+                                    TQELDiskSpaceGlobalOptions& pOptions, TExportCheckSettings& pMedia);
 
   // Asks before deleting (for good with pNoUndo).
   [[nodiscard]] static bool ShowDeleteConfirmation(const THierarchicalObjects& pSource, bool pNoUndo);

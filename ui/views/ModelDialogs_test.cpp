@@ -178,6 +178,62 @@ TEST(ModelDialogsText, PathsAreCommaTextQuotedWhereNeeded) {
   EXPECT_EQ(TDSMDialog::PathsCommaText({}), "");
 }
 
+TEST(ModelDialogsSave, TheSaveDialogOffersWhatTheMediaSupportAndWritesTheChoicesBack) {
+  using enum TMediaType;
+  using enum TFileFilter;
+  testing::TScopedSizeArrayOptions scoped;
+  TQELDiskSpaceGlobalOptions& options = scoped.Options();
+  options.SetDefaultExcelExportFileW("/reports/sizes.xlsx");
+  options.SetOpenSavedFiles(false);
+  const TExportCheckSettings media{.ExcelExpandableReport = true, .HtmlIncludeExpandedOnly = true};
+  const struct {
+    TMediaTypes Media;
+    TFileFilter LastReport;
+    const char* FileName;
+    const char* Title;
+    const char* Caption1;
+    bool OffersOpen;
+    TFileFilter Selected;
+  } cases[] = {
+      {{cmExcel}, ffExcelSave, "/reports/sizes.xlsx", "Tolvane - Excel Export",
+       "Generate &expandable/collapsible Excel export", true, ffExcelSave},
+      {{cmHTML}, ffExcelSave, "Tolvane Export", "Tolvane Export", "Export expanded ele&ments only", true, ffHtml},
+      // Several media: no first box; the last report type wins where offered.
+      {{cmExcel, cmCSV}, ffExcelSave, "Tolvane Export", "Tolvane Export", "", true, ffExcelSave},
+      {{cmExcel, cmCSV}, ffHtml, "Tolvane Export", "Tolvane Export", "", true, ffCsv},
+      {{cmXML}, ffExcelSave, "Tolvane Export", "Tolvane Export", "", false, ffxmlZippedSave},
+      {{}, ffExcelSave, "Tolvane Export", "Tolvane Export", "", false, ffUndefined},
+  };
+  for (const auto& c : cases) {
+    options.SetLastReportType(c.LastReport);
+    const TQelSaveDialogProperties properties = TDSMDialog::AssignGlobalSettings(c.Media, options, media);
+    SCOPED_TRACE(c.Title + std::string(" ") + c.Caption1);
+    EXPECT_EQ(properties.FileName, c.FileName);
+    EXPECT_EQ(properties.Title, c.Title);
+    EXPECT_EQ(properties.CheckBoxCaption1, c.Caption1);
+    EXPECT_EQ(properties.CheckState1, *c.Caption1 != 0);
+    EXPECT_EQ(properties.CheckBoxCaption2, c.OffersOpen ? "O&pen file after saving" : "");
+    EXPECT_FALSE(properties.CheckState2);
+    EXPECT_EQ(properties.FileFilterSelected, c.Selected);
+    EXPECT_EQ(properties.FileFilters.Contains(ffAllFiles), !c.Media.Empty());
+  }
+
+  // Back: the Excel box goes to the Excel medium only, Open to the options.
+  TQelSaveDialogProperties chosen;
+  chosen.CheckState1 = false;
+  chosen.CheckState2 = true;
+  chosen.FileFilterSelected = ffCsv;
+  TExportCheckSettings written = media;
+  TDSMDialog::ExtractGlobalSettings(chosen, {cmExcel}, options, written);
+  EXPECT_FALSE(written.ExcelExpandableReport);
+  EXPECT_TRUE(written.HtmlIncludeExpandedOnly);
+  EXPECT_TRUE(options.GetOpenSavedFiles());
+  EXPECT_EQ(options.GetLastReportType(), ffCsv);
+  chosen.CheckState2 = false;
+  TDSMDialog::ExtractGlobalSettings(chosen, {cmXML}, options, written);
+  EXPECT_TRUE(options.GetOpenSavedFiles());  // XML offers no Open box
+}
+
 TEST_F(ModelDialogsTest, TheListShowsPathAndErrorSortedByPathWithActionsAndClose) {
   QAction action(QStringLiteral("Open folder"));
   int triggered = 0;
@@ -310,8 +366,9 @@ TEST_F(ModelDialogsTest, ForceDeleteAsksOnlyForARootWithoutRecycleBin) {
     const int before = fModals.Shown();
     EXPECT_EQ(TDSMDialog::ShowForceDeleteConfirmation(source), c.Expected) << c.Press;
     EXPECT_EQ(fModals.Shown() - before, c.Press != nullptr ? 1 : 0);
-    if (c.Press != nullptr)
+    if (c.Press != nullptr) {
       EXPECT_NE(labels.find("Some of the items can not be moved to the recycle bin."), std::string::npos) << labels;
+    }
   }
 }
 
