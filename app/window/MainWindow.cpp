@@ -23,6 +23,7 @@
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/searchbox/FilterLabels.h"
+#include "ui/views/ModelDialogs.h"
 #include "ui/views/VirtualTreeView.h"
 
 // Qt after the engine: its "slots" macro would rename engine identifiers.
@@ -105,6 +106,7 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   // The status bar: its presenter fills it from the engine and the result list.
   const auto statusBarPresenter = New<TStatusbarPresenter>(this, fPresenterManager, fEngine, fOptions);
   setStatusBar(statusBarPresenter->GetStatusBar());
+  statusBarPresenter->SetOnShowScanErrors(&TDSMDialog::ShowScanErrors);
   fPresenterManager->RegisterPresenter(presenter_ids::StatusBar, statusBarPresenter, true);
 
   UpdateCaption({});
