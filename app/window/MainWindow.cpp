@@ -292,13 +292,19 @@ void TMainForm::CreateActions() {
     fThemeActions.emplace_back(style, action);
   }
 
-  for (const auto& [unit, name] : {std::pair{TSizeUnit::suByte, "UnitBytesAction"},
-                                   std::pair{TSizeUnit::suKilo, "UnitKBAction"},
-                                   std::pair{TSizeUnit::suMega, "UnitMBAction"},
-                                   std::pair{TSizeUnit::suGiga, "UnitGBAction"},
-                                   std::pair{TSizeUnit::suTera, "UnitTBAction"},
-                                   std::pair{TSizeUnit::suAuto, "UnitMixedAction"}})
-    fSizeUnitActions.emplace_back(unit, MainFormAction(this, name, QString::fromLatin1(name), true));
+  for (const auto& [unit, name, caption] : {std::tuple{TSizeUnit::suByte, "UnitBytesAction", "Bytes"},
+                                            std::tuple{TSizeUnit::suKilo, "UnitKBAction", "KB"},
+                                            std::tuple{TSizeUnit::suMega, "UnitMBAction", "MB"},
+                                            std::tuple{TSizeUnit::suGiga, "UnitGBAction", "GB"},
+                                            std::tuple{TSizeUnit::suTera, "UnitTBAction", "TB"},
+                                            std::tuple{TSizeUnit::suAuto, "UnitMixedAction", "Mixed"}})
+    fSizeUnitActions.emplace_back(unit, MainFormAction(this, name, QString::fromStdString(Translate(caption)), true));
+  // A unit chosen is stored and the lists show their sizes in it.
+  for (const auto& [unit, action] : fSizeUnitActions)
+    connect(action, &QAction::triggered, this, [this, unit = unit] {
+      SetSizeUnit(unit);
+      fOptions->Changed(TUpdateLevel::ualRepaint);
+    });
 }
 
 void TMainForm::CreateRibbon() {

@@ -239,6 +239,12 @@ TEST_F(MainWindowTest, TheCommandAreaHoldsTheWindowsCommandsAndTheStyleCommandsS
   EXPECT_EQ(fOptions->GetUIStyle(), TUIStyle::Dark);
   form.findChild<QAction*>("LightThemeAction")->trigger();
   EXPECT_EQ(fOptions->GetUIStyle(), TUIStyle::Light);
+
+  // A unit chosen is stored and alone checked.
+  form.findChild<QAction*>("UnitMBAction")->trigger();
+  EXPECT_EQ(fOptions->GetSizeUnit(), TSizeUnit::suMega);
+  EXPECT_TRUE(form.findChild<QAction*>("UnitMBAction")->isChecked());
+  EXPECT_FALSE(form.findChild<QAction*>("UnitKBAction")->isChecked());
 }
 
 TEST(MainWindowApplicationModesTest, ModeZeroAlwaysThenElevationStartButtonAndDebugLog) {
