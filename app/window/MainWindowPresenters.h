@@ -11,6 +11,7 @@
 
 #include "core/Core.h"
 #include "model/PresenterInterfaces.h"
+#include "model/ResultObjects.h"
 #include "product/DiskSpaceOptionTypes.h"
 
 class QWidget;
