@@ -117,16 +117,13 @@ void TResultListPresenter::AfterConstruction() {
       if (const auto self = weak.lock()) self->SetUpdateOnElements(TReactOnElementsConfiguration::None);
     });
     // The removals were not applied, so the rows of the old results are
-    // still there: the view is built again from the (now empty) list. The
-    // engine clears on its worker; the rows are made on the main thread.
+    // still there: the view is built again from the list. Always queued: the
+    // engine clears on any thread and may hold its own locks while it does,
+    // and the rebuild reads whatever the list holds by then.
     fSearch->SetOnAfterClearResultList([weak](TObject*) {
       const auto self = weak.lock();
       if (!self) return;
       self->SetUpdateOnElements(TReactOnElementsConfiguration::All);
-      if (IsMainThread()) {
-        self->RebuildAfterClear();
-        return;
-      }
       QueueToMainThread([weak] {
         if (const auto alive = weak.lock(); alive && !alive->IsCancellationRequested()) alive->RebuildAfterClear();
       });
