@@ -45,9 +45,10 @@ start() {
   wid=""
   wait_for 60 find_main_window || { fail "no main window: $(cat "$work/stderr")"; return 1; }
 }
-# With a debug log the caption says so; the program's messages carry its bare name.
+# The caption names the hotkey and, with a debug log, says so; the program's
+# messages carry its bare name.
 find_main_window() {
-  wid="$(xdotool search --onlyvisible --name '^Tolvane - DEBUG MODE$' 2>/dev/null | head -n 1)"
+  wid="$(xdotool search --onlyvisible --name '^Tolvane   -   .* - DEBUG MODE$' 2>/dev/null | head -n 1)"
   [[ -n $wid ]]
 }
 # Waits for the program to end by itself; its exit code.

@@ -1,9 +1,13 @@
 #include "app/window/MainWindow.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <tuple>
 #include <utility>
 
 #include "app/window/CommandLineSearch.h"
+#include "app/window/MenuHelpers.h"
+#include "app/window/TrayIcon.h"
 #include "app/window/ResultListPresenter.h"
 #include "app/window/StatusBarPresenter.h"
 #include "core/Core.h"
@@ -12,6 +16,8 @@
 #include "core/CommandLine.h"
 #include "core/Translate.h"
 #include "core/logging/CommonMessageManager.h"
+#include "core/logging/Debug.h"
+#include "core/system/SysUtils.h"
 #include "core/containers/ConcurrentList.h"
 #include "model/PresenterIDs.h"
 #include "model/results/ItemCellText.h"
@@ -31,6 +37,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFocusEvent>
@@ -40,6 +47,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace qel {
@@ -48,6 +57,8 @@ namespace {
 
 // The content field keeps this far from either side of the window.
 constexpr int kMainFormContentFieldMargin = 400;
+// The message by which a second start hands over its command line.
+constexpr std::uint32_t kMainFormCopyDataMessage = 74;
 
 QWidget* MainFormPanel(const char* pName, QWidget* pParent) {
   auto* panel = new QWidget(pParent);
@@ -70,12 +81,39 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   setObjectName(QStringLiteral("MainForm"));
   CreatePanels();
   CreateActions();
+  CreateRibbon();
 
   fLastWindowState = Qt::WindowNoState;
-  // The style comes from the options; the first ApplyUIStyle below switches
-  // to it when it is not the light one.
+  // The style comes from the options; the last step switches to it when it
+  // is not the light one.
   fCurrentUIStyle = TUIStyle::Light;
   fPresenterManager = New<TBaseDSMPresenterManager<IHierarchicalObject>>(this);
+
+  GetMainWindowServices()->SetSurveyId("185879");
+  // A second start of another user's rights hands its command line over the
+  // single-instance socket, which lets only this user's processes in: there is
+  // no message filter to open.
+  (void)TWindowsMessageFilter::ChangeFilter(effectiveWinId(), kMainFormCopyDataMessage, true);
+
+  // The tray icon, and the global hotkey where an X server can grab it.
+  fWindowRestore = new TWindowRestore(*this, fOptions, [this] {
+    fSearchComboBox->SetFocus();
+    fSearchComboBox->SelectAll();
+  });
+  if (!IsNoGui()) {
+    fWindowRestore->CreateTrayIcon({});
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) (void)fWindowRestore->RegisterHotkey();
+  }
+  fWindowRestore->UpdateTrayIcon();
+
+  // On the first idle the command area is painted afresh; the survey hears
+  // of it.
+  fRibbonRepainted = false;
+  QTimer::singleShot(0, this, [this] {
+    fRibbonRepainted = true;
+    fRibbon->update();
+    GetMainWindowServices()->SurveyIdle();
+  });
 
   QFont filterFont = fFilterPanel->FixedLabel().font();
   filterFont.setBold(true);
@@ -87,6 +125,9 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
 
   SetItemDateTimeFormat(fOptions->GetDateTimeFormat());
   SetSizeUnit(fOptions->GetSizeUnit());
+  GetMainWindowServices()->SetOutOfMemoryMessage(
+      Translate("The application ran out of memory") + "\n" +
+      Translate("Please close other applications or upgrade your RAM and try again."));
 
   // The result list: it shows the search container's list of the results
   // presenter and follows the engine.
@@ -109,9 +150,19 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   statusBarPresenter->SetOnShowScanErrors(&TDSMDialog::ShowScanErrors);
   fPresenterManager->RegisterPresenter(presenter_ids::StatusBar, statusBarPresenter, true);
 
-  UpdateCaption({});
+  fPresenterManager->RegisterPresenter(presenter_ids::ScansList,
+                                       New<TDriveListPresenter>(fDrivelistPanel, fPresenterManager), true);
+
+  const auto previewPresenter = New<TQelPreviewPresenter>(fPreview, fPresenterManager);
+  previewPresenter->SetHighlightingMode(fOptions->GetHighLightingMode());
+  fPresenterManager->RegisterPresenter(presenter_ids::Preview, previewPresenter, true);
+
   SetOnWindowStateChange([this](Qt::WindowStates state) { fLastWindowState = state; });
+  ApplyRibbonAndCaption();
   ShowContentField();
+  // The theme commands work on every desktop here.
+  for (const auto& [style, action] : fThemeActions) action->setEnabled(true);
+  fWindowRestore->SetRunAsTrayIcon(fOptions->GetRunAsTrayIcon());
   if (!IsNoGui()) {
     RestoreFormSettings();
     FitIntoWorkArea(nullptr);
@@ -123,16 +174,6 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
     });
   });
   ApplyUIStyle();
-
-  // The tray icon, and the global hotkey where an X server can grab it.
-  fWindowRestore = new TWindowRestore(*this, fOptions, [this] {
-    fSearchComboBox->SetFocus();
-    fSearchComboBox->SelectAll();
-  });
-  if (!IsNoGui()) {
-    fWindowRestore->CreateTrayIcon({});
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) (void)fWindowRestore->RegisterHotkey();
-  }
 }
 
 TMainForm::~TMainForm() { Dispose(); }
@@ -181,19 +222,35 @@ void TMainForm::CreatePanels() {
   fFilterPanel->setObjectName(QStringLiteral("FilterPanel"));
   upperLayout->addWidget(fSearchboxPanel);
   upperLayout->addWidget(fFilterPanel);
+  // The drive list's place; empty until the drive list is built.
+  fDrivelistPanel = MainFormPanel("DrivelistPanel", fUpperPanel);
+  upperLayout->addWidget(fDrivelistPanel);
   mainLayout->addWidget(fUpperPanel);
 
   // Below: the result list.
   fLowerPanel = MainFormPanel("LowerPanel", fMainPanel);
   auto* lowerLayout = new QVBoxLayout(fLowerPanel);
   lowerLayout->setContentsMargins(0, 0, 0, 0);
-  fSearchResultListPanel = MainFormPanel("SearchResultListPanel", fLowerPanel);
+  fRightSplitter = new QSplitter(Qt::Horizontal, fLowerPanel);
+  fRightSplitter->setObjectName(QStringLiteral("RightSplitter"));
+  fSearchResultListPanel = MainFormPanel("SearchResultListPanel", fRightSplitter);
   auto* listLayout = new QVBoxLayout(fSearchResultListPanel);
   listLayout->setContentsMargins(0, 0, 0, 0);
   fSearchResultList = new TVirtualStringTreeEx(fSearchResultListPanel);
   fSearchResultList->setObjectName(QStringLiteral("SearchResultList"));
   listLayout->addWidget(fSearchResultList);
-  lowerLayout->addWidget(fSearchResultListPanel);
+  // The preview pane on the right, hidden until the preview is switched on.
+  fPreviewPane = MainFormPanel("PreviewPane", fRightSplitter);
+  auto* previewLayout = new QVBoxLayout(fPreviewPane);
+  previewLayout->setContentsMargins(0, 0, 0, 0);
+  fPreview = MainFormPanel("Preview", fPreviewPane);
+  fPreview->setAutoFillBackground(true);
+  previewLayout->addWidget(fPreview);
+  fPreviewPane->hide();
+  fRightSplitter->addWidget(fSearchResultListPanel);
+  fRightSplitter->addWidget(fPreviewPane);
+  fRightSplitter->setStretchFactor(0, 1);
+  lowerLayout->addWidget(fRightSplitter);
   mainLayout->addWidget(fLowerPanel, 1);
 
   // The window's keys come first: watched on the way to any of its children.
@@ -221,16 +278,129 @@ void TMainForm::CreateActions() {
   actions.DateModifiedCheckBoxAction = MainFormAction(this, "DateModifiedCheckBoxAction", "Modified", true);
   actions.CustomizeSizeFiltersAction = MainFormAction(this, "SizefilterCustomizeAction", "Size", false);
 
-  for (const auto& [unit, name] : {std::pair{TSizeUnit::suByte, "UnitBytesAction"},
-                                   std::pair{TSizeUnit::suKilo, "UnitKBAction"},
-                                   std::pair{TSizeUnit::suMega, "UnitMBAction"},
-                                   std::pair{TSizeUnit::suGiga, "UnitGBAction"},
-                                   std::pair{TSizeUnit::suTera, "UnitTBAction"},
-                                   std::pair{TSizeUnit::suAuto, "UnitMixedAction"}})
-    fSizeUnitActions.emplace_back(unit, MainFormAction(this, name, QString::fromLatin1(name), true));
+  // The preview pane's switch.
+  fFilePreviewAction = MainFormAction(this, "FilePreviewAction", QString::fromStdString(Translate("Preview")), true);
+  connect(fFilePreviewAction, &QAction::toggled, this, [this](bool pOn) { SetPreviewPaneVisible(pOn); });
+
+  // The style commands store the style; the options' change applies it.
+  for (const auto& [style, name, caption] : {std::tuple{TUIStyle::Dark, "DarkThemeAction", "Dark"},
+                                             std::tuple{TUIStyle::Light, "LightThemeAction", "Light"},
+                                             std::tuple{TUIStyle::Auto, "AutoThemeAction", "Auto"}}) {
+    QAction* const action = MainFormAction(this, name, QString::fromStdString(Translate(caption)), true);
+    connect(action, &QAction::triggered, this, [this, style = style] {
+      fOptions->SetUIStyle(style);
+      fOptions->Changed(TUpdateLevel::ualRepaint);
+    });
+    fThemeActions.emplace_back(style, action);
+  }
+
+  for (const auto& [unit, name, caption] : {std::tuple{TSizeUnit::suByte, "UnitBytesAction", "Bytes"},
+                                            std::tuple{TSizeUnit::suKilo, "UnitKBAction", "KB"},
+                                            std::tuple{TSizeUnit::suMega, "UnitMBAction", "MB"},
+                                            std::tuple{TSizeUnit::suGiga, "UnitGBAction", "GB"},
+                                            std::tuple{TSizeUnit::suTera, "UnitTBAction", "TB"},
+                                            std::tuple{TSizeUnit::suAuto, "UnitMixedAction", "Mixed"}})
+    fSizeUnitActions.emplace_back(unit, MainFormAction(this, name, QString::fromStdString(Translate(caption)), true));
+  // A unit chosen is stored and the lists show their sizes in it.
+  for (const auto& [unit, action] : fSizeUnitActions)
+    connect(action, &QAction::triggered, this, [this, unit = unit] {
+      SetSizeUnit(unit);
+      fOptions->Changed(TUpdateLevel::ualRepaint);
+    });
 }
 
-bool TMainForm::IsPresenterVisible(const TPresenterID&) const { return true; }
+void TMainForm::CreateRibbon() {
+  fRibbon = new QToolBar(this);
+  fRibbon->setObjectName(QStringLiteral("Ribbon"));
+  fRibbon->setMovable(false);
+  fRibbon->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  addToolBar(Qt::TopToolBarArea, fRibbon);
+  fRibbon->addAction(fStartSearchAction);
+  fRibbon->addSeparator();
+  fRibbon->addAction(fSearchBoxActions.FilegroupsCollectionAction);
+  fRibbon->addAction(fSearchBoxActions.FileGroupsAction);
+  fRibbon->addAction(fSearchBoxActions.CustomizeSizeFiltersAction);
+  auto* dates = new QMenu(this);
+  for (QAction* action : {fSearchBoxActions.DateModifiedCheckBoxAction, fSearchBoxActions.DateCreatedCheckBoxAction,
+                          fSearchBoxActions.DateAccessedCheckBoxAction})
+    dates->addAction(action);
+  dates->addSeparator();
+  for (QAction* action : {fSearchBoxActions.DateModifiedIntervalAction, fSearchBoxActions.DateCreatedIntervalAction,
+                          fSearchBoxActions.DateAccessedIntervalAction})
+    dates->addAction(action);
+  QAction* const datesAction = fRibbon->addAction(QString::fromStdString(Translate("Date")));
+  datesAction->setObjectName(QStringLiteral("DateFilterMenuAction"));
+  datesAction->setMenu(dates);
+  fRibbon->addSeparator();
+  auto* units = new QMenu(this);
+  for (const auto& [unit, action] : fSizeUnitActions) units->addAction(action);
+  QAction* const unitsAction = fRibbon->addAction(QString::fromStdString(Translate("Size unit")));
+  unitsAction->setObjectName(QStringLiteral("SizeUnitMenuAction"));
+  unitsAction->setMenu(units);
+  auto* themes = new QMenu(this);
+  for (const auto& [style, action] : fThemeActions) themes->addAction(action);
+  QAction* const themesAction = fRibbon->addAction(QString::fromStdString(Translate("Theme")));
+  themesAction->setObjectName(QStringLiteral("ThemeMenuAction"));
+  themesAction->setMenu(themes);
+  fRibbon->addAction(fFilePreviewAction);
+  // The menus drop down from a click on their button.
+  for (QAction* action : fRibbon->actions())
+    if (action->menu() != nullptr)
+      if (auto* button = qobject_cast<QToolButton*>(fRibbon->widgetForAction(action)))
+        button->setPopupMode(QToolButton::InstantPopup);
+}
+
+void TMainForm::ApplyRibbonAndCaption() {
+  fRibbonSettingsFile =
+      (std::filesystem::path(fOptions->GetXMLFileName()).parent_path() / "RibbonOptions.xml").string();
+  UpdateRibbonModes();
+  // The search box's bookmark button is part of the search box itself.
+  UpdateCaption(TProductInfo::ProductName() + "   -   " + GetHotkeyAsText(fOptions->GetActivateShortcut()));
+}
+
+void TMainForm::UpdateRibbonModes() {
+  fRibbonApplicationModes = MainWindowApplicationModes(TSystem::IsAdministrator(), fOptions->GetShowStartButton(),
+                                                       TDebug::IsDebugLogActive());
+}
+
+bool TMainForm::IsPresenterVisible(const TPresenterID& pPresenterID) const {
+  if (pPresenterID == presenter_ids::Preview) return fPreviewPane != nullptr && !fPreviewPane->isHidden();
+  return true;
+}
+
+std::shared_ptr<IDriveListPresenter> TMainForm::GetDriveListPresenter() const {
+  std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
+  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(presenter_ids::ScansList, presenter)) return nullptr;
+  return std::dynamic_pointer_cast<IDriveListPresenter>(presenter);
+}
+
+std::shared_ptr<IPresenter<IHierarchicalObject>> TMainForm::GetPreviewPresenter() const {
+  std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
+  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(presenter_ids::Preview, presenter)) return nullptr;
+  return presenter;
+}
+
+std::shared_ptr<IHierarchicalObject> TMainForm::FirstSelectedObject() const {
+  const PVirtualNode node = fSearchResultList->GetFirstSelected();
+  if (node == nullptr) return nullptr;
+  return std::dynamic_pointer_cast<IHierarchicalObject>(node->Data);
+}
+
+void TMainForm::SetPreviewPaneVisible(bool pVisible) {
+  fPreviewPane->setVisible(pVisible);
+  if (fFilePreviewAction->isChecked() != pVisible) fFilePreviewAction->setChecked(pVisible);
+  if (!fPresenterManager || fDisposed) return;
+  const auto object = pVisible ? FirstSelectedObject() : nullptr;
+  for (const TPresenterID& id : {presenter_ids::Preview, presenter_ids::SearchBox})
+    if (std::shared_ptr<IPresenter<IHierarchicalObject>> presenter; fPresenterManager->TryGetPresenter(id, presenter))
+      fPresenterManager->UpdatePresenter(id, object, TUpdateLevel::ualRepaint);
+}
+
+void TMainForm::LanguageChanged(const std::string& pLanguage) {
+  TQELForm<QMainWindow>::LanguageChanged(pLanguage);
+  if (fWindowRestore != nullptr) fWindowRestore->UpdateTrayIcon();
+  if (fPresenterManager && !fDisposed) fPresenterManager->RefreshCurrent(TUpdateLevel::ualConfigChanged);
+}
 
 std::shared_ptr<ISearchBoxPresenter> TMainForm::GetSearchBoxPresenter() const {
   std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
@@ -403,6 +573,8 @@ void TMainForm::ApplyUIStyle() {
   if (effective == fCurrentUIStyle) return;
   fCurrentUIStyle = effective;
   qel::ApplyUIStyle(effective);
+  if (const auto driveList = GetDriveListPresenter()) driveList->ApplyStyle();
+  for (const auto& [style, action] : fThemeActions) action->setChecked(style == fOptions->GetUIStyle());
   SaveFormSettings();
 }
 

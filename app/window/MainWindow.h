@@ -5,12 +5,14 @@
 // registers them by presenter id, finds them again through the manager and
 // hands them the user's keys and the window's own events. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QtWidgets/QMainWindow>
 
+#include "app/window/MainWindowPresenters.h"
 #include "app/window/WindowRestore.h"
 #include "model/PresenterManager.h"
 #include "ntfs/search/MftSearchInterfaces.h"
@@ -23,6 +25,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QToolBar;
 
 namespace qel {
 
@@ -38,7 +41,7 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvane::TGlobalOptions> pOptions);
   ~TMainForm() override;
 
-  // Every presenter shows in this window.
+  // Every presenter shows in this window except the preview's while its pane is hidden.
   [[nodiscard]] bool IsPresenterVisible(const TPresenterID& pPresenterID) const override;
 
   [[nodiscard]] const std::shared_ptr<TBaseDSMPresenterManager<IHierarchicalObject>>& PresenterManager() const {
@@ -47,6 +50,17 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   // None when the presenter is not registered (or the window closed down).
   [[nodiscard]] std::shared_ptr<ISearchBoxPresenter> GetSearchBoxPresenter() const;
   [[nodiscard]] std::shared_ptr<IPresenter<IHierarchicalObject>> GetResultListPresenter() const;
+  [[nodiscard]] std::shared_ptr<IDriveListPresenter> GetDriveListPresenter() const;
+  [[nodiscard]] std::shared_ptr<IPresenter<IHierarchicalObject>> GetPreviewPresenter() const;
+
+  // The command area's settings file and application modes, then the window
+  // caption with the product name and the hotkey.
+  void ApplyRibbonAndCaption();
+  // The application modes alone; the start-button command runs this too.
+  void UpdateRibbonModes();
+  [[nodiscard]] std::uint32_t RibbonApplicationModes() const noexcept { return fRibbonApplicationModes; }
+  // "RibbonOptions.xml" beside the options file.
+  [[nodiscard]] const std::string& RibbonSettingsFile() const noexcept { return fRibbonSettingsFile; }
 
   // The search box's delayed start after 1 ms; a forced start passes the start-button gate.
   void StartSearch(bool pForce);
@@ -68,6 +82,12 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   [[nodiscard]] TFilterLabels& FilterPanel() const noexcept { return *fFilterPanel; }
   [[nodiscard]] TVirtualStringTreeEx& SearchResultList() const noexcept { return *fSearchResultList; }
   [[nodiscard]] QAction& StartSearchAction() const noexcept { return *fStartSearchAction; }
+  // The command area: until the ribbon is built, a tool bar of the window's commands.
+  [[nodiscard]] QToolBar& Ribbon() const noexcept { return *fRibbon; }
+  [[nodiscard]] QWidget& PreviewPane() const noexcept { return *fPreviewPane; }
+  // Shows or hides the preview pane; the preview and the search box then get
+  // the first selected result, or nothing.
+  void SetPreviewPaneVisible(bool pVisible);
   // The tray icon, the global hotkey and the window's trips to the tray.
   [[nodiscard]] TWindowRestore& WindowRestore() const noexcept { return *fWindowRestore; }
 
@@ -76,10 +96,14 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   void showEvent(QShowEvent* pEvent) override;
   void closeEvent(QCloseEvent* pEvent) override;
   void moveEvent(QMoveEvent* pEvent) override;
+  void LanguageChanged(const std::string& pLanguage) override;
 
  private:
   void CreatePanels();
   void CreateActions();
+  void CreateRibbon();
+  // The first selected row's object; none without a selection.
+  [[nodiscard]] std::shared_ptr<IHierarchicalObject> FirstSelectedObject() const;
   // The window's keys before the focused control sees them; true when handled.
   bool MainFormKeyDown(int pKey, Qt::KeyboardModifiers pShift);
   // Keeps the content field at least 400 pixels from either side.
@@ -96,6 +120,9 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   std::size_t fOptionsHandler = 0;
   bool fDisposed = false;
   bool fShownOnce = false;
+  bool fRibbonRepainted = false;
+  std::uint32_t fRibbonApplicationModes = 0;
+  std::string fRibbonSettingsFile;
 
   // The window's children.
   QWidget* fMainPanel = nullptr;
@@ -108,9 +135,16 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   QWidget* fLowerPanel = nullptr;
   QWidget* fSearchResultListPanel = nullptr;
   TVirtualStringTreeEx* fSearchResultList = nullptr;
+  QSplitter* fRightSplitter = nullptr;
+  QWidget* fPreviewPane = nullptr;
+  QWidget* fPreview = nullptr;
+  QWidget* fDrivelistPanel = nullptr;
+  QToolBar* fRibbon = nullptr;
 
   // The commands; the ribbon will show them.
   QAction* fStartSearchAction = nullptr;
+  QAction* fFilePreviewAction = nullptr;
+  std::vector<std::pair<TUIStyle, QAction*>> fThemeActions;
   QMenu* fFileGroupsMenu = nullptr;
   TSearchBoxActions fSearchBoxActions;
   std::vector<std::pair<TSizeUnit, QAction*>> fSizeUnitActions;

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <tuple>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/window/TrayIcon.h"
 #include "core/Core.h"
+#include "core/ProductInfo.h"
 #include "platform/RegistryTesting.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/CustomStyleDropdown.h"
@@ -20,11 +28,40 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolBar>
 
 namespace qel {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The services the window reaches before they are built, as it calls them.
+class TMwRecordingServices final : public TInterfacedObject, public virtual IMainWindowServices {
+ public:
+  void SetSurveyId(const std::string& pId) override { SurveyId = pId; }
+  void SurveyIdle() override { ++Idles; }
+  void SetOutOfMemoryMessage(const std::string& pMessage) override { OutOfMemoryMessage = pMessage; }
+  std::string SurveyId;
+  std::string OutOfMemoryMessage;
+  int Idles = 0;
+};
+
+// Each caption the window gets while it is made, with the presenters
+// registered at that moment.
+class TMwCaptionWatcher final : public QObject {
+ public:
+  struct TCaption {
+    std::string Title;
+    TPresenterIDs Registered;
+  };
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::WindowTitleChange)
+      if (const auto* form = dynamic_cast<TMainForm*>(pWatched); form != nullptr && form->PresenterManager())
+        Captions.push_back({form->windowTitle().toStdString(), form->PresenterManager()->GetPresenterIDs()});
+    return false;
+  }
+  std::vector<TCaption> Captions;
+};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -35,6 +72,7 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     if (fForm) fForm->Dispose();
     fForm.reset();
+    SetMainWindowServices(nullptr);
   }
 
   TMainForm& Form() {
@@ -142,6 +180,84 @@ TEST_F(MainWindowTest, ClosingStopsTheSearchAndDisposesThePresenters) {
   const int afterClose = fEngine->Stops;
   Form().Dispose();
   EXPECT_EQ(fEngine->Stops, afterClose);
+}
+
+TEST_F(MainWindowTest, TheFivePresentersAreRegisteredBeforeTheCaptionIsApplied) {
+  const auto services = New<TMwRecordingServices>();
+  SetMainWindowServices(services);
+  TMwCaptionWatcher watcher;
+  qApp->installEventFilter(&watcher);
+  TMainForm& form = Form();
+  qApp->removeEventFilter(&watcher);
+
+  const std::string caption =
+      TProductInfo::ProductName() + "   -   " + GetHotkeyAsText(fOptions->GetActivateShortcut());
+  const auto applied = std::find_if(watcher.Captions.begin(), watcher.Captions.end(), [&](const auto& entry) {
+    return entry.Title.starts_with(caption);
+  });
+  ASSERT_NE(applied, watcher.Captions.end()) << form.windowTitle().toStdString();
+  const TPresenterIDs expected = {presenter_ids::Results, presenter_ids::SearchBox, presenter_ids::StatusBar,
+                                  presenter_ids::ScansList, presenter_ids::Preview};
+  EXPECT_EQ(applied->Registered, expected);
+  EXPECT_EQ(form.PresenterManager()->GetPresenterIDs(), expected);
+  EXPECT_NE(form.GetDriveListPresenter(), nullptr);
+  EXPECT_NE(form.GetPreviewPresenter(), nullptr);
+
+  EXPECT_EQ(services->SurveyId, "185879");
+  EXPECT_EQ(services->OutOfMemoryMessage,
+            "The application ran out of memory\nPlease close other applications or upgrade your RAM and try again.");
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return services->Idles == 1; }));
+  EXPECT_EQ(form.RibbonSettingsFile(),
+            (std::filesystem::path(fOptions->GetXMLFileName()).parent_path() / "RibbonOptions.xml").string());
+}
+
+TEST_F(MainWindowTest, ThePreviewCountsAsShownOnlyWhileItsPaneIs) {
+  TMainForm& form = Form();
+  Show();
+  EXPECT_TRUE(form.IsPresenterVisible(presenter_ids::Results));
+  EXPECT_FALSE(form.IsPresenterVisible(presenter_ids::Preview));
+  form.SetPreviewPaneVisible(true);
+  EXPECT_TRUE(form.IsPresenterVisible(presenter_ids::Preview));
+  EXPECT_TRUE(form.findChild<QAction*>("FilePreviewAction")->isChecked());
+  form.findChild<QAction*>("FilePreviewAction")->trigger();
+  EXPECT_FALSE(form.IsPresenterVisible(presenter_ids::Preview));
+  EXPECT_TRUE(form.PreviewPane().isHidden());
+}
+
+TEST_F(MainWindowTest, TheCommandAreaHoldsTheWindowsCommandsAndTheStyleCommandsSetTheStyle) {
+  TMainForm& form = Form();
+  const QList<QAction*> shown = form.Ribbon().actions();
+  for (const char* name : {"StartSearchAction", "FileGroupsCollectionAction", "OpenFileGroupsAction",
+                           "SizefilterCustomizeAction", "FilePreviewAction"})
+    EXPECT_TRUE(shown.contains(form.findChild<QAction*>(name))) << name;
+  for (const char* name : {"DarkThemeAction", "LightThemeAction", "AutoThemeAction", "UnitMBAction"}) {
+    auto* action = form.findChild<QAction*>(name);
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_TRUE(action->isEnabled()) << name;
+  }
+  form.findChild<QAction*>("DarkThemeAction")->trigger();
+  EXPECT_EQ(fOptions->GetUIStyle(), TUIStyle::Dark);
+  form.findChild<QAction*>("LightThemeAction")->trigger();
+  EXPECT_EQ(fOptions->GetUIStyle(), TUIStyle::Light);
+
+  // A unit chosen is stored and alone checked.
+  form.findChild<QAction*>("UnitMBAction")->trigger();
+  EXPECT_EQ(fOptions->GetSizeUnit(), TSizeUnit::suMega);
+  EXPECT_TRUE(form.findChild<QAction*>("UnitMBAction")->isChecked());
+  EXPECT_FALSE(form.findChild<QAction*>("UnitKBAction")->isChecked());
+}
+
+TEST(MainWindowApplicationModesTest, ModeZeroAlwaysThenElevationStartButtonAndDebugLog) {
+  struct TCase {
+    bool Elevated, StartButton, DebugLog;
+    std::uint32_t Modes;
+  };
+  for (const TCase& test : {TCase{false, false, false, 0x1U | 0x2U}, TCase{true, false, false, 0x1U | 0x4U},
+                            TCase{false, true, false, 0x1U | 0x2U | 0x800U},
+                            TCase{true, true, true, 0x1U | 0x4U | 0x800U | 0x80000000U}}) {
+    SCOPED_TRACE(::testing::PrintToString(std::tuple{test.Elevated, test.StartButton, test.DebugLog}));
+    EXPECT_EQ(MainWindowApplicationModes(test.Elevated, test.StartButton, test.DebugLog), test.Modes);
+  }
 }
 
 }  // namespace

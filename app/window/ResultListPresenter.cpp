@@ -116,10 +116,32 @@ void TResultListPresenter::AfterConstruction() {
     fSearch->SetOnBeforeClearResultList([weak](TObject*) {
       if (const auto self = weak.lock()) self->SetUpdateOnElements(TReactOnElementsConfiguration::None);
     });
+    // The removals were not applied, so the rows of the old results are
+    // still there: the view is built again from the list. Always queued: the
+    // engine clears on any thread and may hold its own locks while it does,
+    // and the rebuild reads whatever the list holds by then.
     fSearch->SetOnAfterClearResultList([weak](TObject*) {
-      if (const auto self = weak.lock()) self->SetUpdateOnElements(TReactOnElementsConfiguration::All);
+      const auto self = weak.lock();
+      if (!self) return;
+      self->SetUpdateOnElements(TReactOnElementsConfiguration::All);
+      QueueToMainThread([weak] {
+        if (const auto alive = weak.lock(); alive && !alive->IsCancellationRequested()) alive->RebuildAfterClear();
+      });
     });
   }
+}
+
+void TResultListPresenter::RebuildAfterClear() {
+  // A selected row goes with the rows; the preview must not keep showing it.
+  if (IVirtualTree* const view = GetView(); view != nullptr && view->SelectedCount() > 0) ClearPreview();
+  RebuildView();
+}
+
+void TResultListPresenter::ClearPreview() {
+  std::shared_ptr<IPresenter<IHierarchicalObject>> preview;
+  if (const auto manager = GetPresenterManager();
+      manager && manager->TryGetPresenter(presenter_ids::Preview, preview) && preview)
+    preview->Update(nullptr, TUpdateLevel::ualFull);
 }
 
 void TResultListPresenter::Dispose() {
@@ -263,13 +285,8 @@ void TResultListPresenter::SearchDiscarded() {
   ShowSearchState();
   if (const auto queue = GetUpdateQueue()) queue->Clear();
   IVirtualTree* const view = GetView();
-  if (view != nullptr && view->SelectedCount() > 0) {
-    // The preview must not keep showing a result of the discarded search.
-    std::shared_ptr<IPresenter<IHierarchicalObject>> preview;
-    if (const auto manager = GetPresenterManager(); manager && manager->TryGetPresenter(presenter_ids::Preview, preview) &&
-                                                    preview)
-      preview->Update(nullptr, TUpdateLevel::ualFull);
-  }
+  // The preview must not keep showing a result of the discarded search.
+  if (view != nullptr && view->SelectedCount() > 0) ClearPreview();
   if (view != nullptr) {
     GetModelViewMapper()->Reset();
     view->Invalidate();

@@ -121,6 +121,10 @@ class TResultListPresenter final : public TQelBaseSearchListPresenter,
   [[nodiscard]] TCheckState GetInitialCheckState(PVirtualNode pNode) override;
 
  private:
+  // The engine emptied the list: the view is built again from it.
+  void RebuildAfterClear();
+  // The preview shows nothing.
+  void ClearPreview();
   void ShowSearchState();
   void ApplyCheckBoxes();
   void ApplyFontAndSort();

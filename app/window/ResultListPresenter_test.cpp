@@ -328,6 +328,37 @@ TEST_F(ResultListPresenterTest, TheClearEventsOfTheEngineSwitchElementNoticesOff
   EXPECT_FALSE(fEngine->AfterClear);
 }
 
+TEST_F(ResultListPresenterTest, ASecondSearchWithFewerResultsShowsOnlyThose) {
+  // The engine clears on the caller's thread in tests and on its worker in
+  // the program; the old rows go either way.
+  for (const bool fromWorker : {false, true}) {
+    SCOPED_TRACE(fromWorker);
+    if (fPresenter) fPresenter->Dispose();
+    fList->Clear();
+    Make();
+    fEngine->SetState(TSearchState::ssSearching);
+    fPresenter->SearchStarted();
+    Push({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    ASSERT_EQ(fFakeTree.RootNodeCount(), 3U);
+
+    if (fromWorker) {
+      std::thread worker([this] { fEngine->ClearResultList(fList); });
+      worker.join();
+    } else {
+      fEngine->ClearResultList(fList);
+    }
+    fPresenter->SearchStarted();
+    PumpMainThreadQueue();
+    Push({{"d", "4"}});
+    EndSearch(TSearchState::ssFinished);
+    PumpMainThreadQueue();
+
+    ASSERT_EQ(fFakeTree.RootNodeCount(), 1U);
+    EXPECT_EQ(fFakeTree.Text(fFakeTree.GetFirst(), HeaderIndex(vt_Name)), "d");
+    EXPECT_EQ(fPresenter->GetResultSummary()->NumberOfItems(TMarkState::ms_All), 1);
+  }
+}
+
 TEST_F(ResultListPresenterTest, ADateColumnSortsNewestFirstAtOnceAndTheSortIsKept) {
   Make();
   fPresenter->SetNoSortDelay(true);
