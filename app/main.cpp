@@ -7,6 +7,7 @@
 #include "app/window/MainWindow.h"
 #include "app/window/StartupSequence.h"
 #include "app/window/StartupSlots.h"
+#include "app/window/StartupSwitches.h"
 
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -56,6 +57,7 @@
 #include "product/FileTypeGroupsProvider.h"
 #include "product/ParameterFile.h"
 #include "product/SingleInstance.h"
+#include "product/ContextMenuEntries.h"
 #include "product/ElevatedStart.h"
 #include "product/StartAsAdmin.h"
 #include "product/Options.h"
@@ -224,7 +226,27 @@ class TProgramStartup final : public qel::TStartupSteps {
         fEffectiveCommandLine);
     return fSingle.EndThisStart;
   }
-  void ApplyOneShotSwitches() override {}
+  // The switches of installers and administrators that change the options
+  // once. "/LANGUAGE" has reached the options already as they were read.
+  void ApplyOneShotSwitches() override {
+    if (EffectiveSwitch("INSTALL_AUTOSTART")) fOptions->CreateAutoStartShortCut();
+    if (EffectiveSwitch("INSTALL_CONTEXTMENU")) {
+      fOptions->SetContextMenuEntry(true, tolvane::TVZContextMenuEntry::vzcm_search);
+      fOptions->SetContextMenuEntry(true, tolvane::TVZContextMenuEntry::vzcm_start);
+    }
+    for (const std::string_view name : {"AADApplicationID", "AADRedirectURI"}) {
+      const std::string value = qel::TQelCommandLineParser::FindPathAfterSwitch(name, fEffectiveCommandLine);
+      if (value.empty()) continue;
+      if (name == "AADApplicationID")
+        fOptions->SetAADApplicationID(value);
+      else
+        fOptions->SetAADRedirectURI(value);
+    }
+    if (EffectiveSwitch("SharepointDefault"))
+      tolvane::TGlobalOptions::SetSharepointDefaultPath(
+          qel::TQelCommandLineParser::FindPathAfterSwitch("SharepointDefault", fEffectiveCommandLine));
+    ApplyIndexServerSwitches();
+  }
   [[nodiscard]] bool AlwaysStartAsAdministrator() const override { return fOptions->GetAlwaysStartAsAdministrator(); }
   [[nodiscard]] bool IsAdministrator() const override { return qel::TSystem::IsAdministrator(); }
   void RestartElevated() override {
@@ -259,6 +281,26 @@ class TProgramStartup final : public qel::TStartupSteps {
   [[nodiscard]] const std::shared_ptr<tolvane::TGlobalOptions>& Options() const noexcept { return fOptions; }
 
  private:
+  void ApplyIndexServerSwitches() {
+    const qel::TStartupIndexServer current{.UseIndexServer = fOptions->GetUseIndexServer(),
+                                           .Name = fOptions->GetIndexServerName(),
+                                           .Port = fOptions->GetIndexServerPort(),
+                                           .DefaultName = tolvane::TGlobalOptions::GetDefaultIndexServerName(),
+                                           .DefaultPort = tolvane::TGlobalOptions::GetDefaultIndexServerPort(),
+                                           .AllowInsecureCertificates =
+                                               fOptions->GetIndexServerAllowInsecureCertificates()};
+    const auto changes = qel::IndexServerSwitchChanges(current, qel::ProcessArguments());
+    // The defaults first: whether a value is stored depends on them.
+    if (changes.DefaultName) tolvane::TGlobalOptions::SetDefaultIndexServerName(*changes.DefaultName);
+    if (changes.DefaultPort) tolvane::TGlobalOptions::SetDefaultIndexServerPort(*changes.DefaultPort);
+    if (changes.CertificateThumbprint) fOptions->SetIndexServerCertificateThumbprint(*changes.CertificateThumbprint);
+    if (changes.AllowInsecureCertificates)
+      fOptions->SetIndexServerAllowInsecureCertificates(*changes.AllowInsecureCertificates);
+    if (changes.Name) fOptions->SetIndexServerName(*changes.Name);
+    if (changes.Port) fOptions->SetIndexServerPort(*changes.Port);
+    if (changes.UseIndexServer) fOptions->SetUseIndexServer(*changes.UseIndexServer);
+  }
+
   bool fGui;
   std::string fEffectiveCommandLine;
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;

@@ -38,41 +38,43 @@ TEST(StartupSwitches, IndexServerSwitchesFollowTheDefaultsOnlyWhileTheyAreInUse)
     std::string Name;
     TStartupIndexServer Current;
     std::vector<std::string> Entries;
-    TStartupIndexServerChanges Expected;
+    void (*Expect)(TStartupIndexServerChanges&);
   };
   const std::vector<TCase> cases = {
-      {"nothing", usingDefault, {"/TRAY"}, {}},
+      {"nothing", usingDefault, {"/TRAY"}, [](TStartupIndexServerChanges&) {}},
       {"new default carries the name along", usingDefault, {"/DefaultIndexServerName", "new"},
-       {.UseIndexServer = true, .Name = "new", .DefaultName = "new"}},
+       [](TStartupIndexServerChanges& c) { c.UseIndexServer = true; c.Name = "new"; c.DefaultName = "new"; }},
       {"new default leaves an own name", ownServer, {"/DefaultIndexServerName", "new"},
-       {.UseIndexServer = true, .DefaultName = "new"}},
+       [](TStartupIndexServerChanges& c) { c.UseIndexServer = true; c.DefaultName = "new"; }},
       {"an empty default switches the server off", usingDefault, {"/DefaultIndexServerName"},
-       {.UseIndexServer = false, .Name = "", .DefaultName = ""}},
+       [](TStartupIndexServerChanges& c) { c.UseIndexServer = false; c.Name = ""; c.DefaultName = ""; }},
       {"new default port carries the port along", usingDefault, {"-DefaultIndexServerPort", "7000"},
-       {.Port = 7000, .DefaultPort = 7000}},
+       [](TStartupIndexServerChanges& c) { c.Port = 7000; c.DefaultPort = 7000; }},
       {"new default port leaves an own port", ownServer, {"/DefaultIndexServerPort", "7000"},
-       {.DefaultPort = 7000}},
-      {"a port that is no number changes nothing", usingDefault, {"/DefaultIndexServerPort", "70x"}, {}},
+       [](TStartupIndexServerChanges& c) { c.DefaultPort = 7000; }},
+      {"a port that is no number changes nothing", usingDefault, {"/DefaultIndexServerPort", "70x"}, [](TStartupIndexServerChanges&) {}},
       {"thumbprint pins the certificate", usingDefault, {"/IndexServerCertificateThumbprint", "\"AB12\""},
-       {.CertificateThumbprint = "AB12", .AllowInsecureCertificates = false}},
+       [](TStartupIndexServerChanges& c) { c.CertificateThumbprint = "AB12"; c.AllowInsecureCertificates = false; }},
       {"thumbprint followed by a switch is empty", usingDefault,
        {"/IndexServerCertificateThumbprint", "/IndexServerAcceptAnyCertificate", "true"},
-       {.CertificateThumbprint = "", .AllowInsecureCertificates = true}},
+       [](TStartupIndexServerChanges& c) { c.CertificateThumbprint = ""; c.AllowInsecureCertificates = true; }},
       {"explicit values win over the defaults' effects", usingDefault,
        {"/DefaultIndexServerName", "new", "/UseIndexServer", "false", "/IndexServerName", "x", "/IndexServerPort",
         "8000"},
-       {.UseIndexServer = false, .Name = "x", .Port = 8000, .DefaultName = "new"}},
-      {"a name switch without a value empties the name", ownServer, {"/IndexServerName", "/TRAY"}, {.Name = ""}},
+       [](TStartupIndexServerChanges& c) { c.UseIndexServer = false; c.Name = "x"; c.Port = 8000; c.DefaultName = "new"; }},
+      {"a name switch without a value empties the name", ownServer, {"/IndexServerName", "/TRAY"}, [](TStartupIndexServerChanges& c) { c.Name = ""; }},
   };
   for (const auto& test : cases) {
     const auto changes = IndexServerSwitchChanges(test.Current, test.Entries);
-    EXPECT_EQ(changes.UseIndexServer, test.Expected.UseIndexServer) << test.Name;
-    EXPECT_EQ(changes.Name, test.Expected.Name) << test.Name;
-    EXPECT_EQ(changes.Port, test.Expected.Port) << test.Name;
-    EXPECT_EQ(changes.DefaultName, test.Expected.DefaultName) << test.Name;
-    EXPECT_EQ(changes.DefaultPort, test.Expected.DefaultPort) << test.Name;
-    EXPECT_EQ(changes.CertificateThumbprint, test.Expected.CertificateThumbprint) << test.Name;
-    EXPECT_EQ(changes.AllowInsecureCertificates, test.Expected.AllowInsecureCertificates) << test.Name;
+    TStartupIndexServerChanges expected;
+    test.Expect(expected);
+    EXPECT_EQ(changes.UseIndexServer, expected.UseIndexServer) << test.Name;
+    EXPECT_EQ(changes.Name, expected.Name) << test.Name;
+    EXPECT_EQ(changes.Port, expected.Port) << test.Name;
+    EXPECT_EQ(changes.DefaultName, expected.DefaultName) << test.Name;
+    EXPECT_EQ(changes.DefaultPort, expected.DefaultPort) << test.Name;
+    EXPECT_EQ(changes.CertificateThumbprint, expected.CertificateThumbprint) << test.Name;
+    EXPECT_EQ(changes.AllowInsecureCertificates, expected.AllowInsecureCertificates) << test.Name;
   }
 }
 
