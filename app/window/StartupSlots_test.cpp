@@ -79,7 +79,8 @@ TEST(StartupSlots, ShellWordsReadBackEveryQuotedArgumentUnchanged) {
       {"''", {""}},
   };
   for (const auto& test : cases) EXPECT_THAT(SplitShellWords(test.Text), ElementsAreArray(test.Words)) << test.Text;
-  for (const char* broken : {"'open", "a \"open", "\"x\\\""}) EXPECT_THROW((void)SplitShellWords(broken), EInvalidArgumentValue) << broken;
+  for (const char* broken : {"'open", "a \"open", "\"x\\\""})
+    EXPECT_THROW((void)SplitShellWords(broken), EInvalidArgumentValue) << broken;
 }
 
 TEST(StartupSlots, ElevatedStartRunsPkexecWithTheProgramAndEachArgumentApart) {

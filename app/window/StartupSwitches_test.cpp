@@ -52,7 +52,8 @@ TEST(StartupSwitches, IndexServerSwitchesFollowTheDefaultsOnlyWhileTheyAreInUse)
        [](TStartupIndexServerChanges& c) { c.Port = 7000; c.DefaultPort = 7000; }},
       {"new default port leaves an own port", ownServer, {"/DefaultIndexServerPort", "7000"},
        [](TStartupIndexServerChanges& c) { c.DefaultPort = 7000; }},
-      {"a port that is no number changes nothing", usingDefault, {"/DefaultIndexServerPort", "70x"}, [](TStartupIndexServerChanges&) {}},
+      {"a port that is no number changes nothing", usingDefault, {"/DefaultIndexServerPort", "70x"},
+       [](TStartupIndexServerChanges&) {}},
       {"thumbprint pins the certificate", usingDefault, {"/IndexServerCertificateThumbprint", "\"AB12\""},
        [](TStartupIndexServerChanges& c) { c.CertificateThumbprint = "AB12"; c.AllowInsecureCertificates = false; }},
       {"thumbprint followed by a switch is empty", usingDefault,
@@ -61,8 +62,14 @@ TEST(StartupSwitches, IndexServerSwitchesFollowTheDefaultsOnlyWhileTheyAreInUse)
       {"explicit values win over the defaults' effects", usingDefault,
        {"/DefaultIndexServerName", "new", "/UseIndexServer", "false", "/IndexServerName", "x", "/IndexServerPort",
         "8000"},
-       [](TStartupIndexServerChanges& c) { c.UseIndexServer = false; c.Name = "x"; c.Port = 8000; c.DefaultName = "new"; }},
-      {"a name switch without a value empties the name", ownServer, {"/IndexServerName", "/TRAY"}, [](TStartupIndexServerChanges& c) { c.Name = ""; }},
+       [](TStartupIndexServerChanges& c) {
+         c.UseIndexServer = false;
+         c.Name = "x";
+         c.Port = 8000;
+         c.DefaultName = "new";
+       }},
+      {"a name switch without a value empties the name", ownServer, {"/IndexServerName", "/TRAY"},
+       [](TStartupIndexServerChanges& c) { c.Name = ""; }},
   };
   for (const auto& test : cases) {
     const auto changes = IndexServerSwitchChanges(test.Current, test.Entries);
