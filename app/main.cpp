@@ -260,10 +260,12 @@ class TProgramStartup final : public qel::TStartupSteps {
       qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
       return;
     }
+    // From here the program shows its main window: what the window and its
+    // parts store while they are made and used is saved.
+    qel::NoteMainFormShown();
     fForm = std::make_unique<qel::TMainForm>(qel::TMftSearch::Instance(), fOptions);
     qel::TQELFormCore::SetMainForm(fForm.get());
     fForm->show();
-    qel::NoteMainFormShown();
     qel::TTelemetry::AddEvent("AppStart_Main", 0);
     fForm->HandleCommandLineParameters();
     fForm->EnsureSearchPath();
