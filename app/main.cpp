@@ -5,6 +5,9 @@
 #include <QtWidgets/QApplication>
 
 #include "app/window/MainWindow.h"
+#include "app/window/StartupSequence.h"
+#include "app/window/StartupSlots.h"
+#include "app/window/StartupSwitches.h"
 
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -54,6 +57,9 @@
 #include "product/FileTypeGroupsProvider.h"
 #include "product/ParameterFile.h"
 #include "product/SingleInstance.h"
+#include "product/ContextMenuEntries.h"
+#include "product/ElevatedStart.h"
+#include "product/StartAsAdmin.h"
 #include "product/Options.h"
 #include "shell/ItemPropertyServices.h"
 #include "shell/ChangeSource.h"
@@ -169,67 +175,157 @@ void ReportCommandLineError(const std::string& message, int /*exitCode*/) {
   (void)qel::ShowTaskDialog(properties);
 }
 
-// The main window until the user closes it: the splash screen unless the
-// command line or the options say otherwise, the window, the command line's
-// search, the event loop.
-void RunMainWindow(const std::shared_ptr<tolvane::TGlobalOptions>& options,
-                   qel::platform::TSingleInstanceGuard* instanceGuard) {
-  const std::string commandLine = tolvane::TGlobalOptions::GetCommandLine("parameters", false);
-  const bool quietStart = qel::TQelCommandLineParser::FindSwitch("MINIMIZED", commandLine) ||
-                          qel::TQelCommandLineParser::FindSwitch("TRAY", commandLine) ||
-                          qel::TQelCommandLineParser::FindSwitch("NOSPLASH", commandLine);
-  if (!quietStart && !options->GetDisableSplashScreen()) qel::TSplashScreen::Show();
+// The program's side of each start-up step; the order and the early ends are
+// RunStartupSequence's.
+class TProgramStartup final : public qel::TStartupSteps {
+ public:
+  explicit TProgramStartup(bool gui) : fGui(gui) {}
 
-  qel::TMainForm form(qel::TMftSearch::Instance(), options);
-  qel::TQELFormCore::SetMainForm(&form);
-  form.show();
-  qel::TTelemetry::AddEvent("AppStart_Main", 0);
-  form.HandleCommandLineParameters();
-  form.EnsureSearchPath();
-  if (instanceGuard != nullptr) qel::InstallInstanceHandOverReceiver(form, *instanceGuard);
-  QApplication::exec();
-  form.Dispose();
-  qel::TQELFormCore::SetMainForm(nullptr);
-}
+  [[nodiscard]] bool ProcessSwitch(std::string_view name) const override {
+    return qel::TQelCommandLineParser::FindSwitch(name);
+  }
+  [[nodiscard]] bool EffectiveSwitch(std::string_view name) const override {
+    return qel::TQelCommandLineParser::FindSwitch(name, fEffectiveCommandLine);
+  }
+
+  void SetProductInformation() override {
+    const std::string arguments = qel::JoinStrings(qel::MaskSecretArguments(qel::ProcessArguments()), " ");
+    qel::TCommonMessageManager::WriteInformation(
+        "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
+  }
+  void BuildContainer() override {
+    RegisterServices();
+    // The index engine registers last (its search first) and builds the container.
+    qel::RegisterMftSearchServices();
+    qel::BuildMftServices();
+    qel::InstallCommandLineErrorHandler(ReportCommandLineError);
+  }
+  // The clean-up lives with the options; nothing is read from the options
+  // file for it and nothing is written back.
+  void ProcessUninstall() override { tolvane::TGlobalOptions::GetInstance()->ProcessUninstall(); }
+  bool EnsureSupportedSystem() override { return qel::TSystem::EnsureMinOSSupport(kHomepage); }
+  bool CreateOptions() override {
+    // Creating the options fires the command line's initialize moment.
+    fOptions = tolvane::TGlobalOptions::GetInstance();
+    if (qel::ApplicationTerminating()) return false;
+    qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(fOptions);
+    if (fGui) qel::InstallUIStyle(fOptions->GetUIStyle());
+    // The switches are all registered now; sign-ins on worker threads read
+    // their values from this one reading.
+    qel::TUserLoginHelper::TakeSwitchValues();
+    if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return false;
+    fEffectiveCommandLine = tolvane::TParameterFile::ProcessCommandLine();
+    return true;
+  }
+  // The index-server configuration dialog is not part of this program.
+  void ShowConfigurationDialogOnly() override {}
+  bool GuardSingleInstance(bool check) override {
+    // Only a start with a window meets a running one.
+    fSingle = qel::RunSingleInstanceGuard(
+        qel::TProductInfo::Title(), fGui && check && tolvane::UseSingleInstance(fOptions->GetMultipleInstances()),
+        fEffectiveCommandLine);
+    return fSingle.EndThisStart;
+  }
+  // The switches of installers and administrators that change the options
+  // once. "/LANGUAGE" has reached the options already as they were read.
+  void ApplyOneShotSwitches() override {
+    if (EffectiveSwitch("INSTALL_AUTOSTART")) fOptions->CreateAutoStartShortCut();
+    if (EffectiveSwitch("INSTALL_CONTEXTMENU")) {
+      fOptions->SetContextMenuEntry(true, tolvane::TVZContextMenuEntry::vzcm_search);
+      fOptions->SetContextMenuEntry(true, tolvane::TVZContextMenuEntry::vzcm_start);
+    }
+    for (const std::string_view name : {"AADApplicationID", "AADRedirectURI"}) {
+      const std::string value = qel::TQelCommandLineParser::FindPathAfterSwitch(name, fEffectiveCommandLine);
+      if (value.empty()) continue;
+      if (name == "AADApplicationID")
+        fOptions->SetAADApplicationID(value);
+      else
+        fOptions->SetAADRedirectURI(value);
+    }
+    if (EffectiveSwitch("SharepointDefault"))
+      tolvane::TGlobalOptions::SetSharepointDefaultPath(
+          qel::TQelCommandLineParser::FindPathAfterSwitch("SharepointDefault", fEffectiveCommandLine));
+    ApplyIndexServerSwitches();
+  }
+  [[nodiscard]] bool AlwaysStartAsAdministrator() const override { return fOptions->GetAlwaysStartAsAdministrator(); }
+  [[nodiscard]] bool IsAdministrator() const override { return qel::TSystem::IsAdministrator(); }
+  void RestartElevated() override {
+    if (!qel::StartElevated({}, qel::CurrentCommandLineParameters()) && fGui)
+      static_cast<void>(qel::TDialog::ShowUACElevationError());
+  }
+  [[nodiscard]] bool SplashScreenDisabled() const override { return !fGui || fOptions->GetDisableSplashScreen(); }
+  void ShowSplashScreen() override { qel::TSplashScreen::Show(); }
+  void CreateMainWindow() override {
+    if (!fGui) {
+      qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
+      return;
+    }
+    // From here the program shows its main window: what the window and its
+    // parts store while they are made and used is saved.
+    qel::NoteMainFormShown();
+    fForm = std::make_unique<qel::TMainForm>(qel::TMftSearch::Instance(), fOptions);
+    qel::TQELFormCore::SetMainForm(fForm.get());
+    fForm->show();
+    qel::TTelemetry::AddEvent("AppStart_Main", 0);
+    fForm->HandleCommandLineParameters();
+    fForm->EnsureSearchPath();
+    if (fSingle.Guard) qel::InstallInstanceHandOverReceiver(*fForm, *fSingle.Guard);
+  }
+  void RunEventLoop() override {
+    if (!fForm) return;
+    QApplication::exec();
+    fForm->Dispose();
+    qel::TQELFormCore::SetMainForm(nullptr);
+    fForm.reset();
+  }
+  void ReleaseGuard() override { fSingle.Guard.reset(); }
+
+  [[nodiscard]] const std::shared_ptr<tolvane::TGlobalOptions>& Options() const noexcept { return fOptions; }
+
+ private:
+  void ApplyIndexServerSwitches() {
+    const qel::TStartupIndexServer current{.UseIndexServer = fOptions->GetUseIndexServer(),
+                                           .Name = fOptions->GetIndexServerName(),
+                                           .Port = fOptions->GetIndexServerPort(),
+                                           .DefaultName = tolvane::TGlobalOptions::GetDefaultIndexServerName(),
+                                           .DefaultPort = tolvane::TGlobalOptions::GetDefaultIndexServerPort(),
+                                           .AllowInsecureCertificates =
+                                               fOptions->GetIndexServerAllowInsecureCertificates()};
+    const auto changes = qel::IndexServerSwitchChanges(current, qel::ProcessArguments());
+    // The defaults first: whether a value is stored depends on them.
+    if (changes.DefaultName) tolvane::TGlobalOptions::SetDefaultIndexServerName(*changes.DefaultName);
+    if (changes.DefaultPort) tolvane::TGlobalOptions::SetDefaultIndexServerPort(*changes.DefaultPort);
+    if (changes.CertificateThumbprint) fOptions->SetIndexServerCertificateThumbprint(*changes.CertificateThumbprint);
+    if (changes.AllowInsecureCertificates)
+      fOptions->SetIndexServerAllowInsecureCertificates(*changes.AllowInsecureCertificates);
+    if (changes.Name) fOptions->SetIndexServerName(*changes.Name);
+    if (changes.Port) fOptions->SetIndexServerPort(*changes.Port);
+    if (changes.UseIndexServer) fOptions->SetUseIndexServer(*changes.UseIndexServer);
+  }
+
+  bool fGui;
+  std::string fEffectiveCommandLine;
+  std::shared_ptr<tolvane::TGlobalOptions> fOptions;
+  qel::TSingleInstanceStart fSingle;
+  std::unique_ptr<qel::TMainForm> fForm;
+};
 
 int Run(bool gui) {
-  const std::string arguments = qel::JoinStrings(qel::MaskSecretArguments(qel::ProcessArguments()), " ");
-  qel::TCommonMessageManager::WriteInformation(
-      "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
-  if (!qel::TSystem::EnsureMinOSSupport(kHomepage)) return qel::ProcessExitCode();
-  RegisterServices();
-  // The index engine registers last (its search first) and builds the container.
-  qel::RegisterMftSearchServices();
-  qel::BuildMftServices();
-  qel::InstallCommandLineErrorHandler(ReportCommandLineError);
-  // Creating the options fires the command line's initialize moment.
-  const auto options = tolvane::TGlobalOptions::GetInstance();
-  if (qel::ApplicationTerminating()) return qel::ProcessExitCode();
-  qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(options);
-  if (QApplication::instance() != nullptr) qel::InstallUIStyle(options->GetUIStyle());
-  // The switches are all registered now; sign-ins on worker threads read
-  // their values from this one reading.
-  qel::TUserLoginHelper::TakeSwitchValues();
-  if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return qel::ProcessExitCode();
-
-  if (gui) {
-    // A second start hands its command line to the running window and ends;
-    // the guard of a first start holds the lock until the program ends.
-    const std::string commandLine = tolvane::TParameterFile::ProcessCommandLine();
-    const bool installing = qel::TQelCommandLineParser::FindSwitch("INSTALL", commandLine) ||
-                            qel::TQelCommandLineParser::FindSwitch("INSTALLCERTIFICATE", commandLine);
-    auto single = qel::RunSingleInstanceGuard(qel::TProductInfo::Title(),
-                                              !installing && tolvane::UseSingleInstance(options->GetMultipleInstances()),
-                                              commandLine);
-    if (single.EndThisStart) return qel::ProcessExitCode();
-    RunMainWindow(options, single.Guard.get());
-  } else {
-    qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
-  }
+  TProgramStartup startup(gui);
+  qel::InstallStartupSlots({.Process = {},
+                            .WriteOptions = [&startup] {
+                              if (startup.Options()) startup.Options()->WriteOptions();
+                            },
+                            .ReleaseInstance = [&startup] { startup.ReleaseGuard(); },
+                            .EndProgram = [] { QApplication::quit(); }});
+  const qel::TStartupEnd end = qel::RunStartupSequence(startup);
   qel::PumpMainThreadQueue();
   // The options never save themselves: the end of the run does, unless the
-  // command line or a run without user interface says not to.
-  options->WriteOptionsIfIntended();
+  // command line, a run without user interface or a start that never showed
+  // the main window says not to. A start that handed its command line over
+  // or only cleaned up leaves them to the instance that runs.
+  const bool ownsOptions = end != qel::TStartupEnd::HandedOver && end != qel::TStartupEnd::Uninstalled;
+  if (ownsOptions && startup.Options()) startup.Options()->WriteOptionsIfIntended();
   return qel::ProcessExitCode();
 }
 

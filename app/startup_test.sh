@@ -74,4 +74,12 @@ done
 [[ "$("$program" 2>/dev/null | head -c 3 | od -An -tx1 | tr -d ' \n')" == efbbbf ]] &&
   fail "piped standard output starts with a byte-order mark"
 
+# The uninstaller's clean-up runs alone: with other switches, even ones that
+# ask for a window or a saved options file, the program shows nothing, writes
+# no options and exits.
+rm -f "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+expect 0 "" -- /UNINSTALL_ALL /TRAY /SaveSettings
+grep -qs "Tolvane V" "$work/out" && fail "/UNINSTALL_ALL went on past the clean-up"
+[[ -e "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ]] && fail "/UNINSTALL_ALL wrote the options file"
+
 exit $((failures > 0))

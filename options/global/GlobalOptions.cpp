@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"
 #include "core/ProductInfo.h"
+#include "core/Slot.h"
 #include "core/Translate.h"
 #include "core/dates/DebugLogSwitch.h"
 #include "core/dates/FileTime.h"
@@ -31,6 +33,8 @@ namespace qel {
 
 namespace {
 std::atomic<TQelGlobalOptions*> gInstance{nullptr};
+// Whether the program has shown its main window; see SetMainFormShownQuery.
+constinit TSlot<TQelGlobalOptions::TMainFormShownQuery> gMainFormShownQuery;
 
 constexpr std::string_view kCheckForUpdateOptions = "CheckForUpdateOptions";
 constexpr std::string_view kVersion = "Version";
@@ -511,7 +515,13 @@ bool TQelGlobalOptions::CheckIfOptionsShouldBySaved() {
   for (std::string_view name : {"NOGUI", "INSTALL", "UNINSTALL", "ForgetSettings"})
     if (HasSwitch(name)) return false;
   const TQelGlobalOptions* instance = Instance();
-  return !IsNoGui() && !(instance && instance->GetNOGUI());
+  if (IsNoGui() || (instance && instance->GetNOGUI())) return false;
+  const TMainFormShownQuery mainFormShown = gMainFormShownQuery.Get();
+  return !mainFormShown || mainFormShown();
+}
+
+void TQelGlobalOptions::SetMainFormShownQuery(TMainFormShownQuery pQuery) {
+  gMainFormShownQuery.Install(std::move(pQuery));
 }
 
 // --- Single objects ---

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,8 +100,14 @@ class TQelGlobalOptions : public TComponent,
   // --- Reading and writing ---
   bool WriteOptionsIfIntended();
   // "SaveSettings" on the command line saves; "NOGUI", "INSTALL",
-  // "UNINSTALL", "ForgetSettings" or a run without user interface do not.
+  // "UNINSTALL", "ForgetSettings", a run without user interface or a program
+  // that has not shown its main window do not.
   [[nodiscard]] static bool CheckIfOptionsShouldBySaved();
+  // The program answers whether its main window exists and was shown; with
+  // no query installed the window counts as shown. An empty function
+  // removes the query.
+  using TMainFormShownQuery = std::function<bool()>;
+  static void SetMainFormShownQuery(TMainFormShownQuery pQuery);
   // Without a path, just WriteOptions.
   void ExportToXML(const std::string& pFullPath = {});
   bool ReadProperties(IOptionsReaderWriter& pReader, std::string_view pPrefix) override;

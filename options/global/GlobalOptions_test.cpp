@@ -263,6 +263,36 @@ TEST_F(GlobalOptionsTest, SavingAtExitFollowsTheCommandLine) {
   EXPECT_TRUE(FileExists(SettingsPath()));
 }
 
+// A program that never showed its main window (a start that handed its
+// command line over, an uninstaller's clean-up) leaves the options file
+// alone unless "SaveSettings" says otherwise.
+TEST_F(GlobalOptionsTest, SavingAtExitNeedsAShownMainWindow) {
+  struct TCase {
+    std::vector<std::string> Arguments;
+    bool Shown;
+    bool Saved;
+  };
+  const std::vector<TCase> cases = {
+      {{}, true, true},
+      {{}, false, false},
+      {{"/SaveSettings"}, false, true},
+      {{"/ForgetSettings"}, true, false},
+  };
+  for (const TCase& test : cases) {
+    SetProcessArguments(test.Arguments);
+    TQelGlobalOptions::SetMainFormShownQuery([&test] { return test.Shown; });
+    EXPECT_EQ(TQelGlobalOptions::CheckIfOptionsShouldBySaved(), test.Saved)
+        << ::testing::PrintToString(test.Arguments) << " shown " << test.Shown;
+  }
+  SetProcessArguments({});
+  TQelGlobalOptions::SetMainFormShownQuery([] { return false; });
+  { auto options = MakeOptions(false, 0, TSaveBeforeDestroy::sbdIntelligent); }
+  EXPECT_FALSE(FileExists(SettingsPath()));
+  TQelGlobalOptions::SetMainFormShownQuery({});
+  { auto options = MakeOptions(false, 0, TSaveBeforeDestroy::sbdIntelligent); }
+  EXPECT_TRUE(FileExists(SettingsPath()));
+}
+
 TEST_F(GlobalOptionsTest, LanguageSwitchWinsOverTheStoredLanguageOnTheFirstRead) {
   fFolder.WriteFile("Settings.xml", "<GlobalOptions><Language>de</Language></GlobalOptions>");
   TLocalization::SetCurrentLanguage("en");
