@@ -526,11 +526,7 @@ void TQelBaseShellListView::CheckFocusedByKey() {
 }
 
 void TQelBaseShellListView::ApplyCheckBoxState(const TCheckBoxWorkItem& workItem) {
-  for (int i = 0; i < ItemCount(); ++i) {
-    if (Item(i).Tag() != workItem.GetTag()) continue;
-    Item(i).SetCheckState(workItem.CheckState());
-    return;
-  }
+  if (auto* item = ItemOfTag(workItem.GetTag())) item->SetCheckState(workItem.CheckState());
 }
 
 std::weak_ptr<ICheckBoxViewer> TQelBaseShellListView::CheckBoxViewer() const { return fLink; }

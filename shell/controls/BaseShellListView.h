@@ -29,6 +29,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "columns/ColumnInfo.h"
 #include "columns/ShellColumnId.h"
@@ -365,8 +366,8 @@ class TQelBaseShellListView : public QWidget {
   void RequestIcon(TQelCheckableListItem& item);
   void RequestThumbnail(TQelCheckableListItem& item);
   [[nodiscard]] QPixmap ThumbnailIcon(int imageIndex);
-  // The item of a tag, looked for first at the row where it was (rows rarely move).
-  [[nodiscard]] TQelCheckableListItem* ItemOfTag(std::int64_t tag, int rowHint = -1) const;
+  // The item of a tag; nullptr for an item that is gone.
+  [[nodiscard]] TQelCheckableListItem* ItemOfTag(std::int64_t tag) const;
   void EditorOpened(QWidget* editor);
   void RenameFinished(std::int64_t tag, bool succeeded, const std::string& newName,
                       const std::shared_ptr<IItemIdList>& renamed);
@@ -414,9 +415,9 @@ class TQelBaseShellListView : public QWidget {
   std::unordered_map<int, QPixmap> fThumbnailIcons;
   TQelDropEffects fAllowedDragEffects{TQelDropEffect::deDefault};
   TQelDropEffects fAllowedDropEffects{TQelDropEffect::deDefault};
-  // Tags of the items whose icon or thumbnail was asked for, with their rows then.
-  std::unordered_map<std::int64_t, int> fIconsRequested;
-  std::unordered_map<std::int64_t, int> fThumbnailsRequested;
+  // Tags of the items whose icon or thumbnail was asked for.
+  std::unordered_set<std::int64_t> fIconsRequested;
+  std::unordered_set<std::int64_t> fThumbnailsRequested;
   QPointer<QLineEdit> fEditor;
   QString fSearchText;
   QElapsedTimer fSearchClock;

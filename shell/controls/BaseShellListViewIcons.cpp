@@ -44,19 +44,15 @@ class TShellListIconLink final : public IIconViewer, public IThumbnailViewer {
  public:
   explicit TShellListIconLink(TQelBaseShellListView& view) : fView(view) {}
   void SetIconIndex(int index, TQelIconType iconType, std::int64_t tag) override {
-    if (auto* item = fView.ItemOfTag(tag, RowHint(fView.fIconsRequested, tag)))
+    if (auto* item = fView.ItemOfTag(tag))
       fView.SetItemIcon(index, iconType == TQelIconType::itOverlay ? 1 : 0, *item);
   }
   void SetThumbnailBitmap(QImage bitmap, int /*index*/, std::int64_t tag) override {
-    if (auto* item = fView.ItemOfTag(tag, RowHint(fView.fThumbnailsRequested, tag)))
+    if (auto* item = fView.ItemOfTag(tag))
       fView.SetThumbnailBitmap(std::move(bitmap), item);
   }
 
  private:
-  static int RowHint(const std::unordered_map<std::int64_t, int>& requested, std::int64_t tag) {
-    const auto found = requested.find(tag);
-    return found == requested.end() ? -1 : found->second;
-  }
   TQelBaseShellListView& fView;
 };
 
@@ -89,12 +85,7 @@ void TQelBaseShellListView::InitInteraction() {
   ApplyLargeImages();
 }
 
-TQelCheckableListItem* TQelBaseShellListView::ItemOfTag(std::int64_t tag, int rowHint) const {
-  if (rowHint >= 0 && rowHint < ItemCount() && Item(rowHint).Tag() == tag) return &Item(rowHint);
-  for (int i = 0; i < ItemCount(); ++i)
-    if (Item(i).Tag() == tag) return &Item(i);
-  return nullptr;
-}
+TQelCheckableListItem* TQelBaseShellListView::ItemOfTag(std::int64_t tag) const { return fModel->ItemOfTag(tag); }
 
 // ---- Sizes
 
@@ -222,7 +213,7 @@ void TQelBaseShellListView::ResetItemIcons() {
 }
 
 void TQelBaseShellListView::RequestIcon(TQelCheckableListItem& item) {
-  if (!fIconsRequested.emplace(item.Tag(), item.Index()).second) return;
+  if (!fIconsRequested.insert(item.Tag()).second) return;
   const auto itemIdList = item.AbsoluteItemIdList();
   if (!itemIdList) return;
   const std::weak_ptr<IIconViewer> viewer = fIconLink;
@@ -234,7 +225,7 @@ void TQelBaseShellListView::RequestIcon(TQelCheckableListItem& item) {
 }
 
 void TQelBaseShellListView::RequestThumbnail(TQelCheckableListItem& item) {
-  if (!fThumbnailsRequested.emplace(item.Tag(), item.Index()).second) return;
+  if (!fThumbnailsRequested.insert(item.Tag()).second) return;
   const auto itemIdList = item.AbsoluteItemIdList();
   if (!itemIdList) return;
   TThumbnailWorkRequest request;

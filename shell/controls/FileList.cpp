@@ -324,9 +324,7 @@ void TQelCustomFileList::SelectAll() {
 // ---- Hooks
 
 std::unique_ptr<TQelCheckableListItem> TQelCustomFileList::CreateItem() {
-  auto item = std::make_unique<TQelFileListItem>(this);
-  fItemsByTag.emplace(item->Tag(), item.get());
-  return item;
+  return std::make_unique<TQelFileListItem>(this);
 }
 
 std::string TQelCustomFileList::ItemCaption(IItemIdList& itemIdList, const std::string& path) {
@@ -452,12 +450,10 @@ void TQelCustomFileList::DoSort() {
 // ---- Called by the items and the work items
 
 TQelFileListItem* TQelCustomFileList::ItemByTag(std::int64_t tag) const {
-  const auto found = fItemsByTag.find(tag);
-  return found == fItemsByTag.end() ? nullptr : found->second;
+  return dynamic_cast<TQelFileListItem*>(Model().ItemOfTag(tag));
 }
 
 void TQelCustomFileList::ItemGone(TQelFileListItem& item) noexcept {
-  fItemsByTag.erase(item.Tag());
   const auto found = fItemsByPath.find(FileListPathKey(item.GetPath()));
   if (found == fItemsByPath.end()) return;
   std::erase(found->second, &item);

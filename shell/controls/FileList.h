@@ -200,9 +200,8 @@ class TQelCustomFileList : public TQelBaseShellListView {
 
   std::unique_ptr<TQelShellChangeNotifier> fShellChangeNotifier;
   std::shared_ptr<TFileListViewers> fViewers;
-  // Items by path (one trailing "/" removed) and by tag.
+  // Items by path (one trailing "/" removed).
   std::unordered_map<std::string, std::vector<TQelFileListItem*>> fItemsByPath;
-  std::unordered_map<std::int64_t, TQelFileListItem*> fItemsByTag;
   bool fCheckIfExists = false;
   bool fFileSystemOnly = true;
   bool fAllowDuplicates = false;

@@ -159,6 +159,11 @@ int TQelShellListModel::IndexOf(const TQelCheckableListItem& item) const {
   return found == fRowOfItem.end() ? -1 : found->second;
 }
 
+TQelCheckableListItem* TQelShellListModel::ItemOfTag(std::int64_t tag) const {
+  const auto found = fItemOfTag.find(tag);
+  return found == fItemOfTag.end() ? nullptr : found->second;
+}
+
 void TQelShellListModel::ChangingRows() {
   fRowsNumbered = false;
   if (fUpdateCount > 0 && !fResetPending) {
@@ -177,6 +182,7 @@ TQelCheckableListItem& TQelShellListModel::Insert(int index, std::unique_ptr<TQe
   const bool announce = !fResetPending;
   if (announce) beginInsertRows(QModelIndex(), index, index);
   auto& result = **fItems.insert(fItems.begin() + index, std::move(item));
+  fItemOfTag.emplace(result.Tag(), &result);
   // Appending keeps the other rows' numbers, so filling a list stays linear.
   if (appended && wasNumbered) {
     fRowOfItem.emplace(&result, index);
@@ -195,6 +201,7 @@ void TQelShellListModel::Delete(int index) {
   // its destruction triggers finds it half gone.
   auto removed = std::move(fItems[static_cast<std::size_t>(index)]);
   fItems.erase(fItems.begin() + index);
+  fItemOfTag.erase(removed->Tag());
   if (announce) endRemoveRows();
   removed.reset();
 }
@@ -206,6 +213,7 @@ void TQelShellListModel::Clear() {
   if (announce) beginResetModel();
   auto removed = std::move(fItems);
   fItems.clear();
+  fItemOfTag.clear();
   if (announce) endResetModel();
   removed.clear();
 }

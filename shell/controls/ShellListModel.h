@@ -6,6 +6,7 @@
 // at the end of the update, so filling a list with many rows costs no view
 // work per row.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -40,6 +41,8 @@ class TQelShellListModel final : public QAbstractTableModel {
   [[nodiscard]] TQelCheckableListItem& Item(int index) const;
   // -1 for an item the model does not hold.
   [[nodiscard]] int IndexOf(const TQelCheckableListItem& item) const;
+  // The item with the tag; nullptr for one the model does not hold.
+  [[nodiscard]] TQelCheckableListItem* ItemOfTag(std::int64_t tag) const;
   TQelCheckableListItem& Insert(int index, std::unique_ptr<TQelCheckableListItem> item);
   void Delete(int index);
   void Clear();
@@ -73,6 +76,9 @@ class TQelShellListModel final : public QAbstractTableModel {
   TQelShellListColumns fColumns;
   int fUpdateCount = 0;
   bool fResetPending = false;
+  // The items by their tags, kept with the items, so that work-item results
+  // find their item without a scan of the rows.
+  std::unordered_map<std::int64_t, TQelCheckableListItem*> fItemOfTag;
   // Row numbers by item, rebuilt after changes on the first lookup.
   mutable std::unordered_map<const TQelCheckableListItem*, int> fRowOfItem;
   mutable bool fRowsNumbered = false;
