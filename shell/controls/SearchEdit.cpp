@@ -59,6 +59,7 @@ void TQelSearchEdit::SetShowLeftButton(bool value) {
 
 void TQelSearchEdit::SetImages(std::vector<QImage> images) {
   fImages = std::move(images);
+  fGivenImageCount = fImages.size();
   if (!fShown) fImagesAssigned = !fImages.empty();
   fFullRepaint = true;
   update();
@@ -191,7 +192,11 @@ int TQelSearchEdit::MakeGlyph(TQelSearchEditButtonType slot, int size, char32_t 
 }
 
 void TQelSearchEdit::RebuildImages() {
-  if (!fImagesAssigned) fImages.clear();
+  // The glyphs painted last time go; given images stay.
+  if (fImagesAssigned)
+    fImages.resize(fGivenImageCount);
+  else
+    fImages.clear();
   QStyleOptionFrame option;
   initStyleOption(&option);
   const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);

@@ -15,6 +15,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,6 +107,8 @@ class TQelSearchEdit : public QLineEdit {
   QAction* fLeftButton;   // owned by the box
   QTimer fSearchTimer;
   std::vector<QImage> fImages;
+  // How many of fImages were given; the painted glyphs follow them.
+  std::size_t fGivenImageCount = 0;
   std::array<int, 5> fSlotImages{-1, -1, -1, -1, -1};
   bool fQuickSearch = true;
   bool fUpdating = false;

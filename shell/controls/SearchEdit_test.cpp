@@ -158,6 +158,11 @@ TEST(SearchEdit, ImagesGivenBeforeShowingAreUsedUnchanged) {
   EXPECT_EQ(edit.Images().at(0), red);
   // Slots the handler gives no image get a painted glyph, after the given ones.
   EXPECT_GT(edit.SlotImageIndex(TQelSearchEditButtonType::Cancel), 0);
+  // Painting again replaces the painted glyphs instead of adding more.
+  const std::size_t count = edit.Images().size();
+  edit.Repaint();
+  edit.Repaint();
+  EXPECT_EQ(edit.Images().size(), count);
 }
 
 TEST(SearchEdit, SymbolFontHasBothGlyphs) {
