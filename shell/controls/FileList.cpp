@@ -21,7 +21,6 @@
 #include "shell/WorkItemViewers.h"
 #include "shell/WorkItems.h"
 #include "shell/controls/ShellListModel.h"
-#include "ui/kit/SystemImageList.h"
 
 namespace qel {
 
@@ -358,15 +357,6 @@ void TQelCustomFileList::InitItem(TQelCheckableListItem& baseItem) {
     else if (item.GetCheckState() == TQelSelectionState::ssUnused)
       item.SetCheckState(TQelSelectionState::ssUnChecked);
   }
-}
-
-QVariant TQelCustomFileList::ItemDecoration(TQelCheckableListItem& item, int column) {
-  // The base's picture where it draws one; else the item's icon.
-  QVariant picture = TQelBaseShellListView::ItemDecoration(item, column);
-  if (picture.isValid() || column != 0) return picture;
-  if (!item.Initialized()) InitItem(item);
-  const QIcon icon = TQtSystemImageList::Icon(item.ImageIndex());
-  return icon.isNull() ? QVariant() : QVariant(icon);
 }
 
 QVariant TQelCustomFileList::ItemHint(TQelCheckableListItem& baseItem, int column) {

@@ -113,7 +113,6 @@ class TQelCustomFileList : public TQelBaseShellListView {
   // ---- Hooks.
   [[nodiscard]] std::unique_ptr<TQelCheckableListItem> CreateItem() override;
   void InitItem(TQelCheckableListItem& item) override;
-  [[nodiscard]] QVariant ItemDecoration(TQelCheckableListItem& item, int column) override;
   // The item's hint on its first cell: the cached info tip, or what the item
   // knows without asking the disk (path, type, size once computed); then
   // OnInfoTip may change it.
