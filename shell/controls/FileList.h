@@ -195,6 +195,9 @@ class TQelCustomFileList : public TQelBaseShellListView {
 
  private:
   [[nodiscard]] TQelFileListItem* ItemByTag(std::int64_t tag) const;
+  // Adds each path in one update, skipping those Add refuses; the number of
+  // items added or found.
+  int AddEach(const std::vector<std::string>& paths);
   void DeleteFileItem(TQelFileListItem& item);
 
   std::unique_ptr<TQelShellChangeNotifier> fShellChangeNotifier;

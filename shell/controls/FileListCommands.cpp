@@ -311,14 +311,7 @@ bool TQelCustomFileList::PasteFilesFromClipboard() {
 
 bool TQelCustomFileList::AddFromPaths(const std::vector<std::string>& paths, const std::function<bool()>& condition) {
   if (condition && !condition()) return false;
-  const TFileListUpdateScope update(*this);
-  for (const auto& path : paths) {
-    try {
-      if (!path.empty()) static_cast<void>(Add(path, false, -1));
-    } catch (const EArgumentException&) {
-      // Not an item this list may hold (a virtual item in a file-system-only list).
-    }
-  }
+  static_cast<void>(AddEach(paths));
   return true;
 }
 

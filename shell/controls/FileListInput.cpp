@@ -9,31 +9,28 @@
 
 namespace qel {
 
-namespace {
-
-int FileListInputAddAll(TQelCustomFileList& list, const std::vector<std::string>& paths) {
+int TQelCustomFileList::AddEach(const std::vector<std::string>& paths) {
   int added = 0;
-  list.BeginUpdate();
+  BeginUpdate();
   try {
     for (const auto& path : paths) {
       try {
-        if (list.Add(path, false, -1) != nullptr) ++added;
+        if (Add(path, false, -1) != nullptr) ++added;
       } catch (const EArgumentException&) {
-        // Not a file-system item: left out.
+        // Not an item this list may hold (no path, or a virtual item in a
+        // file-system-only list): left out.
       }
     }
   } catch (...) {
-    list.EndUpdate();
+    EndUpdate();
     throw;
   }
-  list.EndUpdate();
+  EndUpdate();
   return added;
 }
 
-}  // namespace
-
 int TQelCustomFileList::AddFromUriList(std::string_view text) {
-  return FileListInputAddAll(*this, TDragData::FromUriList(text).Paths);
+  return AddEach(TDragData::FromUriList(text).Paths);
 }
 
 std::vector<std::string> TQelCustomFileList::PathsOfText(std::string_view text) {
@@ -52,6 +49,6 @@ std::vector<std::string> TQelCustomFileList::PathsOfText(std::string_view text) 
   return paths;
 }
 
-int TQelCustomFileList::AddFromText(std::string_view text) { return FileListInputAddAll(*this, PathsOfText(text)); }
+int TQelCustomFileList::AddFromText(std::string_view text) { return AddEach(PathsOfText(text)); }
 
 }  // namespace qel
