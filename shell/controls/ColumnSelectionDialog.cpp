@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "core/ShellErrors.h"
 #include "shell/QelItemIdList.h"
@@ -194,20 +195,23 @@ void TQelShellColumnSelectionDialog::ApplyFilter(const std::string& text) {
   const QString filter = QString::fromStdString(text);
   const bool byName = filter.contains(QLatin1Char('.'));
   fFilteredColumns.clear();
+  // The captions as Qt text once, for the filter and the order below.
+  std::vector<QString> titles;
+  titles.reserve(fAllColumns.size());
+  for (const auto& entry : fAllColumns) titles.push_back(QString::fromStdString(entry.ColInfo.fTitle));
   for (std::size_t i = 0; i < fAllColumns.size(); ++i) {
     const TShellColumnId& column = fAllColumns[i].ColInfo.fShellColumn;
-    if (filter.isEmpty() || QString::fromStdString(fAllColumns[i].ColInfo.fTitle).contains(filter, Qt::CaseInsensitive) ||
+    if (filter.isEmpty() || titles[i].contains(filter, Qt::CaseInsensitive) ||
         (byName && QString::fromStdString(column.ToString()).contains(filter, Qt::CaseInsensitive)))
       fFilteredColumns.push_back(i);
   }
   // Checked columns first in the order they are offered, then the others by
   // caption, case ignored.
-  std::ranges::stable_sort(fFilteredColumns, [this](std::size_t left, std::size_t right) {
+  std::ranges::stable_sort(fFilteredColumns, [this, &titles](std::size_t left, std::size_t right) {
     const bool leftChecked = fMultiSelect && fAllColumns[left].Checked;
     const bool rightChecked = fMultiSelect && fAllColumns[right].Checked;
     if (leftChecked || rightChecked) return leftChecked && !rightChecked;
-    return QString::compare(QString::fromStdString(fAllColumns[left].ColInfo.fTitle),
-                            QString::fromStdString(fAllColumns[right].ColInfo.fTitle), Qt::CaseInsensitive) < 0;
+    return QString::compare(titles[left], titles[right], Qt::CaseInsensitive) < 0;
   });
 
   fUpdating = true;
@@ -215,7 +219,7 @@ void TQelShellColumnSelectionDialog::ApplyFilter(const std::string& text) {
   fColumnsList->clear();
   for (const std::size_t index : fFilteredColumns) {
     const auto& entry = fAllColumns[index];
-    auto* const row = new QListWidgetItem(QString::fromStdString(entry.ColInfo.fTitle));
+    auto* const row = new QListWidgetItem(titles[index]);
     row->setData(kColumnDialogEntryRole, static_cast<qulonglong>(index));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (fMultiSelect) {
