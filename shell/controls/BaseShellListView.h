@@ -413,6 +413,8 @@ class TQelBaseShellListView : public QWidget {
   std::unordered_map<std::int64_t, QPixmap> fThumbnailImages;
   // Icons in the thumbnail box by image index, for items without a thumbnail.
   std::unordered_map<int, QPixmap> fThumbnailIcons;
+  // The blank picture of the cells whose icon has not arrived yet.
+  QPixmap fPlaceholderPicture;
   TQelDropEffects fAllowedDragEffects{TQelDropEffect::deDefault};
   TQelDropEffects fAllowedDropEffects{TQelDropEffect::deDefault};
   // Tags of the items whose icon or thumbnail was asked for.

@@ -268,10 +268,13 @@ QVariant TQelBaseShellListView::ItemDecoration(TQelCheckableListItem& item, int 
     const QIcon icon = TQtSystemImageList::Icon(item.ImageIndex());
     if (!icon.isNull()) return icon.pixmap(size, devicePixelRatioF());
   }
-  // A blank picture holds the place until the icon arrives, so rows keep their layout.
-  QPixmap placeholder(size);
-  placeholder.fill(Qt::transparent);
-  return placeholder;
+  // A blank picture holds the place until the icon arrives, so rows keep their
+  // layout; one of each size serves every cell.
+  if (fPlaceholderPicture.size() != size) {
+    fPlaceholderPicture = QPixmap(size);
+    fPlaceholderPicture.fill(Qt::transparent);
+  }
+  return fPlaceholderPicture;
 }
 
 }  // namespace qel
