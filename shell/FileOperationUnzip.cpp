@@ -141,11 +141,7 @@ class TUnzipRun {
   bool Has(TOperationOption pOption) const { return fOptions.Contains(pOption); }
 
   static std::optional<platform::TFileTimestamp> EntryTime(const TZipEntry& pEntry) {
-    const auto time = ZipDosTimeToFileTime({pEntry.DosTime, pEntry.DosDate});
-    if (!time) return std::nullopt;
-    const auto ticks = static_cast<std::int64_t>(time->Date()) - 116444736000000000LL;
-    if (ticks < 0) return std::nullopt;
-    return platform::TFileTimestamp{ticks / 10000000, static_cast<std::uint32_t>((ticks % 10000000) * 100), true};
+    return ZipDosTimeToTimestamp({pEntry.DosTime, pEntry.DosDate});
   }
 
   // Where the entry goes when its name is taken; nothing when it is skipped.
