@@ -1,14 +1,17 @@
 #pragma once
-// What the harness benchmarks share: CPU time, peak resident set, the CPUs
+// What the harness benchmarks share: CPU time, peak resident set (this
+// process's and a peer's), the CPUs
 // this process may use, series of figures, and the line that says how the
 // figures were taken.
 
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,6 +38,32 @@ inline double PeakResidentMiB() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Starts the peak resident set afresh from the current one (Linux 4.0 and
+// later), so that the figure is the measured runs' rather than the setup's.
+inline void ResetPeakResident() {
+  if (FILE* const refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+
+// A peer's own peak resident set, through GNU time running the shell command
+// with its report in reportPath: the children's figure of getrusage would
+// count this process's image, which a forked child carries until it runs the
+// peer. -1 when /usr/bin/time is missing or the command fails.
+inline double PeerPeakResidentMiB(const std::string& shellCommand, const std::string& reportPath) {
+  if (::access("/usr/bin/time", X_OK) != 0) return -1;
+  const std::string command = "/usr/bin/time -f %M -o '" + reportPath + "' " + shellCommand + " >/dev/null";
+  if (std::system(command.c_str()) != 0) return -1;
+  FILE* const input = std::fopen(reportPath.c_str(), "r");
+  if (input == nullptr) return -1;
+  long kib = -1;
+  if (std::fscanf(input, "%ld", &kib) != 1) kib = -1;
+  std::fclose(input);
+  std::remove(reportPath.c_str());
+  return kib < 0 ? -1 : static_cast<double>(kib) / 1024.0;
 }
 
 inline int UsableCpuCount() {

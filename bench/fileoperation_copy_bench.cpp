@@ -94,44 +94,20 @@ TCopyRun CopyRunOurs(const std::string& source, const std::string& target) {
 TCopyRun CopyRunPeer(const bench::TPeerCommand& command, const std::string& target) {
   TCopyRun run;
   std::filesystem::create_directories(target);
-  const double cpu = bench::ChildrenCpuSeconds();
-  const auto start = Clock::now();
   const auto peer = bench::RunPeer(command);
-  run.WallSeconds = CopySecondsSince(start);
-  run.CpuSeconds = bench::ChildrenCpuSeconds() - cpu;
+  run.WallSeconds = peer.Wall;
+  run.CpuSeconds = peer.Cpu;
   run.Succeeded = peer.ExitStatus == 0;
   return run;
 }
 
-// cp's own peak resident set, through GNU time: the children's figure of
-// getrusage would count this process's image, which the spawned child
-// shares until it runs cp. -1 when /usr/bin/time is missing.
+// cp's own peak resident set, from a copy of its own that is removed after.
 double CopyPeerPeakResidentMiB(const std::string& source, const std::string& target) {
-  if (::access("/usr/bin/time", X_OK) != 0) return -1;
   std::filesystem::create_directories(target);
-  const std::string report = target + ".rss";
-  const std::string command =
-      "/usr/bin/time -f %M -o '" + report + "' cp -r '" + source + "' '" + target + "' >/dev/null";
-  const int status = std::system(command.c_str());
+  const double peak = bench::PeerPeakResidentMiB("cp -r '" + source + "' '" + target + "'", target + ".rss");
   std::error_code ignored;
   std::filesystem::remove_all(target, ignored);
-  if (status != 0) return -1;
-  FILE* const input = std::fopen(report.c_str(), "r");
-  if (input == nullptr) return -1;
-  long kib = -1;
-  if (std::fscanf(input, "%ld", &kib) != 1) kib = -1;
-  std::fclose(input);
-  std::remove(report.c_str());
-  return kib < 0 ? -1 : static_cast<double>(kib) / 1024.0;
-}
-
-// Starts the peak resident set afresh from the current one (Linux 4.0 and
-// later), so that the figure is the copies' rather than the tree making's.
-void CopyResetPeakResident() {
-  if (FILE* const refs = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", refs);
-    std::fclose(refs);
-  }
+  return peak;
 }
 
 bool CopyEqualsTree(const std::string& source, const std::string& copy) {
@@ -172,7 +148,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(peerTarget, ignored);
   const double peerPeak = CopyPeerPeakResidentMiB(source, peerTarget);
   const double residentBefore = bench::PeakResidentMiB();
-  CopyResetPeakResident();
+  bench::ResetPeakResident();
 
   const bench::TPeerCommand keeping{"C", {"cp", "-a", source, peerTarget}};
   bench::TFigureSeries oursWall, oursCpu, peerWall, peerCpu, keepingWall, keepingCpu;

@@ -93,32 +93,6 @@ TSizeRun SizeRunDu(const std::string& command) {
   return run;
 }
 
-// du's own peak resident set, through GNU time: the children's figure of
-// getrusage would count this process's image, which a forked child carries
-// until it runs du. -1 when /usr/bin/time is missing.
-double SizeDuPeakResidentMiB(const std::string& root) {
-  if (::access("/usr/bin/time", X_OK) != 0) return -1;
-  const std::string report = root + ".rss";
-  const std::string command = "/usr/bin/time -f %M -o '" + report + "' du -sb '" + root + "' >/dev/null";
-  if (std::system(command.c_str()) != 0) return -1;
-  FILE* const input = std::fopen(report.c_str(), "r");
-  if (input == nullptr) return -1;
-  long kib = -1;
-  if (std::fscanf(input, "%ld", &kib) != 1) kib = -1;
-  std::fclose(input);
-  std::remove(report.c_str());
-  return kib < 0 ? -1 : static_cast<double>(kib) / 1024.0;
-}
-
-// Starts the peak resident set afresh from the current one (Linux 4.0 and
-// later), so that the figure is the scan's rather than the tree making's.
-void SizeResetPeakResident() {
-  if (FILE* const refs = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", refs);
-    std::fclose(refs);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,9 +116,9 @@ int main(int argc, char** argv) {
 
   (void)SizeRunWorkItem(root);
   (void)SizeRunDu(command);
-  const double duPeak = SizeDuPeakResidentMiB(root);
+  const double duPeak = bench::PeerPeakResidentMiB(command, root + ".rss");
   const double residentBefore = bench::PeakResidentMiB();
-  SizeResetPeakResident();
+  bench::ResetPeakResident();
   bench::TFigureSeries oursWall, oursCpu, duWall, duCpu;
   TSizeRun ours;
   TSizeRun du;

@@ -204,16 +204,4 @@ std::uint32_t ChangeFileOwnership(std::string_view path, std::optional<std::uint
   return ERROR_SUCCESS;
 }
 
-std::uint32_t ChangeFileMode(int handle, std::uint32_t mode) {
-  if (::fchmod(handle, static_cast<mode_t>(mode)) != 0) return WinErrorFromErrno(errno);
-  return ERROR_SUCCESS;
-}
-
-std::uint32_t ChangeFileOwnership(int handle, std::optional<std::uint32_t> uid, std::optional<std::uint32_t> gid) {
-  const auto newUid = uid ? static_cast<uid_t>(*uid) : static_cast<uid_t>(-1);
-  const auto newGid = gid ? static_cast<gid_t>(*gid) : static_cast<gid_t>(-1);
-  if (::fchown(handle, newUid, newGid) != 0) return WinErrorFromErrno(errno);
-  return ERROR_SUCCESS;
-}
-
 }  // namespace qel::platform

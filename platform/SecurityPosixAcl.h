@@ -49,13 +49,11 @@ struct TUnixFileFacts {
                                                 std::optional<std::uint32_t> gid);
 
 // The same through a descriptor open on a file (not a folder: a default
-// ACL has no descriptor form), sparing the path lookups.
+// ACL has no descriptor form), sparing the path lookups; owner and mode of
+// a descriptor are platform::ChangeOwner and platform::ChangeMode.
 [[nodiscard]] std::uint32_t ReadUnixFileFacts(int handle, TUnixFileFacts& facts);
 [[nodiscard]] std::uint32_t ReadPosixAcl(int handle, const TUnixFileFacts& facts,
                                          std::vector<TPosixAclEntry>& entries);
 [[nodiscard]] std::uint32_t WritePosixAcl(int handle, const std::vector<TPosixAclEntry>& entries);
-[[nodiscard]] std::uint32_t ChangeFileMode(int handle, std::uint32_t mode);
-[[nodiscard]] std::uint32_t ChangeFileOwnership(int handle, std::optional<std::uint32_t> uid,
-                                                std::optional<std::uint32_t> gid);
 
 }  // namespace qel::platform

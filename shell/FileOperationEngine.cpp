@@ -54,9 +54,9 @@ std::uint64_t FileEngineBytesOf(const std::string& pPath) {
   for (fs::recursive_directory_iterator it(pPath, fs::directory_options::skip_permission_denied, error), end;
        !error && it != end; it.increment(error)) {
     std::error_code entryError;
-    if (!it->is_regular_file(entryError) || entryError) continue;
-    // is_regular_file of an entry follows links; a link counts nothing.
-    if (it->is_symlink(entryError)) continue;
+    // A link counts nothing; asked first, as the listing's own type answers
+    // it, while is_regular_file of a link would follow it with a status call.
+    if (it->is_symlink(entryError) || entryError || !it->is_regular_file(entryError) || entryError) continue;
     const auto size = it->file_size(entryError);
     if (!entryError) total += size;
   }

@@ -26,6 +26,7 @@ namespace we = platform::winerror;
 struct TUnzipTarget {
   const TZipEntry* Entry = nullptr;
   std::string Path;
+  std::uint64_t DataOffset = 0;  // from the local header read when the archive was checked
 };
 
 struct TUnzipPlan {
@@ -82,12 +83,13 @@ TUnzipPlan PlanUnzip(const std::string& pZipFile, const std::string& pFolder) {
       if (NormalizeZipEntryName(entry.Name) == std::string()) continue;
       RefuseUnzipEntry(pZipFile, entry, "would be written outside the target folder", we::ERROR_INVALID_NAME);
     }
+    std::uint64_t dataOffset = 0;
     try {
-      (void)ReadZipLocalHeader(*plan.Source, entry, plan.Directory.DataEnd);
+      dataOffset = ReadZipLocalHeader(*plan.Source, entry, plan.Directory.DataEnd).DataOffset;
     } catch (const EZipException&) {
       RefuseUnzipEntry(pZipFile, entry, "has sizes or a position that the file does not hold", kUnzipArchiveCorrupt);
     }
-    plan.Targets.push_back({&entry, std::move(*path)});
+    plan.Targets.push_back({&entry, std::move(*path), dataOffset});
   }
   return plan;
 }
@@ -130,7 +132,7 @@ class TUnzipRun {
       if (target.Entry->IsDirectory())
         UnzipCreateFolder(target.Path);
       else
-        ExtractFile(pZipFile, plan, *target.Entry, target.Path);
+        ExtractFile(pZipFile, *plan.Source, target);
       if (fHooks.EntryDone) fHooks.EntryDone(target.Entry->Name);
     }
   }
@@ -139,11 +141,7 @@ class TUnzipRun {
   bool Has(TOperationOption pOption) const { return fOptions.Contains(pOption); }
 
   static std::optional<platform::TFileTimestamp> EntryTime(const TZipEntry& pEntry) {
-    const auto time = ZipDosTimeToFileTime({pEntry.DosTime, pEntry.DosDate});
-    if (!time) return std::nullopt;
-    const auto ticks = static_cast<std::int64_t>(time->Date()) - 116444736000000000LL;
-    if (ticks < 0) return std::nullopt;
-    return platform::TFileTimestamp{ticks / 10000000, static_cast<std::uint32_t>((ticks % 10000000) * 100), true};
+    return ZipDosTimeToTimestamp({pEntry.DosTime, pEntry.DosDate});
   }
 
   // Where the entry goes when its name is taken; nothing when it is skipped.
@@ -176,27 +174,26 @@ class TUnzipRun {
     throw EOSError(we::ERROR_CANCELLED);
   }
 
-  void ExtractFile(const std::string& pZipFile, const TUnzipPlan& pPlan, const TZipEntry& pEntry,
-                   const std::string& pPath) {
-    UnzipCreateFolder(fs::path(pPath).parent_path().string());
-    const std::optional<std::string> target = ResolveTarget(pEntry, pPath);
+  void ExtractFile(const std::string& pZipFile, TZipFileSource& pSource, const TUnzipTarget& pTarget) {
+    const TZipEntry& entry = *pTarget.Entry;
+    UnzipCreateFolder(fs::path(pTarget.Path).parent_path().string());
+    const std::optional<std::string> target = ResolveTarget(entry, pTarget.Path);
     if (!target) return;
     const std::string pending = FreeNameInFolder(fs::path(*target).parent_path().string(),
                                                  "." + fs::path(*target).filename().string() + ".unzipping");
     try {
       {
-        const TZipLocalHeader local = ReadZipLocalHeader(*pPlan.Source, pEntry, pPlan.Directory.DataEnd);
         TFileStream file(pending, fmCreate);
-        DecodeZipEntry(*pPlan.Source, pEntry, local.DataOffset,
+        DecodeZipEntry(pSource, entry, pTarget.DataOffset,
                        [&](const char* data, std::size_t size) { file.WriteBuffer(data, size); });
       }
-      if (const auto modified = EntryTime(pEntry)) (void)platform::SetFileTimes(pending, {}, *modified, true);
+      if (const auto modified = EntryTime(entry)) (void)platform::SetFileTimes(pending, {}, *modified, true);
       std::error_code error;
       fs::rename(pending, *target, error);
       if (error) throw EOSError(platform::WinErrorFromErrno(error.value()), *target);
     } catch (const EZipException& failure) {
       RemovePending(pending);
-      throw EOSError("The entry \"" + pEntry.Name + "\" of \"" + pZipFile + "\" cannot be extracted: " +
+      throw EOSError("The entry \"" + entry.Name + "\" of \"" + pZipFile + "\" cannot be extracted: " +
                          failure.Message(),
                      kUnzipArchiveCorrupt);
     } catch (...) {

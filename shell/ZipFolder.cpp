@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/Exceptions.h"
+#include "core/text/TextCompare.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
 #include "shell/ItemAttributes.h"
@@ -26,11 +27,7 @@ std::string ZipFolderTrimmed(std::string name) {
 }  // namespace
 
 bool IsZipFolderFile(const std::string& path) {
-  if (path.size() < 4) return false;
-  const std::string_view extension = std::string_view(path).substr(path.size() - 4);
-  if (extension[0] != '.' || (extension[1] | 0x20) != 'z' || (extension[2] | 0x20) != 'i' ||
-      (extension[3] | 0x20) != 'p')
-    return false;
+  if (!EndsTextAscii(path, ".zip")) return false;
   platform::TFileStatus status;
   return platform::QueryFileStatus(path, true, status) == 0 && !status.IsFolder();
 }

@@ -63,10 +63,10 @@ struct TAclTransferItem {
   }
   [[nodiscard]] std::uint32_t ChangeGroup(std::uint32_t groupId) const {
     return Handle < 0 ? platform::ChangeFileOwnership(Path, std::nullopt, groupId)
-                      : platform::ChangeFileOwnership(Handle, std::nullopt, groupId);
+                      : platform::ChangeOwner(Handle, -1, groupId);
   }
   [[nodiscard]] std::uint32_t ChangeMode(std::uint32_t mode) const {
-    return Handle < 0 ? platform::ChangeFileMode(Path, mode) : platform::ChangeFileMode(Handle, mode);
+    return Handle < 0 ? platform::ChangeFileMode(Path, mode) : platform::ChangeMode(Handle, mode);
   }
 };
 

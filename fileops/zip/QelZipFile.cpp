@@ -590,11 +590,8 @@ void TQelZipFile::Extract(std::string_view pDestinationFolder, std::string_view 
       DecodeZipEntry(*archive->Source, entry, local.DataOffset,
                      [&](const char* data, std::size_t size) { file.WriteBuffer(data, size); });
     });
-    if (const auto time = ZipDosTimeToFileTime({entry.DosTime, entry.DosDate})) {
-      const auto ticks = static_cast<std::int64_t>(time->Date()) - 116444736000000000LL;
-      platform::TFileTimestamp modified{ticks / 10000000, static_cast<std::uint32_t>((ticks % 10000000) * 100), true};
-      if (ticks >= 0) (void)platform::SetFileTimes(target.Path, {}, modified, true);
-    }
+    if (const auto modified = ZipDosTimeToTimestamp({entry.DosTime, entry.DosDate}))
+      (void)platform::SetFileTimes(target.Path, {}, *modified, true);
   }
   // The entries that would have left the folder were skipped; the rest is out.
   if (!refused.empty())

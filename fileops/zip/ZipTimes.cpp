@@ -1,5 +1,6 @@
 #include "fileops/zip/ZipTimes.h"
 
+#include "core/dates/DateClock.h"
 #include "core/text/DateTimeConvert.h"
 
 namespace qel {
@@ -14,6 +15,14 @@ std::optional<TQelFileTime> ZipDosTimeToFileTime(TZipDosTime dosTime) {
   TDateTime local = 0;
   if (!TryEncodeDateTime(year, month, day, hour, minute, second, 0, local)) return std::nullopt;
   return TQelFileTime::FromLocal(local);
+}
+
+std::optional<platform::TFileTimestamp> ZipDosTimeToTimestamp(TZipDosTime dosTime) {
+  const auto time = ZipDosTimeToFileTime(dosTime);
+  if (!time) return std::nullopt;
+  const auto ticks = static_cast<std::int64_t>(time->Date()) - static_cast<std::int64_t>(kUnixEpochFileTimeTicks);
+  if (ticks < 0) return std::nullopt;
+  return platform::TFileTimestamp{ticks / 10'000'000, static_cast<std::uint32_t>((ticks % 10'000'000) * 100), true};
 }
 
 TZipDosTime FileTimeToZipDosTime(TQelFileTime time) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/dates/FileTime.h"
+#include "platform/FileSystem.h"
 
 namespace qel {
 
@@ -16,6 +17,9 @@ struct TZipDosTime {
 
 // The moment, or nothing when the fields are no valid date and time.
 [[nodiscard]] std::optional<TQelFileTime> ZipDosTimeToFileTime(TZipDosTime dosTime);
+// The moment as a file-system timestamp, for the time of an extracted file;
+// nothing when the fields are no valid date and time.
+[[nodiscard]] std::optional<platform::TFileTimestamp> ZipDosTimeToTimestamp(TZipDosTime dosTime);
 // The moment rounded down to two seconds; moments outside the years 1980 to
 // 2107 become the nearest end of that range.
 [[nodiscard]] TZipDosTime FileTimeToZipDosTime(TQelFileTime time);
