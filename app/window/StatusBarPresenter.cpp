@@ -168,13 +168,18 @@ void TStatusbarPresenter::UpdateScanErrors() {
 void TStatusbarPresenter::SetErrorCount(int pCount) {
   if (!fStatusBar) return;
   TQelStatusPanel& panel = fStatusBar->Panel(sbpErrors);
+  // Every update of the bar comes here: an unchanged count leaves the panel
+  // alone, since a new click handler lays out the whole bar again.
   if (pCount < 1) {
+    if (panel.GetText().empty() && !panel.HasClickHandler() && panel.GetWidth() == 0) return;
     panel.ChangeText({});
     panel.SetClickHandler(nullptr, -1, false);
     panel.SetWidth(0);
     return;
   }
-  panel.ChangeText(FormatNumber(pCount, {}) + " " + Translate(kStatusBarErrors));
+  const std::string text = FormatNumber(pCount, {}) + " " + Translate(kStatusBarErrors);
+  if (text == panel.GetText() && panel.HasClickHandler()) return;
+  panel.ChangeText(text);
   panel.SetClickHandler([weak = WeakStatusSelf()](TQelStatusPanel&) {
     if (const auto self = weak.lock()) self->ShowScanErrors();
   }, 41, true);
