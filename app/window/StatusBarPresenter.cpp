@@ -219,7 +219,7 @@ void TStatusbarPresenter::UpdateAllPanels() {
   else if (summary && summary->NumberOfItems(TMarkState::ms_Selected) > 1)
     marked = TMarkState::ms_Selected;
   FormatSummaryPanel(sbpMarked, marked, summary, true);
-  UpdateStatusText();
+  UpdateStatusText(summary);
   UpdateProgress();
 }
 
@@ -254,7 +254,7 @@ void TStatusbarPresenter::SetPanelText(int pIndex, const std::string& pText, boo
   if (width >= 0) panel.SetWidth(width);
 }
 
-void TStatusbarPresenter::UpdateStatusText() {
+void TStatusbarPresenter::UpdateStatusText(const std::shared_ptr<ISearchResultSummary>& pSummary) {
   std::string text;
   const TSearchState state = fEngine ? fEngine->GetState() : TSearchState::ssStopped;
   const auto roots = fEngine ? fEngine->GetSearchRoots() : nullptr;
@@ -273,8 +273,7 @@ void TStatusbarPresenter::UpdateStatusText() {
     text += paths;
   } else if (state == TSearchState::ssFinished) {
     // A finished search that found nothing says so.
-    const auto summary = VisibleSummary();
-    if (summary && summary->NumberOfItems(TMarkState::ms_All) == 0) text = Translate(kStatusBarNoResults);
+    if (pSummary && pSummary->NumberOfItems(TMarkState::ms_All) == 0) text = Translate(kStatusBarNoResults);
   }
   fStatusText = text;
   if (fStatusBar) fStatusBar->Panel(sbpStatus).ChangeText(fStatusText);
