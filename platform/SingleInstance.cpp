@@ -11,10 +11,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
-#include "platform/Utf8.h"
+#include "platform/RegistryText.h"
 
 namespace qel::platform {
 
@@ -102,13 +104,8 @@ bool SingleInstanceAddress(const std::string& pPath, sockaddr_un& pAddress) {
 }  // namespace
 
 std::string EncodeHandOverPayload(std::string_view pText) {
-  const std::u16string text = Utf8ToUtf16(pText);
-  std::string payload;
-  payload.reserve((text.size() + 1) * 2);
-  for (const char16_t unit : text) {
-    payload.push_back(static_cast<char>(unit & 0xFF));
-    payload.push_back(static_cast<char>(unit >> 8));
-  }
+  const std::vector<std::uint8_t> bytes = Utf8ToUtf16LeBytes(pText);
+  std::string payload(bytes.begin(), bytes.end());
   payload.append(2, '\0');
   return payload;
 }
@@ -124,14 +121,10 @@ std::string FrameHandOverPayload(std::string_view pPayload) {
 std::optional<std::string> DecodeHandOverPayload(std::string_view pPayload) {
   if (pPayload.empty() || pPayload.size() > kHandOverMaxPayloadBytes || pPayload.size() % 2 != 0) return std::nullopt;
   if (pPayload[pPayload.size() - 2] != '\0' || pPayload.back() != '\0') return std::nullopt;
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < pPayload.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(pPayload[i]) |
-                                            (static_cast<unsigned char>(pPayload[i + 1]) << 8));
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
-  return Utf16ToUtf8(text);
+  // The text ends at the first zero unit.
+  std::size_t end = 0;
+  while (pPayload[end] != '\0' || pPayload[end + 1] != '\0') end += 2;
+  return Utf16LeBytesToUtf8(std::span(reinterpret_cast<const std::uint8_t*>(pPayload.data()), end));
 }
 
 TSingleInstanceGuard::TSingleInstanceGuard(std::string_view pApplicationTitle) {

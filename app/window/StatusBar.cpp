@@ -53,8 +53,11 @@ std::vector<int> CalcAutoWidths(std::span<const TStatusPanelSizing> pPanels, int
 // --- TQelStatusPanel ---
 
 void TQelStatusPanel::ChangeText(const std::string& pText) {
-  fText = pText;
-  if (Index() == 0 && !fText.empty() && fText.front() != ' ') fText.insert(fText.begin(), ' ');
+  std::string text = pText;
+  if (Index() == 0 && !text.empty() && text.front() != ' ') text.insert(text.begin(), ' ');
+  // Presenters set their texts on every update: the same text repaints nothing.
+  if (text == fText) return;
+  fText = std::move(text);
   Changed(fAutoWidth);
 }
 

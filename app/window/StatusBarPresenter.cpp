@@ -168,13 +168,18 @@ void TStatusbarPresenter::UpdateScanErrors() {
 void TStatusbarPresenter::SetErrorCount(int pCount) {
   if (!fStatusBar) return;
   TQelStatusPanel& panel = fStatusBar->Panel(sbpErrors);
+  // Every update of the bar comes here: an unchanged count leaves the panel
+  // alone, since a new click handler lays out the whole bar again.
   if (pCount < 1) {
+    if (panel.GetText().empty() && !panel.HasClickHandler() && panel.GetWidth() == 0) return;
     panel.ChangeText({});
     panel.SetClickHandler(nullptr, -1, false);
     panel.SetWidth(0);
     return;
   }
-  panel.ChangeText(FormatNumber(pCount, {}) + " " + Translate(kStatusBarErrors));
+  const std::string text = FormatNumber(pCount, {}) + " " + Translate(kStatusBarErrors);
+  if (text == panel.GetText() && panel.HasClickHandler()) return;
+  panel.ChangeText(text);
   panel.SetClickHandler([weak = WeakStatusSelf()](TQelStatusPanel&) {
     if (const auto self = weak.lock()) self->ShowScanErrors();
   }, 41, true);
@@ -214,7 +219,7 @@ void TStatusbarPresenter::UpdateAllPanels() {
   else if (summary && summary->NumberOfItems(TMarkState::ms_Selected) > 1)
     marked = TMarkState::ms_Selected;
   FormatSummaryPanel(sbpMarked, marked, summary, true);
-  UpdateStatusText();
+  UpdateStatusText(summary);
   UpdateProgress();
 }
 
@@ -249,7 +254,7 @@ void TStatusbarPresenter::SetPanelText(int pIndex, const std::string& pText, boo
   if (width >= 0) panel.SetWidth(width);
 }
 
-void TStatusbarPresenter::UpdateStatusText() {
+void TStatusbarPresenter::UpdateStatusText(const std::shared_ptr<ISearchResultSummary>& pSummary) {
   std::string text;
   const TSearchState state = fEngine ? fEngine->GetState() : TSearchState::ssStopped;
   const auto roots = fEngine ? fEngine->GetSearchRoots() : nullptr;
@@ -268,8 +273,7 @@ void TStatusbarPresenter::UpdateStatusText() {
     text += paths;
   } else if (state == TSearchState::ssFinished) {
     // A finished search that found nothing says so.
-    const auto summary = VisibleSummary();
-    if (summary && summary->NumberOfItems(TMarkState::ms_All) == 0) text = Translate(kStatusBarNoResults);
+    if (pSummary && pSummary->NumberOfItems(TMarkState::ms_All) == 0) text = Translate(kStatusBarNoResults);
   }
   fStatusText = text;
   if (fStatusBar) fStatusBar->Panel(sbpStatus).ChangeText(fStatusText);

@@ -91,7 +91,8 @@ class TStatusbarPresenter final : public TQelBaseSearchPresenter {
   void UpdateScanErrors();
   void SetErrorCount(int pCount);
   void ShowScanErrors();
-  void UpdateStatusText();
+  // pSummary: the visible list's summary, read once per update.
+  void UpdateStatusText(const std::shared_ptr<ISearchResultSummary>& pSummary);
   void UpdateProgress();
   void SetPanelText(int pIndex, const std::string& pText, bool pAdjustWidth);
   void FormatSummaryPanel(int pPanel, TMarkState pMarkState, const std::shared_ptr<ISearchResultSummary>& pSummary,
