@@ -21,7 +21,7 @@ bool TDoubleCtrlDetector::CtrlReleased(const std::uint8_t pKeycode, const std::u
     return false;  // the other Ctrl key is still held
   }
   if (!fTapClean) {
-    fCount = 0;  // Ctrl was part of a combination
+    fCount = 0;  // Ctrl was held for a combination such as Ctrl+A
     return false;
   }
   const std::uint32_t elapsed = pTick - fLastTick;  // unsigned: survives the wrap
