@@ -182,7 +182,7 @@ struct TGlobalHotkey::TListener {
     } mask{};
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
-    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
     const THotkeyReply<xcb_generic_error_t> error(
         xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &mask.head)));
     doubleCtrl = !error;
@@ -229,13 +229,18 @@ struct TGlobalHotkey::TListener {
       }
     } else if (type == XCB_GE_GENERIC && doubleCtrl) {
       const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
-      if (generic.extension != xinputOpcode || generic.event_type != XCB_INPUT_RAW_KEY_RELEASE) {
+      if (generic.extension != xinputOpcode ||
+          (generic.event_type != XCB_INPUT_RAW_KEY_PRESS && generic.event_type != XCB_INPUT_RAW_KEY_RELEASE)) {
         return;
       }
-      const auto& raw = reinterpret_cast<const xcb_input_raw_key_release_event_t&>(event);
-      if (!HotkeyContains(ctrlKeycodes, static_cast<xcb_keycode_t>(raw.detail))) {
-        detector.OtherKeyReleased();
-      } else if (detector.CtrlReleased(raw.time)) {
+      // The release event has the press event's layout.
+      const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+      const auto code = static_cast<xcb_keycode_t>(raw.detail);
+      if (!HotkeyContains(ctrlKeycodes, code)) {
+        detector.OtherKey();
+      } else if (generic.event_type == XCB_INPUT_RAW_KEY_PRESS) {
+        detector.CtrlPressed(code);
+      } else if (detector.CtrlReleased(code, raw.time)) {
         callback();
       }
     }

@@ -40,9 +40,7 @@ wait_for() {
 start() {
   log="$1"
   shift
-  # No system-wide hotkey: the typed Ctrl keys of the script must not toggle
-  # the window (the hotkey has tests of its own).
-  "$program" "$@" /ActivateShortcut 0 /DEBUGLOG "$log" >"$work/stdout" 2>"$work/stderr" &
+  "$program" "$@" /DEBUGLOG "$log" >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   wid=""
   wait_for 60 find_main_window || { fail "no main window: $(cat "$work/stderr")"; return 1; }

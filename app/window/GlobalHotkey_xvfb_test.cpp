@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -53,6 +54,32 @@ TEST(GlobalHotkeyOnX, DoubleCtrlFiresOnce) {
   EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fired == 1; }));
   PumpMainThreadQueue(std::chrono::milliseconds(300));
   EXPECT_EQ(fired, 1);
+}
+
+// xdotool releases a modifier twice, and on a busy server the two releases
+// carry different time stamps: Ctrl typed in a shortcut or on its own must
+// still not count as a double press.
+TEST(GlobalHotkeyOnX, CtrlInShortcutsAndSingleTapsDoesNotFire) {
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("XDG_SESSION_TYPE");
+  TQelHotkeyEvent hotkey(nullptr);
+  int fired = 0;
+  ASSERT_TRUE(hotkey.Register(17, [&] { ++fired; })) << hotkey.UnavailableReason();
+  PumpMainThreadQueue(std::chrono::milliseconds(500));
+  fired = 0;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(std::system("xdotool key Control_L key a key Control_L"), 0);
+    ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+a BackSpace"), 0);
+    ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+a ctrl+c"), 0);
+    // A lone tap, then a key: two lone taps in a row would be a double press.
+    ASSERT_EQ(std::system("xdotool key Control_R key BackSpace"), 0);
+  }
+  PumpMainThreadQueue(std::chrono::milliseconds(500));
+  EXPECT_EQ(fired, 0);
+
+  // The listener still watches: a double press fires.
+  ASSERT_EQ(std::system("xdotool key Control_L key Control_L"), 0);
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fired == 1; }));
 }
 
 TEST(GlobalHotkeyOnX, WithoutADisplayThereIsNoHotkeyAndAReason) {
