@@ -749,14 +749,6 @@ void TQelBaseShellListView::SetEmptyText(std::string value) {
   fIconView->viewport()->update();
 }
 
-void TQelBaseShellListView::PaintEmptyText(QAbstractItemView& view) const {
-  if (fEmptyText.empty() || fModel->rowCount() > 0) return;
-  QPainter painter(view.viewport());
-  painter.setPen(view.palette().color(QPalette::Disabled, QPalette::Text));
-  const int margin = ScaleValue(view, 8);
-  painter.drawText(view.viewport()->rect().adjusted(margin, margin, -margin, -margin),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(fEmptyText));
-}
 
 bool TQelBaseShellListView::ShowErrorMessages() const { return fPaneview->ShowErrorMessages(); }
 

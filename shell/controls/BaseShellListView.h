@@ -541,6 +541,30 @@ class TQelBaseShellListView : public QWidget {
                            const std::string& destination) {
     if (OnOperation) OnOperation(this, operations, files, destination);
   }
+
+  // ---- Custom pictures, ghosted items and the first column's place
+  // (BaseShellListViewDrawing.cpp).
+ public:
+  // On: the program's custom-icon handler may give a path its own picture
+  // and caption in place of the shell's. Turning it off asks for the shell's
+  // pictures again.
+  [[nodiscard]] bool CustomIcons() const noexcept { return fCustomIcons; }
+  void SetCustomIcons(bool value);
+  // A ghosted item (hidden, or cut to the clipboard) shows its picture faded.
+  [[nodiscard]] bool IsItemGhosted(const TQelCheckableListItem& item) const;
+  void SetItemGhosted(const TQelCheckableListItem& item, bool ghosted);
+
+ private:
+  // The handler's picture for the item at the size, centred; null when it gives none.
+  [[nodiscard]] QPixmap CustomIconOf(TQelCheckableListItem& item, QSize size);
+  // The item's picture before ghosting: custom, thumbnail, icon or a blank.
+  [[nodiscard]] QPixmap ItemPicture(TQelCheckableListItem& item, bool large);
+  // The caption column stays the first: a drag of its header, or of another
+  // header in front of it, is undone.
+  void KeepCaptionColumnFirst(int logicalIndex, int oldVisualIndex, int newVisualIndex);
+  bool fCustomIcons = false;
+  bool fMovingSectionBack = false;
+  std::unordered_set<std::int64_t> fGhostedItems;
 };
 
 }  // namespace qel

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QTreeView>
 
 #include "core/Core.h"
 #include "core/logging/DebugLog.h"
@@ -83,6 +85,10 @@ void TQelBaseShellListView::InitInteraction() {
   }
   fReportView->setIconSize(QSize(TQtSystemImageList::ScaledSmallPixels(), TQtSystemImageList::ScaledSmallPixels()));
   ApplyLargeImages();
+  connect(fReportView->header(), &QHeaderView::sectionMoved, this,
+          [this](int logicalIndex, int oldVisualIndex, int newVisualIndex) {
+            KeepCaptionColumnFirst(logicalIndex, oldVisualIndex, newVisualIndex);
+          });
 }
 
 TQelCheckableListItem* TQelBaseShellListView::ItemOfTag(std::int64_t tag) const { return fModel->ItemOfTag(tag); }
@@ -256,14 +262,30 @@ QVariant TQelBaseShellListView::ItemDecoration(TQelCheckableListItem& item, int 
     if (item.ImageIndex() < 0) RequestIcon(item);
   }
   const bool large = fViewStyle == TQelViewStyle::vsIcon;
+  QPixmap picture = ItemPicture(item, large);
+  if (!IsItemGhosted(item)) return picture;
+  // Ghosted: the picture at half strength, as cut and hidden files show.
+  QPixmap faded(picture.size());
+  faded.setDevicePixelRatio(picture.devicePixelRatio());
+  faded.fill(Qt::transparent);
+  QPainter painter(&faded);
+  painter.setOpacity(0.5);
+  painter.drawPixmap(0, 0, picture);
+  return faded;
+}
+
+QPixmap TQelBaseShellListView::ItemPicture(TQelCheckableListItem& item, bool large) {
+  const QSize size = large ? LargeImageSize() : QSize(TQtSystemImageList::ScaledSmallPixels(),
+                                                      TQtSystemImageList::ScaledSmallPixels());
+  // The handler's picture stands in for the shell's, thumbnails included.
+  QPixmap custom = CustomIconOf(item, size);
+  if (!custom.isNull()) return custom;
   if (large && fThumbnails) {
     if (const QPixmap* thumbnail = ItemThumbnail(item)) return *thumbnail;
     RequestThumbnail(item);
     // Until a thumbnail comes, and for items without one, the icon in the box.
     if (item.ImageIndex() >= 0) return ThumbnailIcon(item.ImageIndex());
   }
-  const QSize size = large ? LargeImageSize() : QSize(TQtSystemImageList::ScaledSmallPixels(),
-                                                      TQtSystemImageList::ScaledSmallPixels());
   if (item.ImageIndex() >= 0 && !(large && fThumbnails)) {
     const QIcon icon = TQtSystemImageList::Icon(item.ImageIndex());
     if (!icon.isNull()) return icon.pixmap(size, devicePixelRatioF());

@@ -113,9 +113,11 @@ void TQelBaseShellListView::RenameFinished(std::int64_t tag, bool succeeded, con
   }
   // The caption stays as typed: the control's own extension setting made it.
   static_cast<void>(newName);
+  const std::string oldPath = item->GetPath();
   item->SetAbsoluteItemIdList(renamed);
   item->ResetItem();
   fModel->ItemChanged(*item);
+  DoOperation(TQelShellOperations{TQelShellOperation::sopRename}, {oldPath}, renamed->Path());
   DoSort();
 }
 

@@ -357,6 +357,7 @@ void TQelCustomFileList::InitItem(TQelCheckableListItem& baseItem) {
     else if (item.GetCheckState() == TQelSelectionState::ssUnused)
       item.SetCheckState(TQelSelectionState::ssUnChecked);
   }
+  RequestAttributes(item);
 }
 
 QVariant TQelCustomFileList::ItemHint(TQelCheckableListItem& baseItem, int column) {

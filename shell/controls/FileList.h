@@ -20,6 +20,7 @@
 #include "core/EnumTexts.h"
 #include "shell/ChangeNotifierTypes.h"
 #include "shell/DropEffects.h"
+#include "shell/ItemIdListCollectionTypes.h"
 #include "shell/controls/BaseShellListView.h"
 #include "shell/controls/FileListItem.h"
 #include "shell/controls/FileListCommands.h"
@@ -30,6 +31,9 @@ class TQelShellChangeNotifier;
 class TFileListViewers;
 
 QEL_ENUM(TQelItemChange, ctText, ctImage, ctState);
+// Which scroll bars the list may show.
+QEL_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
+class TFileListInterfaces;
 
 class TQelCustomFileList : public TQelBaseShellListView {
  public:
@@ -212,6 +216,39 @@ class TQelCustomFileList : public TQelBaseShellListView {
   bool fAsync = false;
   bool fAutomaticRefresh = true;
   TQelDropEffect fCopyMode = TQelDropEffect::deDefault;
+
+  // ---- Scroll bars, hidden items shown ghosted, the selection as item ID
+  // lists and the list's interfaces (FileListView.cpp).
+ public:
+  [[nodiscard]] TScrollStyle ScrollBars() const noexcept { return fScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  // On: hidden items show ghosted. The shell's overlay pictures (links,
+  // shares) are not shown: the system image list here has none.
+  [[nodiscard]] bool ShowOverlayIcons() const noexcept { return fShowOverlayIcons; }
+  void SetShowOverlayIcons(bool value);
+  // The absolute item ID lists of the selected items in list order.
+  [[nodiscard]] virtual std::shared_ptr<IItemIdListCollection> GetSelectedElements();
+  // The list as the shell link's multi-select control and as the target of
+  // the program's commands; they answer nothing once the list is gone.
+  [[nodiscard]] std::shared_ptr<IQelMultiSelectShellControl> MultiSelectControl();
+  [[nodiscard]] std::shared_ptr<IUICommandInvokable> CommandInvokable();
+  // The item's attributes arrived from the background (GUI thread).
+  void AttributesRead(std::int64_t tag, std::uint32_t attributes);
+
+ protected:
+  // A rename done in the list moves the item to its new path.
+  void DoOperation(TQelShellOperations operations, const std::vector<std::string>& files,
+                   const std::string& destination) override;
+  // After a failed delete: a worker looks which files are gone, and their items go.
+  void RemoveItemsOfVanishedFiles(std::vector<std::string> paths);
+
+ private:
+  // Reads the item's attributes on a worker; they come back through AttributesRead.
+  void RequestAttributes(TQelFileListItem& item);
+
+  std::shared_ptr<TFileListInterfaces> fInterfaces;
+  TScrollStyle fScrollBars = TScrollStyle::ssBoth;
+  bool fShowOverlayIcons = false;
 };
 
 // The file list with the columns name, folder, size and type, which

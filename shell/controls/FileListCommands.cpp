@@ -29,6 +29,7 @@
 #include "shell/Paneview.h"
 #include "shell/QelItemIdList.h"
 #include "shell/ShellLinkComponent.h"
+#include "shell/ItemAttributes.h"
 #include "shell/controls/FileList.h"
 #include "shell/controls/SelectionStateImages.h"
 
@@ -216,14 +217,23 @@ bool TQelCustomFileList::InvokeCommandOnSelected(const TShellCommand& command) {
     EditSelected();
     return true;
   }
+  bool failed = false;
   try {
     collection->InvokeCommand(command);
   } catch (const EOSError&) {
-    return false;
+    failed = true;
   } catch (const ENotSupportedException&) {
-    return false;
+    failed = true;
   }
-  return true;
+  if (!failed) return true;
+  // A delete that failed may still have removed some of the files: the
+  // items of those go (the existence check would not catch them otherwise).
+  if (command == TShellAction::saDelete && (!fCheckIfExists || fAllowDuplicates)) {
+    std::vector<std::string> paths;
+    for (const int index : selected) paths.push_back(GetFullPath(index));
+    RemoveItemsOfVanishedFiles(std::move(paths));
+  }
+  return false;
 }
 
 std::string TQelCustomFileList::ShowContextMenu(const QPoint& globalPos) {
@@ -282,6 +292,8 @@ std::string TQelCustomFileList::ShowContextMenu(const QPoint& globalPos) {
     DoOperation(operations, clipboardFiles, selectedPath);
   } else if (SameTextAscii(verb, "rename")) {
     DoOperation(TQelShellOperations{TQelShellOperation::sopRename}, paths, selectedPath);
+  } else if (SameTextAscii(verb, "cut")) {
+    for (const int index : SelectedIndexes()) SetItemGhosted(Item(index), true);
   }
   return verb;
 }
@@ -336,10 +348,17 @@ bool TQelCustomFileList::Drop(const QMimeData& data, std::uint32_t keyState, QPo
 // ---- Drags out
 
 void TQelCustomFileList::StartDrag(Qt::MouseButton /*button*/) {
-  const DROPEFFECT offered = EffectiveDropEffects(fCopyMode, AllowedDragEffects());
+  DROPEFFECT offered = EffectiveDropEffects(fCopyMode, AllowedDragEffects());
   TDragData dragData;
-  for (const int index : SelectedIndexes())
-    if (std::string path = GetFullPath(index); !path.empty()) dragData.Paths.push_back(std::move(path));
+  for (const int index : SelectedIndexes()) {
+    std::string path = GetFullPath(index);
+    if (path.empty()) continue;
+    // What each item allows (copy, move, link share their bits with the
+    // drop effects), read in the background when the item was first shown.
+    if (const auto& item = FileItem(index); item.AttributesKnown())
+      offered &= item.Attributes() & (SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK);
+    dragData.Paths.push_back(std::move(path));
+  }
   if (dragData.Paths.empty() || offered == DROPEFFECT_NONE) return;
   std::shared_ptr<IDataObject> dataObject = std::make_shared<TDragDataObject>(std::move(dragData));
   if (OnBeforeShellDrag) OnBeforeShellDrag(this, dataObject);

@@ -6,6 +6,8 @@
 #include "columns/SystemImageList.h"
 #include "columns/VariantMetaDataProvider.h"
 #include "core/Core.h"
+#include "core/Exceptions.h"
+#include "platform/OsError.h"
 #include "core/Translate.h"
 #include "core/paths/ShellPaths.h"
 #include "columns/ShellColumns.h"
@@ -157,17 +159,47 @@ void TQelFileListItem::ResetItem() {
 std::string TQelFileListItem::GetColumnText(const TShellColumnId& columnId) {
   const auto absolute = AbsoluteItemIdList();
   if (!absolute || columnId == TShellColumns::Invalid()) return {};
+  // A drive or share root: its type is the storage type, its size the capacity.
+  if (!fPath.empty() && IsRootPath(fPath)) {
+    if (columnId == TShellColumns::ElementType())
+      return TQelCheckableListItem::GetColumnText(TShellColumns::StorageType());
+    if (columnId == TShellColumns::Size()) return TQelCheckableListItem::GetColumnText(TShellColumns::FullCapacity());
+  }
   if (columnId == TShellColumns::ParentFolder()) {
     const auto end = fPath.find_last_of("\\/:");
     return end == std::string::npos ? std::string() : fPath.substr(0, end + 1);
   }
   if (columnId == TShellColumns::Size()) {
-    if (fIsFolder) return {};
+    // A folder's size is the sum of everything below it, counted in the
+    // background; empty until it arrives.
     const auto size = FileSize();
     return size < 0 ? std::string() : FormatFileSize(size);
   }
   if (columnId == TShellColumns::ElementType()) return TypeText();
   return TQelCheckableListItem::GetColumnText(columnId);
+}
+
+int TQelFileListItem::Compare(const std::shared_ptr<IItemIdList>& relativeItemIdList, int shellIndex) {
+  if (shellIndex == -1) shellIndex = fFileList != nullptr ? fFileList->SortShellIndex() : -1;
+  if (shellIndex < 0) return 0;
+  // Sorting runs on the GUI thread: only a list already resolved is asked
+  // whether it is valid (resolving may need the disk); unresolved counts as valid.
+  const auto valid = [](const std::shared_ptr<IItemIdList>& list) {
+    return list && !(list->IsResolved() && list->IsInvalid());
+  };
+  const bool otherValid = valid(relativeItemIdList);
+  if (!valid(AbsoluteItemIdList())) return shellIndex != 0 && otherValid ? -1 : 0;
+  if (!otherValid) return shellIndex == 0 ? 0 : 1;
+  const auto relative = RelativeItemIdList();
+  if (!relative) return 1;
+  if (shellIndex == 0) {
+    const std::int32_t order = relative->CompareTo(relativeItemIdList, TItemIdListComparison::ilcDisplay);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+  }
+  // This shell's folders order item ids by their bytes whatever the column,
+  // which is no order of a column's values: the checkable item's sort then
+  // compares the column texts.
+  throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED);
 }
 
 // A folder is a "Folder" whatever its name looks like; a file's type comes

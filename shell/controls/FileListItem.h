@@ -49,6 +49,19 @@ class TQelFileListItem : public TQelCheckableListItem {
   [[nodiscard]] bool ItemIdListPending() const noexcept { return fItemIdListPending; }
   void SetItemIdListPending(bool value) noexcept { fItemIdListPending = value; }
 
+  // The item's shell attributes (SFGAO_*), read in the background when the
+  // item is first shown; false until they arrived.
+  [[nodiscard]] bool AttributesKnown() const noexcept { return fAttributesKnown; }
+  [[nodiscard]] std::uint32_t Attributes() const noexcept { return fAttributes; }
+  void SetAttributes(std::uint32_t value) noexcept {
+    fAttributes = value;
+    fAttributesKnown = true;
+  }
+
+  // The shell's order by the folder's column shellIndex (-1: the list's
+  // sort column); items without a valid item ID list come first.
+  [[nodiscard]] int Compare(const std::shared_ptr<IItemIdList>& relativeItemIdList, int shellIndex) override;
+
   // The item ID list's physical display name; empty without one.
   [[nodiscard]] std::string GetPath() override;
   [[nodiscard]] TQelSelectionState GetCheckState() const override;
@@ -76,6 +89,8 @@ class TQelFileListItem : public TQelCheckableListItem {
   bool fIsFolder = false;
   bool fItemIdListPending = false;
   bool fResolving = false;
+  bool fAttributesKnown = false;
+  std::uint32_t fAttributes = 0;
   std::string fSystemTooltip = "-";
   std::string fPath;
 };
