@@ -41,7 +41,7 @@ class TDrawingTestImages final : public TCustomImageList {
   QColor fColor;
 };
 
-// Installs a handler that gives paths ending in "special" the red square and a caption.
+// Installs a handler that gives paths ending in "special" the red square, "/special" also a caption.
 class TDrawingTestHandler {
  public:
   TDrawingTestHandler() {
@@ -51,7 +51,7 @@ class TDrawingTestHandler {
           if (!path.ends_with("special")) return;
           args.SetImageList(&fImages);
           args.SetImageIndex(0);
-          args.SetCaption("Special place");
+          if (path.ends_with("/special")) args.SetCaption("Special place");
         });
   }
   ~TDrawingTestHandler() { TGlobalCustomIconHandler::SetOnGetCustomIconForPath({}); }
@@ -193,8 +193,8 @@ TEST(ShellListDrawing, ScreenshotOfAGhostedItemAndACustomIcon) {
   list.AddColumn(TShellColumns::Name(), "Name", 200);
   list.AddColumn(TShellColumns::Size(), "Size", 100);
   list.Add("special", {"1 KB"}).SetAbsoluteItemIdList(TQelItemIdList::Parse("/tmp/special"));
-  auto& ghost = list.Add(".hidden-notes", {"2 KB"});
-  ghost.SetAbsoluteItemIdList(TQelItemIdList::Parse("/tmp/.hidden-notes"));
+  auto& ghost = list.Add(".hidden-special", {"2 KB"});
+  ghost.SetAbsoluteItemIdList(TQelItemIdList::Parse("/tmp/.hidden-special"));
   list.SetItemGhosted(ghost, true);
   list.Add("plain.txt", {"3 KB"}).SetAbsoluteItemIdList(TQelItemIdList::Parse("/tmp/plain.txt"));
   list.show();
