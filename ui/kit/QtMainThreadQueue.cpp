@@ -19,9 +19,11 @@ TQtMainThreadQueue::TQtMainThreadQueue() : fReceiver(std::make_unique<QObject>()
 TQtMainThreadQueue::~TQtMainThreadQueue() = default;
 
 void TQtMainThreadQueue::Post(TMainThreadCall call) {
+  const std::scoped_lock handOff(fHandOff);
   QMetaObject::invokeMethod(
       fReceiver.get(),
       [this, call = std::move(call)] {
+        { const std::scoped_lock received(fHandOff); }
         ++fCallsRun;
         try {
           call();

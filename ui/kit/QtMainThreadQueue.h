@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 #include "core/MainThreadQueue.h"
 
@@ -32,6 +33,10 @@ class TQtMainThreadQueue final : public IMainThreadQueue {
   // Lives on the GUI thread; posted calls are queued to it.
   std::unique_ptr<QObject> fReceiver;
   std::atomic<std::size_t> fCallsRun{0};
+  // Taken by the poster and by the GUI thread before a call runs: Qt's own
+  // queue locks are invisible to thread sanitizers, this one orders what the
+  // poster wrote before the call with what the call reads.
+  std::mutex fHandOff;
 };
 
 // Installs the Qt queue (and the message pump of TSystem::Delay) while a GUI
