@@ -429,5 +429,24 @@ TEST_F(BaseShellListViewColumns, ResetColumnsForgetsWidthsAndReloadsItems) {
   EXPECT_FALSE(fList.Item(0).SubItemsFilled());
 }
 
+TEST_F(BaseShellListViewColumns, HeaderMenuOnlyWhileSwitchedOnAndHeaderHeight) {
+  fList.show();
+  QHeaderView& header = *fList.ReportView().header();
+  fList.SetShowHeaderContextMenu(false);
+  emit header.customContextMenuRequested(QPoint(5, 5));
+  EXPECT_EQ(fList.findChild<QMenu*>(), nullptr);
+  fList.SetShowHeaderContextMenu(true);
+  emit header.customContextMenuRequested(QPoint(5, 5));
+  auto* menu = fList.findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  menu->close();
+
+  EXPECT_EQ(fList.GetHeaderHeight(), header.height());
+  EXPECT_GT(fList.GetHeaderHeight(), 0);
+  header.hide();
+  EXPECT_EQ(fList.GetHeaderHeight(), 0);
+}
+
 }  // namespace
 }  // namespace qel
