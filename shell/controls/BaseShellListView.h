@@ -36,7 +36,9 @@
 #include "core/EnumTexts.h"
 #include "core/threading/CancellationToken.h"
 #include "options/common/Colors.h"
+#include "shell/ChangeNotifierTypes.h"
 #include "shell/ItemIdListTypes.h"
+#include "shell/NavigationHistory.h"
 #include "model/ShellCommand.h"
 #include "shell/DropEffects.h"
 #include "shell/ShellControlTypes.h"
@@ -534,6 +536,16 @@ class TQelBaseShellListView : public QWidget {
   // Columns beyond the name are filled; a change refreshes the list. True.
   [[nodiscard]] bool Details() const noexcept { return fDetails; }
   void SetDetails(bool value);
+  // The navigation history: the shell link's while the list has one, else
+  // the list's own, a fresh one each time the link goes.
+  [[nodiscard]] IQelShellHistory& History() const;
+  // A shell change that reached a derived list; a handler that sets handled
+  // takes it over from the list.
+  using TOnHandleShellNotification =
+      std::function<void(TQelBaseShellListView* sender, TNotificationEvent event,
+                         const std::shared_ptr<IItemIdList>& pidl1, const std::shared_ptr<IItemIdList>& pidl2,
+                         bool& handled)>;
+  TOnHandleShellNotification OnShellNotification;
 
  protected:
   // Builds the header menu into the empty menu.
@@ -558,6 +570,7 @@ class TQelBaseShellListView : public QWidget {
   bool fNameColumnFixed = true;
   bool fShowHeaderContextMenu = true;
   bool fDetails = true;
+  std::unique_ptr<IQelShellHistory> fOwnHistory = std::make_unique<TPidlHistory>();
 
   // ---- File operations the list carried out or took part in: the
   // operations, the full paths and the destination (empty: none).

@@ -11,6 +11,7 @@
 #include <QtWidgets/QAbstractItemView>
 
 #include "shell/Paneview.h"
+#include "shell/ShellLinkComponent.h"
 #include "shell/controls/BaseShellListView.h"
 #include "shell/controls/CheckableListItem.h"
 #include "shell/controls/ShellListModel.h"
@@ -108,6 +109,11 @@ TQelCheckableListItem* TQelCheckableListItem::GetNextItem(TSearchDirection direc
 
 void TQelBaseShellListView::ResetItems() {
   for (int i = 0; i < ItemCount(); ++i) Item(i).ResetItem();
+}
+
+IQelShellHistory& TQelBaseShellListView::History() const {
+  if (fShellLink != nullptr) return *fShellLink;
+  return *fOwnHistory;
 }
 
 void TQelBaseShellListView::SetDetails(bool value) {

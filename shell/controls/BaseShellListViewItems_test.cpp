@@ -9,7 +9,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
 
+#include "shell/QelItemIdList.h"
 #include "shell/Paneview.h"
+#include "shell/ShellLinkComponent.h"
 #include "shell/controls/BaseShellListView.h"
 #include "shell/controls/BaseShellListViewTesting.h"
 #include "shell/controls/ShellListModel.h"
@@ -136,6 +138,20 @@ TEST(BaseShellListViewResetItems, EveryItemLoadsAgain) {
   EXPECT_EQ(item.ImageIndex(), -1);
   // The texts come again from the list when asked for.
   EXPECT_EQ(item.GetSubItems(), std::vector<std::string>{"loaded a"});
+}
+
+TEST(BaseShellListViewHistory, TheLinksWhileLinkedElseAFreshOwnOne) {
+  testing::TTemporaryFolder folder;
+  TQelShellLink link;
+  testing::TTestShellList list;
+  list.History().Add(TQelItemIdList::CreateFromPath(folder.Path()));
+  EXPECT_EQ(list.History().GetCount(), 1);
+
+  list.SetShellLink(&link);
+  EXPECT_EQ(&list.History(), static_cast<IQelShellHistory*>(&link));
+  list.SetShellLink(nullptr);
+  EXPECT_NE(&list.History(), static_cast<IQelShellHistory*>(&link));
+  EXPECT_EQ(list.History().GetCount(), 0);
 }
 
 }  // namespace
