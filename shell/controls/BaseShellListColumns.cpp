@@ -31,6 +31,15 @@ bool TQelShellListColumns::IsCustomColumn(int index) const noexcept {
   return index >= 0 && index < Count() && fColumns[static_cast<std::size_t>(index)].IsCustom();
 }
 
+std::string TQelShellListColumns::ToString() const {
+  std::string result;
+  for (int i = 0; i < Count(); ++i) {
+    const auto& column = fColumns[static_cast<std::size_t>(i)];
+    result += std::to_string(i) + ": " + column.Caption + ", SubItemIndex: " + std::to_string(column.SubItemIndex) + "\n";
+  }
+  return result;
+}
+
 TQelShellListColumn& TQelShellListColumns::Add(TQelShellListColumn column) {
   int subItemIndex = -1;
   for (const auto& existing : fColumns) subItemIndex = std::max(subItemIndex, existing.SubItemIndex);

@@ -40,6 +40,27 @@ class TQelShellListColumn {
   [[nodiscard]] bool Visible() const noexcept { return !IsCustom() || CustomVisible; }
 };
 
+// One column as a rebuild of the columns carries it: what it is bound to,
+// where its texts are, and how the header shows it.
+struct TQelShellListColumnDTO {
+  int ShellIndex = -1;
+  TShellColumnId ShColumnId;
+  int SubItemIndex = -1;
+  int FormerWidth = 100;
+  int Width = 100;
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  std::string Caption;
+  int Tag = -1;
+  int ImageIndex = -1;
+  // The column's position in the header.
+  int Index = -1;
+  bool Visible = true;
+  int FixedPosition = -1;
+  bool Remove = false;
+
+  friend bool operator==(const TQelShellListColumnDTO&, const TQelShellListColumnDTO&) = default;
+};
+
 class TQelShellListColumns {
  public:
   [[nodiscard]] int Count() const noexcept { return static_cast<int>(fColumns.size()); }
@@ -55,6 +76,9 @@ class TQelShellListColumns {
   // A column after the first is one of the program's own.
   [[nodiscard]] bool HasCustomColumns() const noexcept;
   [[nodiscard]] bool IsCustomColumn(int index) const noexcept;
+
+  // One line per column: "<position>: <caption>, SubItemIndex: <index>".
+  [[nodiscard]] std::string ToString() const;
 
   // Only the list's model changes the collection (TQelShellListModel).
   // A new column's text goes after the sub-items that exist: the first

@@ -759,6 +759,8 @@ void TQelBaseShellListView::SetShellLink(TQelShellLink* value) {
   if (fShellLink != nullptr) fShellLink->UnregisterShellControl(fLink);
   fShellLink = value;
   if (fShellLink != nullptr) fShellLink->RegisterShellControl(fLink);
+  // Without a link the list keeps a history of its own, started afresh.
+  if (fShellLink == nullptr) fOwnHistory = std::make_unique<TPidlHistory>();
 }
 
 void TQelBaseShellListView::Refresh(TRefreshLevel level, const std::shared_ptr<IItemIdList>& /*itemIdList*/) {

@@ -36,7 +36,9 @@
 #include "core/EnumTexts.h"
 #include "core/threading/CancellationToken.h"
 #include "options/common/Colors.h"
+#include "shell/ChangeNotifierTypes.h"
 #include "shell/ItemIdListTypes.h"
+#include "shell/NavigationHistory.h"
 #include "model/ShellCommand.h"
 #include "shell/DropEffects.h"
 #include "shell/ShellControlTypes.h"
@@ -508,6 +510,43 @@ class TQelBaseShellListView : public QWidget {
   TOnAfterShellColumnChanged OnAfterShellColumnChanged;
   TOnGetColumnInfo OnGetColumnInfo;
 
+  // ---- Columns of the program's own among the folder's, and resets
+  // (BaseShellListViewColumns.cpp, BaseShellListViewItems.cpp).
+  // Runs OnCreateColumns (nothing without it), then in report mode fixes
+  // every column of the program's own that stands before a folder column
+  // at its position, so that folder columns shown later go around it.
+  virtual void DoCreateColumns();
+  // The texts an item holds beyond its columns go, one by one, to the
+  // columns of the program's own (after the Name column while it is fixed).
+  virtual void MoveCustomColumnTexts(TQelCheckableListItem& item);
+  // The Name column stays first; true.
+  [[nodiscard]] bool NameColumnFixed() const noexcept { return fNameColumnFixed; }
+  void SetNameColumnFixed(bool value) noexcept { fNameColumnFixed = value; }
+  // The columns as records, in header order.
+  [[nodiscard]] std::vector<TQelShellListColumnDTO> GetColumnRecords() const;
+  // Forgets the columns and their widths, makes them again and resets every item.
+  void ResetColumns();
+  // Every item drops what it loaded, so that the view loads it again.
+  void ResetItems();
+  // The height of the report mode's header; 0 while it is hidden.
+  [[nodiscard]] int GetHeaderHeight() const;
+  // Whether a right click on the header opens the header menu; true.
+  [[nodiscard]] bool ShowHeaderContextMenu() const noexcept { return fShowHeaderContextMenu; }
+  void SetShowHeaderContextMenu(bool value) noexcept { fShowHeaderContextMenu = value; }
+  // Columns beyond the name are filled; a change refreshes the list. True.
+  [[nodiscard]] bool Details() const noexcept { return fDetails; }
+  void SetDetails(bool value);
+  // The navigation history: the shell link's while the list has one, else
+  // the list's own, a fresh one each time the link goes.
+  [[nodiscard]] IQelShellHistory& History() const;
+  // A shell change that reached a derived list; a handler that sets handled
+  // takes it over from the list.
+  using TOnHandleShellNotification =
+      std::function<void(TQelBaseShellListView* sender, TNotificationEvent event,
+                         const std::shared_ptr<IItemIdList>& pidl1, const std::shared_ptr<IItemIdList>& pidl2,
+                         bool& handled)>;
+  TOnHandleShellNotification OnShellNotification;
+
  protected:
   // Builds the header menu into the empty menu.
   virtual void CreateHeaderMenu(QMenu& menu);
@@ -528,6 +567,10 @@ class TQelBaseShellListView : public QWidget {
   QTimer* fAutoSizeTimer = nullptr;   // a child object
   int fAutoSizeColumn = -1;
   int fDefaultColumnWidth = 0;
+  bool fNameColumnFixed = true;
+  bool fShowHeaderContextMenu = true;
+  bool fDetails = true;
+  std::unique_ptr<IQelShellHistory> fOwnHistory = std::make_unique<TPidlHistory>();
 
   // ---- File operations the list carried out or took part in: the
   // operations, the full paths and the destination (empty: none).

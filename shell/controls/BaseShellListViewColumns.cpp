@@ -51,7 +51,9 @@ void TQelBaseShellListView::SetUpColumns() {
   QHeaderView* const header = fReportView->header();
   header->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(header, &QHeaderView::customContextMenuRequested, this,
-          [this, header](const QPoint& position) { GetHeaderMenu().popup(header->mapToGlobal(position)); });
+          [this, header](const QPoint& position) {
+            if (fShowHeaderContextMenu) GetHeaderMenu().popup(header->mapToGlobal(position));
+          });
   fAutoSizeTimer = new QTimer(this);
   fAutoSizeTimer->setSingleShot(true);
   fAutoSizeTimer->setInterval(kColumnsDelay);
@@ -278,6 +280,71 @@ void TQelBaseShellListView::DoGetColumnInfo(TColumnInfo& info) {
 
 void TQelBaseShellListView::DoAfterShellColumnChanged(const TShellColumnId& id, TShellColumnChange change) {
   if (OnAfterShellColumnChanged) OnAfterShellColumnChanged(this, id, change);
+}
+
+// ---- Columns of the program's own
+
+void TQelBaseShellListView::DoCreateColumns() {
+  if (!OnCreateColumns) return;
+  OnCreateColumns(this);
+  if (fViewStyle != TQelViewStyle::vsReport) return;
+  // The header keeps the order the user made; only the fixed positions change.
+  const QHeaderView* const header = fReportView->header();
+  bool folderColumnAfter = false;
+  for (int position = Columns().Count() - 1; position >= 0; --position) {
+    auto& column = fModel->Column(header->logicalIndex(position));
+    if (!column.IsCustom())
+      folderColumnAfter = true;
+    else if (folderColumnAfter)
+      column.FixedPosition = position;
+  }
+}
+
+void TQelBaseShellListView::MoveCustomColumnTexts(TQelCheckableListItem& item) {
+  if (!Columns().HasCustomColumns()) return;
+  const int columnTexts = Columns().Count() - 1;
+  const auto extraTexts = [&] { return static_cast<int>(item.GetSubItems().size()) > columnTexts; };
+  for (int i = fNameColumnFixed ? 1 : 0; i < Columns().Count() && extraTexts(); ++i) {
+    const auto& column = Columns()[i];
+    if (!column.IsCustom()) continue;
+    std::string text = item.GetSubItems()[static_cast<std::size_t>(columnTexts)];
+    item.SetColumnValue(column.ShellColumnId, std::move(text));
+    item.DeleteColumnValue(columnTexts);
+  }
+}
+
+std::vector<TQelShellListColumnDTO> TQelBaseShellListView::GetColumnRecords() const {
+  std::vector<TQelShellListColumnDTO> result;
+  const QHeaderView* const header = fReportView->header();
+  for (int position = 0; position < Columns().Count(); ++position) {
+    const int index = header->logicalIndex(position);
+    const auto& column = Columns()[index];
+    TQelShellListColumnDTO record;
+    record.ShellIndex = column.ShellIndex;
+    record.ShColumnId = column.ShellColumnId;
+    record.SubItemIndex = column.SubItemIndex;
+    record.FormerWidth = column.FormerWidth;
+    record.Width = IsSectionHidden(index) ? 0 : ColumnWidth(index);
+    record.Alignment = column.Alignment;
+    record.Caption = column.Caption;
+    record.Tag = column.ShellIndex;
+    record.Index = position;
+    record.Visible = !IsSectionHidden(index);
+    record.FixedPosition = column.FixedPosition;
+    result.push_back(std::move(record));
+  }
+  return result;
+}
+
+void TQelBaseShellListView::ResetColumns() {
+  ClearColumns(true);
+  RestoreColumns();
+  ResetItems();
+}
+
+int TQelBaseShellListView::GetHeaderHeight() const {
+  const QHeaderView* const header = fReportView->header();
+  return header->isHidden() ? 0 : header->height();
 }
 
 // ---- Header menu

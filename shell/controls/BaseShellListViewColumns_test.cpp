@@ -352,5 +352,101 @@ TEST_F(BaseShellListViewColumns, AutoSizeColumnTakesTheRemainingWidth) {
   ASSERT_TRUE(::qel::testing::ProcessEventsUntil([&] { return header.sectionSize(0) == 80; }));
 }
 
+// A column of the program's own placed among the folder's keeps its place
+// once the columns are made: a folder column shown later goes around it.
+TEST_F(BaseShellListViewColumns, CreatedCustomColumnKeepsItsPlaceAmongFolderColumns) {
+  fList.DoCreateColumns();  // without a handler nothing happens
+  fList.OnCreateColumns = [](TQelBaseShellListView* sender) {
+    const int position = sender->AddCustomColumn(0, "Score", 60);
+    sender->ReportView().header()->moveSection(position, 1);  // Name, Score, Size, Type, Modified
+    sender->AddCustomColumn(1, "Last", 60);                   // stays after every folder column
+  };
+  fList.DoCreateColumns();
+  EXPECT_EQ(fList.Columns().GetColumnBySHColumnId(C::CreateCustomId(0))->FixedPosition, 1);
+  EXPECT_EQ(fList.Columns().GetColumnBySHColumnId(C::CreateCustomId(1))->FixedPosition, -1);
+
+  ASSERT_EQ(fList.HideColumn(C::Size()), -1);
+  EXPECT_EQ(fList.ShowColumn(C::Size()), 2);
+  EXPECT_EQ(fList.GetVisibleColumns(), (TShellColumnIdArray{C::Name(), C::CreateCustomId(0), C::Size(),
+                                                             C::StorageType(), C::WriteTime(), C::CreateCustomId(1)}));
+}
+
+TEST_F(BaseShellListViewColumns, TextsBeyondTheColumnsGoToTheCustomColumns) {
+  fList.AddCustomColumn(0, "Score", 60);
+  fList.AddCustomColumn(1, "Rank", 60);
+  auto& extra = fList.Add("c.txt", {"3 KB", "Text", "today", "", "", "high", "first"});
+  auto& exact = fList.Add("d.txt", {"4 KB", "Text", "today", "low", "last"});
+  fList.MoveCustomColumnTexts(extra);
+  fList.MoveCustomColumnTexts(exact);
+  EXPECT_EQ(extra.GetSubItems(), (std::vector<std::string>{"3 KB", "Text", "today", "high", "first"}));
+  EXPECT_EQ(extra.Values().size(), 5U);
+  extra.SetSubItemsFilled(true);
+  EXPECT_EQ(extra.GetValue(C::CreateCustomId(1), true), "first");
+  EXPECT_EQ(exact.GetSubItems(), (std::vector<std::string>{"4 KB", "Text", "today", "low", "last"}));
+}
+
+TEST_F(BaseShellListViewColumns, RecordsAndTextFollowTheColumns) {
+  fList.AddCustomColumn(0, "Score", 60);
+  fList.HideColumn(C::CreateCustomId(0));
+  fList.ReportView().header()->resizeSection(fList.Columns().IndexOf(C::Size()), 121);
+  fList.ReportView().header()->moveSection(3, 1);  // Modified before Size
+
+  const auto records = fList.GetColumnRecords();
+  ASSERT_EQ(records.size(), 5U);
+  std::vector<TShellColumnId> ids;
+  for (const auto& record : records) ids.push_back(record.ShColumnId);
+  EXPECT_EQ(ids, (std::vector<TShellColumnId>{C::Name(), C::WriteTime(), C::Size(), C::StorageType(),
+                                              C::CreateCustomId(0)}));
+  EXPECT_EQ(records[2].Width, 121);
+  EXPECT_EQ(records[2].Index, 2);
+  EXPECT_EQ(records[2].ShellIndex, 1);
+  EXPECT_EQ(records[2].SubItemIndex, 0);
+  EXPECT_FALSE(records[4].Visible);
+  EXPECT_EQ(records[4].Width, 0);
+  EXPECT_EQ(records[4].FormerWidth, 60);
+}
+
+TEST(ShellListColumnsText, OneLinePerColumnInDataOrder) {
+  TQelShellListColumns columns;
+  EXPECT_EQ(columns.ToString(), "");
+  TQelShellListColumn name;
+  name.Caption = "Name";
+  TQelShellListColumn size;
+  size.Caption = "Size";
+  columns.Add(name);
+  columns.Add(size);
+  EXPECT_EQ(columns.ToString(), "0: Name, SubItemIndex: -1\n1: Size, SubItemIndex: 0\n");
+}
+
+TEST_F(BaseShellListViewColumns, ResetColumnsForgetsWidthsAndReloadsItems) {
+  fList.ReportView().header()->resizeSection(fList.Columns().IndexOf(C::Size()), 137);
+  fList.HideColumn(C::Size());
+  fList.Item(0).SetSubItemsFilled(true);
+  fList.ResetColumns();
+  EXPECT_EQ(fList.GetVisibleColumns(),
+            (TShellColumnIdArray{C::Name(), C::Size(), C::StorageType(), C::WriteTime()}));
+  EXPECT_NE(fList.WidthOf(C::Size()), 137);
+  EXPECT_FALSE(fList.Item(0).SubItemsFilled());
+}
+
+TEST_F(BaseShellListViewColumns, HeaderMenuOnlyWhileSwitchedOnAndHeaderHeight) {
+  fList.show();
+  QHeaderView& header = *fList.ReportView().header();
+  fList.SetShowHeaderContextMenu(false);
+  emit header.customContextMenuRequested(QPoint(5, 5));
+  EXPECT_EQ(fList.findChild<QMenu*>(), nullptr);
+  fList.SetShowHeaderContextMenu(true);
+  emit header.customContextMenuRequested(QPoint(5, 5));
+  auto* menu = fList.findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  menu->close();
+
+  EXPECT_EQ(fList.GetHeaderHeight(), header.height());
+  EXPECT_GT(fList.GetHeaderHeight(), 0);
+  header.hide();
+  EXPECT_EQ(fList.GetHeaderHeight(), 0);
+}
+
 }  // namespace
 }  // namespace qel

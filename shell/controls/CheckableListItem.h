@@ -15,6 +15,8 @@
 #include <QtGui/QColor>
 
 #include "columns/ShellColumnId.h"
+#include "core/EnumSet.h"
+#include "core/EnumTexts.h"
 #include "core/threading/CancellationToken.h"
 #include "model/CustomStyleSettings.h"
 #include "model/Variant.h"
@@ -24,6 +26,13 @@
 namespace qel {
 
 class TQelBaseShellListView;
+class TPaneview;
+
+// GetNextItem: where to look from an item (sdAll: the later items in list
+// order) and which states the item looked for must all have.
+QEL_ENUM(TSearchDirection, sdLeft, sdRight, sdAbove, sdBelow, sdAll);
+QEL_ENUM(TItemState, isCut, isDropHilited, isFocused, isSelected, isActivating);
+using TItemStates = EnumSet<TItemState>;
 
 class TQelCheckableListItem {
  public:
@@ -70,6 +79,16 @@ class TQelCheckableListItem {
   // Keep the sub-items in step with a column added to or removed from the view.
   void InsertColumnValue(const TShellColumnId& columnId);
   void DeleteColumnValue(int subItemIndex);
+
+  // ---- Navigator texts and neighbours (BaseShellListViewItems.cpp).
+  // Puts the navigator's text of its column shellIndex among the sub-items
+  // at position, or after them when position is -1 or past the last; the
+  // raw values stay in step.
+  void AddColumnText(TPaneview& browser, int shellIndex, int position);
+  // The nearest item of the view in the direction (sdAll: the next in list
+  // order) that has every state of states; nullptr without a view or when
+  // none has. Items without a place on screen have no spatial neighbours.
+  [[nodiscard]] TQelCheckableListItem* GetNextItem(TSearchDirection direction, TItemStates states) const;
 
   // Drops what was loaded (icon, column texts), so that the view loads it again.
   virtual void ResetItem();
