@@ -778,4 +778,22 @@ void TQelBaseShellListView::FullRefresh() {
   });
 }
 
+void TQelBaseShellListView::DoOperation(TQelShellOperations operations, const std::vector<std::string>& files,
+                                        const std::string& destination) {
+  if (operations.Contains(TQelShellOperation::sopDelete) && !AutomaticRefresh()) {
+    BeginUpdate();
+    for (int index = ItemCount() - 1; index >= 0; --index)
+      if (IsItemSelected(index)) DeleteItem(index);
+    EndUpdate();
+  }
+  if (!files.empty() && fShellLink != nullptr) {
+    if (operations.Contains(TQelShellOperation::sopRename))
+      fShellLink->SelectionList().PathWasRenamed(files.front(), destination);
+    else if (operations.Contains(TQelShellOperation::sopMove) || operations.Contains(TQelShellOperation::sopDelete) ||
+             operations.Contains(TQelShellOperation::sopRemove))
+      fShellLink->Refresh(fLink, TRefreshLevel::rfSmart, nullptr);
+  }
+  if (OnOperation) OnOperation(this, operations, files, destination);
+}
+
 }  // namespace qel

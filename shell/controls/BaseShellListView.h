@@ -371,7 +371,7 @@ class TQelBaseShellListView : public QWidget {
   // The item of a tag; nullptr for an item that is gone.
   [[nodiscard]] TQelCheckableListItem* ItemOfTag(std::int64_t tag) const;
   void EditorOpened(QWidget* editor);
-  void RenameFinished(std::int64_t tag, bool succeeded, const std::string& newName,
+  void RenameFinished(std::int64_t tag, bool succeeded, const std::string& oldPath,
                       const std::shared_ptr<IItemIdList>& renamed);
   // Context menus and drops of a view's viewport; true when handled.
   bool HandleViewportEvent(QAbstractItemView& view, QEvent* event);
@@ -580,10 +580,13 @@ class TQelBaseShellListView : public QWidget {
   TOnOperation OnOperation;
 
  protected:
+  // A delete without automatic refresh takes the selected items out; a
+  // rename reaches the shell link's selection list, a move, delete or
+  // removal refreshes the linked controls; then OnOperation.
   virtual void DoOperation(TQelShellOperations operations, const std::vector<std::string>& files,
-                           const std::string& destination) {
-    if (OnOperation) OnOperation(this, operations, files, destination);
-  }
+                           const std::string& destination);
+  // Lists that follow the file system by themselves answer true.
+  [[nodiscard]] virtual bool AutomaticRefresh() const noexcept { return true; }
 
   // ---- Custom pictures, ghosted items and the first column's place
   // (BaseShellListViewDrawing.cpp).

@@ -23,7 +23,9 @@ namespace {
 
 struct TShellListRenameResult {
   bool Succeeded = false;
-  std::string NewName;
+  // Read before the rename: the list may follow the rename's change
+  // notification before the result arrives and already show the new path.
+  std::string OldPath;
   std::shared_ptr<IItemIdList> Renamed;
 };
 
@@ -84,9 +86,9 @@ void TQelBaseShellListView::Edit(TQelCheckableListItem& item, const std::string&
       TPaneview navigator;
       navigator.SetShowErrorMessages(false);
       navigator.SetAbsoluteItemIdList(copy);
+      result->OldPath = copy->Path();
       if (navigator.RenameObject(newName) == S_OK) {
         result->Succeeded = true;
-        result->NewName = newName;
         result->Renamed = navigator.GetAbsoluteItemIdList();
       }
     } catch (const EPaneviewError&) {
@@ -95,13 +97,13 @@ void TQelBaseShellListView::Edit(TQelCheckableListItem& item, const std::string&
       result->Succeeded = false;
     }
     QueueToMainThread([self, tag, result] {
-      if (!self.isNull()) self->RenameFinished(tag, result->Succeeded, result->NewName, result->Renamed);
+      if (!self.isNull()) self->RenameFinished(tag, result->Succeeded, result->OldPath, result->Renamed);
     });
     return result->Succeeded;
   });
 }
 
-void TQelBaseShellListView::RenameFinished(std::int64_t tag, bool succeeded, const std::string& newName,
+void TQelBaseShellListView::RenameFinished(std::int64_t tag, bool succeeded, const std::string& oldPath,
                                            const std::shared_ptr<IItemIdList>& renamed) {
   auto* item = ItemOfTag(tag);
   if (item == nullptr) return;
@@ -112,8 +114,6 @@ void TQelBaseShellListView::RenameFinished(std::int64_t tag, bool succeeded, con
     return;
   }
   // The caption stays as typed: the control's own extension setting made it.
-  static_cast<void>(newName);
-  const std::string oldPath = item->GetPath();
   item->SetAbsoluteItemIdList(renamed);
   item->ResetItem();
   fModel->ItemChanged(*item);

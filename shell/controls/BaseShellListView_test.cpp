@@ -376,5 +376,42 @@ TEST(BaseShellListView, SelectionListMarksArriveFromTheSharedSelection) {
   list.SetShellLink(nullptr);
 }
 
+// The operations a list reports move the shared selection along with a
+// rename and, in a list that does not follow the file system by itself,
+// take the selected items out on a delete.
+class TOperationTestList final : public TTestShellList {
+ public:
+  bool FollowsFileSystem = true;
+  [[nodiscard]] bool AutomaticRefresh() const noexcept override { return FollowsFileSystem; }
+  using TQelBaseShellListView::DoOperation;
+};
+
+TEST(BaseShellListView, OperationsReachTheItemsTheLinkAndTheHandler) {
+  using O = TQelShellOperation;
+  const testing::TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "old");
+  TQelShellLink link;
+  TOperationTestList list;
+  list.SetShellLink(&link);
+  link.SelectionList().AddPathToSelection(folder / "old");
+  for (const char* caption : {"a", "b", "c"}) list.Add(caption);
+  list.SetItemSelected(1, true);
+  std::vector<std::string> reported;
+  list.OnOperation = [&](TQelBaseShellListView*, TQelShellOperations, const std::vector<std::string>& files,
+                         const std::string& destination) { reported.push_back(files.front() + ">" + destination); };
+
+  std::filesystem::rename(folder / "old", folder / "new");
+  list.DoOperation(TQelShellOperations{O::sopRename}, {folder / "old"}, folder / "new");
+  EXPECT_EQ(link.SelectionList().IsPathSelected(folder / "new"), S::ssChecked);
+
+  list.DoOperation(TQelShellOperations{O::sopDelete}, {folder / "x"}, {});
+  EXPECT_EQ(list.ItemCount(), 3);
+  list.FollowsFileSystem = false;
+  list.DoOperation(TQelShellOperations{O::sopDelete}, {folder / "x"}, {});
+  EXPECT_EQ(list.Captions(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(reported.size(), 3U);
+  list.SetShellLink(nullptr);
+}
+
 }  // namespace
 }  // namespace qel

@@ -101,7 +101,7 @@ class TQelCustomFileList : public TQelBaseShellListView {
   // The effect a drag started here prefers.
   [[nodiscard]] TQelDropEffect CopyMode() const noexcept { return fCopyMode; }
   void SetCopyMode(TQelDropEffect value) noexcept { fCopyMode = value; }
-  [[nodiscard]] bool AutomaticRefresh() const noexcept { return fAutomaticRefresh; }
+  [[nodiscard]] bool AutomaticRefresh() const noexcept override { return fAutomaticRefresh; }
   void SetAutomaticRefresh(bool value);
   // The notifier whose watched folders the derived lists choose.
   [[nodiscard]] TQelShellChangeNotifier& ChangeNotifier() const noexcept { return *fShellChangeNotifier; }
