@@ -177,7 +177,10 @@ function(tolvane_test_program test library label qt test_deps)
     # tests need none, and libdbus keeps an allocation for the life of the
     # process that the leak checker would report.
     add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${test}_tests> --gtest_brief=1)
-    set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:")
+    # xvfb-run -a picks a display number without a lock: two started at
+    # once may pick the same one, so CTest runs them one at a time.
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:"
+                                            RESOURCE_LOCK xvfb)
   else()
     add_test(NAME ${test} COMMAND ${test}_tests --gtest_brief=1)
   endif()

@@ -116,6 +116,9 @@ TEST(FileListView, AfterAFailedDeleteOnlyTheItemsOfVanishedFilesGo) {
   FileListViewTestWrite(kept);
   FileListViewTestWrite(gone);
   TFileListViewTestList list;
+  // Only the check after the failed delete may take the item out here, not
+  // the list's following of the file system.
+  list.SetAutomaticRefresh(false);
   list.AddStrings({kept, gone}, false);
   std::vector<std::string> removed;
   list.OnOperation = [&](TQelBaseShellListView*, TQelShellOperations operations, const std::vector<std::string>& files,
