@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/CommandLine.h"
+#include "core/files/ShellLink.h"
 #include "core/paths/FolderUtils.h"
 #include "core/paths/ShellPaths.h"
 #include "core/paths/URL.h"
@@ -51,7 +52,7 @@ TCommandLineSearch SplitCommandLineSearch(std::string_view pCommandLine,
       continue;
     }
     if (isPath) {
-      CommandLineAddOnce(search.SearchPaths, word);
+      CommandLineAddOnce(search.SearchPaths, CommandLineSearchPath(word));
     } else {
       std::string pattern = word;
       std::replace(pattern.begin(), pattern.end(), '\'', '"');
@@ -60,6 +61,11 @@ TCommandLineSearch SplitCommandLineSearch(std::string_view pCommandLine,
     previous = word;
   }
   return search;
+}
+
+std::string CommandLineSearchPath(const std::string& pWord) {
+  std::string local = FileUrlToPath(pWord);
+  return local.empty() ? pWord : local;
 }
 
 bool IsCommandLineSearchPath(const std::string& pWord) {

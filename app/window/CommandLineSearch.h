@@ -23,9 +23,16 @@ struct TCommandLineSearch {
 // even when it starts like a switch ("/" or "-"), unless it follows a switch
 // that takes a value; other switches and such values are skipped; any other
 // word is a pattern, its single quotes turned into double quotes.
+// A file URL of this machine ("file:///...", "file://localhost/...") is
+// added as its percent-decoded local path: file managers and desktop
+// launchers hand folders over in that form.
 // A word whose trimmed text a list already holds is not added again.
 [[nodiscard]] TCommandLineSearch SplitCommandLineSearch(std::string_view pCommandLine,
                                                         const std::function<bool(const std::string&)>& pIsSearchPath);
+
+// The search path a command-line word names: the local path of a file URL of
+// this machine, else the word itself.
+[[nodiscard]] std::string CommandLineSearchPath(const std::string& pWord);
 
 // An existing folder, a drive or share root, or an address.
 [[nodiscard]] bool IsCommandLineSearchPath(const std::string& pWord);

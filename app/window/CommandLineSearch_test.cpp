@@ -11,7 +11,9 @@ namespace {
 
 TEST(CommandLineSearchTest, SortsTheWordsIntoSearchPathsAndPatterns) {
   // The places that exist in this table.
-  const std::set<std::string> places = {"/home/ann/Documents", "/srv/My Share", "https://example.org/files"};
+  const std::set<std::string> places = {"/home/ann/Documents", "/srv/My Share", "https://example.org/files",
+                                        "file:///srv/My%20Share", "file://localhost/home/ann/Documents",
+                                        "file://server/share", "file:///srv/nowhere"};
   const auto isPlace = [&places](const std::string& word) { return places.count(word) > 0; };
   struct TSplitCase {
     std::string commandLine;
@@ -32,6 +34,12 @@ TEST(CommandLineSearchTest, SortsTheWordsIntoSearchPathsAndPatterns) {
       // The same word once, however it is padded.
       {"report \" report \" report", {}, {"report"}},
       {"https://example.org/files", {"https://example.org/files"}, {}},
+      // A file URL of this machine is its decoded path, once beside the path;
+      // another host's stays a URL; a URL naming nothing is still a path.
+      {"file:///srv/My%20Share \"/srv/My Share\"", {"/srv/My Share"}, {}},
+      {"file://localhost/home/ann/Documents x", {"/home/ann/Documents"}, {"x"}},
+      {"file://server/share", {"file://server/share"}, {}},
+      {"file:///srv/nowhere", {"/srv/nowhere"}, {}},
       {"", {}, {}},
   };
   for (const TSplitCase& c : cases) {

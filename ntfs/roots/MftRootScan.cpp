@@ -66,6 +66,8 @@ void TBaseMftRoot::Scan() {
   bool reachable = false;
   if (reachability->TryGetValue(kReachabilityTimeoutMs, reachable) != TTaskStatus::Completed) reachable = false;
   if (!reachable) {
+    TCommonMessageManager::WriteDebug("Index root is not reachable (no such folder, or it did not answer in time): " +
+                                      GetPath());
     ExcludeStatesInterlocked(StateField(), RootStateBit(rsAccessible));
     FinishScan();
     return;
@@ -131,9 +133,12 @@ void TBaseMftRoot::FinishScan() {
   const bool failed = fFillFailed.exchange(false);
   // A cancelled or failed refill leaves the index that searches read as it was.
   if (!IsCancellationRequested() && !failed) PublishFilledIndex();
-  const bool cancelled = IsCancellationRequested() || !HasRootState(rsAccessible);
+  const bool reached = HasRootState(rsAccessible);
+  const bool cancelled = IsCancellationRequested() || !reached;
+  // A root that was never reached ran no fill: its time stamp is an earlier
+  // scan's, or none.
   const auto durationMs =
-      static_cast<std::int64_t>(TQelFileTime::Now().Date() - GetScanTimeStamp().Date()) / 10000;
+      reached ? static_cast<std::int64_t>(TQelFileTime::Now().Date() - GetScanTimeStamp().Date()) / 10000 : 0;
   const std::string path = GetPath();
   if (cancelled) {
     TCommonMessageManager::WriteDebug(Format("<INDEX CANCELED: Duration: %d ms. Path: \"", {durationMs}) + path +

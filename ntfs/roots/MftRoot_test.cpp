@@ -196,7 +196,9 @@ TEST(MftRoot, AnUnreachableRootFinishesCancelled) {
   EXPECT_EQ(root->FillCount(), 0);
   EXPECT_FALSE(finished);
   EXPECT_EQ(options.Options().GetEstimatedItemCount()->GetCount(), 0);
-  EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX CANCELED: Duration: ")));
+  // Why, and no duration: no fill ran (an unset time stamp once gave centuries).
+  EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("Index root is not reachable")));
+  EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX CANCELED: Duration: 0 ms. ")));
   EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("Path: \"" + root->GetPath() + "\". Version: ")));
 }
 
