@@ -21,7 +21,8 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 cleanup() {
   [[ -n $pid ]] && kill "$pid" 2>/dev/null
   [[ -n ${wm:-} ]] && kill "$wm" 2>/dev/null
-  rm -rf "$work"
+  # E2E_KEEP=1 keeps the logs and the tree for a look after a failure.
+  [[ -n ${E2E_KEEP:-} ]] && echo "kept: $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -193,6 +194,88 @@ xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a
 xdotool type --delay 10 "*"
 xdotool key --clearmodifiers ctrl+Return alt+F4
 wait_exit 30 || fail "closing during a search ended with $?"
+
+# 7. Started with a file URL of a folder with a blank: the folder is searched.
+url="file://$(printf '%s' "$tree/docs/report folder" | sed 's/ /%20/g')"
+start "$work/debug7.txt" "$url" inside || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug7.txt'" || fail "the URL's folder was not searched"
+expected="$(find "$tree/docs/report folder" -type f -iname '*inside*' | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid"
+copy_list_expecting "$expected"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+
+# 8. A URL naming nothing: the search finds nothing, a message names the
+# path, and the log says why.
+start "$work/debug8.txt" "file://$tree/nothing%20here" report || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug8.txt'" || fail "the search over nothing did not finish"
+grep -q "not reachable.*$tree/nothing here" "$work/debug8.txt" || fail "the log does not say why nothing was searched"
+if wait_for 20 find_dialog; then
+  import -window "$dialog" "$shots/MainWindowPathNotFound.png"
+  xdotool windowactivate --sync "$dialog" key Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
+else
+  fail "no message names the path that could not be accessed"
+fi
+printf 'before' | xclip -selection clipboard
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3 ctrl+a ctrl+c
+sleep 0.5
+[[ -z $(clipboard_paths) ]] || fail "the list over a URL naming nothing holds rows: $(clipboard_paths)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+
+# 9. With a tray host: closing hides the window to the tray, a click on the
+# icon brings it back; the hotkey (double Ctrl) hides and shows it.
+visible_main_window() { xdotool search --onlyvisible --name '^Tolvane   -   .* - DEBUG MODE$' >/dev/null 2>&1; }
+hidden_main_window() { ! visible_main_window; }
+# The tray icon: the program's small window that the tray host adopted.
+tray_icon() {
+  local w
+  for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+    [[ $w == "$wid" ]] && continue
+    local size
+    size="$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+    local -a wh=($size)
+    ((${#wh[@]} == 2 && wh[0] > 0 && wh[0] <= 64 && wh[1] > 0 && wh[1] <= 64)) || continue
+    xwininfo -id "$w" -tree 2>/dev/null | grep -q "Parent window id: $(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')" && continue
+    icon="$w"
+    return 0
+  done
+  return 1
+}
+if command -v trayer >/dev/null; then
+  trayer --edge top --align right --widthtype request --height 32 --SetDockType true --expand true >/dev/null 2>&1 &
+  tray=$!
+  sleep 1
+  start "$work/debug9.txt" "$tree" || exit 1
+  icon=""
+  if wait_for 20 tray_icon; then
+    import -window root "$shots/MainWindowTray.png"
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    wait_for 10 hidden_main_window || fail "closing did not hide the window to the tray"
+    kill -0 "$pid" 2>/dev/null || fail "closing with a tray ended the program"
+    wait_for 10 tray_icon || fail "the tray icon went away"
+    xdotool mousemove --window "$icon" 8 8 click 1
+    wait_for 10 visible_main_window || fail "a click on the tray icon did not bring the window back"
+    # The hotkey hides the active window and brings back any other.
+    xdotool windowactivate --sync "$wid"
+    sleep 1  # the program has taken the focus event
+    xdotool key Control_L
+    sleep 0.1
+    xdotool key Control_L
+    wait_for 10 hidden_main_window || fail "double Ctrl did not hide the window"
+    xdotool key Control_L
+    sleep 0.1
+    xdotool key Control_L
+    wait_for 10 visible_main_window || fail "double Ctrl did not bring the window back"
+  else
+    fail "the tray host did not embed the program's icon"
+  fi
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+  kill "$tray" 2>/dev/null
+fi
 
 if ((failures > 0)); then
   cat "$work/stderr"

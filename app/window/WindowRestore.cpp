@@ -6,10 +6,12 @@
 #include "app/window/HotkeyEvent.h"
 #include "core/CommandLine.h"
 #include "core/logging/Debug.h"
+#include "platform/ActiveWindow.h"
 #include "ui/kit/Form.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 namespace qel {
@@ -64,8 +66,17 @@ bool TWindowRestore::IsTrayAvailable() const {
   return fTrayAvailable ? fTrayAvailable() : TMainTrayIcon::IsAvailable();
 }
 
+bool TWindowRestore::IsWindowActive() const {
+  if (fWindow.isActiveWindow()) return true;
+  // Qt may miss the focus of a window shown again from the tray; the window
+  // manager knows.
+  if (!fWindow.isVisible() || fWindow.windowHandle() == nullptr) return false;
+  const std::optional<std::uint32_t> active = platform::ActiveX11Window();
+  return active && *active == fWindow.winId();
+}
+
 void TWindowRestore::ToggleVisibility() {
-  if ((fWindow.isVisible() && fWindow.isActiveWindow()) || fWindow.isMinimized())
+  if ((fWindow.isVisible() && IsWindowActive()) || fWindow.isMinimized())
     HideOrMinimize();
   else
     RestoreFromMinimization();

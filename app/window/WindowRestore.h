@@ -74,6 +74,8 @@ class TWindowRestore final : public QObject {
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
  private:
+  // Active by Qt, or by the window manager when Qt missed the focus.
+  [[nodiscard]] bool IsWindowActive() const;
   [[nodiscard]] bool IsTrayAvailable() const;
   void WindowStateChanged(Qt::WindowStates pState);
 
