@@ -289,9 +289,11 @@ void TQelDriveList::DiskSpaceCalculated(const std::string& path, const TDriveSpa
   if (free < 0) free = 0;
   const std::int64_t oldFree = item->FreeSpace();
   const bool wasKnown = item->TotalSpace() >= 0;
-  if (item->SubItemsFilled() && wasKnown && item->TotalSpace() == total &&
-      FormatFileSize(oldFree) == FormatFileSize(free))
+  // An unchanged figure as shown: no repaint and no event.
+  if (wasKnown && item->TotalSpace() == total && FormatFileSize(oldFree) == FormatFileSize(free)) {
+    if (!item->SubItemsFilled()) FillItem(*item, -1, false);
     return;
+  }
   item->SetSpace(total, free);
   FillItem(*item, -1, false);
   if (CheckIfExists() && !item->IsAvailable()) {

@@ -40,6 +40,10 @@ class TQelDriveListItem : public TQelFileListItem {
   void InitSizes() override;
   // Nothing while the row's existence check runs.
   void ResetItem() override;
+  // The drive list's order (DriveListOrder.h) by name and by the space
+  // columns; other columns as the file list orders them.
+  [[nodiscard]] int Compare(TQelCheckableListItem& other) override;
+  using TQelFileListItem::Compare;
 
  private:
   std::int64_t fTotalSpace = -1;

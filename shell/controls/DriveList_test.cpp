@@ -142,23 +142,32 @@ TQelDriveList::TSpaceQuery DriveListFakeSpace(std::map<std::string, TDriveSpace>
   };
 }
 
+// A volume that cannot tell its space stays as an unavailable row; an
+// optical drive without a disc goes, and its removal is reported like a
+// deletion so that owners drop what they keep of it.
 TEST(DriveList, RowsWithoutSpaceShowNoBarAndEmptyCells) {
   const testing::TTemporaryFolder folder;
   const std::string full = folder / "full";
   const std::string unreadable = folder / "gone";
-  std::filesystem::create_directories(full);
-  std::filesystem::create_directories(unreadable);
+  const std::string noDisc = folder / "cdrom";
+  for (const auto& path : {full, unreadable, noDisc}) std::filesystem::create_directories(path);
   TQelDriveList list;
   list.RestoreColumns();
   list.SetSpaceQuery(DriveListFakeSpace({{full, {1000, 20, TDriveType::dtFixed}},
-                                         {unreadable, {-1, -1, TDriveType::dtFixed}}}));
+                                         {unreadable, {-1, -1, TDriveType::dtFixed}},
+                                         {noDisc, {-1, -1, TDriveType::dtCdRom}}}));
   std::vector<std::string> changed;
   list.OnDriveSpaceChanged = [&](TQelDriveList*, const std::string& path, std::int64_t, std::int64_t) {
     changed.push_back(path);
   };
+  std::vector<std::string> deleted;
+  list.OnDeletion = [&](TQelDriveList*, const std::string& path) { deleted.push_back(path); };
   ASSERT_NE(list.Add(full, false), nullptr);
   ASSERT_NE(list.Add(unreadable, false), nullptr);
-  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return changed.size() == 2; }));
+  ASSERT_NE(list.Add(noDisc, false), nullptr);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return changed.size() == 2 && deleted.size() == 1; }));
+  EXPECT_EQ(deleted, std::vector<std::string>{noDisc});
+  EXPECT_EQ(list.ItemCount(), 2);
   auto& fullItem = dynamic_cast<TQelDriveListItem&>(*list.ReturnItemInList(full));
   auto& goneItem = dynamic_cast<TQelDriveListItem&>(*list.ReturnItemInList(unreadable));
   EXPECT_EQ(fullItem.GetSubItems(), (std::vector<std::string>{FormatFileSize(1000), FormatFileSize(20), "2 %"}));
@@ -236,6 +245,8 @@ TEST(DriveList, SpaceEventRefreshesOnceASecondLater) {
     ++queries;
     return TDriveSpace{1000, 500, TDriveType::dtFixed};
   });
+  int events = 0;
+  list.OnDriveSpaceChanged = [&](TQelDriveList*, const std::string&, std::int64_t, std::int64_t) { ++events; };
   ASSERT_NE(list.Add(folder.Path(), false), nullptr);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.DriveItem(0).TotalSpace() >= 0; }));
   list.ShellChangeNotification(TNotificationEvent::neDriveSpaceChange, folder.Path(), "");
@@ -244,6 +255,7 @@ TEST(DriveList, SpaceEventRefreshesOnceASecondLater) {
   EXPECT_EQ(list.UpdateTimer().interval(), TQelDriveList::kChangeRefreshDelay);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return queries == 2; }));
   EXPECT_FALSE(list.UpdateTimer().isActive());  // interval 0: no periodic refresh
+  EXPECT_EQ(events, 1);  // the same figures again raise nothing
 }
 
 TEST(DriveList, Screenshot) {
