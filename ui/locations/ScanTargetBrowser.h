@@ -70,7 +70,8 @@ class TFolderChooserScanTargetBrowser final : public TInterfacedObject, public v
  public:
   // Asks the user for a folder: the caption and the folder to start in; the
   // chosen folder, or nullopt when the user cancelled.
-  using TFolderQuestion = std::function<std::optional<std::string>(const QString& caption, const QString& initialFolder)>;
+  using TFolderQuestion =
+      std::function<std::optional<std::string>(const QString& caption, const QString& initialFolder)>;
 
   // With the program's folder dialog.
   TFolderChooserScanTargetBrowser();

@@ -24,19 +24,19 @@ std::string SearchPathRootOf(std::string_view path) {
 }
 
 // The components below the root, without empty ones.
-std::vector<std::string_view> SearchPathPartsBelowRoot(std::string_view path) {
-  std::vector<std::string_view> parts;
+std::vector<std::string_view> SearchPathComponentsBelowRoot(std::string_view path) {
+  std::vector<std::string_view> components;
   const std::string root = SearchPathRootOf(path);
-  if (root.empty()) return parts;
+  if (root.empty()) return components;
   std::string_view rest = path.substr(root == "/" ? 0 : root.size());
   while (!rest.empty()) {
     const auto slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    if (!part.empty()) parts.push_back(part);
+    const std::string_view component = rest.substr(0, slash);
+    if (!component.empty()) components.push_back(component);
     if (slash == std::string_view::npos) break;
     rest.remove_prefix(slash + 1);
   }
-  return parts;
+  return components;
 }
 
 bool SearchPathListHolds(const std::vector<std::string>& list, std::string_view path) {
@@ -49,9 +49,9 @@ bool SearchPathIsRootOrShare(const std::string& path, const TSearchPathContext& 
   if (context.IncludeIndexServer && SearchPathListHolds(context.IndexServerPaths, path)) return false;
   const std::string root = SearchPathRootOf(path);
   if (root.empty()) return false;
-  const auto parts = SearchPathPartsBelowRoot(path);
-  if (parts.empty()) return true;
-  if (root != "/") return parts.size() == 1;
+  const auto components = SearchPathComponentsBelowRoot(path);
+  if (components.empty()) return true;
+  if (root != "/") return components.size() == 1;
   return context.IsVolumeRoot && context.IsVolumeRoot(path);
 }
 
@@ -64,9 +64,10 @@ bool SearchPathInsideProfile(std::string_view path, const TSearchPathContext& co
 bool SearchPathIsInside(std::string_view path, std::string_view folder) {
   const std::string root = SearchPathRootOf(folder);
   if (root.empty() || root != SearchPathRootOf(path)) return false;
-  const auto folderParts = SearchPathPartsBelowRoot(folder);
-  const auto pathParts = SearchPathPartsBelowRoot(path);
-  return pathParts.size() >= folderParts.size() && std::equal(folderParts.begin(), folderParts.end(), pathParts.begin());
+  const auto folderComponents = SearchPathComponentsBelowRoot(folder);
+  const auto pathComponents = SearchPathComponentsBelowRoot(path);
+  return pathComponents.size() >= folderComponents.size() &&
+         std::equal(folderComponents.begin(), folderComponents.end(), pathComponents.begin());
 }
 
 std::string SearchPathWithoutTrailingDelimiter(std::string_view path) {
@@ -79,9 +80,10 @@ void SortListByPaths(std::vector<std::string>& paths) {
     const std::string leftRoot = SearchPathRootOf(left);
     const std::string rightRoot = SearchPathRootOf(right);
     if (leftRoot != rightRoot) return leftRoot < rightRoot;
-    const auto leftParts = SearchPathPartsBelowRoot(left);
-    const auto rightParts = SearchPathPartsBelowRoot(right);
-    return std::lexicographical_compare(leftParts.begin(), leftParts.end(), rightParts.begin(), rightParts.end());
+    const auto leftComponents = SearchPathComponentsBelowRoot(left);
+    const auto rightComponents = SearchPathComponentsBelowRoot(right);
+    return std::lexicographical_compare(leftComponents.begin(), leftComponents.end(), rightComponents.begin(),
+                                        rightComponents.end());
   });
 }
 
@@ -100,14 +102,14 @@ bool IsProgramFolderPath(std::string_view path) {
 std::string GetCommonParent(std::string_view path1, std::string_view path2) {
   const std::string root = SearchPathRootOf(path1);
   if (root.empty() || root != SearchPathRootOf(path2)) return {};
-  const auto parts1 = SearchPathPartsBelowRoot(path1);
-  const auto parts2 = SearchPathPartsBelowRoot(path2);
+  const auto components1 = SearchPathComponentsBelowRoot(path1);
+  const auto components2 = SearchPathComponentsBelowRoot(path2);
   const auto common = static_cast<std::size_t>(
-      std::ranges::mismatch(parts1, parts2).in1 - parts1.begin());
+      std::ranges::mismatch(components1, components2).in1 - components1.begin());
   std::string parent = root;
   for (std::size_t i = 0; i < common; ++i) {
     if (!parent.ends_with('/')) parent += '/';
-    parent += parts1[i];
+    parent += components1[i];
   }
   return parent;
 }

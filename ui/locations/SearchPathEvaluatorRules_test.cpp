@@ -94,7 +94,8 @@ TEST(SearchPathTopPaths, ScoreFoldAndExclude) {
        {"/mnt/usb/a", "/mnt/usb/b"}},
       {"paths compare with case", {{"/Srv/a", "/srv/a"}, {}, {}, {}}, {"/Srv/a", "/srv/a"}},
   };
-  for (const auto& testCase : cases) EXPECT_EQ(RulesTestTopPaths(testCase.Candidates), testCase.Expected) << testCase.Name;
+  for (const auto& testCase : cases)
+    EXPECT_EQ(RulesTestTopPaths(testCase.Candidates), testCase.Expected) << testCase.Name;
 }
 
 TEST(SearchPathTopPaths, FoldedParentScoresTwoMoreThanItsBestFolder) {
@@ -127,8 +128,8 @@ TEST(SearchPathSelection, LimitsAndSharedSitePlaces) {
                                                   {"few folders leave the rest to sites", 5, true, 5, 20},
                                                   {"without sites the limit is 50", 60, false, 50, 0}}) {
     const TPaths result = SelectTopSearchPaths(folders(testCase.Folders), context, sites, testCase.UseSharePoint);
-    const auto siteCount = static_cast<std::size_t>(
-        std::count_if(result.begin(), result.end(), [](const std::string& path) { return path.starts_with("https:"); }));
+    const auto siteCount = static_cast<std::size_t>(std::count_if(
+        result.begin(), result.end(), [](const std::string& path) { return path.starts_with("https:"); }));
     EXPECT_EQ(result.size() - siteCount, testCase.ExpectedFolders) << testCase.Name;
     EXPECT_EQ(siteCount, testCase.ExpectedSites) << testCase.Name;
   }
@@ -171,7 +172,8 @@ TEST(SearchPathHelpers, ExcludedAndProgramFolders) {
     EXPECT_FALSE(IsExcludedSearchPath(path)) << path;
   for (const char* path : {"/opt", "/opt/tool", "/usr/local", "/usr/local/bin"})
     EXPECT_TRUE(IsProgramFolderPath(path)) << path;
-  for (const char* path : {"/optional", "/usr/localx", "/usr", "/srv/opt"}) EXPECT_FALSE(IsProgramFolderPath(path)) << path;
+  for (const char* path : {"/optional", "/usr/localx", "/usr", "/srv/opt"})
+    EXPECT_FALSE(IsProgramFolderPath(path)) << path;
 }
 
 TEST(SearchPathHelpers, SortPutsEveryFolderRightBeforeItsSubfolders) {

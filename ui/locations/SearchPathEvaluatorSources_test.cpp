@@ -45,8 +45,8 @@ TEST(RecentlyUsedFiles, LocalBookmarksInFileOrder) {
 }
 
 TEST(RecentlyUsedFiles, DamagedFilesGiveNothing) {
-  for (const char* text : {"", "<xbel><bookmark href=\"file:///srv/a\">", "<other><bookmark href=\"file:///srv/a\"/></other>",
-                           "\xff\xfe<<<", "not xml at all"})
+  for (const char* text : {"", "<xbel><bookmark href=\"file:///srv/a\">",
+                           "<other><bookmark href=\"file:///srv/a\"/></other>", "\xff\xfe<<<", "not xml at all"})
     EXPECT_FALSE(ParseRecentlyUsedFiles(text).has_value()) << text;
 }
 
