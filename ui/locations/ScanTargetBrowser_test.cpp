@@ -1,0 +1,96 @@
+#include "ui/locations/ScanTargetBrowser.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "options/locator/ServiceLocator.h"
+#include "options/locator/ServiceLocatorTesting.h"
+#include "tests/PathsTesting.h"
+#include "ui/kit/KitTesting.h"
+
+namespace qel {
+namespace {
+
+TEST(FolderChooserBrowser, ChosenFolderBecomesFileTargetAndCancelGivesNone) {
+  QString askedCaption;
+  QString askedFolder;
+  std::optional<std::string> answer = "/srv/data";
+  TFolderChooserScanTargetBrowser browser([&](const QString& caption, const QString& initialFolder) {
+    askedCaption = caption;
+    askedFolder = initialFolder;
+    return answer;
+  });
+  TScanTargetBrowserProperties properties;
+  properties.DialogTitle = "Add location";
+  properties.InitialURL = "file:///srv/My%20Data";
+  properties.SuggestedPaths = std::make_shared<tolvane::TSuggestedPathsDictionary>();
+  properties.IsSuggestedCheckboxChecked = false;
+  properties.IncludeCoreholdinSuggested = false;
+
+  const TURL chosen = browser.SelectTarget(properties);
+  EXPECT_EQ(chosen.Protocol, "file");
+  EXPECT_EQ(chosen.Path, "/srv/data");
+  EXPECT_FALSE(chosen.IsEmpty());
+  EXPECT_EQ(askedCaption, "Add location");
+  EXPECT_EQ(askedFolder, "/srv/My Data");
+  // The suggested-path state is the caller's, unchanged.
+  EXPECT_EQ(browser.GetSuggestedPaths(), properties.SuggestedPaths);
+  EXPECT_FALSE(browser.GetIsSuggestedCheckboxChecked());
+  EXPECT_FALSE(browser.GetIncludeCoreholdPaths());
+  EXPECT_FALSE(browser.GetSuggestedPathsChanged());
+  EXPECT_FALSE(browser.GetSuggestedCheckboxChanged());
+
+  answer.reset();
+  EXPECT_TRUE(browser.SelectTarget(properties).IsEmpty());
+}
+
+TEST(FolderChooserBrowser, InitialFolderFromPathOrFileUrl) {
+  struct TCase {
+    const char* InitialURL;
+    const char* Expected;
+  };
+  for (const TCase& testCase : {TCase{"/srv/data", "/srv/data"}, TCase{"file:///srv/a%20b", "/srv/a b"},
+                                TCase{"file:///srv/%zz", "/srv/%zz"}, TCase{"sftp://host/x", ""}, TCase{"", ""},
+                                TCase{"relative", ""}})
+    EXPECT_EQ(ScanTargetInitialFolder(testCase.InitialURL), testCase.Expected) << testCase.InitialURL;
+}
+
+TEST(FolderChooserBrowser, ProgramDialogAnswersTheFolderTheUserAccepts) {
+  const testing::TTemporaryFolder root;
+  std::filesystem::create_directories(root / "picked");
+  const QString picked = QString::fromStdString(root / "picked");
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Choose a folder");
+    (void)qel::testing::SaveScreenshot(*dialog, "scan-target-folder-dialog");
+    dialog->selectFile(picked);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  });
+  EXPECT_EQ(AskForFolderWithDialog("Choose a folder", QString::fromStdString(root.Path())), picked.toStdString());
+
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  EXPECT_EQ(AskForFolderWithDialog("Choose a folder", QString::fromStdString(root.Path())), std::nullopt);
+}
+
+TEST(FolderChooserBrowser, InstalledAsTheBrowserService) {
+  InstallScanTargetBrowser();
+  TQelGlobalContainer::Build();
+  const testing::TScopedServiceRemoval removal(TQelGlobalContainer::ServiceName<IScanTargetBrowser>());
+  const auto browser = TQelGlobalContainer::Resolve<IScanTargetBrowser>();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser, TQelGlobalContainer::Resolve<IScanTargetBrowser>());
+}
+
+}  // namespace
+}  // namespace qel
