@@ -250,7 +250,9 @@ std::vector<QWidget*> TQelRibbon::BuildControl(const TRibbonControl& pControl, Q
 QWidget* TQelRibbon::BuildGroup(int pTab, const TRibbonGroup& pGroup) {
   auto* frame = new QFrame;
   frame->setObjectName(pGroup.Name);
+  // A line at the group's right edge parts it from the next.
   frame->setFrameShape(QFrame::NoFrame);
+  frame->setStyleSheet(QStringLiteral("QFrame#%1 { border-right: 1px solid palette(mid); }").arg(pGroup.Name));
   auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(4, 2, 4, 2);
   column->setSpacing(1);
@@ -277,7 +279,9 @@ QWidget* TQelRibbon::BuildGroup(int pTab, const TRibbonGroup& pGroup) {
       ++inColumn;
     }
   }
-  column->addLayout(controls, 1);
+  column->addLayout(controls);
+  // The caption stands at the foot of every group alike.
+  column->addStretch(1);
   auto* caption = new QLabel(frame);
   caption->setObjectName(pGroup.Name + QStringLiteral("Caption"));
   QAction* const groupAction = FindAction(pGroup.Name);
