@@ -563,6 +563,9 @@ void TMainForm::Dispose() {
   qApp->removeEventFilter(this);
   if (fWindowRestore != nullptr) fWindowRestore->UnregisterHotkey();
   fOptions->OnChange().Remove(fOptionsHandler);
+  // No command asks for its state once its presenters are gone.
+  delete fRibbonUpdater;
+  fRibbonUpdater = nullptr;
   // The search stops before its presenters go, so that no batch reaches a
   // list that is being taken down.
   fEngine->Stop();

@@ -90,7 +90,8 @@ class RibbonLayoutWidgetTest : public ::testing::Test {
     fRibbon->resize(1400, 150);
     fRibbon->show();
   }
-  QStringList ApplicationMenuOf(int pTab, int pVariant) {
+  // The entries of the application drop-down of one variant of the options group.
+  QStringList ApplicationMenuOf(int pVariant) {
     const QList<QToolButton*> buttons = fRibbon->findChildren<QToolButton*>("ApplicationAction");
     int seen = 0;
     for (QToolButton* button : buttons) {
@@ -100,7 +101,6 @@ class RibbonLayoutWidgetTest : public ::testing::Test {
         names << (action->isSeparator() ? "|" + action->text() : action->objectName());
       return names;
     }
-    (void)pTab;
     return {};
   }
 
@@ -199,8 +199,8 @@ TEST_F(RibbonLayoutWidgetTest, ModesPickTheOptionsVariantAndTheOptionalGroups) {
   // The two variants of the options group differ only in the skip entry.
   const QStringList head{"|Start", "AlwaysStartAsAdminAction"};
   const QStringList tail{"AutoStartAction", "DisableSplashScreenAction", "|Windows Explorer"};
-  EXPECT_EQ(ApplicationMenuOf(3, 0).mid(0, 5), head + tail);
-  EXPECT_EQ(ApplicationMenuOf(3, 1).mid(0, 6), head + QStringList{"SkipUACAction"} + tail);
+  EXPECT_EQ(ApplicationMenuOf(0).mid(0, 5), head + tail);
+  EXPECT_EQ(ApplicationMenuOf(1).mid(0, 6), head + QStringList{"SkipUACAction"} + tail);
   // Only the shown variant counts as displayed.
   fRibbon->SetApplicationModes(kRibbonModeAlways | kRibbonModeElevated);
   const QList<QToolButton*> variants = fRibbon->findChildren<QToolButton*>("ApplicationAction");
@@ -208,6 +208,25 @@ TEST_F(RibbonLayoutWidgetTest, ModesPickTheOptionsVariantAndTheOptionalGroups) {
   EXPECT_FALSE(variants[0]->isVisible());
   EXPECT_TRUE(variants[1]->isVisible());
   EXPECT_TRUE(fRibbon->IsCurrentlyDisplayed("ApplicationAction"));
+}
+
+TEST_F(RibbonLayoutWidgetTest, TheApplicationMenuHoldsItsThreeGroups) {
+  QMenu* const menu = fRibbon->ApplicationMenuButton().menu();
+  ASSERT_NE(menu, nullptr);
+  QStringList entries;
+  for (QAction* action : menu->actions())
+    entries << (action->isSeparator() ? QStringLiteral("|")
+                : action->menu() != nullptr && action->objectName().isEmpty() ? ">" + action->text()
+                                                                             : action->objectName());
+  EXPECT_EQ(entries, (QStringList{"SelectSearchDirectoryAction", ">Search field", "NewInstanceAction", "|",
+                                  "ExportAction", ">ExportAction", "PrintSearchResults", ">PrintSearchResults", "|",
+                                  "ShowHelpAction", ">ShowHelpAction", "StdActionExit"}));
+  // The search-field menu is headed by its group and holds the two refreshes.
+  QStringList searchField;
+  for (QAction* action : menu->actions()[1]->menu()->actions())
+    searchField << (action->isSeparator() ? "|" + action->text() : action->objectName());
+  EXPECT_EQ(searchField, (QStringList{"|Search field", "RefreshResultsAction", "RefreshIndexAction"}));
+  EXPECT_TRUE(fRibbon->IsCurrentlyDisplayed("RibbonHelpAction"));
 }
 
 TEST(RibbonSettingsFileTest, KeepsTheMinimisedStateAndTheFilesOtherContent) {
