@@ -262,34 +262,37 @@ void TMainForm::CreatePanels() {
 void TMainForm::CreateActions() {
   fActionManager = new QObject(this);
   fActionManager->setObjectName(QStringLiteral("ActionManager"));
-  fStartSearchAction = MainFormAction(fActionManager, "StartSearchAction", QString::fromStdString(Translate("Search")), false);
+  QObject* const owner = fActionManager;
+  fStartSearchAction = MainFormAction(owner, "StartSearchAction", QString::fromStdString(Translate("Search")), false);
   connect(fStartSearchAction, &QAction::triggered, this, [this] { StartSearch(true); });
 
   // The file-type gallery: its items come with the gallery's filling.
   auto& actions = fSearchBoxActions;
   actions.FilegroupsCollectionAction =
-      MainFormAction(fActionManager, "FileGroupsCollectionAction", QString::fromStdString(Translate("File types")), true);
+      MainFormAction(owner, "FileGroupsCollectionAction", QString::fromStdString(Translate("File types")), true);
   fFileGroupsMenu = new QMenu(this);
   actions.FilegroupsCollectionAction->setMenu(fFileGroupsMenu);
   actions.FileGroupsAction =
-      MainFormAction(fActionManager, "OpenFileGroupsAction", QString::fromStdString(Translate("Configure file types")), false);
-  actions.DateAccessedIntervalAction = MainFormAction(fActionManager, "DateAccessedIntervalAction", "Accessed", false);
-  actions.DateCreatedIntervalAction = MainFormAction(fActionManager, "DateCreatedIntervalAction", "Created", false);
-  actions.DateModifiedIntervalAction = MainFormAction(fActionManager, "DateModifiedIntervalAction", "Modified", false);
-  actions.DateAccessedCheckBoxAction = MainFormAction(fActionManager, "DateAccessedCheckBoxAction", "Accessed", true);
-  actions.DateCreatedCheckBoxAction = MainFormAction(fActionManager, "DateCreatedCheckBoxAction", "Created", true);
-  actions.DateModifiedCheckBoxAction = MainFormAction(fActionManager, "DateModifiedCheckBoxAction", "Modified", true);
-  actions.CustomizeSizeFiltersAction = MainFormAction(fActionManager, "SizefilterCustomizeAction", "Size", false);
+      MainFormAction(owner, "OpenFileGroupsAction", QString::fromStdString(Translate("Configure file types")),
+                     false);
+  actions.DateAccessedIntervalAction = MainFormAction(owner, "DateAccessedIntervalAction", "Accessed", false);
+  actions.DateCreatedIntervalAction = MainFormAction(owner, "DateCreatedIntervalAction", "Created", false);
+  actions.DateModifiedIntervalAction = MainFormAction(owner, "DateModifiedIntervalAction", "Modified", false);
+  actions.DateAccessedCheckBoxAction = MainFormAction(owner, "DateAccessedCheckBoxAction", "Accessed", true);
+  actions.DateCreatedCheckBoxAction = MainFormAction(owner, "DateCreatedCheckBoxAction", "Created", true);
+  actions.DateModifiedCheckBoxAction = MainFormAction(owner, "DateModifiedCheckBoxAction", "Modified", true);
+  actions.CustomizeSizeFiltersAction = MainFormAction(owner, "SizefilterCustomizeAction", "Size", false);
 
   // The preview pane's switch.
-  fFilePreviewAction = MainFormAction(fActionManager, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), true);
+  fFilePreviewAction =
+      MainFormAction(owner, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), true);
   connect(fFilePreviewAction, &QAction::toggled, this, [this](bool pOn) { SetPreviewPaneVisible(pOn); });
 
   // The style commands store the style; the options' change applies it.
   for (const auto& [style, name, caption] : {std::tuple{TUIStyle::Dark, "DarkThemeAction", "Dark"},
                                              std::tuple{TUIStyle::Light, "LightThemeAction", "Light"},
                                              std::tuple{TUIStyle::Auto, "AutoThemeAction", "Auto"}}) {
-    QAction* const action = MainFormAction(fActionManager, name, QString::fromStdString(Translate(caption)), true);
+    QAction* const action = MainFormAction(owner, name, QString::fromStdString(Translate(caption)), true);
     connect(action, &QAction::triggered, this, [this, style = style] {
       fOptions->SetUIStyle(style);
       fOptions->Changed(TUpdateLevel::ualRepaint);
@@ -303,7 +306,8 @@ void TMainForm::CreateActions() {
                                             std::tuple{TSizeUnit::suGiga, "UnitGBAction", "GB"},
                                             std::tuple{TSizeUnit::suTera, "UnitTBAction", "TB"},
                                             std::tuple{TSizeUnit::suAuto, "UnitMixedAction", "Mixed"}})
-    fSizeUnitActions.emplace_back(unit, MainFormAction(fActionManager, name, QString::fromStdString(Translate(caption)), true));
+    fSizeUnitActions.emplace_back(unit,
+                                  MainFormAction(owner, name, QString::fromStdString(Translate(caption)), true));
   // A unit chosen is stored and the lists show their sizes in it.
   for (const auto& [unit, action] : fSizeUnitActions)
     connect(action, &QAction::triggered, this, [this, unit = unit] {

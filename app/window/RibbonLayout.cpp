@@ -50,8 +50,9 @@ TRibbonControl RlThumbnails() {
 }
 
 TRibbonGroup RlSortGroup() {
-  return RlGroup("GrpSort", {RlLarge("SortColumnCollectionAction", K::Gallery), RlSmall("SortAscendingAction", K::Toggle),
-                             RlSmall("SortDescendingAction", K::Toggle), RlSmall("AutoSortAction", K::Toggle)});
+  return RlGroup("GrpSort",
+                 {RlLarge("SortColumnCollectionAction", K::Gallery), RlSmall("SortAscendingAction", K::Toggle),
+                  RlSmall("SortDescendingAction", K::Toggle), RlSmall("AutoSortAction", K::Toggle)});
 }
 
 TRibbonGroup RlOptionsGroup(bool pElevated) {
@@ -161,7 +162,8 @@ TRibbonLayout RlBuild() {
       RlSmall("PrintSearchResults", K::SplitButton, "PrintSearchResults",
               {RlHeader("HdrPrint", RlItems(K::Button, {"PrintSearchResults", "FilePrintSetup"}))}),
       RlHeader("", {}),
-      RlSmall("ShowHelpAction", K::SplitButton, "ShowHelpAction", RlItems(K::Button, {"ShowHelpAction", "AboutAction"})),
+      RlSmall("ShowHelpAction", K::SplitButton, "ShowHelpAction",
+              RlItems(K::Button, {"ShowHelpAction", "AboutAction"})),
       RlSmall("StdActionExit")};
   layout.HelpAction = QStringLiteral("RibbonHelpAction");
   return layout;
