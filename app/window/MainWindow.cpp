@@ -9,6 +9,7 @@
 #include "app/window/MenuHelpers.h"
 #include "app/window/TrayIcon.h"
 #include "app/window/ResultListPresenter.h"
+#include "app/window/RibbonLayout.h"
 #include "app/window/StatusBarPresenter.h"
 #include "core/Core.h"
 #include "core/MainThreadQueue.h"
@@ -27,6 +28,8 @@
 #include "options/common/Telemetry.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/PaletteColors.h"
+#include "ui/kit/Ribbon.h"
+#include "ui/kit/RibbonIdleUpdater.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/searchbox/FilterLabels.h"
 #include "ui/views/ModelDialogs.h"
@@ -47,8 +50,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSplitter>
-#include <QtWidgets/QToolBar>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace qel {
@@ -259,34 +260,39 @@ void TMainForm::CreatePanels() {
 }
 
 void TMainForm::CreateActions() {
-  fStartSearchAction = MainFormAction(this, "StartSearchAction", QString::fromStdString(Translate("Search")), false);
+  fActionManager = new QObject(this);
+  fActionManager->setObjectName(QStringLiteral("ActionManager"));
+  QObject* const owner = fActionManager;
+  fStartSearchAction = MainFormAction(owner, "StartSearchAction", QString::fromStdString(Translate("Search")), false);
   connect(fStartSearchAction, &QAction::triggered, this, [this] { StartSearch(true); });
 
   // The file-type gallery: its items come with the gallery's filling.
   auto& actions = fSearchBoxActions;
   actions.FilegroupsCollectionAction =
-      MainFormAction(this, "FileGroupsCollectionAction", QString::fromStdString(Translate("File types")), true);
+      MainFormAction(owner, "FileGroupsCollectionAction", QString::fromStdString(Translate("File types")), true);
   fFileGroupsMenu = new QMenu(this);
   actions.FilegroupsCollectionAction->setMenu(fFileGroupsMenu);
   actions.FileGroupsAction =
-      MainFormAction(this, "OpenFileGroupsAction", QString::fromStdString(Translate("Configure file types")), false);
-  actions.DateAccessedIntervalAction = MainFormAction(this, "DateAccessedIntervalAction", "Accessed", false);
-  actions.DateCreatedIntervalAction = MainFormAction(this, "DateCreatedIntervalAction", "Created", false);
-  actions.DateModifiedIntervalAction = MainFormAction(this, "DateModifiedIntervalAction", "Modified", false);
-  actions.DateAccessedCheckBoxAction = MainFormAction(this, "DateAccessedCheckBoxAction", "Accessed", true);
-  actions.DateCreatedCheckBoxAction = MainFormAction(this, "DateCreatedCheckBoxAction", "Created", true);
-  actions.DateModifiedCheckBoxAction = MainFormAction(this, "DateModifiedCheckBoxAction", "Modified", true);
-  actions.CustomizeSizeFiltersAction = MainFormAction(this, "SizefilterCustomizeAction", "Size", false);
+      MainFormAction(owner, "OpenFileGroupsAction", QString::fromStdString(Translate("Configure file types")),
+                     false);
+  actions.DateAccessedIntervalAction = MainFormAction(owner, "DateAccessedIntervalAction", "Accessed", false);
+  actions.DateCreatedIntervalAction = MainFormAction(owner, "DateCreatedIntervalAction", "Created", false);
+  actions.DateModifiedIntervalAction = MainFormAction(owner, "DateModifiedIntervalAction", "Modified", false);
+  actions.DateAccessedCheckBoxAction = MainFormAction(owner, "DateAccessedCheckBoxAction", "Accessed", true);
+  actions.DateCreatedCheckBoxAction = MainFormAction(owner, "DateCreatedCheckBoxAction", "Created", true);
+  actions.DateModifiedCheckBoxAction = MainFormAction(owner, "DateModifiedCheckBoxAction", "Modified", true);
+  actions.CustomizeSizeFiltersAction = MainFormAction(owner, "SizefilterCustomizeAction", "Size", false);
 
   // The preview pane's switch.
-  fFilePreviewAction = MainFormAction(this, "FilePreviewAction", QString::fromStdString(Translate("Preview")), true);
+  fFilePreviewAction =
+      MainFormAction(owner, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), true);
   connect(fFilePreviewAction, &QAction::toggled, this, [this](bool pOn) { SetPreviewPaneVisible(pOn); });
 
   // The style commands store the style; the options' change applies it.
   for (const auto& [style, name, caption] : {std::tuple{TUIStyle::Dark, "DarkThemeAction", "Dark"},
                                              std::tuple{TUIStyle::Light, "LightThemeAction", "Light"},
                                              std::tuple{TUIStyle::Auto, "AutoThemeAction", "Auto"}}) {
-    QAction* const action = MainFormAction(this, name, QString::fromStdString(Translate(caption)), true);
+    QAction* const action = MainFormAction(owner, name, QString::fromStdString(Translate(caption)), true);
     connect(action, &QAction::triggered, this, [this, style = style] {
       fOptions->SetUIStyle(style);
       fOptions->Changed(TUpdateLevel::ualRepaint);
@@ -300,7 +306,8 @@ void TMainForm::CreateActions() {
                                             std::tuple{TSizeUnit::suGiga, "UnitGBAction", "GB"},
                                             std::tuple{TSizeUnit::suTera, "UnitTBAction", "TB"},
                                             std::tuple{TSizeUnit::suAuto, "UnitMixedAction", "Mixed"}})
-    fSizeUnitActions.emplace_back(unit, MainFormAction(this, name, QString::fromStdString(Translate(caption)), true));
+    fSizeUnitActions.emplace_back(unit,
+                                  MainFormAction(owner, name, QString::fromStdString(Translate(caption)), true));
   // A unit chosen is stored and the lists show their sizes in it.
   for (const auto& [unit, action] : fSizeUnitActions)
     connect(action, &QAction::triggered, this, [this, unit = unit] {
@@ -310,50 +317,24 @@ void TMainForm::CreateActions() {
 }
 
 void TMainForm::CreateRibbon() {
-  fRibbon = new QToolBar(this);
-  fRibbon->setObjectName(QStringLiteral("Ribbon"));
-  fRibbon->setMovable(false);
-  fRibbon->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  addToolBar(Qt::TopToolBarArea, fRibbon);
-  fRibbon->addAction(fStartSearchAction);
-  fRibbon->addSeparator();
-  fRibbon->addAction(fSearchBoxActions.FilegroupsCollectionAction);
-  fRibbon->addAction(fSearchBoxActions.FileGroupsAction);
-  fRibbon->addAction(fSearchBoxActions.CustomizeSizeFiltersAction);
-  auto* dates = new QMenu(this);
-  for (QAction* action : {fSearchBoxActions.DateModifiedCheckBoxAction, fSearchBoxActions.DateCreatedCheckBoxAction,
-                          fSearchBoxActions.DateAccessedCheckBoxAction})
-    dates->addAction(action);
-  dates->addSeparator();
-  for (QAction* action : {fSearchBoxActions.DateModifiedIntervalAction, fSearchBoxActions.DateCreatedIntervalAction,
-                          fSearchBoxActions.DateAccessedIntervalAction})
-    dates->addAction(action);
-  QAction* const datesAction = fRibbon->addAction(QString::fromStdString(Translate("Date")));
-  datesAction->setObjectName(QStringLiteral("DateFilterMenuAction"));
-  datesAction->setMenu(dates);
-  fRibbon->addSeparator();
-  auto* units = new QMenu(this);
-  for (const auto& [unit, action] : fSizeUnitActions) units->addAction(action);
-  QAction* const unitsAction = fRibbon->addAction(QString::fromStdString(Translate("Size unit")));
-  unitsAction->setObjectName(QStringLiteral("SizeUnitMenuAction"));
-  unitsAction->setMenu(units);
-  auto* themes = new QMenu(this);
-  for (const auto& [style, action] : fThemeActions) themes->addAction(action);
-  QAction* const themesAction = fRibbon->addAction(QString::fromStdString(Translate("Theme")));
-  themesAction->setObjectName(QStringLiteral("ThemeMenuAction"));
-  themesAction->setMenu(themes);
-  fRibbon->addAction(fFilePreviewAction);
-  // The menus drop down from a click on their button.
-  for (QAction* action : fRibbon->actions())
-    if (action->menu() != nullptr)
-      if (auto* button = qobject_cast<QToolButton*>(fRibbon->widgetForAction(action)))
-        button->setPopupMode(QToolButton::InstantPopup);
+  // The caption-only actions of tabs, groups and menus come last, so that a
+  // command set's own action of the same name wins.
+  CreateRibbonCaptionActions(*fActionManager);
+  fRibbon = new TQelRibbon(MainWindowRibbonLayout(), *fActionManager, this);
+  setMenuWidget(fRibbon);
+  fRibbonUpdater = new TQelRibbonIdleUpdater(*fActionManager);
 }
 
 void TMainForm::ApplyRibbonAndCaption() {
   fRibbonSettingsFile =
       (std::filesystem::path(fOptions->GetXMLFileName()).parent_path() / "RibbonOptions.xml").string();
   UpdateRibbonModes();
+  // The user's minimised state lives in the settings file; a change is stored at once.
+  fRibbon->SetOnMinimizedChanged({});
+  fRibbon->SetMinimized(ReadRibbonMinimized(fRibbonSettingsFile));
+  fRibbon->SetOnMinimizedChanged([file = fRibbonSettingsFile](bool pMinimized) {
+    (void)WriteRibbonMinimized(file, pMinimized);
+  });
   // The search box's bookmark button is part of the search box itself.
   UpdateCaption(TProductInfo::ProductName() + "   -   " + GetHotkeyAsText(fOptions->GetActivateShortcut()));
 }
@@ -361,6 +342,7 @@ void TMainForm::ApplyRibbonAndCaption() {
 void TMainForm::UpdateRibbonModes() {
   fRibbonApplicationModes = MainWindowApplicationModes(TSystem::IsAdministrator(), fOptions->GetShowStartButton(),
                                                        TDebug::IsDebugLogActive());
+  fRibbon->SetApplicationModes(fRibbonApplicationModes);
 }
 
 bool TMainForm::IsPresenterVisible(const TPresenterID& pPresenterID) const {
@@ -585,6 +567,9 @@ void TMainForm::Dispose() {
   qApp->removeEventFilter(this);
   if (fWindowRestore != nullptr) fWindowRestore->UnregisterHotkey();
   fOptions->OnChange().Remove(fOptionsHandler);
+  // No command asks for its state once its presenters are gone.
+  delete fRibbonUpdater;
+  fRibbonUpdater = nullptr;
   // The search stops before its presenters go, so that no batch reaches a
   // list that is being taken down.
   fEngine->Stop();

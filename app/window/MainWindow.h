@@ -25,12 +25,13 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
-class QToolBar;
 
 namespace qel {
 
 class TFilterLabels;
 class TQelCustomStyleDropdown;
+class TQelRibbon;
+class TQelRibbonIdleUpdater;
 class TVirtualStringTreeEx;
 
 class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterView {
@@ -82,8 +83,11 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   [[nodiscard]] TFilterLabels& FilterPanel() const noexcept { return *fFilterPanel; }
   [[nodiscard]] TVirtualStringTreeEx& SearchResultList() const noexcept { return *fSearchResultList; }
   [[nodiscard]] QAction& StartSearchAction() const noexcept { return *fStartSearchAction; }
-  // The command area: until the ribbon is built, a tool bar of the window's commands.
-  [[nodiscard]] QToolBar& Ribbon() const noexcept { return *fRibbon; }
+  // The command area: the ribbon built from the window's layout over its actions.
+  [[nodiscard]] TQelRibbon& Ribbon() const noexcept { return *fRibbon; }
+  // The owner of every command's action: the ribbon binds the actions below
+  // it by name and the idle updater runs their update handlers.
+  [[nodiscard]] QObject& ActionManager() const noexcept { return *fActionManager; }
   [[nodiscard]] QWidget& PreviewPane() const noexcept { return *fPreviewPane; }
   // Shows or hides the preview pane; the preview and the search box then get
   // the first selected result, or nothing.
@@ -139,7 +143,9 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   QWidget* fPreviewPane = nullptr;
   QWidget* fPreview = nullptr;
   QWidget* fDrivelistPanel = nullptr;
-  QToolBar* fRibbon = nullptr;
+  TQelRibbon* fRibbon = nullptr;
+  QObject* fActionManager = nullptr;
+  TQelRibbonIdleUpdater* fRibbonUpdater = nullptr;
 
   // The commands; the ribbon will show them.
   QAction* fStartSearchAction = nullptr;

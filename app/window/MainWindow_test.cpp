@@ -18,6 +18,7 @@
 #include "tests/PathsTesting.h"
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/Ribbon.h"
 #include "ui/searchbox/FilterLabels.h"
 #include "ui/searchbox/SearchBoxTesting.h"
 #include "ui/views/VirtualTreeView.h"
@@ -28,7 +29,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSplitter>
-#include <QtWidgets/QToolBar>
 
 namespace qel {
 namespace {
@@ -218,8 +218,8 @@ TEST_F(MainWindowTest, ThePreviewCountsAsShownOnlyWhileItsPaneIs) {
   EXPECT_FALSE(form.IsPresenterVisible(presenter_ids::Preview));
   form.SetPreviewPaneVisible(true);
   EXPECT_TRUE(form.IsPresenterVisible(presenter_ids::Preview));
-  EXPECT_TRUE(form.findChild<QAction*>("FilePreviewAction")->isChecked());
-  form.findChild<QAction*>("FilePreviewAction")->trigger();
+  EXPECT_TRUE(form.findChild<QAction*>("ShowFilePreviewAction")->isChecked());
+  form.findChild<QAction*>("ShowFilePreviewAction")->trigger();
   EXPECT_FALSE(form.IsPresenterVisible(presenter_ids::Preview));
   EXPECT_TRUE(form.PreviewPane().isHidden());
 }
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, TheCommandAreaHoldsTheWindowsCommandsAndTheStyleCommandsS
   TMainForm& form = Form();
   const QList<QAction*> shown = form.Ribbon().actions();
   for (const char* name : {"StartSearchAction", "FileGroupsCollectionAction", "OpenFileGroupsAction",
-                           "SizefilterCustomizeAction", "FilePreviewAction"})
+                           "SizefilterCustomizeAction", "ShowFilePreviewAction"})
     EXPECT_TRUE(shown.contains(form.findChild<QAction*>(name))) << name;
   for (const char* name : {"DarkThemeAction", "LightThemeAction", "AutoThemeAction", "UnitMBAction"}) {
     auto* action = form.findChild<QAction*>(name);
@@ -245,6 +245,32 @@ TEST_F(MainWindowTest, TheCommandAreaHoldsTheWindowsCommandsAndTheStyleCommandsS
   EXPECT_EQ(fOptions->GetSizeUnit(), TSizeUnit::suMega);
   EXPECT_TRUE(form.findChild<QAction*>("UnitMBAction")->isChecked());
   EXPECT_FALSE(form.findChild<QAction*>("UnitKBAction")->isChecked());
+}
+
+TEST_F(MainWindowTest, TheRibbonFollowsTheStartButtonOptionAndKeepsItsMinimisedState) {
+  TMainForm& form = Form();
+  Show();
+  EXPECT_EQ(form.Ribbon().ApplicationModes(), form.RibbonApplicationModes());
+  // The start group comes and goes with the option, without a new window.
+  for (const bool on : {true, false, true}) {
+    fOptions->SetShowStartButton(on);
+    form.UpdateRibbonModes();
+    form.Ribbon().SetCurrentTab(0);
+    EXPECT_EQ(form.Ribbon().GroupNames(0).contains("GrpStartStop"), on);
+    EXPECT_EQ(form.Ribbon().IsCurrentlyDisplayed("StartSearchAction"), on);
+  }
+  EXPECT_EQ(form.Ribbon().CommandCaption("TabHome"), "&Home");
+
+  ASSERT_FALSE(form.Ribbon().Minimized());
+  form.Ribbon().SetMinimized(true);
+  fForm->Dispose();
+  fForm.reset();
+  EXPECT_TRUE(std::filesystem::exists(Form().RibbonSettingsFile()));
+  EXPECT_TRUE(Form().Ribbon().Minimized());
+  Form().Ribbon().SetMinimized(false);
+  fForm->Dispose();
+  fForm.reset();
+  EXPECT_FALSE(Form().Ribbon().Minimized());
 }
 
 TEST(MainWindowApplicationModesTest, ModeZeroAlwaysThenElevationStartButtonAndDebugLog) {
