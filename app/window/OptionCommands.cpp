@@ -38,7 +38,7 @@ QAction* OptionCommandToggle(QObject& pOwner, const char* pName, const char* pCa
   QAction* const action = OptionCommandAction(pOwner, pName, pCaption, pHint, true);
   QObject::connect(action, &QAction::triggered, action, [pOptions, pGet, pSet, after = std::move(pAfter)] {
     ((*pOptions).*pSet)(!((*pOptions).*pGet)());
-    pOptions->Changed(TUpdateLevel::ualQuick);
+    pOptions->Changed(TUpdateLevel::ualRepaint);
     if (after) after();
   });
   SetActionUpdateHandler(*action, [pOptions, pGet](QAction& a) { a.setChecked(((*pOptions).*pGet)()); });

@@ -1,6 +1,7 @@
 #include "app/window/ViewCommands.h"
 
-#include <QtCore/QDateTime>
+#include <iterator>
+
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
 #include <QtGui/QFont>
@@ -67,8 +68,11 @@ void CreateViewUnitCommands(QObject& pOwner, const std::shared_ptr<tolvane::TGlo
       {TSizeUnit::suGiga, {"UnitGBAction", "Values in &GB", "Show values in GB."}, kViewSharedUnitKey},
       {TSizeUnit::suTera, {"UnitTBAction", "Values in &TB", "Show values in TB."}, Qt::CTRL | Qt::Key_T},
   };
+  // Exclusive: clicking the checked unit keeps it checked until the update.
+  auto* const group = new QActionGroup(&pOwner);
   for (const auto& command : kCommands) {
     QAction* const action = ViewCommandAction(pOwner, command.Text, true);
+    group->addAction(action);
     action->setShortcut(QKeySequence(command.Key));
     if (command.Key == kViewSharedUnitKey) action->setShortcutContext(Qt::WidgetShortcut);
     const TSizeUnit unit = command.Unit;
@@ -160,8 +164,10 @@ void CreateViewThemeCommands(QObject& pOwner, const std::shared_ptr<tolvane::TGl
        {"AutoThemeAction", "S&ystem default", "Automatically switch the theme according to the system settings."}}};
   // Always enabled: the window applies the stored style on the options'
   // change notification, "Auto" by the desktop's colour scheme.
+  auto* const group = new QActionGroup(&pOwner);
   for (const auto& theme : kThemes) {
     QAction* const action = ViewCommandAction(pOwner, theme.Text, true);
+    group->addAction(action);
     const TUIStyle style = theme.Style;
     QObject::connect(action, &QAction::triggered, action, [pOptions, style] {
       pOptions->SetUIStyle(style);
