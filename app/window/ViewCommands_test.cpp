@@ -24,7 +24,7 @@ class ViewCommandsTest : public ::testing::Test {
     ASSERT_TRUE(fSetting.Registry.IsReady());
     fList.resize(400, 300);
   }
-  // The commands over the list; the presenter's part is recorded.
+  // The commands over the list; what the presenter would do is recorded.
   void Create() {
     TViewCommandTargets targets;
     targets.Options = fSetting.Options;
