@@ -94,6 +94,8 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   void SetPreviewPaneVisible(bool pVisible);
   // The tray icon, the global hotkey and the window's trips to the tray.
   [[nodiscard]] TWindowRestore& WindowRestore() const noexcept { return *fWindowRestore; }
+  // The options the window was made with; the command sets write them.
+  [[nodiscard]] const std::shared_ptr<tolvane::TGlobalOptions>& Options() const noexcept { return fOptions; }
 
  protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

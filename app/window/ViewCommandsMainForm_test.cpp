@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QAction>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/window/MainWindow.h"
+#include "app/window/OptionCommands.h"
+#include "app/window/ViewCommands.h"
+#include "core/CommandLine.h"
+#include "product/StartAsAdmin.h"
+#include "ui/kit/ActionUpdate.h"
+#include "ui/kit/CustomStyleDropdown.h"
+#include "ui/kit/KitTesting.h"
+#include "ui/searchbox/SearchBoxTesting.h"
+#include "ui/views/VirtualTreeView.h"
+
+namespace qel {
+namespace {
+
+class WindowCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fSetting.Registry.IsReady());
+    fForm = std::make_unique<TMainForm>(fEngine, fSetting.Options);
+    fForm->SetPreserveFormSettings(false);
+    CreateViewCommands(*fForm, fActions);
+    CreateOptionCommands(*fForm, fActions);
+  }
+  void TearDown() override {
+    SetApplicationRestart({});
+    fForm->Dispose();
+    fForm.reset();
+    SetMainWindowServices(nullptr);
+  }
+  QAction& Action(const char* pName) {
+    auto* const action = fActions.findChild<QAction*>(QString::fromLatin1(pName));
+    if (action == nullptr) throw std::runtime_error(std::string("no action ") + pName);
+    return *action;
+  }
+
+  testing::TSearchBoxTestSetting fSetting;
+  std::shared_ptr<testing::TRecordingSearchEngine> fEngine = New<testing::TRecordingSearchEngine>();
+  std::unique_ptr<TMainForm> fForm;
+  QObject fActions;
+};
+
+TEST_F(WindowCommandsTest, EveryCommandHasOneActionOfItsName) {
+  std::multiset<std::string> names;
+  for (const QAction* action : fActions.findChildren<QAction*>()) names.insert(action->objectName().toStdString());
+  for (const char* name :
+       {"UnitMixedAction", "UnitBytesAction", "UnitKBAction", "UnitMBAction", "UnitGBAction", "UnitTBAction",
+        "ShowDateAction", "ShowDateWithTimeShortAction", "ShowDateWithTimeLongAction", "FontSizeSmallAction",
+        "FontSizeMediumAction", "FontSizeLargeAction", "FontSizeExtraLargeAction", "SortAscendingAction",
+        "SortDescendingAction", "AutoSortAction", "ShowCheckboxAction", "HighlightingAction",
+        "SelectAdditionalColumnsAction", "DarkThemeAction", "LightThemeAction", "AutoThemeAction",
+        "AlwaysStartAsAdminAction", "SkipUACAction", "AutoStartAction", "DisableSplashScreenAction",
+        "RunAsTrayIconAction", "MinimizeOnOpenFile", "HotkeyAction", "InAppStatisticsAction", "EnableHistory",
+        "ShowStartButtonAction", "AutoCheckDrives", "ProcessFileChangesAction", "AzureRegistrationAction",
+        "CoreholdConfigurationAction", "StartAsAdminAction", "NewInstanceAction", "StdActionExit",
+        "TrayIconShowHideAction", "WriteOptionsAction"})
+    EXPECT_EQ(names.count(name), 1U) << name;
+  RunActionUpdates(fActions);
+  for (const char* name : {"HotkeyAction", "NewInstanceAction", "StdActionExit", "TrayIconShowHideAction"})
+    EXPECT_TRUE(Action(name).isEnabled()) << name << ": the window serves it";
+}
+
+TEST_F(WindowCommandsTest, CommandsActOnTheWindowsListAndSearchBox) {
+  Action("FontSizeLargeAction").trigger();
+  EXPECT_EQ(fForm->SearchResultList().DefaultNodeHeight(), 30);
+
+  ASSERT_LT(fForm->SearchResultList().Header().SortColumn(), 0);
+  Action("SortDescendingAction").trigger();
+  EXPECT_TRUE(fSetting.Options->GetSortBy().IsValid()) << "the first visible column's id is stored";
+  EXPECT_GE(fForm->SearchResultList().Header().SortColumn(), 0) << "the list sorts by it";
+
+  std::vector<std::string> restarts;
+  SetApplicationRestart([&](bool, std::string_view pParameters) { restarts.emplace_back(pParameters); });
+  SetProcessArguments({});
+  fForm->SearchComboBox().SetText(QStringLiteral("/UNINSTALL_ALL *.log"));
+  Action("StartAsAdminAction").trigger();
+  EXPECT_EQ(restarts, std::vector<std::string>{"'*.log'"});
+}
+
+}  // namespace
+}  // namespace qel
