@@ -91,6 +91,10 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   // The tray icon, the global hotkey and the window's trips to the tray.
   [[nodiscard]] TWindowRestore& WindowRestore() const noexcept { return *fWindowRestore; }
 
+  // For the command sets: the engine whose state Start and Stop follow, the options the toggles write.
+  [[nodiscard]] std::shared_ptr<IMftSearch> GetSearchEngine() const;
+  [[nodiscard]] std::shared_ptr<tolvane::TGlobalOptions> GetOptions() const;
+
  protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
   void showEvent(QShowEvent* pEvent) override;
