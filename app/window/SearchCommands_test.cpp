@@ -9,9 +9,11 @@
 #include <QtGui/QAction>
 
 #include "app/window/FilterCommands.h"
+#include "app/window/MainWindow.h"
 #include "app/window/ResultCommands.h"
 #include "app/window/SearchCommandsTesting.h"
 #include "ui/kit/ActionUpdate.h"
+#include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/KitTesting.h"
 
 namespace qel {
@@ -164,6 +166,46 @@ TEST(CommandSetsTest, NamesAndKeysAreUnique) {
       EXPECT_TRUE(keys.insert(key.toString()).second) << key.toString().toStdString();
   }
   EXPECT_EQ(set.Action("CopyPathToClipboardAction").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+}
+
+
+// Over the real window: Start and Stop follow the engine's state, Stop stops
+// the engine, Start reaches the search box, the content toggle shows the field.
+TEST(SearchCommandsWindowTest, WorkOverTheWindowsEngineAndSearchBox) {
+  testing::TSearchBoxTestSetting setting;
+  ASSERT_TRUE(setting.Registry.IsReady());
+  const auto engine = New<testing::TRecordingSearchEngine>();
+  TMainForm form(engine, setting.Options);
+  form.SetPreserveFormSettings(false);
+  QObject owner;
+  CreateSearchCommands(form, owner);
+  auto& start = *owner.findChild<QAction*>("StartSearchAction");
+  auto& stop = *owner.findChild<QAction*>("StopSearchAction");
+
+  engine->SetState(TSearchState::ssSearching);
+  RunActionUpdates(owner);
+  EXPECT_FALSE(start.isEnabled());
+  EXPECT_TRUE(stop.isEnabled());
+  const int stops = engine->Stops;
+  stop.trigger();
+  EXPECT_GT(engine->Stops, stops);
+
+  engine->SetState(TSearchState::ssStopped);
+  RunActionUpdates(owner);
+  EXPECT_TRUE(start.isEnabled());
+  EXPECT_FALSE(stop.isEnabled());
+
+  form.SearchComboBox().SetText("invoice");
+  const auto queries = engine->Queries.size();
+  start.trigger();
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return engine->Queries.size() > queries; }));
+
+  setting.Options->SetShowContentField(false);
+  form.ShowContentField();
+  owner.findChild<QAction*>("ContentSearchAction")->trigger();
+  EXPECT_TRUE(setting.Options->GetShowContentField());
+  EXPECT_TRUE(form.ContentField().isVisibleTo(&form));
+  form.Dispose();
 }
 
 }  // namespace
