@@ -4,6 +4,7 @@
 // recorded instead of shown.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
