@@ -97,6 +97,10 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   // The options the window was made with; the command sets write them.
   [[nodiscard]] const std::shared_ptr<tolvane::TGlobalOptions>& Options() const noexcept { return fOptions; }
 
+  // For the command sets: the engine whose state Start and Stop follow, the options the toggles write.
+  [[nodiscard]] std::shared_ptr<IMftSearch> GetSearchEngine() const;
+  [[nodiscard]] std::shared_ptr<tolvane::TGlobalOptions> GetOptions() const;
+
  protected:
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
   void showEvent(QShowEvent* pEvent) override;

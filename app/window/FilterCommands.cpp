@@ -1,0 +1,255 @@
+#include "app/window/FilterCommands.h"
+
+#include <array>
+#include <memory>
+
+#include <QtCore/QObject>
+#include <QtGui/QAction>
+#include <QtGui/QIcon>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+
+#include "core/Translate.h"
+#include "product/ProductOptionsSlots.h"
+#include "ui/kit/ActionUpdate.h"
+#include "ui/searchbox/SearchBoxPresenter.h"
+
+namespace qel {
+
+using tolvane::TSizeFilter;
+using tolvane::TSizeFilterPreset;
+
+namespace {
+
+QString FilterCmdText(const char* pText) { return QString::fromStdString(Translate(pText)); }
+
+std::shared_ptr<tolvane::IXQTFilterOptions> FilterCmdOptions(const TSearchCommandContext& pContext) {
+  return pContext.Options->GetFilterOptions();
+}
+
+std::shared_ptr<ISearchBoxPresenter> FilterCmdSearchBox(const TSearchCommandContext& pContext) {
+  return pContext.SearchBox ? pContext.SearchBox() : nullptr;
+}
+
+void FilterCmdStart(const TSearchCommandContext& pContext) {
+  if (pContext.StartSearch) pContext.StartSearch(false);
+}
+
+TSizeFilterPreset FilterCmdPreset(const TSearchCommandContext& pContext) {
+  return FilterCmdOptions(pContext)->GetSizeFilter().SelectedPreset;
+}
+
+// Turns the exclude filter on or off; turned on without an active pattern it
+// would exclude nothing, so the pattern dialog opens. A search follows either way.
+void FilterCmdToggleExclude(const TSearchCommandContext& pContext, QAction& pSender) {
+  const auto filter = FilterCmdOptions(pContext);
+  const bool enabled = !filter->GetExcludeFilterEnabled();
+  filter->SetExcludeFilterEnabled(enabled);
+  const auto patterns = filter->GetExcludePatterns();
+  if (enabled && (!patterns || patterns->Count(true) == 0))
+    if (const auto searchBox = FilterCmdSearchBox(pContext)) searchBox->OpenExcludePatternDialog(&pSender);
+  FilterCmdStart(pContext);
+}
+
+struct TFilterCmdSizeClass {
+  const char* Name;
+  const char* Caption;
+  TSizeFilterPreset Preset;
+};
+
+constexpr std::array<TFilterCmdSizeClass, 7> kFilterCmdSizeClasses{{
+    {"SizefilterEmptyAction", "&Empty (0 KB)", TSizeFilterPreset::Empty},
+    {"SizefilterTinyAction", "&Tiny (0-16 KB)", TSizeFilterPreset::VerySmall},
+    {"SizefilterSmallAction", "&Small (16 KB-1 MB)", TSizeFilterPreset::Small},
+    {"SizefilterMediumAction", "&Medium (1-128 MB)", TSizeFilterPreset::Medium},
+    {"SizefilterLargeAction", "&Large (128 MB-1 GB)", TSizeFilterPreset::Large},
+    {"SizefilterHugeAction", "&Huge (1-4 GB)", TSizeFilterPreset::Huge},
+    {"SizefilterGiganticAction", "&Gigantic (>4 GB)", TSizeFilterPreset::Gigantic},
+}};
+
+void FilterCmdCreateIncludeCommands(const TSearchCommandContext& ctx, QObject& pActions, QAction* pGallery) {
+  auto* files = MakeCommandAction(pActions, "IncludeFilesAction", FilterCmdText("&Include files"),
+                                  FilterCmdText("Include files in searches."), true);
+  auto* folders = MakeCommandAction(pActions, "IncludeFoldersAction", FilterCmdText("Inc&lude folders"),
+                                    FilterCmdText("Include folders in searches."), true);
+  // The actions have checked themselves already; at least one kind stays included.
+  QObject::connect(files, &QAction::triggered, files, [ctx, pGallery](bool pChecked) {
+    const auto filter = FilterCmdOptions(ctx);
+    filter->SetIncludeFiles(pChecked);
+    if (!pChecked) {
+      filter->SetIncludeFolders(true);
+      // File types mean nothing for folders alone.
+      pGallery->setChecked(false);
+    }
+    FilterCmdStart(ctx);
+  });
+  QObject::connect(folders, &QAction::triggered, folders, [ctx](bool pChecked) {
+    const auto filter = FilterCmdOptions(ctx);
+    filter->SetIncludeFolders(pChecked);
+    if (!pChecked) filter->SetIncludeFiles(true);
+    FilterCmdStart(ctx);
+  });
+  SetActionUpdateHandler(*files, [ctx](QAction& a) { a.setChecked(FilterCmdOptions(ctx)->GetIncludeFiles()); });
+  SetActionUpdateHandler(*folders, [ctx](QAction& a) { a.setChecked(FilterCmdOptions(ctx)->GetIncludeFolders()); });
+}
+
+void FilterCmdCreateExcludeCommands(const TSearchCommandContext& ctx, QObject& pActions) {
+  const QString hint = FilterCmdText("Enable or disable the Exclude Filter.");
+  auto* exclude = MakeCommandAction(pActions, "ExcludeFilterAction", FilterCmdText("E&xclude filter"), hint, true);
+  auto* use = MakeCommandAction(pActions, "UseExcludeFilterAction", FilterCmdText("&Use filter"), hint, true);
+  const QIcon onIcon = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+  const QIcon offIcon = QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton);
+  exclude->setIcon(offIcon);
+  for (QAction* action : {exclude, use})
+    QObject::connect(action, &QAction::triggered, action, [ctx, action] { FilterCmdToggleExclude(ctx, *action); });
+  SetActionUpdateHandler(*exclude, [ctx, onIcon, offIcon](QAction& a) {
+    const bool enabled = FilterCmdOptions(ctx)->GetExcludeFilterEnabled();
+    a.setChecked(enabled);
+    a.setIcon(enabled ? onIcon : offIcon);
+  });
+  SetActionUpdateHandler(*use,
+                         [ctx](QAction& a) { a.setChecked(FilterCmdOptions(ctx)->GetExcludeFilterEnabled()); });
+
+  auto* customize = MakeCommandAction(
+      pActions, "CustomizeExcludeFilterAction", FilterCmdText("Customize &filter"),
+      FilterCmdText("Configure a set of patterns that should be excluded from the search results."));
+  QObject::connect(customize, &QAction::triggered, customize, [ctx, customize] {
+    if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenExcludePatternDialog(customize);
+  });
+}
+
+void FilterCmdCreateDialogCommands(const TSearchCommandContext& ctx, QObject& pActions, TSearchBoxActions& pResult) {
+  auto* fileTypes =
+      MakeCommandAction(pActions, "OpenFileGroupsAction", FilterCmdText("Configure file &types"),
+                        FilterCmdText("Add or remove file types and determine the file extensions for each type"));
+  QObject::connect(fileTypes, &QAction::triggered, fileTypes, [ctx, fileTypes] {
+    if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenFileGroupsDialog(fileTypes);
+  });
+  pResult.FileGroupsAction = fileTypes;
+
+  auto* contentFilter = MakeCommandAction(
+      pActions, "OpenContentFilterAction", FilterCmdText("Configure &content search"),
+      FilterCmdText("Configure file types to be considered by default when searching for file content."));
+  QObject::connect(contentFilter, &QAction::triggered, contentFilter, [ctx, contentFilter] {
+    if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenContentFilterDialog(contentFilter);
+  });
+}
+
+void FilterCmdCreateDateCommands(const TSearchCommandContext& ctx, QObject& pActions, TSearchBoxActions& pResult) {
+  using TShow = void (ISearchBoxPresenter::*)(QObject*);
+  using TGet = bool (tolvane::IXQTFilterOptions::*)() const;
+  using TSet = void (tolvane::IXQTFilterOptions::*)(bool);
+  struct TDateFilter {
+    const char* IntervalName;
+    const char* Caption;
+    const char* IntervalHint;
+    const char* CheckBoxName;
+    const char* CheckBoxHint;
+    TShow Show;
+    TGet Get;
+    TSet Set;
+    QAction** Interval;
+    QAction** CheckBox;
+  };
+  const std::array<TDateFilter, 3> dates{{
+      {"DateAccessedIntervalAction", "Date &accessed", "Set the access date interval for files and folders.",
+       "DateAccessedCheckBoxAction", "Enable or disable the filter for the access date.",
+       &ISearchBoxPresenter::ShowDateAccessedFilter, &tolvane::IXQTFilterOptions::GetDateAccessedFilterActive,
+       &tolvane::IXQTFilterOptions::SetDateAccessedFilterActive, &pResult.DateAccessedIntervalAction,
+       &pResult.DateAccessedCheckBoxAction},
+      {"DateCreatedIntervalAction", "Date &created", "Set the creation date interval for files and folders.",
+       "DateCreatedCheckBoxAction", "Enable or disable the filter for the creation date.",
+       &ISearchBoxPresenter::ShowDateCreatedFilter, &tolvane::IXQTFilterOptions::GetDateCreatedFilterActive,
+       &tolvane::IXQTFilterOptions::SetDateCreatedFilterActive, &pResult.DateCreatedIntervalAction,
+       &pResult.DateCreatedCheckBoxAction},
+      {"DateModifiedIntervalAction", "Date &modified", "Set the modification date interval for files and folders.",
+       "DateModifiedCheckBoxAction", "Enable or disable the filter for the modification date.",
+       &ISearchBoxPresenter::ShowDateModifiedFilter, &tolvane::IXQTFilterOptions::GetDateModifiedFilterActive,
+       &tolvane::IXQTFilterOptions::SetDateModifiedFilterActive, &pResult.DateModifiedIntervalAction,
+       &pResult.DateModifiedCheckBoxAction},
+  }};
+  for (const TDateFilter& date : dates) {
+    auto* interval =
+        MakeCommandAction(pActions, date.IntervalName, FilterCmdText(date.Caption), FilterCmdText(date.IntervalHint));
+    QObject::connect(interval, &QAction::triggered, interval, [ctx, interval, show = date.Show] {
+      if (const auto searchBox = FilterCmdSearchBox(ctx)) (searchBox.get()->*show)(interval);
+    });
+    *date.Interval = interval;
+
+    // No caption: the ribbon shows it as a bare check box before the interval button.
+    auto* checkBox = MakeCommandAction(pActions, date.CheckBoxName, {}, FilterCmdText(date.CheckBoxHint), true);
+    QObject::connect(checkBox, &QAction::triggered, checkBox, [ctx, get = date.Get, set = date.Set] {
+      const auto filter = FilterCmdOptions(ctx);
+      (filter.get()->*set)(!(filter.get()->*get)());
+      FilterCmdStart(ctx);
+    });
+    SetActionUpdateHandler(*checkBox, [ctx, get = date.Get](QAction& a) { a.setChecked((FilterCmdOptions(ctx).get()->*get)()); });
+    *date.CheckBox = checkBox;
+  }
+}
+
+void FilterCmdCreateSizeCommands(const TSearchCommandContext& ctx, QObject& pActions, TSearchBoxActions& pResult) {
+  auto* size = MakeCommandAction(pActions, "SizefilterAction", FilterCmdText("&File size"), {}, true);
+  QObject::connect(size, &QAction::triggered, size, [ctx] {
+    const TSizeFilterPreset current = FilterCmdPreset(ctx);
+    SelectSizeFilterPreset(ctx, current != TSizeFilterPreset::None ? TSizeFilterPreset::None
+                                                                   : FilterCmdOptions(ctx)->GetLastSizeFilterPreset());
+  });
+  SetActionUpdateHandler(*size, [ctx](QAction& a) { a.setChecked(FilterCmdPreset(ctx) != TSizeFilterPreset::None); });
+
+  for (const TFilterCmdSizeClass& sizeClass : kFilterCmdSizeClasses) {
+    auto* action = MakeCommandAction(pActions, sizeClass.Name, FilterCmdText(sizeClass.Caption), {}, true);
+    QObject::connect(action, &QAction::triggered, action,
+                     [ctx, preset = sizeClass.Preset] { SelectSizeFilterPreset(ctx, preset); });
+    SetActionUpdateHandler(*action,
+                           [ctx, preset = sizeClass.Preset](QAction& a) { a.setChecked(FilterCmdPreset(ctx) == preset); });
+  }
+
+  auto* custom = MakeCommandAction(pActions, "SizefilterCustomAction", FilterCmdText("&Custom"), {}, true);
+  QObject::connect(custom, &QAction::triggered, custom, [ctx] { SelectSizeFilterPreset(ctx, TSizeFilterPreset::Custom); });
+  SetActionUpdateHandler(*custom, [ctx](QAction& a) {
+    a.setText(CustomSizeFilterCaption());
+    a.setChecked(FilterCmdPreset(ctx) == TSizeFilterPreset::Custom);
+  });
+
+  // Run by the search box, which opens its custom-size popup.
+  pResult.CustomizeSizeFiltersAction =
+      MakeCommandAction(pActions, "SizefilterCustomizeAction", FilterCmdText("Se&t custom size"));
+}
+
+}  // namespace
+
+QString CustomSizeFilterCaption() {
+  return FilterCmdText("Custom") + QLatin1Char(' ') + QString::fromStdString(TSizeFilter::CustomFilterString());
+}
+
+void SelectSizeFilterPreset(const TSearchCommandContext& pContext, TSizeFilterPreset pPreset) {
+  FilterCmdOptions(pContext)->SetSizeFilter(TSizeFilter::FromPreset(pPreset));
+  if (const auto searchBox = FilterCmdSearchBox(pContext)) searchBox->SizeFilterChanged();
+}
+
+TSearchBoxActions CreateFilterCommands(const TSearchCommandContext& pContext, QObject& pActions) {
+  TSearchBoxActions result;
+  // The file-type gallery: the search box fills its menu with the file
+  // types. A plain action with a menu until the kit's ribbon collection
+  // action takes its place.
+  auto* gallery = MakeCommandAction(pActions, "FileGroupsCollectionAction", FilterCmdText("File &types"), {}, true);
+  auto* menu = new QMenu();
+  gallery->setMenu(menu);
+  QObject::connect(gallery, &QObject::destroyed, [menu] { delete menu; });
+  result.FilegroupsCollectionAction = gallery;
+
+  FilterCmdCreateIncludeCommands(pContext, pActions, gallery);
+  FilterCmdCreateExcludeCommands(pContext, pActions);
+  FilterCmdCreateDialogCommands(pContext, pActions, result);
+  FilterCmdCreateDateCommands(pContext, pActions, result);
+  FilterCmdCreateSizeCommands(pContext, pActions, result);
+  return result;
+}
+
+TSearchBoxActions CreateFilterCommands(TMainForm& pForm, QObject& pActions) {
+  return CreateFilterCommands(MakeSearchCommandContext(pForm), pActions);
+}
+
+}  // namespace qel
