@@ -259,6 +259,10 @@ void TQelDriveListPanel::SetItemsChecked(const std::string& path, bool checked) 
 // ---- The list's events
 
 void TQelDriveListPanel::DriveListAddItem(TQelFileListItem& item, bool& canAdd) {
+  // A row added unticked gets its first state now, so that a later tick is
+  // a change the list reports.
+  if (DriveList().Checkboxes() && item.GetCheckState() == TQelSelectionState::ssUnused)
+    item.SetCheckState(TQelSelectionState::ssUnChecked);
   if (OnDriveListAddItem) OnDriveListAddItem(item, canAdd);
   if (!canAdd || IsUpdating()) return;
   const bool checked = item.GetCheckState() == TQelSelectionState::ssChecked;

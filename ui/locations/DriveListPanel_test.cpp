@@ -147,6 +147,12 @@ TEST(DriveListPanel, DroppedFoldersBecomeTickedLabelsAndTheSourceIsAskedToCopy) 
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folders / "c")),
                 QUrl::fromLocalFile(QString::fromStdString(folders / "a")),
                 QUrl::fromLocalFile(QString::fromStdString(folders / "b")), QUrl("https://example.org/x")});
+  // A file manager offers move by default: the strip answers copy.
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(&panel, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&panel, &drop);
   EXPECT_TRUE(drop.isAccepted());
