@@ -1,5 +1,7 @@
 #include "shell/controls/PathLabel.h"
 
+#include <algorithm>
+
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -76,13 +78,16 @@ void TQelPathLabel::UpdateText() {
   setToolTip(QString::fromStdString(fPath));
   const QFontMetrics metrics(fText->font());
   const int boxWidth = fShowCheckbox ? fCheckBox->sizeHint().width() + 2 : 0;
+  constexpr int kSlack = 8;  // the label's own margins
   if (fAutoSize) {
-    const int wanted = std::min(maximumWidth(), boxWidth + metrics.horizontalAdvance(full) + 4);
-    const int available = wanted - boxWidth - 4;
-    fText->setText(metrics.elidedText(full, Qt::ElideRight, std::max(available, 0)));
-    resize(wanted, height());
+    const int available = std::max(maximumWidth() - boxWidth - kSlack, 0);
+    const QString shown = metrics.horizontalAdvance(full) <= available
+                              ? full
+                              : metrics.elidedText(full, Qt::ElideRight, available);
+    fText->setText(shown);
+    resize(boxWidth + metrics.horizontalAdvance(shown) + kSlack, height());
   } else {
-    fText->setText(metrics.elidedText(full, Qt::ElideRight, std::max(width() - boxWidth - 4, 0)));
+    fText->setText(metrics.elidedText(full, Qt::ElideRight, std::max(width() - boxWidth - kSlack, 0)));
   }
 }
 

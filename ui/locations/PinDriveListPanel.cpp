@@ -4,7 +4,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeView>
@@ -17,6 +16,7 @@ namespace {
 
 constexpr std::int32_t kPinColumnPid = 0x50494E;
 constexpr int kPinColumnWidth = 35;
+constexpr int kPinOverlaySize = 16000;
 
 // Draws the pins over the list's rows; mouse events pass through it.
 class TPinDriveListOverlay final : public QWidget {
@@ -102,9 +102,11 @@ TQelPinDriveListPanel::TQelPinDriveListPanel(QWidget* parent, const TQelDriveLis
         PinDriveListDrawPin(painter, cell, palette().color(QPalette::Disabled, QPalette::Text), false);
     }
   });
-  fPinOverlay->setGeometry(viewport->rect());
+  // Larger than any viewport (which clips it), so that it never has to
+  // follow the viewport's size; scrolling moves it, so it goes back.
+  fPinOverlay->setGeometry(0, 0, kPinOverlaySize, kPinOverlaySize);
   const auto follow = [this] {
-    fPinOverlay->setGeometry(fPinOverlay->parentWidget()->rect());
+    fPinOverlay->move(0, 0);
     fPinOverlay->update();
   };
   QObject::connect(list.ReportView().verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
@@ -123,10 +125,8 @@ void TQelPinDriveListPanel::CreatePinColumn() {
   auto& list = DriveList();
   if (list.Columns().IndexOf(fPinColumnID) >= 0) return;
   if (list.Columns().IsEmpty()) list.RestoreColumns();
-  const int position = list.AddColumn(fPinColumnID, "Pin", kPinColumnWidth);
-  // Shown first, before the name.
-  auto* header = list.ReportView().header();
-  if (position >= 0 && position < header->count()) header->moveSection(header->visualIndex(position), 0);
+  if (list.Columns().IsEmpty()) list.AddColumn(TShellColumns::Name(), "Name", 400);  // a list without columns of its own
+  (void)list.AddColumn(fPinColumnID, "Pin", kPinColumnWidth);
 }
 
 int TQelPinDriveListPanel::PinColumnIndex() const { return DriveList().Columns().IndexOf(fPinColumnID); }
@@ -210,8 +210,6 @@ bool TQelPinDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::Leave) {
       fHotRow = -1;
       fPinOverlay->update();
-    } else if (event->type() == QEvent::Resize) {
-      fPinOverlay->setGeometry(view.viewport()->rect());
     } else if (event->type() == QEvent::MouseButtonPress) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QModelIndex index = view.indexAt(mouse->position().toPoint());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QtGui/QAction>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
@@ -118,7 +119,9 @@ TEST_F(TPinDriveListPanelFixture, MenuOffersWhatTheSelectionNeedsAndTheColumnSor
             (std::vector<std::string>{folder / "data9", folder / "data10", folder / "plain", folder / "ticked"}));
 
   // A press into the pin column toggles the row's pin.
-  panel.Popup()->show();
+  panel.resize(600, 25);
+  panel.show();
+  panel.SetPopupShowing(true);
   QApplication::processEvents();
   auto& view = list.ReportView();
   const int row = list.IndexOf(*list.ReturnItemInList(folder / "plain"));
