@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -254,6 +255,17 @@ TEST(DriveListPopup, PasteAndImportTakeOnlyLocations) {
     popup.PasteFromClipboard();
   }
   EXPECT_EQ(popup.DriveList().ItemCount(), 2);
+
+  // Ctrl+V in the list adds an excluded folder ticked.
+  popup.ExcludeList().Add(folders / "pasted");
+  std::filesystem::create_directory(folders / "pasted");
+  clipboard->SetText(folders / "pasted" + "\n");
+  QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+  QApplication::sendEvent(&popup.DriveList().ReportView(), &paste);
+  auto* pasted = popup.DriveList().ReturnItemInList(folders / "pasted");
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->GetCheckState(), TQelSelectionState::ssChecked);
+  EXPECT_FALSE(popup.ExcludeList().ContainsPath(folders / "pasted"));
   SetTaskDialogHandler(nullptr);
 }
 

@@ -8,6 +8,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSizeGrip>
@@ -126,6 +128,10 @@ TQelDriveListPopup::TQelDriveListPopup(QWidget* parent, const TListFactory& fact
   layout->addWidget(fNewPathEdit);
   layout->addWidget(fButtonPanel);
 
+  // Ctrl+V in the list adds the pasted location ticked.
+  fDriveList->ReportView().installEventFilter(this);
+  fDriveList->IconView().installEventFilter(this);
+
   // The list's own menu entries stay; ours come first.
   fDriveList->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(fDriveList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -243,6 +249,11 @@ bool TQelDriveListPopup::eventFilter(QObject* watched, QEvent* event) {
       fDriveList->setFocus();
       return true;
     }
+  }
+  if (event->type() == QEvent::KeyPress && !IsEditing() && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+      (watched == &fDriveList->ReportView() || watched == &fDriveList->IconView())) {
+    PasteFromClipboard();
+    return true;
   }
   return TQelAutoHideForm::eventFilter(watched, event);
 }
