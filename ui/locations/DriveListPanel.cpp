@@ -12,8 +12,10 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
+#include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/paths/URL.h"
 #include "model/ClipboardAccess.h"
@@ -254,6 +256,25 @@ void TQelDriveListPanel::SetItemsChecked(const std::string& path, bool checked) 
   auto& list = DriveList();
   for (int i = 0; i < list.ItemCount(); ++i)
     if (DriveListPanelKey(list.GetFullPath(i)) == DriveListPanelKey(path)) list.FileItem(i).SetChecked(checked);
+}
+
+void TQelDriveListPanel::EnsurePathSelected() {
+  if (DirectoryExistsNT("/")) AddPath("/", true);
+}
+
+void TQelDriveListPanel::AddMenuItem(QAction* item, int index) {
+  auto& menu = Popup()->ContextMenu();
+  const auto actions = menu.actions();
+  if (index < 0 || index >= actions.size())
+    menu.addAction(item);
+  else
+    menu.insertAction(actions[index], item);
+}
+
+QAction* TQelDriveListPanel::GetMenuItemByTag(int tag) const {
+  for (QAction* action : Popup()->ContextMenu().actions())
+    if (action->data().isValid() && action->data().toInt() == tag) return action;
+  return nullptr;
 }
 
 // ---- The list's events

@@ -18,6 +18,7 @@
 #include "ui/kit/PopupPanel.h"
 #include "ui/locations/DriveListPopup.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -78,6 +79,13 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   // The list deleted the item of the path: its label goes too. The popup's
   // own removal calls it; a list that deletes items itself must too.
   void ItemDeleted(const std::string& path) { DeletePathFromPanel(path); }
+
+  // Adds "/" ticked when it can be read.
+  void EnsurePathSelected();
+  // Inserts into the drop-down's context menu at index, or appends for index < 0.
+  void AddMenuItem(QAction* item, int index);
+  // The context-menu entry whose data is the tag; null when none.
+  [[nodiscard]] QAction* GetMenuItemByTag(int tag) const;
 
   // ---- Editing a label's path in place.
   void StartEdit(TPathLabelEx& label);

@@ -65,9 +65,8 @@ TQelPinDriveListPanel::TQelPinDriveListPanel(QWidget* parent, const TQelDriveLis
   UnpinPath = new QAction(QStringLiteral("Unpin from list"), this);
   UnpinPath->setToolTip(QStringLiteral("Unpin this path from the list"));
   UnpinPath->setData(102);
-  const auto actions = menu.actions();
-  menu.insertAction(actions.size() > 1 ? actions[1] : nullptr, PinPath);
-  menu.insertAction(actions.size() > 1 ? actions[1] : nullptr, UnpinPath);
+  AddMenuItem(PinPath, 1);
+  AddMenuItem(UnpinPath, 2);
   QObject::connect(PinPath, &QAction::triggered, this, [this] { PinSelected(true); });
   QObject::connect(UnpinPath, &QAction::triggered, this, [this] { PinSelected(false); });
   QObject::connect(&menu, &QMenu::aboutToShow, this, [this] {

@@ -107,6 +107,11 @@ TEST_F(TPinDriveListPanelFixture, MenuOffersWhatTheSelectionNeedsAndTheColumnSor
   EXPECT_TRUE(panel.UnpinPath->isVisible());
   EXPECT_EQ(panel.PinPath->text(), "Pin to list");
   EXPECT_EQ(panel.UnpinPath->text(), "Unpin from list");
+  const auto actions = panel.Popup()->ContextMenu().actions();
+  ASSERT_GE(actions.size(), 3);
+  EXPECT_EQ(actions[1], panel.PinPath);
+  EXPECT_EQ(actions[2], panel.UnpinPath);
+  EXPECT_EQ(panel.GetMenuItemByTag(102), panel.UnpinPath);
 
   ASSERT_GE(panel.PinColumnId() == TShellColumnId{} ? -1 : list.Columns().IndexOf(panel.PinColumnId()), 0);
   list.SetSortColumn(list.Columns().IndexOf(panel.PinColumnId()));
