@@ -15,7 +15,7 @@ class QLabel;
 
 namespace qel {
 
-// dtAuto shows the path as given; dtDisplayName its last part.
+// dtAuto shows the path as given; dtDisplayName its last name.
 QEL_ENUM(TDisplayType, dtAuto, dtDisplayName);
 
 // The text a label shows for a path.

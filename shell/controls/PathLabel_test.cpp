@@ -11,7 +11,7 @@
 namespace qel {
 namespace {
 
-TEST(PathLabel, ShowsTheLastPartOfAPathAndWholeRootsAndAddresses) {
+TEST(PathLabel, ShowsTheLastNameOfAPathAndWholeRootsAndAddresses) {
   struct {
     std::string path;
     TDisplayType type;

@@ -20,7 +20,7 @@ class QAction;
 namespace qel {
 
 // Pinned rows before the others, each group in natural order of the paths
-// (a number part compares by value).
+// (a run of digits compares by value).
 [[nodiscard]] int ComparePinnedPaths(const std::string& path1, bool pinned1, const std::string& path2, bool pinned2);
 
 class TQelPinDriveListPanel : public TQelDriveListPanel {

@@ -28,7 +28,7 @@ TEST(PinDriveListPanel, PinnedPathsSortFirstEachGroupInNaturalOrder) {
   } const cases[] = {
       {"/z", true, "/a", false, -1},       // pinned before unpinned, whatever the names
       {"/a", false, "/z", true, 1},
-      {"/data9", true, "/data10", true, -1},  // a number part compares by value
+      {"/data9", true, "/data10", true, -1},  // a run of digits compares by value
       {"/data10", false, "/data9", false, 1},
       {"/same", true, "/same", true, 0},
   };
