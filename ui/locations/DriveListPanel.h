@@ -116,7 +116,7 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   [[nodiscard]] TDisplayType DisplayType() const noexcept { return fDisplayType; }
   void SetDisplayType(TDisplayType value) noexcept { fDisplayType = value; }
 
-  // ---- Parts of the strip.
+  // ---- The strip's controls.
   [[nodiscard]] QWidget& ContentPanel() const noexcept { return *fContentPanel; }
   [[nodiscard]] QLabel& Ellipsis() const noexcept { return *fEllipsis; }
   [[nodiscard]] QToolButton& AddNewButton() const noexcept { return *fAddNewButton; }
