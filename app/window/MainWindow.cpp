@@ -1,4 +1,9 @@
 #include "app/window/MainWindow.h"
+#include "app/window/OptionCommands.h"
+#include "app/window/ViewCommands.h"
+#include "app/window/ResultCommands.h"
+#include "app/window/FilterCommands.h"
+#include "app/window/SearchCommands.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +33,7 @@
 #include "options/common/Telemetry.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/PaletteColors.h"
+#include "ui/kit/ActionUpdate.h"
 #include "ui/kit/Ribbon.h"
 #include "ui/kit/RibbonIdleUpdater.h"
 #include "ui/kit/UIStyle.h"
@@ -125,7 +131,6 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   fFilterPanel->FixedLabel().setPalette(filterPalette);
 
   SetItemDateTimeFormat(fOptions->GetDateTimeFormat());
-  SetSizeUnit(fOptions->GetSizeUnit());
   GetMainWindowServices()->SetOutOfMemoryMessage(
       Translate("The application ran out of memory") + "\n" +
       Translate("Please close other applications or upgrade your RAM and try again."));
@@ -162,7 +167,6 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   ApplyRibbonAndCaption();
   ShowContentField();
   // The theme commands work on every desktop here.
-  for (const auto& [style, action] : fThemeActions) action->setEnabled(true);
   fWindowRestore->SetRunAsTrayIcon(fOptions->GetRunAsTrayIcon());
   if (!IsNoGui()) {
     RestoreFormSettings();
@@ -262,58 +266,20 @@ void TMainForm::CreatePanels() {
 void TMainForm::CreateActions() {
   fActionManager = new QObject(this);
   fActionManager->setObjectName(QStringLiteral("ActionManager"));
-  QObject* const owner = fActionManager;
-  fStartSearchAction = MainFormAction(owner, "StartSearchAction", QString::fromStdString(Translate("Search")), false);
-  connect(fStartSearchAction, &QAction::triggered, this, [this] { StartSearch(true); });
-
-  // The file-type gallery: its items come with the gallery's filling.
-  auto& actions = fSearchBoxActions;
-  actions.FilegroupsCollectionAction =
-      MainFormAction(owner, "FileGroupsCollectionAction", QString::fromStdString(Translate("File types")), true);
-  fFileGroupsMenu = new QMenu(this);
-  actions.FilegroupsCollectionAction->setMenu(fFileGroupsMenu);
-  actions.FileGroupsAction =
-      MainFormAction(owner, "OpenFileGroupsAction", QString::fromStdString(Translate("Configure file types")),
-                     false);
-  actions.DateAccessedIntervalAction = MainFormAction(owner, "DateAccessedIntervalAction", "Accessed", false);
-  actions.DateCreatedIntervalAction = MainFormAction(owner, "DateCreatedIntervalAction", "Created", false);
-  actions.DateModifiedIntervalAction = MainFormAction(owner, "DateModifiedIntervalAction", "Modified", false);
-  actions.DateAccessedCheckBoxAction = MainFormAction(owner, "DateAccessedCheckBoxAction", "Accessed", true);
-  actions.DateCreatedCheckBoxAction = MainFormAction(owner, "DateCreatedCheckBoxAction", "Created", true);
-  actions.DateModifiedCheckBoxAction = MainFormAction(owner, "DateModifiedCheckBoxAction", "Modified", true);
-  actions.CustomizeSizeFiltersAction = MainFormAction(owner, "SizefilterCustomizeAction", "Size", false);
+  QObject& owner = *fActionManager;
+  // The command sets, each action named after its row of the ribbon's
+  // command table; their handlers reach the presenters when they run.
+  CreateSearchCommands(*this, owner);
+  fSearchBoxActions = CreateFilterCommands(*this, owner);
+  CreateResultCommands(owner);
+  CreateViewCommands(*this, owner);
+  CreateOptionCommands(*this, owner);
+  fStartSearchAction = owner.findChild<QAction*>(QStringLiteral("StartSearchAction"));
 
   // The preview pane's switch.
   fFilePreviewAction =
-      MainFormAction(owner, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), true);
+      MainFormAction(&owner, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), true);
   connect(fFilePreviewAction, &QAction::toggled, this, [this](bool pOn) { SetPreviewPaneVisible(pOn); });
-
-  // The style commands store the style; the options' change applies it.
-  for (const auto& [style, name, caption] : {std::tuple{TUIStyle::Dark, "DarkThemeAction", "Dark"},
-                                             std::tuple{TUIStyle::Light, "LightThemeAction", "Light"},
-                                             std::tuple{TUIStyle::Auto, "AutoThemeAction", "Auto"}}) {
-    QAction* const action = MainFormAction(owner, name, QString::fromStdString(Translate(caption)), true);
-    connect(action, &QAction::triggered, this, [this, style = style] {
-      fOptions->SetUIStyle(style);
-      fOptions->Changed(TUpdateLevel::ualRepaint);
-    });
-    fThemeActions.emplace_back(style, action);
-  }
-
-  for (const auto& [unit, name, caption] : {std::tuple{TSizeUnit::suByte, "UnitBytesAction", "Bytes"},
-                                            std::tuple{TSizeUnit::suKilo, "UnitKBAction", "KB"},
-                                            std::tuple{TSizeUnit::suMega, "UnitMBAction", "MB"},
-                                            std::tuple{TSizeUnit::suGiga, "UnitGBAction", "GB"},
-                                            std::tuple{TSizeUnit::suTera, "UnitTBAction", "TB"},
-                                            std::tuple{TSizeUnit::suAuto, "UnitMixedAction", "Mixed"}})
-    fSizeUnitActions.emplace_back(unit,
-                                  MainFormAction(owner, name, QString::fromStdString(Translate(caption)), true));
-  // A unit chosen is stored and the lists show their sizes in it.
-  for (const auto& [unit, action] : fSizeUnitActions)
-    connect(action, &QAction::triggered, this, [this, unit = unit] {
-      SetSizeUnit(unit);
-      fOptions->Changed(TUpdateLevel::ualRepaint);
-    });
 }
 
 void TMainForm::CreateRibbon() {
@@ -424,14 +390,6 @@ void TMainForm::ClampContentField() {
   const int upper = std::max(total - kMainFormContentFieldMargin, 0);
   const int width = std::clamp(sizes[1], std::min(kMainFormContentFieldMargin, upper), std::max(upper, 0));
   if (width != sizes[1]) fContentFieldSplitter->setSizes({total - width, width});
-}
-
-void TMainForm::SetSizeUnit(TSizeUnit pUnit) {
-  fOptions->SetSizeUnit(pUnit);
-  const auto match = std::find_if(fSizeUnitActions.begin(), fSizeUnitActions.end(),
-                                  [pUnit](const auto& entry) { return entry.first == pUnit; });
-  QAction* checked = match != fSizeUnitActions.end() ? match->second : fSizeUnitActions.back().second;
-  for (const auto& [unit, action] : fSizeUnitActions) action->setChecked(action == checked);
 }
 
 void TMainForm::HandleCommandLineParameters() {
@@ -556,7 +514,7 @@ void TMainForm::ApplyUIStyle() {
   fCurrentUIStyle = effective;
   qel::ApplyUIStyle(effective);
   if (const auto driveList = GetDriveListPresenter()) driveList->ApplyStyle();
-  for (const auto& [style, action] : fThemeActions) action->setChecked(style == fOptions->GetUIStyle());
+  RunActionUpdates(*fActionManager);
   SaveFormSettings();
 }
 

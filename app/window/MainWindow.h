@@ -68,7 +68,6 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   // Shows or hides the content field by the option ShowContentField.
   void ShowContentField();
   // Stores the size unit and checks its command.
-  void SetSizeUnit(TSizeUnit pUnit);
   // The command line's folders become search paths and its other words the
   // search text, which is searched 500 ms later.
   void HandleCommandLineParameters();
@@ -156,10 +155,7 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   // The commands; the ribbon will show them.
   QAction* fStartSearchAction = nullptr;
   QAction* fFilePreviewAction = nullptr;
-  std::vector<std::pair<TUIStyle, QAction*>> fThemeActions;
-  QMenu* fFileGroupsMenu = nullptr;
   TSearchBoxActions fSearchBoxActions;
-  std::vector<std::pair<TSizeUnit, QAction*>> fSizeUnitActions;
   TWindowRestore* fWindowRestore = nullptr;
 };
 
