@@ -10,6 +10,7 @@
 
 #include "columns/InternalColumns.h"
 #include "columns/ViewTypes.h"
+#include "core/Exceptions.h"
 #include "core/Translate.h"
 #include "core/logging/TaskDialog.h"
 #include "core/system/WebLinks.h"
@@ -211,6 +212,32 @@ void TQelThumbnailToggleButton::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange)
     UpdateImages();
   QWidget::changeEvent(event);
+}
+
+// --- component names -----------------------------------------------------------------------
+
+std::string GetUniqueComponentName(const QObject& pComponent, const std::string& pBaseName) {
+  const QObject* owner = pComponent.parent();
+  if (owner == nullptr) throw EInvalidArgumentValue("The component has no owner");
+  std::string base = pBaseName;
+  if (base.empty()) {
+    base = pComponent.metaObject()->className();
+    if (const auto colon = base.rfind(':'); colon != std::string::npos) base.erase(0, colon + 1);
+  }
+  const auto takenByOther = [&](const std::string& name) {
+    const QString wanted = QString::fromStdString(name);
+    for (const QObject* child : owner->children()) {
+      if (child != &pComponent && child->objectName() == wanted) return true;
+    }
+    return false;
+  };
+  std::string candidate = base;
+  for (int number = 2; takenByOther(candidate); ++number) candidate = base + std::to_string(number);
+  return candidate;
+}
+
+void AssignUniqueComponentName(QObject& pComponent) {
+  pComponent.setObjectName(QString::fromStdString(GetUniqueComponentName(pComponent)));
 }
 
 }  // namespace qel

@@ -150,4 +150,12 @@ class TQelThumbnailToggleButton final : public QWidget {
   std::function<void()> fOnRightButtonClick;
 };
 
+// A name for a component made at run time that no other child of its parent
+// has: the base (the class name without namespace when empty), else the base
+// followed by 2, 3, ... (Button, Button2, Button3). A component keeps a name
+// that only it has. The component must have a parent.
+[[nodiscard]] std::string GetUniqueComponentName(const QObject& pComponent, const std::string& pBaseName = {});
+// Names the component with GetUniqueComponentName of its class name.
+void AssignUniqueComponentName(QObject& pComponent);
+
 }  // namespace qel

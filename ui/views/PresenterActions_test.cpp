@@ -8,6 +8,7 @@
 
 #include <QtWidgets/QToolButton>
 
+#include "core/Exceptions.h"
 #include "core/logging/TaskDialog.h"
 #include "model/PresenterIDs.h"
 #include "model/PresenterManager.h"
@@ -172,6 +173,25 @@ TEST(PresenterActions, ToggleButtonKeepsAtMostOneButtonDown) {
   EXPECT_FALSE(toggle.RightButton().isChecked());
   EXPECT_FALSE(toggle.LeftButton().isChecked());
   testing::SaveScreenshot(toggle, "thumbnail_toggle_button");
+}
+
+TEST(PresenterActions, UniqueComponentNamesCountFromTwo) {
+  QObject owner;
+  auto* first = new QObject(&owner);
+  first->setObjectName("Button");
+  (new QObject(&owner))->setObjectName("Button2");
+  auto* fresh = new QObject(&owner);
+  EXPECT_EQ(GetUniqueComponentName(*fresh, "Button"), "Button3");
+  EXPECT_EQ(GetUniqueComponentName(*first, "Button"), "Button") << "its own name is no clash";
+  EXPECT_EQ(GetUniqueComponentName(*fresh, "Panel"), "Panel");
+
+  auto* action = new QAction(&owner);
+  AssignUniqueComponentName(*action);
+  EXPECT_EQ(action->objectName(), "QAction") << "the class name";
+  EXPECT_EQ(GetUniqueComponentName(*new QAction(&owner)), "QAction2");
+
+  const QObject orphan;
+  EXPECT_THROW((void)GetUniqueComponentName(orphan, "Button"), EInvalidArgumentValue);
 }
 
 }  // namespace
