@@ -149,7 +149,9 @@ TEST(PresenterActions, PortableInstallationReportsOnlySuccessAndOpensOnRequest) 
     EXPECT_EQ(action.Execute(), c.ExpectedResult) << c.Chosen << c.Created;
     EXPECT_EQ(dialogs, c.ExpectedDialogs);
     EXPECT_EQ(opens, c.ExpectedOpens);
-    if (dialogs > 0) EXPECT_EQ(text, "Successfully created Portable Installation at \"/media/stick\".");
+    if (dialogs > 0) {
+      EXPECT_EQ(text, "Successfully created Portable Installation at \"/media/stick\".");
+    }
   }
   SetTaskDialogHandler({});
 }
