@@ -75,6 +75,7 @@
 #include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DialogInstallation.h"
+#include "ui/kit/PrinterPlatformQt.h"
 #include "ui/kit/FileManagerProperties.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
@@ -260,6 +261,8 @@ class TProgramStartup final : public qel::TStartupSteps {
       qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
       return;
     }
+    // The printers are asked of Qt's print support, which needs the application.
+    qel::InstallQtPrinterPlatform();
     // From here the program shows its main window: what the window and its
     // parts store while they are made and used is saved.
     qel::NoteMainFormShown();

@@ -1,4 +1,5 @@
 #include "app/window/MainWindow.h"
+#include "app/window/HelpCommands.h"
 #include "app/window/OptionCommands.h"
 #include "app/window/ViewCommands.h"
 #include "app/window/ResultCommands.h"
@@ -274,6 +275,7 @@ void TMainForm::CreateActions() {
   CreateResultCommands(owner);
   CreateViewCommands(*this, owner);
   CreateOptionCommands(*this, owner);
+  CreateHelpCommands(*this, owner);
   fStartSearchAction = owner.findChild<QAction*>(QStringLiteral("StartSearchAction"));
 
   // The preview pane's switch.

@@ -20,8 +20,12 @@ class TActionUpdateHolder final : public QObject {
   TActionUpdateHandler fHandler;
 };
 
+// The holder has no meta-object of its own (findChild would take any child
+// for it): found by its C++ type among the action's direct children.
 TActionUpdateHolder* ActionUpdateHolderOf(const QAction& pAction) {
-  return pAction.findChild<TActionUpdateHolder*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QObject* const child : pAction.children())
+    if (auto* const holder = dynamic_cast<TActionUpdateHolder*>(child)) return holder;
+  return nullptr;
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ TEST(ActionUpdateTest, RunsTheHandlersOfEveryActionBelowTheOwnerOnce) {
 
 TEST(ActionUpdateTest, ReplacingAndRemovingTheHandler) {
   QAction action("a");
+  // Other children of the action are no handlers.
+  QObject other(&action);
+  EXPECT_FALSE(HasActionUpdateHandler(action));
+  RunActionUpdate(action);
   int first = 0, second = 0;
   SetActionUpdateHandler(action, [&](QAction&) { ++first; });
   SetActionUpdateHandler(action, [&](QAction&) { ++second; });

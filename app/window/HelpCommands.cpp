@@ -1,0 +1,69 @@
+#include "app/window/HelpCommands.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QMenu>
+
+#include "app/window/MainWindow.h"
+#include "core/Translate.h"
+#include "core/localization/Localization.h"
+#include "model/PresenterIDs.h"
+#include "ui/kit/Actions.h"
+#include "ui/kit/FilePrintSetup.h"
+#include "ui/kit/RibbonCollectionAction.h"
+#include "ui/views/PresenterActions.h"
+
+namespace qel {
+
+namespace {
+
+template <class TAction>
+TAction* HelpCommandNamed(QObject& pActions, const char* pName) {
+  auto* action = new TAction(&pActions);
+  action->setObjectName(QString::fromLatin1(pName));
+  return action;
+}
+
+void HelpCommandCaption(QAction& pAction, const char* pCaption, const char* pHint) {
+  pAction.setText(QString::fromStdString(Translate(pCaption)));
+  pAction.setToolTip(QString::fromStdString(Translate(pHint)));
+}
+
+}  // namespace
+
+void CreateHelpCommands(TMainForm& pForm, QObject& pActions) {
+  // Help: F1 belongs to the help tab's command; the tab row's button shows the same.
+  auto* help = HelpCommandNamed<TShowHelpAction>(pActions, "ShowHelpAction");
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  (void)HelpCommandNamed<TShowHelpAction>(pActions, "RibbonHelpAction");
+  (void)HelpCommandNamed<TShowKnowledgeBaseAction>(pActions, "ShowKnowledgeBaseAction");
+  (void)HelpCommandNamed<TGiveFeedbackAction>(pActions, "GiveFeedbackAction");
+  (void)HelpCommandNamed<TAboutAction>(pActions, "AboutAction");
+  (void)HelpCommandNamed<TShowChangesAction>(pActions, "WhatsNewAction");
+  auto* update = new QAction(&pActions);
+  update->setObjectName(QStringLiteral("CheckForUpdateAction"));
+  HelpCommandCaption(*update, "Check for &updates", "Check whether a newer version is available.");
+  update->setVisible(false);
+
+  // One item per installed language; the item of the language in use is checked.
+  auto* languages = HelpCommandNamed<TQelRibbonCollectionAction>(pActions, "LanguageCollectionAction");
+  HelpCommandCaption(*languages, "&Language", "Choose the language of the user interface.");
+  languages->SetExclusive(true);
+  for (const std::string& language : TLocalization::GetAvailableLanguages())
+    languages->menu()->addAction(new TLanguageSelectionAction(languages, language));
+
+  (void)HelpCommandNamed<TQelFilePrintSetup>(pActions, "FilePrintSetup");
+  (void)HelpCommandNamed<TQelPortableAction>(pActions, "PortableAction");
+
+  // Thumbnails: enabled once the result list's presenter can show them.
+  const TPresenterManagerSource managerSource = [&pForm]() -> TActionPresenterManager {
+    return pForm.PresenterManager();
+  };
+  CreateThumbnailActions(pActions, managerSource, presenter_ids::Results);
+  auto* toggle = new QAction(&pActions);
+  toggle->setObjectName(QStringLiteral("ToggleThumbnailViewAction"));
+  HelpCommandCaption(*toggle, "&Thumbnails", "Show the results as thumbnails.");
+  toggle->setEnabled(false);
+}
+
+}  // namespace qel
