@@ -224,7 +224,31 @@ sleep 0.5
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
 
-# 9. With a tray host: closing hides the window to the tray, a click on the
+# 9. The ribbon: one picture per tab (chosen by its mnemonic), and with the
+# start button shown a typed query waits for Start, clicked on the ribbon.
+sed -i 's|<ShowStartButton>False|<ShowStartButton>True|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+start "$work/debug9.txt" "$tree" || exit 1
+for tab in h:Home r:Operations v:View o:Options p:Help; do
+  xdotool windowactivate --sync "$wid" key --clearmodifiers "alt+${tab%%:*}"
+  sleep 0.5
+  import -window "$wid" "$shots/Ribbon${tab#*:}.png" || fail "no picture of the ${tab#*:} tab"
+done
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+h
+before="$(finished_searches)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a BackSpace
+xdotool type --delay 40 "notes"
+sleep 2
+(($(finished_searches) == before)) || fail "with the start button shown, typing searched"
+# Start is the first command of the Home tab, at the window's top left.
+xdotool mousemove --window "$wid" 30 41 click 1
+wait_for 30 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $before ))" || fail "Start on the ribbon did not search"
+expected="$(find "$tree" -type f -iname '*notes*' | LC_ALL=C sort)"
+copy_list_expecting "$expected"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+sed -i 's|<ShowStartButton>True|<ShowStartButton>False|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+
+# 10. With a tray host: closing hides the window to the tray, a click on the
 # icon brings it back; the hotkey (double Ctrl) hides and shows it.
 visible_main_window() { xdotool search --onlyvisible --name '^Tolvane   -   .* - DEBUG MODE$' >/dev/null 2>&1; }
 hidden_main_window() { ! visible_main_window; }
@@ -247,7 +271,7 @@ if command -v trayer >/dev/null; then
   trayer --edge top --align right --widthtype request --height 32 --SetDockType true --expand true >/dev/null 2>&1 &
   tray=$!
   sleep 1
-  start "$work/debug9.txt" "$tree" || exit 1
+  start "$work/debug10.txt" "$tree" || exit 1
   icon=""
   if wait_for 20 tray_icon; then
     import -window root "$shots/MainWindowTray.png"

@@ -6,6 +6,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -110,7 +112,18 @@ TQelRibbon::TQelRibbon(const TRibbonLayout& pLayout, QObject& pActions, QWidget*
     row->setSpacing(2);
     for (const TRibbonGroup& group : tab.Groups) row->addWidget(BuildGroup(index, group));
     row->addStretch(1);
-    fPages->addWidget(page);
+    // Commands keep their full captions: a window narrower than a tab's
+    // groups scrolls them sideways instead of cutting their texts.
+    auto* scroller = new QScrollArea(fPages);
+    scroller->setObjectName(tab.Name + QStringLiteral("Scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(page);
+    // Room for the scroll bar, so that it never covers the group captions.
+    scroller->setMinimumHeight(page->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
+    fPages->addWidget(scroller);
   }
   outer->addWidget(fPages);
   connect(fTabs, &QTabBar::currentChanged, fPages, &QStackedWidget::setCurrentIndex);
@@ -263,6 +276,7 @@ QWidget* TQelRibbon::BuildGroup(int pTab, const TRibbonGroup& pGroup) {
   int inColumn = 0;
   for (const TRibbonControl& control : pGroup.Controls) {
     for (QWidget* widget : BuildControl(control, *frame)) {
+      widget->setSizePolicy(QSizePolicy::Fixed, widget->sizePolicy().verticalPolicy());
       const bool large = control.Size == TRibbonControlSize::Large;
       if (large) {
         controls->addWidget(widget);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
 #include <QtGui/QAction>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -130,6 +134,25 @@ TEST_F(RibbonTest, ControlsStandInLayoutOrderAndFollowTheirActions) {
   Action("DateBox").setEnabled(false);
   EXPECT_FALSE(box.isEnabled());
   EXPECT_NE(fRibbon->ControlOf("DateButton"), nullptr);
+}
+
+TEST_F(RibbonTest, ANarrowRibbonScrollsItsGroupsAndKeepsEveryCaptionWhole) {
+  fRibbon->resize(120, fRibbon->sizeHint().height());
+  QCoreApplication::processEvents();
+  testing::SaveScreenshot(*fRibbon, "ribbon_narrow");
+  for (const char* name : {"Run", "Flag", "SplitCmd", "Gallery"}) {
+    const QWidget* control = fRibbon->ControlOf(name);
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_GE(control->width(), control->sizeHint().width()) << name;
+  }
+  // The group captions stay above the scroll bar.
+  const QWidget* caption = fRibbon->findChild<QWidget*>("GrpMainCaption");
+  ASSERT_NE(caption, nullptr);
+  const auto* scroller = fRibbon->findChild<QScrollArea*>("TabOneScroller");
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+  EXPECT_LE(caption->mapTo(scroller, QPoint(0, caption->height())).y(),
+            scroller->height() - scroller->horizontalScrollBar()->height());
 }
 
 TEST_F(RibbonTest, SplitButtonsAndGalleriesShowTheirMenus) {
