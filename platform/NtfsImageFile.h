@@ -1,6 +1,6 @@
 #pragma once
 // Telling whether a path names a raw NTFS volume image: a regular file (a
-// copy of a partition, or what mkntfs writes into a file) whose first sector
+// raw copy of a volume, or what mkntfs writes into a file) whose first sector
 // is an NTFS boot sector. Block devices are volumes of their own and are no
 // image files here.
 
