@@ -10,6 +10,7 @@
 #include "core/paths/URL.h"
 #include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
+#include "platform/NtfsImageFile.h"
 
 namespace qel {
 
@@ -69,7 +70,10 @@ std::string CommandLineSearchPath(const std::string& pWord) {
 }
 
 bool IsCommandLineSearchPath(const std::string& pWord) {
-  return PathIsFolder(pWord) || IsRootPath(pWord) || TURL::IsURL(pWord);
+  // An NTFS volume image is searched as the volume it holds; the engine
+  // takes it by its absolute path.
+  return PathIsFolder(pWord) || IsRootPath(pWord) || TURL::IsURL(pWord) ||
+         (pWord.starts_with('/') && platform::IsNtfsImageFile(pWord));
 }
 
 }  // namespace qel

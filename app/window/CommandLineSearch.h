@@ -34,7 +34,8 @@ struct TCommandLineSearch {
 // this machine, else the word itself.
 [[nodiscard]] std::string CommandLineSearchPath(const std::string& pWord);
 
-// An existing folder, a drive or share root, or an address.
+// An existing folder, a drive or share root, an address, or an NTFS volume
+// image file named by its absolute path.
 [[nodiscard]] bool IsCommandLineSearchPath(const std::string& pWord);
 
 }  // namespace qel

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/PathsTesting.h"
 
 namespace qel {
 namespace {
@@ -56,6 +60,26 @@ TEST(CommandLineSearchTest, ExistingFoldersAreSearchPaths) {
   EXPECT_TRUE(IsCommandLineSearchPath("/tmp"));
   EXPECT_FALSE(IsCommandLineSearchPath("/no/such/folder/here"));
   EXPECT_FALSE(IsCommandLineSearchPath("report"));
+}
+
+// A file that starts with an NTFS boot sector names the volume it holds; a
+// file that only looks like one names no place, and a word starting with "/"
+// that names no place is taken for a switch.
+TEST(CommandLineSearchTest, AnNtfsImageFileIsASearchPath) {
+  const testing::TTemporaryFolder folder;
+  std::string boot(512, '\0');
+  std::memcpy(boot.data() + 3, "NTFS    ", 8);
+  boot[510] = '\x55';
+  boot[511] = '\xAA';
+  const std::string image = folder.Path() + "/win.img";
+  std::ofstream(image, std::ios::binary) << boot;
+  const std::string unsignedImage = folder.Path() + "/broken.img";
+  std::ofstream(unsignedImage, std::ios::binary) << boot.substr(0, 510);
+
+  const TCommandLineSearch search =
+      SplitCommandLineSearch(image + " report " + unsignedImage, &IsCommandLineSearchPath);
+  EXPECT_EQ(search.SearchPaths, std::vector<std::string>{image});
+  EXPECT_EQ(search.Patterns, std::vector<std::string>{"report"});
 }
 
 }  // namespace

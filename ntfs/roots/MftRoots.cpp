@@ -16,8 +16,10 @@
 #include "enumerators/VolumeInformation.h"
 #include "ntfs/roots/FileChangeMftRoot.h"
 #include "ntfs/roots/MftRootLookup.h"
+#include "ntfs/roots/NtfsImageMftRoot.h"
 #include "ntfs/roots/VirtualMftRoot.h"
 #include "platform/FileSystem.h"
+#include "platform/NtfsImageFile.h"
 #include "platform/OsError.h"
 
 namespace qel {
@@ -50,6 +52,21 @@ bool MftRootsIsNtfsVolumeShownWhole(const std::string& pPath) {
   return location && location->IsVolumeRoot;
 }
 
+// Whether the path names an NTFS volume image file; a path on a volume that
+// does not answer (a lost share) is none after a while.
+bool MftRootsIsNtfsImageFile(const std::string& pPath) {
+  if (!pPath.starts_with('/')) return false;
+  const auto test = TFuture<bool>::CreateAndQueue([pPath] {
+    try {
+      return platform::IsNtfsImageFile(pPath);
+    } catch (const std::exception&) {
+      return false;
+    }
+  });
+  bool answer = false;
+  return test->TryGetValue(TMftRoots::kMftRootTestTimeoutMs, answer) == TTaskStatus::Completed && answer;
+}
+
 }  // namespace
 
 std::shared_ptr<TMftRoots> TMftRoots::Instance() {
@@ -71,6 +88,13 @@ void TMftRoots::ReleaseInstance() {
 std::shared_ptr<IHierarchicalRoot> TMftRoots::CreateRoot(const std::string& pPath,
                                                          const std::shared_ptr<IScanRoots>& pOwner) const {
   const TNotifyEvent refreshEvent = GetRefreshEvent();
+  // Asked first: the file lies on some mounted volume, but what is searched
+  // is the volume inside it.
+  if (MftRootsIsNtfsImageFile(pPath)) {
+    TCommonMessageManager::WriteDebug("TMftRoots.CreateRoot: pPath is an NTFS volume image file: " + pPath +
+                                      ". A TNtfsImageMftRoot is created.");
+    return New<TNtfsImageMftRoot>(pPath, refreshEvent);
+  }
   if (MftRootsCanReadVolumeSource(pPath) && IsMFTRoot(pPath) && IsMftAccessible(pPath, true)) {
     TCommonMessageManager::WriteDebug(
         "TMftRoots.CreateRoot: Program is running as administrator, pPath is an MftRoot and MftAccess is given for "

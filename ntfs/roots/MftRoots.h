@@ -31,6 +31,8 @@ class TMftRoots : public TDSMCustomRoots, public virtual IRefreshEvent, public v
   // Disposes the registry; the next Instance makes a new one.
   static void ReleaseInstance();
 
+  // A regular file that holds an NTFS volume image gets a TNtfsImageMftRoot
+  // read from the image's table, its entries named below the file's path.
   // A volume root whose source this process may read and whose table can be
   // opened gets a TFileChangeMftRoot read from the table; any other path
   // (a folder below a volume root, a bind mount, a network path) a
