@@ -4,7 +4,11 @@
 # F3, Ctrl+A and Ctrl+C put exactly the files on the clipboard that find
 # selects; a refused query is reported once and the next one searches; the
 # window comes back where it was closed at 150 %; closing during a search
-# ends the program; a second start hands its command line over and ends.
+# ends the program; a second start hands its command line over and ends; a
+# file URL with a blank searches its folder, one naming nothing says so; an
+# NTFS image is searched as ntfsls lists it; each ribbon tab is pictured and
+# Start runs from the ribbon; with a tray host closing hides to the tray, a
+# click on the icon and the double-Ctrl hotkey bring the window back.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -223,6 +227,28 @@ sleep 0.5
 [[ -z $(clipboard_paths) ]] || fail "the list over a URL naming nothing holds rows: $(clipboard_paths)"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
+
+# 8b. An NTFS image as the search path: it is read from its master file
+# table, and the files found are those that ntfs-3g's ntfsls lists there.
+if command -v mkntfs >/dev/null && command -v ntfscp >/dev/null && command -v ntfsls >/dev/null; then
+  image="$work/volume.img"
+  truncate -s 16M "$image"
+  mkntfs -F -f -q "$image" >/dev/null 2>&1 || fail "mkntfs failed"
+  for name in image-report.txt other.txt; do
+    echo "$name" >"$work/$name"
+    ntfscp -f "$image" "$work/$name" "$name" >/dev/null 2>&1 || fail "ntfscp $name failed"
+  done
+  start "$work/debug8b.txt" "$image" report || exit 1
+  wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug8b.txt'" || fail "the image was not searched"
+  expected="$(ntfsls -f "$image" | grep -i report | sed "s|^|$image/|" | LC_ALL=C sort)"
+  [[ -n $expected ]] || fail "ntfsls lists no report in the image"
+  xdotool windowactivate --sync "$wid"
+  copy_list_expecting "$expected"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 30 || fail "closing ended with $?"
+else
+  echo "ntfs-3g's tools are missing: the NTFS image is not searched"
+fi
 
 # 9. The ribbon: one picture per tab (chosen by its mnemonic), and with the
 # start button shown a typed query waits for Start, clicked on the ribbon.
