@@ -63,7 +63,15 @@ TDriveListPresenter::TDriveListPresenter(QWidget* pDrivePanel,
       return evaluator.GetTopPaths(tolvane::TGlobalOptions::GetSharepointDefaultPath());
     };
   if (!fServices.ListFactory)
-    fServices.ListFactory = [](QWidget* parent) -> TQelCustomFileList* { return new TQelDriveList(parent); };
+    fServices.ListFactory = [](QWidget* parent) -> TQelCustomFileList* {
+      auto* list = new TQelDriveList(parent);
+      // Only a file-system path has a volume to ask; the suggested-paths entry
+      // and URLs show no space.
+      list->SetSpaceQuery([](const std::string& path) {
+        return !path.empty() && path.front() == '/' ? QueryDriveSpace(path) : TDriveSpace{};
+      });
+      return list;
+    };
   if (!fServices.ScanTargetBrowser)
     fServices.ScanTargetBrowser = [] { return TQelGlobalContainer::Resolve<IScanTargetBrowser>(); };
 
