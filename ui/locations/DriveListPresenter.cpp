@@ -16,6 +16,7 @@
 #include "core/paths/ShellPaths.h"
 #include "core/paths/URL.h"
 #include "model/PresenterIDs.h"
+#include "ntfs/roots/MftRootInterfaces.h"
 #include "ntfs/roots/MftRoots.h"
 #include "options/locator/ServiceLocator.h"
 #include "ntfs/search/MftSearchInterfaces.h"
@@ -64,13 +65,18 @@ TDriveListPresenter::TDriveListPresenter(QWidget* pDrivePanel,
     };
   if (!fServices.ListFactory)
     fServices.ListFactory = [](QWidget* parent) -> TQelCustomFileList* {
-      auto* list = new TQelDriveList(parent);
+      auto* list = new TLocationDriveList(parent);
       // Only a file-system path has a volume to ask; the suggested-paths entry
       // and URLs show no space.
       list->SetSpaceQuery([](const std::string& path) {
         return !path.empty() && path.front() == '/' ? QueryDriveSpace(path) : TDriveSpace{};
       });
       return list;
+    };
+  if (!fServices.RenameRoot)
+    fServices.RenameRoot = [](const std::string& oldPath, const std::string& newPath) {
+      if (const auto renamable = std::dynamic_pointer_cast<IRenamable>(TMftRoots::Instance()->GetRootForPath(oldPath)))
+        renamable->Rename(newPath);
     };
   if (!fServices.ScanTargetBrowser)
     fServices.ScanTargetBrowser = [] { return TQelGlobalContainer::Resolve<IScanTargetBrowser>(); };
@@ -119,6 +125,11 @@ void TDriveListPresenter::CreateDriveListPanel(QWidget* pDrivePanel) {
       if (fInitialized) fPathsChanged = true;
     };
   }
+  if (auto* locations = dynamic_cast<TLocationDriveList*>(&list))
+    locations->OnShellNotification = [this](TNotificationEvent event, const std::string& path1,
+                                            const std::string& path2) {
+      return ShellNotification(event, path1, path2);
+    };
   list.OnDblClick = [this](TQelCustomFileList*) { OpenSelected(); };
 
   AddContextMenuItems();
@@ -374,6 +385,51 @@ void TDriveListPresenter::DeletePathFromPanel(const std::string& pPath) {
   fPanel->PinItem(pPath, false, false);
 }
 
+bool TDriveListPresenter::ShellNotification(TNotificationEvent pEvent, const std::string& pPath1,
+                                            const std::string& pPath2) {
+  if (!fInitialized || pPath1.empty()) return false;
+  using E = TNotificationEvent;
+  switch (pEvent) {
+    case E::neDriveAdd:
+    case E::neMediaInsert:
+      ExcludeList().Remove(pPath1);
+      fNewDrive = pPath1;
+      return false;
+    case E::neDriveRemove:
+    case E::neMediaRemove:
+      // A pinned drive keeps its row while it is away.
+      return fPanel->IsPinned(pPath1);
+    case E::neFolderRename: {
+      if (pPath2.empty() || IsSamePath(pPath1, pPath2)) return false;
+      const bool pinned = fPanel->IsPinned(pPath1);
+      TQelPathList searchPaths = fOptions->GetSearchPaths();
+      const int searched = searchPaths.IndexOfPath(pPath1);
+      if (!pinned && searched < 0) return false;
+      if (pinned) {
+        TQelPathList pinnedPaths = fOptions->GetPinnedPaths();
+        pinnedPaths.Remove(pPath1);
+        pinnedPaths.Add(pPath2);
+        fOptions->SetPinnedPaths(std::move(pinnedPaths));
+      }
+      if (searched >= 0) {
+        searchPaths.Delete(searched);
+        searchPaths.Add(pPath2);
+        fOptions->SetSearchPaths(std::move(searchPaths));
+        const auto request = fEngine ? fEngine->GetSearchOptions() : nullptr;
+        if (const TSearchPaths paths = request ? request->GetSearchPaths() : nullptr) {
+          (void)paths->Remove(pPath1);
+          paths->Add(pPath2);
+        }
+      }
+      fServices.RenameRoot(pPath1, pPath2);
+      StartSearch();
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
 // ---- Command-line paths.
 
 void TDriveListPresenter::SetCommandLinePaths(const std::vector<std::string>& pPaths) {
@@ -479,6 +535,12 @@ void TDriveListPresenter::Update(const std::shared_ptr<IHierarchicalObject>&, TU
 void TDriveListPresenter::Dispose() {
   if (std::exchange(fDisposed, true)) return;
   if (fPanel != nullptr) SaveDriveListState();
+}
+
+void TLocationDriveList::ShellChangeNotification(TNotificationEvent event, const std::string& path1,
+                                                 const std::string& path2) {
+  if (OnShellNotification && OnShellNotification(event, path1, path2)) return;
+  TQelDriveList::ShellChangeNotification(event, path1, path2);
 }
 
 }  // namespace qel

@@ -23,6 +23,7 @@
 #include "core/Core.h"
 #include "model/PresenterInterfaces.h"
 #include "model/ResultObjects.h"
+#include "shell/controls/DriveList.h"
 #include "ui/locations/PinDriveListPanel.h"
 
 class QAction;
@@ -61,6 +62,19 @@ class IDriveListPresenter : public virtual IInterface {
   virtual void ApplyUIStyle() = 0;
 };
 
+// The drive list the presenter puts into the popup: it lets its owner see
+// shell notifications first (and keep a row the list would drop).
+class TLocationDriveList : public TQelDriveList {
+ public:
+  // True: handled, the list leaves the row alone.
+  using TOnShellNotification =
+      std::function<bool(TNotificationEvent event, const std::string& path1, const std::string& path2)>;
+  using TQelDriveList::TQelDriveList;
+  TOnShellNotification OnShellNotification;
+
+  void ShellChangeNotification(TNotificationEvent event, const std::string& path1, const std::string& path2) override;
+};
+
 // The translated text of the suggested-paths entry.
 [[nodiscard]] std::string SuggestedPathsCaption();
 
@@ -72,6 +86,8 @@ struct TDriveListPresenterServices {
   // The concrete folders behind the suggested-paths entry (default: the
   // search-path evaluator's proposals).
   std::function<std::vector<std::string>()> SuggestedFolders;
+  // Gives an index root the new path of its renamed folder (default: the index roots).
+  std::function<void(const std::string& oldPath, const std::string& newPath)> RenameRoot;
   // The list inside the popup (default: the drive list of the computer).
   TQelDriveListPopup::TListFactory ListFactory;
   // The location chooser (default: resolved from the global container).
@@ -150,6 +166,8 @@ class TDriveListPresenter final : public TDisposableObject,
   void AfterEdit(const std::string& pNewPath, const std::string& pOldPath);
   void PathLabelAdded(TPathLabelEx& pLabel);
   void DeletePathFromPanel(const std::string& pPath);
+  // True when the list must keep the row of the event.
+  bool ShellNotification(TNotificationEvent pEvent, const std::string& pPath1, const std::string& pPath2);
   [[nodiscard]] std::string ChooseLocation(TQelPathLabel* pSender);
 
   [[nodiscard]] bool IsCaption(const std::string& pPath) const;

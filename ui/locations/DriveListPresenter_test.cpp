@@ -106,7 +106,7 @@ class DriveListPresenterTest : public ::testing::Test {
     services.HasRoot = [this](const std::string& path) { return fEngine->Roots.count(path) != 0; };
     services.ListFactory = [](QWidget* parent) -> TQelCustomFileList* {
       // No volumes of the machine: only what the test adds.
-      auto* list = new TQelDriveList(parent);
+      auto* list = new TLocationDriveList(parent);
       list->SetSpaceQuery([](const std::string&) { return TDriveSpace{1000, 500, TDriveType::dtFixed}; });
       return list;
     };
@@ -288,6 +288,26 @@ TEST_F(DriveListPresenterTest, CommandLinePathsLeaveExactlyThoseTicked) {
     EXPECT_EQ(LabelTexts(), expected);
     fOptions->SetSearchPaths(TQelPathList{Work("a"), Work("b")});
   }
+}
+
+TEST_F(DriveListPresenterTest, ARenamedFolderMovesItsEntryAndItsRoot) {
+  fOptions->SetIsSuggestedPathsFeatureEnabled(false);
+  fOptions->SetSearchPaths(TQelPathList{Work("a"), Work("b")});
+  fOptions->SetPinnedPaths(TQelPathList{Work("c")});
+  std::vector<std::string> renames;
+  TDriveListPresenterServices services;
+  services.RenameRoot = [&](const std::string& from, const std::string& to) { renames.push_back(from + ">" + to); };
+  Make(std::move(services));
+  auto& list = dynamic_cast<TLocationDriveList&>(fPresenter->Panel().DriveList());
+  const int starts = fSearchBox->Starts;
+  list.ShellChangeNotification(TNotificationEvent::neFolderRename, Work("a"), Work("a2"));
+  list.ShellChangeNotification(TNotificationEvent::neFolderRename, Work("c"), Work("c2"));
+  list.ShellChangeNotification(TNotificationEvent::neFolderRename, Work("b"), Work("b"));  // same path: nothing
+  list.ShellChangeNotification(TNotificationEvent::neFolderRename, fRoot / "other", Work("o2"));  // not ours
+  EXPECT_EQ(fOptions->GetSearchPaths().Strings(), (TPaths{Work("a2"), Work("b")}));
+  EXPECT_EQ(fOptions->GetPinnedPaths().Strings(), TPaths{Work("c2")});
+  EXPECT_EQ(renames, (TPaths{Work("a") + ">" + Work("a2"), Work("c") + ">" + Work("c2")}));
+  EXPECT_EQ(fSearchBox->Starts, starts + 2);
 }
 
 TEST_F(DriveListPresenterTest, ContextMenuEntriesFollowTheSelection) {
