@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <utility>
 
+#include <QtCore/QStringList>
 #include <QtGui/QAction>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 #include <QtGui/QPalette>
 #include <QtWidgets/QMenu>
 
@@ -18,6 +21,7 @@
 #include "product/Options.h"
 #include "shell/controls/DriveList.h"
 #include "ui/kit/UIStyle.h"
+#include "ui/locations/DriveListCommands.h"
 #include "ui/locations/DriveListPresenter.h"
 #include "ui/locations/PinDriveListPanel.h"
 #include "ui/locations/ScanTargetBrowser.h"
@@ -32,6 +36,67 @@ constexpr int kDlcCheckAllTag = 109;
 constexpr int kDlcPropertiesTag = 110;
 
 }  // namespace
+
+// ---- Stored columns.
+
+namespace {
+
+QString DlcCaption(const QHeaderView& header, int logical) {
+  return header.model() != nullptr ? header.model()->headerData(logical, Qt::Horizontal).toString() : QString();
+}
+
+}  // namespace
+
+QEL_REGISTER_PERSISTENT_CLASS(TDriveListColumnsState);
+
+void TDriveListColumnsState::Capture(const QHeaderView& header) {
+  Columns.clear();
+  for (int visual = 0; visual < header.count(); ++visual) {
+    const int logical = header.logicalIndex(visual);
+    const QString caption = DlcCaption(header, logical);
+    if (caption.isEmpty() || caption.contains(QLatin1Char('|'))) continue;
+    const bool hidden = header.isSectionHidden(logical);
+    const int width = hidden ? header.defaultSectionSize() : header.sectionSize(logical);
+    Columns.push_back(QStringLiteral("%1|%2|%3").arg(caption).arg(width).arg(hidden ? 1 : 0).toStdString());
+  }
+}
+
+void TDriveListColumnsState::Apply(QHeaderView& header) const {
+  int target = 0;
+  for (const std::string& entry : Columns) {
+    const QStringList parts = QString::fromStdString(entry).split(QLatin1Char('|'));
+    if (parts.size() != 3) continue;
+    bool widthOk = false;
+    const int width = parts[1].toInt(&widthOk);
+    if (!widthOk || width <= 0 || width > 5000) continue;
+    for (int logical = 0; logical < header.count(); ++logical) {
+      if (DlcCaption(header, logical) != parts[0]) continue;
+      header.setSectionHidden(logical, parts[2] == QLatin1String("1"));
+      if (parts[2] != QLatin1String("1")) header.resizeSection(logical, width);
+      const int visual = header.visualIndex(logical);
+      if (visual != target && target < header.count()) header.moveSection(visual, target);
+      ++target;
+      break;
+    }
+  }
+}
+
+void TDriveListPresenter::LoadColumns() {
+  fColumnsState = New<TDriveListColumnsState>();
+  QHeaderView& header = *fPanel->DriveList().ReportView().header();
+  const bool clearCollections = fOptions->GetClearCollectionsOnReading();
+  fOptions->SetClearCollectionsOnReading(true);
+  // Registering reads the stored state at once; the options write it with themselves.
+  fOptions->RegisterObject(fColumnsState, kDriveListColumnsIdentifier);
+  fOptions->SetClearCollectionsOnReading(clearCollections);
+  fColumnsState->Apply(header);
+  const auto capture = [this] {
+    if (fPanel) fColumnsState->Capture(*fPanel->DriveList().ReportView().header());
+  };
+  QObject::connect(&header, &QHeaderView::sectionResized, fPanel, capture);
+  QObject::connect(&header, &QHeaderView::sectionMoved, fPanel, capture);
+  capture();
+}
 
 void TDriveListPresenter::AddContextMenuItems() {
   const auto add = [this](const char* name, const char* caption, const char* hint, int tag, int index,

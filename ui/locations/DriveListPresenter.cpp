@@ -25,6 +25,7 @@
 #include "shell/QelItemIdList.h"
 #include "product/Options.h"
 #include "shell/controls/DriveList.h"
+#include "ui/locations/DriveListCommands.h"
 #include "ui/locations/PinDriveListPanel.h"
 #include "ui/locations/ScanTargetBrowser.h"
 #include "ui/locations/SearchPathEvaluator.h"
@@ -147,6 +148,7 @@ void TDriveListPresenter::CreateDriveListPanel(QWidget* pDrivePanel) {
   fPanel->OnDriveListContextPopup = [this] { DriveListContextPopup(); };
   fPanel->SetOnPopupHide([this](QWidget&) { PopupHidden(); });
 
+  LoadColumns();
   UpdateSuggestedPaths();
   LoadDriveList();
   fPanel->SetPinColumnVisible(fOptions->GetIsPinColumnVisible());
@@ -534,7 +536,10 @@ void TDriveListPresenter::Update(const std::shared_ptr<IHierarchicalObject>&, TU
 
 void TDriveListPresenter::Dispose() {
   if (std::exchange(fDisposed, true)) return;
-  if (fPanel != nullptr) SaveDriveListState();
+  if (fPanel != nullptr) {
+    SaveDriveListState();
+    fColumnsState->Capture(*fPanel->DriveList().ReportView().header());
+  }
 }
 
 void TLocationDriveList::ShellChangeNotification(TNotificationEvent event, const std::string& path1,

@@ -37,6 +37,7 @@ namespace qel {
 
 class IMftSearch;
 class IScanTargetBrowser;
+class TDriveListColumnsState;
 class TPathLabelEx;
 class TQelPathLabel;
 
@@ -123,7 +124,7 @@ class TDriveListPresenter final : public TDisposableObject,
   [[nodiscard]] std::shared_ptr<IPresenterManager<IHierarchicalObject>> GetPresenterManager() const override {
     return nullptr;
   }
-  // Writes the options a last time.
+  // Writes the options a last time and lets go of the stored columns.
   void Dispose() override;
 
   [[nodiscard]] TQelPinDriveListPanel& Panel() const noexcept { return *fPanel; }
@@ -146,6 +147,7 @@ class TDriveListPresenter final : public TDisposableObject,
  private:
   void CreateDriveListPanel(QWidget* pDrivePanel);
   void AddContextMenuItems();
+  void LoadColumns();
   void LoadDriveList();
   void InitializeRoots();
   void UpdateSuggestedPaths();
@@ -190,6 +192,7 @@ class TDriveListPresenter final : public TDisposableObject,
   std::string fSuggestedPathsLabelCaption;
   std::string fNewDrive;
   std::vector<QAction*> fMenuActions;  // children of the popup
+  std::shared_ptr<TDriveListColumnsState> fColumnsState;
   bool fInitialized = false;
   bool fPathLabelInEditMode = false;
   bool fPathsChanged = false;

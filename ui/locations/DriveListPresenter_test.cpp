@@ -12,7 +12,9 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeView>
 
 #include "core/paths/MountTable.h"
 #include "model/PresenterIDs.h"
@@ -221,6 +223,24 @@ TEST_F(DriveListPresenterTest, TheFourOptionsSurviveANewPresenterOverTheSameSett
   EXPECT_EQ(fEngine->Roots, (std::set<std::string>{Work("a"), Work("b"), fRoot / "home/Documents"}));
   EXPECT_TRUE(fPresenter->Panel().IsPinned(Work("b")));
   EXPECT_FALSE(fPresenter->Panel().DriveList().IsItemInList(Work("c")));
+}
+
+TEST_F(DriveListPresenterTest, ColumnLayoutIsStoredWithTheOptions) {
+  Make();
+  QHeaderView& header = *fPresenter->Panel().DriveList().ReportView().header();
+  ASSERT_GE(header.count(), 3);
+  const int widened = header.logicalIndex(1);
+  const int hidden = header.logicalIndex(2);
+  header.resizeSection(widened, 222);
+  header.setSectionHidden(hidden, true);
+  fPresenter->Dispose();
+  fOptions->WriteOptions();
+
+  fOptions = ReadOptions();
+  Make();
+  QHeaderView& again = *fPresenter->Panel().DriveList().ReportView().header();
+  EXPECT_EQ(again.sectionSize(widened), 222);
+  EXPECT_TRUE(again.isSectionHidden(hidden));
 }
 
 TEST_F(DriveListPresenterTest, ARefusedPathIsUntickedAndReportedLaterWithItsName) {
