@@ -271,7 +271,8 @@ void TDriveListPresenter::ApplyUIStyle() {
   const QColor window = dark ? QColor(0x20, 0x20, 0x20) : QColor(Qt::white);
   palette.setColor(QPalette::Window, window);
   palette.setColor(QPalette::Base, window);
-  palette.setColor(QPalette::WindowText, dark ? QColor(0xF0, 0xF0, 0xF0) : QColor(Qt::black));
+  const QColor text = dark ? QColor(0xF0, 0xF0, 0xF0) : QColor(Qt::black);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, text);
   fPanel->setPalette(palette);
   fPanel->setAutoFillBackground(true);
 }

@@ -165,6 +165,29 @@ TEST_F(DriveListPresenterTest, DefaultOptionsShowSuggestedPathsFirstAndRootEachS
   testing::SaveScreenshot(fHost, "drive_list_strip_suggested");
 }
 
+TEST_F(DriveListPresenterTest, SuggestedPathsLabelIsReadOnlyAndManagedThroughTheLocationDialog) {
+  Make();
+  TPathLabelEx* label = fPresenter->Panel().PathLabel(SuggestedPathsCaption());
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->ReadOnly());
+  EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("A list of folders recently used by the user.")));
+  ASSERT_EQ(label->actions().size(), 1);
+  EXPECT_EQ(label->actions().front()->text(), QStringLiteral("Manage suggested paths"));
+
+  fOptions->SetUIStyle(TUIStyle::Dark);
+  fPresenter->ApplyUIStyle();
+  const QColor dark = fPresenter->Panel().palette().color(QPalette::Window);
+  fOptions->SetUIStyle(TUIStyle::Light);
+  fPresenter->ApplyUIStyle();
+  const QColor light = fPresenter->Panel().palette().color(QPalette::Window);
+  EXPECT_LT(dark.lightness(), 100);
+  EXPECT_GT(light.lightness(), 200);
+  fHost.show();
+  fOptions->SetUIStyle(TUIStyle::Dark);
+  fPresenter->ApplyUIStyle();
+  testing::SaveScreenshot(fHost, "drive_list_strip_dark");
+}
+
 TEST_F(DriveListPresenterTest, TicksInTheOpenPopupMakeOneBatchAndOneSearchStart) {
   fOptions->SetIsSuggestedPathsFeatureEnabled(false);
   fOptions->SetSearchPaths(TQelPathList{Work("a")});
