@@ -179,12 +179,18 @@ void TDriveListPresenter::ClearInternalCache() {
 
 void TDriveListPresenter::ResetDriveList() {
   const bool wasInitialized = std::exchange(fInitialized, false);
-  fPanel->DriveList().Clear();
+  TQelCustomFileList& list = fPanel->DriveList();
+  std::vector<std::string> paths;
+  for (int i = 0; i < list.ItemCount(); ++i) paths.push_back(list.GetFullPath(i));
+  fPanel->PinItems(fPanel->PinnedPaths().Strings(), false, false);
+  list.Clear();
+  // The labels of the rows go with them.
+  for (const std::string& path : paths) fPanel->ItemDeleted(path);
   ExcludeList().Clear();
-  if (auto* drives = dynamic_cast<TQelDriveList*>(&fPanel->DriveList()))
+  if (auto* drives = dynamic_cast<TQelDriveList*>(&list))
     drives->FillDriveList();
   else
-    fPanel->DriveList().FullRefresh();
+    list.FullRefresh();
   fOptions->SetPinnedPaths({});
   fInitialized = wasInitialized;
 }

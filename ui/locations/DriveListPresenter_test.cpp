@@ -397,6 +397,8 @@ TEST_F(DriveListPresenterTest, ContextMenuEntriesFollowTheSelection) {
   fPresenter->ResetDriveList();
   EXPECT_TRUE(fOptions->GetPinnedPaths().Strings().empty());
   EXPECT_EQ(fEngine->Roots.count(Work("a")), 1u) << "a reset touches no root";
+  EXPECT_TRUE(LabelTexts().empty());
+  EXPECT_FALSE(panel.IsPinned(Work("b")));
 }
 
 }  // namespace
