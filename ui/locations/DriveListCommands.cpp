@@ -35,6 +35,27 @@ constexpr int kDlcClearCacheTag = 106;
 constexpr int kDlcCheckAllTag = 109;
 constexpr int kDlcPropertiesTag = 110;
 
+constexpr const char* kDlcOpenCaption = "Open";
+constexpr const char* kDlcOpenHint = "Open the selected item with the default program.";
+constexpr const char* kDlcClearCacheCaption = "Clear internal cache";
+constexpr const char* kDlcClearCacheHint =
+    "Removes the cached file and folder information of the selected paths from the internal cache. Ticking the "
+    "checkbox of a path again, will trigger a new caching.";
+constexpr const char* kDlcCheckAllCaption = "Check all paths";
+constexpr const char* kDlcCheckAllHint = "Tick the checkbox of all drives and paths in the list";
+constexpr const char* kDlcPropertiesCaption = "Properties";
+constexpr const char* kDlcPropertiesHint = "Show the properties for the selected item.";
+
+struct TDlcMenuText {
+  int Tag;
+  const char* Caption;
+  const char* Hint;
+};
+constexpr TDlcMenuText kDlcMenuTexts[] = {{kDlcOpenTag, kDlcOpenCaption, kDlcOpenHint},
+                                          {kDlcClearCacheTag, kDlcClearCacheCaption, kDlcClearCacheHint},
+                                          {kDlcCheckAllTag, kDlcCheckAllCaption, kDlcCheckAllHint},
+                                          {kDlcPropertiesTag, kDlcPropertiesCaption, kDlcPropertiesHint}};
+
 }  // namespace
 
 // ---- Stored columns.
@@ -111,7 +132,7 @@ void TDriveListPresenter::AddContextMenuItems() {
     fMenuActions.push_back(action);
     return action;
   };
-  auto* open = add("Open", "Open", "Open the selected item with the default program.", kDlcOpenTag, 0,
+  auto* open = add("Open", kDlcOpenCaption, kDlcOpenHint, kDlcOpenTag, 0,
                    [this] { OpenSelected(); });
   fPanel->Popup()->ContextMenu().setDefaultAction(open);
   // Placed after the entries they belong with in the popup's own menu.
@@ -120,14 +141,11 @@ void TDriveListPresenter::AddContextMenuItems() {
     const auto index = actions.indexOf(anchor);
     return index < 0 ? -1 : static_cast<int>(index) + 1;
   };
-  add("RemoveFromCache", "Clear internal cache",
-      "Removes the cached file and folder information of the selected paths from the internal cache. Ticking the "
-      "checkbox of a path again, will trigger a new caching.",
-      kDlcClearCacheTag, after(fPanel->Popup()->ImportPathsFromClipboardAction), [this] { ClearInternalCache(); });
-  add("CheckAllPaths", "Check all paths", "Tick the checkbox of all drives and paths in the list", kDlcCheckAllTag,
+  add("RemoveFromCache", kDlcClearCacheCaption, kDlcClearCacheHint, kDlcClearCacheTag, after(fPanel->Popup()->ImportPathsFromClipboardAction), [this] { ClearInternalCache(); });
+  add("CheckAllPaths", kDlcCheckAllCaption, kDlcCheckAllHint, kDlcCheckAllTag,
       after(fPanel->Popup()->DriveViewCopyAction),
       [this] { fPanel->DriveList().CheckAll(); });
-  add("Properties", "Properties", "Show the properties for the selected item.", kDlcPropertiesTag, -1,
+  add("Properties", kDlcPropertiesCaption, kDlcPropertiesHint, kDlcPropertiesTag, -1,
       [this] { ShowPropertiesOfSelected(); });
   // The presenter's reset also forgets the pins.
   QAction* reset = fPanel->Popup()->ResetToDefaultAction;
@@ -193,6 +211,39 @@ void TDriveListPresenter::ResetDriveList() {
     list.FullRefresh();
   fOptions->SetPinnedPaths({});
   fInitialized = wasInitialized;
+}
+
+void TDriveListPresenter::LanguageChanged() {
+  if (!fPanel) return;
+  for (const TDlcMenuText& text : kDlcMenuTexts)
+    if (QAction* action = MenuAction(text.Tag)) {
+      action->setText(QString::fromStdString(Translate(text.Caption)));
+      action->setToolTip(QString::fromStdString(Translate(text.Hint)));
+      action->setStatusTip(action->toolTip());
+    }
+  const std::string oldCaption = fSuggestedPathsLabelCaption;
+  const std::string newCaption = SuggestedPathsCaption();
+  if (newCaption == oldCaption) return;
+  if (FeatureOn() && fPanel->DriveList().IsItemInList(oldCaption)) {
+    const std::vector<std::string> shown = fPanel->GetPathsInPanel(TSelection::slAll);
+    const bool inPanel = std::find(shown.begin(), shown.end(), oldCaption) != shown.end();
+    const bool ticked = IsSuggestedPathsItemChecked(oldCaption);
+    const bool pinned = fPanel->IsPinned(oldCaption);
+    // The entry is swapped without any root change: it stands for the same folders.
+    const bool wasInitialized = std::exchange(fInitialized, false);
+    const bool showSuggested = fOptions->GetShowSuggestedInDriveList();
+    if (pinned) fPanel->PinItem(oldCaption, false, false);
+    fPanel->DriveList().DeleteItem(oldCaption);
+    fPanel->ItemDeleted(oldCaption);
+    fSuggestedPathsLabelCaption = newCaption;
+    fPanel->SetLeadingPath(newCaption);
+    fPanel->AddPath(newCaption, ticked, inPanel);
+    if (pinned) fPanel->PinItem(newCaption, true, false);
+    fOptions->SetShowSuggestedInDriveList(showSuggested);
+    fInitialized = wasInitialized;
+    SaveDriveListState();
+  }
+  fSuggestedPathsLabelCaption = newCaption;
 }
 
 // ---- The location dialog.

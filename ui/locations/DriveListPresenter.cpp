@@ -9,6 +9,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Translate.h"
+#include "core/localization/Localization.h"
 #include "core/logging/Debug.h"
 #include "core/logging/ErrorDialog.h"
 #include "core/paths/Path.h"
@@ -90,6 +91,7 @@ TDriveListPresenter::TDriveListPresenter(QWidget* pDrivePanel,
 
 TDriveListPresenter::~TDriveListPresenter() {
   // The strip's handlers reach this object: the strip goes with it.
+  TLocalization::GetOnChange().Remove(fLanguageHandler);
   delete fPanel.data();
 }
 
@@ -152,6 +154,7 @@ void TDriveListPresenter::CreateDriveListPanel(QWidget* pDrivePanel) {
   UpdateSuggestedPaths();
   LoadDriveList();
   fPanel->SetPinColumnVisible(fOptions->GetIsPinColumnVisible());
+  fLanguageHandler = TLocalization::GetOnChange().Add([this](const std::string&) { LanguageChanged(); });
 }
 
 void TDriveListPresenter::LoadDriveList() {

@@ -11,6 +11,7 @@
 // search-path evaluator proposes; it is never a root itself, each concrete
 // folder behind it is. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,6 +136,11 @@ class TDriveListPresenter final : public TDisposableObject,
   // clear cache, 109 check all, 110 properties).
   [[nodiscard]] QAction* MenuAction(int pTag) const;
 
+  // The UI language changed: the inserted menu entries and the
+  // suggested-paths entry take the new texts; the entry keeps its tick,
+  // label and pin.
+  void LanguageChanged();
+
   // ---- The commands of the popup's context menu.
   void OpenSelected();
   void ClearInternalCache();
@@ -193,6 +199,7 @@ class TDriveListPresenter final : public TDisposableObject,
   std::string fNewDrive;
   std::vector<QAction*> fMenuActions;  // children of the popup
   std::shared_ptr<TDriveListColumnsState> fColumnsState;
+  std::size_t fLanguageHandler = 0;
   bool fInitialized = false;
   bool fPathLabelInEditMode = false;
   bool fPathsChanged = false;

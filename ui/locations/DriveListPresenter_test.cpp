@@ -16,6 +16,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
+#include "core/Translate.h"
 #include "core/paths/MountTable.h"
 #include "model/PresenterIDs.h"
 #include "model/PresenterManager.h"
@@ -186,6 +187,27 @@ TEST_F(DriveListPresenterTest, SuggestedPathsLabelIsReadOnlyAndManagedThroughThe
   fOptions->SetUIStyle(TUIStyle::Dark);
   fPresenter->ApplyUIStyle();
   testing::SaveScreenshot(fHost, "drive_list_strip_dark");
+}
+
+TEST_F(DriveListPresenterTest, ALanguageChangeRenamesTheSuggestedEntryAndTheMenu) {
+  Make();
+  fPresenter->Panel().PinItem(SuggestedPathsCaption(), true, false);
+  const std::set<std::string> roots = fEngine->Roots;
+  SetTranslator([](std::string_view text) -> std::string {
+    if (text == "Suggested paths") return "Vorgeschlagene Pfade";
+    if (text == "Open") return "Öffnen";
+    return std::string(text);
+  });
+  fPresenter->LanguageChanged();
+  SetTranslator({});
+  EXPECT_EQ(LabelTexts().front(), "Vorgeschlagene Pfade");
+  EXPECT_FALSE(fPresenter->Panel().DriveList().IsItemInList("Suggested paths"));
+  EXPECT_TRUE(fPresenter->IsSuggestedPathsItemChecked("Vorgeschlagene Pfade"));
+  EXPECT_TRUE(fPresenter->Panel().IsPinned("Vorgeschlagene Pfade"));
+  EXPECT_TRUE(fOptions->GetShowSuggestedInDriveList());
+  EXPECT_EQ(fOptions->GetSearchPaths().Strings(), TPaths{"Vorgeschlagene Pfade"});
+  EXPECT_EQ(fPresenter->MenuAction(100)->text().toStdString(), "Öffnen");
+  EXPECT_EQ(fEngine->Roots, roots) << "the entry stands for the same folders";
 }
 
 TEST_F(DriveListPresenterTest, TicksInTheOpenPopupMakeOneBatchAndOneSearchStart) {
