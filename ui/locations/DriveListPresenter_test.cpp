@@ -375,6 +375,26 @@ TEST_F(DriveListPresenterTest, ARenamedFolderMovesItsEntryAndItsRoot) {
   EXPECT_EQ(fSearchBox->Starts, starts + 2);
 }
 
+TEST_F(DriveListPresenterTest, DriveEventsTickNewDrivesAndKeepPinnedOnes) {
+  fOptions->SetIsSuggestedPathsFeatureEnabled(false);
+  fOptions->SetAutoCheckDrives(true);
+  fOptions->SetSearchPaths(TQelPathList{Work("a")});
+  fOptions->SetPinnedPaths(TQelPathList{Work("c")});
+  Make();
+  auto& list = dynamic_cast<TLocationDriveList&>(fPresenter->Panel().DriveList());
+  // A drive that arrives is ticked and indexed when AutoCheckDrives is on.
+  list.ExcludeList().Add(Work("b"));
+  list.ShellChangeNotification(TNotificationEvent::neDriveAdd, Work("b"), {});
+  ASSERT_TRUE(list.IsItemInList(Work("b")));
+  EXPECT_EQ(list.ReturnItemInList(Work("b"))->GetCheckState(), TQelSelectionState::ssChecked);
+  EXPECT_EQ(fEngine->Roots.count(Work("b")), 1u);
+  EXPECT_TRUE(fOptions->GetSearchPaths().ContainsPath(Work("b")));
+  // A pinned location that goes away keeps its row.
+  list.SetCheckIfExists(true);
+  list.ShellChangeNotification(TNotificationEvent::neDriveRemove, Work("c"), {});
+  EXPECT_TRUE(list.IsItemInList(Work("c")));
+}
+
 TEST_F(DriveListPresenterTest, ContextMenuEntriesFollowTheSelection) {
   fOptions->SetIsSuggestedPathsFeatureEnabled(false);
   fOptions->SetSearchPaths(TQelPathList{Work("a")});
