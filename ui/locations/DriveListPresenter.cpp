@@ -8,6 +8,7 @@
 #include <QtWidgets/QBoxLayout>
 
 #include "core/Exceptions.h"
+#include "core/MainThreadQueue.h"
 #include "core/Translate.h"
 #include "core/localization/Localization.h"
 #include "core/logging/Debug.h"
@@ -17,6 +18,8 @@
 #include "core/paths/ShellPaths.h"
 #include "core/paths/URL.h"
 #include "model/PresenterIDs.h"
+#include "model/ResultObservables.h"
+#include "model/ScanRoots.h"
 #include "ntfs/roots/MftRootInterfaces.h"
 #include "ntfs/roots/MftRoots.h"
 #include "options/locator/ServiceLocator.h"
@@ -39,6 +42,26 @@ namespace {
 bool DlpContains(const std::vector<std::string>& paths, const std::string& path) {
   return std::any_of(paths.begin(), paths.end(), [&](const std::string& each) { return IsSamePath(each, path); });
 }
+
+// Tells the status bar when a root finished indexing; roots may tell from
+// any thread, the status bar hears it on the main thread.
+class TDlpRootObserver final : public TInterfacedObject, public virtual IRootObserver {
+ public:
+  explicit TDlpRootObserver(std::weak_ptr<IPresenterManager<IHierarchicalObject>> manager)
+      : fManager(std::move(manager)) {}
+  void Update(const std::shared_ptr<IHierarchicalRoot>&, TElementOperation operation) override {
+    if (operation != TElementOperation::tvoFinished) return;
+    QueueToMainThread([manager = fManager] {
+      const auto locked = manager.lock();
+      std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
+      if (locked && locked->TryGetPresenter(presenter_ids::StatusBar, presenter) && presenter)
+        presenter->Update(nullptr, TUpdateLevel::ualQuick);
+    });
+  }
+
+ private:
+  std::weak_ptr<IPresenterManager<IHierarchicalObject>> fManager;
+};
 
 bool DlpIsLocation(const std::string& path) {
   return TPath::IsPath(path) || TURL::IsURL(path) || IsNetworkPath(path);
@@ -275,7 +298,12 @@ void TDriveListPresenter::AddImage(const std::string& pPath) {
   const bool searched = DlpContains(fOptions->GetSearchPaths().Strings(), pPath);
   if ((!fOptions->GetShowStartButton() && searched) || (IsSuggestedPathsItemChecked() && IsCheckedSuggestedPath(pPath)))
     fEngine->DiscardSearch();
-  (void)fEngine->AddImage(pPath, true);
+  const auto root = fEngine->AddImage(pPath, true);
+  if (const auto observable = std::dynamic_pointer_cast<IRootObservable>(root)) {
+    if (!fRootObserver) fRootObserver = New<TDlpRootObserver>(fPresenterManager);
+    observable->Subscribe(fRootObserver);
+    fObservedRoots.push_back(observable);
+  }
   if (fInitialized) UpdateStatusBar();
 }
 
@@ -539,6 +567,9 @@ void TDriveListPresenter::Update(const std::shared_ptr<IHierarchicalObject>&, TU
 
 void TDriveListPresenter::Dispose() {
   if (std::exchange(fDisposed, true)) return;
+  for (const auto& weak : fObservedRoots)
+    if (const auto observable = weak.lock()) observable->Unsubscribe(fRootObserver);
+  fObservedRoots.clear();
   if (fPanel != nullptr) {
     SaveDriveListState();
     fColumnsState->Capture(*fPanel->DriveList().ReportView().header());

@@ -22,6 +22,7 @@
 #include <QtCore/QPointer>
 
 #include "core/Core.h"
+#include "core/containers/ObserverInterfaces.h"
 #include "model/PresenterInterfaces.h"
 #include "model/ResultObjects.h"
 #include "shell/controls/DriveList.h"
@@ -199,6 +200,9 @@ class TDriveListPresenter final : public TDisposableObject,
   std::string fNewDrive;
   std::vector<QAction*> fMenuActions;  // children of the popup
   std::shared_ptr<TDriveListColumnsState> fColumnsState;
+  // Tells the status bar when a root finished indexing.
+  std::shared_ptr<IObserver<std::shared_ptr<IHierarchicalRoot>>> fRootObserver;
+  std::vector<std::weak_ptr<IObservable<std::shared_ptr<IHierarchicalRoot>>>> fObservedRoots;
   std::size_t fLanguageHandler = 0;
   bool fInitialized = false;
   bool fPathLabelInEditMode = false;
