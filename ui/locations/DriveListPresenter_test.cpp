@@ -306,7 +306,7 @@ TEST_F(DriveListPresenterTest, ARefusedPathIsUntickedAndReportedLaterWithItsName
   EXPECT_NE(errors.Errors.front().find(Work("b")), std::string::npos) << errors.Errors.front();
 }
 
-TEST_F(DriveListPresenterTest, RootsOfSpecialEntries) {
+TEST_F(DriveListPresenterTest, RootsOfUnusualEntries) {
   // Each case: options before, then an untick; which roots the engine keeps.
   struct {
     const char* name;
