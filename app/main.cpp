@@ -79,6 +79,7 @@
 #include "ui/kit/FileManagerProperties.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
+#include "ui/locations/ScanTargetBrowser.h"
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
 #include "ui/kit/Resources.h"
@@ -142,6 +143,8 @@ void RegisterServices() {
   qel::InstallShellItemParser();
   // Files the program opens are remembered where desktops list recent files.
   qel::InstallRecentDocumentHandler();
+  // The chooser of search locations (a folder dialog for now).
+  qel::InstallScanTargetBrowser();
   // The namespace's root: home, the mounted file systems, the network, the
   // trash and the bookmarks.
   qel::InstallDesktopRootFolder();

@@ -157,8 +157,10 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   statusBarPresenter->SetOnShowScanErrors(&TDSMDialog::ShowScanErrors);
   fPresenterManager->RegisterPresenter(presenter_ids::StatusBar, statusBarPresenter, true);
 
-  fPresenterManager->RegisterPresenter(presenter_ids::ScansList,
-                                       New<TDriveListPresenter>(fDrivelistPanel, fPresenterManager), true);
+  // The strip of search locations: it adds the engine's roots for the ticked
+  // and pinned locations.
+  fPresenterManager->RegisterPresenter(
+      presenter_ids::ScansList, New<TDriveListPresenter>(fDrivelistPanel, fPresenterManager, fEngine, fOptions), true);
 
   const auto previewPresenter = New<TQelPreviewPresenter>(fPreview, fPresenterManager);
   previewPresenter->SetHighlightingMode(fOptions->GetHighLightingMode());
@@ -399,7 +401,13 @@ void TMainForm::HandleCommandLineParameters() {
   if (TQelCommandLineParser::FindSwitch("START", commandLine)) return;
   const TCommandLineSearch search = SplitCommandLineSearch(commandLine, &IsCommandLineSearchPath);
   if (!search.Found()) return;
-  if (!search.SearchPaths.empty()) SetSearchPaths(search.SearchPaths);
+  if (!search.SearchPaths.empty()) {
+    // The strip makes the named folders the only ticked locations.
+    if (const auto driveList = GetDriveListPresenter())
+      driveList->SetCommandLinePaths(search.SearchPaths);
+    else
+      SetSearchPaths(search.SearchPaths);
+  }
   if (const auto searchBox = GetSearchBoxPresenter()) searchBox->SearchForTerms(search.Patterns);
 }
 
@@ -418,6 +426,8 @@ void TMainForm::SetSearchPaths(const std::vector<std::string>& pPaths) {
 }
 
 void TMainForm::EnsureSearchPath() {
+  // The strip decides the locations (its default is the suggested folders).
+  if (GetDriveListPresenter()) return;
   const auto request = fEngine->GetSearchOptions();
   if (request && request->GetSearchPaths() && request->GetSearchPaths()->GetCount() > 0) return;
   SetSearchPaths({QDir::homePath().toStdString()});
@@ -515,7 +525,7 @@ void TMainForm::ApplyUIStyle() {
   if (effective == fCurrentUIStyle) return;
   fCurrentUIStyle = effective;
   qel::ApplyUIStyle(effective);
-  if (const auto driveList = GetDriveListPresenter()) driveList->ApplyStyle();
+  if (const auto driveList = GetDriveListPresenter()) driveList->ApplyUIStyle();
   RunActionUpdates(*fActionManager);
   SaveFormSettings();
 }

@@ -19,6 +19,7 @@
 #include "product/DiskSpaceOptionTypes.h"
 #include "product/Options.h"
 #include "ui/kit/Form.h"
+#include "ui/locations/DriveListPresenter.h"
 #include "ui/searchbox/SearchBoxPresenter.h"
 
 class QAction;

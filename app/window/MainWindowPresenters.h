@@ -1,9 +1,9 @@
 #pragma once
-// The main window's drive-list and preview presenters, and the application
-// modes of its command area. The drive list and the preview pane are not
-// built yet: their presenters register under their ids so that the window
-// and the other presenters reach them as they will reach the real ones, and
-// they show nothing until those land. Main thread only.
+// The main window's preview presenter, and the application modes of its
+// command area. The preview pane is not built yet: its presenter registers
+// under its id so that the window and the other presenters reach it as they
+// will reach the real one, and it shows nothing until that lands. Main
+// thread only.
 
 #include <cstdint>
 #include <memory>
@@ -17,13 +17,6 @@
 class QWidget;
 
 namespace qel {
-
-// The drive list the window re-styles when the style changes.
-class IDriveListPresenter : public virtual IInterface {
- public:
-  // Takes the colours of the style now in effect.
-  virtual void ApplyStyle() = 0;
-};
 
 // What a presenter of the main window keeps in common: the manager it was
 // made with (let go of in Dispose) and the object it was last given.
@@ -42,12 +35,6 @@ class TMainWindowPresenterBase : public TDisposableObject, public virtual IPrese
   QWidget* fView;
   std::weak_ptr<IPresenterManager<IHierarchicalObject>> fManager;
   std::shared_ptr<IHierarchicalObject> fCurrent;
-};
-
-class TDriveListPresenter final : public TMainWindowPresenterBase, public virtual IDriveListPresenter {
- public:
-  using TMainWindowPresenterBase::TMainWindowPresenterBase;
-  void ApplyStyle() override {}
 };
 
 class TQelPreviewPresenter final : public TMainWindowPresenterBase {

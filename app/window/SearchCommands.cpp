@@ -7,6 +7,7 @@
 #include "app/window/MainWindowPresenters.h"
 #include "core/Translate.h"
 #include "ui/kit/ActionUpdate.h"
+#include "ui/locations/DriveListPresenter.h"
 #include "ui/searchbox/SearchBoxPresenter.h"
 
 namespace qel {
@@ -83,18 +84,17 @@ void CreateSearchCommands(const TSearchCommandContext& pContext, QObject& pActio
   refresh->setShortcut(QKeySequence(Qt::Key_F5));
   QObject::connect(refresh, &QAction::triggered, refresh, [ctx] { SearchCmdStart(ctx, true); });
 
-  // The drive list does not offer rebuilding its roots or adding a scan
-  // target yet: both commands find it and do nothing more until it does.
+  // Both reach the search locations' strip: rebuild the roots, or add a location.
   auto* rescan = MakeCommandAction(pActions, "RefreshIndexAction", SearchCmdText("R&escan"),
                                    SearchCmdText("Refresh the internal cache."));
   rescan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
   QObject::connect(rescan, &QAction::triggered, rescan, [ctx] {
-    if (const auto driveList = ctx.DriveList ? ctx.DriveList() : nullptr) (void)driveList;
+    if (const auto driveList = ctx.DriveList ? ctx.DriveList() : nullptr) driveList->RefreshRoots();
   });
   auto* addDirectory = MakeCommandAction(pActions, "SelectSearchDirectoryAction", SearchCmdText("Add &directory"),
                                          SearchCmdText("Add a drive or folder to the search."));
   QObject::connect(addDirectory, &QAction::triggered, addDirectory, [ctx] {
-    if (const auto driveList = ctx.DriveList ? ctx.DriveList() : nullptr) (void)driveList;
+    if (const auto driveList = ctx.DriveList ? ctx.DriveList() : nullptr) driveList->ShowScanTargetBrowser(nullptr);
   });
 
   auto* zip = MakeCommandAction(

@@ -176,7 +176,15 @@ TPathLabelEx* TQelDriveListPanel::PathLabel(const std::string& path) const {
 std::vector<TPathLabelEx*> TQelDriveListPanel::Labels() const {
   std::vector<TPathLabelEx*> labels;
   for (const auto& [path, label] : fLabels) labels.push_back(label);
+  if (!fLeadingPath.empty())
+    std::stable_partition(labels.begin(), labels.end(),
+                          [this](const TPathLabelEx* label) { return label->GetPath() == fLeadingPath; });
   return labels;
+}
+
+void TQelDriveListPanel::SetLeadingPath(std::string path) {
+  fLeadingPath = std::move(path);
+  LayoutStrip();
 }
 
 std::vector<std::string> TQelDriveListPanel::GetPathsInPanel(TSelection which) const {
@@ -322,7 +330,7 @@ void TQelDriveListPanel::LayoutStrip() {
   // the label being edited.
   std::vector<QWidget*> order;
   bool editPlaced = !fPathEditShowing;
-  for (const auto& [key, label] : fLabels) {
+  for (TPathLabelEx* label : Labels()) {
     if (!editPlaced && fPathBeforeEdit < label->GetPath()) {
       order.push_back(fPathEdit);
       editPlaced = true;

@@ -74,6 +74,8 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   void RefreshPathLabels();
   [[nodiscard]] std::vector<std::string> GetPathsInPanel(TSelection which) const;
   [[nodiscard]] TPathLabelEx* PathLabel(const std::string& path) const;
+  // The label of this path leads the strip, whatever its path order.
+  void SetLeadingPath(std::string path);
   // The labels in strip order.
   [[nodiscard]] std::vector<TPathLabelEx*> Labels() const;
   // The list deleted the item of the path: its label goes too. The popup's
@@ -167,6 +169,7 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   bool fPopupHasBeenShown = false;
   bool fPathEditShowing = false;
   bool fDestroying = false;
+  std::string fLeadingPath;
 };
 
 }  // namespace qel
