@@ -10,7 +10,9 @@
 //      timed alike; ratio: program / peer.
 //   2. in the process, offscreen: the main window (TMainForm) over the
 //      search engine and bench/BenchIndex.h's index of --rows entries
-//      (default 1,000,000): from the search's start (Ctrl+Enter in the query
+//      (default 1,000,000), the whole window live (ribbon and its idle
+//      updates, status bar, filter labels, the drive-list strip with the
+//      index as its one search path): from the search's start (Ctrl+Enter in the query
 //      field, or Enter alone, which the window turns into a start; the key
 //      sent to the focused edit) to the first rows painted in the window's
 //      list, and the longest stall of the GUI thread until every hit is a
@@ -55,6 +57,7 @@
 #include "core/Core.h"
 #include "core/MainThreadQueue.h"
 #include "core/logging/ErrorDialog.h"
+#include "core/paths/PathList.h"
 #include "model/search/BaseSearch.h"
 #include "model/search/SearchResultList.h"
 #include "ntfs/search/MftSearch.h"
@@ -504,6 +507,8 @@ int main(int argc, char** argv) {
       programOptions->SetShowStartButton(false);
       programOptions->SetHistoryEnabled(false);
       programOptions->SetWaitForMft(false);
+      // The drive list searches the benchmark's index alone.
+      programOptions->SetSearchPaths(TQelPathList{"/bench"});
       std::printf("\n");
       BenchMainWindowSearch(options, programOptions);
     }
