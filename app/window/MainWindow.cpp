@@ -74,13 +74,6 @@ QWidget* MainFormPanel(const char* pName, QWidget* pParent) {
   return panel;
 }
 
-QAction* MainFormAction(QObject* pOwner, const char* pName, const QString& pCaption, bool pCheckable) {
-  auto* action = new QAction(pCaption, pOwner);
-  action->setObjectName(QString::fromLatin1(pName));
-  action->setCheckable(pCheckable);
-  return action;
-}
-
 }  // namespace
 
 TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvane::TGlobalOptions> pOptions)
@@ -282,7 +275,7 @@ void TMainForm::CreateActions() {
 
   // The preview pane's switch.
   fFilePreviewAction =
-      MainFormAction(&owner, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), true);
+      MakeCommandAction(owner, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), {}, true);
   connect(fFilePreviewAction, &QAction::toggled, this, [this](bool pOn) { SetPreviewPaneVisible(pOn); });
 }
 

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <map>
-#include <string>
 
 namespace qel {
 
@@ -194,22 +191,14 @@ static_assert(std::is_sorted(kRibbonCommandRows.begin(), kRibbonCommandRows.end(
                              [](const auto& pLeft, const auto& pRight) { return pLeft.ID < pRight.ID; }),
               "lookup by id relies on ascending ids");
 
-// The registry of element lists by list name; the window's list is there
-// from the first look.
-std::map<std::string, std::span<const TRibbonMarkupElement>, std::less<>>& RibbonMarkupRegistry() {
-  static std::map<std::string, std::span<const TRibbonMarkupElement>, std::less<>> registry{
-      {std::string(kRibbonMarkupListName), std::span<const TRibbonMarkupElement>(kRibbonCommandRows)}};
-  return registry;
-}
-
 }  // namespace
 
 std::span<const TRibbonMarkupElement> RibbonCommandTable() noexcept { return kRibbonCommandRows; }
 
 std::span<const TRibbonMarkupElement> RibbonMarkupElements(std::string_view pListName) {
-  const auto& registry = RibbonMarkupRegistry();
-  const auto found = registry.find(pListName);
-  return found == registry.end() ? std::span<const TRibbonMarkupElement>{} : found->second;
+  // The window's list is the only one there is.
+  if (pListName != kRibbonMarkupListName) return {};
+  return kRibbonCommandRows;
 }
 
 std::optional<TRibbonMarkupElement> FindRibbonCommand(int pID) noexcept {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QPointer>
 #include <QtGui/QPageLayout>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrinter>
@@ -12,8 +13,10 @@
 #include <QtWidgets/QApplication>
 
 #include "core/Exceptions.h"
+#include "core/MainThreadQueue.h"
 #include "core/Translate.h"
 #include "core/logging/ErrorDialog.h"
+#include "core/threading/Future.h"
 #include "options/common/PrinterPlatform.h"
 #include "ui/kit/ActionUpdate.h"
 
@@ -33,8 +36,28 @@ bool CheckPrinterAvailable(bool pShowError) {
 TQelFilePrintSetup::TQelFilePrintSetup(QObject* parent) : QAction(parent) {
   setText(QString::fromStdString(Translate("Print set&up")));
   setToolTip(QString::fromStdString(Translate("Configure the printer and its settings.")));
-  SetActionUpdateHandler(*this, [](QAction& action) { action.setEnabled(CheckPrinterAvailable(false)); });
+  SetActionUpdateHandler(*this, [this](QAction& /*action*/) { UpdateEnabled(); });
   connect(this, &QAction::triggered, this, [this] { Execute(); });
+}
+
+void TQelFilePrintSetup::UpdateEnabled() {
+  if (!fAnswered) {
+    fAnswered = true;
+    setEnabled(CheckPrinterAvailable(false));
+    return;
+  }
+  if (fChecking) return;
+  fChecking = true;
+  const QPointer<TQelFilePrintSetup> self(this);
+  (void)TFuture<bool>::CreateAndQueue([self] {
+    const bool available = CheckPrinterAvailable(false);
+    QueueToMainThread([self, available] {
+      if (self.isNull()) return;
+      self->fChecking = false;
+      self->setEnabled(available);
+    });
+    return available;
+  });
 }
 
 bool TQelFilePrintSetup::Execute() {

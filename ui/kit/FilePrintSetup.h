@@ -2,7 +2,7 @@
 // "Print set&up": the printer set-up dialog of Qt's print support for the
 // program's current printer (options/common/PrinterPlatform.h). Disabled while
 // no printer is installed; triggered anyway, it says so instead of opening an
-// empty dialog.
+// empty dialog. Main thread only.
 
 #include <QtGui/QAction>
 
@@ -21,6 +21,16 @@ class TQelFilePrintSetup final : public QAction {
   // or the dialog was cancelled. The choice of printer and orientation goes
   // to the printer platform.
   bool Execute();
+
+ private:
+  // Asking the print system can take long and waits for the printer
+  // platform's lock, which workers hold while they ask: only the first update
+  // asks at once; later ones keep the last answer and ask again on a worker,
+  // whose answer sets the enabled state when it arrives.
+  void UpdateEnabled();
+
+  bool fAnswered = false;
+  bool fChecking = false;
 };
 
 }  // namespace qel

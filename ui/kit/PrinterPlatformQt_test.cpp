@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +12,7 @@
 #include <QtPrintSupport/QPrinterInfo>
 
 #include "core/Exceptions.h"
+#include "core/MainThreadQueue.h"
 #include "core/logging/ErrorDialog.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/FilePrintSetup.h"
@@ -107,6 +110,46 @@ TEST_F(PrinterPlatformQtTest, AnUnreadablePrinterListIsReportedWithItsReason) {
   EXPECT_FALSE(CheckPrinterAvailable(true));
   ASSERT_EQ(fErrors.size(), 1U);
   EXPECT_EQ(fErrors[0], "There is no printer installed.|The spooler is not running");
+}
+
+// A platform with one printer that can be taken away.
+class TPpSwitchablePrinter final : public IPrinterPlatform {
+ public:
+  std::atomic<bool> Installed{true};
+  [[nodiscard]] std::vector<std::string> Printers() const override {
+    return Installed ? std::vector<std::string>{"Office"} : std::vector<std::string>{};
+  }
+  [[nodiscard]] int PrinterIndex() const override { return Installed ? 0 : -1; }
+  void SetPrinterIndex(int /*index*/) override {}
+  [[nodiscard]] bool Printing() const override { return false; }
+  [[nodiscard]] std::string DefaultPrinterName() const override { return Installed ? "Office" : ""; }
+  [[nodiscard]] TPrinterOrientation Orientation() const override { return TPrinterOrientation::poPortrait; }
+  void SetOrientation(TPrinterOrientation /*orientation*/) override {}
+};
+
+TEST_F(PrinterPlatformQtTest, PrintSetupFollowsThePrintersThroughLaterUpdates) {
+  const auto platform = std::make_shared<TPpSwitchablePrinter>();
+  SetPrinterPlatform(platform);
+  TQelFilePrintSetup action;
+  RunActionUpdate(action);
+  EXPECT_TRUE(action.isEnabled());
+
+  // Later updates ask on a worker; the answer arrives through the main thread's queue.
+  platform->Installed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (action.isEnabled() && std::chrono::steady_clock::now() < deadline) {
+    RunActionUpdate(action);
+    PumpMainThreadQueue(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(action.isEnabled());
+
+  platform->Installed = true;
+  while (!action.isEnabled() && std::chrono::steady_clock::now() < deadline) {
+    RunActionUpdate(action);
+    PumpMainThreadQueue(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(action.isEnabled());
+  EXPECT_TRUE(fErrors.empty());
 }
 
 }  // namespace
