@@ -16,8 +16,6 @@
 #include <QtWidgets/QToolButton>
 
 #include "core/paths/FolderUtils.h"
-#include "core/paths/Path.h"
-#include "core/paths/URL.h"
 #include "model/ClipboardAccess.h"
 #include "ui/kit/ControlHelpers.h"
 
@@ -44,15 +42,6 @@ std::vector<std::string> DriveListPanelDroppedPaths(const QMimeData& data) {
     if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths.push_back(url.toLocalFile().toStdString());
   std::sort(paths.begin(), paths.end());
   return paths;
-}
-
-bool DriveListPanelIsLocation(const std::string& text) {
-  if (text.empty() || text.size() > 4096) return false;
-  const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-  if (QString::fromUtf8(bytes).toUtf8() != bytes) return false;
-  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-    return false;
-  return TPath::IsPath(text) || TURL::IsURL(text);
 }
 
 }  // namespace
@@ -417,7 +406,7 @@ void TQelDriveListPanel::EndEdit() {
   fPathBeforeEdit.clear();
   std::string text = fPathEdit->text().trimmed().toStdString();
   if (!text.empty() && text != Popup()->NewItemCaption() && DriveListPanelKey(text) != DriveListPanelKey(oldPath) &&
-      DriveListPanelIsLocation(text)) {
+      IsTypedLocation(text)) {
     Popup()->ExcludeList().Remove(text);
     TQelFileListItem* item = nullptr;
     try {
@@ -514,7 +503,7 @@ void TQelDriveListPanel::PasteIntoStrip() {
   } catch (const EClipboardException&) {
     return;
   }
-  if (DriveListPanelIsLocation(text)) AddPath(text, true);
+  if (IsTypedLocation(text)) AddPath(text, true);
 }
 
 bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
