@@ -524,8 +524,13 @@ bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
     TogglePopup(watched);
     return true;
   }
-  if (TPathLabelEx* label = LabelOf(watched)) {
-    switch (event->type()) {
+  // Labels and their children send every event through here; only the
+  // kinds handled below are worth looking the label up for.
+  const QEvent::Type type = event->type();
+  const bool labelEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                          type == QEvent::KeyPress || type == QEvent::FocusIn;
+  if (TPathLabelEx* label = labelEvent ? LabelOf(watched) : nullptr) {
+    switch (type) {
       case QEvent::MouseButtonPress:
         if (watched == static_cast<QObject*>(static_cast<QWidget*>(&label->CheckBox()))) return false;
         LabelPressed(*label, static_cast<QMouseEvent*>(event)->modifiers());
