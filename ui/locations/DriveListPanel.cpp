@@ -35,13 +35,22 @@ std::string DriveListPanelKey(const std::string& path) {
   return path;
 }
 
+bool DriveListPanelIsDroppedPath(const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); }
+
 // The local paths of dropped data; other schemes and hosts are left out.
 std::vector<std::string> DriveListPanelDroppedPaths(const QMimeData& data) {
   std::vector<std::string> paths;
   for (const QUrl& url : data.urls())
-    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths.push_back(url.toLocalFile().toStdString());
+    if (DriveListPanelIsDroppedPath(url)) paths.push_back(url.toLocalFile().toStdString());
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+// Whether a drag carries a path DriveListPanelDroppedPaths keeps; asked on
+// every move of the drag, so nothing is converted or sorted.
+bool DriveListPanelHasDroppedPath(const QMimeData& data) {
+  const QList<QUrl> urls = data.urls();
+  return std::any_of(urls.begin(), urls.end(), DriveListPanelIsDroppedPath);
 }
 
 }  // namespace
@@ -562,13 +571,13 @@ bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
 // they are, so only copy (never move) is offered to the source.
 
 void TQelDriveListPanel::dragEnterEvent(QDragEnterEvent* event) {
-  if (DriveListPanelDroppedPaths(*event->mimeData()).empty()) return;
+  if (!DriveListPanelHasDroppedPath(*event->mimeData())) return;
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }
 
 void TQelDriveListPanel::dragMoveEvent(QDragMoveEvent* event) {
-  if (DriveListPanelDroppedPaths(*event->mimeData()).empty()) return;
+  if (!DriveListPanelHasDroppedPath(*event->mimeData())) return;
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }
