@@ -1,6 +1,7 @@
 #include "ntfs/roots/MftRoots.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -52,19 +53,25 @@ bool MftRootsIsNtfsVolumeShownWhole(const std::string& pPath) {
   return location && location->IsVolumeRoot;
 }
 
-// Whether the path names an NTFS volume image file; a path on a volume that
-// does not answer (a lost share) is none after a while.
-bool MftRootsIsNtfsImageFile(const std::string& pPath) {
-  if (!pPath.starts_with('/')) return false;
-  const auto test = TFuture<bool>::CreateAndQueue([pPath] {
+// Asks a question of a volume on the pool: a volume that hangs (a lost
+// device or share) must not hold the caller for long, so no answer in time,
+// like a failure, is false.
+bool MftRootsAnswerInTime(std::function<bool()> pQuestion) {
+  const auto test = TFuture<bool>::CreateAndQueue([question = std::move(pQuestion)] {
     try {
-      return platform::IsNtfsImageFile(pPath);
+      return question();
     } catch (const std::exception&) {
       return false;
     }
   });
   bool answer = false;
   return test->TryGetValue(TMftRoots::kMftRootTestTimeoutMs, answer) == TTaskStatus::Completed && answer;
+}
+
+// Whether the path names an NTFS volume image file.
+bool MftRootsIsNtfsImageFile(const std::string& pPath) {
+  if (!pPath.starts_with('/')) return false;
+  return MftRootsAnswerInTime([pPath] { return platform::IsNtfsImageFile(pPath); });
 }
 
 }  // namespace
@@ -130,16 +137,7 @@ std::shared_ptr<IHierarchicalRoot> TMftRoots::GetRootForPath(const std::string& 
 }
 
 bool TMftRoots::IsMFTRoot(const std::string& pPath) {
-  // A drive that hangs (a lost device) must not hold the caller for long.
-  const auto test = TFuture<bool>::CreateAndQueue([pPath] {
-    try {
-      return MftRootsIsNtfsVolumeShownWhole(pPath);
-    } catch (const std::exception&) {
-      return false;
-    }
-  });
-  bool answer = false;
-  return test->TryGetValue(kMftRootTestTimeoutMs, answer) == TTaskStatus::Completed && answer;
+  return MftRootsAnswerInTime([pPath] { return MftRootsIsNtfsVolumeShownWhole(pPath); });
 }
 
 bool TMftRoots::IsMFTRootIncluded(const std::shared_ptr<IScanRoots>& pRoots) {

@@ -16,8 +16,6 @@
 #include <QtWidgets/QToolButton>
 
 #include "core/paths/FolderUtils.h"
-#include "core/paths/Path.h"
-#include "core/paths/URL.h"
 #include "model/ClipboardAccess.h"
 #include "ui/kit/ControlHelpers.h"
 
@@ -37,22 +35,22 @@ std::string DriveListPanelKey(const std::string& path) {
   return path;
 }
 
+bool DriveListPanelIsDroppedPath(const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); }
+
 // The local paths of dropped data; other schemes and hosts are left out.
 std::vector<std::string> DriveListPanelDroppedPaths(const QMimeData& data) {
   std::vector<std::string> paths;
   for (const QUrl& url : data.urls())
-    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths.push_back(url.toLocalFile().toStdString());
+    if (DriveListPanelIsDroppedPath(url)) paths.push_back(url.toLocalFile().toStdString());
   std::sort(paths.begin(), paths.end());
   return paths;
 }
 
-bool DriveListPanelIsLocation(const std::string& text) {
-  if (text.empty() || text.size() > 4096) return false;
-  const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-  if (QString::fromUtf8(bytes).toUtf8() != bytes) return false;
-  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-    return false;
-  return TPath::IsPath(text) || TURL::IsURL(text);
+// Whether a drag carries a path DriveListPanelDroppedPaths keeps; asked on
+// every move of the drag, so nothing is converted or sorted.
+bool DriveListPanelHasDroppedPath(const QMimeData& data) {
+  const QList<QUrl> urls = data.urls();
+  return std::any_of(urls.begin(), urls.end(), DriveListPanelIsDroppedPath);
 }
 
 }  // namespace
@@ -425,7 +423,7 @@ void TQelDriveListPanel::EndEdit() {
   fPathBeforeEdit.clear();
   std::string text = fPathEdit->text().trimmed().toStdString();
   if (!text.empty() && text != Popup()->NewItemCaption() && DriveListPanelKey(text) != DriveListPanelKey(oldPath) &&
-      DriveListPanelIsLocation(text)) {
+      IsTypedLocation(text)) {
     Popup()->ExcludeList().Remove(text);
     TQelFileListItem* item = nullptr;
     try {
@@ -522,7 +520,7 @@ void TQelDriveListPanel::PasteIntoStrip() {
   } catch (const EClipboardException&) {
     return;
   }
-  if (DriveListPanelIsLocation(text)) AddPath(text, true);
+  if (IsTypedLocation(text)) AddPath(text, true);
 }
 
 bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -543,8 +541,13 @@ bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
     TogglePopup(watched);
     return true;
   }
-  if (TPathLabelEx* label = LabelOf(watched)) {
-    switch (event->type()) {
+  // Labels and their children send every event through here; only the
+  // kinds handled below are worth looking the label up for.
+  const QEvent::Type type = event->type();
+  const bool labelEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                          type == QEvent::KeyPress || type == QEvent::FocusIn;
+  if (TPathLabelEx* label = labelEvent ? LabelOf(watched) : nullptr) {
+    switch (type) {
       case QEvent::MouseButtonPress:
         if (watched == static_cast<QObject*>(static_cast<QWidget*>(&label->CheckBox()))) return false;
         LabelPressed(*label, static_cast<QMouseEvent*>(event)->modifiers());
@@ -576,13 +579,13 @@ bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
 // they are, so only copy (never move) is offered to the source.
 
 void TQelDriveListPanel::dragEnterEvent(QDragEnterEvent* event) {
-  if (DriveListPanelDroppedPaths(*event->mimeData()).empty()) return;
+  if (!DriveListPanelHasDroppedPath(*event->mimeData())) return;
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }
 
 void TQelDriveListPanel::dragMoveEvent(QDragMoveEvent* event) {
-  if (DriveListPanelDroppedPaths(*event->mimeData()).empty()) return;
+  if (!DriveListPanelHasDroppedPath(*event->mimeData())) return;
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }

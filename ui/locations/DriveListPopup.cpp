@@ -26,17 +26,6 @@
 namespace qel {
 namespace {
 
-// A pasted or typed text names one location only when it is one line of
-// valid text: anything else is no path and is ignored.
-bool DriveListPopupIsLocation(const std::string& text) {
-  if (text.empty() || text.size() > 4096) return false;
-  const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-  if (QString::fromUtf8(bytes).toUtf8() != bytes) return false;  // not valid UTF-8
-  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-    return false;
-  return TPath::IsPath(text) || TURL::IsURL(text);
-}
-
 std::string DriveListPopupTrim(std::string text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
@@ -60,6 +49,15 @@ std::vector<std::string> DriveListPopupClipboardNames() {
 }
 
 }  // namespace
+
+bool IsTypedLocation(const std::string& text) {
+  if (text.empty() || text.size() > 4096) return false;
+  const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+  if (QString::fromUtf8(bytes).toUtf8() != bytes) return false;  // not valid UTF-8
+  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    return false;
+  return TPath::IsPath(text) || TURL::IsURL(text);
+}
 
 int ImportPathsFromClipboard(TQelCustomFileList& list, TQelPathList& excludeList, bool checked,
                              const std::function<void(const std::string&)>& onImported) {
@@ -232,7 +230,7 @@ void TQelDriveListPopup::CommitTypedPath() {
   fNewPathEdit->hide();
   fNewPathEdit->clear();
   fDriveList->setFocus();
-  if (text.empty() || text == fNewItemCaption || !DriveListPopupIsLocation(text)) return;
+  if (text.empty() || text == fNewItemCaption || !IsTypedLocation(text)) return;
   (void)AddPathChecked(text);
 }
 
@@ -274,7 +272,7 @@ void TQelDriveListPopup::PasteFromClipboard() {
   } catch (const EClipboardException&) {
     return;
   }
-  if (DriveListPopupIsLocation(text)) (void)AddPathChecked(text);
+  if (IsTypedLocation(text)) (void)AddPathChecked(text);
 }
 
 void TQelDriveListPopup::ImportFromClipboard() { (void)ImportPathsFromClipboard(*fDriveList, ExcludeList(), true); }
@@ -286,7 +284,7 @@ void TQelDriveListPopup::ImportPathsFromFile(const std::string& fileName) {
   for (std::string line; std::getline(file, line);) {
     if (lines.empty() && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     line = DriveListPopupTrim(line);
-    if (line.empty() || !DriveListPopupIsLocation(line.front() == '-' ? line.substr(1) : line)) continue;
+    if (line.empty() || !IsTypedLocation(line.front() == '-' ? line.substr(1) : line)) continue;
     ExcludeList().Remove(line.front() == '-' ? line.substr(1) : line);
     lines.push_back(line);
   }

@@ -38,6 +38,11 @@ struct TDriveListHooks {
   std::string DefaultPath = "/";
 };
 
+// A pasted or typed text names one location only when it is one line of
+// valid UTF-8 (at most 4096 bytes, no control characters) that reads as a
+// path or an address: anything else is no path and is ignored.
+[[nodiscard]] bool IsTypedLocation(const std::string& text);
+
 // Adds the paths the clipboard names (its file list, else its text split
 // into lines and tab-separated fields) that are existing folders and not
 // yet rows, each taken out of the exclude list first; each added path goes

@@ -92,9 +92,12 @@ TQelPinDriveListPanel::TQelPinDriveListPanel(QWidget* parent, const TQelDriveLis
     const int column = PinColumnIndex();
     if (column < 0 || !PinColumnVisible()) return;
     auto& view = DriveList().ReportView();
+    // Only the rows the viewport shows are looked up; the rows run top down.
+    const QRect shown = view.viewport()->rect();
     for (int row = 0; row < DriveList().ItemCount(); ++row) {
       const QRect cell = view.visualRect(view.model()->index(row, column));
-      if (!cell.isValid() || !rect().intersects(cell)) continue;
+      if (cell.isValid() && cell.top() > shown.bottom()) break;
+      if (!cell.isValid() || !shown.intersects(cell)) continue;
       if (IsPinned(DriveList().GetFullPath(row)))
         PinDriveListDrawPin(painter, cell, palette().color(QPalette::Text), true);
       else if (row == fHotRow)

@@ -17,13 +17,8 @@ namespace qel {
 
 std::string ScanTargetInitialFolder(const std::string& initialURL) {
   if (initialURL.starts_with('/')) return initialURL;
-  if (initialURL.starts_with("file://")) {
-    try {
-      return FileUrlToPath(initialURL);
-    } catch (const std::exception&) {
-      return {};  // a broken escape: no preselection
-    }
-  }
+  // A broken escape stays as written; another host gives no preselection.
+  if (initialURL.starts_with("file://")) return FileUrlToPath(initialURL);
   return {};
 }
 

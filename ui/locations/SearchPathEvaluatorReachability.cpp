@@ -49,15 +49,11 @@ bool TReachabilityCache::IsReachable(const std::string& key) {
 
 namespace {
 
-TReachabilityCache& ReachableDrives() {
-  static TReachabilityCache cache([](const std::string& drive) { return DirectoryExistsNT(drive); },
+// Drives and special folders are both asked whether the folder exists; a
+// path answered once is known for either question.
+TReachabilityCache& ReachableFolders() {
+  static TReachabilityCache cache([](const std::string& path) { return DirectoryExistsNT(path); },
                                   kReachabilityTimeoutMs);
-  return cache;
-}
-
-TReachabilityCache& ReachableSpecialFolders() {
-  static TReachabilityCache cache(
-      [](const std::string& path) { return DirectoryExistsNT(path); }, kReachabilityTimeoutMs);
   return cache;
 }
 
@@ -66,13 +62,13 @@ TReachabilityCache& ReachableSpecialFolders() {
 bool TAccessibleDrives::IsDriveAccessible(std::string_view pathOrFullFileName) {
   const std::string drive = TPath::GetDrive(pathOrFullFileName, false);
   if (drive.empty()) return false;
-  return ReachableDrives().IsReachable(drive);
+  return ReachableFolders().IsReachable(drive);
 }
 
 bool TAccessibleDrives::IsSpecialFolderAccessible(TQelShellFolder folder) {
   const std::string path = GetSpecialFolderPath(folder);
   if (path.empty()) return false;
-  return ReachableSpecialFolders().IsReachable(path);
+  return ReachableFolders().IsReachable(path);
 }
 
 }  // namespace qel

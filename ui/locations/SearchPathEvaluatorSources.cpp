@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +19,10 @@ namespace {
 // The local path of a file URI; empty for anything else.
 std::string SearchSourcePathOfUri(std::string_view uri) {
   if (!uri.starts_with("file://")) return {};
-  try {
-    std::string path = FileUrlToPath(uri);
-    if (!path.starts_with('/') || path.find('\0') != std::string::npos) return {};
-    return SearchPathWithoutTrailingDelimiter(path);
-  } catch (const std::exception&) {
-    return {};  // a broken escape
-  }
+  // A broken escape stays as written.
+  const std::string path = FileUrlToPath(uri);
+  if (!path.starts_with('/') || path.find('\0') != std::string::npos) return {};
+  return SearchPathWithoutTrailingDelimiter(path);
 }
 
 void SearchSourceAddOnce(std::vector<std::string>& list, std::string path) {

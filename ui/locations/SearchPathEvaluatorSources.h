@@ -16,8 +16,9 @@ namespace qel {
 inline constexpr std::size_t kMaxSearchPathSourceBytes = 8 * 1024 * 1024;
 
 // The local folders of a bookmarks text: one "file://" URI a line, percent
-// encoded, optionally followed by a blank and a label. Other schemes, broken
-// escapes and relative paths are skipped; trailing "/" removed.
+// encoded, optionally followed by a blank and a label. Other schemes and
+// relative paths are skipped, a broken escape stays as written; trailing "/"
+// removed.
 [[nodiscard]] std::vector<std::string> ParseGtkBookmarks(std::string_view text);
 
 // The local paths of the bookmarks of a recently-used.xbel text, in file
