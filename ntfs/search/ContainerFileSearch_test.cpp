@@ -23,6 +23,7 @@
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
+#include "ntfs/search/NameSearchTesting.h"
 #include "ntfs/search/MftSearchOptions.h"
 #include "ntfs/search/SearchWorkItems.h"
 #include "options/locator/ServiceLocator.h"
@@ -50,25 +51,6 @@ struct TContainerSearchTree {
 const TContainerSearchTree& ContainerSearchTree() {
   static const TContainerSearchTree tree;
   return tree;
-}
-
-std::shared_ptr<IMftSearchOptions> ContainerSearchRequest(const std::string& name, const std::string& path,
-                                                          TSearchFilterFlags filterFlags) {
-  const auto paths = TConcurrentList<std::string>::CreateList();
-  paths->Add(path);
-  auto query = New<TExpressionAnd>();
-  query->Add(New<TStringExpression>(TStringExpressionParameters::Create(
-      name, TStringOperator::Contains, TViewTypeHelper::ToMetaData(TViewType::vt_Name))));
-  return New<TMftSearchOptions>(query, nullptr, nullptr, paths, TSearchFlags{}, filterFlags);
-}
-
-bool WaitForContainerSearch(const IMftSearch& search) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (search.GetState() != TSearchState::ssFinished) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
 }
 
 // The full paths of the hits, sorted.
@@ -104,8 +86,8 @@ TEST(ContainerFileSearch, AFoldersOnlySearchFindsFoldersInsideArchivesNotTheArch
     const auto search = New<TMftSearch>(roots);
     TBaseSearchWorkItem::ResultList()->Clear();
     ASSERT_NE(search->AddImage(tree.Top, true), nullptr);
-    search->StartSearch(ContainerSearchRequest("papers", tree.Top, c.Flags));
-    const bool finished = WaitForContainerSearch(*search);
+    search->StartSearch(testing::NameContainsRequest("papers", tree.Top, c.Flags));
+    const bool finished = testing::WaitForSearchFinished(*search);
     const auto hits = ContainerSearchHits();
     search->DiscardSearch();
     roots->Dispose();

@@ -19,6 +19,7 @@
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/roots/VirtualMftRoot.h"
 #include "ntfs/search/MftSearch.h"
+#include "ntfs/search/NameSearchTesting.h"
 #include "ntfs/search/MftSearchOptions.h"
 #include "ntfs/search/SearchWorkItems.h"
 #include "tests/NtfsImageBuilder.h"
@@ -32,16 +33,6 @@ class TLiveSearchRoots : public TMftRoots {
  public:
   using TDSMCustomRoots::Add;
 };
-
-std::shared_ptr<IMftSearchOptions> LiveSearchRequest(const std::string& nameContains, const std::string& path) {
-  const auto paths = TConcurrentList<std::string>::CreateList();
-  paths->Add(path);
-  auto query = New<TExpressionAnd>();
-  query->Add(New<TStringExpression>(TStringExpressionParameters::Create(
-      nameContains, TStringOperator::Contains, TViewTypeHelper::ToMetaData(TViewType::vt_Name))));
-  return New<TMftSearchOptions>(query, nullptr, nullptr, paths, TSearchFlags{},
-                                TSearchFilterFlags{TSearchFilterFlag::FilesFilter, TSearchFilterFlag::FoldersFilter});
-}
 
 std::vector<std::string> LiveSearchHits() {
   std::vector<std::string> names;
@@ -71,7 +62,7 @@ TEST(MftSearchLiveChanges, ARunningSearchReceivesRecordsOfNewFiles) {
 
   TBaseSearchWorkItem::ResultList()->Clear();
   const auto search = New<TMftSearch>(roots);
-  search->StartSearch(LiveSearchRequest("report", root->GetPath()));
+  search->StartSearch(testing::NameContainsRequest("report", root->GetPath()));
   ASSERT_TRUE(testing::WaitUntil([] { return TBaseSearchWorkItem::ResultList()->GetCount() == 1; }));
 
   std::ofstream(folder.Path() / "docs" / "new report.txt") << "x";
@@ -109,7 +100,7 @@ TEST(MftSearchLiveChanges, AFinishedSearchOverAFilledRootFollowsLaterChanges) {
 
   TBaseSearchWorkItem::ResultList()->Clear();
   const auto search = New<TMftSearch>(roots);
-  search->StartSearch(LiveSearchRequest("report", root->GetPath()));
+  search->StartSearch(testing::NameContainsRequest("report", root->GetPath()));
   ASSERT_TRUE(testing::WaitUntil([&] { return search->GetState() == TSearchState::ssFinished; }));
   ASSERT_EQ(LiveSearchHits(), (std::vector<std::string>{"draft report.txt", "old report.txt"}));
 

@@ -23,6 +23,7 @@
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
+#include "ntfs/search/NameSearchTesting.h"
 #include "ntfs/search/MftSearchOptions.h"
 #include "ntfs/search/SearchWorkItems.h"
 #include "options/locator/ServiceLocator.h"
@@ -34,25 +35,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using tolvane::testing::kRootFolderRecord;
-
-std::shared_ptr<IMftSearchOptions> NtfsImageSearchRequest(const std::string& name, const std::string& path) {
-  const auto paths = TConcurrentList<std::string>::CreateList();
-  paths->Add(path);
-  auto query = New<TExpressionAnd>();
-  query->Add(New<TStringExpression>(TStringExpressionParameters::Create(
-      name, TStringOperator::Contains, TViewTypeHelper::ToMetaData(TViewType::vt_Name))));
-  return New<TMftSearchOptions>(query, nullptr, nullptr, paths, TSearchFlags{},
-                                TSearchFilterFlags{TSearchFilterFlag::FilesFilter, TSearchFilterFlag::FoldersFilter});
-}
-
-bool NtfsImageSearchFinished(const IMftSearch& search) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (search.GetState() != TSearchState::ssFinished) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 bool NtfsImageSearchRootFilled(const IHierarchicalRoot& root) {
   const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -102,8 +84,8 @@ TEST(NtfsImageSearch, AnImageAddedByItsFileNameIsSearchedLikeAVolumeBelowItsPath
   const auto root = search->AddImage(path, true);
   ASSERT_NE(root, nullptr);
   ASSERT_TRUE(NtfsImageSearchRootFilled(*root));
-  search->StartSearch(NtfsImageSearchRequest("report", path));
-  const bool finished = NtfsImageSearchFinished(*search);
+  search->StartSearch(testing::NameContainsRequest("report", path));
+  const bool finished = testing::WaitForSearchFinished(*search);
   std::vector<std::string> found;
   for (const auto& hit : TBaseSearchWorkItem::ResultList()->ToArray())
     found.push_back(TPath::ExcludeTrailingPathDelimiter(hit->GetFullPath()));

@@ -20,6 +20,7 @@
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
+#include "ntfs/search/NameSearchTesting.h"
 #include "ntfs/search/MftSearchOptions.h"
 #include "ntfs/search/SearchWorkItems.h"
 #include "options/locator/ServiceLocator.h"
@@ -31,25 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 
 TShellColumnId HitPathColumn(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
-
-std::shared_ptr<IMftSearchOptions> HitPathRequest(const std::string& name, const std::string& path) {
-  const auto paths = TConcurrentList<std::string>::CreateList();
-  paths->Add(path);
-  auto query = New<TExpressionAnd>();
-  query->Add(New<TStringExpression>(TStringExpressionParameters::Create(
-      name, TStringOperator::Contains, TViewTypeHelper::ToMetaData(TViewType::vt_Name))));
-  return New<TMftSearchOptions>(query, nullptr, nullptr, paths, TSearchFlags{},
-                                TSearchFilterFlags{TSearchFilterFlag::FilesFilter, TSearchFilterFlag::FoldersFilter});
-}
-
-bool WaitForHitPathSearch(const IMftSearch& search) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (search.GetState() != TSearchState::ssFinished) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 // A hit's display path is its full path and its folder path the folder it
 // lies in, answered at once, for files and folders alike.
@@ -67,8 +49,8 @@ TEST(SearchHitPaths, AHitOfAFolderIndexShowsItsFolderPathAndDisplayPath) {
   const auto search = New<TMftSearch>(roots);
   TBaseSearchWorkItem::ResultList()->Clear();
   ASSERT_NE(search->AddImage(top, true), nullptr);
-  search->StartSearch(HitPathRequest("report", top));
-  const bool finished = WaitForHitPathSearch(*search);
+  search->StartSearch(testing::NameContainsRequest("report", top));
+  const bool finished = testing::WaitForSearchFinished(*search);
   const auto hits = TBaseSearchWorkItem::ResultList()->ToArray();
   struct TShown {
     std::string FullPath, DisplayPath, DisplayFolder, Folder;
