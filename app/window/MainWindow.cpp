@@ -427,6 +427,10 @@ void TMainForm::EnsureSearchPath() {
 }
 
 bool TMainForm::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  if (pEvent->type() == QEvent::KeyPress && pWatched == QApplication::focusWidget() &&
+      pWatched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(pWatched)) &&
+      MoveBodyFocus(*static_cast<QKeyEvent*>(pEvent)))
+    return true;
   // A click into the list ends the search's usage report.
   if (pEvent->type() == QEvent::MouseButtonPress && pWatched == fSearchResultList->viewport())
     if (const auto telemetry = std::dynamic_pointer_cast<ISearchTelemetry>(GetResultListPresenter()))

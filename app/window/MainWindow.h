@@ -23,6 +23,7 @@
 #include "ui/searchbox/SearchBoxPresenter.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -109,6 +110,10 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   void LanguageChanged(const std::string& pLanguage) override;
 
  private:
+  // Tab and Shift+Tab through the search box, the content field, the strip's
+  // path labels and the list; false when the key is not such a move.
+  [[nodiscard]] std::vector<QWidget*> BodyFocusStops() const;
+  bool MoveBodyFocus(const QKeyEvent& pKey);
   void CreatePanels();
   void CreateActions();
   void CreateRibbon();

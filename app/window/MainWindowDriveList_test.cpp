@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
 #include "app/window/MainWindow.h"
@@ -59,6 +60,48 @@ TEST_F(MainWindowDriveListTest, TheStripUnderTheSearchBoxLeadsWithTheSuggestedPa
   EXPECT_TRUE(fForm->GetDriveListPresenter()->IsSuggestedPathsItemChecked());
   EXPECT_TRUE(fSetting.Errors.empty());
   testing::SaveScreenshot(*fForm, "MainWindowDriveListStrip");
+}
+
+// Tab and Shift+Tab walk the window's body in the order a user sees it: the
+// search box, the content field, the strip's labels, the list.
+TEST_F(MainWindowDriveListTest, TabReachesTheStripBetweenTheSearchBoxAndTheList) {
+  fForm = std::make_unique<TMainForm>(fEngine, fSetting.Options);
+  fForm->SetPreserveFormSettings(false);
+  fForm->resize(1000, 600);
+  fForm->show();
+  fForm->activateWindow();
+  (void)testing::ProcessEventsUntil([this] { return fForm->isActiveWindow(); }, 2s);
+  const auto presenter = std::dynamic_pointer_cast<TDriveListPresenter>(fForm->GetDriveListPresenter());
+  ASSERT_NE(presenter, nullptr);
+  TQelPinDriveListPanel* const strip = &presenter->Panel();
+  ASSERT_FALSE(strip->Labels().empty());
+  QWidget* const label = strip->Labels().front();
+  QWidget* const list = fForm->findChild<QWidget*>(QStringLiteral("SearchResultList"));
+  ASSERT_NE(list, nullptr);
+
+  const auto press = [](Qt::Key pKey, Qt::KeyboardModifiers pModifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, pKey, pModifiers);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+    QCoreApplication::processEvents();
+  };
+  const auto focusedIn = [](const QWidget* pWidget) {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && (focused == pWidget || pWidget->isAncestorOf(focused));
+  };
+
+  fForm->SearchComboBox().EditField().setFocus();
+  QCoreApplication::processEvents();
+  if (fForm->ContentField().isVisible()) {
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(focusedIn(&fForm->ContentField()));
+  }
+  press(Qt::Key_Tab);
+  EXPECT_TRUE(focusedIn(label)) << "the strip's first label follows the search fields";
+  // The strip's own buttons may come next; the list follows the strip.
+  for (int i = 0; i < 3 && !focusedIn(list); ++i) press(Qt::Key_Tab);
+  EXPECT_TRUE(focusedIn(list));
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(focusedIn(strip)) << "Shift+Tab from the list goes back into the strip";
 }
 
 }  // namespace
