@@ -211,16 +211,18 @@ wait_exit 30 || fail "closing ended with $?"
 
 # 8. A URL naming nothing: the search finds nothing, a message names the
 # path, and the log says why.
+# The message may come before the search starts (which then waits for it)
+# or after it has finished.
 start "$work/debug8.txt" "file://$tree/nothing%20here" report || exit 1
-wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug8.txt'" || fail "the search over nothing did not finish"
-grep -q "not reachable.*$tree/nothing here" "$work/debug8.txt" || fail "the log does not say why nothing was searched"
-if wait_for 20 find_dialog; then
+if wait_for 30 find_dialog; then
   import -window "$dialog" "$shots/MainWindowPathNotFound.png"
   xdotool windowactivate --sync "$dialog" key Return
   wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
 else
   fail "no message names the path that could not be accessed"
 fi
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug8.txt'" || fail "the search over nothing did not finish"
+grep -q "not reachable.*$tree/nothing here" "$work/debug8.txt" || fail "the log does not say why nothing was searched"
 printf 'before' | xclip -selection clipboard
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3 ctrl+a ctrl+c
 sleep 0.5
