@@ -183,13 +183,17 @@ QMenu* TQelRibbon::BuildMenu(const std::vector<TRibbonControl>& pItems, QWidget&
   for (const TRibbonControl& item : pItems) {
     QAction* const action = FindAction(item.Name);
     if (item.Kind == TRibbonControlKind::MenuHeader) {
-      menu->addSection(action != nullptr ? RibbonPlainCaption(action->text()) : QString());
-      // A header may head a menu of its own items.
+      // A header heads a menu group of its own items; without any of them
+      // (none of its commands exists here) it is left out.
+      std::vector<QAction*> subActions;
       for (const TRibbonControl& sub : item.Items)
-        if (QAction* const subAction = FindAction(sub.Name)) {
-          menu->addAction(subAction);
-          addAction(subAction);
-        }
+        if (QAction* const subAction = FindAction(sub.Name)) subActions.push_back(subAction);
+      if (subActions.empty() && !item.Items.empty()) continue;
+      menu->addSection(action != nullptr ? RibbonPlainCaption(action->text()) : QString());
+      for (QAction* const subAction : subActions) {
+        menu->addAction(subAction);
+        addAction(subAction);
+      }
       continue;
     }
     if (action == nullptr) continue;

@@ -47,7 +47,13 @@ TRibbonLayout RbFixtureLayout() {
   TRibbonLayout layout;
   TRibbonControl split{"SplitCmd", K::SplitButton, TRibbonControlSize::Large, "SplitPart",
                        {{"Header", K::MenuHeader, TRibbonControlSize::Small, "", {{"ItemA", K::Toggle, {}, "", {}}}},
-                        {"ItemB", K::Button, TRibbonControlSize::Small, "", {}}}};
+                        {"ItemB", K::Button, TRibbonControlSize::Small, "", {}},
+                        // A header none of whose commands exists here.
+                        {"EmptyHeader",
+                         K::MenuHeader,
+                         TRibbonControlSize::Small,
+                         "",
+                         {{"Missing", K::Toggle, {}, "", {}}}}}};
   layout.Tabs.push_back(
       {"TabOne",
        {{"GrpMain",
@@ -67,9 +73,9 @@ TRibbonLayout RbFixtureLayout() {
 class RibbonTest : public ::testing::Test {
  protected:
   RibbonTest() {
-    for (const char* name : {"TabOne", "TabTwo", "GrpMain", "GrpStart", "GrpOther", "Run", "Flag", "DateBox",
-                             "DateButton", "SplitCmd", "SplitPart", "Header", "ItemA", "ItemB", "Gallery", "Start",
-                             "Other", "Help"}) {
+    for (const char* name :
+         {"TabOne", "TabTwo", "GrpMain", "GrpStart", "GrpOther", "Run", "Flag", "DateBox", "DateButton", "SplitCmd",
+          "SplitPart", "Header", "EmptyHeader", "ItemA", "ItemB", "Gallery", "Start", "Other", "Help"}) {
       auto* action = new QAction(QString::fromLatin1(name) + "&Caption", &fActions);
       action->setObjectName(QString::fromLatin1(name));
     }
