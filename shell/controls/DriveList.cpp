@@ -7,22 +7,29 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPen>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTreeView>
 
 #include "columns/ShellColumns.h"
 #include "columns/VariantMetaDataProvider.h"
 #include "core/paths/PathUtils.h"
+#include "core/paths/ShellPaths.h"
 #include "core/text/TextCompare.h"
 #include "core/threading/AsyncProcedure.h"
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/VolumeInformation.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/QelItemIdList.h"
+#include "shell/controls/HeaderMenu.h"
 #include "shell/controls/ShellListModel.h"
+#include "ui/kit/ControlHelpers.h"
 #include "ui/kit/PaletteColors.h"
 
 namespace qel {
@@ -53,6 +60,15 @@ TDriveSpace QueryDriveSpace(const std::string& path) {
   return space;
 }
 
+std::string QueryVolumeLabel(const std::string& path) {
+  try {
+    return TVolumeInformationCache::GetDriveInformation(path)->VolumeName();
+  } catch (const std::exception&) {
+    // A volume that cannot tell its label is shown by its path.
+    return {};
+  }
+}
+
 std::vector<std::pair<std::string, TDriveType>> EnumerateComputerDrives() {
   std::vector<std::pair<std::string, TDriveType>> drives;
   TDriveEnumerator enumerator;
@@ -61,7 +77,7 @@ std::vector<std::pair<std::string, TDriveType>> EnumerateComputerDrives() {
 }
 
 TQelDriveList::TQelDriveList(QWidget* parent)
-    : TQelCustomFileList(parent), fSpaceQuery(&QueryDriveSpace), fUpdateTimer(new QTimer(this)) {
+    : TQelCustomFileList(parent), fSpaceQuery(&QueryDriveSpace), fLabelQuery(&QueryVolumeLabel), fUpdateTimer(new QTimer(this)) {
   setObjectName(QStringLiteral("DriveList"));
   SetFileSystemOnly(false);
   SetCustomIcons(true);
@@ -100,11 +116,13 @@ void TQelDriveList::FillDriveList() {
                                     if (self.isNull() || self->fFillGeneration != generation) return;
                                     self->fPopulating = false;
                                     self->BeginUpdate();
+                                    self->fAddingVolumes = true;
                                     for (const auto& [path, driveType] : *drives) {
                                       auto* item = dynamic_cast<TQelDriveListItem*>(self->AddInternal(path, false));
-                                      if (item != nullptr && item->DriveType() == TDriveType::dtUnknown)
-                                        item->SetDriveType(driveType);
+                                      if (item == nullptr) continue;
+                                      if (item->DriveType() == TDriveType::dtUnknown) item->SetDriveType(driveType);
                                     }
+                                    self->fAddingVolumes = false;
                                     self->EndUpdate();
                                     if (self->AutomaticRefresh()) self->ChangeNotifier().SetEnabled(true);
                                   });
@@ -123,7 +141,11 @@ TQelFileListItem* TQelDriveList::Add(const std::shared_ptr<IItemIdList>& itemIdL
     if (item->GetCheckState() == TQelSelectionState::ssUnused) item->SetCheckState(TQelSelectionState::ssUnChecked);
     if (checked) item->SetCheckState(TQelSelectionState::ssChecked);
   }
-  if (auto* driveItem = dynamic_cast<TQelDriveListItem*>(item)) RefreshItemData(*driveItem);
+  if (auto* driveItem = dynamic_cast<TQelDriveListItem*>(item)) {
+    if (fAddingVolumes || IsRootPath(driveItem->GetPath())) driveItem->SetVolumeRoot(true);
+    UpdateCaption(*driveItem);
+    RefreshItemData(*driveItem);
+  }
   if (IsSorted() && !IsUpdating()) Sort();
   return item;
 }
@@ -149,6 +171,20 @@ void TQelDriveList::DeleteSelectedRows() {
     else
       DeleteRow(path);
   }
+}
+
+void TQelDriveList::UpdateCaption(TQelDriveListItem& item) {
+  // A row whose caption is typed keeps it.
+  if (item.IsCaptionSet()) return;
+  item.SetCaptionFallback(
+      DriveRowCaption(item.GetPath(), item.VolumeLabel(), item.IsVolumeRoot(), fShowShellObjectNames));
+}
+
+void TQelDriveList::SetShowShellObjectNames(bool value) {
+  if (fShowShellObjectNames == value) return;
+  fShowShellObjectNames = value;
+  for (int i = 0; i < ItemCount(); ++i) UpdateCaption(DriveItem(i));
+  Model().RowChanged(-1);
 }
 
 TQelDriveListItem& TQelDriveList::DriveItem(int index) const { return dynamic_cast<TQelDriveListItem&>(Item(index)); }
@@ -259,16 +295,28 @@ void TQelDriveList::RefreshItemData(TQelDriveListItem& item) {
   if (path.empty() || DriveListIsNetworkRoot(path)) return;
   item.SetSpacePending(true);
   auto space = std::make_shared<TDriveSpace>();
+  // Only a volume's caption shows its label.
+  auto label = std::make_shared<std::string>();
+  const TLabelQuery labelQuery = item.IsVolumeRoot() ? fLabelQuery : TLabelQuery();
   QPointer<TQelDriveList> self(this);
   const std::int64_t tag = item.Tag();
-  TAsyncProcedure::CreateAndQueue([query = fSpaceQuery, path, space] { *space = query(path); },
-                                  item.GetCancellationToken(), [self, tag, path, space] {
-                                    if (self.isNull()) return;
-                                    auto* row = dynamic_cast<TQelDriveListItem*>(self->Model().ItemOfTag(tag));
-                                    if (row == nullptr) return;
-                                    row->SetSpacePending(false);
-                                    self->DiskSpaceCalculated(path, *space);
-                                  });
+  TAsyncProcedure::CreateAndQueue(
+      [query = fSpaceQuery, labelQuery, path, space, label] {
+        *space = query(path);
+        if (labelQuery && space->TotalSpace > 0) *label = labelQuery(path);
+      },
+      item.GetCancellationToken(), [self, tag, path, space, label] {
+        if (self.isNull()) return;
+        auto* row = dynamic_cast<TQelDriveListItem*>(self->Model().ItemOfTag(tag));
+        if (row == nullptr) return;
+        row->SetSpacePending(false);
+        if (row->VolumeLabel() != *label) {
+          row->SetVolumeLabel(*label);
+          self->UpdateCaption(*row);
+          self->Model().ItemChanged(*row);
+        }
+        self->DiskSpaceCalculated(path, *space);
+      });
 }
 
 void TQelDriveList::DiskSpaceCalculated(const std::string& path, const TDriveSpace& space) {
@@ -340,6 +388,8 @@ void TQelDriveList::ShellChangeNotification(TNotificationEvent event, const std:
   using E = TNotificationEvent;
   switch (event) {
     case E::neDriveAdd:
+      DriveAdded(path1);
+      break;
     case E::neShellDriveAdd:
     case E::neMediaInsert:
       (void)AddInternal(path1, false);
@@ -366,10 +416,29 @@ void TQelDriveList::ShellChangeNotification(TNotificationEvent event, const std:
       break;
     case E::neFolderRename:
       TQelCustomFileList::ShellChangeNotification(event, path1, path2);
+      if (auto* item = DriveItemOfPath(path2)) {
+        if (IsRootPath(path2)) item->SetVolumeRoot(true);
+        UpdateCaption(*item);
+      }
       break;
     default:
       break;
   }
+}
+
+void TQelDriveList::DriveAdded(const std::string& path) {
+  if (path.empty()) return;
+  auto driveType = std::make_shared<TDriveType>(TDriveType::dtUnknown);
+  QPointer<TQelDriveList> self(this);
+  TAsyncProcedure::CreateAndQueue([query = fSpaceQuery, path, driveType] { *driveType = query(path).DriveType; },
+                                  GetCancellationToken(), [self, path, driveType] {
+                                    if (self.isNull()) return;
+                                    // A mount point that holds no volume any more was taken away.
+                                    self->ShellChangeNotification(*driveType == TDriveType::dtNoRootDir
+                                                                      ? TNotificationEvent::neDriveRemove
+                                                                      : TNotificationEvent::neShellDriveAdd,
+                                                                  path, {});
+                                  });
 }
 
 // ---- Rows and columns
@@ -381,14 +450,99 @@ std::unique_ptr<TQelCheckableListItem> TQelDriveList::CreateItem() {
 void TQelDriveList::InitItem(TQelCheckableListItem& item) {
   EnsureSubItems(item);
   TQelCustomFileList::InitItem(item);
+  if (auto* row = dynamic_cast<TQelDriveListItem*>(&item)) UpdateCaption(*row);
+}
+
+QVariant TQelDriveList::ItemDecoration(TQelCheckableListItem& item, int column) {
+  QVariant decoration = TQelCustomFileList::ItemDecoration(item, column);
+  const auto* row = dynamic_cast<TQelDriveListItem*>(&item);
+  // Only a volume known to be out of reach: rows still waiting for their
+  // space show no cross.
+  if (column != 0 || row == nullptr || row->TotalSpace() != 0 || decoration.typeId() != QMetaType::QPixmap)
+    return decoration;
+  QPixmap picture = decoration.value<QPixmap>();
+  if (picture.isNull()) return decoration;
+  const TDriveUnavailableCross cross =
+      DriveUnavailableCrossOf(picture.deviceIndependentSize().toSize(), ScaleValue(*this, 96) / 96.0);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0x80, 0x80, 0x80), cross.PenWidth));
+  painter.drawLine(cross.Down);
+  painter.drawLine(cross.Up);
+  painter.end();
+  return picture;
+}
+
+QVariant TQelDriveList::ItemHint(TQelCheckableListItem& item, int column) {
+  auto* row = dynamic_cast<TQelDriveListItem*>(&item);
+  if (row == nullptr) return TQelCustomFileList::ItemHint(item, column);
+  // The figures of the hint are those of now, not of the last refresh.
+  RefreshItemData(*row);
+  QVariant hint = TQelCustomFileList::ItemHint(item, column);
+  if (column != 0 || fShowShellObjectNames || row->ItemIdListPending()) return hint;
+  // The caption shows the path; the hint adds the volume's name.
+  const std::string name = DriveRowCaption(row->GetPath(), row->VolumeLabel(), row->IsVolumeRoot(), true);
+  if (name == row->GetPath()) return hint;
+  const QString first = hint.isValid() ? hint.toString() : QString::fromStdString(row->GetPath());
+  return QString(first + QLatin1Char('\n') + QString::fromStdString(name));
 }
 
 void TQelDriveList::RestoreColumns() {
   if (!Columns().IsEmpty()) return;
-  AddColumn(TShellColumns::Name(), "Name", 200);
+  AddColumn(TShellColumns::Name(), "Name", fShowShellObjectNames ? 200 : 70);
   AddColumn(TShellColumns::FullCapacity(), "Total Size", 90, TAlignment::taRightJustify);
   AddColumn(TShellColumns::FreeSize(), "Free Space", 90, TAlignment::taRightJustify);
-  AddColumn(TShellColumns::QelDriveListFreePercentage(), "% Free", 110, TAlignment::taCenter);
+  const int freePercentage =
+      AddColumn(TShellColumns::QelDriveListFreePercentage(), "% Free", 110, TAlignment::taCenter);
+  Model().Column(freePercentage).FixedPosition = kFreePercentageColumnIndex;
+}
+
+int TQelDriveList::GetNewColumnPosition(int columnIndex) const {
+  if (columnIndex >= 0 && columnIndex < Columns().Count() &&
+      Columns()[columnIndex].ShellColumnId == TShellColumns::QelDriveListFreePercentage())
+    return std::min(kFreePercentageColumnIndex, Columns().Count() - 1);
+  return TQelCustomFileList::GetNewColumnPosition(columnIndex);
+}
+
+int TQelDriveList::ShowColumn(const TShellColumnId& id) {
+  int position = TQelCustomFileList::ShowColumn(id);
+  // A hidden column shows again where it was; this one goes back to its place.
+  const int index = Columns().IndexOf(id);
+  if (index >= 0 && id == TShellColumns::QelDriveListFreePercentage()) {
+    QHeaderView& header = *ReportView().header();
+    position = GetNewColumnPosition(index);
+    header.moveSection(header.visualIndex(index), position);
+  }
+  return position;
+}
+
+void TQelDriveList::CreateHeaderMenu(QMenu& menu) {
+  TQelCustomFileList::CreateHeaderMenu(menu);
+  const TShellColumnId id = TShellColumns::QelDriveListFreePercentage();
+  TQelHeaderMenuItem* entry = TQelHeaderMenuItem::FindBySHColId(menu, id);
+  if (entry == nullptr) {
+    const int index = Columns().IndexOf(id);
+    const std::string caption = index >= 0 ? Columns()[index].Caption : std::string("% Free");
+    entry = &TQelHeaderMenuItem::CreateMenuItem(menu, caption, IsColumnVisible(id), id,
+                                                [this](TQelHeaderMenuItem& item) {
+                                                  if (item.isChecked())
+                                                    (void)ShowColumn(item.ColumnId());
+                                                  else
+                                                    (void)HideColumn(item.ColumnId());
+                                                });
+  }
+  // It stays in the menu when hidden, at its column's place, before the
+  // separator of the menu's own commands.
+  entry->SetSticky(true);
+  menu.removeAction(entry);
+  const QList<QAction*> actions = menu.actions();
+  int position = 0;
+  while (position < actions.size() && position < kFreePercentageColumnIndex && !actions[position]->isSeparator())
+    ++position;
+  if (position < actions.size())
+    menu.insertAction(actions[position], entry);
+  else
+    menu.addAction(entry);
 }
 
 void TQelDriveList::FillItem(TQelCheckableListItem& baseItem, int /*column*/, bool /*asynchronous*/) {

@@ -38,6 +38,9 @@ struct TDriveSpace {
 // The space of the volume that holds the path, asked on a worker thread:
 // the volume-information cache's figures.
 [[nodiscard]] TDriveSpace QueryDriveSpace(const std::string& path);
+// The label of the volume mounted at the path (worker thread); empty when it
+// has none or the path is no mount point.
+[[nodiscard]] std::string QueryVolumeLabel(const std::string& path);
 
 // The volumes of the computer as the drive enumerator reports them from the
 // current mount table: mount point with a trailing "/" and drive type.
@@ -49,10 +52,13 @@ class TQelDriveList : public TQelCustomFileList {
       std::function<void(TQelDriveList* sender, const std::string& path, std::int64_t totalSpace, std::int64_t freeSpace)>;
   using TOnDeletion = std::function<void(TQelDriveList* sender, const std::string& path)>;
   using TSpaceQuery = std::function<TDriveSpace(const std::string& path)>;
+  using TLabelQuery = std::function<std::string(const std::string& path)>;
 
   static constexpr unsigned kDefaultUpdateInterval = 10000;
   // Mount, unmount and space events are gathered into one refresh this much later.
   static constexpr int kChangeRefreshDelay = 1000;
+  // Where the "% Free" column stands when it is shown.
+  static constexpr int kFreePercentageColumnIndex = 4;
 
   explicit TQelDriveList(QWidget* parent = nullptr);
   ~TQelDriveList() override;
@@ -97,6 +103,10 @@ class TQelDriveList : public TQelCustomFileList {
   void SetBarColors(const TDriveBarColors& value);
   [[nodiscard]] bool ReadOnly() const noexcept { return fReadOnly; }
   void SetReadOnly(bool value) noexcept { fReadOnly = value; }
+  // Volumes are captioned "Label (mount point)" while they have a label;
+  // off: every row shows its path.
+  [[nodiscard]] bool ShowShellObjectNames() const noexcept { return fShowShellObjectNames; }
+  void SetShowShellObjectNames(bool value);
   // Milliseconds between refreshes of the rows' space; 0: no periodic refresh.
   [[nodiscard]] unsigned DefaultUpdateInterval() const noexcept { return fDefaultUpdateInterval; }
   void SetDefaultUpdateInterval(unsigned value);
@@ -104,21 +114,30 @@ class TQelDriveList : public TQelCustomFileList {
   [[nodiscard]] QTimer& UpdateTimer() const noexcept { return *fUpdateTimer; }
   // Tests stand in for the volumes' answers.
   void SetSpaceQuery(TSpaceQuery value) { fSpaceQuery = std::move(value); }
+  void SetLabelQuery(TLabelQuery value) { fLabelQuery = std::move(value); }
 
   // ---- Hooks of the base lists.
   [[nodiscard]] std::unique_ptr<TQelCheckableListItem> CreateItem() override;
   void InitItem(TQelCheckableListItem& item) override;
+  // A row whose volume cannot be reached shows a grey cross over its icon.
+  [[nodiscard]] QVariant ItemDecoration(TQelCheckableListItem& item, int column) override;
+  // The row's space is asked again before its hint shows.
+  [[nodiscard]] QVariant ItemHint(TQelCheckableListItem& item, int column) override;
   void RestoreColumns() override;
   void FillItem(TQelCheckableListItem& item, int column, bool asynchronous) override;
   bool CustomDrawItem(QPainter& painter, const QStyleOptionViewItem& option, TQelCheckableListItem& item,
                       int column) override;
   void ShellChangeNotification(TNotificationEvent event, const std::string& path1, const std::string& path2) override;
+  // The "% Free" column keeps its place, in the header and in its menu.
+  [[nodiscard]] int GetNewColumnPosition(int columnIndex) const override;
+  int ShowColumn(const TShellColumnId& id) override;
 
   TOnDriveSpaceChanged OnDriveSpaceChanged;
   // A row the list removed by itself or on Delete, with its path.
   TOnDeletion OnDeletion;
 
  protected:
+  void CreateHeaderMenu(QMenu& menu) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -126,6 +145,10 @@ class TQelDriveList : public TQelCustomFileList {
   // Adds or finds the row of the path, unless excluded; no scrolling.
   TQelFileListItem* AddInternal(const std::string& path, bool checked);
   void DeleteRow(const std::string& path);
+  void UpdateCaption(TQelDriveListItem& item);
+  // A mount event: the path's drive type is asked in the background; a path
+  // without a volume counts as removed.
+  void DriveAdded(const std::string& path);
   void DeleteSelectedRows();
   void EditFinished(bool accepted);
   // One refresh of the rows' space kChangeRefreshDelay from now.
@@ -136,6 +159,7 @@ class TQelDriveList : public TQelCustomFileList {
   TQelPathList fExcludeList;
   TDriveBarColors fColors;
   TSpaceQuery fSpaceQuery;
+  TLabelQuery fLabelQuery;
   QTimer* fUpdateTimer;  // a child object
   QPointer<QLineEdit> fEditor;
   std::int64_t fEditTag = 0;
@@ -145,6 +169,9 @@ class TQelDriveList : public TQelCustomFileList {
   std::uint64_t fFillGeneration = 0;
   bool fPopulating = false;
   bool fReadOnly = true;
+  bool fShowShellObjectNames = true;
+  // The rows being added are volumes of the mount table.
+  bool fAddingVolumes = false;
   bool fOldReadOnly = true;
   bool fRefreshLater = false;
   bool fShownOnce = false;

@@ -1,11 +1,32 @@
 #include "shell/controls/DriveListItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "columns/ShellColumns.h"
 #include "shell/controls/DriveListBar.h"
 #include "shell/controls/DriveListOrder.h"
 #include "shell/controls/FileList.h"
 
 namespace qel {
+
+std::string DriveRowCaption(const std::string& path, const std::string& label, bool volumeRoot,
+                            bool showShellObjectNames) {
+  if (!showShellObjectNames || !volumeRoot || label.empty()) return path;
+  return label + " (" + path + ")";
+}
+
+TDriveUnavailableCross DriveUnavailableCrossOf(QSize iconSize, double scale) {
+  const auto scaled = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
+  const int side = scaled(6);
+  // Corners as the outline of a rectangle counts them: right and bottom
+  // are the first pixels outside the icon.
+  const double right = iconSize.width() - 4;
+  const double bottom = iconSize.height() - 4;
+  const double left = right - side;
+  const double top = bottom - side;
+  return {QLineF(left, top, right, bottom), QLineF(right, top, left, bottom), std::max(scaled(2), 1)};
+}
 
 double TQelDriveListItem::PercentFree() const noexcept { return DrivePercentFree(fTotalSpace, fFreeSpace); }
 

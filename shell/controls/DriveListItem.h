@@ -5,6 +5,11 @@
 // volume that cannot tell its space has total and free 0 (unavailable).
 
 #include <cstdint>
+#include <string>
+#include <utility>
+
+#include <QtCore/QLineF>
+#include <QtCore/QSize>
 
 #include "core/Interfaces.h"
 #include "shell/controls/FileListItem.h"
@@ -12,6 +17,22 @@
 namespace qel {
 
 class TQelDriveList;
+
+// The caption of a row: its path, or with shell object names a volume's
+// name as a file manager shows it, "Label (mount point)", while the volume
+// has a label.
+[[nodiscard]] std::string DriveRowCaption(const std::string& path, const std::string& label, bool volumeRoot,
+                                          bool showShellObjectNames);
+
+// The grey cross over the icon of a row whose volume cannot be reached: a
+// square of 6 scaled pixels whose bottom-right corner lies 4 pixels inside
+// the icon's, with both diagonals, drawn with a pen of 2 scaled pixels.
+struct TDriveUnavailableCross {
+  QLineF Down;  // top-left to bottom-right
+  QLineF Up;    // top-right to bottom-left
+  int PenWidth = 2;
+};
+[[nodiscard]] TDriveUnavailableCross DriveUnavailableCrossOf(QSize iconSize, double scale);
 
 class TQelDriveListItem : public TQelFileListItem {
  public:
@@ -32,6 +53,14 @@ class TQelDriveListItem : public TQelFileListItem {
   [[nodiscard]] TDriveType DriveType() const noexcept { return fDriveType; }
   void SetDriveType(TDriveType value) noexcept { fDriveType = value; }
 
+  // The volume's label, told with its space; empty when it has none.
+  [[nodiscard]] const std::string& VolumeLabel() const noexcept { return fVolumeLabel; }
+  void SetVolumeLabel(std::string value) { fVolumeLabel = std::move(value); }
+  // The row is a volume of the computer (from the mount table or a root
+  // path), whose caption may show the volume's label.
+  [[nodiscard]] bool IsVolumeRoot() const noexcept { return fVolumeRoot; }
+  void SetVolumeRoot(bool value) noexcept { fVolumeRoot = value; }
+
   // A space query of the row runs; a second one is not started.
   [[nodiscard]] bool SpacePending() const noexcept { return fSpacePending; }
   void SetSpacePending(bool value) noexcept { fSpacePending = value; }
@@ -49,6 +78,8 @@ class TQelDriveListItem : public TQelFileListItem {
   std::int64_t fTotalSpace = -1;
   std::int64_t fFreeSpace = 0;
   TDriveType fDriveType = TDriveType::dtUnknown;
+  std::string fVolumeLabel;
+  bool fVolumeRoot = false;
   bool fSpacePending = false;
 };
 

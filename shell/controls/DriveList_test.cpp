@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,14 +16,19 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
+#include "columns/ShellColumns.h"
 #include "columns/VariantMetaDataProvider.h"
 #include "core/paths/MountTable.h"
 #include "platform/VolumeSource.h"
+#include "shell/controls/HeaderMenu.h"
 #include "shell/controls/ShellListModel.h"
 #include "tests/PathsTesting.h"
+#include "ui/kit/ControlHelpers.h"
 #include "ui/kit/KitTesting.h"
 
 namespace qel {
@@ -256,6 +264,171 @@ TEST(DriveList, SpaceEventRefreshesOnceASecondLater) {
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return queries == 2; }));
   EXPECT_FALSE(list.UpdateTimer().isActive());  // interval 0: no periodic refresh
   EXPECT_EQ(events, 1);  // the same figures again raise nothing
+}
+
+bool DriveListAllSpaceKnown(const TQelDriveList& list) {
+  for (int i = 0; i < list.ItemCount(); ++i)
+    if (list.DriveItem(i).TotalSpace() < 0 || list.DriveItem(i).SpacePending()) return false;
+  return true;
+}
+
+// A volume out of reach shows the grey cross over its icon; a reachable one
+// and one whose space is still being asked show the plain icon.
+TEST(DriveList, UnreachableVolumeIconIsCrossedOut) {
+  const testing::TTemporaryFolder folder;
+  const std::string reachable = folder / "reachable";
+  const std::string offline = folder / "offline";
+  for (const auto& path : {reachable, offline}) std::filesystem::create_directories(path);
+  TQelDriveList list;
+  list.SetDefaultUpdateInterval(0);
+  list.RestoreColumns();
+  list.SetSpaceQuery(DriveListFakeSpace(
+      {{reachable, {1000, 500, TDriveType::dtFixed}}, {offline, {-1, -1, TDriveType::dtRemote}}}));
+  ASSERT_NE(list.Add(reachable, false), nullptr);
+  ASSERT_NE(list.Add(offline, false), nullptr);
+  const auto pictureOf = [&](const std::string& path) {
+    const int row = list.IndexOf(*list.ReturnItemInList(path));
+    return list.Model().data(list.Model().index(row, 0), Qt::DecorationRole).value<QPixmap>().toImage();
+  };
+  const QImage waiting = pictureOf(offline);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return DriveListAllSpaceKnown(list); }));
+  const QImage plain = pictureOf(reachable);
+  const QImage crossed = pictureOf(offline);
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_EQ(plain.size(), crossed.size());
+  const TDriveUnavailableCross cross =
+      DriveUnavailableCrossOf(plain.deviceIndependentSize().toSize(), ScaleValue(list, 96) / 96.0);
+  const QPointF centre = cross.Down.center() * plain.devicePixelRatio();
+  const QColor mark = crossed.pixelColor(centre.toPoint());
+  EXPECT_NEAR(mark.red(), 0x80, 16);
+  EXPECT_NEAR(mark.green(), 0x80, 16);
+  EXPECT_NEAR(mark.blue(), 0x80, 16);
+  EXPECT_NE(plain.pixelColor(centre.toPoint()), mark);
+  ASSERT_EQ(waiting.size(), crossed.size());
+  EXPECT_NE(waiting.pixelColor(centre.toPoint()), mark) << "no cross while the space is asked";
+  // Nothing but the bottom-right corner changes.
+  EXPECT_EQ(plain.copy(0, 0, plain.width() / 3, plain.height() / 3),
+            crossed.copy(0, 0, crossed.width() / 3, crossed.height() / 3));
+}
+
+// Volumes show their label with the mount point; folders and unlabelled
+// volumes their path. With names off every row shows its path and the
+// hint adds the volume's name, with figures asked afresh for the hint.
+TEST(DriveList, VolumeCaptionsAndHints) {
+  const TScopedMountTable table(platform::ParseMountInfo(kDriveListMountInfo));
+  const testing::TTemporaryFolder folder;
+  // Declared before the list: its workers may still ask while it goes.
+  std::atomic<int> spaceQueries{0};
+  std::mutex askedMutex;
+  std::vector<std::string> labelsAsked;
+  TQelDriveList list;
+  list.SetDefaultUpdateInterval(0);
+  list.RestoreColumns();
+  list.SetSpaceQuery([&](const std::string&) {
+    ++spaceQueries;
+    return TDriveSpace{1000, 500, TDriveType::dtUnknown};
+  });
+  list.SetLabelQuery([&](const std::string& path) {
+    const std::lock_guard lock(askedMutex);
+    labelsAsked.push_back(path);
+    return path == "/mnt/dl-win" ? std::string("Windows") : std::string();
+  });
+  list.FillDriveList();
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !list.IsPopulating(); }));
+  ASSERT_NE(list.Add(folder.Path(), false), nullptr);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return DriveListAllSpaceKnown(list); }));
+  auto* windows = list.ReturnItemInList("/mnt/dl-win");
+  auto* share = list.ReturnItemInList("/mnt/dl-share");
+  auto* plainFolder = list.ReturnItemInList(folder.Path());
+  ASSERT_TRUE(windows != nullptr && share != nullptr && plainFolder != nullptr);
+  EXPECT_EQ(windows->GetCaption(), "Windows (/mnt/dl-win)");
+  EXPECT_EQ(share->GetCaption(), "/mnt/dl-share");
+  EXPECT_EQ(plainFolder->GetCaption(), plainFolder->GetPath());
+  {
+    const std::lock_guard lock(askedMutex);
+    EXPECT_EQ(std::ranges::count(labelsAsked, plainFolder->GetPath()), 0) << "a folder has no label of its own";
+  }
+
+  list.SetShowShellObjectNames(false);
+  EXPECT_EQ(windows->GetCaption(), "/mnt/dl-win");
+  const int row = list.IndexOf(*windows);
+  const int before = spaceQueries;
+  const QString hint = list.Model().data(list.Model().index(row, 0), Qt::ToolTipRole).toString();
+  EXPECT_TRUE(hint.endsWith("\nWindows (/mnt/dl-win)")) << hint.toStdString();
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return spaceQueries > before; }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return DriveListAllSpaceKnown(list); }));
+
+  list.SetShowShellObjectNames(true);
+  EXPECT_EQ(windows->GetCaption(), "Windows (/mnt/dl-win)");
+  const QString namedHint = list.Model().data(list.Model().index(row, 0), Qt::ToolTipRole).toString();
+  EXPECT_FALSE(namedHint.contains("Windows")) << "the caption already names it";
+}
+
+// The "% Free" column comes back at its own place however it was moved,
+// and its header-menu entry stays, at that place, while it is hidden.
+TEST(DriveList, FreePercentageColumnKeepsItsPlaceAndMenuEntry) {
+  TQelDriveList list;
+  list.SetDefaultUpdateInterval(0);
+  list.RestoreColumns();
+  const TShellColumnId id = TShellColumns::QelDriveListFreePercentage();
+  const int index = list.Columns().IndexOf(id);
+  ASSERT_GE(index, 0);
+  QHeaderView& header = *list.ReportView().header();
+  const int place = std::min(TQelDriveList::kFreePercentageColumnIndex, list.Columns().Count() - 1);
+  header.moveSection(header.visualIndex(index), 1);
+  list.HideColumn(id);
+  ASSERT_FALSE(list.IsColumnVisible(id));
+
+  QMenu& menu = list.GetHeaderMenu();
+  auto* entry = TQelHeaderMenuItem::FindBySHColId(menu, id);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->Sticky());
+  EXPECT_FALSE(entry->isChecked());
+  const QList<QAction*> actions = menu.actions();
+  const auto position = actions.indexOf(entry);
+  EXPECT_LE(position, TQelDriveList::kFreePercentageColumnIndex);
+  for (qsizetype i = 0; i < position; ++i) EXPECT_FALSE(actions[i]->isSeparator()) << "entry after the commands";
+
+  entry->trigger();
+  EXPECT_TRUE(list.IsColumnVisible(id));
+  EXPECT_EQ(header.visualIndex(list.Columns().IndexOf(id)), place);
+  EXPECT_TRUE(testing::SaveScreenshot(menu, "drive_list_header_menu"));
+}
+
+// A mount event for a mount point without a volume counts as its removal:
+// no row appears, and a removable volume's row goes.
+TEST(DriveList, MountEventWithoutVolumeRemovesInsteadOfAdding) {
+  const testing::TTemporaryFolder folder;
+  const std::string stick = folder / "stick";
+  const std::string gone = folder / "gone";
+  std::filesystem::create_directories(stick);
+  std::mutex answersMutex;
+  std::map<std::string, TDriveSpace> answers{{stick, {1000, 500, TDriveType::dtRemovable}},
+                                             {gone, {-1, -1, TDriveType::dtNoRootDir}}};
+  TQelDriveList list;
+  list.SetDefaultUpdateInterval(0);
+  list.RestoreColumns();
+  list.SetSpaceQuery([&](const std::string& path) {
+    const std::lock_guard lock(answersMutex);
+    return DriveListFakeSpace(answers)(path);
+  });
+  list.ShellChangeNotification(TNotificationEvent::neDriveAdd, gone, "");
+  // Its removal's refresh a second later shows the answer was applied.
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.UpdateTimer().isActive(); }));
+  EXPECT_EQ(list.ItemCount(), 0);
+
+  list.ShellChangeNotification(TNotificationEvent::neDriveAdd, stick, "");
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.ItemCount() == 1 && DriveListAllSpaceKnown(list); }));
+  EXPECT_EQ(list.DriveItem(0).DriveType(), TDriveType::dtRemovable);
+  {
+    const std::lock_guard lock(answersMutex);
+    answers[stick] = {-1, -1, TDriveType::dtNoRootDir};
+  }
+  std::vector<std::string> deleted;
+  list.OnDeletion = [&](TQelDriveList*, const std::string& path) { deleted.push_back(path); };
+  list.ShellChangeNotification(TNotificationEvent::neDriveAdd, stick, "");
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.ItemCount() == 0; }));
+  EXPECT_EQ(deleted.size(), 1U);
 }
 
 TEST(DriveList, Screenshot) {
