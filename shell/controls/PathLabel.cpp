@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+#include "core/Exceptions.h"
+#include "core/ShellErrors.h"
+#include "shell/Paneview.h"
 
 namespace qel {
 
@@ -68,6 +74,25 @@ void TQelPathLabel::FullRefresh() { UpdateText(); }
 void TQelPathLabel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!fAutoSize) UpdateText();
+}
+
+void TQelPathLabel::contextMenuEvent(QContextMenuEvent* event) {
+  if (fShellContextMenu && !fPath.empty())
+    ShowShellContextMenu(event->globalPos());
+  else if (fPopupMenu != nullptr)
+    fPopupMenu->popup(event->globalPos());
+  event->accept();
+}
+
+void TQelPathLabel::ShowShellContextMenu(const QPoint& globalPos) {
+  try {
+    TPaneview navigator(fPath);
+    (void)navigator.ShowContextMenu(TPoint{globalPos.x(), globalPos.y()}, static_cast<TPopupMenu*>(nullptr),
+                                    nullptr);
+  } catch (const EOSError&) {
+    // A path that is gone or no file-system item has no shell commands.
+  } catch (const EArgumentException&) {
+  }
 }
 
 void TQelPathLabel::UpdateText() {

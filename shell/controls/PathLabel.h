@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 
 namespace qel {
 
@@ -44,11 +45,22 @@ class TQelPathLabel : public QWidget {
   [[nodiscard]] QCheckBox& CheckBox() const noexcept { return *fCheckBox; }
   // Shows the path again as it is now.
   virtual void FullRefresh();
+  // On: a right click (or the menu key) shows the shell's commands for the
+  // path; off: the label's own menu, when it has one.
+  [[nodiscard]] bool ShellContextMenu() const noexcept { return fShellContextMenu; }
+  void SetShellContextMenu(bool value) noexcept { fShellContextMenu = value; }
+  [[nodiscard]] QMenu* PopupMenu() const noexcept { return fPopupMenu; }
+  // The menu is not owned; null: none.
+  void SetPopupMenu(QMenu* menu) noexcept { fPopupMenu = menu; }
 
   TOnCheckStateChanged OnCheckStateChanged;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // The shell's menu of the path at a screen point; a path the shell cannot
+  // make an item of shows nothing.
+  virtual void ShowShellContextMenu(const QPoint& globalPos);
 
  private:
   void UpdateText();
@@ -60,6 +72,8 @@ class TQelPathLabel : public QWidget {
   bool fShowCheckbox = true;
   bool fAutoSize = true;
   bool fSettingCheck = false;
+  bool fShellContextMenu = true;
+  QMenu* fPopupMenu = nullptr;
 };
 
 }  // namespace qel

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
 
+#include "shell/MenuTrackerTesting.h"
 #include "ui/kit/KitTesting.h"
 
 namespace qel {
@@ -46,6 +54,44 @@ TEST(PathLabel, StaysOneLineWideAtMostAndReportsOnlyTheUsersTicks) {
   label.CheckBox().click();
   EXPECT_EQ(reported, 1);
   EXPECT_FALSE(label.GetChecked());
+}
+
+void PathLabelRightClick(TQelPathLabel& label) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&label, &event);
+}
+
+TEST(PathLabel, RightClickShowsTheShellsCommandsForItsPathOrElseItsOwnMenu) {
+  const QTemporaryDir temp;
+  const std::filesystem::path folder = temp.path().toStdString();
+  std::ofstream(folder / "note.txt") << "x";
+  auto tracker = std::make_shared<testing::TScriptedMenuTracker>();
+  tracker->Close();
+  const testing::TScopedMenuTracker scoped(tracker);
+
+  TQelPathLabel label;
+  label.SetPath((folder / "note.txt").string());
+  label.show();
+  PathLabelRightClick(label);
+  ASSERT_EQ(tracker->Shown().size(), 1U);
+  EXPECT_NE(tracker->Shown()[0].Text.find("(delete)"), std::string::npos) << tracker->Shown()[0].Text;
+
+  // A path the shell has no item for shows no menu and raises nothing.
+  label.SetPath((folder / "gone").string());
+  PathLabelRightClick(label);
+  EXPECT_EQ(tracker->Shown().size(), 1U);
+
+  // Without the shell's menu the label's own opens, not the shell's.
+  QMenu own;
+  own.addAction(QStringLiteral("Own entry"));
+  label.SetShellContextMenu(false);
+  label.SetPath((folder / "note.txt").string());
+  PathLabelRightClick(label);
+  EXPECT_EQ(tracker->Shown().size(), 1U);
+  label.SetPopupMenu(&own);
+  PathLabelRightClick(label);
+  EXPECT_TRUE(own.isVisible());
+  own.hide();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QCursor>
 #include <QtGui/QAction>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QKeyEvent>
@@ -15,8 +17,13 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
+#include "core/Exceptions.h"
+#include "core/Translate.h"
+#include "core/localization/Localization.h"
 #include "core/paths/FolderUtils.h"
+#include "core/paths/ShellPaths.h"
 #include "model/ClipboardAccess.h"
+#include "product/Options.h"
 #include "ui/kit/ControlHelpers.h"
 
 namespace qel {
@@ -27,6 +34,10 @@ constexpr int kDriveListLabelMaxWidth = 300;
 constexpr int kDriveListLabelMarginLeft = 4;
 constexpr int kDriveListLabelMarginRight = 12;
 const char* const kDriveListExpandHint = "<Click here to expand the list>";
+const char* const kDriveListContentHint =
+    "Click here to add more search paths. Press Ctrl + V afterwards to paste a path from the clipboard.";
+constexpr int kDriveListRemoveButtonSize = 10;
+constexpr int kDriveListRemoveButtonPollMs = 100;
 
 // The key of a path among the labels: one trailing "/" does not make
 // another path.
@@ -55,6 +66,17 @@ bool DriveListPanelHasDroppedPath(const QMimeData& data) {
 
 }  // namespace
 
+bool IsLocalDrive(const std::string& path) { return path.starts_with('/') && !IsNetworkPath(path); }
+
+int RemoveButtonTarget(const std::vector<QRect>& labels, const QPoint& point, int rowHeight, const QMargins& grow) {
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const QRect& label = labels[i];
+    if (label.top() >= rowHeight) continue;
+    if (label.marginsAdded(grow).contains(point)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void TPathLabelEx::SetSelected(bool value) {
   if (fSelected == value) return;
   fSelected = value;
@@ -76,7 +98,10 @@ TQelDriveListPanel::TQelDriveListPanel(QWidget* parent, const TQelDriveListPopup
       fEllipsis(new QLabel(QStringLiteral("..."), this)),
       fExpandHint(new QLabel(QString::fromUtf8(kDriveListExpandHint), fContentPanel)),
       fAddNewButton(new QToolButton(this)),
-      fPathEdit(new QLineEdit(fContentPanel)) {
+      fPathEdit(new QLineEdit(fContentPanel)),
+      fRemoveButton(new QToolButton(fContentPanel)),
+      fRemoveButtonTimer(new QTimer(this)),
+      fAddNewAction(new QAction(this)) {
   setObjectName(QStringLiteral("DriveListPanel"));
   setFocusPolicy(Qt::NoFocus);
   setMinimumHeight(kDriveListPanelHeight);
@@ -84,8 +109,6 @@ TQelDriveListPanel::TQelDriveListPanel(QWidget* parent, const TQelDriveListPopup
   setAcceptDrops(true);
 
   fContentPanel->setObjectName(QStringLiteral("DriveListPanel_ContentPanel"));
-  fContentPanel->setToolTip(QStringLiteral(
-      "Click here to add more search paths. Press Ctrl + V afterwards to paste a path from the clipboard."));
   fContentPanel->installEventFilter(this);
   fEllipsis->setObjectName(QStringLiteral("DriveListPanel_Ellipsis"));
   fEllipsis->hide();
@@ -103,17 +126,32 @@ TQelDriveListPanel::TQelDriveListPanel(QWidget* parent, const TQelDriveListPopup
   fAddNewButton->setObjectName(QStringLiteral("add_new_button"));
   fAddNewButton->setAutoRaise(true);
   fAddNewButton->setFixedSize(16, 16);
-  auto* addAction = new QAction(QStringLiteral("&Add new path"), this);
-  addAction->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
-  addAction->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)));
-  addAction->setToolTip(QStringLiteral("Opens a dialog that allows to select a new drive or path. (%1)")
-                            .arg(addAction->shortcut().toString(QKeySequence::NativeText)));
-  QObject::connect(addAction, &QAction::triggered, this, [this] { Popup()->BrowseForFolder(); });
-  fAddNewButton->setDefaultAction(addAction);
-  if (fAddNewButton->icon().isNull()) fAddNewButton->setText(QStringLiteral("+"));
+  fAddNewAction->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+  fAddNewAction->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)));
+  QObject::connect(fAddNewAction, &QAction::triggered, this, [this] { Popup()->BrowseForFolder(); });
+  fAddNewButton->setDefaultAction(fAddNewAction);
+
+  // The remove button waits hidden (no height) until the mouse rests on a
+  // label; while the mouse is over the strip its position is followed.
+  fRemoveButton->setObjectName(QStringLiteral("remove_pathlabel_button"));
+  fRemoveButton->setAutoRaise(true);
+  fRemoveButton->setFocusPolicy(Qt::NoFocus);
+  fRemoveButton->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+  if (fRemoveButton->icon().isNull()) fRemoveButton->setText(QStringLiteral("x"));
+  fRemoveButton->setGeometry(0, 1, kDriveListRemoveButtonSize, 0);
+  fRemoveButton->hide();
+  QObject::connect(fRemoveButton, &QToolButton::clicked, this, [this] {
+    if (fRemoveButtonLabel != nullptr)
+      RemovePathLabel(fRemoveButtonLabel.data());
+    else
+      HideRemoveButton();
+  });
+  fRemoveButtonTimer->setInterval(kDriveListRemoveButtonPollMs);
+  QObject::connect(fRemoveButtonTimer, &QTimer::timeout, this,
+                   [this] { UpdateRemoveButton(fContentPanel->mapFromGlobal(QCursor::pos())); });
 
   auto* popup = new TQelDriveListPopup(this, factory, std::move(hooks));
-  popup->SetNewItemCaption("\\\\host\\share");
+  popup->SetLocalPathsOnly(false);
   SetPopup(popup);
   popup->TriggerControls().emplace_back(fContentPanel);
   popup->TriggerControls().emplace_back(fEllipsis);
@@ -124,15 +162,41 @@ TQelDriveListPanel::TQelDriveListPanel(QWidget* parent, const TQelDriveListPopup
   list.OnCheckStateChanged = [this](TQelBaseShellListView*, int index, const std::string& path,
                                     TQelSelectionState state) { DriveListCheckStateChanged(index, path, state); };
   list.Clear();
+  fDriveListInitialised = true;
+  LanguageChanged();
+  fLanguageHandler = TLocalization::GetOnChange().Add([this](const std::string&) { LanguageChanged(); });
 }
 
 TQelDriveListPanel::~TQelDriveListPanel() {
+  TLocalization::GetOnChange().Remove(fLanguageHandler);
   fDestroying = true;
   if (Popup() != nullptr) {
     Popup()->OnPathRemoved = nullptr;
     DriveList().OnAddItem = nullptr;
     DriveList().OnCheckStateChanged = nullptr;
   }
+}
+
+void TQelDriveListPanel::LanguageChanged() {
+  fContentPanel->setToolTip(QString::fromStdString(Translate(kDriveListContentHint)));
+  fExpandHint->setText(QString::fromStdString(Translate(kDriveListExpandHint)));
+  fAddNewAction->setText(QString::fromStdString(Translate("&Add new path")));
+  fAddNewAction->setToolTip(
+      QString::fromStdString(Translate("Opens a dialog that allows to select a new drive or path. ({0})"))
+          .replace(QStringLiteral("{0}"), fAddNewAction->shortcut().toString(QKeySequence::NativeText)));
+  if (fAddNewButton->icon().isNull()) fAddNewButton->setText(QStringLiteral("+"));
+  LayoutStrip();  // the hint's width changed
+}
+
+void TQelDriveListPanel::SetLocalDrivesOnly(bool value) {
+  fLocalDrivesOnly = value;
+  Popup()->SetLocalPathsOnly(value);
+}
+
+void TQelDriveListPanel::SetOptions(std::shared_ptr<tolvane::TGlobalOptions> options) {
+  fOptions = std::move(options);
+  if (fOptions != nullptr && fOptions->GetDriveListPanelHeight() > 0)
+    Popup()->resize(Popup()->width(), std::max(fOptions->GetDriveListPanelHeight(), Popup()->minimumHeight()));
 }
 
 // ---- Paths and labels
@@ -201,6 +265,7 @@ TPathLabelEx* TQelDriveListPanel::AddPathLabel(const std::string& path, bool che
   label->setMaximumWidth(kDriveListLabelMaxWidth);
   label->setFocusPolicy(Qt::StrongFocus);
   label->SetDisplayType(fDisplayType);
+  label->SetShellContextMenu(false);  // a right click opens the label's own menu, if any
   label->SetAutoSize(fLabels.size() < 10);
   if (!label->AutoSize()) label->resize(100, label->height());
   label->SetChecked(checked);
@@ -223,6 +288,7 @@ void TQelDriveListPanel::DeletePathFromPanel(const std::string& path) {
   TPathLabelEx* label = found->second;
   const std::string mappedPath = label->GetPath();
   if (fLastFocused == label) fLastFocused = nullptr;
+  if (fRemoveButtonLabel == label) HideRemoveButton();
   fLabels.erase(found);
   label->OnCheckStateChanged = nullptr;
   label->hide();
@@ -286,6 +352,10 @@ QAction* TQelDriveListPanel::GetMenuItemByTag(int tag) const {
 // ---- The list's events
 
 void TQelDriveListPanel::DriveListAddItem(TQelFileListItem& item, bool& canAdd) {
+  if (fLocalDrivesOnly && !IsLocalDrive(item.GetPath())) {
+    canAdd = false;
+    if (fDriveListInitialised && OnLocalDrivesOnlyError) OnLocalDrivesOnlyError(item.GetPath());
+  }
   // A row added unticked gets its first state now, so that a later tick is
   // a change the list reports.
   if (DriveList().Checkboxes() && item.GetCheckState() == TQelSelectionState::ssUnused)
@@ -373,6 +443,51 @@ void TQelDriveListPanel::LayoutStrip() {
   fExpandHint->lower();
 }
 
+// ---- The remove button
+
+void TQelDriveListPanel::UpdateRemoveButton(const QPoint& point) {
+  const auto labels = Labels();
+  std::vector<QRect> rects;
+  rects.reserve(labels.size());
+  for (const TPathLabelEx* label : labels) rects.push_back(label->isVisible() ? label->geometry() : QRect());
+  const QMargins grow(-ScaleValue(*this, 20), ScaleValue(*this, 3), ScaleValue(*this, 10), ScaleValue(*this, 3));
+  const int found = RemoveButtonTarget(rects, point, fContentPanel->height(), grow);
+  if (found < 0) {
+    HideRemoveButton();
+    return;
+  }
+  TPathLabelEx* label = labels[static_cast<std::size_t>(found)];
+  fRemoveButtonLabel = label;
+  const int size = ScaleValue(*this, kDriveListRemoveButtonSize);
+  fRemoveButton->setGeometry(label->x() + label->width(), 1, size, size);
+  fRemoveButton->show();
+  fRemoveButton->raise();
+}
+
+void TQelDriveListPanel::RemovePathLabel(QObject* component) {
+  auto* label = dynamic_cast<TQelPathLabel*>(component);
+  if (label == nullptr) throw EInvalidOperation("Operation supports TQelPathLabel only.");
+  HideRemoveButton();
+  RemovePath(label->GetPath());
+}
+
+void TQelDriveListPanel::HideRemoveButton() {
+  fRemoveButtonLabel = nullptr;
+  fRemoveButton->hide();
+  fRemoveButton->resize(fRemoveButton->width(), 0);
+}
+
+void TQelDriveListPanel::enterEvent(QEnterEvent* event) {
+  TQelPopupPanel<TQelDriveListPopup>::enterEvent(event);
+  fRemoveButtonTimer->start();
+}
+
+void TQelDriveListPanel::leaveEvent(QEvent* event) {
+  TQelPopupPanel<TQelDriveListPopup>::leaveEvent(event);
+  fRemoveButtonTimer->stop();
+  HideRemoveButton();
+}
+
 // ---- Popup
 
 bool TQelDriveListPanel::PopupShowing() const { return Popup() != nullptr && Popup()->isVisible(); }
@@ -389,6 +504,11 @@ void TQelDriveListPanel::TogglePopup(QObject* sender) {
   TQelPopupPanel<TQelDriveListPopup>::TogglePopup(sender);
   if (opening && PopupShowing()) DriveList().setFocus();
   fAutoAdd = autoAdd;
+}
+
+void TQelDriveListPanel::PopupHidden(QObject* sender) {
+  if (fOptions != nullptr) fOptions->SetDriveListPanelHeight(Popup()->height());
+  TQelPopupPanel<TQelDriveListPopup>::PopupHidden(sender);
 }
 
 void TQelDriveListPanel::PopupShown(QObject* sender) {

@@ -8,10 +8,16 @@
 // become ticked locations. Its events are what the drive-list presenter
 // handles.
 
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <QtCore/QMargins>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
 
 #include "core/Interfaces.h"
 #include "shell/controls/PathLabel.h"
@@ -21,9 +27,25 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 
+namespace tolvane {
+class TGlobalOptions;
+}
+
 namespace qel {
+
+// A location on a local disk: an absolute path that is not on a network
+// share (nor a share's name or address).
+[[nodiscard]] bool IsLocalDrive(const std::string& path);
+
+// Which label the remove button belongs to: the first of the labels (their
+// rectangles, in strip order) that lies in the first row (top above
+// rowHeight) and whose rectangle grown by the margins holds the point
+// (a negative left margin makes it narrower there); -1 when none.
+[[nodiscard]] int RemoveButtonTarget(const std::vector<QRect>& labels, const QPoint& point, int rowHeight,
+                                     const QMargins& grow);
 
 // A label of the strip: it can be selected (drawn highlighted) and made
 // read-only (never edited).
@@ -112,7 +134,24 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   void SetRestricted(bool value) { Popup()->SetRestricted(value); }
   void TogglePopup(QObject* sender) override;
 
+  // ---- The small remove button over the label under the mouse.
+  [[nodiscard]] QToolButton& RemoveButton() const noexcept { return *fRemoveButton; }
+  // Shows the button at the right edge of the label under the point (of
+  // the content panel), or hides it; the mouse's position while it is over
+  // the strip.
+  void UpdateRemoveButton(const QPoint& point);
+  // Unticks and removes the label; anything but a path label raises
+  // EInvalidOperation.
+  void RemovePathLabel(QObject* component);
+
   // ---- Settings.
+  // Only paths on local disks are listed; any other is refused and reported
+  // through OnLocalDrivesOnlyError.
+  [[nodiscard]] bool LocalDrivesOnly() const noexcept { return fLocalDrivesOnly; }
+  void SetLocalDrivesOnly(bool value);
+  // The drop-down's height comes from the option "DriveListPanelHeight" and
+  // goes back to it each time the drop-down closes.
+  void SetOptions(std::shared_ptr<tolvane::TGlobalOptions> options);
   [[nodiscard]] bool AutoAdd() const noexcept { return fAutoAdd; }
   void SetAutoAdd(bool value) noexcept { fAutoAdd = value; }
   [[nodiscard]] TDisplayType DisplayType() const noexcept { return fDisplayType; }
@@ -131,9 +170,15 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   TPathEvent OnBeforeEdit;
   TOnAfterEdit OnAfterEdit;
   TLabelEvent OnPathLabelDblClicked;
+  TPathEvent OnLocalDrivesOnlyError;
 
  protected:
+  // Re-captions the strip's texts after the program's language changed.
+  virtual void LanguageChanged();
   void PopupShown(QObject* sender) override;
+  void PopupHidden(QObject* sender) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -151,6 +196,7 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   void LabelPressed(TPathLabelEx& label, Qt::KeyboardModifiers modifiers);
   bool LabelKey(TPathLabelEx& label, int key, Qt::KeyboardModifiers modifiers);
   void PasteIntoStrip();
+  void HideRemoveButton();
   void SetItemsChecked(const std::string& path, bool checked);
   [[nodiscard]] TPathLabelEx* LabelOf(QObject* object) const;
 
@@ -159,6 +205,12 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   QLabel* fExpandHint;         // a child of the content panel
   QToolButton* fAddNewButton;  // a child
   QLineEdit* fPathEdit;        // a child of the content panel
+  QToolButton* fRemoveButton;  // a child of the content panel
+  QTimer* fRemoveButtonTimer;  // a child; follows the mouse over the strip
+  QPointer<TPathLabelEx> fRemoveButtonLabel;  // the label the remove button is over
+  QAction* fAddNewAction;      // a child
+  std::shared_ptr<tolvane::TGlobalOptions> fOptions;
+  std::size_t fLanguageHandler = 0;
   // Labels by path, in path order (children of the content panel).
   std::map<std::string, TPathLabelEx*> fLabels;
   TPathLabelEx* fLastFocused = nullptr;
@@ -169,6 +221,8 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   bool fPopupHasBeenShown = false;
   bool fPathEditShowing = false;
   bool fDestroying = false;
+  bool fLocalDrivesOnly = false;
+  bool fDriveListInitialised = false;
   std::string fLeadingPath;
 };
 

@@ -17,9 +17,14 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 
+#include "core/Exceptions.h"
+#include "core/Translate.h"
+#include "core/localization/Localization.h"
 #include "core/logging/TaskDialog.h"
 #include "model/ClipboardAccess.h"
+#include "product/Options.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 
@@ -287,6 +292,152 @@ TEST(DriveListPopup, RemovedPathsAreExcludedAndFileImportAddsUntickedRows) {
   EXPECT_EQ(popup.DriveList().ItemCount(), 2);
   EXPECT_FALSE(popup.ExcludeList().ContainsPath(folders / "one"));
   EXPECT_FALSE(DriveListPanelTestItemChecked(panel, folders / "one"));
+}
+
+TEST(DriveListPanel, RemoveButtonBelongsToTheFirstRowLabelUnderTheMouse) {
+  // Two labels side by side and one pushed below the first row.
+  const std::vector<QRect> labels{QRect(10, 2, 60, 20), QRect(90, 2, 60, 20), QRect(10, 30, 60, 20)};
+  const QMargins grow(-20, 3, 10, 3);
+  struct {
+    QPoint point;
+    int expected;
+  } const cases[] = {
+      {{40, 10}, 0},    // inside the first label
+      {{29, 10}, -1},   // its left 20 pixels do not count
+      {{78, 10}, 0},    // up to 10 pixels right of it do
+      {{85, 10}, -1},   // the gap between the labels
+      {{120, 0}, 1},    // 3 pixels above the second label still count
+      {{120, 25}, -1},  // 4 below do not
+      {{40, 40}, -1},   // a label below the first row never gets the button
+  };
+  for (const auto& each : cases)
+    EXPECT_EQ(RemoveButtonTarget(labels, each.point, 25, grow), each.expected)
+        << each.point.x() << "," << each.point.y();
+}
+
+TEST(DriveListPanel, RemoveButtonUnticksAndRemovesTheLabelUnderTheMouse) {
+  const TDriveListPanelFolders folders({"alpha", "beta"});
+  TQelDriveListPanel panel;
+  panel.resize(900, 25);
+  panel.AddPaths({folders / "alpha", folders / "beta"}, false);
+  panel.show();
+  auto& button = panel.RemoveButton();
+  EXPECT_EQ(button.objectName(), "remove_pathlabel_button");
+  EXPECT_FALSE(button.isVisible());
+  EXPECT_EQ(button.height(), 0);
+
+  TPathLabelEx* beta = panel.PathLabel(folders / "beta");
+  ASSERT_NE(beta, nullptr);
+  panel.UpdateRemoveButton(beta->geometry().center());
+  ASSERT_TRUE(button.isVisible());
+  EXPECT_EQ(button.x(), beta->x() + beta->width());
+  EXPECT_EQ(button.height(), 10);
+  testing::SaveScreenshot(panel, "DriveListPanelRemoveButton");
+
+  button.click();
+  EXPECT_EQ(DriveListPanelTestLabelPaths(panel), std::vector<std::string>{folders / "alpha"});
+  EXPECT_FALSE(DriveListPanelTestItemChecked(panel, folders / "beta"));
+  EXPECT_NE(panel.DriveList().ReturnItemInList(folders / "beta"), nullptr);  // the row stays
+  EXPECT_FALSE(button.isVisible());
+
+  // Away from every label the button hides without height.
+  panel.UpdateRemoveButton(panel.PathLabel(folders / "alpha")->geometry().center());
+  EXPECT_TRUE(button.isVisible());
+  panel.UpdateRemoveButton(QPoint(890, 12));
+  EXPECT_FALSE(button.isVisible());
+  EXPECT_EQ(button.height(), 0);
+
+  QLabel notALabel;
+  EXPECT_THROW(panel.RemovePathLabel(&notALabel), EInvalidOperation);
+  EXPECT_THROW(panel.RemovePathLabel(nullptr), EInvalidOperation);
+  EXPECT_EQ(panel.Labels().size(), 1U);
+}
+
+TEST(DriveListPanel, LocalDrivesOnlyRefusesNetworkLocationsAndSaysWhy) {
+  struct {
+    std::string path;
+    bool local;
+  } const cases[] = {
+      {"/", true},          {"/tmp/x", true},  {"smb://host/share", false}, {"\\\\host\\share", false},
+      {"sftp://h/d", false}, {"relative", false}, {"", false},
+  };
+  for (const auto& each : cases) EXPECT_EQ(IsLocalDrive(each.path), each.local) << each.path;
+
+  const TDriveListPanelFolders folders({"local"});
+  TQelDriveListPanel panel;
+  panel.resize(900, 25);
+  std::vector<std::string> refused;
+  panel.OnLocalDrivesOnlyError = [&](const std::string& path) { refused.push_back(path); };
+  panel.SetLocalDrivesOnly(true);
+  EXPECT_EQ(panel.Popup()->NewItemCaption(), "/");
+  EXPECT_EQ(panel.Popup()->AddUNCPathAction->text(), "&Add path");
+  EXPECT_EQ(panel.Popup()->AddUNCPathAction->toolTip(), "Enter a drive or directory path manually");
+
+  panel.AddPath("smb://host/share", true);
+  panel.AddPath(folders / "local", true);
+  EXPECT_EQ(refused, std::vector<std::string>{"smb://host/share"});
+  EXPECT_EQ(panel.DriveList().ReturnItemInList("smb://host/share"), nullptr);
+  EXPECT_EQ(DriveListPanelTestLabelPaths(panel), std::vector<std::string>{folders / "local"});
+
+  panel.SetLocalDrivesOnly(false);
+  EXPECT_EQ(panel.Popup()->NewItemCaption(), "\\\\host\\share");
+  EXPECT_EQ(panel.Popup()->AddUNCPathAction->text(), "&Add (UNC-)path");
+  EXPECT_EQ(panel.Popup()->AddUNCPathAction->toolTip(), "Enter a local or network path manually.");
+}
+
+TEST(DriveListPanel, DropDownHeightComesFromAndGoesBackToTheOptions) {
+  const testing::TTemporaryFolder root;
+  const auto options = New<tolvane::TGlobalOptions>(
+      TGlobalOptionsConfig::Create(root / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, true));
+  options->SetDriveListPanelHeight(320);
+  TQelDriveListPanel panel;
+  panel.resize(600, 25);
+  panel.SetOptions(options);
+  EXPECT_EQ(panel.Popup()->height(), 320);
+
+  options->SetDriveListPanelHeight(50);  // below the drop-down's minimum
+  panel.SetOptions(options);
+  EXPECT_EQ(panel.Popup()->height(), panel.Popup()->minimumHeight());
+
+  panel.show();
+  panel.SetPopupShowing(true);
+  ASSERT_TRUE(panel.PopupShowing());
+  panel.Popup()->resize(panel.Popup()->width(), 280);
+  panel.SetPopupShowing(false);
+  EXPECT_EQ(options->GetDriveListPanelHeight(), 280);
+}
+
+TEST(DriveListPanel, StripAndDropDownTakeTheNewLanguagesTexts) {
+  TQelDriveListPanel panel;
+  panel.resize(900, 25);
+  panel.SetLocalDrivesOnly(true);
+  SetTranslator([](std::string_view text) { return "[" + std::string(text) + "]"; });
+  TLocalization::GetOnChange().Raise("xx");
+  EXPECT_EQ(panel.ExpandHint().text(), "[<Click here to expand the list>]");
+  EXPECT_TRUE(panel.ContentPanel().toolTip().startsWith("[Click here to add more search paths."));
+  EXPECT_EQ(panel.AddNewButton().defaultAction()->text(), "[&Add new path]");
+  EXPECT_EQ(panel.Popup()->ResetToDefaultAction->text(), "[Reset to default]");
+  // The typing command keeps the local-only wording in the new language.
+  EXPECT_EQ(panel.Popup()->AddUNCPathAction->text(), "[&Add path]");
+
+  SetTranslator({});
+  TLocalization::GetOnChange().Raise("en");
+  EXPECT_EQ(panel.ExpandHint().text(), "<Click here to expand the list>");
+  EXPECT_EQ(panel.Popup()->AddUNCPathAction->text(), "&Add path");
+}
+
+TEST(DriveListPopup, FileImportAddsRowsUnsortedAndSortsAgainAfterwards) {
+  const TDriveListPanelFolders folders({"b", "a", "c"});
+  TQelDriveListPanel panel;
+  auto& list = panel.DriveList();
+  list.SetIsSorted(true);
+  std::vector<bool> sortedWhileAdding;
+  panel.OnDriveListAddItem = [&](TQelFileListItem&, bool&) { sortedWhileAdding.push_back(list.IsSorted()); };
+  const std::string file = folders / "paths.txt";
+  std::ofstream(file) << (folders / "b") << "\n" << (folders / "a") << "\n" << (folders / "c") << "\n";
+  panel.Popup()->ImportPathsFromFile(file);
+  EXPECT_EQ(sortedWhileAdding, (std::vector<bool>{false, false, false}));
+  EXPECT_TRUE(list.IsSorted());
 }
 
 }  // namespace

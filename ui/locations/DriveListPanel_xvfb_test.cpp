@@ -5,8 +5,10 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 
 #include "ui/kit/Form.h"
+#include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 
 namespace qel {
@@ -37,6 +39,29 @@ TEST(DriveListPanelXvfb, PopupEndsWithoutResultWhenTheFocusLeaves) {
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !panel->PopupShowing(); }));
   EXPECT_EQ(panel->Popup()->ModalResult(), TPopupResult::mrNone);
   EXPECT_EQ(hidden, 1);
+}
+
+// Resting the mouse on a label shows the remove button at its right edge;
+// moving off the strip hides it again.
+TEST(DriveListPanelXvfb, RemoveButtonFollowsTheMouseOverTheLabels) {
+  const testing::TTemporaryFolder root;
+  TQELForm<QWidget> window;
+  window.setObjectName("DriveListPanelMouseForm");
+  window.SetPreserveFormSettings(false);
+  window.setGeometry(60, 60, 700, 200);
+  auto* panel = new TQelDriveListPanel(&window);
+  panel->setGeometry(10, 10, 600, 25);
+  panel->AddPath(root.Path(), true);
+  window.show();
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return window.isVisible(); }));
+  TPathLabelEx* label = panel->PathLabel(root.Path());
+  ASSERT_NE(label, nullptr);
+  QCursor::setPos(label->mapToGlobal(label->rect().center()));
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return panel->RemoveButton().isVisible(); }));
+  EXPECT_EQ(panel->RemoveButton().x(), label->x() + label->width());
+
+  QCursor::setPos(window.mapToGlobal(QPoint(300, 150)));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return !panel->RemoveButton().isVisible(); }));
 }
 
 }  // namespace

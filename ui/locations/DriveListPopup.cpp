@@ -17,6 +17,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/Exceptions.h"
+#include "core/Translate.h"
 #include "core/logging/TaskDialog.h"
 #include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
@@ -141,43 +142,30 @@ TQelDriveListPopup::TQelDriveListPopup(QWidget* parent, const TListFactory& fact
 }
 
 void TQelDriveListPopup::CreateActions() {
-  const auto make = [this](const char* caption, const char* hint, auto handler) {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setToolTip(QString::fromUtf8(hint));
-    action->setStatusTip(QString::fromUtf8(hint));
+  const auto make = [this](auto handler) {
+    auto* action = new QAction(this);
     QObject::connect(action, &QAction::triggered, this, handler);
     return action;
   };
-  RemoveFromDriveListAction = make("&Remove path from list",
-                                   "Remove the selected path or drive permanently from the list.",
-                                   [this] { RemoveSelected(); });
-  BrowseAndAddPathAction = make("Browse and add &path", "Browse for an additional drive or path using a dialog box.",
-                                [this] { BrowseForFolder(); });
+  RemoveFromDriveListAction = make([this] { RemoveSelected(); });
+  BrowseAndAddPathAction = make([this] { BrowseForFolder(); });
   BrowseAndAddPathAction->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
-  AddUNCPathAction =
-      make("&Add (UNC-)path", "Enter a local or network path manually.", [this] { AddTypedPath(); });
+  AddUNCPathAction = make([this] { AddTypedPath(); });
   AddUNCPathAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-  ImportPathsFromClipboardAction =
-      make("Import paths from clipboard", "Import all paths currently contained in the clipboard into the list.",
-           [this] { ImportFromClipboard(); });
-  ImportPathstoDriveListAction = make("Import paths from file...",
-                                      "Opens a text file with paths and adds them to the list.", [this] {
-                                        const std::string file =
-                                            fChooseImportFile
-                                                ? fChooseImportFile()
-                                                : QFileDialog::getOpenFileName(
-                                                      this, QStringLiteral("Import paths from file"), {},
-                                                      QStringLiteral("Text files (*.txt);;CSV files (*.csv);;All "
-                                                                     "files (*)"))
-                                                      .toStdString();
-                                        if (!file.empty()) ImportPathsFromFile(file);
-                                      });
-  DriveViewCopyAction =
-      make("&Copy list to clipboard", "Copy the contents of the list to the clipboard.", [this] { CopyList(); });
-  ResetToDefaultAction = make("Reset to default",
-                              "Resets the drive list to its default state, where all drives are listed. Paths that "
-                              "were added manually will be removed again. ",
-                              [this] { ResetToDefault(); });
+  ImportPathsFromClipboardAction = make([this] { ImportFromClipboard(); });
+  ImportPathstoDriveListAction = make([this] {
+    const std::string file =
+        fChooseImportFile
+            ? fChooseImportFile()
+            : QFileDialog::getOpenFileName(
+                  this, QString::fromStdString(Translate("Import paths from file")), {},
+                  QStringLiteral("Text files (*.txt);;CSV files (*.csv);;All files (*)"))
+                  .toStdString();
+    if (!file.empty()) ImportPathsFromFile(file);
+  });
+  DriveViewCopyAction = make([this] { CopyList(); });
+  ResetToDefaultAction = make([this] { ResetToDefault(); });
+  Retranslate();
   fContextMenu->addAction(BrowseAndAddPathAction);
   fContextMenu->addAction(AddUNCPathAction);
   fContextMenu->addAction(RemoveFromDriveListAction);
@@ -187,6 +175,41 @@ void TQelDriveListPopup::CreateActions() {
   fContextMenu->addAction(DriveViewCopyAction);
   fContextMenu->addSeparator();
   fContextMenu->addAction(ResetToDefaultAction);
+}
+
+void TQelDriveListPopup::Retranslate() {
+  const auto caption = [](QAction* action, const char* text, const char* hint) {
+    action->setText(QString::fromStdString(Translate(text)));
+    action->setToolTip(QString::fromStdString(Translate(hint)));
+    action->setStatusTip(action->toolTip());
+  };
+  caption(RemoveFromDriveListAction, "&Remove path from list",
+          "Remove the selected path or drive permanently from the list.");
+  caption(BrowseAndAddPathAction, "Browse and add &path", "Browse for an additional drive or path using a dialog box.");
+  if (fLocalPathsOnly)
+    caption(AddUNCPathAction, "&Add path", "Enter a drive or directory path manually");
+  else
+    caption(AddUNCPathAction, "&Add (UNC-)path", "Enter a local or network path manually.");
+  caption(ImportPathsFromClipboardAction, "Import paths from clipboard",
+          "Import all paths currently contained in the clipboard into the list.");
+  caption(ImportPathstoDriveListAction, "Import paths from file...",
+          "Opens a text file with paths and adds them to the list.");
+  caption(DriveViewCopyAction, "&Copy list to clipboard", "Copy the contents of the list to the clipboard.");
+  caption(ResetToDefaultAction, "Reset to default",
+          "Resets the drive list to its default state, where all drives are listed. Paths that were added manually "
+          "will be removed again. ");
+}
+
+void TQelDriveListPopup::SetLocalPathsOnly(bool value) {
+  fLocalPathsOnly = value;
+  fNewItemCaption = value ? "/" : "\\\\host\\share";
+  Retranslate();
+}
+
+void TQelDriveListPopup::changeEvent(QEvent* event) {
+  // The form passes a change of the program's language on as this event.
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  TQelAutoHideForm::changeEvent(event);
 }
 
 TQelPathList& TQelDriveListPopup::ExcludeList() {
@@ -288,7 +311,17 @@ void TQelDriveListPopup::ImportPathsFromFile(const std::string& fileName) {
     ExcludeList().Remove(line.front() == '-' ? line.substr(1) : line);
     lines.push_back(line);
   }
-  fDriveList->AddStrings(lines, false);
+  // The rows stay in file order while they are added; the sort order comes
+  // back afterwards, also when adding fails.
+  const bool sorted = fDriveList->IsSorted();
+  fDriveList->SetIsSorted(false);
+  try {
+    fDriveList->AddStrings(lines, false);
+  } catch (...) {
+    fDriveList->SetIsSorted(sorted);
+    throw;
+  }
+  fDriveList->SetIsSorted(sorted);
 }
 
 void TQelDriveListPopup::RemoveSelected() {

@@ -67,6 +67,12 @@ class TQelDriveListPopup : public TQelAutoHideForm {
   // The caption of a row being typed in place ("\\host\share" and the like).
   [[nodiscard]] const std::string& NewItemCaption() const noexcept { return fNewItemCaption; }
   void SetNewItemCaption(std::string value) { fNewItemCaption = std::move(value); }
+  // Only local paths: the new-row caption becomes "/" and the typing
+  // command no longer offers network paths.
+  [[nodiscard]] bool LocalPathsOnly() const noexcept { return fLocalPathsOnly; }
+  void SetLocalPathsOnly(bool value);
+  // Captions and hints of the commands in the current language.
+  void Retranslate();
   // Restricted: no buttons.
   [[nodiscard]] bool Restricted() const noexcept { return fRestricted; }
   void SetRestricted(bool value);
@@ -108,6 +114,7 @@ class TQelDriveListPopup : public TQelAutoHideForm {
   QAction* ResetToDefaultAction;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -126,6 +133,7 @@ class TQelDriveListPopup : public TQelAutoHideForm {
   std::string fNewItemCaption;
   std::string fLastSelectedPath;
   bool fRestricted = false;
+  bool fLocalPathsOnly = false;
 };
 
 }  // namespace qel

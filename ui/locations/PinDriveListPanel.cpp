@@ -9,6 +9,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "columns/ShellColumns.h"
+#include "core/Translate.h"
 #include "core/text/TextCompare.h"
 
 namespace qel {
@@ -17,6 +18,8 @@ namespace {
 constexpr std::int32_t kPinColumnPid = 0x50494E;
 constexpr int kPinColumnWidth = 35;
 constexpr int kPinOverlaySize = 16000;
+constexpr int kPinPathTag = 101;
+constexpr int kUnpinPathTag = 102;
 
 // Draws the pins over the list's rows; mouse events pass through it.
 class TPinDriveListOverlay final : public QWidget {
@@ -59,14 +62,13 @@ TQelPinDriveListPanel::TQelPinDriveListPanel(QWidget* parent, const TQelDriveLis
                                              TDriveListHooks hooks)
     : TQelDriveListPanel(parent, factory, std::move(hooks)), fPinColumnID(TShellColumns::CreateCustomId(kPinColumnPid)) {
   auto& menu = Popup()->ContextMenu();
-  PinPath = new QAction(QStringLiteral("Pin to list"), this);
-  PinPath->setToolTip(QStringLiteral("Pin this path permanently to the list"));
-  PinPath->setData(101);
-  UnpinPath = new QAction(QStringLiteral("Unpin from list"), this);
-  UnpinPath->setToolTip(QStringLiteral("Unpin this path from the list"));
-  UnpinPath->setData(102);
+  PinPath = new QAction(this);
+  PinPath->setData(kPinPathTag);
+  UnpinPath = new QAction(this);
+  UnpinPath->setData(kUnpinPathTag);
   AddMenuItem(PinPath, 1);
   AddMenuItem(UnpinPath, 2);
+  TQelPinDriveListPanel::LanguageChanged();
   QObject::connect(PinPath, &QAction::triggered, this, [this] { PinSelected(true); });
   QObject::connect(UnpinPath, &QAction::triggered, this, [this] { PinSelected(false); });
   QObject::connect(&menu, &QMenu::aboutToShow, this, [this] {
@@ -114,6 +116,18 @@ TQelPinDriveListPanel::TQelPinDriveListPanel(QWidget* parent, const TQelDriveLis
   QObject::connect(list.ReportView().verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
   QObject::connect(list.ReportView().horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
   fPinOverlay->show();
+}
+
+void TQelPinDriveListPanel::LanguageChanged() {
+  TQelDriveListPanel::LanguageChanged();
+  const auto caption = [this](int tag, const char* text, const char* hint) {
+    if (QAction* item = GetMenuItemByTag(tag)) {
+      item->setText(QString::fromStdString(Translate(text)));
+      item->setToolTip(QString::fromStdString(Translate(hint)));
+    }
+  };
+  caption(kPinPathTag, "Pin to list", "Pin this path permanently to the list");
+  caption(kUnpinPathTag, "Unpin from list", "Unpin this path from the list");
 }
 
 TQelPinDriveListPanel::~TQelPinDriveListPanel() {

@@ -55,6 +55,7 @@ class TQelPinDriveListPanel : public TQelDriveListPanel {
   std::function<void()> OnDriveListContextPopup;
 
  protected:
+  void LanguageChanged() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -11,6 +11,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
+#include "core/Translate.h"
+#include "core/localization/Localization.h"
 #include "shell/controls/BaseShellListViewTesting.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
@@ -137,6 +139,22 @@ TEST_F(TPinDriveListPanelFixture, MenuOffersWhatTheSelectionNeedsAndTheColumnSor
   EXPECT_NE(panel.PathLabel(folder / "plain"), nullptr);
   testing::SaveScreenshot(*panel.Popup(), "PinDriveListPopup");
   panel.Popup()->hide();
+}
+
+TEST(PinDriveListPanel, PinCommandsTakeTheNewLanguagesTexts) {
+  TQelPinDriveListPanel panel;
+  SetTranslator([](std::string_view text) { return "[" + std::string(text) + "]"; });
+  TLocalization::GetOnChange().Raise("xx");
+  SetTranslator({});
+  ASSERT_NE(panel.GetMenuItemByTag(101), nullptr);
+  EXPECT_EQ(panel.GetMenuItemByTag(101)->text(), "[Pin to list]");
+  EXPECT_EQ(panel.GetMenuItemByTag(101)->toolTip(), "[Pin this path permanently to the list]");
+  EXPECT_EQ(panel.GetMenuItemByTag(102)->text(), "[Unpin from list]");
+  EXPECT_EQ(panel.GetMenuItemByTag(102)->toolTip(), "[Unpin this path from the list]");
+  TLocalization::GetOnChange().Raise("en");
+  EXPECT_EQ(panel.GetMenuItemByTag(101)->text(), "Pin to list");
+  // The strip's own texts change with them.
+  EXPECT_EQ(panel.ExpandHint().text(), "<Click here to expand the list>");
 }
 
 }  // namespace
