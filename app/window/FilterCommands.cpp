@@ -3,9 +3,14 @@
 #include <array>
 #include <memory>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
@@ -52,6 +57,34 @@ void FilterCmdToggleExclude(const TSearchCommandContext& pContext, QAction& pSen
   FilterCmdStart(pContext);
 }
 
+// Notes left-button presses anywhere in the application between two polls,
+// so that a click that came and went between two idle updates still counts.
+class TFilterCmdLeftPressWatcher final : public QObject {
+ public:
+  explicit TFilterCmdLeftPressWatcher(QObject& pOwner) : QObject(&pOwner) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  // Whether the left button is down or was pressed since the last call.
+  bool TakeLeftButton() {
+    const bool pressed = fPressed || (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+    fPressed = false;
+    return pressed;
+  }
+
+ protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonDblClick ||
+        pEvent->type() == QEvent::NonClientAreaMouseButtonPress) {
+      if (static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton) fPressed = true;
+    }
+    return QObject::eventFilter(pWatched, pEvent);
+  }
+
+ private:
+  bool fPressed = false;
+};
+
 struct TFilterCmdSizeClass {
   const char* Name;
   const char* Caption;
@@ -90,8 +123,21 @@ void FilterCmdCreateIncludeCommands(const TSearchCommandContext& ctx, QObject& p
     if (!pChecked) filter->SetIncludeFiles(true);
     FilterCmdStart(ctx);
   });
-  SetActionUpdateHandler(*files, [ctx](QAction& a) { a.setChecked(FilterCmdOptions(ctx)->GetIncludeFiles()); });
-  SetActionUpdateHandler(*folders, [ctx](QAction& a) { a.setChecked(FilterCmdOptions(ctx)->GetIncludeFolders()); });
+  // Besides showing the options, the idle update closes the search box's
+  // lists after a click elsewhere.
+  const QPointer<TFilterCmdLeftPressWatcher> leftButton(new TFilterCmdLeftPressWatcher(pActions));
+  const auto closePopupsAfterClick = [ctx, leftButton] {
+    if (!leftButton || !leftButton->TakeLeftButton()) return;
+    if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->ClosePopups();
+  };
+  SetActionUpdateHandler(*files, [ctx, closePopupsAfterClick](QAction& a) {
+    a.setChecked(FilterCmdOptions(ctx)->GetIncludeFiles());
+    closePopupsAfterClick();
+  });
+  SetActionUpdateHandler(*folders, [ctx, closePopupsAfterClick](QAction& a) {
+    a.setChecked(FilterCmdOptions(ctx)->GetIncludeFolders());
+    closePopupsAfterClick();
+  });
 }
 
 void FilterCmdCreateExcludeCommands(const TSearchCommandContext& ctx, QObject& pActions) {

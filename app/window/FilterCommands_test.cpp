@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QWidget>
 #include <QtWidgets/QMenu>
 
 #include "app/window/SearchCommandsTesting.h"
@@ -25,6 +29,37 @@ class FilterCommandsTest : public ::testing::Test {
   testing::TCommandTestSetting fSet;
   TSearchBoxActions fActions;
 };
+
+// A left click anywhere between two idle updates closes the search box's
+// lists once; other buttons and updates without a click leave them.
+TEST_F(FilterCommandsTest, ALeftClickSinceTheLastUpdateClosesTheSearchBoxLists) {
+  QWidget elsewhere;
+  elsewhere.resize(40, 40);
+  const auto press = [&elsewhere](Qt::MouseButton pButton) {
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), elsewhere.mapToGlobal(QPointF(5, 5)), pButton, pButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&elsewhere, &event);
+  };
+  const auto closes = [this] {
+    fSet.SearchBox->Calls.clear();
+    RunActionUpdates(fSet.Owner);
+    return std::count(fSet.SearchBox->Calls.begin(), fSet.SearchBox->Calls.end(), "ClosePopups");
+  };
+
+  EXPECT_EQ(closes(), 0) << "no click";
+  press(Qt::RightButton);
+  EXPECT_EQ(closes(), 0) << "right button";
+  press(Qt::LeftButton);
+  press(Qt::LeftButton);
+  EXPECT_EQ(closes(), 1) << "the clicks since the last update count once";
+  EXPECT_EQ(closes(), 0) << "and only until that update";
+
+  fSet.HasSearchBox = false;
+  press(Qt::LeftButton);
+  EXPECT_EQ(closes(), 0);
+  fSet.HasSearchBox = true;
+  EXPECT_EQ(closes(), 0) << "a click is forgotten at the update that saw it, search box or not";
+}
 
 // At least one of files and folders stays included; dropping files drops the
 // file-type gallery's check too.

@@ -193,6 +193,23 @@ bool AutoStartEntryExists(tolvane::TGlobalOptions& pOptions) {
   return !folder.empty() && TFile::Exists(folder + std::string(tolvane::TAutoStart::kShortcutName));
 }
 
+TRect NewInstanceNormalPosition(const TRect& pNormal, const std::function<std::int64_t(std::int64_t)>& pTo96PPI) {
+  constexpr std::int64_t kOffset = 50;
+  const std::int64_t left = std::int64_t{pNormal.Left} + kOffset;
+  const std::int64_t top = std::int64_t{pNormal.Top} + kOffset;
+  const std::int64_t right = left + pTo96PPI(std::int64_t{pNormal.Right} - left) + kOffset;
+  const std::int64_t bottom = top + pTo96PPI(std::int64_t{pNormal.Bottom} - top) + kOffset;
+  return TRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right),
+               static_cast<std::int32_t>(bottom)};
+}
+
+void WriteNewInstancePlacement(TQelGlobalOptions& pOptions, std::string_view pSettingsName,
+                               TWindowPlacement pPlacement, const std::function<std::int64_t(std::int64_t)>& pTo96PPI) {
+  pPlacement.rcNormalPosition = NewInstanceNormalPosition(pPlacement.rcNormalPosition, pTo96PPI);
+  // The rectangle is at 96 PPI already.
+  WritePlacementToOptions(pOptions, pSettingsName, pPlacement, [](std::int64_t value) { return value; });
+}
+
 void CreateOptionCommands(QObject& pActions, TOptionCommandTargets pTargets) {
   const auto targets = std::make_shared<const TOptionCommandTargets>(std::move(pTargets));
   CreateStartCommands(pActions, targets);

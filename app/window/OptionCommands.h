@@ -7,6 +7,7 @@
 // below one action owner; toggles invert their option on execute and show
 // it in their update handler (ActionUpdate.h). Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "product/Options.h"
+#include "ui/kit/WindowPlacement.h"
 
 class QObject;
 
@@ -54,6 +56,16 @@ struct TOptionCommandTargets {
 
 // Whether the autostart entry exists in the options' autostart folder.
 [[nodiscard]] bool AutoStartEntryExists(tolvane::TGlobalOptions& pOptions);
+
+// Where a new instance's window opens: 50 pixels right of and below this
+// window's normal rectangle, its size converted by pTo96PPI from the window's
+// resolution to 96 PPI (as the options keep it).
+[[nodiscard]] TRect NewInstanceNormalPosition(const TRect& pNormal,
+                                              const std::function<std::int64_t(std::int64_t)>& pTo96PPI);
+// Stores this window's placement with NewInstanceNormalPosition under the
+// window's settings name, so that the instance started next opens beside it.
+void WriteNewInstancePlacement(TQelGlobalOptions& pOptions, std::string_view pSettingsName,
+                               TWindowPlacement pPlacement, const std::function<std::int64_t(std::int64_t)>& pTo96PPI);
 
 void CreateOptionCommands(QObject& pActions, TOptionCommandTargets pTargets);
 

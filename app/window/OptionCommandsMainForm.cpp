@@ -9,6 +9,7 @@
 #include "app/window/WindowRestore.h"
 #include "core/logging/Debug.h"
 #include "core/system/SysUtils.h"
+#include "options/global/ControlScaling.h"
 #include "platform/Process.h"
 #include "ui/kit/CustomStyleDropdown.h"
 
@@ -67,10 +68,16 @@ void CreateOptionCommands(TMainForm& pForm, QObject& pActions) {
     }
     if (form) form->WindowRestore().UpdateTrayIcon();
   };
-  // A second instance beside this one; the running one keeps going.
+  // A second instance beside this one, 50 pixels right and down; the running
+  // one keeps going.
   targets.NewInstance = [form] {
     if (!form) return;
-    (void)form->Options()->WriteOptionsIfIntended();
+    if (const auto options = form->Options()) {
+      const IControlPixelsPerInch& pixels = *form;
+      WriteNewInstancePlacement(*options, form->GetSettingsName(), PlacementForSaving(form->GetWindowPlacement()),
+                                [&pixels](std::int64_t value) { return ScaleFromControlPPI(pixels, value); });
+      (void)options->WriteOptionsIfIntended();
+    }
     if (const std::uint32_t error = platform::StartProcess(TSystem::GetExecutingFile(), {"/MULTI_INSTANCE"}); error != 0)
       TDebug::DebugLog("New instance not started, error " + std::to_string(error));
   };

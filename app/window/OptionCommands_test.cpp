@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +164,43 @@ TEST_F(OptionCommandsTest, CommandsWithoutCounterpartOrTargetStayOutOfReach) {
   EXPECT_EQ(Action("NewInstanceAction").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
   RunActionUpdates(fActions);
   EXPECT_TRUE(Action("HotkeyAction").text().startsWith("Select &hotkey (")) << Action("HotkeyAction").text().toStdString();
+}
+
+TEST(OptionCommandsNewInstance, WindowOpensFiftyPixelsRightAndDownWithItsSizeAt96PPI) {
+  const auto at96 = [](std::int64_t value) { return value; };
+  const auto from192 = [](std::int64_t value) { return value / 2; };
+  struct TCase {
+    TRect Normal;
+    std::function<std::int64_t(std::int64_t)> To96;
+    TRect Expected;
+  };
+  const std::vector<TCase> cases{
+      // At 96 PPI the window keeps its size and moves by 50 both ways.
+      {{100, 200, 900, 800}, at96, {150, 250, 950, 850}},
+      // Left of and above the primary screen: still moved, never clamped.
+      {{-500, -20, 300, 580}, at96, {-450, 30, 350, 630}},
+      // At 192 PPI the part of the window right of and below the new corner is halved.
+      {{100, 200, 900, 800}, from192, {150, 250, 150 + 375 + 50, 250 + 275 + 50}},
+  };
+  for (const TCase& c : cases) {
+    const TRect moved = NewInstanceNormalPosition(c.Normal, c.To96);
+    EXPECT_EQ(moved, c.Expected) << c.Normal.Left << "," << c.Normal.Top << " -> " << moved.Left << "," << moved.Top
+                                 << "," << moved.Right << "," << moved.Bottom;
+  }
+}
+
+TEST_F(OptionCommandsTest, NewInstancePlacementIsWhatTheNextWindowReads) {
+  TWindowPlacement current;
+  current.showCmd = kShowMaximized;
+  current.rcNormalPosition = {10, 20, 810, 620};
+  const auto identity = [](std::int64_t value) { return value; };
+  WriteNewInstancePlacement(*fSetting.Options, "TMainFormX", current, identity);
+
+  const auto stored = ReadPlacementFromOptions(*fSetting.Options, "TMainFormX", TWindowPlacement{}, identity);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->rcNormalPosition, (TRect{60, 70, 860, 670}));
+  EXPECT_EQ(stored->showCmd, kShowMaximized);
+  EXPECT_FALSE(ReadPlacementFromOptions(*fSetting.Options, "OtherForm", TWindowPlacement{}, identity).has_value());
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ class TRecordingSearchBox final : public TInterfacedObject, public virtual ISear
   void ClearSearch() override { Calls.emplace_back("ClearSearch"); }
   void StopSearch() override { Calls.emplace_back("StopSearch"); }
   void MainWindowMoved() override { Calls.emplace_back("MainWindowMoved"); }
+  void ClosePopups() override { Calls.emplace_back("ClosePopups"); }
   void SizeFilterChanged() override { Calls.emplace_back("SizeFilterChanged"); }
 
   // "Call" or "Call:sender's object name".

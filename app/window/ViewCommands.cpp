@@ -1,5 +1,6 @@
 #include "app/window/ViewCommands.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <QtGui/QAction>
@@ -7,6 +8,7 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QHeaderView>
 
+#include "columns/MetaDataHelper.h"
 #include "core/Translate.h"
 #include "core/dates/DateUtils.h"
 #include "core/dates/FileTime.h"
@@ -229,6 +231,50 @@ void ApplySortOrder(const TViewCommandTargets& pTargets, TSortDirection pDirecti
   }
   pTargets.Options->SetSortDirection(pDirection);
   if (pTargets.SortBySavedColumn) pTargets.SortBySavedColumn();
+}
+
+std::vector<TColumnChoice> ColumnChoices(IViewTypeColumns& pColumns, const TMetaDataArray& pOffered) {
+  std::vector<TColumnChoice> choices;
+  for (const TShellColumnId& id : pOffered) {
+    if (std::any_of(choices.begin(), choices.end(), [&id](const TColumnChoice& c) { return c.Id == id; })) continue;
+    TColumnChoice choice{id, {}, false};
+    IColumnPtr column;
+    if (pColumns.TryGetValue(id, column) && column) {
+      choice.Caption = column->GetCaption();
+      const IColumnSettingsPtr screen = column->GetSettings(TMediaType::cmScreen);
+      choice.Visible = screen && screen->GetVisible();
+    } else {
+      choice.Caption = TMetaDataHelper::GetDisplayName(id);
+    }
+    choices.push_back(std::move(choice));
+  }
+  return choices;
+}
+
+bool ApplyColumnChoice(IViewTypeColumns& pColumns, const TMetaDataArray& pChosen, const TMetaDataArray& pUnchosen) {
+  bool changed = false;
+  const auto show = [&pColumns, &changed](const TShellColumnId& id, bool visible) {
+    IColumnPtr column;
+    if (!pColumns.TryGetValue(id, column) || !column) {
+      if (!visible) return;
+      // A new column appears on the screen; printing, export and the other
+      // media keep the columns they had.
+      TMediaTypes hidden;
+      for (int medium = 0; medium <= static_cast<int>(TMediaType::cmPDF); ++medium)
+        if (static_cast<TMediaType>(medium) != TMediaType::cmScreen) hidden.Include(static_cast<TMediaType>(medium));
+      pColumns.Add(id, hidden);
+      changed = true;
+      return;
+    }
+    const IColumnSettingsPtr screen = column->GetSettings(TMediaType::cmScreen);
+    if (!screen || screen->GetVisible() == visible) return;
+    screen->SetVisible(visible);
+    changed = true;
+  };
+  for (const TShellColumnId& id : pChosen) show(id, true);
+  for (const TShellColumnId& id : pUnchosen) show(id, false);
+  if (changed) pColumns.InvalidateOrder();
+  return changed;
 }
 
 void CreateViewCommands(QObject& pActions, TViewCommandTargets pTargets) {

@@ -10,7 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "model/ColumnSetInterfaces.h"
 #include "model/SortOptions.h"
 #include "product/DiskSpaceOptionTypes.h"
 #include "product/Options.h"
@@ -48,6 +51,24 @@ inline constexpr int kViewFontSizes[] = {9, 10, 12, 14};
 // The unit command that shows the stored unit: every value other than the
 // five fixed units shows as the automatic unit.
 [[nodiscard]] TSizeUnit CheckedSizeUnit(TSizeUnit pStored) noexcept;
+
+// One row of the result list's column selection.
+struct TColumnChoice {
+  TShellColumnId Id;
+  std::string Caption;
+  // Shown on the screen now: the row starts checked.
+  bool Visible = false;
+};
+
+// The rows the column selection offers: the offered columns in their order,
+// each once, captioned as the column set captions them and checked when the
+// set shows them on the screen.
+[[nodiscard]] std::vector<TColumnChoice> ColumnChoices(IViewTypeColumns& pColumns, const TMetaDataArray& pOffered);
+
+// The user's choice applied to the screen: chosen columns are shown (those
+// the set lacks are appended, shown on the screen only), unchosen ones
+// hidden. True when anything changed.
+bool ApplyColumnChoice(IViewTypeColumns& pColumns, const TMetaDataArray& pChosen, const TMetaDataArray& pUnchosen);
 
 // Creates the commands as children of pActions.
 void CreateViewCommands(QObject& pActions, TViewCommandTargets pTargets);

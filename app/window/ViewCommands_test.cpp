@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "columns/MetaDataHelper.h"
+#include "model/ColumnSetTesting.h"
 #include "model/results/ItemCellText.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/KitTesting.h"
@@ -181,6 +183,42 @@ TEST_F(ViewCommandsTest, DateAndThemeCommandsStoreTheirChoiceAndCheckOnlyIt) {
     EXPECT_EQ(fSetting.Options->GetUIStyle(), style);
     EXPECT_EQ(Checked(themes), std::vector<std::string>{name});
   }
+}
+
+// The column selection offers each column once, checked as the screen shows
+// it; the choice shows and hides on the screen only and adds what is missing.
+TEST(ViewCommandsColumns, ChoiceShowsHidesAndAddsColumnsOnTheScreenOnly) {
+  using enum TViewType;
+  const auto set = testing::ViewColumnSet({vt_Name, vt_Size, vt_LastChange});
+  set->GetColumn(testing::ViewColumnId(vt_LastChange))->GetSettings(TMediaType::cmScreen)->SetVisible(false);
+
+  const auto choices =
+      ColumnChoices(*set, testing::ViewColumnIds({vt_Name, vt_LastChange, vt_Allocated, vt_Name, vt_Size}));
+  ASSERT_EQ(choices.size(), 4U) << "vt_Name is offered twice but listed once";
+  const std::vector<std::pair<TViewType, bool>> expected{
+      {vt_Name, true}, {vt_LastChange, false}, {vt_Allocated, false}, {vt_Size, true}};
+  for (std::size_t n = 0; n < expected.size(); ++n) {
+    EXPECT_EQ(choices[n].Id, testing::ViewColumnId(expected[n].first)) << n;
+    EXPECT_EQ(choices[n].Visible, expected[n].second) << n;
+    EXPECT_EQ(choices[n].Caption, TMetaDataHelper::GetDisplayName(choices[n].Id)) << n;
+  }
+
+  // Unchanged choice: nothing to do.
+  EXPECT_FALSE(ApplyColumnChoice(*set, testing::ViewColumnIds({vt_Name, vt_Size}),
+                                 testing::ViewColumnIds({vt_LastChange, vt_Allocated})));
+  EXPECT_EQ(set->GetCount(), 3) << "an unchosen column the set lacks is not added";
+
+  EXPECT_TRUE(ApplyColumnChoice(*set, testing::ViewColumnIds({vt_Name, vt_LastChange, vt_Allocated}),
+                                testing::ViewColumnIds({vt_Size})));
+  const auto visible = [&set](TViewType pType, TMediaType pMedium) {
+    return set->GetColumn(testing::ViewColumnId(pType))->GetSettings(pMedium)->GetVisible();
+  };
+  EXPECT_TRUE(visible(vt_LastChange, TMediaType::cmScreen));
+  EXPECT_FALSE(visible(vt_Size, TMediaType::cmScreen));
+  EXPECT_TRUE(visible(vt_Size, TMediaType::cmPrinter)) << "other media keep their columns";
+  EXPECT_TRUE(visible(vt_Allocated, TMediaType::cmScreen));
+  EXPECT_FALSE(visible(vt_Allocated, TMediaType::cmCSV)) << "a new column shows on the screen only";
+  EXPECT_EQ(set->GetVisibleColumnCount(TMediaType::cmScreen), 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 
 #include "core/logging/ErrorDialog.h"
@@ -449,6 +450,18 @@ void TSearchBoxPresenter::MainWindowMoved() {
   for (TQelCustomStyleDropdown* box : {fSearchCombobox, fContentField}) box->CloseDropDownList();
   AddToHistory(fQuery);
   AddToHistory(fContent);
+}
+
+void TSearchBoxPresenter::ClosePopups() {
+  const QPoint cursor = QCursor::pos();
+  const auto under = [&cursor](const QWidget* pWidget) {
+    return pWidget != nullptr && pWidget->isVisible() && pWidget->rect().contains(pWidget->mapFromGlobal(cursor));
+  };
+  for (const TField* field : {&fQuery, &fContent}) {
+    TQelCustomStyleDropdown* const box = field->Box.data();
+    if (box == nullptr || under(box) || under(box->Popup())) continue;
+    box->CloseDropDownList();
+  }
 }
 
 }  // namespace qel

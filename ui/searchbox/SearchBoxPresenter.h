@@ -63,6 +63,9 @@ class ISearchBoxPresenter : public virtual IInterface {
   virtual void StopSearch() = 0;
   // The main window moved: open lists close.
   virtual void MainWindowMoved() = 0;
+  // The left mouse button went down somewhere: the fields' open lists close
+  // unless the mouse is over the field or its list.
+  virtual void ClosePopups() {}
   // A size preset was stored: the search follows it 1 ms later.
   virtual void SizeFilterChanged() = 0;
 };
@@ -108,6 +111,7 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   void ClearSearch() override;
   void StopSearch() override;
   void MainWindowMoved() override;
+  void ClosePopups() override;
 
   // Builds the request from the fields and options and hands it to the
   // engine (held back by the start-button gate unless forced). A text the

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
@@ -320,6 +323,40 @@ TEST_F(SearchBoxPresenterTest, APastedTextTooLongToParseQuicklyIsRefusedWithAMes
       EXPECT_NE(fErrors[0].find("The search text is too long"), std::string::npos) << fErrors[0];
     }
     EXPECT_EQ(fQueryBox->Text().size(), c.queryLength) << "the text stays as pasted";
+  }
+}
+
+// After a click an open list closes, unless the mouse is over its field or
+// over the list itself.
+TEST_F(SearchBoxPresenterTest, ClosingPopupsSparesTheListUnderTheMouse) {
+  fWindow->move(40, 40);
+  fWindow->show();
+  QApplication::processEvents();
+  for (TQelCustomStyleDropdown* box : {fQueryBox, fContentBox})
+    box->SetItems(std::make_shared<QStringList>(QStringList{"first", "second"}));
+  const auto centre = [](const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); };
+  const QPoint outside = fWindow->mapToGlobal(QPoint(fWindow->width() + 300, fWindow->height() + 300));
+  struct TCase {
+    const char* Name;
+    TQelCustomStyleDropdown* Open;
+    std::function<QPoint()> Mouse;
+    bool StaysOpen;
+  };
+  const std::vector<TCase> cases{
+      {"query list, mouse on the query field", fQueryBox, [&] { return centre(*fQueryBox); }, true},
+      {"query list, mouse on its list", fQueryBox, [&] { return centre(*fQueryBox->Popup()); }, true},
+      {"query list, mouse on the window's margin", fQueryBox, [&] { return fWindow->mapToGlobal(QPoint(2, 2)); }, false},
+      {"content list, mouse on the query field", fContentBox, [&] { return centre(*fQueryBox); }, false},
+      {"content list, mouse outside the window", fContentBox, [&] { return outside; }, false},
+      {"content list, mouse on the content field", fContentBox, [&] { return centre(*fContentBox); }, true},
+  };
+  for (const TCase& c : cases) {
+    c.Open->ShowDropDownList();
+    ASSERT_TRUE(c.Open->Popup()->isVisible()) << c.Name;
+    QCursor::setPos(c.Mouse());
+    fPresenter->ClosePopups();
+    EXPECT_EQ(c.Open->Popup()->isVisible(), c.StaysOpen) << c.Name;
+    c.Open->CloseDropDownList();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QtCore/QEvent>
+#include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QToolButton>
@@ -57,6 +58,7 @@ std::shared_ptr<IPresenter<IHierarchicalObject>> TQelCustomPresenterAction::Find
 TShowThumbnailsAction::TShowThumbnailsAction(QObject* parent, TPresenterManagerSource pManagerSource,
                                              const TPresenterID& pPresenterID, TThumbnailMode pMode)
     : TQelCustomPresenterAction(parent, std::move(pManagerSource), pPresenterID), fThumbnailMode(pMode) {
+  UpdateImage();
   setCheckable(true);
   setEnabled(false);
   SetActionUpdateHandler(*this, [this](QAction& /*action*/) { Update(); });
@@ -66,7 +68,18 @@ TShowThumbnailsAction::TShowThumbnailsAction(QObject* parent, TPresenterManagerS
   });
 }
 
-void TShowThumbnailsAction::SetThumbnailMode(TThumbnailMode pMode) { fThumbnailMode = pMode; }
+void TShowThumbnailsAction::SetThumbnailMode(TThumbnailMode pMode) {
+  fThumbnailMode = pMode;
+  UpdateImage();
+}
+
+void TShowThumbnailsAction::UpdateImage() {
+  // Menus and the ribbon draw the action's icon at 16 pixels; the dark
+  // variant while the style is dark.
+  TQelResources& resources = QelResources();
+  const int index = ImageIndex();
+  setIcon(index < 0 ? QIcon() : resources.GetImageListForSize(16).GetIcon(resources.GetIndexForCurrentTheme(index)));
+}
 
 int TShowThumbnailsAction::GetImageIndexForThumbnailMode(TThumbnailMode pMode) noexcept {
   switch (pMode) {
@@ -93,6 +106,7 @@ bool TShowThumbnailsAction::Execute() {
 }
 
 bool TShowThumbnailsAction::Update() {
+  UpdateImage();
   const auto view = SupportsPresenter<IThumbnailView>(GetPresenterID());
   setEnabled(view != nullptr);
   if (!view) return false;

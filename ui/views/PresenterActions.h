@@ -62,7 +62,7 @@ class TQelCustomPresenterAction : public QAction {
 };
 
 // Switches the presenter to one icon size; checked while the presenter shows
-// that size.
+// that size. Shows the picture of its size (ImageIndex).
 class TShowThumbnailsAction final : public TQelCustomPresenterAction {
  public:
   TShowThumbnailsAction(QObject* parent, TPresenterManagerSource pManagerSource, const TPresenterID& pPresenterID,
@@ -82,6 +82,9 @@ class TShowThumbnailsAction final : public TQelCustomPresenterAction {
   bool Update();
 
  private:
+  // The icon of ImageIndex from the program's 16-pixel pictures.
+  void UpdateImage();
+
   TThumbnailMode fThumbnailMode;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QtGui/QImage>
 #include <QtWidgets/QToolButton>
 
 #include "core/Exceptions.h"
@@ -14,6 +15,7 @@
 #include "model/PresenterManager.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/Resources.h"
 
 namespace qel {
 namespace {
@@ -111,6 +113,30 @@ TEST(PresenterActions, ImageIndexesOfTheModes) {
   for (const auto& [mode, index] : cases) {
     EXPECT_EQ(TShowThumbnailsAction::GetImageIndexForThumbnailMode(mode), index) << EnumToString(mode);
   }
+}
+
+TEST_F(PresenterActionsTest, EachThumbnailCommandShowsThePictureOfItsSize) {
+  const auto pictureOf = [](int index) {
+    return QelResources().GetImageListForSize(16).GetIcon(QelResources().GetIndexForCurrentTheme(index)).pixmap(16).toImage();
+  };
+  CreateThumbnailActions(fOwner, Source(), presenter_ids::Results);
+  const std::vector<std::pair<const char*, int>> cases{
+      {"ShowThumbnailsActionDisabled", ImageIndex::ViewDetails},
+      {"ShowThumbnailsActionSmall", ImageIndex::ViewSmallIcons},
+      {"ShowThumbnailsActionMedium", ImageIndex::ViewMediumIcons},
+      {"ShowThumbnailsActionLarge", ImageIndex::ViewLargeIcons},
+      {"ShowThumbnailsActionExtraLarge", ImageIndex::ViewExtraLarge},
+  };
+  for (const auto& [name, index] : cases) {
+    const QImage shown = Action(name).icon().pixmap(16).toImage();
+    ASSERT_FALSE(shown.isNull()) << name;
+    EXPECT_EQ(shown, pictureOf(index)) << name;
+  }
+  // Distinct sizes are told apart, and a changed mode changes the picture.
+  EXPECT_NE(pictureOf(ImageIndex::ViewMediumIcons), pictureOf(ImageIndex::ViewLargeIcons));
+  auto& medium = Action("ShowThumbnailsActionMedium");
+  medium.SetThumbnailMode(TThumbnailMode::large);
+  EXPECT_EQ(medium.icon().pixmap(16).toImage(), pictureOf(ImageIndex::ViewLargeIcons));
 }
 
 TEST(PresenterActions, PortableInstallationReportsOnlySuccessAndOpensOnRequest) {
