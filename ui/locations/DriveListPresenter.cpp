@@ -131,6 +131,8 @@ void TDriveListPresenter::CreateDriveListPanel(QWidget* pDrivePanel) {
   };
   fPanel = new TQelPinDriveListPanel(pDrivePanel, fServices.ListFactory, std::move(hooks));
   fPanel->setObjectName(QStringLiteral("DriveListPanel"));
+  // The popup's height is the user's, kept in the options.
+  fPanel->SetOptions(fOptions);
   fPanel->setToolTip(QString::fromStdString(Translate("Click here to add additional search paths.")));
   if (pDrivePanel != nullptr) {
     auto* layout = pDrivePanel->layout();

@@ -385,7 +385,8 @@ TEST_F(DriveListPresenterTest, DriveEventsTickNewDrivesAndKeepPinnedOnes) {
   // A drive that arrives is ticked and indexed when AutoCheckDrives is on.
   list.ExcludeList().Add(Work("b"));
   list.ShellChangeNotification(TNotificationEvent::neDriveAdd, Work("b"), {});
-  ASSERT_TRUE(list.IsItemInList(Work("b")));
+  // The list asks the new place's drive type in the background first.
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.IsItemInList(Work("b")); }, std::chrono::seconds(5)));
   EXPECT_EQ(list.ReturnItemInList(Work("b"))->GetCheckState(), TQelSelectionState::ssChecked);
   EXPECT_EQ(fEngine->Roots.count(Work("b")), 1u);
   EXPECT_TRUE(fOptions->GetSearchPaths().ContainsPath(Work("b")));
