@@ -248,9 +248,11 @@ TEST(DriveList, SpaceEventRefreshesOnceASecondLater) {
   const testing::TTemporaryFolder folder;
   TQelDriveList list;
   list.SetDefaultUpdateInterval(0);
-  int queries = 0;
-  list.SetSpaceQuery([&](const std::string&) {
-    ++queries;
+  // Shared with the query, which runs on the list's workers.
+  const auto queryCount = std::make_shared<std::atomic<int>>(0);
+  const std::atomic<int>& queries = *queryCount;
+  list.SetSpaceQuery([queryCount](const std::string&) {
+    ++*queryCount;
     return TDriveSpace{1000, 500, TDriveType::dtFixed};
   });
   int events = 0;
@@ -317,20 +319,27 @@ TEST(DriveList, UnreachableVolumeIconIsCrossedOut) {
 TEST(DriveList, VolumeCaptionsAndHints) {
   const TScopedMountTable table(platform::ParseMountInfo(kDriveListMountInfo));
   const testing::TTemporaryFolder folder;
-  // Declared before the list: its workers may still ask while it goes.
-  std::atomic<int> spaceQueries{0};
-  std::mutex askedMutex;
-  std::vector<std::string> labelsAsked;
+  // Shared with the queries: the list's workers may still ask after the test
+  // has ended.
+  struct TAsked {
+    std::atomic<int> SpaceQueries{0};
+    std::mutex Mutex;
+    std::vector<std::string> Labels;
+  };
+  const auto asked = std::make_shared<TAsked>();
+  std::atomic<int>& spaceQueries = asked->SpaceQueries;
+  std::mutex& askedMutex = asked->Mutex;
+  std::vector<std::string>& labelsAsked = asked->Labels;
   TQelDriveList list;
   list.SetDefaultUpdateInterval(0);
   list.RestoreColumns();
-  list.SetSpaceQuery([&](const std::string&) {
-    ++spaceQueries;
+  list.SetSpaceQuery([asked](const std::string&) {
+    ++asked->SpaceQueries;
     return TDriveSpace{1000, 500, TDriveType::dtUnknown};
   });
-  list.SetLabelQuery([&](const std::string& path) {
-    const std::lock_guard lock(askedMutex);
-    labelsAsked.push_back(path);
+  list.SetLabelQuery([asked](const std::string& path) {
+    const std::lock_guard lock(asked->Mutex);
+    asked->Labels.push_back(path);
     return path == "/mnt/dl-win" ? std::string("Windows") : std::string();
   });
   list.FillDriveList();
@@ -402,15 +411,21 @@ TEST(DriveList, MountEventWithoutVolumeRemovesInsteadOfAdding) {
   const std::string stick = folder / "stick";
   const std::string gone = folder / "gone";
   std::filesystem::create_directories(stick);
-  std::mutex answersMutex;
-  std::map<std::string, TDriveSpace> answers{{stick, {1000, 500, TDriveType::dtRemovable}},
-                                             {gone, {-1, -1, TDriveType::dtNoRootDir}}};
+  // Shared with the query: the list's workers may still ask after the test has ended.
+  struct TAnswers {
+    std::mutex Mutex;
+    std::map<std::string, TDriveSpace> Spaces;
+  };
+  const auto shared = std::make_shared<TAnswers>();
+  shared->Spaces = {{stick, {1000, 500, TDriveType::dtRemovable}}, {gone, {-1, -1, TDriveType::dtNoRootDir}}};
+  std::mutex& answersMutex = shared->Mutex;
+  std::map<std::string, TDriveSpace>& answers = shared->Spaces;
   TQelDriveList list;
   list.SetDefaultUpdateInterval(0);
   list.RestoreColumns();
-  list.SetSpaceQuery([&](const std::string& path) {
-    const std::lock_guard lock(answersMutex);
-    return DriveListFakeSpace(answers)(path);
+  list.SetSpaceQuery([shared](const std::string& path) {
+    const std::lock_guard lock(shared->Mutex);
+    return DriveListFakeSpace(shared->Spaces)(path);
   });
   list.ShellChangeNotification(TNotificationEvent::neDriveAdd, gone, "");
   // Its removal's refresh a second later shows the answer was applied.
