@@ -313,16 +313,18 @@ bool TMainForm::IsPresenterVisible(const TPresenterID& pPresenterID) const {
   return true;
 }
 
-std::shared_ptr<IDriveListPresenter> TMainForm::GetDriveListPresenter() const {
+std::shared_ptr<IPresenter<IHierarchicalObject>> TMainForm::RegisteredPresenter(const TPresenterID& pID) const {
   std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
-  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(presenter_ids::ScansList, presenter)) return nullptr;
-  return std::dynamic_pointer_cast<IDriveListPresenter>(presenter);
+  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(pID, presenter)) return nullptr;
+  return presenter;
+}
+
+std::shared_ptr<IDriveListPresenter> TMainForm::GetDriveListPresenter() const {
+  return std::dynamic_pointer_cast<IDriveListPresenter>(RegisteredPresenter(presenter_ids::ScansList));
 }
 
 std::shared_ptr<IPresenter<IHierarchicalObject>> TMainForm::GetPreviewPresenter() const {
-  std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
-  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(presenter_ids::Preview, presenter)) return nullptr;
-  return presenter;
+  return RegisteredPresenter(presenter_ids::Preview);
 }
 
 std::shared_ptr<IHierarchicalObject> TMainForm::FirstSelectedObject() const {
@@ -337,8 +339,7 @@ void TMainForm::SetPreviewPaneVisible(bool pVisible) {
   if (!fPresenterManager || fDisposed) return;
   const auto object = pVisible ? FirstSelectedObject() : nullptr;
   for (const TPresenterID& id : {presenter_ids::Preview, presenter_ids::SearchBox})
-    if (std::shared_ptr<IPresenter<IHierarchicalObject>> presenter; fPresenterManager->TryGetPresenter(id, presenter))
-      fPresenterManager->UpdatePresenter(id, object, TUpdateLevel::ualRepaint);
+    if (RegisteredPresenter(id)) fPresenterManager->UpdatePresenter(id, object, TUpdateLevel::ualRepaint);
 }
 
 void TMainForm::LanguageChanged(const std::string& pLanguage) {
@@ -348,15 +349,11 @@ void TMainForm::LanguageChanged(const std::string& pLanguage) {
 }
 
 std::shared_ptr<ISearchBoxPresenter> TMainForm::GetSearchBoxPresenter() const {
-  std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
-  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(presenter_ids::SearchBox, presenter)) return nullptr;
-  return std::dynamic_pointer_cast<ISearchBoxPresenter>(presenter);
+  return std::dynamic_pointer_cast<ISearchBoxPresenter>(RegisteredPresenter(presenter_ids::SearchBox));
 }
 
 std::shared_ptr<IPresenter<IHierarchicalObject>> TMainForm::GetResultListPresenter() const {
-  std::shared_ptr<IPresenter<IHierarchicalObject>> presenter;
-  if (!fPresenterManager || !fPresenterManager->TryGetPresenter(presenter_ids::Results, presenter)) return nullptr;
-  return presenter;
+  return RegisteredPresenter(presenter_ids::Results);
 }
 
 void TMainForm::StartSearch(bool pForce) {

@@ -110,6 +110,9 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   void LanguageChanged(const std::string& pLanguage) override;
 
  private:
+  // The presenter registered under the id; none before the manager exists or
+  // after it closed down.
+  [[nodiscard]] std::shared_ptr<IPresenter<IHierarchicalObject>> RegisteredPresenter(const TPresenterID& pID) const;
   // Tab and Shift+Tab through the search box, the content field, the strip's
   // path labels and the list; false when the key is not such a move.
   [[nodiscard]] std::vector<QWidget*> BodyFocusStops() const;

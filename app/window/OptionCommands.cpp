@@ -1,5 +1,7 @@
 #include "app/window/OptionCommands.h"
 
+#include "app/window/CommandAction.h"
+
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 
@@ -22,12 +24,7 @@ using TOptionSetter = void (tolvane::TGlobalOptions::*)(bool);
 
 QAction* OptionCommandAction(QObject& pOwner, const char* pName, const char* pCaption, const char* pHint,
                              bool pCheckable) {
-  auto* const action = new QAction(&pOwner);
-  action->setObjectName(QString::fromLatin1(pName));
-  action->setText(QString::fromStdString(Translate(pCaption)));
-  if (pHint[0] != '\0') action->setToolTip(QString::fromStdString(Translate(pHint)));
-  action->setCheckable(pCheckable);
-  return action;
+  return MakeTranslatedCommandAction(pOwner, pName, pCaption, pHint, pCheckable);
 }
 
 // A toggle that inverts a boolean option, tells the options' observers and

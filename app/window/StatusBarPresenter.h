@@ -21,6 +21,7 @@
 #include "app/window/StatusBar.h"
 #include "core/threading/UpdateAggregator.h"
 #include "model/ResultObservables.h"
+#include "model/results/ResultSummary.h"
 #include "model/search/SearchInterfaces.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "product/Options.h"
@@ -28,8 +29,8 @@
 #include "ui/views/SearchPresenter.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QProgressBar>
 
-class QProgressBar;
 class QTimer;
 
 namespace qel {

@@ -1,5 +1,7 @@
 #include "app/window/ViewCommands.h"
 
+#include "app/window/CommandAction.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -28,12 +30,7 @@ struct TViewCommandText {
 };
 
 QAction* ViewCommandAction(QObject& pOwner, const TViewCommandText& pText, bool pCheckable) {
-  auto* const action = new QAction(&pOwner);
-  action->setObjectName(QString::fromLatin1(pText.Name));
-  action->setText(QString::fromStdString(Translate(pText.Caption)));
-  if (pText.Hint[0] != '\0') action->setToolTip(QString::fromStdString(Translate(pText.Hint)));
-  action->setCheckable(pCheckable);
-  return action;
+  return MakeTranslatedCommandAction(pOwner, pText.Name, pText.Caption, pText.Hint, pCheckable);
 }
 
 // A toggle that inverts a boolean option and shows it.
