@@ -271,7 +271,10 @@ class TProgramStartup final : public qel::TStartupSteps {
     qel::NoteMainFormShown();
     fForm = std::make_unique<qel::TMainForm>(qel::TMftSearch::Instance(), fOptions);
     qel::TQELFormCore::SetMainForm(fForm.get());
-    fForm->show();
+    // "/TRAY" (the autostart entry's), "/MINIMIZED" and "/MAXIMIZED" decide
+    // how the window first shows.
+    fForm->WindowRestore().ShowAsAsked(
+        qel::StartWindowShow(fEffectiveCommandLine, fOptions->GetStartMaximized()));
     qel::TTelemetry::AddEvent("AppStart_Main", 0);
     fForm->HandleCommandLineParameters();
     fForm->EnsureSearchPath();

@@ -25,14 +25,7 @@ bool HandOverHasSwitch(std::string_view pName, std::string_view pCommandLine) {
 THandOverAction EvaluateHandOver(std::string_view pCommandLine,
                                  const std::function<bool(const std::string&)>& pIsSearchPath, bool pStartMaximized) {
   THandOverAction action;
-  if (HandOverHasSwitch("NOGUI", pCommandLine) || HandOverHasSwitch("EMBEDDING", pCommandLine))
-    action.Show = THandOverWindowShow::None;
-  else if (HandOverHasSwitch("TRAY", pCommandLine))
-    action.Show = THandOverWindowShow::Tray;
-  else if (HandOverHasSwitch("MINIMIZED", pCommandLine))
-    action.Show = THandOverWindowShow::Minimized;
-  else if (HandOverHasSwitch("MAXIMIZED", pCommandLine) || pStartMaximized)
-    action.Show = THandOverWindowShow::Maximized;
+  action.Show = StartWindowShow(pCommandLine, pStartMaximized);
   if (HandOverHasSwitch("START", pCommandLine)) return action;
   action.Search = SplitCommandLineSearch(pCommandLine, pIsSearchPath);
   action.ApplySearch = action.Search.Found();
@@ -114,24 +107,7 @@ void ApplyHandOverToMainForm(TMainForm& pForm, const std::string& pCommandLine) 
   const auto options = tolvane::TGlobalOptions::GetInstance();
   const THandOverAction action =
       EvaluateHandOver(pCommandLine, &IsCommandLineSearchPath, options && options->GetStartMaximized());
-  switch (action.Show) {
-    case THandOverWindowShow::None:
-      break;
-    case THandOverWindowShow::Tray:  // no tray icon yet: minimised in its place
-    case THandOverWindowShow::Minimized:
-      pForm.showMinimized();
-      break;
-    case THandOverWindowShow::Maximized:
-      pForm.showMaximized();
-      pForm.raise();
-      pForm.activateWindow();
-      break;
-    case THandOverWindowShow::Restore:
-      if (pForm.isMinimized()) pForm.showNormal(); else pForm.show();
-      pForm.raise();
-      pForm.activateWindow();
-      break;
-  }
+  pForm.WindowRestore().ShowAsAsked(action.Show);
   if (action.ApplySearch) pForm.HandleCommandLineParameters();
 }
 

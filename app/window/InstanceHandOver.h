@@ -19,22 +19,15 @@
 #include <QtWidgets/QWidget>
 
 #include "app/window/CommandLineSearch.h"
+#include "app/window/WindowRestore.h"
 #include "platform/SingleInstance.h"
 
 namespace qel {
 
 class TMainForm;
 
-enum class THandOverWindowShow {
-  None,       // no user interface ("NOGUI", "EMBEDDING"): the window is left alone
-  Tray,       // "/TRAY"
-  Minimized,  // "/MINIMIZED"
-  Maximized,  // "/MAXIMIZED" or the StartMaximized option
-  Restore,    // anything else: restored and brought to the front
-};
-
 struct THandOverAction {
-  THandOverWindowShow Show = THandOverWindowShow::Restore;
+  TStartWindowShow Show = TStartWindowShow::Restore;
   // Paths or patterns were found and "/START" is absent.
   bool ApplySearch = false;
   TCommandLineSearch Search;
@@ -87,9 +80,9 @@ struct TSingleInstanceStart {
 [[nodiscard]] TSingleInstanceStart RunSingleInstanceGuard(std::string_view pApplicationTitle, bool pUseSingleInstance,
                                                           std::string_view pCommandLine);
 
-// Logs the received line, stores it as the program's command line, sets the
-// window's state and brings it to the front, and runs the window's
-// command-line handling. Main thread.
+// Logs the received line, stores it as the program's command line, shows
+// the window as the line asks (to the tray, minimised, maximised, or restored
+// and in front), and runs the window's command-line handling. Main thread.
 void ApplyHandOverToMainForm(TMainForm& pForm, const std::string& pCommandLine);
 
 // Receives the guard's hand-overs from its thread and hands them to the

@@ -20,7 +20,7 @@ using testing::ProcessEventsUntil;
 
 TEST(InstanceHandOverTest, WordsTable) {
   const auto isPath = [](const std::string& pWord) { return pWord == "/data/reports" || pWord == "/data/other"; };
-  using S = THandOverWindowShow;
+  using S = TStartWindowShow;
   struct TCase {
     const char* CommandLine;
     bool StartMaximized;

@@ -6,6 +6,7 @@
 #include "app/window/HotkeyEvent.h"
 #include "core/CommandLine.h"
 #include "core/logging/Debug.h"
+#include "options/commandline/CommandLineParser.h"
 #include "platform/ActiveWindow.h"
 #include "ui/kit/Form.h"
 
@@ -15,6 +16,15 @@
 #include <QtWidgets/QWidget>
 
 namespace qel {
+
+TStartWindowShow StartWindowShow(std::string_view pCommandLine, bool pStartMaximized) {
+  const auto has = [pCommandLine](std::string_view pName) { return TQelCommandLineParser::FindSwitch(pName, pCommandLine); };
+  if (has("NOGUI") || has("EMBEDDING")) return TStartWindowShow::None;
+  if (has("TRAY")) return TStartWindowShow::Tray;
+  if (has("MINIMIZED")) return TStartWindowShow::Minimized;
+  if (has("MAXIMIZED") || pStartMaximized) return TStartWindowShow::Maximized;
+  return TStartWindowShow::Restore;
+}
 
 TWindowRestore::TWindowRestore(TQELFormCore& pForm, std::shared_ptr<tolvane::TGlobalOptions> pOptions,
                                std::function<void()> pFocusSearchBox)
@@ -135,6 +145,32 @@ void TWindowRestore::RestoreFromMinimization() {
   fWindow.raise();
   fWindow.activateWindow();
   if (fFocusSearchBox) fFocusSearchBox();
+}
+
+void TWindowRestore::ShowAsAsked(const TStartWindowShow pShow) {
+  switch (pShow) {
+    case TStartWindowShow::None:
+      return;
+    case TStartWindowShow::Tray:
+      if (IsTrayAvailable() && !HasNoTraySwitch()) {
+        MinimizeToTray(true);
+        return;
+      }
+      [[fallthrough]];
+    case TStartWindowShow::Minimized:
+      fInTray = false;
+      fWindow.showMinimized();
+      return;
+    case TStartWindowShow::Maximized:
+      fInTray = false;
+      fWindow.showMaximized();
+      fWindow.raise();
+      fWindow.activateWindow();
+      return;
+    case TStartWindowShow::Restore:
+      RestoreFromMinimization();
+      return;
+  }
 }
 
 void TWindowRestore::SetRunAsTrayIcon(const bool pValue) {

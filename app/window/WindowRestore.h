@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QtCore/QObject>
 #include <QtCore/QRect>
@@ -27,6 +28,16 @@ namespace qel {
 
 class TQELFormCore;
 class TQelHotkeyEvent;
+
+// How the command line asks the window to show, at the start and on a hand-over.
+enum class TStartWindowShow {
+  None,       // no user interface ("NOGUI", "EMBEDDING"): the window is left alone
+  Tray,       // "/TRAY"
+  Minimized,  // "/MINIMIZED"
+  Maximized,  // "/MAXIMIZED" or the StartMaximized option
+  Restore,    // anything else: restored and brought to the front
+};
+[[nodiscard]] TStartWindowShow StartWindowShow(std::string_view pCommandLine, bool pStartMaximized);
 
 class TWindowRestore final : public QObject {
  public:
@@ -52,6 +63,10 @@ class TWindowRestore final : public QObject {
   void MinimizeToTray(bool pShowBalloon);
   // Shows the window as it was, in front, with the search box focused.
   void RestoreFromMinimization();
+  // Shows the window as the command line asks. To the tray only where a tray
+  // host shows the icon and "/NOTRAY" is absent: otherwise nothing would bring
+  // the window back but the hotkey, so it starts minimised instead.
+  void ShowAsAsked(TStartWindowShow pShow);
   // Stores RunAsTrayIcon and shows or hides the tray icon accordingly.
   void SetRunAsTrayIcon(bool pValue);
   // The hint and balloon for the current hotkey, and the application's icon.

@@ -150,5 +150,46 @@ TEST_F(WindowRestoreTest, WithoutATrayHostTheHotkeyMinimizesInsteadOfHiding) {
   EXPECT_GE(fFocused, 1);
 }
 
+// The window switches of a start or a hand-over, on a window not shown yet:
+// "/TRAY" hides it to the tray only where the icon can bring it back.
+TEST_F(WindowRestoreTest, TheCommandLineDecidesHowTheWindowFirstShows) {
+  struct TCase {
+    TStartWindowShow Show;
+    bool TrayAvailable;
+    bool Visible;
+    bool Minimized;
+    bool Maximized;
+    bool InTray;
+  };
+  using S = TStartWindowShow;
+  const TCase cases[] = {
+      {S::Tray, true, false, false, false, true},     {S::Tray, false, true, true, false, false},
+      {S::Minimized, true, true, true, false, false}, {S::Maximized, true, true, false, true, false},
+      {S::Restore, true, true, false, false, false},  {S::None, true, false, false, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Show) * 2 + (c.TrayAvailable ? 1 : 0));
+    TRestoreTestWindow window;
+    fOptions->SetRunAsTrayIcon(false);
+    fOptions->SetStartMaximized(false);
+    fOptions->SetBalloonTipCount(0);
+    TWindowRestore* const restore = new TWindowRestore(window, fOptions, [] {});
+    restore->SetTrayAvailable([&c] { return c.TrayAvailable; });
+    std::vector<std::string> balloons;
+    restore->SetBalloonSender([&balloons](const std::string& text) { balloons.push_back(text); });
+
+    restore->ShowAsAsked(c.Show);
+    (void)testing::ProcessEventsUntil([&] { return window.isVisible() == c.Visible; }, 2s);
+    EXPECT_EQ(window.isVisible(), c.Visible);
+    EXPECT_EQ(window.isMinimized(), c.Minimized);
+    EXPECT_EQ(window.isMaximized(), c.Maximized);
+    EXPECT_EQ(restore->IsInTray(), c.InTray);
+    // The trip to the tray keeps the window there from now on and says how to come back.
+    EXPECT_EQ(fOptions->GetRunAsTrayIcon(), c.InTray);
+    EXPECT_EQ(balloons.size(), c.InTray ? 1U : 0U);
+    EXPECT_EQ(window.Closed, 0);
+  }
+}
+
 }  // namespace
 }  // namespace qel
