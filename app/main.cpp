@@ -49,6 +49,7 @@
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
 #include "ntfs/search/MftSearchServices.h"
+#include "options/commandline/CommandLineHelp.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
 #include "options/common/Telemetry.h"
@@ -411,11 +412,18 @@ int main(int argc, char* argv[]) {
   if (qel::TDebug::IsDebugLogActive()) qel::TDebug::EnsureInitialized();
   qel::TLocalization::Initialize();
   int exitCode = 1;
-  try {
-    const TGuiApplication gui;
-    exitCode = Run(gui.Running());
-  } catch (...) {
-    ReportUnhandled(std::current_exception());
+  if (qel::IsHelpRequest(qel::ProcessArguments())) {
+    // Before a window or a running instance could be involved: help is
+    // printed the same with or without a display.
+    qel::TConsole::Write(qel::CommandLineHelpText(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion)));
+    exitCode = 0;
+  } else {
+    try {
+      const TGuiApplication gui;
+      exitCode = Run(gui.Running());
+    } catch (...) {
+      ReportUnhandled(std::current_exception());
+    }
   }
   qel::SetApplicationTerminating(true);
   tolvane::TGlobalOptions::FreeInstance();

@@ -67,6 +67,17 @@ grep -q "<ThreadPriority>1</ThreadPriority>" "$XDG_CONFIG_HOME/Tolvane/Settings.
 # a terminal would show the mark and a pipe would pass it on.
 "$program" --help >"$work/out" 2>"$work/err"
 grep -qs "Tolvane V" "$work/out" "$work/err" || fail "--help did not name the program"
+# Help in each of its spellings: the switches, one line each, on standard
+# output, and a successful end; no options file is written for it.
+rm -f "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+for switch in --help -h "/?"; do
+  expect 0 "" -- "$switch"
+  for line in "/TRAY " "/MINIMIZED " "/MAXIMIZED " "/clipboard " "/close " "/DEBUGLOG <file> "; do
+    grep -q "^  $line" "$work/out" || fail "$switch did not list $line: $(cat "$work/out")"
+  done
+  [[ -s $work/err ]] && fail "$switch wrote to standard error: $(cat "$work/err")"
+done
+[[ -e "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ]] && fail "help wrote the options file"
 for stream in out err; do
   [[ "$(head -c 3 "$work/$stream" | od -An -tx1 | tr -d ' \n')" == efbbbf ]] &&
     fail "standard $stream of --help starts with a byte-order mark"
