@@ -183,7 +183,8 @@ void TResultListPresenter::SetView(IVirtualTree* pView) {
   IVirtualTree* const view = GetView();
   if (view == nullptr) return;
   if (!ResultListShowCheckBoxes()) view->SetShowMasterCheckbox(false);
-  view->SetEmptyListMessage({});
+  // A new list says what to do rather than nothing.
+  ShowSearchState();
 }
 
 void TResultListPresenter::Update(const std::shared_ptr<IHierarchicalObject>& pToDisplay, TUpdateLevel pUpdateLevel) {
@@ -237,10 +238,22 @@ std::string TResultListPresenter::SearchStateText(TSearchState pState) {
   }
 }
 
+std::string TResultListPresenter::EmptyListText(TSearchState pState, bool pSearchSeen) {
+  if (pState == TSearchState::ssDiscarded || (pState == TSearchState::ssInitializing && !pSearchSeen))
+    return Translate(kResultListStartHint);
+  return SearchStateText(pState);
+}
+
 void TResultListPresenter::ShowSearchState() {
   IVirtualTree* const view = GetView();
   if (view == nullptr) return;
-  view->SetEmptyListMessage(fSearch ? SearchStateText(fSearch->GetState()) : std::string());
+  if (!fSearch) {
+    view->SetEmptyListMessage({});
+    return;
+  }
+  const TSearchState state = fSearch->GetState();
+  if (state != TSearchState::ssInitializing && state != TSearchState::ssDiscarded) fSearchSeen = true;
+  view->SetEmptyListMessage(EmptyListText(state, fSearchSeen));
 }
 
 // --- the searches ---
@@ -254,6 +267,7 @@ void TResultListPresenter::SearchStarted() {
     return;
   }
   NewSearch();
+  fSearchSeen = true;
   IVirtualTree* const view = GetView();
   if (view != nullptr && !ResultListAutoSort()) view->Header().SetSort(-1, view->Header().SortDirection());
   ShowSearchState();

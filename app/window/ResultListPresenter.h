@@ -25,6 +25,8 @@
 namespace qel {
 
 inline constexpr const char* kResultListSearching = "Searching...";
+inline constexpr const char* kResultListStartHint =
+    "Type a name to search for it in the ticked folders; add a folder with +.";
 inline constexpr const char* kResultListScanning = "Scanning";
 inline constexpr const char* kResultListNoResults = "The search is complete. No matching results have been found.";
 inline constexpr const char* kResultListFound = "%s objects have been found";
@@ -59,6 +61,9 @@ class TResultListPresenter final : public TQelBaseSearchListPresenter,
 
   // The empty-list text of an engine state.
   [[nodiscard]] static std::string SearchStateText(TSearchState pState);
+  // What the empty list shows: the engine state's text, and where that says
+  // nothing (no search yet, an emptied search box) what to do.
+  [[nodiscard]] static std::string EmptyListText(TSearchState pState, bool pSearchSeen);
 
   // --- the list ---
   // Inherited; the master check box follows the options, no empty-list text.
@@ -141,6 +146,9 @@ class TResultListPresenter final : public TQelBaseSearchListPresenter,
   std::unique_ptr<ITelemetryTimer> fTelemetryTimer;
   std::shared_ptr<ISearchTelemetry> fSearchTelemetry;
   TAtomicInterface<ICancellationToken> fCancellationToken;
+  // A search has started or ended since the list was made; before, the
+  // engine's first state ("Scanning") tells a new user nothing.
+  bool fSearchSeen = false;
 };
 
 }  // namespace qel

@@ -215,11 +215,11 @@ TEST_F(ResultListPresenterTest, TheEmptyListShowsTheEngineState) {
                         {TSearchState::ssInitializing, "Scanning"},
                         {TSearchState::ssFinished, "The search is complete. No matching results have been found."},
                         {TSearchState::ssStopped, ""},
-                        {TSearchState::ssDiscarded, ""}};
+                        {TSearchState::ssDiscarded, kResultListStartHint}};
   Make();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(TResultListPresenter::SearchStateText(c.state), c.text);
+    if (c.state != TSearchState::ssDiscarded) EXPECT_EQ(TResultListPresenter::SearchStateText(c.state), c.text);
     fEngine->SetState(c.state);
     fPresenter->Update(nullptr, TUpdateLevel::ualFull);
     EXPECT_EQ(fFakeTree.EmptyListMessage(), c.text);
@@ -262,6 +262,28 @@ TEST_F(ResultListPresenterTest, TheListOnScreenTellsThatNothingWasFound) {
   EXPECT_EQ(fRealTree->EmptyListMessage(), "The search is complete. No matching results have been found.");
   EXPECT_EQ(fRealTree->RootNodeCount(), 0U);
   testing::SaveScreenshot(*fWindow, "ResultListPresenterNoResults");
+}
+
+// A new user meets an empty list that says what to do; once a search ran,
+// the engine's states speak for themselves, and an emptied search box gives
+// the hint back.
+TEST_F(ResultListPresenterTest, TheEmptyListSaysWhatToDoUntilASearchRuns) {
+  fEngine->SetState(TSearchState::ssInitializing);
+  Make(true);
+  EXPECT_EQ(fRealTree->EmptyListMessage(), kResultListStartHint);
+  fPresenter->Update(nullptr, TUpdateLevel::ualFull);
+  EXPECT_EQ(fRealTree->EmptyListMessage(), kResultListStartHint);
+  testing::SaveScreenshot(*fWindow, "ResultListPresenterStartHint");
+
+  fEngine->SetState(TSearchState::ssSearching);
+  fPresenter->SearchStarted();
+  EXPECT_EQ(fRealTree->EmptyListMessage(), "Searching...");
+  EndSearch(TSearchState::ssFinished);
+  fEngine->SetState(TSearchState::ssInitializing);
+  fPresenter->Update(nullptr, TUpdateLevel::ualFull);
+  EXPECT_EQ(fRealTree->EmptyListMessage(), "Scanning");
+  EndSearch(TSearchState::ssDiscarded);
+  EXPECT_EQ(fRealTree->EmptyListMessage(), kResultListStartHint);
 }
 
 TEST_F(ResultListPresenterTest, AFinishedSearchShowsItsLastResultsAndTellsHowManyWereFound) {
@@ -307,7 +329,7 @@ TEST_F(ResultListPresenterTest, ADiscardedSearchEmptiesListAndSummaryAndClearsTh
     EXPECT_EQ(fPresenter->GetResultSummary()->NumberOfItems(TMarkState::ms_All), 0);
     EXPECT_EQ(fPresenter->GetResultSummary()->NumberOfItems(TMarkState::ms_Selected), 0);
     EXPECT_EQ(preview->Cleared, selected ? 1 : 0);
-    EXPECT_EQ(fFakeTree.EmptyListMessage(), "");
+    EXPECT_EQ(fFakeTree.EmptyListMessage(), kResultListStartHint);
     EXPECT_EQ(fEngine->GetScanErrors()->GetCount(), 0);
     EXPECT_TRUE(fDialogs.empty());
     EXPECT_TRUE(fNotifications.empty());
