@@ -13,7 +13,8 @@
 set -uo pipefail
 program="$1"
 work="$(mktemp -d)"
-shots="$PWD/screenshots"
+# Pictures go beside the program, inside the build folder.
+shots="${TOLVANE_SCREENSHOTS:-$(dirname "$program")/screenshots}"
 mkdir -p "$shots"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -58,10 +59,18 @@ inline bool ProcessEventsUntil(const std::function<bool()>& condition,
 }
 
 // Where tests keep the pictures of the windows they show, for a person to
-// look at: the build's test-output folder.
+// look at: "screenshots" beside the test program, inside the build folder
+// whatever folder the program was started from (never the source tree).
 inline QString ScreenshotFolder() {
   const char* const folder = std::getenv("TOLVANE_SCREENSHOTS");
-  const QString path = folder != nullptr ? QString::fromLocal8Bit(folder) : QDir::currentPath() + "/screenshots";
+  QString path;
+  if (folder != nullptr) {
+    path = QString::fromLocal8Bit(folder);
+  } else {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    path = (error ? QDir::currentPath() : QString::fromStdString(program.parent_path().string())) + "/screenshots";
+  }
   QDir().mkpath(path);
   return path;
 }
