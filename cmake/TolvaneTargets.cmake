@@ -36,7 +36,9 @@ function(tolvane_precompiled_header_targets)
     return()
   endif()
   set(empty ${CMAKE_CURRENT_BINARY_DIR}/tolvane_pch_empty.cpp)
-  file(WRITE ${empty} "// Carries the shared precompiled header.\n")
+  # Written only when its text changes: a new time stamp would rebuild the
+  # precompiled headers' objects at every configure.
+  file(CONFIGURE OUTPUT ${empty} CONTENT "// Carries the shared precompiled header.\n")
   add_library(tolvane_pch OBJECT ${empty})
   target_precompile_headers(tolvane_pch PRIVATE ${TOLVANE_PCH_HEADERS})
   tolvane_warnings(tolvane_pch)
