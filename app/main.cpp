@@ -72,6 +72,7 @@
 #include "shell/ShellItemParser.h"
 #include "shell/VirtualFolders.h"
 #include "shell/controls/QMenuTracker.h"
+#include "ui/kit/ClipboardHandOver.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
@@ -421,6 +422,9 @@ int main(int argc, char* argv[]) {
     try {
       const TGuiApplication gui;
       exitCode = Run(gui.Running());
+      // After the instance lock and the options: a run kept alive for its
+      // copy holds nothing another start needs.
+      if (gui.Running()) qel::ServeClipboardBeforeExit();
     } catch (...) {
       ReportUnhandled(std::current_exception());
     }

@@ -20,6 +20,7 @@
 #include "core/threading/CancellationToken.h"
 #include "core/threading/ThreadUtils.h"
 #include "model/ClipboardAccess.h"
+#include "ui/kit/ClipboardHandOver.h"
 #include "model/PresenterIDs.h"
 #include "model/results/ResultSummary.h"
 #include "model/search/SearchContainer.h"
@@ -355,7 +356,11 @@ void TResultListPresenter::ProcessClipboardSwitch() {
   }
   CopyToClipboard(visible, false);
   TQELNotification::Notify(TProductInfo::ProductName(), Translate(kResultListTasksDone), false, false);
-  if (ResultListHasSwitch("close")) CloseMainForm();
+  if (ResultListHasSwitch("close")) {
+    // The copy is what the run was for: it must outlive the program.
+    KeepClipboardAfterExit();
+    CloseMainForm();
+  }
 }
 
 void TResultListPresenter::CloseMainForm() {

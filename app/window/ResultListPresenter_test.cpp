@@ -1,4 +1,5 @@
 #include "app/window/ResultListPresenter.h"
+#include "ui/kit/ClipboardHandOver.h"
 
 #include <gtest/gtest.h>
 
@@ -503,6 +504,7 @@ TEST_F(ResultListPresenterTest, TheClipboardSwitchCopiesTheVisibleColumnsOfAllRe
     fNotifications.clear();
     fRealTree = nullptr;
     tolvane::TGlobalOptions::SetCommandLine(c.commandLine);
+    KeepClipboardAfterExit(false);
     fEngine->Options = New<TMftSearchOptions>();
     if (c.indexServer) fEngine->Options->IncludeFilterFlag(TSearchFilterFlag::IndexServer);
     Make(true);
@@ -519,6 +521,8 @@ TEST_F(ResultListPresenterTest, TheClipboardSwitchCopiesTheVisibleColumnsOfAllRe
     ASSERT_EQ(fNotifications.size(), 2U);
     EXPECT_EQ(fNotifications[1].Message, "All tasks have been processed.");
     EXPECT_EQ(fWindow->isVisible(), !c.closes);
+    // Closing after the copy asks the program's end to keep the clipboard.
+    EXPECT_EQ(ClipboardKeptAfterExit(), c.closes);
     testing::SaveScreenshot(*fWindow, "ResultListPresenter");
   }
 }

@@ -13,11 +13,14 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
 #include "core/MainThreadQueue.h"
 #include "model/ClipboardAccess.h"
 #include "ui/kit/Clipboard.h"
+#include "platform/ClipboardManager.h"
+#include "ui/kit/ClipboardHandOver.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/KitTesting.h"
 
@@ -113,6 +116,40 @@ TEST_F(ClipboardXTest, WhatOtherProgramsCopyIsRead) {
   EXPECT_TRUE(testing::ProcessEventsUntil([&] { return TClipboardHelper::GetFileList(*clipboard).has_value(); }));
   EXPECT_EQ(TClipboardHelper::GetFileNames(*clipboard), Paths{"/data/one two"});
   EXPECT_EQ(GetPreferredDropEffect(*clipboard), TQelDropEffect::deNone);
+}
+
+// The copy a run was for outlives its windows: with no clipboard manager to
+// take it, the program serves it until another program copies something (or
+// the limit passes); a copy nobody asked to keep ends the run at once.
+TEST_F(ClipboardXTest, AKeptCopyIsServedUntilAnotherProgramCopies) {
+  if (platform::X11ClipboardManagerRuns()) GTEST_SKIP() << "a clipboard manager takes the copy";
+  QClipboard* const clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("kept rows"));
+  ASSERT_TRUE(testing::ProcessEventsUntil([clipboard] { return clipboard->ownsClipboard(); }));
+  const auto elapsed = [](auto pStart) { return std::chrono::steady_clock::now() - pStart; };
+
+  auto start = std::chrono::steady_clock::now();
+  ServeClipboardBeforeExit(20s);
+  EXPECT_LT(elapsed(start), 2s) << "served without being asked";
+
+  KeepClipboardAfterExit();
+  start = std::chrono::steady_clock::now();
+  ServeClipboardBeforeExit(300ms);
+  EXPECT_GE(elapsed(start), 300ms);
+  EXPECT_LT(elapsed(start), 10s);
+  EXPECT_FALSE(ClipboardKeptAfterExit());
+
+  KeepClipboardAfterExit();
+  std::string read;
+  QTimer::singleShot(0, [&read] {
+    read = XclipOutput("UTF8_STRING");
+    XclipInput("copied elsewhere", "UTF8_STRING");
+  });
+  start = std::chrono::steady_clock::now();
+  ServeClipboardBeforeExit(60s);
+  EXPECT_LT(elapsed(start), 30s) << "still served after another program copied";
+  EXPECT_EQ(read, "kept rows");
+  EXPECT_FALSE(clipboard->ownsClipboard());
 }
 
 }  // namespace
