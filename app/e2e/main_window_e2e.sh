@@ -8,7 +8,10 @@
 # file URL with a blank searches its folder, one naming nothing says so; an
 # NTFS image is searched as ntfsls lists it; each ribbon tab is pictured and
 # Start runs from the ribbon; with a tray host closing hides to the tray, a
-# click on the icon and the double-Ctrl hotkey bring the window back.
+# click on the icon and the double-Ctrl hotkey bring the window back; /TRAY
+# starts in the tray (minimised without a tray host), /MINIMIZED iconic,
+# --help lists the switches; /clipboard /close leaves the rows on the
+# clipboard after the window has gone.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -329,6 +332,85 @@ if command -v trayer >/dev/null; then
   pid=""
   kill "$tray" 2>/dev/null
 fi
+
+# 11. Start switches: the autostart entry's /TRAY starts with the tray icon
+# and no window, and a click on the icon brings the window; without a tray
+# host /TRAY starts minimised, as /MINIMIZED does; --help on a display lists
+# the switches and ends without a window. Options of their own, so that the
+# tray trip's RunAsTrayIcon stays here.
+s11="$work/s11"
+mkdir -p "$s11/config"
+iconic_main_window() {
+  local w
+  for w in $(xdotool search --name '^Tolvane   -   .* - DEBUG MODE$' 2>/dev/null); do
+    xprop -id "$w" WM_STATE 2>/dev/null | grep -q "window state: Iconic" && return 0
+  done
+  return 1
+}
+start_switches() {
+  XDG_CONFIG_HOME="$s11/config" "$program" "$tree" "$@" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  wid=""
+}
+stop_program() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+if command -v trayer >/dev/null; then
+  trayer --edge top --align right --widthtype request --height 32 --SetDockType true --expand true >/dev/null 2>&1 &
+  tray=$!
+  sleep 1
+  start_switches /TRAY /DEBUGLOG "$s11/tray.txt"
+  icon=""
+  if wait_for 30 tray_icon; then
+    sleep 1
+    visible_main_window && fail "/TRAY showed the main window"
+    import -window root "$shots/StartInTray.png" || fail "no picture of the /TRAY start"
+    xdotool mousemove --window "$icon" 8 8 click 1
+    wait_for 10 visible_main_window || fail "a click on the tray icon did not bring the /TRAY window back"
+  else
+    fail "/TRAY: the tray host did not embed the program's icon"
+  fi
+  stop_program
+  kill "$tray" 2>/dev/null
+  wait "$tray" 2>/dev/null
+  sleep 1
+fi
+for switch in /MINIMIZED /TRAY; do
+  start_switches "$switch" /DEBUGLOG "$s11/minimized.txt"
+  wait_for 30 iconic_main_window || fail "$switch without a tray host did not start minimised"
+  visible_main_window && fail "$switch showed the window"
+  stop_program
+done
+timeout 30 "$program" --help >"$s11/help.txt" 2>&1
+code=$?
+((code == 0)) || fail "--help on a display ended with $code"
+grep -q "^  /TRAY " "$s11/help.txt" || fail "--help on a display did not list /TRAY: $(cat "$s11/help.txt")"
+visible_main_window && fail "--help showed a window"
+
+# 12. /clipboard /close: the search's rows are copied and the window closes;
+# the rows stay on the clipboard for other programs (with no clipboard
+# manager the program serves them, windowless) until another program copies.
+s12="$work/s12"
+mkdir -p "$s12/tree/sub" "$s12/config"
+touch "$s12/tree/alpha-rows.txt" "$s12/tree/sub/alpha rows 2.md" "$s12/tree/other.txt"
+expected="$(find "$s12/tree" -type f -name '*alpha*' -printf '%f,%h/\n' | LC_ALL=C sort)"
+XDG_CONFIG_HOME="$s12/config" "$program" "$s12/tree" alpha /clipboard /close /DEBUGLOG "$s12/debug.txt" \
+  >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+wait_for 60 bash -c "grep -qs '<SEARCH FINISHED' '$s12/debug.txt'" || fail "/clipboard: no search finished"
+wait_for 30 hidden_main_window || fail "/close did not close the window"
+copied=""
+for ((try = 0; try < 50; try++)); do
+  copied="$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | cut -d, -f1,2 | LC_ALL=C sort)"
+  [[ $copied == "$expected" ]] && break
+  sleep 0.2
+done
+[[ $copied == "$expected" ]] || fail "after /close the clipboard holds:"$'\n'"$copied"$'\n---\n'"$expected"
+kill -0 "$pid" 2>/dev/null || fail "the program ended before another program copied"
+echo "copied elsewhere" | xclip -selection clipboard -i
+wait_exit 20 || fail "/clipboard /close ended with $?"
 
 if ((failures > 0)); then
   cat "$work/stderr"
