@@ -20,6 +20,7 @@
 #include "model/ShellCommand.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/CustomStyleDropdown.h"
+#include "ui/kit/CustomStyleEdit.h"
 #include "ui/views/VirtualTree.h"
 
 namespace qel {
@@ -122,6 +123,15 @@ bool ResultCmdHasSelection(const TResultCommandContext& pContext) {
   return tree != nullptr && tree->SelectedCount() > 0;
 }
 
+// While the search box has the focus, Copy and Cut take its selected text:
+// enabled only when there is some.
+bool ResultCmdEnabled(const TResultCommandContext& pContext, const TResultCmdRow& pRow) {
+  if (pRow.Action == TShellAction::saCopy || pRow.Action == TShellAction::saCut)
+    if (const TQelCustomStyleDropdown* const searchBox = pContext.FocusedSearchBox ? pContext.FocusedSearchBox() : nullptr)
+      return searchBox->EditField().hasSelectedText();
+  return ResultCmdHasSelection(pContext);
+}
+
 void ResultCmdRunShell(const TResultCommandContext& pContext, TShellAction pAction) {
   if (pAction == TShellAction::saCopy || pAction == TShellAction::saCut) {
     if (TQelCustomStyleDropdown* const searchBox = pContext.FocusedSearchBox ? pContext.FocusedSearchBox() : nullptr) {
@@ -196,7 +206,7 @@ void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActio
     }
     QObject::connect(action, &QAction::triggered, action, [pContext, &row] { ResultCmdRun(pContext, row); });
     if (row.NeedsSelection)
-      SetActionUpdateHandler(*action, [pContext](QAction& a) { a.setEnabled(ResultCmdHasSelection(pContext)); });
+      SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdEnabled(pContext, row)); });
   }
 }
 
