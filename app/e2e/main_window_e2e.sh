@@ -412,6 +412,66 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended before another program cop
 echo "copied elsewhere" | xclip -selection clipboard -i
 wait_exit 20 || fail "/clipboard /close ended with $?"
 
+# 13. Commands on a selected result with a hostile name (a newline, bytes
+# that are no UTF-8, ";", "*", a leading "-"): the user finds one file, moves
+# to the list (F3 selects its row) and presses Ctrl+G: the clipboard holds the
+# path find prints; Enter and Ctrl+O hand the file and its folder to the
+# desktop's opener unchanged; Alt+Enter, with no file manager on the desktop
+# bus, says that properties cannot be shown.
+[[ -n $pid ]] && { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
+hostile="$work/hostile"
+mkdir -p "$hostile/sub" "$work/bin"
+for name in $'new\nline qa1.txt' 'semi;colon qa2.txt' 'star* qa3.txt' '-dash qa4.txt' $'bytes\xff\xfe qa5.txt'; do
+  echo x >"$hostile/sub/$name"
+done
+opened="$work/opened"
+printf '#!/bin/sh\nprintf "%%s\\0" "$1" >>"%s"\n' "$opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+# The path find gives for the file of the token, as raw bytes in a file.
+find_path_of() { find "$hostile" -name "*$1*" -print0 | head -c -1; }
+# Searches the token and selects its one row in the list.
+select_row_of() {
+  # Escape takes the focus from the list back to the search box.
+  xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
+  search "$1"
+  sleep 1  # the list shows the finished search's rows within its update interval
+  xdotool key --clearmodifiers F3
+  sleep 0.5
+}
+PATH="$work/bin:$PATH" start "$work/debug11.txt" "$hostile" || exit 1
+for token in qa1 qa2 qa3 qa4; do
+  select_row_of "$token"
+  printf 'before' | xclip -selection clipboard -i
+  xdotool key --clearmodifiers ctrl+g
+  sleep 0.5
+  find_path_of "$token" >"$work/expected"
+  xclip -selection clipboard -o >"$work/copied" 2>/dev/null
+  cmp -s "$work/expected" "$work/copied" || fail "Ctrl+G on $token copied \"$(cat "$work/copied")\""
+done
+for token in qa1 qa5 qa4; do
+  select_row_of "$token"
+  : >"$opened"
+  xdotool key --clearmodifiers Return
+  wait_for 10 test -s "$opened" || fail "Enter on $token opened nothing"
+  find_path_of "$token" >"$work/expected"
+  head -c -1 "$opened" | cmp -s "$work/expected" - || fail "Enter on $token opened \"$(tr '\0' '|' <"$opened")\""
+  : >"$opened"
+  xdotool key --clearmodifiers ctrl+o
+  wait_for 10 test -s "$opened" || fail "Ctrl+O on $token opened nothing"
+  [[ "$(tr -d '\0' <"$opened")" == "$hostile/sub" ]] || fail "Ctrl+O on $token opened \"$(tr '\0' '|' <"$opened")\""
+done
+select_row_of qa2
+dialog=""
+xdotool key --clearmodifiers alt+Return
+if wait_for 20 find_dialog; then
+  import -window "$dialog" "$shots/MainWindowPropertiesMessage.png"
+  xdotool windowactivate --sync "$dialog" key Return
+else
+  fail "Alt+Enter without a file manager told the user nothing"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

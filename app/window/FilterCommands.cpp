@@ -57,6 +57,10 @@ void FilterCmdToggleExclude(const TSearchCommandContext& pContext, QAction& pSen
   FilterCmdStart(pContext);
 }
 
+// The search box does not open this command's dialog or popup yet: the
+// command stays disabled rather than do nothing.
+void FilterCmdDisableUntilBuilt(QAction& pAction) { pAction.setEnabled(false); }
+
 // Notes left-button presses anywhere in the application between two polls,
 // so that a click that came and went between two idle updates still counts.
 class TFilterCmdLeftPressWatcher final : public QObject {
@@ -163,6 +167,7 @@ void FilterCmdCreateExcludeCommands(const TSearchCommandContext& ctx, QObject& p
   QObject::connect(customize, &QAction::triggered, customize, [ctx, customize] {
     if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenExcludePatternDialog(customize);
   });
+  FilterCmdDisableUntilBuilt(*customize);
 }
 
 void FilterCmdCreateDialogCommands(const TSearchCommandContext& ctx, QObject& pActions, TSearchBoxActions& pResult) {
@@ -173,6 +178,7 @@ void FilterCmdCreateDialogCommands(const TSearchCommandContext& ctx, QObject& pA
     if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenFileGroupsDialog(fileTypes);
   });
   pResult.FileGroupsAction = fileTypes;
+  FilterCmdDisableUntilBuilt(*fileTypes);
 
   auto* contentFilter = MakeCommandAction(
       pActions, "OpenContentFilterAction", FilterCmdText("Configure &content search"),
@@ -180,6 +186,7 @@ void FilterCmdCreateDialogCommands(const TSearchCommandContext& ctx, QObject& pA
   QObject::connect(contentFilter, &QAction::triggered, contentFilter, [ctx, contentFilter] {
     if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenContentFilterDialog(contentFilter);
   });
+  FilterCmdDisableUntilBuilt(*contentFilter);
 }
 
 void FilterCmdCreateDateCommands(const TSearchCommandContext& ctx, QObject& pActions, TSearchBoxActions& pResult) {
@@ -221,6 +228,7 @@ void FilterCmdCreateDateCommands(const TSearchCommandContext& ctx, QObject& pAct
     QObject::connect(interval, &QAction::triggered, interval, [ctx, interval, show = date.Show] {
       if (const auto searchBox = FilterCmdSearchBox(ctx)) (searchBox.get()->*show)(interval);
     });
+    FilterCmdDisableUntilBuilt(*interval);
     *date.Interval = interval;
 
     // No caption: the ribbon shows it as a bare check box before the interval button.
@@ -262,6 +270,7 @@ void FilterCmdCreateSizeCommands(const TSearchCommandContext& ctx, QObject& pAct
   // Run by the search box, which opens its custom-size popup.
   pResult.CustomizeSizeFiltersAction =
       MakeCommandAction(pActions, "SizefilterCustomizeAction", FilterCmdText("Se&t custom size"));
+  FilterCmdDisableUntilBuilt(*pResult.CustomizeSizeFiltersAction);
 }
 
 }  // namespace
@@ -285,6 +294,9 @@ TSearchBoxActions CreateFilterCommands(const TSearchCommandContext& pContext, QO
   gallery->setMenu(menu);
   QObject::connect(gallery, &QObject::destroyed, [menu] { delete menu; });
   result.FilegroupsCollectionAction = gallery;
+  // Its button only opens the menu: with no file types in it, it would open nothing.
+  SetActionUpdateHandler(*gallery, [](QAction& a) { a.setEnabled(a.menu() != nullptr && !a.menu()->isEmpty()); });
+  gallery->setEnabled(false);
 
   FilterCmdCreateIncludeCommands(pContext, pActions, gallery);
   FilterCmdCreateExcludeCommands(pContext, pActions);

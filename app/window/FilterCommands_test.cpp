@@ -221,10 +221,28 @@ TEST_F(FilterCommandsTest, CustomCaptionShowsTheCustomRange) {
   }
 }
 
+// The search box opens none of these yet: the commands stay disabled, and
+// an empty file-type gallery with them, so that no control does nothing.
+TEST_F(FilterCommandsTest, CommandsWhoseDialogsTheSearchBoxCannotOpenYetAreDisabled) {
+  RunActionUpdates(fSet.Owner);
+  for (const char* name : {"CustomizeExcludeFilterAction", "OpenFileGroupsAction", "OpenContentFilterAction",
+                           "DateAccessedIntervalAction", "DateCreatedIntervalAction", "DateModifiedIntervalAction",
+                           "SizefilterCustomizeAction", "FileGroupsCollectionAction"})
+    EXPECT_FALSE(fSet.Action(name).isEnabled()) << name;
+  // A gallery with file types in its menu can be opened.
+  QAction& gallery = fSet.Action("FileGroupsCollectionAction");
+  gallery.menu()->addAction(QStringLiteral("Pictures"));
+  RunActionUpdates(fSet.Owner);
+  EXPECT_TRUE(gallery.isEnabled());
+}
+
+// Wired already for when the search box opens them.
 TEST_F(FilterCommandsTest, DialogsAndPopupsOpenWithTheirCommandAsSender) {
   for (const char* name : {"CustomizeExcludeFilterAction", "OpenFileGroupsAction", "OpenContentFilterAction",
-                           "DateAccessedIntervalAction", "DateCreatedIntervalAction", "DateModifiedIntervalAction"})
+                           "DateAccessedIntervalAction", "DateCreatedIntervalAction", "DateModifiedIntervalAction"}) {
+    fSet.Action(name).setEnabled(true);
     fSet.Action(name).trigger();
+  }
   EXPECT_EQ(fSet.SearchBox->Calls,
             (std::vector<std::string>{"OpenExcludePatternDialog:CustomizeExcludeFilterAction",
                                       "OpenFileGroupsDialog:OpenFileGroupsAction",

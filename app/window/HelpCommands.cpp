@@ -1,5 +1,7 @@
 #include "app/window/HelpCommands.h"
 
+#include <cstdint>
+
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
@@ -10,6 +12,7 @@
 #include "model/PresenterIDs.h"
 #include "ui/kit/Actions.h"
 #include "ui/kit/FilePrintSetup.h"
+#include "ui/kit/FormHelp.h"
 #include "ui/kit/RibbonCollectionAction.h"
 #include "ui/views/PresenterActions.h"
 
@@ -32,6 +35,11 @@ void HelpCommandCaption(QAction& pAction, const char* pCaption, const char* pHin
 }  // namespace
 
 void CreateHelpCommands(TMainForm& pForm, QObject& pActions) {
+  // The help commands ask the application's help handler: the manual
+  // installed beside the program, else the online one.
+  if (!HasApplicationHelpHandler())
+    SetApplicationHelpHandler(
+        [](std::uint32_t pCommand, std::int64_t pData) { return ApplicationHelpRequests().Handle(pCommand, pData); });
   // Help: F1 belongs to the help tab's command; the tab row's button shows the same.
   auto* help = HelpCommandNamed<TShowHelpAction>(pActions, "ShowHelpAction");
   help->setShortcut(QKeySequence(Qt::Key_F1));

@@ -134,6 +134,7 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   const auto resultListPresenter =
       New<TResultListPresenter>(fSearchResultList, fPresenterManager, presenter_ids::Results, fEngine);
   resultListPresenter->SetHighlightingMode(fOptions->GetHighLightingMode());
+  resultListPresenter->SetPopupMenu(ResultListPopupMenu(*fActionManager));
   fPresenterManager->RegisterPresenter(presenter_ids::Results, resultListPresenter, true);
 
   TSearchBoxControls controls;
@@ -267,7 +268,7 @@ void TMainForm::CreateActions() {
   // command table; their handlers reach the presenters when they run.
   CreateSearchCommands(*this, owner);
   fSearchBoxActions = CreateFilterCommands(*this, owner);
-  CreateResultCommands(owner);
+  CreateResultCommands(*this, owner);
   CreateViewCommands(*this, owner);
   CreateOptionCommands(*this, owner);
   CreateHelpCommands(*this, owner);
@@ -277,6 +278,9 @@ void TMainForm::CreateActions() {
   fFilePreviewAction =
       MakeCommandAction(owner, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), {}, true);
   connect(fFilePreviewAction, &QAction::toggled, this, [this](bool pOn) { SetPreviewPaneVisible(pOn); });
+  // The pane has no preview to show yet: the switch offers only to close a
+  // pane that was opened.
+  fFilePreviewAction->setEnabled(false);
 }
 
 void TMainForm::CreateRibbon() {
@@ -327,6 +331,21 @@ std::shared_ptr<IPresenter<IHierarchicalObject>> TMainForm::GetPreviewPresenter(
   return RegisteredPresenter(presenter_ids::Preview);
 }
 
+std::shared_ptr<IUICommandInvokable> TMainForm::GetCommandInvokable() const {
+  const auto presenter =
+      std::dynamic_pointer_cast<TQelResultListPresenter<IHierarchicalObject>>(GetResultListPresenter());
+  return presenter ? presenter->AsCommandInvokable() : nullptr;
+}
+
+IVirtualTree* TMainForm::GetSelectable() const {
+  const auto presenter = std::dynamic_pointer_cast<TQelBaseListPresenter<IHierarchicalObject>>(GetResultListPresenter());
+  return presenter ? presenter->GetView() : nullptr;
+}
+
+std::shared_ptr<ITextToClipboardCopyable> TMainForm::GetClipboardCopyable() const {
+  return std::dynamic_pointer_cast<ITextToClipboardCopyable>(GetResultListPresenter());
+}
+
 std::shared_ptr<IHierarchicalObject> TMainForm::FirstSelectedObject() const {
   const PVirtualNode node = fSearchResultList->GetFirstSelected();
   if (node == nullptr) return nullptr;
@@ -336,6 +355,7 @@ std::shared_ptr<IHierarchicalObject> TMainForm::FirstSelectedObject() const {
 void TMainForm::SetPreviewPaneVisible(bool pVisible) {
   fPreviewPane->setVisible(pVisible);
   if (fFilePreviewAction->isChecked() != pVisible) fFilePreviewAction->setChecked(pVisible);
+  fFilePreviewAction->setEnabled(pVisible);
   if (!fPresenterManager || fDisposed) return;
   const auto object = pVisible ? FirstSelectedObject() : nullptr;
   for (const TPresenterID& id : {presenter_ids::Preview, presenter_ids::SearchBox})

@@ -30,6 +30,9 @@ class QSplitter;
 
 namespace qel {
 
+class ITextToClipboardCopyable;
+class IUICommandInvokable;
+class IVirtualTree;
 class TFilterLabels;
 class TQelCustomStyleDropdown;
 class TQelRibbon;
@@ -55,6 +58,12 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   [[nodiscard]] std::shared_ptr<IPresenter<IHierarchicalObject>> GetResultListPresenter() const;
   [[nodiscard]] std::shared_ptr<IDriveListPresenter> GetDriveListPresenter() const;
   [[nodiscard]] std::shared_ptr<IPresenter<IHierarchicalObject>> GetPreviewPresenter() const;
+  // Through the result list's presenter: what runs shell commands on its
+  // selection, its tree (the selection itself) and what copies its rows as
+  // text; none without the presenter.
+  [[nodiscard]] std::shared_ptr<IUICommandInvokable> GetCommandInvokable() const;
+  [[nodiscard]] IVirtualTree* GetSelectable() const;
+  [[nodiscard]] std::shared_ptr<ITextToClipboardCopyable> GetClipboardCopyable() const;
 
   // The command area's settings file and application modes, then the window
   // caption with the product name and the hotkey.

@@ -1,20 +1,45 @@
 #include "app/window/ResultCommands.h"
 
 #include <array>
+#include <exception>
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
+#include "app/window/MainWindow.h"
+#include "app/window/ResultListPresenter.h"
 #include "app/window/SearchCommands.h"
+#include "columns/ViewTypes.h"
 #include "core/Translate.h"
+#include "core/logging/ErrorDialog.h"
+#include "model/ShellCommand.h"
+#include "ui/kit/ActionUpdate.h"
+#include "ui/kit/CustomStyleDropdown.h"
+#include "ui/kit/CustomStyleEdit.h"
+#include "ui/views/VirtualTree.h"
 
 namespace qel {
 
 namespace {
+
+// What a row's command does when it runs.
+enum class TResultCmdKind {
+  // Waits for its handler: disabled.
+  Pending,
+  // A shell command on the selection (Copy and Cut: on the search box's
+  // text while it has the focus).
+  Shell,
+  // One column's texts of the selected rows onto the clipboard.
+  CopyColumn,
+  SelectAll,
+  SelectNone,
+  InvertSelection,
+};
 
 struct TResultCmdRow {
   const char* Name;
@@ -24,67 +49,189 @@ struct TResultCmdRow {
   QKeyCombination Shortcut;
   // QStyle::SP_CustomBase for no image.
   QStyle::StandardPixmap Image;
+  TResultCmdKind Kind;
+  // The shell command of a Shell row.
+  TShellAction Action;
+  // The column of a CopyColumn row.
+  TViewType Column;
+  // Enabled only while the list has a selected row.
+  bool NeedsSelection;
 };
 
 constexpr QKeyCombination kResultCmdNoKey{};
 constexpr QStyle::StandardPixmap kResultCmdNoImage = QStyle::SP_CustomBase;
+constexpr TShellAction kResultCmdNoAction = TShellAction::saUnknown;
+constexpr TViewType kResultCmdNoColumn = TViewType::vt_Name;
 
 const std::array<TResultCmdRow, 23> kResultCmdRows{{
     {"OpenAction", "&Open", "Open the selected file with the default program.", kResultCmdNoKey,
-     QStyle::SP_DialogOpenButton},
+     QStyle::SP_DialogOpenButton, TResultCmdKind::Shell, TShellAction::saOpen, kResultCmdNoColumn, true},
     {"OpenInExplorerAction", "Open file loc&ation", "Open the location of the selected item.", Qt::CTRL | Qt::Key_O,
-     QStyle::SP_DirOpenIcon},
+     QStyle::SP_DirOpenIcon, TResultCmdKind::Shell, TShellAction::saExplore, kResultCmdNoColumn, true},
     {"OpenPropertiesAction", "Propert&ies", "Show the properties for the selected item.", Qt::ALT | Qt::Key_Return,
-     QStyle::SP_FileDialogInfoView},
+     QStyle::SP_FileDialogInfoView, TResultCmdKind::Shell, TShellAction::saProperties, kResultCmdNoColumn, true},
     {"CopyPathToClipboardAction", "Copy &path", "Copy the path of the selected items to the Clipboard.",
-     Qt::CTRL | Qt::Key_G, QStyle::SP_FileLinkIcon},
+     Qt::CTRL | Qt::Key_G, QStyle::SP_FileLinkIcon, TResultCmdKind::CopyColumn, kResultCmdNoAction, TViewType::vt_DisplayPath, true},
     {"CopyNameToClipboardAction", "Copy &name", "Copy the name of the selected items to the Clipboard.",
-     kResultCmdNoKey, QStyle::SP_FileIcon},
+     kResultCmdNoKey, QStyle::SP_FileIcon, TResultCmdKind::CopyColumn, kResultCmdNoAction, TViewType::vt_Name, true},
     {"CopyFolderPathToClipboardAction", "Copy &folder path",
-     "Copy the folder path of the selected items to the Clipboard.", Qt::CTRL | Qt::Key_F, QStyle::SP_DirLinkIcon},
+     "Copy the folder path of the selected items to the Clipboard.", Qt::CTRL | Qt::Key_F, QStyle::SP_DirLinkIcon,
+     TResultCmdKind::CopyColumn, kResultCmdNoAction, TViewType::vt_DisplayPathWithoutName, true},
     {"CopySearchResultsAction", "&Copy", "Copy the selected items to the Clipboard.", kResultCmdNoKey,
-     QStyle::SP_FileDialogDetailedView},
+     QStyle::SP_FileDialogDetailedView, TResultCmdKind::Shell, TShellAction::saCopy, kResultCmdNoColumn, true},
     {"CutSearchResultsAction", "C&ut", "Move the selected items to the Clipboard.", kResultCmdNoKey,
-     QStyle::SP_FileDialogListView},
+     QStyle::SP_FileDialogListView, TResultCmdKind::Shell, TShellAction::saCut, kResultCmdNoColumn, true},
     {"CopySearchResultsToClipBoard", "&Copy list", "Copy the result list to Clipboard.",
-     Qt::CTRL | Qt::ALT | Qt::Key_C, QStyle::SP_FileDialogContentsView},
+     Qt::CTRL | Qt::ALT | Qt::Key_C, QStyle::SP_FileDialogContentsView, TResultCmdKind::Pending, kResultCmdNoAction,
+     kResultCmdNoColumn, false},
     {"DeleteAction", "&Delete", "Move the selected items to the Recycle Bin or permanently delete them.",
-     Qt::CTRL | Qt::Key_D, QStyle::SP_TrashIcon},
-    {"RenameAction", "Rena&me", "Rename the selected item.", QKeyCombination(Qt::Key_F2), kResultCmdNoImage},
-    {"BulkRenameAction", "&Bulk Rename", "", kResultCmdNoKey,
-     QStyle::SP_FileDialogNewFolder},
+     Qt::CTRL | Qt::Key_D, QStyle::SP_TrashIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+    {"RenameAction", "Rena&me", "Rename the selected item.", QKeyCombination(Qt::Key_F2), kResultCmdNoImage, TResultCmdKind::Pending,
+     kResultCmdNoAction, kResultCmdNoColumn, false},
+    {"BulkRenameAction", "&Bulk Rename", "", kResultCmdNoKey, QStyle::SP_FileDialogNewFolder, TResultCmdKind::Pending,
+     kResultCmdNoAction, kResultCmdNoColumn, false},
     {"MoveCheckedAction", "File operation&s", "Move, archive or delete the selected items.", kResultCmdNoKey,
-     QStyle::SP_DirIcon},
+     QStyle::SP_DirIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"SelectAllSearchResultsAction", "&Select all", "Select all items in the result list.", kResultCmdNoKey,
-     QStyle::SP_DialogYesButton},
-    {"SelectNoneAction", "Select &none", "Clear all your selections.", kResultCmdNoKey, QStyle::SP_DialogNoButton},
+     QStyle::SP_DialogYesButton, TResultCmdKind::SelectAll, kResultCmdNoAction, kResultCmdNoColumn, false},
+    {"SelectNoneAction", "Select &none", "Clear all your selections.", kResultCmdNoKey, QStyle::SP_DialogNoButton,
+     TResultCmdKind::SelectNone, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"InvertSelectionAction", "&Invert selection", "Reverse the current selection.", kResultCmdNoKey,
-     QStyle::SP_BrowserReload},
-    {"ExportAction", "&Export",
-     "Export all files and folders that are checked in the result lists to a file.", Qt::CTRL | Qt::Key_S,
-     QStyle::SP_DialogSaveButton},
+     QStyle::SP_BrowserReload, TResultCmdKind::InvertSelection, kResultCmdNoAction, kResultCmdNoColumn, false},
+    {"ExportAction", "&Export", "Export all files and folders that are checked in the result lists to a file.",
+     Qt::CTRL | Qt::Key_S, QStyle::SP_DialogSaveButton, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsTextAction", "&Text file", "Export the result list to a Text file.", kResultCmdNoKey,
-     QStyle::SP_FileIcon},
-    {"ExportAsCsvAction", "&CSV file", "Export the result list to a CSV file.", kResultCmdNoKey, QStyle::SP_FileIcon},
+     QStyle::SP_FileIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+    {"ExportAsCsvAction", "&CSV file", "Export the result list to a CSV file.", kResultCmdNoKey, QStyle::SP_FileIcon,
+     TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsExcelAction", "&Excel file", "Export the result list to a Microsoft Excel file.", kResultCmdNoKey,
-     QStyle::SP_FileIcon},
+     QStyle::SP_FileIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsHtmlAction", "&HTML file", "Export the result list to an HTML file.", kResultCmdNoKey,
-     QStyle::SP_FileIcon},
-    {"ExportAsPdfAction", "&PDF file", "Export the result list to a PDF file.", kResultCmdNoKey, QStyle::SP_FileIcon},
+     QStyle::SP_FileIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+    {"ExportAsPdfAction", "&PDF file", "Export the result list to a PDF file.", kResultCmdNoKey, QStyle::SP_FileIcon,
+     TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"PrintSearchResults", "&Print list", "Print the result list.", Qt::CTRL | Qt::Key_P,
-     QStyle::SP_FileDialogDetailedView},
+     QStyle::SP_FileDialogDetailedView, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
 }};
+
+IVirtualTree* ResultCmdTree(const TResultCommandContext& pContext) {
+  return pContext.Selectable ? pContext.Selectable() : nullptr;
+}
+
+bool ResultCmdHasSelection(const TResultCommandContext& pContext) {
+  const IVirtualTree* const tree = ResultCmdTree(pContext);
+  return tree != nullptr && tree->SelectedCount() > 0;
+}
+
+// While the search box has the focus, Copy and Cut take its selected text:
+// enabled only when there is some.
+bool ResultCmdEnabled(const TResultCommandContext& pContext, const TResultCmdRow& pRow) {
+  if (pRow.Action == TShellAction::saCopy || pRow.Action == TShellAction::saCut)
+    if (const TQelCustomStyleDropdown* const searchBox = pContext.FocusedSearchBox ? pContext.FocusedSearchBox() : nullptr)
+      return searchBox->EditField().hasSelectedText();
+  return ResultCmdHasSelection(pContext);
+}
+
+void ResultCmdRunShell(const TResultCommandContext& pContext, TShellAction pAction) {
+  if (pAction == TShellAction::saCopy || pAction == TShellAction::saCut) {
+    if (TQelCustomStyleDropdown* const searchBox = pContext.FocusedSearchBox ? pContext.FocusedSearchBox() : nullptr) {
+      if (pAction == TShellAction::saCopy)
+        searchBox->CopyToClipboard();
+      else
+        searchBox->CutToClipboard();
+      return;
+    }
+  }
+  const auto invokable = pContext.CommandInvokable ? pContext.CommandInvokable() : nullptr;
+  if (!invokable) return;
+  // The operations report their own failures; what escapes them still
+  // reaches the user rather than the event loop.
+  try {
+    (void)invokable->InvokeCommandOnSelected(TShellCommand(pAction));
+  } catch (const std::exception& error) {
+    ShowErrorDialog(error);
+  }
+}
+
+void ResultCmdRun(const TResultCommandContext& pContext, const TResultCmdRow& pRow) {
+  switch (pRow.Kind) {
+    case TResultCmdKind::Shell: ResultCmdRunShell(pContext, pRow.Action); return;
+    case TResultCmdKind::CopyColumn:
+      if (const auto copyable = pContext.ClipboardCopyable ? pContext.ClipboardCopyable() : nullptr)
+        copyable->CopyToClipboard({TViewTypeHelper::ToMetaData(pRow.Column)}, true);
+      return;
+    case TResultCmdKind::SelectAll:
+      if (IVirtualTree* const tree = ResultCmdTree(pContext)) tree->SelectAll();
+      return;
+    case TResultCmdKind::SelectNone:
+      if (IVirtualTree* const tree = ResultCmdTree(pContext)) tree->ClearSelection();
+      return;
+    case TResultCmdKind::InvertSelection:
+      if (IVirtualTree* const tree = ResultCmdTree(pContext)) tree->InvertSelection();
+      return;
+    case TResultCmdKind::Pending: return;
+  }
+}
 
 }  // namespace
 
-void CreateResultCommands(QObject& pActions) {
+TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
+  const QPointer<TMainForm> form(&pForm);
+  TResultCommandContext context;
+  context.CommandInvokable = [form]() -> std::shared_ptr<IUICommandInvokable> {
+    return form ? form->GetCommandInvokable() : nullptr;
+  };
+  context.Selectable = [form]() -> IVirtualTree* { return form ? form->GetSelectable() : nullptr; };
+  context.ClipboardCopyable = [form]() -> std::shared_ptr<ITextToClipboardCopyable> {
+    return form ? form->GetClipboardCopyable() : nullptr;
+  };
+  context.FocusedSearchBox = [form]() -> TQelCustomStyleDropdown* {
+    if (!form) return nullptr;
+    QWidget* const focus = QApplication::focusWidget();
+    TQelCustomStyleDropdown& searchBox = form->SearchComboBox();
+    return focus != nullptr && (focus == &searchBox || searchBox.isAncestorOf(focus)) ? &searchBox : nullptr;
+  };
+  return context;
+}
+
+void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActions) {
   for (const TResultCmdRow& row : kResultCmdRows) {
     auto* action = MakeCommandAction(pActions, row.Name, QString::fromStdString(Translate(row.Caption)),
                                      QString::fromStdString(Translate(row.Hint)));
     if (row.Shortcut != kResultCmdNoKey) action->setShortcut(QKeySequence(row.Shortcut));
     if (row.Image != kResultCmdNoImage) action->setIcon(QApplication::style()->standardIcon(row.Image));
-    action->setEnabled(false);
+    if (row.Kind == TResultCmdKind::Pending) {
+      action->setEnabled(false);
+      continue;
+    }
+    QObject::connect(action, &QAction::triggered, action, [pContext, &row] { ResultCmdRun(pContext, row); });
+    if (row.NeedsSelection)
+      SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdEnabled(pContext, row)); });
   }
+}
+
+void CreateResultCommands(TMainForm& pForm, QObject& pActions) {
+  CreateResultCommands(MakeResultCommandContext(pForm), pActions);
+}
+
+TCommandMenu ResultListPopupMenu(QObject& pActions) {
+  TCommandMenu menu;
+  for (const char* name : {"OpenInExplorerAction", "CopyPathToClipboardAction", "CopyNameToClipboardAction",
+                           "CopyFolderPathToClipboardAction"}) {
+    QAction* const action = pActions.findChild<QAction*>(QString::fromLatin1(name));
+    if (action == nullptr) continue;
+    TCommandMenuItem item;
+    item.Caption = action->text().toStdString();
+    // The menu shows over a selection; the command's own state decides at the click.
+    item.OnClick = [guarded = QPointer<QAction>(action)] {
+      if (!guarded) return;
+      RunActionUpdate(*guarded);
+      if (guarded->isEnabled()) guarded->trigger();
+    };
+    menu.push_back(std::move(item));
+  }
+  menu.push_back(TCommandMenuItem::Separator());
+  return menu;
 }
 
 }  // namespace qel

@@ -1,19 +1,56 @@
 #pragma once
 // The main window's commands on the results of the result list: open,
 // clipboard, organise, select, rename and export. They carry their captions,
-// hints, images and shortcuts; their handlers come with the file operations
-// and the exports, and until then every one of them stays disabled.
-// Main thread only.
+// hints, images and shortcuts. Open, file location, properties, copy, cut,
+// the three copy-as-text commands and the selection commands run on the
+// result list; the ones that need a selection are enabled only while the
+// list has one. Delete, rename, bulk rename, file operations, the exports,
+// copying the list and printing wait for their handlers and stay disabled.
+// A command whose presenter is missing does nothing. Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include "model/CommandMenu.h"
 
 class QObject;
 
 namespace qel {
 
+class IUICommandInvokable;
+class ITextToClipboardCopyable;
+class IVirtualTree;
+class TMainForm;
+class TQelCustomStyleDropdown;
+
+// What the result commands reach of the window; each answers none when the
+// result list's presenter is missing. The window fills it from its lookups;
+// tests fill it with fakes.
+struct TResultCommandContext {
+  // Runs shell commands on the list's selection.
+  std::function<std::shared_ptr<IUICommandInvokable>()> CommandInvokable;
+  // The list's tree: its selection, select all, none and invert.
+  std::function<IVirtualTree*()> Selectable;
+  // Puts the selected rows' column texts on the clipboard.
+  std::function<std::shared_ptr<ITextToClipboardCopyable>()> ClipboardCopyable;
+  // The search box while it has the input focus, else none: Copy and Cut
+  // then act on its text.
+  std::function<TQelCustomStyleDropdown*()> FocusedSearchBox;
+};
+
+[[nodiscard]] TResultCommandContext MakeResultCommandContext(TMainForm& pForm);
+
 // OpenAction, OpenInExplorerAction, OpenPropertiesAction, the copy, cut and
 // copy-as-text commands, CopySearchResultsToClipBoard, the three selection
 // commands, DeleteAction, RenameAction, BulkRenameAction, MoveCheckedAction,
 // ExportAction with the five typed exports, and PrintSearchResults, below
-// pActions, all disabled.
-void CreateResultCommands(QObject& pActions);
+// pActions.
+void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActions);
+void CreateResultCommands(TMainForm& pForm, QObject& pActions);
+
+// The result list's own menu, below the items' commands: file location, copy
+// path, name and folder path, each running its command from pActions (made
+// by CreateResultCommands, which must outlive the menu's use).
+[[nodiscard]] TCommandMenu ResultListPopupMenu(QObject& pActions);
 
 }  // namespace qel

@@ -2,20 +2,101 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <QtCore/QObject>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QWidget>
 
+#include "app/window/ResultListPresenter.h"
+#include "columns/ViewTypes.h"
+#include "model/ShellCommand.h"
 #include "ui/kit/ActionUpdate.h"
+#include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/views/PresenterTesting.h"
+#include "ui/views/VirtualTreeTesting.h"
 
 namespace qel {
 namespace {
 
-// The commands on results wait for their handlers: all there with their
-// texts and keys, none runnable, and the update leaves them so.
-TEST(ResultCommandsTest, AllPresentWithTheirKeysAndDisabled) {
-  QObject owner;
-  CreateResultCommands(owner);
+class TRcRecordingInvokable final : public TInterfacedObject, public virtual IUICommandInvokable {
+ public:
+  bool InvokeCommandOnSelected(const TShellCommand& pCommand) override {
+    Actions.push_back(pCommand.Action());
+    return true;
+  }
+  [[nodiscard]] int GetSelCount() override { return 0; }
+  std::string ShowContextMenu(TPoint) override { return {}; }
+  std::vector<TShellAction> Actions;
+};
+
+class TRcRecordingCopyable final : public TInterfacedObject, public virtual ITextToClipboardCopyable {
+ public:
+  void CopyToClipboard(const TMetaDataArray& pColumns, bool pSelectedOnly) override {
+    Calls.push_back({pColumns, pSelectedOnly});
+  }
+  struct TCall {
+    TMetaDataArray Columns;
+    bool SelectedOnly = false;
+  };
+  std::vector<TCall> Calls;
+};
+
+// The commands over a list of three rows, its command receiver and its row
+// copier; the search box has the focus while fSearchBoxFocused says so.
+class ResultCommandsTest : public ::testing::Test {
+ protected:
+  ResultCommandsTest() {
+    for (const char* name : {"a", "b", "c"}) fRows.push_back(fTree.AddChild(fRoot->Top()->AddFile(name)));
+    fSearchBox = new TQelCustomStyleDropdown(&fWindow);
+    TResultCommandContext context;
+    context.CommandInvokable = [this]() -> std::shared_ptr<IUICommandInvokable> {
+      return fPresent ? fInvokable : nullptr;
+    };
+    context.Selectable = [this]() -> IVirtualTree* { return fPresent ? &fTree : nullptr; };
+    context.ClipboardCopyable = [this]() -> std::shared_ptr<ITextToClipboardCopyable> {
+      return fPresent ? fCopyable : nullptr;
+    };
+    context.FocusedSearchBox = [this] { return fSearchBoxFocused ? fSearchBox : nullptr; };
+    CreateResultCommands(context, fOwner);
+  }
+
+  QAction& Action(const char* pName) {
+    auto* action = fOwner.findChild<QAction*>(QString::fromLatin1(pName));
+    EXPECT_NE(action, nullptr) << pName;
+    return *action;
+  }
+  // Triggered after the idle update, as a click on its enabled control.
+  void Run(const char* pName) {
+    RunActionUpdates(fOwner);
+    Action(pName).trigger();
+  }
+  [[nodiscard]] std::vector<bool> Selection() const {
+    std::vector<bool> selected;
+    for (const PVirtualNode row : fRows) selected.push_back(fTree.IsSelected(row));
+    return selected;
+  }
+
+  QObject fOwner;
+  QWidget fWindow;
+  const std::shared_ptr<testing::TObservedRoot> fRoot = testing::TObservedRoot::Create("/data");
+  testing::TFakeVirtualTree fTree;
+  std::vector<PVirtualNode> fRows;
+  TQelCustomStyleDropdown* fSearchBox = nullptr;
+  const std::shared_ptr<TRcRecordingInvokable> fInvokable = New<TRcRecordingInvokable>();
+  const std::shared_ptr<TRcRecordingCopyable> fCopyable = New<TRcRecordingCopyable>();
+  bool fPresent = true;
+  bool fSearchBoxFocused = false;
+};
+
+// Every command keeps its caption and key; the ones that wait for their
+// handlers stay disabled whatever the list holds.
+TEST_F(ResultCommandsTest, AllPresentWithTheirKeysAndThePendingOnesDisabled) {
   struct TCase {
     const char* Name;
     const char* Caption;
@@ -37,16 +118,116 @@ TEST(ResultCommandsTest, AllPresentWithTheirKeysAndDisabled) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const auto* action = owner.findChild<QAction*>(c.Name);
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text().toStdString(), c.Caption);
-    EXPECT_EQ(action->shortcut(), c.Key);
-    EXPECT_FALSE(action->toolTip().isEmpty());
+    const QAction& action = Action(c.Name);
+    EXPECT_EQ(action.text().toStdString(), c.Caption);
+    EXPECT_EQ(action.shortcut(), c.Key);
+    EXPECT_FALSE(action.toolTip().isEmpty());
   }
-  RunActionUpdates(owner);
-  const auto actions = owner.findChildren<QAction*>();
-  EXPECT_EQ(actions.size(), 23);
-  for (const QAction* action : actions) EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  EXPECT_EQ(fOwner.findChildren<QAction*>().size(), 23);
+  fTree.SelectAll();
+  RunActionUpdates(fOwner);
+  for (const char* name : {"CopySearchResultsToClipBoard", "DeleteAction", "RenameAction", "BulkRenameAction",
+                           "MoveCheckedAction", "ExportAction", "ExportAsTextAction", "ExportAsCsvAction",
+                           "ExportAsExcelAction", "ExportAsHtmlAction", "ExportAsPdfAction", "PrintSearchResults"})
+    EXPECT_FALSE(Action(name).isEnabled()) << name;
+}
+
+// The commands on the selection follow it at the idle update; selecting
+// needs none.
+TEST_F(ResultCommandsTest, SelectionCommandsAreEnabledExactlyWhileARowIsSelected) {
+  const char* const onSelection[] = {"OpenAction",
+                                     "OpenInExplorerAction",
+                                     "OpenPropertiesAction",
+                                     "CopySearchResultsAction",
+                                     "CutSearchResultsAction",
+                                     "CopyPathToClipboardAction",
+                                     "CopyNameToClipboardAction",
+                                     "CopyFolderPathToClipboardAction"};
+  RunActionUpdates(fOwner);
+  for (const char* name : onSelection) EXPECT_FALSE(Action(name).isEnabled()) << name;
+  fTree.SetSelected(fRows[1], true);
+  RunActionUpdates(fOwner);
+  for (const char* name : onSelection) EXPECT_TRUE(Action(name).isEnabled()) << name;
+  for (const char* name : {"SelectAllSearchResultsAction", "SelectNoneAction", "InvertSelectionAction"})
+    EXPECT_TRUE(Action(name).isEnabled()) << name;
+  // Without the list's presenter nothing is selected.
+  fPresent = false;
+  RunActionUpdates(fOwner);
+  for (const char* name : onSelection) EXPECT_FALSE(Action(name).isEnabled()) << name;
+}
+
+TEST_F(ResultCommandsTest, ShellCommandsRunOnTheSelection) {
+  fTree.SetSelected(fRows[0], true);
+  for (const char* name : {"OpenAction", "OpenInExplorerAction", "OpenPropertiesAction", "CopySearchResultsAction",
+                           "CutSearchResultsAction"})
+    Run(name);
+  EXPECT_EQ(fInvokable->Actions,
+            (std::vector<TShellAction>{TShellAction::saOpen, TShellAction::saExplore, TShellAction::saProperties,
+                                       TShellAction::saCopy, TShellAction::saCut}));
+}
+
+TEST_F(ResultCommandsTest, CopyAndCutTakeTheSearchBoxTextWhileItHasTheFocus) {
+  fTree.SetSelected(fRows[0], true);
+  fSearchBox->SetText(QStringLiteral("report 2024"));
+  fSearchBox->EditField().setSelection(0, 6);
+  fSearchBoxFocused = true;
+  QGuiApplication::clipboard()->clear();
+  Run("CopySearchResultsAction");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("report"));
+  EXPECT_EQ(fSearchBox->Text(), QStringLiteral("report 2024"));
+  fSearchBox->EditField().setSelection(6, 5);
+  Run("CutSearchResultsAction");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" 2024"));
+  EXPECT_EQ(fSearchBox->Text(), QStringLiteral("report"));
+  EXPECT_TRUE(fInvokable->Actions.empty());
+}
+
+TEST_F(ResultCommandsTest, CopyTextCommandsCopyTheirColumnOfTheSelectedRows) {
+  fTree.SetSelected(fRows[2], true);
+  Run("CopyPathToClipboardAction");
+  Run("CopyNameToClipboardAction");
+  Run("CopyFolderPathToClipboardAction");
+  ASSERT_EQ(fCopyable->Calls.size(), 3U);
+  const TViewType columns[] = {TViewType::vt_DisplayPath, TViewType::vt_Name, TViewType::vt_DisplayPathWithoutName};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(fCopyable->Calls[i].Columns, TMetaDataArray{TViewTypeHelper::ToMetaData(columns[i])});
+    EXPECT_TRUE(fCopyable->Calls[i].SelectedOnly);
+  }
+}
+
+TEST_F(ResultCommandsTest, SelectAllNoneAndInvertChangeTheListsSelection) {
+  fTree.SetSelected(fRows[0], true);
+  Run("InvertSelectionAction");
+  EXPECT_EQ(Selection(), (std::vector<bool>{false, true, true}));
+  Run("SelectAllSearchResultsAction");
+  EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true}));
+  Run("SelectNoneAction");
+  EXPECT_EQ(Selection(), (std::vector<bool>{false, false, false}));
+}
+
+// Without the list's presenter the commands do nothing, even when run by hand.
+TEST_F(ResultCommandsTest, WithoutThePresenterTheCommandsDoNothing) {
+  fTree.SetSelected(fRows[0], true);
+  fPresent = false;
+  for (QAction* action : fOwner.findChildren<QAction*>()) action->trigger();
+  EXPECT_TRUE(fInvokable->Actions.empty());
+  EXPECT_TRUE(fCopyable->Calls.empty());
+  EXPECT_EQ(Selection(), (std::vector<bool>{true, false, false}));
+}
+
+// The list's own menu runs the window's commands.
+TEST_F(ResultCommandsTest, TheListsMenuRunsTheLocationAndCopyCommands) {
+  fTree.SetSelected(fRows[0], true);
+  const TCommandMenu menu = ResultListPopupMenu(fOwner);
+  std::vector<std::string> captions;
+  for (const TCommandMenuItem& item : menu) {
+    captions.push_back(item.IsSeparator ? "|" : item.Caption);
+    if (item.OnClick) item.OnClick();
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Open file loc&ation", "Copy &path", "Copy &name",
+                                                "Copy &folder path", "|"}));
+  EXPECT_EQ(fInvokable->Actions, std::vector<TShellAction>{TShellAction::saExplore});
+  EXPECT_EQ(fCopyable->Calls.size(), 3U);
 }
 
 }  // namespace

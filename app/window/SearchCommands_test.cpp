@@ -158,7 +158,7 @@ TEST(CommandSetsTest, NamesAndKeysAreUnique) {
   testing::TCommandTestSetting set;
   CreateSearchCommands(set.Context, set.Owner);
   CreateFilterCommands(set.Context, set.Owner);
-  CreateResultCommands(set.Owner);
+  CreateResultCommands(TResultCommandContext{}, set.Owner);
   std::set<QString> names;
   std::set<QString> keys;
   for (const QAction* action : set.Owner.findChildren<QAction*>()) {
