@@ -194,7 +194,9 @@ xdotool windowactivate --sync "$wid"
 copy_list_expecting "$expected"
 
 # 6. Closed while it searches: it stops and the program ends.
-xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a
+# The list has the focus since its rows were copied: F3 takes it back to the
+# search box, where the keys belong (in the list Ctrl+Return opens the rows).
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3 ctrl+a
 xdotool type --delay 10 "*"
 xdotool key --clearmodifiers ctrl+Return alt+F4
 wait_exit 30 || fail "closing during a search ended with $?"
