@@ -52,11 +52,16 @@ std::uint32_t TryDeleteFileSystemItem(const std::shared_ptr<IHierarchicalObject>
 void TFileSystemRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pItems,
                                                       const TShellCommand& pCommand) {
   switch (pCommand.Action()) {
-    case TShellAction::saCreateNewFolder:
-      if (pItems.size() != 1 || !pItems.front() || !pItems.front()->IsFolder())
-        throw EInvalidArgumentValue("pFolders must contain exactly one folder");
-      (void)CreateNewFolder(pItems.front(), pCommand.Destination);
+    case TShellAction::saCreateNewFolder: {
+      if (pItems.size() != 1 || !pItems.front())
+        throw EInvalidArgumentValue(Translate("A new folder is made for one selected folder or file."));
+      // A file's row stands for its folder: the new folder goes beside it.
+      // A failure (a taken name is never one) reaches the caller.
+      const auto& item = pItems.front();
+      const std::string folder = item->IsFolder() ? item->GetFullPath() : TPath::GetParentFolder(item->GetFullPath());
+      NotifyViaRoot(CreateNewFolderIn(folder, pCommand.Destination), TElementOperation::tvoAdd);
       return;
+    }
     // Shift held goes past the trash, as in a file manager.
     case TShellAction::saDelete: DeleteWithProgress(pItems, !IsShiftKeyDown(), false, !IsNoGui()); return;
     case TShellAction::saDeleteNoUndo: DeleteWithProgress(pItems, false, false, !IsNoGui()); return;

@@ -191,7 +191,9 @@ TEST_F(FileSystemRootOperationsTest, RenamesAndNewFolders) {
 
   EXPECT_THROW(operations->ExecuteCommandOnItems({sub, Item(htFolder, "dst")}, TShellCommand(saCreateNewFolder, "n")),
                EInvalidArgumentValue);
-  EXPECT_THROW(operations->ExecuteCommandOnItems({file}, TShellCommand(saCreateNewFolder, "n")), EInvalidArgumentValue);
+  // On a file's row the new folder goes beside the file.
+  operations->ExecuteCommandOnItems({file}, TShellCommand(saCreateNewFolder, "Beside"));
+  EXPECT_TRUE(stdfs::is_directory(fFolder / "src/Beside"));
   fRoot->AddCreatable(htFolder, fFolder / "src/sub/Reports");
   operations->ExecuteCommandOnItems({sub}, TShellCommand(saCreateNewFolder, "Reports"));
   EXPECT_TRUE(stdfs::is_directory(fFolder / "src/sub/Reports"));
@@ -368,10 +370,56 @@ TEST_F(FileSystemRootOperationsTest, PasteCopiesOrAfterACutMovesTheClipboardFile
   paste();  // nothing left to paste
   EXPECT_FALSE(stdfs::exists(fFolder / "dst/a - Copy 3.txt"));
 
-  // A folder is never pasted into itself.
+  // A folder is never pasted into itself; the user hears why.
   fUser.Clipboard->SetFileList({fFolder / "dst"});
-  paste();
+  EXPECT_THROW(paste(), EOSError);
   EXPECT_FALSE(stdfs::exists(fFolder / "dst/dst"));
+}
+
+// However the target folder is spelled ("//", "/./", "..", a link to the
+// folder on the way), a folder copied or cut is not pasted or dropped into
+// itself: the paste says so and nothing is written.
+TEST_F(FileSystemRootOperationsTest, AFolderIsNotPastedIntoItselfUnderAnySpelling) {
+  const auto operations = Operations();
+  stdfs::create_symlink("src", fFolder / "link");
+  const auto listing = [this] {
+    std::vector<std::string> paths;
+    for (const auto& entry : stdfs::recursive_directory_iterator(fFolder.Path())) paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  };
+  const auto before = listing();
+  for (const bool cut : {false, true}) {
+    for (const char* const target : {"/src/sub", "//src/sub", "/./src/sub", "/dst/../src/sub", "/link/sub", "/link"}) {
+      SCOPED_TRACE(std::string(cut ? "cut into " : "copied into ") + target);
+      fUser.Clipboard->SetFileList({fFolder / "src"});
+      if (cut) fUser.Clipboard->SetPreferredDropEffect(kDropEffectMove);
+      const auto folder = fRoot->AddItem(htFolder, fFolder.Path() + target);
+      try {
+        operations->ExecuteCommandOnItems({folder}, saPaste);
+        ADD_FAILURE() << "pasted";
+      } catch (const EOSError& error) {
+        EXPECT_EQ(error.ErrorCode(), ERROR_INVALID_PARAMETER);
+        EXPECT_NE(std::string(error.what()).find(fFolder / "src"), std::string::npos) << error.what();
+      }
+      EXPECT_EQ(listing(), before);
+
+      const auto dropTarget = operations->GetDropTarget(folder);
+      ASSERT_TRUE(dropTarget);
+      std::uint32_t effect = kDropEffectAll;
+      (void)dropTarget->DragEnter(New<TDragDataObject>(TDragData{{fFolder / "src"}}), kDragKeyControl, {}, effect);
+      EXPECT_EQ(effect, kDropEffectNone);
+      dropTarget->DragLeave();
+
+      // A copy command with the folder as its destination, and one with a
+      // target path inside it.
+      EXPECT_THROW(operations->ExecuteCommandOnItems({Item(htFolder, "src")}, TShellCommand(saCopy, fFolder.Path() + target)),
+                   EOSError);
+      EXPECT_THROW(operations->ExecuteCommand(Item(htFolder, "src"), TShellCommand(saCopy, fFolder.Path() + target + "/new/copy")),
+                   EOSError);
+      EXPECT_EQ(listing(), before);
+    }
+  }
 }
 
 TEST_F(FileSystemRootOperationsTest, ItemsAreDraggedAsPathsAndDroppedIntoFolders) {
@@ -453,6 +501,24 @@ TEST_F(FileSystemRootOperationsTest, SetOwnerGivesTheItemToTheAccount) {
   EXPECT_EQ(status.st_uid, 65534u);
 }
 
+// A new folder that cannot be made is reported, not passed over.
+TEST_F(FileSystemRootOperationsTest, ANewFolderThatCannotBeMadeIsReportedAsUser) {
+  if (::geteuid() == 0) GTEST_SKIP() << "runs as an ordinary account";
+  stdfs::create_directories(fFolder / "locked");
+  stdfs::permissions(fFolder / "locked", stdfs::perms::owner_read | stdfs::perms::owner_exec);
+  const auto operations = Operations();
+  for (const auto& item : {Item(htFolder, "locked"), Item(htFile, "locked/x.txt")}) {
+    try {
+      operations->ExecuteCommandOnItems({item}, TShellCommand(saCreateNewFolder, "n"));
+      ADD_FAILURE() << "no error for " << item->GetFullPath();
+    } catch (const EOSError& error) {
+      EXPECT_EQ(error.ErrorCode(), ERROR_ACCESS_DENIED);
+    }
+  }
+  EXPECT_FALSE(stdfs::exists(fFolder / "locked/n"));
+  stdfs::permissions(fFolder / "locked", stdfs::perms::owner_all);
+}
+
 // Writes its arguments and working folder into a file next to itself.
 std::string WriteRecordingProgram(const std::string& pFolder, const std::string& pName) {
   const std::string path = pFolder + "/" + pName;
@@ -477,7 +543,15 @@ TEST_F(FileSystemRootOperationsTest, FoldersOpenInTheFileManagerAndTheTerminalAs
   const auto operations = Operations();
   const auto file = Item(htFile, "src/a.txt");
   const auto folder = Item(htFolder, "src/sub");
-  EXPECT_THROW(operations->ExecuteCommand(file, TShellCommand(saOpen)), EOSError);
+  // Without the opener the error names the file and what is missing.
+  try {
+    operations->ExecuteCommand(file, TShellCommand(saOpen));
+    ADD_FAILURE() << "opened without an opener";
+  } catch (const EOSError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find(fFolder / "src/a.txt"), std::string::npos) << message;
+    EXPECT_NE(message.find("xdg-open"), std::string::npos) << message;
+  }
 
   const std::string opener = WriteRecordingProgram(fFolder / "bin", "xdg-open");
   const std::string terminalProgram = WriteRecordingProgram(fFolder / "bin", "my-terminal");

@@ -10,6 +10,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/ProductInfo.h"
 #include "core/Translate.h"
+#include "core/logging/ErrorDialog.h"
 #include "core/xml/GenericsHelpers.h"
 #include "model/DragData.h"
 #include "model/RootOperations.h"
@@ -28,6 +29,23 @@ bool MetaOpsIsCancellation(const std::exception_ptr& pError) {
   } catch (...) {
     return false;
   }
+}
+
+// The user reads why a command failed, on the main thread.
+void MetaOpsShowError(const std::exception_ptr& pError) {
+  auto show = [pError] {
+    try {
+      std::rethrow_exception(pError);
+    } catch (const std::exception& error) {
+      ShowErrorDialog(error);
+    } catch (...) {
+      ShowErrorDialog(Exception(Translate("The command failed for an unknown reason.")));
+    }
+  };
+  if (IsMainThread())
+    show();
+  else
+    QueueToMainThread(std::move(show));
 }
 
 void MetaOpsAppend(THierarchicalObjects& pTarget, const THierarchicalObjects& pSource) {
@@ -177,6 +195,8 @@ void TMetaRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pIte
     }
   }
   if (fOnOperationFinished) {
+    // The handler hears which items failed, the user why.
+    if (firstError && !cancelled) MetaOpsShowError(firstError);
     ReportFinished(pCommand, std::move(affected), std::move(errors), cancelled);
     return;
   }

@@ -68,8 +68,9 @@ class TMetaRootOperations : public TBaseRootOperations {
                                 const TCommandMenuAnchor& pMenuAnchor, TBeforeCommandEvent pBeforeCommand) override;
   // Each root's share through its operations, one after the other. With a
   // completion handler the handler hears the outcome (a cancellation stops
-  // the remaining shares) and errors go no further; without one the first
-  // error is raised once every share has run (a cancellation at once).
+  // the remaining shares) and the first error (not a cancellation) is shown
+  // in the error dialog, never raised; without one the first error is raised
+  // once every share has run (a cancellation at once).
   void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override;
   // The item's root's operations; EInvalidOperation when it has none.
   void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/logging/ErrorDialog.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "model/DragData.h"
 #include "options/locator/ServiceLocator.h"
@@ -104,7 +105,9 @@ class MetaRootOperationsTest : public ::testing::Test {
     TMetaOpsProbe::Behaviours().clear();
     TMetaOpsProbe::Behaviours()["/a"].Supported = {saCopy, saDelete, saRename};
     TMetaOpsProbe::Behaviours()["/b"].Supported = {saCopy, saRename, saProperties};
+    SetErrorDialogHandler([this](const std::exception& pError, std::string_view, bool) { fDialogs.emplace_back(pError.what()); });
   }
+  void TearDown() override { SetErrorDialogHandler({}); }
 
   // Operations whose completion handler records its reports.
   [[nodiscard]] std::shared_ptr<IRootOperations> Recording(const std::shared_ptr<IHierarchicalRoot>& pRoot = nullptr) {
@@ -121,6 +124,7 @@ class MetaRootOperationsTest : public ::testing::Test {
   const std::shared_ptr<TOperationsTestRoot> fRootB = TOperationsTestRoot::Create("/b", "metaprobe:");
   const std::shared_ptr<TOperationsTestRoot> fUnknown = TOperationsTestRoot::Create("/z", "nosuchkind:");
   std::vector<TFinishedReport> fReports;
+  std::vector<std::string> fDialogs;
 };
 
 TEST_F(MetaRootOperationsTest, SplitByRootKeepsTheOrderOfFirstAppearanceAndGivesRootlessObjectsTheDefault) {
@@ -158,6 +162,7 @@ TEST_F(MetaRootOperationsTest, ACommandRunsEachRootsShareAndTheHandlerHearsWhatW
   // A root of an unknown kind cannot run anything: its items are errors.
   EXPECT_EQ(fReports[0].Errors, std::vector<std::string>{"/z/1"});
   EXPECT_FALSE(fReports[0].Cancelled);
+  EXPECT_TRUE(fDialogs.empty());
 
   // A failing root does not keep the next one from running.
   fReports.clear();
@@ -168,6 +173,9 @@ TEST_F(MetaRootOperationsTest, ACommandRunsEachRootsShareAndTheHandlerHearsWhatW
   ASSERT_EQ(fReports.size(), 1u);
   EXPECT_EQ(fReports[0].Affected, std::vector<std::string>{"/b/1"});
   EXPECT_EQ(fReports[0].Errors, std::vector<std::string>{"/a/1"});
+  // The user reads why, once.
+  EXPECT_EQ(fDialogs, std::vector<std::string>{EOSError(ERROR_ACCESS_DENIED).what()});
+  fDialogs.clear();
 
   // A cancellation stops the remaining roots and is reported as such.
   fReports.clear();
@@ -178,6 +186,8 @@ TEST_F(MetaRootOperationsTest, ACommandRunsEachRootsShareAndTheHandlerHearsWhatW
   ASSERT_EQ(fReports.size(), 1u);
   EXPECT_TRUE(fReports[0].Cancelled);
   EXPECT_TRUE(fReports[0].Affected.empty());
+  // The user cancelled: nothing to tell.
+  EXPECT_TRUE(fDialogs.empty());
 }
 
 TEST_F(MetaRootOperationsTest, WithoutAHandlerTheFirstErrorIsRaisedAfterEveryRootRan) {
@@ -191,6 +201,8 @@ TEST_F(MetaRootOperationsTest, WithoutAHandlerTheFirstErrorIsRaisedAfterEveryRoo
     EXPECT_EQ(error.ErrorCode(), ERROR_ACCESS_DENIED);
   }
   EXPECT_EQ(TMetaOpsProbe::Runs(), (std::vector<std::string>{"DELETE /a/1", "DELETE /b/1"}));
+  // The caller shows it.
+  EXPECT_TRUE(fDialogs.empty());
 }
 
 TEST_F(MetaRootOperationsTest, QuestionsAboutOneItemGoToItsOwnRoot) {

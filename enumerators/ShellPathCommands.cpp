@@ -84,6 +84,8 @@ void PasteClipboardInto(const std::string& pFolder) {
   if (!files || files->empty()) return;
   const bool move = (clipboard->GetPreferredDropEffect() & kDropEffectMove) != 0;
   const std::uint32_t effect = move ? kDropEffectMove : kDropEffectCopy;
+  // A folder pasted into itself is refused with a message, not passed over.
+  for (const std::string& path : *files) RefuseTransferIntoItself(path, pFolder);
   // With only this effect allowed the drop rules answer none exactly when it
   // cannot be carried out.
   if (ChooseDropEffect(effect, 0, *files, pFolder) != effect) return;

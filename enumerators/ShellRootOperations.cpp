@@ -10,6 +10,7 @@
 #include "core/files/FolderOperations.h"
 #include "core/logging/Debug.h"
 #include "core/paths/Path.h"
+#include "core/system/WebLinks.h"
 #include "enumerators/ShellRootOperationsDropTarget.h"
 #include "enumerators/ShellPathCommands.h"
 #include "enumerators/ShellRootOperationsTransfer.h"
@@ -32,7 +33,11 @@ std::string ShellDisplayPathOf(const std::shared_ptr<IHierarchicalObject>& pItem
 
 }  // namespace
 
-void OpenPathInDefaultProgram(const std::string& pPath) { StartProgramFromPath("xdg-open", {pPath}); }
+void OpenPathInDefaultProgram(const std::string& pPath) {
+  // The message names the file and what is missing, not just "not found".
+  if (platform::FindProgramInPath(kDefaultOpenerProgram).empty()) throw MissingOpenerError(pPath);
+  StartProgramFromPath(kDefaultOpenerProgram, {pPath});
+}
 
 void OpenTerminalInFolder(const std::string& pFolder) {
   std::string program = "x-terminal-emulator";
@@ -132,8 +137,11 @@ void TBaseShellRootOperations::Rename(const std::shared_ptr<IHierarchicalObject>
 }
 
 void TBaseShellRootOperations::ShellCopyItem(const std::string& pSourcePath, const std::string& pTargetPath) {
-  if (const std::string folder = TPath::GetParentFolder(pTargetPath); !folder.empty())
+  if (const std::string folder = TPath::GetParentFolder(pTargetPath); !folder.empty()) {
+    // Refused before the missing folders are made.
+    RefuseTransferIntoItself(pSourcePath, folder);
     CreateFolderPath(folder, {}, {});
+  }
   CopyPathTree(pSourcePath, pTargetPath);
 }
 

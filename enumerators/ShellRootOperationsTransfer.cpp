@@ -8,7 +8,9 @@
 
 #include "core/Core.h"
 #include "core/Exceptions.h"
+#include "core/Translate.h"
 #include "core/paths/Path.h"
+#include "core/text/Placeholders.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/FolderHelpers.h"
 #include "model/DragData.h"
@@ -50,6 +52,15 @@ std::vector<std::string> TransferFolderNames(const std::string& pFolder) {
   return names;
 }
 
+// The folder holding the path by its text ("/" for "/x"); empty for a name
+// without folder and for "/".
+std::string TransferTextParent(const std::string& pPath) {
+  if (pPath == "/") return {};
+  const auto slash = pPath.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : pPath.substr(0, slash);
+}
+
 // Files go through the storage service's copy, folders are made by it with
 // the source folder as template: what arrives keeps the source's owner and
 // access control list, and nothing that is there already is overwritten.
@@ -68,12 +79,42 @@ void CopyPathTreeWith(IRemoteStorageService& pStorage, const std::string& pSourc
     RaiseTransferErrorIf(platform::CreateSymbolicLink(pTarget, linkTarget), pTarget);
     return;
   }
+  // Listed first: a target inside the source is not among its names.
+  const std::vector<std::string> names = TransferFolderNames(pSource);
   pStorage.CreateFolder(TPath::GetParentFolder(pTarget), TPath::ExtractFileName(pTarget), pSource);
-  for (const std::string& name : TransferFolderNames(pSource))
+  for (const std::string& name : names)
     CopyPathTreeWith(pStorage, TPath::Combine(pSource, name), TPath::Combine(pTarget, name));
 }
 
 }  // namespace
+
+bool IsSameOrInsideFolderTree(const std::string& pSource, const std::string& pFolder) {
+  platform::TFileStatus source;
+  if (platform::QueryFileStatus(pSource, false, source) != ERROR_SUCCESS || !source.IsFolder()) return false;
+  // The deepest existing folder of the target, then its real path: without
+  // links, "." and "..", the parents by text are the parents on disk.
+  std::string existing = TransferWithoutTrailingSlash(pFolder);
+  std::string real;
+  while (platform::RealPath(existing, real) != ERROR_SUCCESS) {
+    existing = TransferTextParent(existing);
+    if (existing.empty()) return false;
+  }
+  for (std::string folder = real; !folder.empty(); folder = TransferTextParent(folder)) {
+    platform::TFileStatus status;
+    if (platform::QueryFileStatus(folder, true, status) == ERROR_SUCCESS && status.Device == source.Device &&
+        status.Inode == source.Inode)
+      return true;
+  }
+  return false;
+}
+
+void RefuseTransferIntoItself(const std::string& pSource, const std::string& pFolder) {
+  if (!IsSameOrInsideFolderTree(pSource, pFolder)) return;
+  throw EOSError(FormatPlaceholders(Translate("The folder \"{0}\" cannot be copied or moved into \"{1}\": that is "
+                                              "the folder itself or a folder inside it."),
+                                    pSource, pFolder),
+                 ERROR_INVALID_PARAMETER);
+}
 
 bool LocalPathExists(const std::string& pPath) {
   platform::TFileStatus status;
@@ -83,12 +124,14 @@ bool LocalPathExists(const std::string& pPath) {
 void CopyPathTree(const std::string& pSource, const std::string& pTarget) {
   if (LocalPathExists(pTarget)) throw EOSError(ERROR_FILE_EXISTS, pTarget);
   const std::string target = TransferWithoutTrailingSlash(pTarget);
+  RefuseTransferIntoItself(pSource, TransferTextParent(target));
   const auto storage = New<TFileSystemRemoteStorageService>(TPath::GetParentFolder(target));
   CopyPathTreeWith(*storage, TransferWithoutTrailingSlash(pSource), target);
 }
 
 std::string TransferPathIntoFolder(const std::string& pSource, const std::string& pFolder,
                                    const TPathTransfer pTransfer) {
+  if (pTransfer != TPathTransfer::Link) RefuseTransferIntoItself(pSource, pFolder);
   const std::string source = TransferWithoutTrailingSlash(pSource);
   const std::string target = GetUniquePath(TPath::Combine(pFolder, TPath::ExtractFileName(source)));
   switch (pTransfer) {
@@ -120,7 +163,8 @@ std::uint32_t ChooseDropEffect(const std::uint32_t pAllowed, const std::uint32_t
   for (const std::string& raw : pPaths) {
     const std::string path = TransferWithoutTrailingSlash(raw);
     // Nothing goes into itself.
-    if (path == folder || folder.starts_with(path == "/" ? path : path + "/")) return kDropEffectNone;
+    if (path == folder || folder.starts_with(path == "/" ? path : path + "/") || IsSameOrInsideFolderTree(raw, folder))
+      return kDropEffectNone;
     if (TransferDeviceOf(path) != folderDevice) sameFileSystem = false;
     if (TPath::GetParentFolder(path) != folder && TPath::GetParentFolder(path) != folder + "/") allInFolder = false;
   }

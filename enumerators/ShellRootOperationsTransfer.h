@@ -18,12 +18,28 @@ enum class TPathTransfer { Copy, Move, Link };
 // Something (a link too, not followed) is at the path.
 [[nodiscard]] bool LocalPathExists(const std::string& pPath);
 
+// Whether the folder is the source folder or lies inside it, however
+// either is spelled ("//", "/./", "..", links on the way, a bind mount):
+// the folders along the target's real path are compared with the source by
+// device and inode. A part of the target that does not exist yet counts as
+// inside its deepest existing folder. A source that is no folder holds
+// nothing (a link is copied or moved as the link; with a trailing "/" it
+// stands for its folder).
+[[nodiscard]] bool IsSameOrInsideFolderTree(const std::string& pSource, const std::string& pFolder);
+
+// Raises EOSError (87) with a message naming both when a copy or move of the
+// source into the folder would put the source into itself.
+void RefuseTransferIntoItself(const std::string& pSource, const std::string& pFolder);
+
 // Copies the file, link or folder tree to the target path, which must not
-// exist (EOSError 80); failures raise EOSError with the path concerned.
+// exist (EOSError 80); failures raise EOSError with the path concerned. A
+// folder is listed before its copy is made, so that a copy inside it is
+// never copied again.
 void CopyPathTree(const std::string& pSource, const std::string& pTarget);
 
 // Transfers the path into the folder under its own name, or under the free
-// name of a copy when that is taken; answers the new path.
+// name of a copy when that is taken; answers the new path. A copy or move
+// into itself is refused before anything is written (RefuseTransferIntoItself).
 std::string TransferPathIntoFolder(const std::string& pSource, const std::string& pFolder, TPathTransfer pTransfer);
 
 // The drop effect (one of kDropEffectCopy, Move, Link, or none) for dropping
@@ -31,8 +47,8 @@ std::string TransferPathIntoFolder(const std::string& pSource, const std::string
 // Control and Shift together, or Alt, link; Control copies; Shift moves;
 // without keys paths of the folder's file system are moved, others copied.
 // When that effect is not allowed, the first allowed one of copy, move and
-// link. None when a path is the folder or holds it, or when a move would
-// leave a path where it is.
+// link. None when a path is the folder or holds it (IsSameOrInsideFolderTree,
+// or by its text), or when a move would leave a path where it is.
 [[nodiscard]] std::uint32_t ChooseDropEffect(std::uint32_t pAllowed, std::uint32_t pKeyState,
                                              const std::vector<std::string>& pPaths, const std::string& pFolder);
 

@@ -12,6 +12,7 @@
 
 #include "core/Exceptions.h"
 #include "enumerators/ShellPathCommands.h"
+#include "enumerators/ShellRootOperationsTransfer.h"
 #include "fileops/zip/QelZipFile.h"
 #include "model/ProgressControl.h"
 #include "platform/OsError.h"
@@ -248,9 +249,6 @@ class TFileEngineRun {
     return fs::is_directory(fs::symlink_status(pPath, error));
   }
   static bool Exists(const std::string& pPath) { return FileEngineExists(pPath); }
-  static bool IsSameOrInside(const std::string& pPath, const std::string& pFolder) {
-    return pPath == pFolder || pPath.starts_with(pFolder + "/");
-  }
 
   // Where the source goes when the target is taken; nothing when the item is skipped.
   std::optional<std::string> ResolveTarget(const std::string& pSource, const std::string& pTarget) {
@@ -283,11 +281,6 @@ class TFileEngineRun {
     throw TFileEngineCancelled{};
   }
 
-  static void RefuseIntoItself(const std::string& pSource, const std::string& pFolder) {
-    if (IsFolder(pSource) && IsSameOrInside(pFolder, pSource))
-      throw EOSError("The destination folder is inside the source folder.", we::ERROR_INVALID_PARAMETER, pSource);
-  }
-
   // Copies a regular file to a name that is free; false when the name is
   // taken (the exclusive create says so), and nothing was written then.
   bool CopyFileToFreeName(const std::string& pSource, const std::string& pTarget) {
@@ -304,7 +297,7 @@ class TFileEngineRun {
   // then copied at once, and only a taken name goes the way of collisions.
   void CopyItem(const std::string& pSource, const std::string& pFolder, bool pTop, bool pRegularFile = false) {
     CheckCancel();
-    if (pTop) RefuseIntoItself(pSource, pFolder);
+    if (pTop) RefuseTransferIntoItself(pSource, pFolder);
     const std::string wanted = pFolder + "/" + fs::path(pSource).filename().string();
     if (pRegularFile && CopyFileToFreeName(pSource, wanted)) return;
     const auto target = ResolveTarget(pSource, wanted);
@@ -317,11 +310,9 @@ class TFileEngineRun {
       fs::copy_symlink(pSource, *target, error);
       if (error) throw EOSError(FileEngineErrorOf(error), *target);
     } else if (fs::is_directory(status)) {
-      if (!Exists(*target)) {
-        fs::create_directory(*target, pSource, error);
-        if (error) throw EOSError(FileEngineErrorOf(error), *target);
-      }
-      // The listing's own file types (d_type): no status call per file.
+      // Listed before the target is made, so that a target inside the
+      // source is never among what is copied. The listing's own file types
+      // (d_type): no status call per file.
       std::vector<std::pair<std::string, bool>> children;
       for (fs::directory_iterator it(pSource, error), end; !error && it != end; it.increment(error)) {
         std::error_code typeError;
@@ -329,6 +320,10 @@ class TFileEngineRun {
         children.emplace_back(it->path().string(), regular);
       }
       if (error) throw EOSError(FileEngineErrorOf(error), pSource);
+      if (!Exists(*target)) {
+        fs::create_directory(*target, pSource, error);
+        if (error) throw EOSError(FileEngineErrorOf(error), *target);
+      }
       for (const auto& [child, regular] : children) CopyItem(child, *target, false, regular);
     } else {
       CopyFileContent(pSource, *target);
@@ -338,7 +333,7 @@ class TFileEngineRun {
 
   void MoveItem(const std::string& pSource, const std::string& pFolder, bool pTop) {
     CheckCancel();
-    if (pTop) RefuseIntoItself(pSource, pFolder);
+    if (pTop) RefuseTransferIntoItself(pSource, pFolder);
     const std::string wanted = pFolder + "/" + fs::path(pSource).filename().string();
     if (wanted == pSource) return;
     const auto target = ResolveTarget(pSource, wanted);

@@ -214,6 +214,35 @@ TEST(FileOperationTest, CopyRefusesAFolderIntoItself) {
   EXPECT_FALSE(fs::exists(folder.Path() + "/src/sub/src"));
 }
 
+// However the destination is spelled, a folder is never copied or moved
+// into itself, and nothing is written: "//", "/./", "..", a link to the
+// folder on the way, a folder that does not exist yet below it.
+TEST(FileOperationTest, CopyAndMoveRefuseAFolderIntoItselfUnderEverySpelling) {
+  const char* const destinations[] = {
+      "/src", "//src/sub", "/./src/sub", "/src/sub/../sub", "/link/sub", "/link/sub/new/deeper", "/link",
+  };
+  for (const auto operation : {TFileEngineOperation::feCopy, TFileEngineOperation::feMove}) {
+    for (const char* const destination : destinations) {
+      SCOPED_TRACE(EnumToString(operation) + " into " + destination);
+      const TTemporaryFolder folder;
+      WriteFileOpTree(folder, "src");
+      fs::create_symlink("src", fs::path(folder.Path()) / "link");
+      const std::string before = FileOpOutput("cd '" + folder.Path() + "' && find . | LC_ALL=C sort");
+
+      TFileEngineTask task;
+      task.Operation = operation;
+      task.Sources = {folder.Path() + "/src"};
+      task.DestinationFolder = folder.Path() + destination;
+      task.Options = {TOperationOption::soSilent};
+      const TFileEngineResult result = RunFileEngineTask(task);
+
+      EXPECT_EQ(result.ErrorCode, 87u);
+      EXPECT_NE(result.ErrorMessage.find("src"), std::string::npos) << result.ErrorMessage;
+      EXPECT_EQ(FileOpOutput("cd '" + folder.Path() + "' && find . | LC_ALL=C sort"), before);
+    }
+  }
+}
+
 TEST(FileOperationTest, CollisionsFollowTheOptionsAndThePrompt) {
   using O = TOperationOption;
   using A = TFileOperationAnswer;

@@ -13,10 +13,13 @@
 #include <utility>
 
 #include "core/Exceptions.h"
+#include "core/Translate.h"
 #include "core/paths/KnownFolders.h"
 #include "enumerators/ShellPathCommands.h"
 #include "platform/OsError.h"
+#include "core/text/Placeholders.h"
 #include "platform/PathsEnvironment.h"
+#include "platform/Process.h"
 
 namespace qel {
 
@@ -133,6 +136,7 @@ TOpenWithInstalled OpenWithScanApplications(const std::vector<std::string>& pFol
       application.Exec = OpenWithUnescape(OpenWithValue(groups, "Desktop Entry", "Exec"));
       application.WorkingDir = OpenWithUnescape(OpenWithValue(groups, "Desktop Entry", "Path"));
       application.Icon = OpenWithUnescape(OpenWithValue(groups, "Desktop Entry", "Icon"));
+      application.Terminal = OpenWithValue(groups, "Desktop Entry", "Terminal") == "true";
       const bool usable = OpenWithValue(groups, "Desktop Entry", "Type") == "Application" &&
                           OpenWithValue(groups, "Desktop Entry", "Hidden") != "true" && !application.Exec.empty();
       // A hidden or unusable entry still hides the same id further down.
@@ -321,8 +325,23 @@ std::vector<std::vector<std::string>> ExpandDesktopExec(const TOpenWithApplicati
 void RunOpenWithApplication(const TOpenWithApplication& pApplication, const std::vector<std::string>& pFiles) {
   const auto commands = ExpandDesktopExec(pApplication, pFiles);
   if (commands.empty()) throw EOSError(platform::winerror::ERROR_INVALID_DATA, pApplication.DesktopFile);
-  for (const auto& argv : commands)
-    StartProgramFromPath(argv.front(), std::vector<std::string>(argv.begin() + 1, argv.end()), pApplication.WorkingDir);
+  if (!pApplication.Terminal) {
+    for (const auto& argv : commands)
+      StartProgramFromPath(argv.front(), std::vector<std::string>(argv.begin() + 1, argv.end()), pApplication.WorkingDir);
+    return;
+  }
+  // Run on this program's own output it would have no screen and no keys.
+  if (platform::FindProgramInPath(kTerminalEmulatorProgram).empty())
+    throw EOSError(FormatPlaceholders(Translate("\"{0}\" runs in a terminal, and no terminal emulator "
+                                                "(\"{1}\") is installed."),
+                                      pApplication.Name.empty() ? pApplication.Id : pApplication.Name,
+                                      kTerminalEmulatorProgram),
+                   platform::winerror::ERROR_FILE_NOT_FOUND);
+  for (const auto& argv : commands) {
+    std::vector<std::string> arguments{"-e"};
+    arguments.insert(arguments.end(), argv.begin(), argv.end());
+    StartProgramFromPath(kTerminalEmulatorProgram, arguments, pApplication.WorkingDir);
+  }
 }
 
 }  // namespace qel

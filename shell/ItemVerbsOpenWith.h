@@ -25,7 +25,12 @@ struct TOpenWithApplication {
   std::string WorkingDir;   // its Path, when given
   std::string Icon;
   std::string DesktopFile;  // the file it was read from
+  bool Terminal = false;    // Terminal=true: a program for a terminal
 };
+
+// The user's terminal emulator (the Debian alternative), which runs the
+// program and arguments after "-e" as they are.
+inline constexpr const char* kTerminalEmulatorProgram = "x-terminal-emulator";
 
 // The folders searched, in order of precedence.
 struct TMimeAssociationFolders {
@@ -61,8 +66,10 @@ struct TMimeAssociationFolders {
                                                                       const std::vector<std::string>& pFiles);
 
 // Starts the application on the files (StartProgramFromPath, in its
-// working folder); EOSError when its line cannot be read or it cannot be
-// started.
+// working folder); a program for a terminal starts in the terminal
+// emulator ("x-terminal-emulator -e" and its argv). EOSError when its line
+// cannot be read, when it needs a terminal and none is installed (before
+// anything starts), or when it cannot be started.
 void RunOpenWithApplication(const TOpenWithApplication& pApplication, const std::vector<std::string>& pFiles);
 
 }  // namespace qel

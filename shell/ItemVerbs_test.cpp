@@ -246,6 +246,31 @@ TEST_F(ItemVerbsTest, OpenWithListsTheAssociatedApplicationsAndStartsTheChosenOn
   EXPECT_FALSE(ItemVerbOffered(TShellCommand(saOpenWith), {fFolder / "files/sub"}));
 }
 
+// A program for a terminal (Terminal=true) runs in the terminal emulator,
+// its argv after "-e" as it stands; without an emulator the user reads why
+// and nothing starts on the program's own output.
+TEST_F(ItemVerbsTest, OpenWithRunsTerminalProgramsInTheTerminalEmulator) {
+  fFolder.WriteFile("sysdata/applications/vi.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Vi Improved\nExec=editor-app -R %F\nTerminal=true\n"
+                    "MimeType=text/plain;\n");
+  SetCommandMenuHandler([](const TCommandMenu& pMenu, TPoint) -> const TCommandMenuItem* { return &pMenu.front(); });
+  const std::string odd = fFolder.WriteFile("files/-e; rm x.txt", "x");
+  InvokeItemVerb(TShellCommand(saOpenWith), {odd, fFile});
+  ASSERT_EQ(fStarts.size(), 1u);
+  EXPECT_EQ(fStarts.front(), (TVerbStart{"x-terminal-emulator", {"-e", "editor-app", "-R", odd, fFile}, {}}));
+
+  fStarts.clear();
+  stdfs::remove(fFolder / "bin/x-terminal-emulator");
+  try {
+    InvokeItemVerb(TShellCommand(saOpenWith), {fFile});
+    ADD_FAILURE() << "started without a terminal";
+  } catch (const EOSError& error) {
+    EXPECT_NE(std::string(error.what()).find("Vi Improved"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("x-terminal-emulator"), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(fStarts.empty());
+}
+
 // A type no application opens says so in the menu instead of showing nothing.
 TEST_F(ItemVerbsTest, OpenWithSaysWhenNoApplicationOpensTheType) {
   std::vector<TCommandMenuItem> shown;

@@ -198,7 +198,9 @@ xdotool windowactivate --sync "$wid"
 copy_list_expecting "$expected"
 
 # 6. Closed while it searches: it stops and the program ends.
-xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a
+# The list has the focus since its rows were copied: F3 takes it back to the
+# search box, where the keys belong (in the list Ctrl+Return opens the rows).
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3 ctrl+a
 xdotool type --delay 10 "*"
 xdotool key --clearmodifiers ctrl+Return alt+F4
 wait_exit 30 || fail "closing during a search ended with $?"
@@ -471,6 +473,76 @@ else
 fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
+
+# 14. A folder copied in a file manager and pasted (the row's context menu,
+# Paste) on the row of its own sub-folder, reached through a link to it: a message says why not, and
+# the tree is as it was (diff -r against a copy made before). Then, with no
+# xdg-open on PATH, Enter on a file's row: a message names what is missing.
+nest="$work/nest"
+mkdir -p "$nest/folder-a/sub-b"
+echo inner >"$nest/folder-a/sub-b/inner.txt"
+echo top >"$nest/folder-a/top.txt"
+ln -s folder-a "$nest/link"
+cp -a "$nest" "$work/nest-before"
+# A message box of the program: a window of its name besides the main window.
+message=""
+find_message() {
+  message="$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | grep -vx "$wid" | head -n 1)"
+  [[ -n $message ]]
+}
+# Folders are results too (the filter's option), so that a folder's row
+# can be pasted on.
+settings="$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+if [[ ! -f $settings ]]; then
+  start "$work/debug14-first.txt" "$nest" || exit 1
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 30 || fail "closing ended with $?"
+fi
+sed -i 's|<IncludeFolders>False|<IncludeFolders>True|' "$settings"
+# The program's PATH holds no xdg-open (nor anything else).
+mkdir -p "$work/no-opener"
+log="$work/debug14.txt"
+PATH="$work/no-opener" "$program" "$nest/link" sub-b /DEBUGLOG "$log" >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+if wait_for 60 find_main_window; then
+  wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "the link's folder was not searched"
+  copy_list_expecting "$nest/link/sub-b"
+  printf 'file://%s\r\n' "$nest/folder-a" | xclip -selection clipboard -t text/uri-list -i
+  # The list has the focus since its rows were copied; the row's context
+  # menu (the Menu key) offers "&Paste".
+  xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a Menu
+  sleep 1
+  import -window root "$shots/MainWindowPasteMenu.png"
+  xdotool key p
+  if wait_for 20 find_message; then
+    import -window "$message" "$shots/MainWindowPasteIntoItself.png"
+    xdotool windowactivate --sync "$message" key Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
+  else
+    fail "no message for a folder pasted into itself"
+  fi
+  grep -q "cannot be copied or moved into" "$log" || fail "the log does not say why the paste was refused"
+  diff -r --no-dereference "$work/nest-before" "$nest" >"$work/nest.diff" || fail "the paste changed the tree: $(head -n 5 "$work/nest.diff")"
+
+  # F3 takes the focus back to the search box.
+  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+  search "inner"
+  copy_list_expecting "$nest/link/sub-b/inner.txt"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a Return
+  if wait_for 20 find_message; then
+    import -window "$message" "$shots/MainWindowNoOpener.png"
+    xdotool windowactivate --sync "$message" key Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
+  else
+    fail "no message when no program can open the file"
+  fi
+  grep -q "inner.txt.*xdg-open.*is not installed" "$log" || fail "the log does not name the missing opener"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 30 || fail "closing ended with $?"
+else
+  fail "no main window: $(cat "$work/stderr")"
+fi
+sed -i 's|<IncludeFolders>True|<IncludeFolders>False|' "$settings"
 
 if ((failures > 0)); then
   cat "$work/stderr"

@@ -1,6 +1,18 @@
 #include "core/system/WebLinks.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/logging/ErrorDialog.h"
+#include "tests/PathsTesting.h"
 
 namespace qel {
 namespace {
@@ -21,6 +33,37 @@ TEST(WebLinks, OnlyWebAndMailAddressesAreOpenable) {
   };
   for (const auto& c : cases) EXPECT_EQ(IsOpenableWebAddress(c.address), c.openable) << c.address;
   EXPECT_FALSE(OpenWebAddress("file:///bin/sh"));
+}
+
+// Without an opener on PATH nothing opens, and the user reads why (unless
+// the caller asked for quiet); an opener that is there gets the target as
+// one argument.
+TEST(WebLinks, AMissingOpenerIsReportedAndAPresentOneGetsTheTarget) {
+  const testing::TTemporaryFolder bin;
+  const testing::TScopedEnvironment path("PATH", bin.Path());
+  std::vector<std::string> dialogs;
+  SetErrorDialogHandler([&dialogs](const std::exception& pError, std::string_view, bool) { dialogs.emplace_back(pError.what()); });
+
+  EXPECT_FALSE(OpenWithDefaultProgram("/srv/a report.pdf"));
+  EXPECT_FALSE(OpenWebAddress("https://kb.tolvane.com/"));
+  EXPECT_FALSE(OpenWithDefaultProgram("/srv/quiet.pdf", TOpenFailure::Quiet));
+  ASSERT_EQ(dialogs.size(), 2u);
+  for (const char* const part : {"/srv/a report.pdf", "xdg-open", "xdg-utils"})
+    EXPECT_NE(dialogs[0].find(part), std::string::npos) << dialogs[0];
+  EXPECT_NE(dialogs[1].find("https://kb.tolvane.com/"), std::string::npos) << dialogs[1];
+
+  const std::string arguments = bin / "arguments";
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" << arguments << ".part'\n"
+                                  << "/bin/mv '" << arguments << ".part' '" << arguments << "'\n";
+  ::chmod((bin / "xdg-open").c_str(), 0755);
+  EXPECT_TRUE(OpenWithDefaultProgram("/srv/a report.pdf"));
+  for (int i = 0; i < 100 && !std::filesystem::exists(arguments); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::stringstream text;
+  text << std::ifstream(arguments).rdbuf();
+  EXPECT_EQ(text.str(), "[/srv/a report.pdf]\n");
+  EXPECT_EQ(dialogs.size(), 2u);
+  SetErrorDialogHandler({});
 }
 
 }  // namespace

@@ -78,7 +78,9 @@ THelpRequestHandler::TServices THelpRequestHandler::DefaultServices() {
     std::error_code ignored;
     return std::filesystem::is_regular_file(path, ignored);
   };
-  services.OpenLocal = [](const std::string& address) { return OpenWithDefaultProgram(address); };
+  // A local manual that does not open falls back to the online one, which
+  // tells the user when that fails too.
+  services.OpenLocal = [](const std::string& address) { return OpenWithDefaultProgram(address, TOpenFailure::Quiet); };
   services.OpenWeb = [](const std::string& address) { return OpenWebAddress(address); };
   services.ProgramFolder = [] { return QCoreApplication::applicationDirPath().toStdString(); };
   services.Language = [] { return TLocalization::GetCurrentLanguage(); };
@@ -99,7 +101,9 @@ bool THelpRequestHandler::Handle(std::uint32_t command, std::int64_t data) {
   fLastTime = now;
   const std::string index = FindLocalHelpIndex(fServices.ProgramFolder(), fServices.Language(), fServices.FileExists);
   if (!index.empty() && fServices.OpenLocal("file://" + index + suffix)) return true;
-  fServices.OpenWeb(fServices.OnlineManual() + suffix);
+  // Handled also when nothing opened: the opener has told the user why, and
+  // no other request should follow with the same failure.
+  (void)fServices.OpenWeb(fServices.OnlineManual() + suffix);
   return true;
 }
 

@@ -49,13 +49,15 @@ class THelpRequestHandler {
     std::function<std::string()> OnlineManual;
   };
   // The program's own: steady clock, the executable's folder, the interface
-  // language, OpenWithDefaultProgram and OpenWebAddress.
+  // language, OpenWithDefaultProgram (quiet) and OpenWebAddress (which shows
+  // why nothing opened).
   [[nodiscard]] static TServices DefaultServices();
 
   explicit THelpRequestHandler(TServices services = DefaultServices());
 
-  // Handles a request (always: the result is true). A repeat of the last
-  // data within 1000 ms opens nothing.
+  // Handles a request (always: the result is true; an opener that cannot
+  // start shows the error dialog). A repeat of the last data within 1000 ms
+  // opens nothing.
   bool Handle(std::uint32_t command, std::int64_t data);
 
  private:

@@ -14,11 +14,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/logging/Debug.h"
+#include "core/logging/ErrorDialog.h"
 #include "model/ClipboardAccess.h"
 #include "options/global/GlobalOptionsTesting.h"
 #include "ui/kit/AutoHideForm.h"
 #include "ui/kit/FormHelp.h"
 #include "ui/kit/KitTesting.h"
+#include "tests/PathsTesting.h"
 
 namespace qel {
 namespace {
@@ -242,6 +244,20 @@ TEST_F(HelpRequests, TheLocalIndexOfTheLanguageElseEnglishIsOpenedAtTheContext) 
   const auto exists = [](const std::string& path) { return path == "/p/HELP_DE/index.html"; };
   EXPECT_EQ(FindLocalHelpIndex("/p", "de-ch", exists), "/p/HELP_DE/index.html");
   EXPECT_EQ(FindLocalHelpIndex("/q", "de", exists), "");
+}
+
+// With no opener installed, F1 tells the user why the manual did not open.
+TEST_F(HelpRequests, WithoutAnOpenerTheUserReadsWhyHelpDidNotOpen) {
+  const testing::TTemporaryFolder bin;
+  const testing::TScopedEnvironment path("PATH", bin.Path());
+  std::vector<std::string> dialogs;
+  SetErrorDialogHandler([&dialogs](const std::exception& pError, std::string_view, bool) { dialogs.emplace_back(pError.what()); });
+  THelpRequestHandler handler;
+  EXPECT_TRUE(handler.Handle(kHelpCommandHtmlContext, 42));
+  SetErrorDialogHandler({});
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_NE(dialogs[0].find("xdg-open"), std::string::npos) << dialogs[0];
+  EXPECT_NE(dialogs[0].find("contextid=42"), std::string::npos) << dialogs[0];
 }
 
 TEST(AutoHideForm, EscapeClosesItWithCancel) {
