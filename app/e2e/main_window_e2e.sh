@@ -440,7 +440,7 @@ select_row_of() {
   xdotool key --clearmodifiers F3
   sleep 0.5
 }
-PATH="$work/bin:$PATH" start "$work/debug11.txt" "$hostile" || exit 1
+PATH="$work/bin:$PATH" start "$work/debug13.txt" "$hostile" || exit 1
 for token in qa1 qa2 qa3 qa4; do
   select_row_of "$token"
   printf 'before' | xclip -selection clipboard -i
