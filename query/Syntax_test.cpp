@@ -74,6 +74,17 @@ TEST_F(QuerySyntaxTest, NamesAreWildcardPatternsSplitAtSemicolonsWithPathsAndWho
   });
 }
 
+TEST_F(QuerySyntaxTest, QuotedNamesKeepTheirSemicolons) {
+  ExpectTerms({
+      {"name:", "=", "\"semi;colon\"", "Name Matches 'semi;colon' word"},
+      {"name:", "=", "\"semi;colon\";x", "OR(Name Matches 'semi;colon' word, Name Matches '*x*')"},
+      {"name:", "=", "x; \"a;b;c\" ;y", "OR(Name Matches '*x*', Name Matches 'a;b;c' word, Name Matches '*y*')"},
+      {"name:", "=", "\"docs/a;b\"", "DisplayPath Matches '*docs/a;b*'"},
+      // An unclosed quote holds the rest of the value.
+      {"name:", "=", "\"a;b", "Name Matches '*\"a;b*'"},
+  });
+}
+
 TEST_F(QuerySyntaxTest, PathsTestAnyParentFolderOrTheFullPath) {
   ExpectTerms({
       {"path:", "=", "temp", "AnyParent Matches '*temp*'"},
