@@ -425,7 +425,7 @@ TEST_F(DriveListPresenterTest, ContextMenuEntriesFollowTheSelection) {
   for (QAction* action : panel.Popup()->ContextMenu().actions())
     names << (action->isSeparator() ? QStringLiteral("-") : action->text().remove(QLatin1Char('&')));
   EXPECT_EQ(names.join(QLatin1Char('|')).toStdString(),
-            "Open|Browse and add path|Pin to list|Unpin from list|Add (UNC-)path|Remove path from list|-|Import "
+            "Open|Browse and add path|Pin to list|Unpin from list|Add path|Remove path from list|-|Import "
             "paths from clipboard|Clear internal cache|Import paths from file...|Copy list to clipboard|Check all "
             "paths|-|Reset to default|Properties");
 
