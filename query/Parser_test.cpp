@@ -108,9 +108,9 @@ TEST_F(QueryParserTest, BlanksAndAndBindTighterThanOrAndCommas) {
       {"path:/home/me/My Files", "FullPath Matches '*/home/me/My Files*'"},
       {"name:x;docs/y;z", "OR(Name Matches '*x*', DisplayPath Matches '*docs/y*', Name Matches '*z*')"},
       // Quotes hold a ";" of a name.
-      {"\"semi;colon\"", "Name Matches 'semi;colon' word"},
-      {"name:\"semi;colon\"", "Name Matches 'semi;colon' word"},
-      {"\"semi;colon\" x", "AND(Name Matches 'semi;colon' word, Name Matches '*x*')"},
+      {"\"semi;colon\"", "Name Contains 'semi;colon' word"},
+      {"name:\"semi;colon\"", "Name Contains 'semi;colon' word"},
+      {"\"semi;colon\" x", "AND(Name Contains 'semi;colon' word, Name Matches '*x*')"},
   });
 }
 
@@ -388,6 +388,22 @@ TEST_F(QueryParserTest, LanguageProcessingAddsOtherReadingsOfABareValue) {
   });
   EXPECT_EQ(DescribeParsed(parser.Parse(march)),
             "OR(Name Matches '*" + march + "*', LastChange 2024-03-01 00:00:00..2024-03-31 23:59:59)");
+}
+
+// What the user sees: the quoted name finds the files so named, as a word.
+TEST_F(QueryParserTest, AQuotedNameWithASemicolonFindsThoseFiles) {
+  TDSMExpressionParser parser(Settings(true));
+  const TExpressionPtr expression = parser.Parse("\"semi;colon\"");
+  ASSERT_NE(expression, nullptr);
+  const std::pair<const char*, bool> names[] = {
+      {"semi;colon", true}, {"semi;colon.txt", true}, {"Semi;Colon notes.md", true}, {"a semi;colon", true},
+      {"semi", false},      {"colon.txt", false},     {"semicolon.txt", false},      {"xsemi;colon.txt", false},
+  };
+  for (const auto& [name, found] : names) {
+    testing::TFakeFilterItem item({}, false);
+    item.Set(TViewType::vt_Name, name);
+    EXPECT_EQ(expression->Matches(item)->Value() == TMatchResultValue::Match, found) << name;
+  }
 }
 
 // Typing reparses the query on every key: words that are no size are the

@@ -240,6 +240,15 @@ TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyV
       item = UnquoteString(item);
       wholeWord = column == nameColumn;
     }
+    // A quoted ";" is part of the name, while a pattern would read it as
+    // the separator of two masks: a name without wildcards is looked for as
+    // the text it is.
+    if (item.find(';') != std::string::npos && !ContainsAnyChar(item, "?*")) {
+      const TStringOperator literal =
+          pOperator == TStringOperator::NotMatches ? TStringOperator::NotContains : TStringOperator::Contains;
+      result = SyntaxOrWith(result, SyntaxStringTest(item, literal, column, wholeWord));
+      continue;
+    }
     // An item that already holds "*" is the user's own pattern.
     if (!wholeWord)
       item = WrapWithWildcards(item, pOperator, false);

@@ -76,12 +76,13 @@ TEST_F(QuerySyntaxTest, NamesAreWildcardPatternsSplitAtSemicolonsWithPathsAndWho
 
 TEST_F(QuerySyntaxTest, QuotedNamesKeepTheirSemicolons) {
   ExpectTerms({
-      {"name:", "=", "\"semi;colon\"", "Name Matches 'semi;colon' word"},
-      {"name:", "=", "\"semi;colon\";x", "OR(Name Matches 'semi;colon' word, Name Matches '*x*')"},
-      {"name:", "=", "x; \"a;b;c\" ;y", "OR(Name Matches '*x*', Name Matches 'a;b;c' word, Name Matches '*y*')"},
-      {"name:", "=", "\"docs/a;b\"", "DisplayPath Matches '*docs/a;b*'"},
+      {"name:", "=", "\"semi;colon\"", "Name Contains 'semi;colon' word"},
+      {"name:", "=", "\"semi;colon\";x", "OR(Name Contains 'semi;colon' word, Name Matches '*x*')"},
+      {"name:", "=", "x; \"a;b;c\" ;y", "OR(Name Matches '*x*', Name Contains 'a;b;c' word, Name Matches '*y*')"},
+      {"name:", "=", "\"docs/a;b\"", "DisplayPath Contains 'docs/a;b'"},
+      {"name:", "!=", "\"semi;colon\"", "Name NotContains 'semi;colon' word"},
       // An unclosed quote holds the rest of the value.
-      {"name:", "=", "\"a;b", "Name Matches '*\"a;b*'"},
+      {"name:", "=", "\"a;b", "Name Contains '\"a;b'"},
   });
 }
 
