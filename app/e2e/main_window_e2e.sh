@@ -349,7 +349,7 @@ search '"semi;colon"'
 copy_list_expecting "$(find "$loc/a" -type f -name '*semi;colon*' | LC_ALL=C sort)"
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3
 # The strip sits under the search box; its drop-down button at its right end.
-read -r width height < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+read -r width _ < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 xdotool mousemove --window "$wid" $((width - 14)) 201 click 1
 popup_window() {
   popup="" popup_height=0
@@ -372,12 +372,11 @@ if wait_for 10 popup_window; then
   xdotool key Return
   sleep 0.5
   import -window root "$shots/LocationPopupTyped.png"
-  # A click on the result list below the popup takes the focus away: the
+  # A click into the search box above the strip takes the focus away: the
   # popup closes and its ticks count.
-  xdotool mousemove --window "$wid" 300 $((height - 60)) click 1
+  xdotool mousemove --window "$wid" 100 152 click 1
   wait_for 10 bash -c "$(declare -f popup_window); pid=$pid wid=$wid; ! popup_window" ||
     fail "the location popup did not close"
-  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
   search "typed-here"
   copy_list_expecting "$(find "$loc/typed" -type f -name '*typed-here*' | LC_ALL=C sort)"
 else
