@@ -83,7 +83,7 @@ TEST_F(FileSystemRootOperationsTest, TheMenuOffersTheLocalCommandsOfTheVolume) {
   (void)Operations()->ShowContextMenu({file}, {}, {}, {}, nullptr);
   ASSERT_EQ(fUser.ShownMenus.size(), 2u);
   EXPECT_EQ(TScopedUserStandIn::Captions(fUser.ShownMenus[0]),
-            (std::vector<std::string>{"&Open / Execute", "&Open", "&Open in File Explorer", "&Copy", "Cu&t",
+            (std::vector<std::string>{"&Open / Execute", "&Open", "&Open in file manager", "&Copy", "Cu&t",
                                       "&Delete", "&Rename", "Cop&y as Path", "New Folder", "Open &command prompt"}));
   EXPECT_EQ(TScopedUserStandIn::Captions(fUser.ShownMenus[1]), std::vector<std::string>{"Cop&y as Path"});
 

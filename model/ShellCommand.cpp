@@ -20,7 +20,7 @@ struct TShellActionText {
 constexpr std::array<TShellActionText, 17> kShellActionTexts{{
     {"DEFAULT", "&Open / Execute"},
     {"OPEN", "&Open"},
-    {"EXPLORE", "&Open in File Explorer"},
+    {"EXPLORE", "&Open in file manager"},
     {"COPY", "&Copy"},
     {"CUT", "Cu&t"},
     {"PASTE", "&Paste"},

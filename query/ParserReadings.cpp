@@ -109,17 +109,10 @@ bool TQueryTextParser::ReadsAsFileGroup(TQueryParseCursor& cursor, const std::st
 }
 
 bool TQueryTextParser::ReadsAsSize(const std::string& value) {
+  // Most bare values are no size: that is an answer, not an error, and the
+  // query is read again on every key the user types.
   std::int64_t bytes = 0;
-  if (TryParseSizeWithUnit(value, true, bytes)) return true;
-  // Most bare values are no size; why one is not is only worked out for the debug log.
-  if (TDebug::IsDebugLogActive()) {
-    try {
-      (void)ParseSizeWithUnit(value, true);
-    } catch (const EConvertError& error) {
-      TDebug::DebugLogException("Not a size: " + value, &error);
-    }
-  }
-  return false;
+  return TryParseSizeWithUnit(value, true, bytes);
 }
 
 bool TQueryTextParser::ReadsAsDate(TQueryParseCursor& cursor, const std::string& value,

@@ -14,6 +14,7 @@
 #include "core/Exceptions.h"
 #include "core/dates/DateFormatter.h"
 #include "core/dates/DateTestSupport.h"
+#include "core/logging/LoggingTesting.h"
 #include "core/text/DateTimeConvert.h"
 #include "core/text/FormatSettings.h"
 #include "filters/FileTypeGroups.h"
@@ -106,6 +107,10 @@ TEST_F(QueryParserTest, BlanksAndAndBindTighterThanOrAndCommas) {
       {"name:==x", "Name Matches '*=x*'"},
       {"path:/home/me/My Files", "FullPath Matches '*/home/me/My Files*'"},
       {"name:x;docs/y;z", "OR(Name Matches '*x*', DisplayPath Matches '*docs/y*', Name Matches '*z*')"},
+      // Quotes hold a ";" of a name.
+      {"\"semi;colon\"", "Name Contains 'semi;colon' word"},
+      {"name:\"semi;colon\"", "Name Contains 'semi;colon' word"},
+      {"\"semi;colon\" x", "AND(Name Contains 'semi;colon' word, Name Matches '*x*')"},
   });
 }
 
@@ -383,6 +388,40 @@ TEST_F(QueryParserTest, LanguageProcessingAddsOtherReadingsOfABareValue) {
   });
   EXPECT_EQ(DescribeParsed(parser.Parse(march)),
             "OR(Name Matches '*" + march + "*', LastChange 2024-03-01 00:00:00..2024-03-31 23:59:59)");
+}
+
+// What the user sees: the quoted name finds the files so named, as a word.
+TEST_F(QueryParserTest, AQuotedNameWithASemicolonFindsThoseFiles) {
+  TDSMExpressionParser parser(Settings(true));
+  const TExpressionPtr expression = parser.Parse("\"semi;colon\"");
+  ASSERT_NE(expression, nullptr);
+  const std::pair<const char*, bool> names[] = {
+      {"semi;colon", true}, {"semi;colon.txt", true}, {"Semi;Colon notes.md", true}, {"a semi;colon", true},
+      {"semi", false},      {"colon.txt", false},     {"semicolon.txt", false},      {"xsemi;colon.txt", false},
+  };
+  for (const auto& [name, found] : names) {
+    testing::TFakeFilterItem item({}, false);
+    item.Set(TViewType::vt_Name, name);
+    EXPECT_EQ(expression->Matches(item)->Value() == TMatchResultValue::Match, found) << name;
+  }
+}
+
+// Typing reparses the query on every key: words that are no size are the
+// usual answer, not an error worth a line (let alone a stack trace) each time.
+TEST_F(QueryParserTest, WordsThatAreNoSizeLeaveTheDebugLogQuiet) {
+  const testing::TCapturedDebugLog log;
+  TDSMExpressionParser parser(Settings(true));
+  for (const char* query : {"abc", "report 12x", "1,5 Äpfel", "size:abc"}) {
+    try {
+      (void)parser.Parse(query);
+    } catch (const EInvalidArgumentValue&) {
+      // "size:abc" is refused; the user is told through the error, not the log.
+    }
+  }
+  // The log's own header lines stay; nothing of the words typed joins them.
+  for (const std::string& message : log.Messages())
+    for (const char* word : {"abc", "12x", "pfel", "EConvertError"})
+      EXPECT_EQ(message.find(word), std::string::npos) << message;
 }
 
 TEST_F(QueryParserTest, RefusedComparisonsFailToParseWithTheBuildersErrorInside) {

@@ -66,6 +66,25 @@ void SyntaxAddProperty(const ILexerGrammar& grammar, const std::string& identifi
   grammar.GetProperties()->Add(identifier, builder, ignoreChars, makeDefault);
 }
 
+// The items of a name value: cut at ";" outside double quotes, so that a
+// quoted name may hold one; each item keeps its quotes, is trimmed, and
+// empty items are left out. An unclosed quote runs to the end.
+std::vector<std::string> SyntaxNameItems(const std::string& value) {
+  std::vector<std::string> items;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= value.size(); ++i) {
+    if (i < value.size()) {
+      if (value[i] == '"') quoted = !quoted;
+      if (quoted || value[i] != ';') continue;
+    }
+    std::string item = Trim(std::string_view(value).substr(start, i - start));
+    if (!item.empty()) items.push_back(std::move(item));
+    start = i + 1;
+  }
+  return items;
+}
+
 [[noreturn]] void SyntaxRaiseOperatorNotAllowed(const std::string& property, const std::string& operatorText) {
   throw EInvalidArgumentValue(
       FormatPlaceholders(Translate("The operator \"{0}\" cannot be used with \"{1}\"."), operatorText, property));
@@ -213,13 +232,22 @@ TExpressionPtr TDSMParserSyntax::GetNameExpression(const std::string& pPropertyV
   }
   const TShellColumnId nameColumn = SyntaxViewColumn(TViewType::vt_Name);
   TExpressionPtr result;
-  for (std::string item : SplitAndTrim(value, ";", true)) {
+  for (std::string item : SyntaxNameItems(value)) {
     const TShellColumnId column =
         TPath::ContainsPathDelimiter(item) ? SyntaxViewColumn(TViewType::vt_DisplayPath) : pMetaData;
     bool wholeWord = false;
     if (IsQuoted(item, "\"")) {
       item = UnquoteString(item);
       wholeWord = column == nameColumn;
+    }
+    // A quoted ";" is part of the name, while a pattern would read it as
+    // the separator of two masks: a name without wildcards is looked for as
+    // the text it is.
+    if (item.find(';') != std::string::npos && !ContainsAnyChar(item, "?*")) {
+      const TStringOperator literal =
+          pOperator == TStringOperator::NotMatches ? TStringOperator::NotContains : TStringOperator::Contains;
+      result = SyntaxOrWith(result, SyntaxStringTest(item, literal, column, wholeWord));
+      continue;
     }
     // An item that already holds "*" is the user's own pattern.
     if (!wholeWord)

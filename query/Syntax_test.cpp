@@ -74,6 +74,18 @@ TEST_F(QuerySyntaxTest, NamesAreWildcardPatternsSplitAtSemicolonsWithPathsAndWho
   });
 }
 
+TEST_F(QuerySyntaxTest, QuotedNamesKeepTheirSemicolons) {
+  ExpectTerms({
+      {"name:", "=", "\"semi;colon\"", "Name Contains 'semi;colon' word"},
+      {"name:", "=", "\"semi;colon\";x", "OR(Name Contains 'semi;colon' word, Name Matches '*x*')"},
+      {"name:", "=", "x; \"a;b;c\" ;y", "OR(Name Matches '*x*', Name Contains 'a;b;c' word, Name Matches '*y*')"},
+      {"name:", "=", "\"docs/a;b\"", "DisplayPath Contains 'docs/a;b'"},
+      {"name:", "!=", "\"semi;colon\"", "Name NotContains 'semi;colon' word"},
+      // An unclosed quote holds the rest of the value.
+      {"name:", "=", "\"a;b", "Name Contains '\"a;b'"},
+  });
+}
+
 TEST_F(QuerySyntaxTest, PathsTestAnyParentFolderOrTheFullPath) {
   ExpectTerms({
       {"path:", "=", "temp", "AnyParent Matches '*temp*'"},

@@ -11,7 +11,10 @@
 # click on the icon and the double-Ctrl hotkey bring the window back; /TRAY
 # starts in the tray (minimised without a tray host), /MINIMIZED iconic,
 # --help lists the switches; /clipboard /close leaves the rows on the
-# clipboard after the window has gone.
+# clipboard after the window has gone; commands on a selected row with a
+# hostile name copy and open exactly its path; a folder is never pasted into
+# itself and a missing opener is reported; one folder is one location, a
+# quoted name keeps its ";", a path typed into the location popup is searched.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -543,6 +546,65 @@ else
   fail "no main window: $(cat "$work/stderr")"
 fi
 sed -i 's|<IncludeFolders>True|<IncludeFolders>False|' "$settings"
+
+# 15. Locations. One folder named three ways on the command line is one
+# location: a word finds its files once each. A quoted name holds its ";":
+# "semi;colon" finds exactly the files find names. A path typed into "Add
+# path" of the location popup (opened from the strip's drop-down button,
+# reached by a right click in the list and its menu's "A") is searched next.
+loc="$work/locations"
+mkdir -p "$loc/a/sub" "$loc/typed"
+for name in "a/semi;colon.txt" a/semi.txt a/colon.txt "a/sub/semi;colon notes.txt" typed/typed-here.txt; do
+  echo "$name" >"$loc/$name"
+done
+start "$work/debug11.txt" "$loc/a" "$loc/./a" "$loc//a/" || exit 1
+search "colon"
+copy_list_expecting "$(find "$loc/a" -type f -name '*colon*' | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3  # back to the search box
+search '"semi;colon"'
+copy_list_expecting "$(find "$loc/a" -type f -name '*semi;colon*' | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+# The strip sits under the search box; its drop-down button at its right end.
+read -r width _ < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+xdotool mousemove --window "$wid" $((width - 14)) 201 click 1
+popup_window() {
+  popup="" popup_height=0
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [[ $w == "$wid" ]] && continue
+    local -a wh=($(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'))
+    ((${#wh[@]} == 2 && wh[0] >= 300 && wh[1] >= 150)) || continue
+    popup="$w" popup_height="${wh[1]}"
+    return 0
+  done
+  return 1
+}
+if wait_for 10 popup_window; then
+  import -window root "$shots/LocationPopup.png"
+  # "Add path" is the second button at the popup's bottom left.
+  xdotool mousemove --window "$popup" 220 $((popup_height - 20)) click 1
+  sleep 0.5
+  xdotool type --delay 40 "$loc/typed"
+  xdotool key Return
+  sleep 0.5
+  import -window root "$shots/LocationPopupTyped.png"
+  # A click into the search box above the strip takes the focus away: the
+  # popup closes and its ticks count.
+  xdotool mousemove --window "$wid" 100 152 click 1
+  wait_for 10 bash -c "$(declare -f popup_window); pid=$pid wid=$wid; ! popup_window" ||
+    fail "the location popup did not close"
+  search "typed-here"
+  copy_list_expecting "$(find "$loc/typed" -type f -name '*typed-here*' | LC_ALL=C sort)"
+else
+  fail "the location popup did not open"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+# The ticked locations as stored: the folder once, and the typed one.
+for each in "$loc/a" "$loc/typed"; do
+  count="$(sed -n '/<SearchPaths/,/<\/SearchPaths>/p' "$XDG_CONFIG_HOME/Tolvane/Settings.xml" | grep -c "<Item>$each/\?</Item>")"
+  ((count == 1)) || fail "$each is stored $count times as a location"
+done
 
 if ((failures > 0)); then
   cat "$work/stderr"

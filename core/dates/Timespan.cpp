@@ -23,6 +23,18 @@ constexpr TQelFileTime kOpenStart{static_cast<std::uint64_t>(kUnixEpochDate)};
 
 constexpr std::uint64_t kTimespanTicksPerMillisecond = 10'000;
 
+// The unit word as shown: "1 week", but "2 weeks".
+std::string TimespanShownUnit(TDateValue unit, std::int32_t count) {
+  if (count != 1) return TDateValueHelper::ToString(unit);
+  switch (unit) {
+    case TDateValue::dvDays: return Translate("day");
+    case TDateValue::dvWeeks: return Translate("week");
+    case TDateValue::dvMonths: return Translate("month");
+    case TDateValue::dvYears: return Translate("year");
+  }
+  return TDateValueHelper::ToString(unit);  // raises for a value outside the enumeration
+}
+
 }  // namespace
 
 TTimespan TTimespan::Create(TDateTime dateFrom, TDateTime dateTo) {
@@ -122,8 +134,9 @@ bool TTimespan::Equals(const TTimespan& other) const noexcept {
 
 std::string TTimespan::Describe(bool serializable) const {
   if (fRelative && fOffsetFromToday == 0) {
-    const std::string unit =
-        serializable ? TDateValueHelper::ToInvariantString(fIntervalUnit) : TDateValueHelper::ToString(fIntervalUnit);
+    // The stored form keeps its one spelling, which canonical texts compare.
+    const std::string unit = serializable ? TDateValueHelper::ToInvariantString(fIntervalUnit)
+                                          : TimespanShownUnit(fIntervalUnit, fIntervalLength);
     return FormatPlaceholders(Translate(kWithinTheLast), std::to_string(fIntervalLength), unit);
   }
   const TQelFileTime start = GetTimespanStart();

@@ -184,6 +184,14 @@ TEST_F(TTimespanTest, TextsShowAgesOrDatesAndTheStoredFormKeepsTheUnitUntranslat
   EXPECT_EQ(twoWeeks.ToString(), "Within the last 2 Wochen");
   EXPECT_EQ(twoWeeks.ToSerializableString(), "Within the last 2 weeks");
   SetTranslator({});
+
+  // One of a unit is said in the singular; the stored form stays as it was.
+  const std::pair<TDateValue, const char*> singular[] = {{TDateValue::dvDays, "Within the last 1 day"},
+                                                         {TDateValue::dvWeeks, "Within the last 1 week"},
+                                                         {TDateValue::dvMonths, "Within the last 1 month"},
+                                                         {TDateValue::dvYears, "Within the last 1 year"}};
+  for (const auto& [unit, text] : singular) EXPECT_EQ(TTimespan::Create(0, 1, unit, false).ToString(), text);
+  EXPECT_EQ(TTimespan::Create(0, 1, TDateValue::dvWeeks, false).ToSerializableString(), "Within the last 1 weeks");
 }
 
 TEST_F(TTimespanTest, AnUnexpectedSpanIsReportedByItsTypeName) {

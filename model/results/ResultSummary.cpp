@@ -25,26 +25,23 @@ std::optional<std::size_t> ResultSummarySlot(const TMarkState pMarkState) {
   }
 }
 
-// The text of a count by mark state and context; empty for a context that
-// names neither files, folders nor objects.
-std::string_view ResultSummaryText(const TMarkState pMarkState, const TFilesFolders pContext) {
+// The text of a count by mark state and context, in the singular for one;
+// empty for a context that names neither files, folders nor objects.
+std::string_view ResultSummaryText(const TMarkState pMarkState, const TFilesFolders pContext, const bool pOne) {
   using enum TFilesFolders;
+  if (pContext != ffFilesOnly && pContext != ffFoldersOnly && pContext != ffFilesAndFolders) return "";
+  const bool files = pContext == ffFilesOnly;
+  const bool folders = pContext == ffFoldersOnly;
   switch (pMarkState) {
     case TMarkState::ms_Checked:
-      return pContext == ffFilesOnly     ? "{0} files checked"
-             : pContext == ffFoldersOnly ? "{0} folders checked"
-             : pContext == ffFilesAndFolders ? "{0} objects checked"
-                                             : "";
+      if (pOne) return files ? "{0} file checked" : folders ? "{0} folder checked" : "{0} object checked";
+      return files ? "{0} files checked" : folders ? "{0} folders checked" : "{0} objects checked";
     case TMarkState::ms_Selected:
-      return pContext == ffFilesOnly     ? "{0} files selected"
-             : pContext == ffFoldersOnly ? "{0} folders selected"
-             : pContext == ffFilesAndFolders ? "{0} objects selected"
-                                             : "";
+      if (pOne) return files ? "{0} file selected" : folders ? "{0} folder selected" : "{0} object selected";
+      return files ? "{0} files selected" : folders ? "{0} folders selected" : "{0} objects selected";
     default:
-      return pContext == ffFilesOnly     ? "{0} files found"
-             : pContext == ffFoldersOnly ? "{0} folders found"
-             : pContext == ffFilesAndFolders ? "{0} objects found"
-                                             : "";
+      if (pOne) return files ? "{0} file found" : folders ? "{0} folder found" : "{0} object found";
+      return files ? "{0} files found" : folders ? "{0} folders found" : "{0} objects found";
   }
 }
 
@@ -75,7 +72,7 @@ std::string TSearchResultSummary::GetSummaryText(const TSummaryFormatOptions& pO
   const std::int32_t count = NumberOfItems(pOptions.MarkState);
   std::string result;
   if (!pOptions.Title.empty()) result = pOptions.Title + ": ";
-  const std::string_view text = ResultSummaryText(pOptions.MarkState, pOptions.Context);
+  const std::string_view text = ResultSummaryText(pOptions.MarkState, pOptions.Context, count == 1);
   if (!text.empty()) result += FormatPlaceholders(Translate(text), FormatNumber(count, {}));
   if (pOptions.IncludeSize) result += FormatPlaceholders(" ({0})", Format(pOptions.SizeFormat, size));
   return result;

@@ -65,6 +65,32 @@ TEST(ResultSummaryTest, TextsFollowMarkStateContextTitleAndSize) {
               test.Expected);
 }
 
+TEST(ResultSummaryTest, OneOfAKindIsSaidInTheSingular) {
+  TSearchResultSummary summary(presenter_ids::Results);
+  summary.IncreaseNumberOfItems(ms_All, 1);
+  summary.IncreaseNumberOfItems(ms_Checked, 1);
+  summary.IncreaseNumberOfItems(ms_Selected, 1);
+  struct TCase {
+    TMarkState State;
+    TFilesFolders Context;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {ms_All, TFilesFolders::ffFilesOnly, "1 file found"},
+      {ms_All, TFilesFolders::ffFoldersOnly, "1 folder found"},
+      {ms_All, TFilesFolders::ffFilesAndFolders, "1 object found"},
+      {ms_Checked, TFilesFolders::ffFilesOnly, "1 file checked"},
+      {ms_Checked, TFilesFolders::ffFoldersOnly, "1 folder checked"},
+      {ms_Checked, TFilesFolders::ffFilesAndFolders, "1 object checked"},
+      {ms_Selected, TFilesFolders::ffFilesOnly, "1 file selected"},
+      {ms_Selected, TFilesFolders::ffFoldersOnly, "1 folder selected"},
+      {ms_Selected, TFilesFolders::ffFilesAndFolders, "1 object selected"},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(summary.GetSummaryText(TSummaryFormatOptions::Create(test.State, test.Context, false, kSummarySizes, "")),
+              test.Expected);
+}
+
 TEST(ResultSummaryTest, AmountsAddAndTakeAwayAndOtherStatesAreRefused) {
   TSearchResultSummary summary(presenter_ids::Results);
   summary.IncreaseNumberOfItems(ms_Checked, 1);

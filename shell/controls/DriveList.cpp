@@ -25,6 +25,7 @@
 #include "core/threading/AsyncProcedure.h"
 #include "enumerators/DriveEnumerator.h"
 #include "enumerators/VolumeInformation.h"
+#include "platform/FileSystem.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/QelItemIdList.h"
 #include "shell/controls/HeaderMenu.h"
@@ -67,6 +68,13 @@ std::string QueryVolumeLabel(const std::string& path) {
     // A volume that cannot tell its label is shown by its path.
     return {};
   }
+}
+
+std::optional<TFolderIdentity> QueryFolderIdentity(const std::string& path) {
+  if (!path.starts_with('/')) return std::nullopt;
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(path, true, status) != 0 || !status.IsFolder()) return std::nullopt;
+  return TFolderIdentity{status.Device, status.Inode};
 }
 
 std::vector<std::pair<std::string, TDriveType>> EnumerateComputerDrives() {
@@ -134,7 +142,7 @@ TQelFileListItem* TQelDriveList::Add(const std::shared_ptr<IItemIdList>& itemIdL
   if (!itemIdList) return TQelCustomFileList::Add(itemIdList, checked, pos);
   std::string path = itemIdList->Path();
   if (path.empty()) path = itemIdList->DisplayPath();
-  if (fExcludeList.ContainsPath(path)) return nullptr;
+  if (fExcludeList.ContainsPath(path) || fExcludeList.ContainsPath(FileListPathKey(path))) return nullptr;
   auto* item = TQelCustomFileList::Add(itemIdList, false, pos);
   if (item == nullptr) return nullptr;
   if (Checkboxes()) {
@@ -159,6 +167,26 @@ void TQelDriveList::DeleteRow(const std::string& path) {
   if (ReturnItemInList(path) == nullptr) return;
   TQelCustomFileList::DeleteItem(path);
   if (OnDeletion) OnDeletion(this, path);
+}
+
+bool TQelDriveList::MergeWithRowOfSameFolder(TQelDriveListItem& row) {
+  if (!row.Identity()) return false;
+  for (int i = 0; i < ItemCount(); ++i) {
+    TQelDriveListItem& other = DriveItem(i);
+    if (&other == &row || other.Identity() != row.Identity()) continue;
+    // The row added first stays, whichever answer came first; a volume
+    // always stays.
+    if (row.IsVolumeRoot() && other.IsVolumeRoot()) return false;
+    const bool rowStays = row.IsVolumeRoot() || (!other.IsVolumeRoot() && row.Tag() < other.Tag());
+    TQelDriveListItem& kept = rowStays ? row : other;
+    TQelDriveListItem& gone = rowStays ? other : row;
+    if (gone.GetCheckState() == TQelSelectionState::ssChecked && kept.GetCheckState() != TQelSelectionState::ssChecked)
+      kept.SetCheckState(TQelSelectionState::ssChecked);
+    const bool rowGoes = &gone == &row;
+    DeleteRow(gone.GetPath());
+    return rowGoes;
+  }
+  return false;
 }
 
 void TQelDriveList::DeleteSelectedRows() {
@@ -298,18 +326,26 @@ void TQelDriveList::RefreshItemData(TQelDriveListItem& item) {
   // Only a volume's caption shows its label.
   auto label = std::make_shared<std::string>();
   const TLabelQuery labelQuery = item.IsVolumeRoot() ? fLabelQuery : TLabelQuery();
+  // Which folder the path names is asked once, with the first space.
+  const bool askIdentity = !item.Identity() && path.starts_with('/');
+  auto identity = std::make_shared<std::optional<TFolderIdentity>>();
   QPointer<TQelDriveList> self(this);
   const std::int64_t tag = item.Tag();
   TAsyncProcedure::CreateAndQueue(
-      [query = fSpaceQuery, labelQuery, path, space, label] {
+      [query = fSpaceQuery, labelQuery, askIdentity, path, space, label, identity] {
         *space = query(path);
         if (labelQuery && space->TotalSpace > 0) *label = labelQuery(path);
+        if (askIdentity) *identity = QueryFolderIdentity(path);
       },
-      item.GetCancellationToken(), [self, tag, path, space, label] {
+      item.GetCancellationToken(), [self, tag, path, space, label, identity] {
         if (self.isNull()) return;
         auto* row = dynamic_cast<TQelDriveListItem*>(self->Model().ItemOfTag(tag));
         if (row == nullptr) return;
         row->SetSpacePending(false);
+        if (*identity && !row->Identity()) {
+          row->SetIdentity(*identity);
+          if (self->MergeWithRowOfSameFolder(*row)) return;
+        }
         if (row->VolumeLabel() != *label) {
           row->SetVolumeLabel(*label);
           self->UpdateCaption(*row);

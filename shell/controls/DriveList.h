@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct TDriveSpace {
 // has none or the path is no mount point.
 [[nodiscard]] std::string QueryVolumeLabel(const std::string& path);
 
+// The device and inode of the folder a local path names (worker thread;
+// links followed); empty for anything else or when it cannot be read.
+[[nodiscard]] std::optional<TFolderIdentity> QueryFolderIdentity(const std::string& path);
+
 // The volumes of the computer as the drive enumerator reports them from the
 // current mount table: mount point with a trailing "/" and drive type.
 [[nodiscard]] std::vector<std::pair<std::string, TDriveType>> EnumerateComputerDrives();
@@ -69,8 +74,10 @@ class TQelDriveList : public TQelCustomFileList {
   [[nodiscard]] bool IsPopulating() const noexcept { return fPopulating; }
 
   // Adds a path as a row (a volume, a folder, a share, an image file). An
-  // excluded path is not added (nullptr). The row's space is asked in the
-  // background.
+  // excluded path is not added (nullptr). Another spelling of a row's path
+  // ("/r/./a" for "/r/a") answers that row; the row's space, and the folder
+  // it names, are asked in the background, and a folder row that turns out
+  // to name the folder of another row joins it (see MergeWithRowOfSameFolder).
   using TQelCustomFileList::Add;
   TQelFileListItem* Add(const std::shared_ptr<IItemIdList>& itemIdList, bool checked, int pos = -1) override;
   // A row whose path the user types in place; nullptr while one is typed.
@@ -145,6 +152,10 @@ class TQelDriveList : public TQelCustomFileList {
   // Adds or finds the row of the path, unless excluded; no scrolling.
   TQelFileListItem* AddInternal(const std::string& path, bool checked);
   void DeleteRow(const std::string& path);
+  // Of two rows that show one folder the one added later goes, leaving the
+  // other ticked when either was; a volume of the mount table always keeps
+  // its row, and two volumes are never merged. Whether the row itself went.
+  bool MergeWithRowOfSameFolder(TQelDriveListItem& row);
   void UpdateCaption(TQelDriveListItem& item);
   // A mount event: the path's drive type is asked in the background; a path
   // without a volume counts as removed.

@@ -5,6 +5,7 @@
 // volume that cannot tell its space has total and free 0 (unavailable).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,14 @@ struct TDriveUnavailableCross {
 };
 [[nodiscard]] TDriveUnavailableCross DriveUnavailableCrossOf(QSize iconSize, double scale);
 
+// Which folder a local path names on disk: two spellings of one folder
+// (through a link, a bind mount, "..") have the same device and inode.
+struct TFolderIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  friend bool operator==(const TFolderIdentity&, const TFolderIdentity&) = default;
+};
+
 class TQelDriveListItem : public TQelFileListItem {
  public:
   explicit TQelDriveListItem(TQelCustomFileList* listView) : TQelFileListItem(listView) {}
@@ -61,6 +70,11 @@ class TQelDriveListItem : public TQelFileListItem {
   [[nodiscard]] bool IsVolumeRoot() const noexcept { return fVolumeRoot; }
   void SetVolumeRoot(bool value) noexcept { fVolumeRoot = value; }
 
+  // The folder the row's path names, once the background has told it (a
+  // local path of an existing folder); empty before and for other rows.
+  [[nodiscard]] const std::optional<TFolderIdentity>& Identity() const noexcept { return fIdentity; }
+  void SetIdentity(std::optional<TFolderIdentity> value) noexcept { fIdentity = value; }
+
   // A space query of the row runs; a second one is not started.
   [[nodiscard]] bool SpacePending() const noexcept { return fSpacePending; }
   void SetSpacePending(bool value) noexcept { fSpacePending = value; }
@@ -79,6 +93,7 @@ class TQelDriveListItem : public TQelFileListItem {
   std::int64_t fFreeSpace = 0;
   TDriveType fDriveType = TDriveType::dtUnknown;
   std::string fVolumeLabel;
+  std::optional<TFolderIdentity> fIdentity;
   bool fVolumeRoot = false;
   bool fSpacePending = false;
 };

@@ -219,6 +219,53 @@ TEST(DriveList, DeletedRowStaysAwayUntilTypedAgain) {
   EXPECT_EQ(list.CheckedDrives(), std::vector<std::string>{row->GetPath()});
 }
 
+// Other spellings of a folder, and a link to it, end as its one row, which
+// stays ticked when either was; the row that went is reported as removed.
+TEST(DriveList, OneFolderUnderSeveralSpellingsIsOneRow) {
+  const testing::TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "r/a");
+  std::filesystem::create_directories(folder / "r/other");
+  std::filesystem::create_directory_symlink(folder / "r/a", folder / "r/link");
+  TQelDriveList list;
+  list.SetCheckboxes(true);
+  list.RestoreColumns();
+  list.SetSpaceQuery([](const std::string&) { return TDriveSpace{1000, 500, TDriveType::dtFixed}; });
+  std::vector<std::string> deleted;
+  list.OnDeletion = [&](TQelDriveList*, const std::string& path) { deleted.push_back(path); };
+  const std::string r = folder / "r";
+  auto* row = list.Add(r + "/a", false);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(list.Add(r + "//a", false), row);
+  EXPECT_EQ(list.Add(r + "/./a/", true), row);
+  EXPECT_EQ(row->GetCheckState(), TQelSelectionState::ssChecked);
+  ASSERT_NE(list.Add(r + "/other", false), nullptr);
+  // The rows of the folder's tree (the list may have read the machine's volumes meanwhile).
+  const auto rowsUnderR = [&] {
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.ItemCount(); ++i)
+      if (list.GetFullPath(i).starts_with(r)) rows.push_back(list.GetFullPath(i));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  EXPECT_EQ(rowsUnderR(), (std::vector<std::string>{r + "/a", r + "/other"}));
+
+  // The link is a row of its own until the background has told which folder it names.
+  ASSERT_NE(list.Add(r + "/link", false), nullptr);
+  ASSERT_NE(list.Add(r + "/other/../a", true), nullptr);
+  ASSERT_TRUE(testing::ProcessEventsUntil(
+      [&] { return !list.IsItemInList(r + "/link") && !list.IsItemInList(r + "/other/../a"); }));
+  std::sort(deleted.begin(), deleted.end());
+  EXPECT_EQ(deleted, (std::vector<std::string>{r + "/link", r + "/other/../a"}));
+  EXPECT_EQ(rowsUnderR(), (std::vector<std::string>{r + "/a", r + "/other"}));
+  EXPECT_EQ(list.CheckedDrives(), std::vector<std::string>{r + "/a"});
+
+  // A ticked link ticks the folder's row.
+  row->SetCheckState(TQelSelectionState::ssUnChecked);
+  ASSERT_NE(list.Add(r + "/link", true), nullptr);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !list.IsItemInList(r + "/link"); }));
+  EXPECT_EQ(list.CheckedDrives(), std::vector<std::string>{r + "/a"});
+}
+
 TEST(DriveList, EmptyOrCancelledTypingLeavesNoRow) {
   TQelDriveList list;
   list.SetDefaultUpdateInterval(0);

@@ -67,16 +67,33 @@ class TFileListAgesWorkItem final : public TBasicWorkItem {
   std::vector<std::pair<std::int64_t, bool>> fResults;
 };
 
-std::string FileListPathKey(std::string_view path) {
-  if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  return std::string(path);
-}
-
 bool FileListLessNoCase(const std::string& a, const std::string& b) {
   return CompareTextFolded(a, b) < 0;
 }
 
 }  // namespace
+
+std::string FileListPathKey(std::string_view path) {
+  if (!path.starts_with('/')) {
+    if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    return std::string(path);
+  }
+  // Names are kept byte for byte; ".." is left alone, since through a link
+  // it need not lead to the folder the text shows.
+  std::string key;
+  key.reserve(path.size());
+  std::size_t pos = 0;
+  while (pos < path.size()) {
+    while (pos < path.size() && path[pos] == '/') ++pos;
+    const std::size_t end = std::min(path.find('/', pos), path.size());
+    const std::string_view name = path.substr(pos, end - pos);
+    pos = end;
+    if (name.empty() || name == ".") continue;
+    key += '/';
+    key += name;
+  }
+  return key.empty() ? std::string("/") : key;
+}
 
 TQelCustomFileList::TQelCustomFileList(QWidget* parent)
     : TQelBaseShellListView(parent),

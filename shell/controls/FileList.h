@@ -31,6 +31,12 @@ class TQelShellChangeNotifier;
 class TFileListViewers;
 
 QEL_ENUM(TQelItemChange, ctText, ctImage, ctState);
+
+// The form under which a list finds an item by its path: a local path with
+// runs of "/" as one, without "." parts and without a trailing "/", so that
+// "/r/a", "/r//a", "/r/./a" and "/r/a/" are one item; other texts (URLs,
+// network names) lose only one trailing "/".
+[[nodiscard]] std::string FileListPathKey(std::string_view path);
 // Which scroll bars the list may show.
 QEL_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
 class TFileListInterfaces;
@@ -206,7 +212,7 @@ class TQelCustomFileList : public TQelBaseShellListView {
 
   std::unique_ptr<TQelShellChangeNotifier> fShellChangeNotifier;
   std::shared_ptr<TFileListViewers> fViewers;
-  // Items by path (one trailing "/" removed).
+  // Items by path (FileListPathKey).
   std::unordered_map<std::string, std::vector<TQelFileListItem*>> fItemsByPath;
   bool fCheckIfExists = false;
   bool fFileSystemOnly = true;

@@ -75,6 +75,34 @@ TEST(FileList, AddingAnExistingPathAnswersTheItemOrDeletesItWhenRefused) {
   EXPECT_EQ(list.ItemCount(), 1);
 }
 
+// Runs of "/", "." parts and a trailing "/" spell the same path; ".." does
+// not (through a link it may lead elsewhere), nor does a URL lose its "//".
+TEST(FileList, SpellingsOfOnePathAreOneItem) {
+  const testing::TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "a/b");
+  TQelFileList list;
+  auto* first = list.Add(folder / "a", false);
+  ASSERT_NE(first, nullptr);
+  const std::string base = folder.Path();
+  for (const std::string& spelling : {base + "//a", base + "/./a", base + "/a/.", base + "/a//", "/" + base + "/a",
+                                      base + "/.//./a/./"}) {
+    EXPECT_EQ(list.Add(spelling, false), first) << spelling;
+    EXPECT_EQ(list.ReturnItemInList(spelling), first) << spelling;
+  }
+  EXPECT_EQ(list.ItemCount(), 1);
+  EXPECT_NE(list.Add(base + "/a/b/..", false), first);
+  EXPECT_EQ(list.ItemCount(), 2);
+  list.DeleteItem(base + "//./a/");
+  EXPECT_FALSE(list.IsItemInList(folder / "a"));
+  EXPECT_EQ(list.ItemCount(), 1);
+
+  const std::pair<const char*, const char*> keys[] = {
+      {"/", "/"},          {"//", "/"},           {"/./", "/"},          {"/a/./b//c/", "/a/b/c"},
+      {"/a/../b", "/a/../b"}, {"smb://host/share/", "smb://host/share"}, {"\\\\*", "\\\\*"},
+  };
+  for (const auto& [path, key] : keys) EXPECT_EQ(FileListPathKey(path), key) << path;
+}
+
 TEST(FileList, DeleteItemRemovesEveryItemOfThePathUncheckingFirst) {
   const testing::TTemporaryFolder folder;
   FileListTestWrite(folder / "a.txt");

@@ -7,6 +7,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
@@ -47,6 +48,24 @@ void KeepFocusInOwner(QWidget& popup) {
   popup.setAttribute(Qt::WA_ShowWithoutActivating);
   popup.setWindowFlags(popup.windowFlags() | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                        Qt::WindowStaysOnTopHint);
+}
+
+QPointer<QWidget> LendKeyboardFocus(QWidget& popup, QWidget& editor) {
+  QPointer<QWidget> previous = QApplication::focusWidget();
+  if (previous != nullptr && previous->window() == popup.window()) previous = nullptr;
+  // The window's own flag, not the widget's: changing the widget's flags
+  // would hide and re-create the open pop-up.
+  if (QWindow* const window = popup.windowHandle()) window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+  popup.activateWindow();
+  editor.setFocus(Qt::OtherFocusReason);
+  return previous;
+}
+
+void ReturnKeyboardFocus(QWidget& popup, QWidget* previous) {
+  if (QWindow* const window = popup.windowHandle()) window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+  if (previous == nullptr || !previous->isVisible()) return;
+  previous->activateWindow();
+  previous->setFocus(Qt::OtherFocusReason);
 }
 
 TQelPopupPanelBase::TQelPopupPanelBase(QWidget* parent)

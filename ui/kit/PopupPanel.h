@@ -39,6 +39,14 @@ QEL_ENUM(TComboButtonState, bsNormal, bsHot, bsPressed);
 // Call before the window is first shown.
 void KeepFocusInOwner(QWidget& popup);
 
+// A pop-up made by KeepFocusInOwner takes the keyboard only for an editor of
+// its own (a path typed in place): the window may take the focus again, is
+// activated and the editor gets the focus. The answer is the widget that
+// had the focus; hand it to ReturnKeyboardFocus when the editing ends, which
+// makes the pop-up a window without focus again and gives the focus back.
+[[nodiscard]] QPointer<QWidget> LendKeyboardFocus(QWidget& popup, QWidget& editor);
+void ReturnKeyboardFocus(QWidget& popup, QWidget* previous);
+
 // The panel without the pop-up's type; TQelPopupPanel<T> adds it.
 class TQelPopupPanelBase : public TQelRoundablePanel {
  public:

@@ -39,12 +39,9 @@ const char* const kDriveListContentHint =
 constexpr int kDriveListRemoveButtonSize = 10;
 constexpr int kDriveListRemoveButtonPollMs = 100;
 
-// The key of a path among the labels: one trailing "/" does not make
-// another path.
-std::string DriveListPanelKey(const std::string& path) {
-  if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
-  return path;
-}
+// The key of a path among the labels, the list's own: another spelling of
+// a path ("/r/./a", "/r//a", "/r/a/") is no other label.
+std::string DriveListPanelKey(const std::string& path) { return FileListPathKey(path); }
 
 bool DriveListPanelIsDroppedPath(const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); }
 

@@ -380,9 +380,13 @@ TEST(DriveListPanel, LocalDrivesOnlyRefusesNetworkLocationsAndSaysWhy) {
   EXPECT_EQ(DriveListPanelTestLabelPaths(panel), std::vector<std::string>{folders / "local"});
 
   panel.SetLocalDrivesOnly(false);
-  EXPECT_EQ(panel.Popup()->NewItemCaption(), "\\\\host\\share");
-  EXPECT_EQ(panel.Popup()->AddUNCPathAction->text(), "&Add (UNC-)path");
-  EXPECT_EQ(panel.Popup()->AddUNCPathAction->toolTip(), "Enter a local or network path manually.");
+  // Paths as they are typed here: a mount point or an smb:// address, no "\\\\host\\share".
+  EXPECT_EQ(panel.Popup()->NewItemCaption(), "/mnt/share, smb://host/share");
+  EXPECT_EQ(panel.Popup()->AddUNCPathAction->text(), "&Add path");
+  EXPECT_EQ(panel.Popup()->AddUNCPathAction->toolTip(),
+            "Enter a local or network path manually, such as /mnt/share or smb://host/share.");
+  panel.Popup()->AddTypedPath();
+  EXPECT_EQ(panel.Popup()->NewPathEdit().placeholderText(), "/mnt/share, smb://host/share");
 }
 
 TEST(DriveListPanel, DropDownHeightComesFromAndGoesBackToTheOptions) {

@@ -23,6 +23,7 @@
 #include "core/paths/Path.h"
 #include "core/paths/URL.h"
 #include "model/ClipboardAccess.h"
+#include "ui/kit/PopupPanel.h"
 
 namespace qel {
 namespace {
@@ -189,7 +190,8 @@ void TQelDriveListPopup::Retranslate() {
   if (fLocalPathsOnly)
     caption(AddUNCPathAction, "&Add path", "Enter a drive or directory path manually");
   else
-    caption(AddUNCPathAction, "&Add (UNC-)path", "Enter a local or network path manually.");
+    caption(AddUNCPathAction, "&Add path",
+            "Enter a local or network path manually, such as /mnt/share or smb://host/share.");
   caption(ImportPathsFromClipboardAction, "Import paths from clipboard",
           "Import all paths currently contained in the clipboard into the list.");
   caption(ImportPathstoDriveListAction, "Import paths from file...",
@@ -202,7 +204,7 @@ void TQelDriveListPopup::Retranslate() {
 
 void TQelDriveListPopup::SetLocalPathsOnly(bool value) {
   fLocalPathsOnly = value;
-  fNewItemCaption = value ? "/" : "\\\\host\\share";
+  fNewItemCaption = value ? "/" : "/mnt/share, smb://host/share";
   Retranslate();
 }
 
@@ -210,6 +212,19 @@ void TQelDriveListPopup::changeEvent(QEvent* event) {
   // The form passes a change of the program's language on as this event.
   if (event->type() == QEvent::LanguageChange) Retranslate();
   TQelAutoHideForm::changeEvent(event);
+}
+
+void TQelDriveListPopup::hideEvent(QHideEvent* event) {
+  TQelAutoHideForm::hideEvent(event);
+  if (fNewPathEdit->isHidden()) return;
+  const std::string text = DriveListPopupTrim(fNewPathEdit->text().toStdString());
+  fNewPathEdit->hide();
+  fNewPathEdit->clear();
+  // The focus went elsewhere on its own: it is not taken back.
+  fFocusBeforeTyping = nullptr;
+  ReturnKeyboardFocus(*this, nullptr);
+  if (ModalResult() != TPopupResult::mrCancel && !text.empty() && text != fNewItemCaption && IsTypedLocation(text))
+    (void)AddPathChecked(text);
 }
 
 TQelPathList& TQelDriveListPopup::ExcludeList() {
@@ -243,16 +258,25 @@ void TQelDriveListPopup::AddTypedPath() {
   fNewPathEdit->setPlaceholderText(QString::fromStdString(fNewItemCaption));
   fNewPathEdit->clear();
   fNewPathEdit->show();
-  fNewPathEdit->setFocus();
+  // The popup otherwise leaves the keyboard with the window that opened it;
+  // the typed path needs it until the typing ends.
+  const QPointer<QWidget> previous = LendKeyboardFocus(*this, *fNewPathEdit);
+  if (fFocusBeforeTyping.isNull()) fFocusBeforeTyping = previous;
+}
+
+void TQelDriveListPopup::EndTyping() {
+  fNewPathEdit->hide();
+  fNewPathEdit->clear();
+  fDriveList->setFocus();
+  ReturnKeyboardFocus(*this, fFocusBeforeTyping.data());
+  fFocusBeforeTyping = nullptr;
 }
 
 bool TQelDriveListPopup::IsEditing() const { return fNewPathEdit->isVisible(); }
 
 void TQelDriveListPopup::CommitTypedPath() {
   const std::string text = DriveListPopupTrim(fNewPathEdit->text().toStdString());
-  fNewPathEdit->hide();
-  fNewPathEdit->clear();
-  fDriveList->setFocus();
+  EndTyping();
   if (text.empty() || text == fNewItemCaption || !IsTypedLocation(text)) return;
   (void)AddPathChecked(text);
 }
@@ -265,9 +289,7 @@ bool TQelDriveListPopup::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key == Qt::Key_Escape) {  // ends the typing, not the popup
-      fNewPathEdit->hide();
-      fNewPathEdit->clear();
-      fDriveList->setFocus();
+      EndTyping();
       return true;
     }
   }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QPointer>
+
 #include "core/paths/PathList.h"
 #include "shell/controls/FileList.h"
 #include "ui/kit/AutoHideForm.h"
@@ -64,11 +66,11 @@ class TQelDriveListPopup : public TQelAutoHideForm {
   [[nodiscard]] TQelPathList& ExcludeList();
   [[nodiscard]] QMenu& ContextMenu() const noexcept { return *fContextMenu; }
 
-  // The caption of a row being typed in place ("\\host\share" and the like).
+  // The hint of the path being typed in place (examples of what may be typed).
   [[nodiscard]] const std::string& NewItemCaption() const noexcept { return fNewItemCaption; }
   void SetNewItemCaption(std::string value) { fNewItemCaption = std::move(value); }
-  // Only local paths: the new-row caption becomes "/" and the typing
-  // command no longer offers network paths.
+  // Only local paths: the typing hint becomes "/" and the typing command no
+  // longer offers network paths.
   [[nodiscard]] bool LocalPathsOnly() const noexcept { return fLocalPathsOnly; }
   void SetLocalPathsOnly(bool value);
   // Captions and hints of the commands in the current language.
@@ -115,17 +117,23 @@ class TQelDriveListPopup : public TQelAutoHideForm {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // A path still being typed when the popup closes counts, unless the popup
+  // was cancelled; the popup is a window without focus again.
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateActions();
   void CommitTypedPath();
+  // Hides the editor of a typed path; the focus goes back where it was.
+  void EndTyping();
 
   TQelCustomFileList* fDriveList;  // a child
   QWidget* fButtonPanel;           // a child
   QLineEdit* fNewPathEdit;         // a child; the in-place editor of a new row
   QMenu* fContextMenu;             // a child
+  QPointer<QWidget> fFocusBeforeTyping;
   TDriveListHooks fHooks;
   TQelPathList fOwnExcludeList;
   TBrowseAction fBrowseAction;

@@ -475,7 +475,9 @@ void TDriveListPresenter::SetCommandLinePaths(const std::vector<std::string>& pP
 void TDriveListPresenter::ApplyCommandLinePaths() {
   if (fCommandLinePaths.empty()) return;
   std::vector<std::string> entries;
-  for (const std::string& path : fCommandLinePaths) entries.push_back(TPathUtils::UnifyPath(path));
+  // One spelling per local folder: "<r>/a" and "<r>/./a" are one location.
+  for (const std::string& path : fCommandLinePaths)
+    entries.push_back(path.starts_with('/') ? FileListPathKey(path) : TPathUtils::UnifyPath(path));
   fCommandLinePaths.clear();
   for (const std::string& path : entries) ExcludeList().Remove(path);
   for (const std::string& path : entries)
@@ -487,7 +489,9 @@ void TDriveListPresenter::ApplyCommandLinePaths() {
   for (int i = list.ItemCount() - 1; i >= 0; --i) {
     const std::string path = list.GetFullPath(i);
     // Either form of the path keeps it ticked: with and without a trailing delimiter.
-    if (DlpContains(entries, path) || DlpContains(entries, TPath::ExcludeTrailingPathDelimiter(path))) continue;
+    if (DlpContains(entries, path) || DlpContains(entries, TPath::ExcludeTrailingPathDelimiter(path)) ||
+        DlpContains(entries, FileListPathKey(path)))
+      continue;
     if (list.FileItem(i).GetCheckState() == TQelSelectionState::ssChecked)
       list.FileItem(i).SetCheckState(TQelSelectionState::ssUnChecked);
     if (!IsRootPath(path) && !DlpContains(drives, path) && !fPanel->IsPinned(path)) fPanel->DeletePathFromPanel(path);

@@ -355,6 +355,24 @@ TEST_F(DriveListPresenterTest, CommandLinePathsLeaveExactlyThoseTicked) {
   }
 }
 
+// "a", "./a", "//a" and a link to a: one folder, one row, one label, one root.
+TEST_F(DriveListPresenterTest, SpellingsOfOneFolderAreOneLocation) {
+  fOptions->SetIsSuggestedPathsFeatureEnabled(false);
+  std::filesystem::create_directory_symlink(Work("a"), Work("link"));
+  const std::string work = fRoot / "work";
+  Make();
+  fPresenter->SetCommandLinePaths({work + "/a", work + "/./a", work + "//a/", Work("link")});
+  TQelCustomFileList& list = fPresenter->Panel().DriveList();
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !list.IsItemInList(Work("link")); }));
+  TPaths rows;
+  for (int i = 0; i < list.ItemCount(); ++i)
+    if (list.GetFullPath(i).starts_with(work)) rows.push_back(list.GetFullPath(i));
+  EXPECT_EQ(rows, TPaths{Work("a")});
+  EXPECT_EQ(LabelTexts(), TPaths{Work("a")});
+  EXPECT_EQ(fEngine->Roots, std::set<std::string>{Work("a")});
+  EXPECT_EQ(fOptions->GetSearchPaths().Strings(), TPaths{Work("a")});
+}
+
 TEST_F(DriveListPresenterTest, ARenamedFolderMovesItsEntryAndItsRoot) {
   fOptions->SetIsSuggestedPathsFeatureEnabled(false);
   fOptions->SetSearchPaths(TQelPathList{Work("a"), Work("b")});
@@ -407,7 +425,7 @@ TEST_F(DriveListPresenterTest, ContextMenuEntriesFollowTheSelection) {
   for (QAction* action : panel.Popup()->ContextMenu().actions())
     names << (action->isSeparator() ? QStringLiteral("-") : action->text().remove(QLatin1Char('&')));
   EXPECT_EQ(names.join(QLatin1Char('|')).toStdString(),
-            "Open|Browse and add path|Pin to list|Unpin from list|Add (UNC-)path|Remove path from list|-|Import "
+            "Open|Browse and add path|Pin to list|Unpin from list|Add path|Remove path from list|-|Import "
             "paths from clipboard|Clear internal cache|Import paths from file...|Copy list to clipboard|Check all "
             "paths|-|Reset to default|Properties");
 

@@ -1,5 +1,6 @@
 #include "ui/locations/ScanTargetBrowser.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
@@ -47,8 +48,11 @@ TURL TFolderChooserScanTargetBrowser::SelectTarget(const TScanTargetBrowserPrope
   fIncludeCoreholdPaths = properties.IncludeCoreholdinSuggested;
 
   const std::string& caption = properties.DialogTitle.empty() ? properties.HeaderTitle : properties.DialogTitle;
-  const auto folder = fQuestion(QString::fromStdString(caption),
-                                QString::fromStdString(ScanTargetInitialFolder(properties.InitialURL)));
+  // Nothing chosen before (or no local folder to start in): the user's home
+  // folder, not the program's working folder.
+  QString initialFolder = QString::fromStdString(ScanTargetInitialFolder(properties.InitialURL));
+  if (initialFolder.isEmpty()) initialFolder = QDir::homePath();
+  const auto folder = fQuestion(QString::fromStdString(caption), initialFolder);
   TURL target;
   if (folder && !folder->empty()) target.Assign(*folder);
   return target;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "options/locator/ServiceLocator.h"
 #include "options/locator/ServiceLocatorTesting.h"
@@ -50,6 +51,24 @@ TEST(FolderChooserBrowser, ChosenFolderBecomesFileTargetAndCancelGivesNone) {
 
   answer.reset();
   EXPECT_TRUE(browser.SelectTarget(properties).IsEmpty());
+}
+
+// The first time (no folder chosen before) the dialog opens in the home folder.
+TEST(FolderChooserBrowser, WithoutAnEarlierChoiceTheHomeFolderIsOffered) {
+  const testing::TTemporaryFolder home;
+  const testing::TScopedEnvironment scopedHome("HOME", home.Path());
+  std::vector<QString> asked;
+  TFolderChooserScanTargetBrowser browser([&](const QString&, const QString& initialFolder) {
+    asked.push_back(initialFolder);
+    return std::optional<std::string>();
+  });
+  TScanTargetBrowserProperties properties;
+  for (const char* initialURL : {"", "sftp://host/x", "/srv/data"}) {
+    properties.InitialURL = initialURL;
+    (void)browser.SelectTarget(properties);
+  }
+  const QString expectedHome = QString::fromStdString(home.Path());
+  EXPECT_EQ(asked, (std::vector<QString>{expectedHome, expectedHome, QStringLiteral("/srv/data")}));
 }
 
 TEST(FolderChooserBrowser, InitialFolderFromPathOrFileUrl) {
