@@ -557,7 +557,7 @@ mkdir -p "$loc/a/sub" "$loc/typed"
 for name in "a/semi;colon.txt" a/semi.txt a/colon.txt "a/sub/semi;colon notes.txt" typed/typed-here.txt; do
   echo "$name" >"$loc/$name"
 done
-start "$work/debug11.txt" "$loc/a" "$loc/./a" "$loc//a/" || exit 1
+start "$work/debug15.txt" "$loc/a" "$loc/./a" "$loc//a/" || exit 1
 search "colon"
 copy_list_expecting "$(find "$loc/a" -type f -name '*colon*' | LC_ALL=C sort)"
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3  # back to the search box
