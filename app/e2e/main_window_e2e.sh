@@ -512,11 +512,12 @@ if wait_for 60 find_main_window; then
   copy_list_expecting "$nest/link/sub-b"
   printf 'file://%s\r\n' "$nest/folder-a" | xclip -selection clipboard -t text/uri-list -i
   # The list has the focus since its rows were copied; the row's context
-  # menu (the Menu key) offers "&Paste".
+  # menu (the Menu key) offers "&Paste" after the list's "Copy &path": the
+  # first p marks "Copy path", the second "Paste", and Return runs it.
   xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a Menu
   sleep 1
   import -window root "$shots/MainWindowPasteMenu.png"
-  xdotool key p
+  xdotool key p p Return
   if wait_for 20 find_message; then
     import -window "$message" "$shots/MainWindowPasteIntoItself.png"
     xdotool windowactivate --sync "$message" key Return
