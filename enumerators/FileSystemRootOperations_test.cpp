@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/MainThreadQueue.h"
+#include "core/logging/ErrorDialog.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
@@ -577,6 +579,27 @@ TEST_F(FileSystemRootOperationsTest, FoldersOpenInTheFileManagerAndTheTerminalAs
   const std::string systemTerminal = WriteRecordingProgram(fFolder / "bin", "x-terminal-emulator");
   operations->ExecuteCommand(file, TShellCommand(saOpenCommandPrompt));
   EXPECT_EQ(AwaitRecordingOutput(systemTerminal), (fFolder / "src") + " \n");
+}
+
+// Open on a row: an opener that starts and then fails (exit status 4, the
+// action failed) reaches the user through the error dialog, naming the file.
+TEST_F(FileSystemRootOperationsTest, AnOpenerThatFailsAfterItStartedIsReported) {
+  stdfs::create_directories(fFolder / "bin");
+  const TRootOpsEnvironment path("PATH", fFolder / "bin");
+  std::ofstream(fFolder / "bin/xdg-open") << "#!/bin/sh\nexit 4\n";
+  ::chmod((fFolder / "bin/xdg-open").c_str(), 0755);
+  std::vector<std::string> dialogs;
+  SetErrorDialogHandler(
+      [&dialogs](const std::exception& pError, std::string_view, bool) { dialogs.emplace_back(pError.what()); });
+
+  Operations()->ExecuteCommand(Item(htFile, "src/a.txt"), TShellCommand(saOpen));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (dialogs.empty() && std::chrono::steady_clock::now() < deadline) PumpMainThreadQueue(std::chrono::milliseconds(50));
+  SetErrorDialogHandler({});
+
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_NE(dialogs[0].find(fFolder / "src/a.txt"), std::string::npos) << dialogs[0];
+  EXPECT_NE(dialogs[0].find("the action failed"), std::string::npos) << dialogs[0];
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void SetProgramStarter(TProgramStarter pStarter) {
 }
 
 void StartProgramFromPath(const std::string& pProgram, const std::vector<std::string>& pArguments,
-                          const std::string& pWorkingFolder) {
+                          const std::string& pWorkingFolder, platform::TProcessExitHandler pOnExit) {
   const std::string path = platform::FindProgramInPath(pProgram);
   if (path.empty()) throw EOSError(ERROR_FILE_NOT_FOUND, pProgram);
   TProgramStarter starter;
@@ -58,8 +58,10 @@ void StartProgramFromPath(const std::string& pProgram, const std::vector<std::st
     const std::lock_guard lock(gShellPathCommandsLock);
     starter = ShellPathProgramStarter();
   }
-  const std::uint32_t error = starter ? starter(path, pArguments, pWorkingFolder)
-                                      : platform::StartProcess(path, pArguments, pWorkingFolder);
+  const std::uint32_t error =
+      starter ? starter(path, pArguments, pWorkingFolder)
+      : pOnExit ? platform::StartWatchedProcess(path, pArguments, pWorkingFolder, std::move(pOnExit))
+                : platform::StartProcess(path, pArguments, pWorkingFolder);
   if (error != ERROR_SUCCESS) throw EOSError(error, pProgram);
 }
 

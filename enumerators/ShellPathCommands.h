@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/ShellCommand.h"
+#include "platform/Process.h"
 
 namespace qel {
 
@@ -26,9 +27,11 @@ using TProgramStarter = std::function<std::uint32_t(const std::string& pProgram,
 void SetProgramStarter(TProgramStarter pStarter);
 // Starts the program (found in PATH unless it holds "/") through the
 // starter; EOSError 2 when it cannot be found, EOSError with the starter's
-// error when it cannot be started.
+// error when it cannot be started. Without an installed starter, onExit
+// (when given) receives the program's exit status once it ends, on a thread
+// of its own.
 void StartProgramFromPath(const std::string& pProgram, const std::vector<std::string>& pArguments,
-                          const std::string& pWorkingFolder = {});
+                          const std::string& pWorkingFolder = {}, platform::TProcessExitHandler pOnExit = {});
 
 // The paths as the clipboard's file list; a cut marks them to be moved.
 void PutPathsOnClipboard(const std::vector<std::string>& pPaths, bool pCut);

@@ -36,7 +36,10 @@ std::string ShellDisplayPathOf(const std::shared_ptr<IHierarchicalObject>& pItem
 void OpenPathInDefaultProgram(const std::string& pPath) {
   // The message names the file and what is missing, not just "not found".
   if (platform::FindProgramInPath(kDefaultOpenerProgram).empty()) throw MissingOpenerError(pPath);
-  StartProgramFromPath(kDefaultOpenerProgram, {pPath});
+  // The opener's own failure (say, no program for the file's type) comes
+  // later, as its exit status, and reaches the user as well.
+  StartProgramFromPath(kDefaultOpenerProgram, {pPath}, {},
+                       [pPath](const int pExitCode) { ReportOpenerExit(pPath, pExitCode); });
 }
 
 void OpenTerminalInFolder(const std::string& pFolder) {

@@ -82,7 +82,8 @@ class TBaseShellRootOperations : public TBaseRootOperations {
 };
 
 // Opens the path in its default program (xdg-open); EOSError when no
-// program can be started.
+// program can be started. When the opener starts and then fails, the error
+// dialog says so (ReportOpenerExit).
 void OpenPathInDefaultProgram(const std::string& pPath);
 // Opens a terminal in the folder: x-terminal-emulator, else the program the
 // TERMINAL variable names; EOSError 2 when there is neither.

@@ -108,6 +108,21 @@ bool IsSameOrInsideFolderTree(const std::string& pSource, const std::string& pFo
   return false;
 }
 
+bool IsItemInFolder(const std::string& pPath, const std::string& pFolder) {
+  const std::string path = TransferWithoutTrailingSlash(pPath);
+  const std::string holder = TransferTextParent(path);
+  if (holder.empty()) return false;
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  if (name.empty() || name == "." || name == "..") return false;
+  platform::TFileStatus item;
+  platform::TFileStatus holderStatus;
+  platform::TFileStatus folderStatus;
+  return platform::QueryFileStatus(path, false, item) == ERROR_SUCCESS &&
+         platform::QueryFileStatus(holder, true, holderStatus) == ERROR_SUCCESS &&
+         platform::QueryFileStatus(pFolder, true, folderStatus) == ERROR_SUCCESS &&
+         holderStatus.Device == folderStatus.Device && holderStatus.Inode == folderStatus.Inode;
+}
+
 void RefuseTransferIntoItself(const std::string& pSource, const std::string& pFolder) {
   if (!IsSameOrInsideFolderTree(pSource, pFolder)) return;
   throw EOSError(FormatPlaceholders(Translate("The folder \"{0}\" cannot be copied or moved into \"{1}\": that is "
@@ -133,6 +148,8 @@ std::string TransferPathIntoFolder(const std::string& pSource, const std::string
                                    const TPathTransfer pTransfer) {
   if (pTransfer != TPathTransfer::Link) RefuseTransferIntoItself(pSource, pFolder);
   const std::string source = TransferWithoutTrailingSlash(pSource);
+  // Moved to where it is: nothing changes, and no copy's name is given.
+  if (pTransfer == TPathTransfer::Move && IsItemInFolder(source, pFolder)) return source;
   const std::string target = GetUniquePath(TPath::Combine(pFolder, TPath::ExtractFileName(source)));
   switch (pTransfer) {
     case TPathTransfer::Copy: CopyPathTree(source, target); break;
@@ -166,7 +183,9 @@ std::uint32_t ChooseDropEffect(const std::uint32_t pAllowed, const std::uint32_t
     if (path == folder || folder.starts_with(path == "/" ? path : path + "/") || IsSameOrInsideFolderTree(raw, folder))
       return kDropEffectNone;
     if (TransferDeviceOf(path) != folderDevice) sameFileSystem = false;
-    if (TPath::GetParentFolder(path) != folder && TPath::GetParentFolder(path) != folder + "/") allInFolder = false;
+    if (TPath::GetParentFolder(path) != folder && TPath::GetParentFolder(path) != folder + "/" &&
+        !IsItemInFolder(path, folder))
+      allInFolder = false;
   }
   const bool control = (pKeyState & kDragKeyControl) != 0;
   const bool shift = (pKeyState & kDragKeyShift) != 0;

@@ -27,6 +27,12 @@ enum class TPathTransfer { Copy, Move, Link };
 // stands for its folder).
 [[nodiscard]] bool IsSameOrInsideFolderTree(const std::string& pSource, const std::string& pFolder);
 
+// Whether the item at the path (a link itself, not followed) is already the
+// folder's entry of its name, however either is spelled: the folder holding
+// the item and the folder are compared by device and inode of their real
+// paths. False when either does not exist.
+[[nodiscard]] bool IsItemInFolder(const std::string& pPath, const std::string& pFolder);
+
 // Raises EOSError (87) with a message naming both when a copy or move of the
 // source into the folder would put the source into itself.
 void RefuseTransferIntoItself(const std::string& pSource, const std::string& pFolder);
@@ -39,7 +45,8 @@ void CopyPathTree(const std::string& pSource, const std::string& pTarget);
 
 // Transfers the path into the folder under its own name, or under the free
 // name of a copy when that is taken; answers the new path. A copy or move
-// into itself is refused before anything is written (RefuseTransferIntoItself).
+// into itself is refused before anything is written (RefuseTransferIntoItself);
+// a move of an item to the folder it is in changes nothing and answers the path.
 std::string TransferPathIntoFolder(const std::string& pSource, const std::string& pFolder, TPathTransfer pTransfer);
 
 // The drop effect (one of kDropEffectCopy, Move, Link, or none) for dropping
@@ -48,7 +55,8 @@ std::string TransferPathIntoFolder(const std::string& pSource, const std::string
 // without keys paths of the folder's file system are moved, others copied.
 // When that effect is not allowed, the first allowed one of copy, move and
 // link. None when a path is the folder or holds it (IsSameOrInsideFolderTree,
-// or by its text), or when a move would leave a path where it is.
+// or by its text), or when a move would leave a path where it is
+// (IsItemInFolder, or by its text).
 [[nodiscard]] std::uint32_t ChooseDropEffect(std::uint32_t pAllowed, std::uint32_t pKeyState,
                                              const std::vector<std::string>& pPaths, const std::string& pFolder);
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,37 @@ TEST_F(ShellRootOperationsTransferTest, AMoveFromAnotherFileSystemKeepsAccessCon
   ExpectDroppedBesideTheOldItems();
   EXPECT_FALSE(fs::exists(other.Path() + "/report.txt"));
   EXPECT_FALSE(fs::exists(other.Path() + "/tree"));
+}
+
+// A move of items to the folder they are in, under any spelling of the
+// folder, is no drop and, carried out anyway, changes nothing: no item gets
+// the name of a copy.
+TEST(ShellRootOperationsTransfer, MovingItemsToTheirOwnFolderUnderAnySpellingChangesNothing) {
+  const char* const spellings[] = {"", "/", "//", "/./", "/sub/..", "/sub/up", "/sub/up/"};
+  for (const char* const spelling : spellings) {
+    SCOPED_TRACE(std::string("r") + spelling);
+    const testing::TTemporaryFolder folder;
+    const std::string root = folder.Path() + "/r";
+    fs::create_directories(root + "/a");
+    fs::create_directories(root + "/sub");
+    std::ofstream(root + "/f.txt") << "f";
+    fs::create_symlink("..", root + "/sub/up");
+    // Every name below r, links not followed.
+    const auto listing = [&root] {
+      std::set<std::string> names;
+      for (const auto& entry : fs::recursive_directory_iterator(root)) names.insert(entry.path().string());
+      return names;
+    };
+    const auto before = listing();
+    const std::vector<std::string> paths{root + "/a", root + "/f.txt"};
+
+    EXPECT_EQ(ChooseDropEffect(kDropEffectMove, 0, paths, root + spelling), kDropEffectNone);
+    EXPECT_EQ(ChooseDropEffect(kDropEffectCopy, 0, paths, root + spelling), kDropEffectCopy);
+    for (const std::string& path : paths) EXPECT_EQ(TransferPathIntoFolder(path, root + spelling, TPathTransfer::Move), path);
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(IsItemInFolder(root + "/f.txt", root + spelling));
+    EXPECT_FALSE(IsItemInFolder(root + "/sub/up", root + spelling));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "platform/OsError.h"
 
@@ -21,13 +22,20 @@ namespace qel::platform {
 
 namespace {
 
+int ExitCodeOfStatus(const int status) {
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
 // Waits for the child on a thread of its own, so that its exit status is
-// collected whenever it ends, however long it runs.
-void ReapStartedProcess(const pid_t pid) {
-  std::thread([pid] {
+// collected whenever it ends, however long it runs; the status then goes to
+// onExit (when given).
+void ReapStartedProcess(const pid_t pid, TProcessExitHandler onExit = {}) {
+  std::thread([pid, onExit = std::move(onExit)] {
     int status = 0;
-    while (::waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+    int reaped = 0;
+    while ((reaped = ::waitpid(pid, &status, 0)) == -1 && errno == EINTR) {
     }
+    if (reaped == pid && onExit) onExit(ExitCodeOfStatus(status));
   }).detach();
 }
 
@@ -65,10 +73,6 @@ std::uint32_t SpawnProcess(const std::string& path, const std::vector<std::strin
   return error == 0 ? 0 : WinErrorFromErrno(error);
 }
 
-int ExitCodeOfStatus(const int status) {
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-
 }  // namespace
 
 std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments,
@@ -77,6 +81,14 @@ std::uint32_t StartProcess(const std::string& path, const std::vector<std::strin
   if (const std::uint32_t error = SpawnProcess(path, arguments, workingFolder, pid); error != 0) return error;
   ReapStartedProcess(pid);
   if (processId) *processId = pid;
+  return 0;
+}
+
+std::uint32_t StartWatchedProcess(const std::string& path, const std::vector<std::string>& arguments,
+                                  const std::string& workingFolder, TProcessExitHandler onExit) {
+  pid_t pid = 0;
+  if (const std::uint32_t error = SpawnProcess(path, arguments, workingFolder, pid); error != 0) return error;
+  ReapStartedProcess(pid, std::move(onExit));
   return 0;
 }
 

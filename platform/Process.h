@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ namespace qel::platform {
 // child's id.
 [[nodiscard]] std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments,
                                          const std::string& workingFolder = {}, int* processId = nullptr);
+
+// Receives a started program's exit status (as RunProcessAndWait gives it),
+// on the thread that reaped it, once the program has ended.
+using TProcessExitHandler = std::function<void(int exitCode)>;
+
+// Starts the program like StartProcess; when it ends, whenever that is, its
+// exit status goes to onExit, on a thread of its own (never the caller's).
+// onExit is not called when the program could not be started.
+[[nodiscard]] std::uint32_t StartWatchedProcess(const std::string& path, const std::vector<std::string>& arguments,
+                                                const std::string& workingFolder, TProcessExitHandler onExit);
 
 // Starts the program like StartProcess and waits, without a time limit, for
 // it to end. Returns 0 or the error number of the failure to start it; on

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/OsError.h"
 #include "tests/NtfsImageBuilder.h"
@@ -60,6 +63,40 @@ TEST(ProcessTest, AWaitedProgramGivesItsExitStatus) {
   int untouched = -1;
   EXPECT_EQ(RunProcessAndWait("/nonexistent/program", {}, &untouched), winerror::ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(untouched, -1);
+}
+
+// A watched program's exit status arrives on another thread once it ends;
+// the start itself returns while the program still runs (it waits for a
+// gate file that the test makes only afterwards).
+TEST(ProcessTest, AWatchedProgramReportsItsExitStatusOnAnotherThread) {
+  const struct {
+    const char* Script;
+    int Expected;
+  } cases[] = {{"exit 0", 0}, {"exit 4", 4}, {"kill -TERM $$", 128 + 15}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Script);
+    const TTemporaryFolder folder;
+    const std::string gate = (folder.Path() / "gate").string();
+    auto reported = std::make_shared<std::promise<std::pair<int, std::thread::id>>>();
+    auto result = reported->get_future();
+    ASSERT_EQ(StartWatchedProcess("/bin/sh",
+                                  {"-c", std::string("while [ ! -e \"$0\" ]; do sleep 0.02; done; ") + test.Script, gate},
+                                  {},
+                                  [reported](const int exitCode) {
+                                    reported->set_value({exitCode, std::this_thread::get_id()});
+                                  }),
+              0u);
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    std::ofstream(gate).close();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const auto [exitCode, thread] = result.get();
+    EXPECT_EQ(exitCode, test.Expected);
+    EXPECT_NE(thread, std::this_thread::get_id());
+  }
+  bool called = false;
+  EXPECT_EQ(StartWatchedProcess("/nonexistent/program", {}, {}, [&called](int) { called = true; }),
+            winerror::ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(called);
 }
 
 // A program that overruns its time is killed together with what it started,

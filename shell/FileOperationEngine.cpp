@@ -250,12 +250,16 @@ class TFileEngineRun {
   }
   static bool Exists(const std::string& pPath) { return FileEngineExists(pPath); }
 
-  // Where the source goes when the target is taken; nothing when the item is skipped.
-  std::optional<std::string> ResolveTarget(const std::string& pSource, const std::string& pTarget) {
+  // Where the source goes when the target (pFolder's entry of the source's
+  // name) is taken; nothing when the item is skipped. A target that is the
+  // source itself, or the same file under another name, gets a free name,
+  // so that nothing is copied onto itself.
+  std::optional<std::string> ResolveTarget(const std::string& pSource, const std::string& pFolder,
+                                           const std::string& pTarget) {
     if (!Exists(pTarget)) return pTarget;
     const fs::path target(pTarget);
     std::error_code error;
-    const bool same = fs::equivalent(pSource, pTarget, error);
+    const bool same = IsItemInFolder(pSource, pFolder) || fs::equivalent(pSource, pTarget, error);
     if (same || Has(TOperationOption::soRenameCollision))
       return FreeNameInFolder(target.parent_path().string(), target.filename().string());
     const bool sourceFolder = IsFolder(pSource);
@@ -300,7 +304,7 @@ class TFileEngineRun {
     if (pTop) RefuseTransferIntoItself(pSource, pFolder);
     const std::string wanted = pFolder + "/" + fs::path(pSource).filename().string();
     if (pRegularFile && CopyFileToFreeName(pSource, wanted)) return;
-    const auto target = ResolveTarget(pSource, wanted);
+    const auto target = ResolveTarget(pSource, pFolder, wanted);
     if (!target) return;
     std::error_code error;
     const auto status = fs::symlink_status(pSource, error);
@@ -335,8 +339,9 @@ class TFileEngineRun {
     CheckCancel();
     if (pTop) RefuseTransferIntoItself(pSource, pFolder);
     const std::string wanted = pFolder + "/" + fs::path(pSource).filename().string();
-    if (wanted == pSource) return;
-    const auto target = ResolveTarget(pSource, wanted);
+    // Moved to where it is, however the folder is spelled: nothing changes.
+    if (wanted == pSource || IsItemInFolder(pSource, pFolder)) return;
+    const auto target = ResolveTarget(pSource, pFolder, wanted);
     if (!target) return;
     if (Exists(*target) && IsFolder(pSource) && IsFolder(*target)) {
       MoveChildren(pSource, *target);

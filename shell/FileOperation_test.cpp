@@ -243,6 +243,56 @@ TEST(FileOperationTest, CopyAndMoveRefuseAFolderIntoItselfUnderEverySpelling) {
   }
 }
 
+// An item moved to the folder it is in stays as it is, and a copy there is a
+// copy under a free name, however the folder is spelled ("/", "//", "/./",
+// "..", a link to the folder); a link, a dangling one too, is never removed
+// to make room for itself, even when replacing is allowed.
+TEST(FileOperationTest, AnItemMovedOrCopiedToItsOwnFolderUnderEverySpellingIsNeitherRenamedNorLost) {
+  const char* const destinations[] = {"", "/", "//", "/./", "/.", "/sub/..", "/sub/up", "/sub/up/"};
+  const struct {
+    const char* Item;
+    const char* CopyName;
+  } items[] = {{"a", "a (1)"}, {"f.txt", "f (1).txt"}, {"link", "link (1)"}, {"dangling", "dangling (1)"}};
+  // r holds a/x.txt, f.txt, a link to f.txt, a dangling link and sub/up, a link back to r.
+  const auto writeTree = [](const TTemporaryFolder& pFolder) {
+    FileOpWrite(pFolder, "r/a/x.txt", "x");
+    FileOpWrite(pFolder, "r/f.txt", "f");
+    fs::create_symlink("f.txt", fs::path(pFolder.Path()) / "r/link");
+    fs::create_symlink("nowhere", fs::path(pFolder.Path()) / "r/dangling");
+    fs::create_directories(fs::path(pFolder.Path()) / "r/sub");
+    fs::create_symlink("..", fs::path(pFolder.Path()) / "r/sub/up");
+  };
+  const auto listing = [](const TTemporaryFolder& pFolder) {
+    return FileOpOutput("cd '" + pFolder.Path() + "/r' && find . | LC_ALL=C sort");
+  };
+  for (const auto operation : {TFileEngineOperation::feMove, TFileEngineOperation::feCopy}) {
+    for (const auto& item : items) {
+      for (const char* const destination : destinations) {
+        SCOPED_TRACE(EnumToString(operation) + " of " + item.Item + " into r" + destination);
+        const TTemporaryFolder folder;
+        writeTree(folder);
+        // What the same folder holds afterwards, made by an outside tool: for
+        // a copy, cp -a of the item to the free name.
+        const TTemporaryFolder expected;
+        writeTree(expected);
+        if (operation == TFileEngineOperation::feCopy)
+          ASSERT_EQ(FileOpRun("cd '" + expected.Path() + "/r' && cp -a '" + item.Item + "' '" + item.CopyName + "'"), 0);
+
+        TFileEngineTask task;
+        task.Operation = operation;
+        task.Sources = {folder.Path() + "/r/" + item.Item};
+        task.DestinationFolder = folder.Path() + "/r" + destination;
+        task.Options = {TOperationOption::soSilent, TOperationOption::soNoConfirmation};
+        const TFileEngineResult result = RunFileEngineTask(task);
+
+        EXPECT_EQ(result.ErrorCode, 0u) << result.ErrorMessage;
+        EXPECT_EQ(listing(folder), listing(expected));
+        EXPECT_EQ(FileOpRun("diff -r --no-dereference '" + expected.Path() + "/r' '" + folder.Path() + "/r'"), 0);
+      }
+    }
+  }
+}
+
 TEST(FileOperationTest, CollisionsFollowTheOptionsAndThePrompt) {
   using O = TOperationOption;
   using A = TFileOperationAnswer;

@@ -14,7 +14,8 @@
 # clipboard after the window has gone; commands on a selected row with a
 # hostile name copy and open exactly its path; a folder is never pasted into
 # itself and a missing opener is reported; one folder is one location, a
-# quoted name keeps its ";", a path typed into the location popup is searched.
+# quoted name keeps its ";", a path typed into the location popup is searched;
+# an opener that fails after it started is reported.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -606,6 +607,30 @@ for each in "$loc/a" "$loc/typed"; do
   count="$(sed -n '/<SearchPaths/,/<\/SearchPaths>/p' "$XDG_CONFIG_HOME/Tolvane/Settings.xml" | grep -c "<Item>$each/\?</Item>")"
   ((count == 1)) || fail "$each is stored $count times as a location"
 done
+
+# 16. An opener that starts and then fails (an xdg-open that exits 4, "the
+# action failed", as when no program takes the file's type): Enter on the
+# file's row shows a message naming the file and the failure, and the window
+# still closes as usual.
+failing="$work/failing-opener"
+mkdir -p "$failing/tree" "$failing/bin"
+echo x >"$failing/tree/qa15 report.txt"
+printf '#!/bin/sh\nexit 4\n' >"$failing/bin/xdg-open"
+chmod +x "$failing/bin/xdg-open"
+PATH="$failing/bin:$PATH" start "$work/debug16.txt" "$failing/tree" || exit 1
+select_row_of qa15
+xdotool key --clearmodifiers Return
+if wait_for 20 find_message; then
+  import -window "$message" "$shots/MainWindowOpenerFailed.png"
+  xdotool windowactivate --sync "$message" key Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
+else
+  fail "no message when the opener failed"
+fi
+grep -q "qa15 report.txt.*xdg-open.*exit status 4, the action failed" "$work/debug16.txt" ||
+  fail "the log does not say that the opener failed"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
 
 if ((failures > 0)); then
   cat "$work/stderr"
