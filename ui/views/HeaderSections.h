@@ -29,6 +29,8 @@ class THeaderSections {
   // A hidden section answers and takes the width it shows with.
   [[nodiscard]] int Width(int pSection) const;
   void SetWidth(int pSection, int pWidth);
+  // Hides or shows the section; a hidden section keeps its width.
+  void SetVisible(int pSection, bool pVisible);
   void SetMinWidth(int pSection, int pWidth);
   // A fixed section keeps the first place while it has it.
   void AddFixed(int pSection);
@@ -39,6 +41,10 @@ class THeaderSections {
  private:
   QHeaderView& fHeader;
   std::map<int, int> fMinWidths;
+  // The widths of the sections hidden here: a hidden section is never shown
+  // for a moment to be measured, which would make a header whose last
+  // section fills the free width lay its sections out anew.
+  std::map<int, int> fHiddenWidths;
   std::set<int> fFixed;
   int fUpdateCount = 0;
   bool fSignalsWereBlocked = false;

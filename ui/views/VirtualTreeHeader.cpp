@@ -36,13 +36,20 @@ TVTHeaderEx::TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel)
   setSectionsClickable(true);
   setSectionsMovable(true);
   setHighlightSections(false);
-  setStretchLastSection(false);
+  // The last column fills the free width: nothing is cut while the list
+  // has room.
+  setStretchLastSection(true);
   setSortIndicatorShown(false);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(this, &QHeaderView::sectionClicked, this, [this](int section) { fClickedSection = section; });
-  connect(this, &QHeaderView::sectionResized, this,
-          [this](int section, int, int size) { fSections.KeepMinWidth(section, size); });
-  connect(this, &QHeaderView::sectionMoved, this, [this] { fSections.UpdateFirstSectionMovable(); });
+  connect(this, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    fSections.KeepMinWidth(section, size);
+    if (fTree.Events().OnColumnResize) fTree.Events().OnColumnResize(section);
+  });
+  connect(this, &QHeaderView::sectionMoved, this, [this](int section, int oldPosition, int) {
+    fSections.UpdateFirstSectionMovable();
+    if (fTree.Events().OnHeaderDragged) fTree.Events().OnHeaderDragged(section, oldPosition);
+  });
 }
 
 void TVTHeaderEx::SetColorizeSortColumn(bool pValue) {
@@ -188,7 +195,7 @@ void TVTHeaderEx::SetMinWidth(int pColumn, int pWidth) { fSections.SetMinWidth(p
 
 bool TVTHeaderEx::Visible(int pColumn) const { return !isSectionHidden(pColumn); }
 
-void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) { setSectionHidden(pColumn, !pVisible); }
+void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) { fSections.SetVisible(pColumn, pVisible); }
 
 void TVTHeaderEx::AddFixed(int pColumn) { fSections.AddFixed(pColumn); }
 
