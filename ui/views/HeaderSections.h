@@ -24,6 +24,7 @@ class THeaderSections {
   // Changes between these come without resize notices.
   void BeginUpdate();
   void EndUpdate();
+  [[nodiscard]] bool IsUpdating() const noexcept { return fUpdateCount > 0; }
   // Forgets the least widths and fixed sections (the columns went).
   void Clear();
   // A hidden section answers and takes the width it shows with.

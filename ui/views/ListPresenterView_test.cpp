@@ -256,7 +256,14 @@ TEST(ListPresenterColumns, WhatTheUserSetsIsStoredAndTheLastColumnFillsTheList) 
   ASSERT_EQ(header.visualIndex(size), 1);
   ASSERT_EQ(header.visualIndex(path), 2);
   EXPECT_EQ(shownWidth(), header.viewport()->width());
+  // Changed options give the header the stored widths again: the last
+  // column still fills the list.
+  presenter->Update(nullptr, TUpdateLevel::ualConfigChanged);
+  QApplication::processEvents();
+  PumpMainThreadQueue();
+  EXPECT_EQ(shownWidth(), header.viewport()->width());
 
+  QApplication::processEvents();
   // The program ends and writes its settings; the next start reads them,
   // and its list shows the columns as the user left them.
   presenter->Dispose();
