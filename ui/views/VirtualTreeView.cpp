@@ -372,7 +372,10 @@ bool TVirtualStringTreeEx::edit(const QModelIndex& index, EditTrigger trigger, Q
   if (trigger == QAbstractItemView::SelectedClicked) {
     // The click may be the first of a double click, which opens the item:
     // nothing is asked or edited before the double-click interval is over.
-    if (index.isValid() && state() != QAbstractItemView::EditingState && (editTriggers() & trigger) != 0) {
+    // Only the main column's text is edited by a click; the other columns
+    // show values of the item, not its name.
+    if (index.isValid() && state() != QAbstractItemView::EditingState && (editTriggers() & trigger) != 0 &&
+        fModel->EventColumn(index.column()) == MainColumn()) {
       fDelayedEditIndex = index;
       fDelayedEditNode = NodeOfIndex(index);
       fDelayedEditTimer.start(QApplication::doubleClickInterval());

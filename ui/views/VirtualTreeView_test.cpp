@@ -348,6 +348,12 @@ TEST_F(VirtualTreeView, AClickOnASelectedRowEditsOnlyWhenNoSecondClickFollows) {
   waitPastTheInterval();
   EXPECT_EQ(asked, 0);
 
+  // The size of the selected row is no name to edit.
+  TreeViewClick(*fTree.viewport(), fTree.visualRect(fTree.TreeModel().IndexOf(fTree.NodeAt(0), 1)).center());
+  EXPECT_FALSE(fTree.IsEditDelayed());
+  waitPastTheInterval();
+  EXPECT_EQ(asked, 0);
+
   // One click and nothing after it: the editor opens once the interval is over.
   TreeViewClick(*fTree.viewport(), row);
   ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return fTree.IsEditing(); }));
