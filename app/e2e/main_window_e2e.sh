@@ -363,8 +363,11 @@ views_selected_row() {
   width="$(identify -format '%w' "$shot")"
   x=$((width / 2))
   while read -r y; do
-    [[ -z $top ]] && top=$y
-    ((bottom == y - 1 || bottom == 0)) 2>/dev/null || [[ -z $bottom ]] || break
+    if [[ -z $top ]]; then
+      top=$y
+    elif ((y != bottom + 1)); then
+      break
+    fi
     bottom=$y
   done < <(convert "$shot" -crop "1x10000+$x+0" +repage -depth 8 txt:- |
     sed -n 's/^0,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
@@ -413,7 +416,10 @@ if wait_for 10 views_selected_row; then
   wait_for 10 bash -c "[[ \"\$(ls '$vtree' | LC_ALL=C sort | od -c)\" == '$expected' ]]" ||
     fail "F2 renamed to other bytes:"$'\n'"$(ls "$vtree" | od -c)"
 
-  # The Name column's right edge, 80 pixels to the right.
+  # The Name column's right edge, 80 pixels to the right (Escape goes to
+  # the search box, F3 back to the list and its row).
+  xdotool key --clearmodifiers Escape F3
+  sleep 0.5
   wait_for 10 views_selected_row || fail "no selected row after the rename"
   header_y=$((row[0] - (row[1] - row[0] + 1) / 2 - 1))
   edge=$((row[2] + name_before - 1))
@@ -425,7 +431,6 @@ if wait_for 10 views_selected_row; then
   done
   xdotool mouseup 1
   sleep 0.5
-  list_width=$((row[3] - row[2] + 1))
 else
   fail "no selected row in the list"
 fi
@@ -433,16 +438,19 @@ xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
 [[ "$(views_name_width)" == "$((name_before + 80))" ]] ||
   fail "the Name column is $(views_name_width) wide, not $((name_before + 80))"
-start "$work/debug11b.txt" "$vtree" || exit 1
-xdotool windowsize --sync "$wid" 800 600
-sleep 1
+start "$work/debug11b.txt" "$vtree" open-me || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug11b.txt'" || fail "open-me was not searched again"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+list_width=0
+wait_for 10 views_selected_row && list_width=$((row[3] - row[2] + 1))
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
 [[ "$(views_name_width)" == "$((name_before + 80))" ]] ||
   fail "after a restart the Name column is $(views_name_width) wide, not $((name_before + 80))"
 shown="$(views_shown_width)"
-((${list_width:-0} > 0 && shown >= list_width - 2 && shown <= list_width + 2)) ||
-  fail "the shown columns are $shown pixels wide, the list $list_width"
+((list_width > 0 && shown >= list_width - 2 && shown <= list_width + 2)) ||
+  fail "the shown columns are $shown pixels wide, the list $list_width: $(xmllint --xpath "$views_columns/Media/Item[1][Visible='True']/Width/text()" "$views_settings")"
 
 if ((failures > 0)); then
   cat "$work/stderr"

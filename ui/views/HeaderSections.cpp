@@ -65,12 +65,8 @@ int THeaderSections::Width(int pSection) const {
 }
 
 void THeaderSections::SetWidth(int pSection, int pWidth) {
-  if (fHeader.isSectionHidden(pSection)) {
-    // The header keeps the width of a hidden section for its showing.
-    fHiddenWidths[pSection] = pWidth;
-    fHeader.resizeSection(pSection, pWidth);
-    return;
-  }
+  // The header keeps the width of a hidden section for its showing.
+  if (fHeader.isSectionHidden(pSection)) fHiddenWidths[pSection] = pWidth;
   fHeader.resizeSection(pSection, pWidth);
 }
 

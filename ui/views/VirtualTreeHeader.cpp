@@ -178,6 +178,14 @@ void TVTHeaderEx::FillWithLastSection() {
   // once, not at the next resize.
   if (fSections.IsUpdating() || !stretchLastSection()) return;
   setStretchLastSection(false);
+  // The width the last section has of its own is the least it fills with:
+  // a stored width that filled a wider list would reach beyond this one.
+  for (int position = count() - 1; position >= 0; --position) {
+    const int section = logicalIndex(position);
+    if (isSectionHidden(section)) continue;
+    if (sectionSize(section) > defaultSectionSize()) resizeSection(section, defaultSectionSize());
+    break;
+  }
   setStretchLastSection(true);
 }
 

@@ -626,6 +626,13 @@ TEST_F(VirtualTreeView, TheLastColumnFillsTheListAndReadingHiddenWidthsMovesNoth
   EXPECT_LE(resizes, 2);
   EXPECT_EQ(view.sectionSize(0) + view.sectionSize(1), view.viewport()->width());
   EXPECT_EQ(header.Width(2), 90);
+
+  // A stored width of the last column that filled a wider list does not
+  // reach beyond this one.
+  header.BeginUpdate();
+  header.SetWidth(1, 900);
+  header.EndUpdate();
+  EXPECT_EQ(view.sectionSize(0) + view.sectionSize(1), view.viewport()->width());
 }
 
 TEST_F(VirtualTreeView, AccessibleNameFromTheObjectName) {
