@@ -15,7 +15,9 @@
 # hostile name copy and open exactly its path; a folder is never pasted into
 # itself and a missing opener is reported; one folder is one location, a
 # quoted name keeps its ";", a path typed into the location popup is searched;
-# an opener that fails after it started is reported.
+# an opener that fails after it started is reported; a double click opens and
+# renames nothing, F2 keeps the bytes of a name that is not UTF-8, a column
+# the user widens keeps its width after a restart and the last one fills.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -631,6 +633,129 @@ grep -q "qa15 report.txt.*xdg-open.*exit status 4, the action failed" "$work/deb
   fail "the log does not say that the opener failed"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
+
+# 17. Renaming in the list and columns that stay. A double click on a
+# selected row opens the file (the desktop's opener, here a stand-in that
+# records its arguments) and renames nothing, even when keys follow; F2 on a
+# name that is not UTF-8 changes its extension and keeps its other bytes;
+# the Name column dragged wider by its header edge keeps its width after a
+# restart, and the last column reaches the list's right edge.
+vtree="$work/views"
+mkdir -p "$vtree" "$work/views-bin"
+echo open >"$vtree/open-me.txt"
+echo lossy >"$vtree/$(printf 'lossy\xff\xfe name.txt')"
+cat >"$work/views-bin/xdg-open" <<'OPENER'
+#!/bin/sh
+printf '%s\n' "$@" >>"$VIEWS_OPENED"
+OPENER
+chmod +x "$work/views-bin/xdg-open"
+export VIEWS_OPENED="$work/views-opened"
+: >"$VIEWS_OPENED"
+views_settings="$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+views_columns="//ListPresenterColumns/Item[Key='{38C7C5B9-D07F-40D1-94DB-A2AD8F05E91E}']/Value/Item"
+views_name_width() {
+  xmllint --xpath "string($views_columns[MetaData/Column/pid='0' and MetaData/Column/fmtid='{DE632DE0-4253-4BAB-85C4-CA3BE18AA0F6}']/Media/Item[1]/Width)" "$views_settings" 2>/dev/null
+}
+views_shown_width() {
+  xmllint --xpath "sum($views_columns/Media/Item[1][Visible='True']/Width)" "$views_settings" 2>/dev/null
+}
+# The selected row in a picture of the window: its top, bottom, left and
+# right pixel (the selection colour is a strong blue).
+views_selected_row() {
+  local shot="$work/views-shot.png" x y top="" bottom="" left="" right=""
+  import -window "$wid" -depth 8 "$shot" || return 1
+  local width
+  width="$(identify -format '%w' "$shot")"
+  x=$((width / 2))
+  while read -r y; do
+    if [[ -z $top ]]; then
+      top=$y
+    elif ((y != bottom + 1)); then
+      break
+    fi
+    bottom=$y
+  done < <(convert "$shot" -crop "1x10000+$x+0" +repage -depth 8 txt:- |
+    sed -n 's/^0,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk '$4 > 150 && $4 - $2 > 60 { print $1 }')
+  [[ -n $top ]] || return 1
+  read -r left right < <(convert "$shot" -crop "${width}x1+0+$((top + 1))" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk '$4 > 150 && $4 - $2 > 60 { if (first == "") first = $1; last = $1 } END { print first, last }')
+  row=($top $bottom $left $right)
+  [[ -n $left ]]
+}
+name_before="$(views_name_width)"
+[[ -n $name_before ]] || name_before=150
+views_path="$PATH"
+export PATH="$work/views-bin:$PATH"
+start "$work/debug17.txt" "$vtree" open-me || exit 1
+export PATH="$views_path"
+xdotool windowsize --sync "$wid" 800 600
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug17.txt'" || fail "open-me was not searched"
+row=()
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+if wait_for 10 views_selected_row; then
+  before="$(find "$vtree" | LC_ALL=C sort | od -c)"
+  # On the name, where a single click on a selected row starts a rename.
+  xdotool mousemove --window "$wid" $((row[2] + 60)) $(((row[0] + row[1]) / 2)) click --repeat 2 --delay 250 1
+  sleep 1.5
+  # An editor opened by the first click would take these keys as the new name.
+  xdotool type --delay 40 "zz"
+  xdotool key --clearmodifiers Return
+  sleep 1
+  [[ "$(find "$vtree" | LC_ALL=C sort | od -c)" == "$before" ]] || fail "a double click renamed: $(ls "$vtree")"
+  grep -qx "$vtree/open-me.txt" "$VIEWS_OPENED" || fail "a double click did not open the file: $(cat "$VIEWS_OPENED")"
+
+  # F2 on the name that is not UTF-8: the extension becomes .dat.
+  xdotool key --clearmodifiers F3
+  search "lossy"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+  sleep 0.5
+  xdotool key --clearmodifiers F2
+  sleep 1
+  xdotool key --clearmodifiers End BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 40 ".dat"
+  xdotool key --clearmodifiers Return
+  expected="$(printf 'lossy\xff\xfe name.dat\nopen-me.txt\n' | od -c)"
+  wait_for 10 bash -c "[[ \"\$(ls '$vtree' | LC_ALL=C sort | od -c)\" == '$expected' ]]" ||
+    fail "F2 renamed to other bytes:"$'\n'"$(ls "$vtree" | od -c)"
+
+  # The Name column's right edge, 80 pixels to the right (Escape goes to
+  # the search box, F3 back to the list and its row).
+  xdotool key --clearmodifiers Escape F3
+  sleep 0.5
+  wait_for 10 views_selected_row || fail "no selected row after the rename"
+  header_y=$((row[0] - (row[1] - row[0] + 1) / 2 - 1))
+  edge=$((row[2] + name_before - 1))
+  xdotool mousemove --window "$wid" "$edge" "$header_y" mousedown 1
+  sleep 0.3
+  for step in 20 40 60 80; do
+    xdotool mousemove --window "$wid" $((edge + step)) "$header_y"
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  sleep 0.5
+else
+  fail "no selected row in the list"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+[[ "$(views_name_width)" == "$((name_before + 80))" ]] ||
+  fail "the Name column is $(views_name_width) wide, not $((name_before + 80))"
+start "$work/debug17b.txt" "$vtree" open-me || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug17b.txt'" || fail "open-me was not searched again"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+list_width=0
+wait_for 10 views_selected_row && list_width=$((row[3] - row[2] + 1))
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+[[ "$(views_name_width)" == "$((name_before + 80))" ]] ||
+  fail "after a restart the Name column is $(views_name_width) wide, not $((name_before + 80))"
+shown="$(views_shown_width)"
+((list_width > 0 && shown >= list_width - 2 && shown <= list_width + 2)) ||
+  fail "the shown columns are $shown pixels wide, the list $list_width: $(xmllint --xpath "$views_columns/Media/Item[1][Visible='True']/Width/text()" "$views_settings")"
 
 if ((failures > 0)); then
   cat "$work/stderr"

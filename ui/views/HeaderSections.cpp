@@ -53,17 +53,30 @@ void THeaderSections::EndUpdate() {
 
 void THeaderSections::Clear() {
   fMinWidths.clear();
+  fHiddenWidths.clear();
   fFixed.clear();
 }
 
 int THeaderSections::Width(int pSection) const {
+  if (fHeader.isSectionHidden(pSection))
+    if (const auto found = fHiddenWidths.find(pSection); found != fHiddenWidths.end()) return found->second;
   const THeaderShownSection shown(fHeader, pSection);
   return fHeader.sectionSize(pSection);
 }
 
 void THeaderSections::SetWidth(int pSection, int pWidth) {
-  const THeaderShownSection shown(fHeader, pSection);
+  // The header keeps the width of a hidden section for its showing.
+  if (fHeader.isSectionHidden(pSection)) fHiddenWidths[pSection] = pWidth;
   fHeader.resizeSection(pSection, pWidth);
+}
+
+void THeaderSections::SetVisible(int pSection, bool pVisible) {
+  if (pVisible) {
+    fHiddenWidths.erase(pSection);
+  } else if (!fHeader.isSectionHidden(pSection)) {
+    fHiddenWidths[pSection] = fHeader.sectionSize(pSection);
+  }
+  fHeader.setSectionHidden(pSection, !pVisible);
 }
 
 void THeaderSections::SetMinWidth(int pSection, int pWidth) {

@@ -24,11 +24,14 @@ class THeaderSections {
   // Changes between these come without resize notices.
   void BeginUpdate();
   void EndUpdate();
+  [[nodiscard]] bool IsUpdating() const noexcept { return fUpdateCount > 0; }
   // Forgets the least widths and fixed sections (the columns went).
   void Clear();
   // A hidden section answers and takes the width it shows with.
   [[nodiscard]] int Width(int pSection) const;
   void SetWidth(int pSection, int pWidth);
+  // Hides or shows the section; a hidden section keeps its width.
+  void SetVisible(int pSection, bool pVisible);
   void SetMinWidth(int pSection, int pWidth);
   // A fixed section keeps the first place while it has it.
   void AddFixed(int pSection);
@@ -39,6 +42,10 @@ class THeaderSections {
  private:
   QHeaderView& fHeader;
   std::map<int, int> fMinWidths;
+  // The widths of the sections hidden here: a hidden section is never shown
+  // for a moment to be measured, which would make a header whose last
+  // section fills the free width lay its sections out anew.
+  std::map<int, int> fHiddenWidths;
   std::set<int> fFixed;
   int fUpdateCount = 0;
   bool fSignalsWereBlocked = false;

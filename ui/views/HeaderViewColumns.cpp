@@ -60,7 +60,7 @@ void THeaderViewColumns::SetMinWidth(int column, int width) { fSections.SetMinWi
 
 bool THeaderViewColumns::Visible(int column) const { return !fHeader.isSectionHidden(column); }
 
-void THeaderViewColumns::SetVisible(int column, bool visible) { fHeader.setSectionHidden(column, !visible); }
+void THeaderViewColumns::SetVisible(int column, bool visible) { fSections.SetVisible(column, visible); }
 
 void THeaderViewColumns::AddFixed(int column) { fSections.AddFixed(column); }
 

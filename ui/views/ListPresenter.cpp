@@ -241,6 +241,8 @@ void TQelBaseListPresenter<T>::InstallTreeEvents() {
   events.OnPaintText = [this](TVTPaintCell& pCell) { PaintText(pCell); };
   events.OnBeforeCellPaint = [this](TVTPaintCell& pCell) { BeforeCellPaint(pCell); };
   events.OnHeaderClick = [this](const THeaderHitInfo& pHitInfo) { HeaderClick(pHitInfo); };
+  events.OnColumnResize = [this](int pColumn) { ColumnResize(pColumn); };
+  events.OnHeaderDragged = [this](int pColumn, int pOldPosition) { HeaderDragged(pColumn, pOldPosition); };
   events.OnAddToSelection = [this](PVirtualNode pNode) { AddToSelection(pNode); };
   events.OnRemoveFromSelection = [this](PVirtualNode pNode) { RemoveFromSelection(pNode); };
   events.OnStartOperation = [this](TVTOperationKind pKind) { StartOperation(pKind); };
@@ -271,6 +273,8 @@ void TQelBaseListPresenter<T>::RemoveTreeEvents() {
   events.OnBeforeCellPaint = nullptr;
   events.OnAfterPaint = nullptr;
   events.OnHeaderClick = nullptr;
+  events.OnColumnResize = nullptr;
+  events.OnHeaderDragged = nullptr;
   events.OnStartOperation = nullptr;
   events.OnEndOperation = nullptr;
   events.OnUpdating = nullptr;
@@ -715,6 +719,26 @@ void TQelBaseListPresenter<T>::HeaderClick(const THeaderHitInfo& pHitInfo) {
   if (!ApplyHeaderClick(*fView, pHitInfo, GetColumnId(pHitInfo.Column), false)) return;
   // The sort is stored with the presenter's columns.
   if (const auto columns = GetColumns()) ExtractColumnSettings(*columns, fView->Header());
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::ColumnResize(int /*pColumn*/) {
+  StoreHeaderColumns();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::HeaderDragged(int /*pColumn*/, int /*pOldPosition*/) {
+  StoreHeaderColumns();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::StoreHeaderColumns() {
+  if (fView == nullptr) return;
+  const auto columns = GetColumns();
+  // The header reports changes while it is being filled or has no set yet:
+  // only a header that shows the whole set is read back.
+  if (!columns || fView->Header().ColumnCount() != columns->GetCount()) return;
+  ExtractColumnSettings(*columns, fView->Header());
 }
 
 template <class T>

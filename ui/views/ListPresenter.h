@@ -202,6 +202,11 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   virtual void PaintText(TVTPaintCell& pCell);
   virtual void BeforeCellPaint(TVTPaintCell& pCell);
   virtual void HeaderClick(const THeaderHitInfo& pHitInfo);
+  // The user resized a column or dragged it to another place: the column
+  // set takes the header's widths, order and visibility back, so that they
+  // are stored with the options.
+  virtual void ColumnResize(int pColumn);
+  virtual void HeaderDragged(int pColumn, int pOldPosition);
   virtual void AddToSelection(PVirtualNode pNode);
   virtual void RemoveFromSelection(PVirtualNode pNode);
   // The selection changed: the selection gets older, the preview follows.
@@ -334,6 +339,8 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   void RunItemHandler(const char* pStep, const std::function<void()>& pHandler);
   void InstallTreeEvents();
   void RemoveTreeEvents();
+  // Reads the header's columns back into the column set.
+  void StoreHeaderColumns();
   void AttachListEvents();
   void MakeSortWork();
   // The comparer of the header's sort column and direction.

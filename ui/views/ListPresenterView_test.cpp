@@ -20,7 +20,12 @@
 #include "enumerators/RootOperationsTesting.h"
 #include "model/UserDialogs.h"
 #include "model/results/AssocSizeArrayTesting.h"
+#include "model/results/PresenterColumnSets.h"
+#include "options/global/GlobalOptions.h"
 #include "options/locator/ServiceLocator.h"
+#include "platform/RegistryTesting.h"
+#include "product/Options.h"
+#include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/views/ListPresenterTesting.h"
@@ -184,6 +189,95 @@ TEST_F(ListPresenterView, TheHeadersCheckBoxAndTheRightButtonDoNotSort) {
   EXPECT_EQ(fTree.Header().SortDirection(), direction);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"}));
   EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());
+}
+
+// The product's options over a settings file, as the program keeps them.
+class TListViewSettingsFile {
+ public:
+  TListViewSettingsFile() {
+    SetProcessArguments({});
+    InstallPresenterColumnSets();
+  }
+  [[nodiscard]] std::shared_ptr<tolvane::TGlobalOptions> Open() const {
+    return New<tolvane::TGlobalOptions>(
+        TGlobalOptionsConfig::Create(fFolder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, true));
+  }
+
+ private:
+  platform::testing::TScopedRegistryRoot fRegistry;
+  testing::TTemporaryFolder fFolder;
+};
+
+TEST(ListPresenterColumns, WhatTheUserSetsIsStoredAndTheLastColumnFillsTheList) {
+  const TListViewSettingsFile settings;
+  const auto list = TObservableConcurrentList<PListViewObject>::CreateList();
+  const auto viewModel = New<TResultListViewModelProvider<IHierarchicalObject>>(list, "Results");
+  auto options = settings.Open();
+  TVirtualStringTreeEx tree;
+  tree.resize(720, 320);
+  auto presenter = New<TQelResultListPresenter<IHierarchicalObject>>(&tree, nullptr, viewModel, presenter_ids::Results);
+  presenter->SetResultList(list);
+  tree.show();
+  QApplication::processEvents();
+  const auto columnOf = [&presenter](TViewType pViewType) {
+    for (int column = 0; column < 64; ++column)
+      if (presenter->GetColumnId(column) == TViewTypeHelper::ToMetaData(pViewType)) return column;
+    return -1;
+  };
+  const int name = columnOf(TViewType::vt_Name);
+  const int path = columnOf(TViewType::vt_DisplayPathWithoutName);
+  const int size = columnOf(TViewType::vt_Size);
+  ASSERT_GE(std::min({name, path, size}), 0);
+  TVTHeaderEx& header = tree.HeaderEx();
+  const auto shownWidth = [&header] {
+    int width = 0;
+    for (int section = 0; section < header.count(); ++section) width += header.sectionSize(section);
+    return width;
+  };
+  EXPECT_EQ(shownWidth(), header.viewport()->width()) << "the last column reaches the right edge";
+
+  // The user drags the Name column's right edge 60 pixels to the right...
+  const int y = header.height() / 2;
+  const int edge = header.sectionViewportPosition(name) + header.sectionSize(name) - 1;
+  const int before = header.sectionSize(name);
+  ListViewSend(*header.viewport(), QEvent::MouseButtonPress, {edge, y}, Qt::LeftButton);
+  for (int step = 10; step <= 60; step += 10)
+    ListViewSend(*header.viewport(), QEvent::MouseMove, {edge + step, y}, Qt::LeftButton);
+  ListViewSend(*header.viewport(), QEvent::MouseButtonRelease, {edge + 60, y}, Qt::LeftButton);
+  const int resized = header.sectionSize(name);
+  EXPECT_EQ(resized, before + 60);
+  // ...and the Size column's caption to the far left, where the fixed Name
+  // column stays first.
+  const int sizeCenter = header.sectionViewportPosition(size) + header.sectionSize(size) / 2;
+  ListViewSend(*header.viewport(), QEvent::MouseButtonPress, {sizeCenter, y}, Qt::LeftButton);
+  for (int x = sizeCenter - 20; x > 2; x -= 20) ListViewSend(*header.viewport(), QEvent::MouseMove, {x, y}, Qt::LeftButton);
+  ListViewSend(*header.viewport(), QEvent::MouseMove, {2, y}, Qt::LeftButton);
+  ListViewSend(*header.viewport(), QEvent::MouseButtonRelease, {2, y}, Qt::LeftButton);
+  ASSERT_EQ(header.visualIndex(size), 1);
+  ASSERT_EQ(header.visualIndex(path), 2);
+  EXPECT_EQ(shownWidth(), header.viewport()->width());
+  // Changed options give the header the stored widths again: the last
+  // column still fills the list.
+  presenter->Update(nullptr, TUpdateLevel::ualConfigChanged);
+  QApplication::processEvents();
+  PumpMainThreadQueue();
+  EXPECT_EQ(shownWidth(), header.viewport()->width());
+
+  QApplication::processEvents();
+  // The program ends and writes its settings; the next start reads them,
+  // and its list shows the columns as the user left them.
+  presenter->Dispose();
+  options->WriteOptions();
+  options.reset();
+  options = settings.Open();
+  TVirtualStringTreeEx again;
+  again.resize(720, 320);
+  presenter = New<TQelResultListPresenter<IHierarchicalObject>>(&again, nullptr, viewModel, presenter_ids::Results);
+  EXPECT_EQ(again.Header().Width(name), resized);
+  EXPECT_EQ(again.Header().Position(name), 0);
+  EXPECT_EQ(again.Header().Position(size), 1);
+  EXPECT_EQ(again.Header().Position(path), 2);
+  presenter->Dispose();
 }
 
 TEST_F(ListPresenterView, SpaceChecksTheSelectedRowsAndAgainUnchecksThem) {

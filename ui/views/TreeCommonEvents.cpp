@@ -239,6 +239,9 @@ bool TVTCommonEventsBase::HandleCommandKey(TVTKey& pKey, const TCommonEventsOpti
 // --- mouse --------------------------------------------------------------------
 
 void TVTCommonEventsBase::MouseDown(const TVTMouseButton pButton, const TShiftState pShift, const TPoint pPoint) {
+  // The user moved on (a double click opens the item): a rename still
+  // waiting for the root's answer does not start any more.
+  fRenameQuestion.reset();
   const THitInfo hit = fView.GetHitTestInfoAt(pPoint);
   const auto forward = [this, pButton, pShift, pPoint] {
     if (fSettings.FormMouseDown) fSettings.FormMouseDown(pButton, pShift, pPoint);

@@ -492,6 +492,28 @@ TEST_F(TreeCommonEventsTest, ARenameIsRefusedByOptionsRootsLateAnswersAndAChange
   EXPECT_FALSE(fTree.IsEditing());
 }
 
+TEST_F(TreeCommonEventsTest, AClickWhileTheRootIsAskedDropsTheRename) {
+  const PVirtualNode row = AddRow(AddFile("a.txt"), true);
+  const auto events = Attach();
+  std::atomic<bool> release = false;
+  std::atomic<bool> answered = false;
+  TViewsRootOperations::WhileAsked() = [&release, &answered] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    answered = true;
+  };
+  EXPECT_FALSE(fTree.EditNode(row, 0));
+  ASSERT_TRUE(events->IsRenameQuestionPending());
+  // The second click of a double click, which opens the item.
+  fTree.SetHitTestInfo({7, 8}, THitInfo{row, 0, {THitPosition::hiOnItem}});
+  fTree.Events().OnMouseDown(TVTMouseButton::mbLeft, {ssDouble, ssLeft}, {7, 8});
+  EXPECT_FALSE(events->IsRenameQuestionPending());
+  EXPECT_EQ(fReceiver->Commands, std::vector<std::string>{"saDefault"});
+  release = true;
+  ASSERT_TRUE(qel::testing::ProcessEventsUntil([&answered] { return answered.load(); }));
+  // The answer, when it comes, finds nobody waiting for it.
+  EXPECT_FALSE(qel::testing::ProcessEventsUntil([this] { return fTree.IsEditing(); }, std::chrono::milliseconds(300)));
+}
+
 TEST_F(TreeCommonEventsTest, TheEditorSelectsAFilesNameWithoutItsExtension) {
   const auto file = AddFile("report.final.txt");
   const auto folder = fRoot->AddItem(htFolder, "/r/photos.2024");

@@ -136,6 +136,12 @@ struct TVirtualTreeEvents {
   std::function<void(PVirtualNode pNode, TCheckState& pNewState, bool& pAllowed)> OnChecking;
   std::function<void(PVirtualNode pNode)> OnChecked;
   std::function<void(const THeaderHitInfo& pHitInfo)> OnHeaderClick;
+  // A column's width changed (by the user, or by the program outside a
+  // header update; the last column also when it fills the list anew);
+  // told once the header has finished the change, once for a burst.
+  std::function<void(int pColumn)> OnColumnResize;
+  // The user dragged a column from pOldPosition to another place.
+  std::function<void(int pColumn, int pOldPosition)> OnHeaderDragged;
   std::function<void(TVTKey& pKey)> OnKeyDown;
   std::function<void(TVTMouseButton pButton, TShiftState pShift, TPoint pPoint)> OnMouseDown;
   std::function<void(TShiftState pShift, TPoint pPoint)> OnMouseMove;

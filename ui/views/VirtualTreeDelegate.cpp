@@ -5,7 +5,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
+#include <algorithm>
+#include <string>
+#include <string_view>
 
+#include "platform/Utf8.h"
 #include "ui/kit/SystemImageList.h"
 #include "ui/views/VirtualTreeModel.h"
 #include "ui/views/VirtualTreeView.h"
@@ -49,10 +53,24 @@ QStyle::State VTDelegateCheckState(TCheckState pState) {
   return state;
 }
 
-// A byte offset of UTF-8 text as a position in its QString.
+// The editor's text of a cell. A name need not be UTF-8: each byte that is
+// not part of a UTF-8 sequence becomes a lone surrogate (U+DC80..U+DCFF),
+// which the way back turns into that byte again, so what the user leaves
+// alone keeps its bytes.
+QString VTDelegateEditorText(std::string_view pText) {
+  const std::u16string text = Utf8ToUtf16(pText);
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+std::string VTDelegateEditedText(const QString& pText) {
+  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(pText.utf16()),
+                                         static_cast<std::size_t>(pText.size())));
+}
+
+// A byte offset of the cell's text as a position in the editor's text.
 int VTDelegateCharPosition(const std::string& pText, int pByteOffset) {
   const auto offset = static_cast<std::size_t>(std::clamp(pByteOffset, 0, static_cast<int>(pText.size())));
-  return static_cast<int>(QString::fromUtf8(pText.data(), static_cast<qsizetype>(offset)).size());
+  return static_cast<int>(Utf8ToUtf16(std::string_view(pText).substr(0, offset)).size());
 }
 
 }  // namespace
@@ -161,7 +179,7 @@ void TVirtualTreeDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
   auto length = static_cast<int>(text.size());
   if (fTree.Events().OnCreateEditor)
     fTree.Events().OnCreateEditor(node, fTree.TreeModel().EventColumn(index.column()), text, start, length);
-  const QString shown = QString::fromStdString(text);
+  const QString shown = VTDelegateEditorText(text);
   line->setText(shown);
   line->setProperty("qelOriginalText", shown);
   // The handler counts in bytes of the UTF-8 text; the editor in characters.
@@ -185,7 +203,7 @@ void TVirtualTreeDelegate::setModelData(QWidget* editor, QAbstractItemModel*, co
   if (line == nullptr || node == nullptr) return;
   if (line->text() == line->property("qelOriginalText").toString()) return;
   if (fTree.Events().OnNewText)
-    fTree.Events().OnNewText(node, fTree.TreeModel().EventColumn(index.column()), line->text().toStdString());
+    fTree.Events().OnNewText(node, fTree.TreeModel().EventColumn(index.column()), VTDelegateEditedText(line->text()));
   fTree.InvalidateNode(node);
 }
 

@@ -5,6 +5,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStyleOptionHeader>
+#include <utility>
 
 #include "ui/views/VirtualTreeModel.h"
 #include "ui/views/VirtualTreeView.h"
@@ -36,13 +37,30 @@ TVTHeaderEx::TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel)
   setSectionsClickable(true);
   setSectionsMovable(true);
   setHighlightSections(false);
-  setStretchLastSection(false);
+  // The last column fills the free width: nothing is cut while the list
+  // has room.
+  setStretchLastSection(true);
   setSortIndicatorShown(false);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(this, &QHeaderView::sectionClicked, this, [this](int section) { fClickedSection = section; });
-  connect(this, &QHeaderView::sectionResized, this,
-          [this](int section, int, int size) { fSections.KeepMinWidth(section, size); });
-  connect(this, &QHeaderView::sectionMoved, this, [this] { fSections.UpdateFirstSectionMovable(); });
+  // The header tells of a new width before its sections have it when it
+  // lays them out itself (the last section filling the list): the notice
+  // goes out once the change is done, one for a burst.
+  fResizeNotice.setSingleShot(true);
+  fResizeNotice.setInterval(0);
+  connect(&fResizeNotice, &QTimer::timeout, this, [this] {
+    const int section = std::exchange(fResizedSection, -1);
+    if (section >= 0 && fTree.Events().OnColumnResize) fTree.Events().OnColumnResize(section);
+  });
+  connect(this, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    fSections.KeepMinWidth(section, size);
+    fResizedSection = section;
+    fResizeNotice.start();
+  });
+  connect(this, &QHeaderView::sectionMoved, this, [this](int section, int oldPosition, int) {
+    fSections.UpdateFirstSectionMovable();
+    if (fTree.Events().OnHeaderDragged) fTree.Events().OnHeaderDragged(section, oldPosition);
+  });
 }
 
 void TVTHeaderEx::SetColorizeSortColumn(bool pValue) {
@@ -148,7 +166,28 @@ int TVTHeaderEx::PixelsPerInch() const { return logicalDpiX(); }
 
 void TVTHeaderEx::BeginUpdate() { fSections.BeginUpdate(); }
 
-void TVTHeaderEx::EndUpdate() { fSections.EndUpdate(); }
+void TVTHeaderEx::EndUpdate() {
+  fSections.EndUpdate();
+  FillWithLastSection();
+}
+
+void TVTHeaderEx::FillWithLastSection() {
+  // Widths, orders and visibility set by the program may give the last
+  // section its own width or make another section the last: the header
+  // finds its last visible section anew, which fills the free width at
+  // once, not at the next resize.
+  if (fSections.IsUpdating() || !stretchLastSection()) return;
+  setStretchLastSection(false);
+  // The width the last section has of its own is the least it fills with:
+  // a stored width that filled a wider list would reach beyond this one.
+  for (int position = count() - 1; position >= 0; --position) {
+    const int section = logicalIndex(position);
+    if (isSectionHidden(section)) continue;
+    if (sectionSize(section) > defaultSectionSize()) resizeSection(section, defaultSectionSize());
+    break;
+  }
+  setStretchLastSection(true);
+}
 
 int TVTHeaderEx::ColumnCount() const { return fModel.ColumnCount(); }
 
@@ -182,13 +221,16 @@ void TVTHeaderEx::SetPosition(int pColumn, int pPosition) { moveSection(visualIn
 
 int TVTHeaderEx::Width(int pColumn) const { return fSections.Width(pColumn); }
 
-void TVTHeaderEx::SetWidth(int pColumn, int pWidth) { fSections.SetWidth(pColumn, pWidth); }
+void TVTHeaderEx::SetWidth(int pColumn, int pWidth) {
+  fSections.SetWidth(pColumn, pWidth);
+  FillWithLastSection();
+}
 
 void TVTHeaderEx::SetMinWidth(int pColumn, int pWidth) { fSections.SetMinWidth(pColumn, pWidth); }
 
 bool TVTHeaderEx::Visible(int pColumn) const { return !isSectionHidden(pColumn); }
 
-void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) { setSectionHidden(pColumn, !pVisible); }
+void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) { fSections.SetVisible(pColumn, pVisible); }
 
 void TVTHeaderEx::AddFixed(int pColumn) { fSections.AddFixed(pColumn); }
 

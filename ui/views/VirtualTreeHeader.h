@@ -5,6 +5,7 @@
 // the first column, and hands clicks of any button to the tree, which
 // reports them through OnHeaderClick.
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>
 #include "ui/views/ColumnSetBinding.h"
 #include "ui/views/HeaderSections.h"
@@ -56,6 +57,7 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
 
  private:
   [[nodiscard]] bool MasterShown() const;
+  void FillWithLastSection();
   [[nodiscard]] QPixmap MasterCheckboxPixmap() const;
   void ShowSortIndicator();
 
@@ -69,6 +71,9 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   Qt::MouseButton fPressedButton = Qt::NoButton;
   int fClickedSection = -1;
   THeaderSections fSections{*this};
+  // The resize notice waits until the header has finished its change.
+  QTimer fResizeNotice;
+  int fResizedSection = -1;
 };
 
 }  // namespace qel

@@ -2,12 +2,14 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDrag>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
+#include <utility>
 
 #include "ui/kit/SystemImageList.h"
 #include "ui/views/VirtualTreeDelegate.h"
@@ -95,6 +97,8 @@ TVirtualStringTreeEx::TVirtualStringTreeEx(QWidget* pParent)
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   fChangeTimer.setSingleShot(true);
   fChangeTimer.setInterval(200);
+  fDelayedEditTimer.setSingleShot(true);
+  connect(&fDelayedEditTimer, &QTimer::timeout, this, [this] { DelayedEditDue(); });
   connect(&fChangeTimer, &QTimer::timeout, this, [this] {
     if (Events().OnChange) Events().OnChange(FocusedNode());
   });
@@ -365,6 +369,19 @@ bool TVirtualStringTreeEx::EditNode(PVirtualNode pNode, int pColumn) {
 bool TVirtualStringTreeEx::IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
 bool TVirtualStringTreeEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (trigger == QAbstractItemView::SelectedClicked) {
+    // The click may be the first of a double click, which opens the item:
+    // nothing is asked or edited before the double-click interval is over.
+    // Only the main column's text is edited by a click; the other columns
+    // show values of the item, not its name.
+    if (index.isValid() && state() != QAbstractItemView::EditingState && (editTriggers() & trigger) != 0 &&
+        fModel->EventColumn(index.column()) == MainColumn()) {
+      fDelayedEditIndex = index;
+      fDelayedEditNode = NodeOfIndex(index);
+      fDelayedEditTimer.start(QApplication::doubleClickInterval());
+    }
+    return false;
+  }
   const bool wouldEdit = index.isValid() && state() != QAbstractItemView::EditingState &&
                          (trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger) != 0);
   if (wouldEdit) {
@@ -377,9 +394,25 @@ bool TVirtualStringTreeEx::edit(const QModelIndex& index, EditTrigger trigger, Q
   return editing;
 }
 
+void TVirtualStringTreeEx::DelayedEditDue() {
+  const QPersistentModelIndex index = std::exchange(fDelayedEditIndex, QPersistentModelIndex());
+  const PVirtualNode node = std::exchange(fDelayedEditNode, nullptr);
+  // Only the row clicked, still there and still selected, is edited.
+  if (!index.isValid() || NodeOfIndex(index) != node || !selectionModel()->isRowSelected(index.row(), index.parent()))
+    return;
+  (void)edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+void TVirtualStringTreeEx::CancelDelayedEdit() {
+  fDelayedEditTimer.stop();
+  fDelayedEditIndex = QPersistentModelIndex();
+  fDelayedEditNode = nullptr;
+}
+
 // --- keys and mouse ---
 
 void TVirtualStringTreeEx::keyPressEvent(QKeyEvent* event) {
+  CancelDelayedEdit();
   TVTKey key{event->key(), VTViewShift(event->modifiers())};
   if (Events().OnKeyDown) Events().OnKeyDown(key);
   if (key.Key == 0) {
@@ -423,6 +456,7 @@ bool TVirtualStringTreeEx::IsCheckBoxHit(const QPoint& pPoint, PVirtualNode& pNo
 }
 
 void TVirtualStringTreeEx::mousePressEvent(QMouseEvent* event) {
+  CancelDelayedEdit();
   const QPoint point = event->position().toPoint();
   PVirtualNode node = nullptr;
   if (event->button() == Qt::LeftButton && IsCheckBoxHit(point, node)) {
@@ -436,6 +470,7 @@ void TVirtualStringTreeEx::mousePressEvent(QMouseEvent* event) {
 }
 
 void TVirtualStringTreeEx::mouseDoubleClickEvent(QMouseEvent* event) {
+  CancelDelayedEdit();
   const QPoint point = event->position().toPoint();
   PVirtualNode node = nullptr;
   if (event->button() == Qt::LeftButton && IsCheckBoxHit(point, node)) {
@@ -455,6 +490,11 @@ void TVirtualStringTreeEx::mouseMoveEvent(QMouseEvent* event) {
   if (Events().OnMouseMove)
     Events().OnMouseMove(VTViewShift(event->modifiers(), event->buttons()), VTViewPoint(event->position().toPoint()));
   QTreeView::mouseMoveEvent(event);
+}
+
+void TVirtualStringTreeEx::focusOutEvent(QFocusEvent* event) {
+  CancelDelayedEdit();
+  QTreeView::focusOutEvent(event);
 }
 
 void TVirtualStringTreeEx::wheelEvent(QWheelEvent* event) {

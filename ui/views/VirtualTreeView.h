@@ -9,6 +9,7 @@
 // images and Right/Left on several selected nodes have no counterpart.
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPersistentModelIndex>
 #include <QtCore/QTimer>
 #include <QtWidgets/QTreeView>
 #include <memory>
@@ -42,6 +43,10 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   void Invalidate() override;
   bool EditNode(PVirtualNode pNode, int pColumn) override;
   [[nodiscard]] bool IsEditing() const override;
+  // A click on a selected row starts its editor only once the double-click
+  // interval has passed without a second click (which opens the item) or
+  // any other press or key; true while it waits.
+  [[nodiscard]] bool IsEditDelayed() const { return fDelayedEditTimer.isActive(); }
   [[nodiscard]] bool IsVisible() const override { return isVisible(); }
   [[nodiscard]] THitInfo GetHitTestInfoAt(TPoint pPoint) const override;
   [[nodiscard]] TRect GetDisplayRect(PVirtualNode pNode, int pColumn) const override;
@@ -107,6 +112,7 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void startDrag(Qt::DropActions supportedActions) override;
@@ -121,6 +127,8 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   [[nodiscard]] bool IsCheckBoxHit(const QPoint& pPoint, PVirtualNode& pNode) const;
   bool DragOver(QDropEvent& pEvent, TShiftState pShift);
   void UpdateAccessibleName();
+  void DelayedEditDue();
+  void CancelDelayedEdit();
 
   TVirtualTreeModel* fModel;
   TVTHeaderEx* fHeader;
@@ -134,6 +142,9 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   bool fDeferredInsert = false;
   // Row changes under way: the selection model's reports are not mirrored.
   int fStructureChanging = 0;
+  QTimer fDelayedEditTimer;
+  QPersistentModelIndex fDelayedEditIndex;
+  PVirtualNode fDelayedEditNode = nullptr;
   std::string fSearchText;
   QElapsedTimer fSearchClock;
   std::shared_ptr<IDataObject> fDragObject;

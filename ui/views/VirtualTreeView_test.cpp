@@ -11,6 +11,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,125 @@ TEST_F(VirtualTreeView, InPlaceEditorPreselectsAndCommits) {
   EXPECT_FALSE(fTree.IsEditing());
 }
 
+TEST_F(VirtualTreeView, ANameThatIsNotUtf8KeepsTheBytesTheUserLeavesAlone) {
+  // Invalid bytes inside the part the editor preselects, one in the
+  // extension, and a line break.
+  const std::string name = "lossy\xFF\xFE name\n2.t\x80t";
+  Add({name});
+  ShowAndPaint();
+  fTree.Events().OnCreateEditor = [](PVirtualNode, int, const std::string& text, int& start, int& length) {
+    start = 0;
+    length = static_cast<int>(text.rfind('.'));
+  };
+  std::vector<std::string> renamed;
+  fTree.Events().OnNewText = [&](PVirtualNode, int, const std::string& text) { renamed.push_back(text); };
+  const auto edit = [this]() -> QLineEdit* {
+    if (!fTree.EditNode(fTree.NodeAt(0), 0)) return nullptr;
+    return fTree.findChild<QLineEdit*>();
+  };
+  const auto finish = [this](QLineEdit& editor, int key) {
+    TreeViewKey(editor, key);
+    ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return !fTree.IsEditing(); }));
+  };
+
+  // Opened and closed unchanged: no rename at all.
+  QLineEdit* editor = edit();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->selectionStart(), 0);
+  EXPECT_EQ(editor->selectionLength(), 14) << "each byte that is no UTF-8 is one character";
+  finish(*editor, Qt::Key_Return);
+  EXPECT_TRUE(renamed.empty());
+
+  struct Case {
+    const char* What;
+    std::function<void(QLineEdit&)> Type;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"the extension replaced",
+       [](QLineEdit& e) {
+         e.end(false);
+         for (int i = 0; i < 3; ++i) TreeViewKey(e, Qt::Key_Backspace);
+         for (const char* c : {"d", "a", "t"}) TreeViewKey(e, Qt::Key_A, c);
+       },
+       "lossy\xFF\xFE name\n2.dat"},
+      {"the name before the invalid bytes changed",
+       [](QLineEdit& e) {
+         e.setCursorPosition(0);
+         TreeViewKey(e, Qt::Key_Delete);
+         TreeViewKey(e, Qt::Key_L, "L");
+       },
+       "Lossy\xFF\xFE name\n2.t\x80t"},
+      {"an invalid byte deleted",
+       [](QLineEdit& e) {
+         e.setCursorPosition(6);
+         TreeViewKey(e, Qt::Key_Backspace);
+       },
+       "lossy\xFE name\n2.t\x80t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    renamed.clear();
+    editor = edit();
+    ASSERT_NE(editor, nullptr);
+    c.Type(*editor);
+    finish(*editor, Qt::Key_Return);
+    ASSERT_EQ(renamed.size(), 1U);
+    EXPECT_EQ(renamed[0], c.Expected);
+  }
+}
+
+TEST_F(VirtualTreeView, AClickOnASelectedRowEditsOnlyWhenNoSecondClickFollows) {
+  Add({"a.txt", "b.txt"});
+  ShowAndPaint();
+  int asked = 0;
+  fTree.Events().OnEditing = [&](PVirtualNode, int, bool& allowed) {
+    ++asked;
+    allowed = true;
+  };
+  const QPoint row = fTree.visualRect(fTree.TreeModel().IndexOf(fTree.NodeAt(0), 0)).center();
+  const auto waitPastTheInterval = [] {
+    (void)qel::testing::ProcessEventsUntil([] { return false; },
+                                           std::chrono::milliseconds(QApplication::doubleClickInterval() + 200));
+  };
+  TreeViewClick(*fTree.viewport(), row);
+  ASSERT_TRUE(fTree.IsSelected(fTree.NodeAt(0)));
+  EXPECT_FALSE(fTree.IsEditDelayed()) << "a click that selects never edits";
+
+  // A double click on the selected row opens it: its first click asks
+  // nothing, its second drops the edit.
+  TreeViewClick(*fTree.viewport(), row);
+  EXPECT_TRUE(fTree.IsEditDelayed());
+  EXPECT_EQ(asked, 0);
+  TreeViewMouse(*fTree.viewport(), QEvent::MouseButtonDblClick, row, Qt::LeftButton);
+  TreeViewMouse(*fTree.viewport(), QEvent::MouseButtonRelease, row, Qt::LeftButton);
+  EXPECT_FALSE(fTree.IsEditDelayed());
+  waitPastTheInterval();
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(fTree.IsEditing());
+
+  // A key meanwhile drops it too.
+  TreeViewClick(*fTree.viewport(), row);
+  TreeViewKey(fTree, Qt::Key_Shift);
+  waitPastTheInterval();
+  EXPECT_EQ(asked, 0);
+
+  // The size of the selected row is no name to edit.
+  TreeViewClick(*fTree.viewport(), fTree.visualRect(fTree.TreeModel().IndexOf(fTree.NodeAt(0), 1)).center());
+  EXPECT_FALSE(fTree.IsEditDelayed());
+  waitPastTheInterval();
+  EXPECT_EQ(asked, 0);
+
+  // One click and nothing after it: the editor opens once the interval is over.
+  TreeViewClick(*fTree.viewport(), row);
+  ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return fTree.IsEditing(); }));
+  EXPECT_EQ(asked, 1);
+  auto* const editor = fTree.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  TreeViewKey(*editor, Qt::Key_Escape);
+  ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return !fTree.IsEditing(); }));
+}
+
 TEST_F(VirtualTreeView, SelectionFollowsTheViewAndChangeIsDelayed) {
   Add({"c", "a", "b", "d"});
   ShowAndPaint();
@@ -455,6 +575,9 @@ TEST_F(VirtualTreeView, HeaderServesTheColumnSet) {
   EXPECT_EQ(fTree.MainColumn(), 0);
   header.SetWidth(2, 77);
   EXPECT_EQ(header.Width(2), 77) << "a hidden column keeps its width";
+  header.SetVisible(2, true);
+  EXPECT_EQ(fTree.HeaderEx().sectionSize(2), 77) << "and shows with it";
+  header.SetVisible(2, false);
   header.SetMinWidth(0, 150);
   header.SetWidth(0, 40);
   EXPECT_EQ(header.Width(0), 150);
@@ -477,6 +600,39 @@ TEST_F(VirtualTreeView, HeaderServesTheColumnSet) {
   EXPECT_EQ(fTree.TreeModel().columnCount(), 1);
   EXPECT_EQ(fTree.TreeModel().index(0, 0).data().toString(), "x");
   EXPECT_EQ(asked, 0);
+}
+
+TEST_F(VirtualTreeView, TheLastColumnFillsTheListAndReadingHiddenWidthsMovesNothing) {
+  IColumnSetHeader& header = fTree.Header();
+  header.AddColumn();
+  header.SetText(2, "Type", "");
+  header.SetWidth(2, 90);
+  header.SetVisible(2, false);
+  ShowAndPaint();
+  const TVTHeaderEx& view = fTree.HeaderEx();
+  EXPECT_EQ(view.sectionSize(0) + view.sectionSize(1), view.viewport()->width());
+  EXPECT_EQ(header.Width(0), 220);
+
+  // A handler that reads every width at each resize, as the list presenter
+  // does to store them, sets off no further resizes.
+  int resizes = 0;
+  fTree.Events().OnColumnResize = [&](int) {
+    ++resizes;
+    for (int column = 0; column < header.ColumnCount(); ++column) (void)header.Width(column);
+  };
+  fTree.resize(500, 260);
+  (void)qel::testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_GE(resizes, 1);
+  EXPECT_LE(resizes, 2);
+  EXPECT_EQ(view.sectionSize(0) + view.sectionSize(1), view.viewport()->width());
+  EXPECT_EQ(header.Width(2), 90);
+
+  // A stored width of the last column that filled a wider list does not
+  // reach beyond this one.
+  header.BeginUpdate();
+  header.SetWidth(1, 900);
+  header.EndUpdate();
+  EXPECT_EQ(view.sectionSize(0) + view.sectionSize(1), view.viewport()->width());
 }
 
 TEST_F(VirtualTreeView, AccessibleNameFromTheObjectName) {
