@@ -156,13 +156,18 @@ find_dialog() {
   dialog="$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | grep -vx "$wid" | head -n 1)"
   [[ -n $dialog ]]
 }
-if wait_for 20 find_dialog; then
-  import -window "$dialog" "$shots/MainWindowRefusedQuery.png"
-  xdotool windowactivate --sync "$dialog" key Return
-  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
-else
-  fail "no message for a refused query"
-fi
+# Waits for a message of the program, pictures it as $1.png and answers it
+# with Return; it must then go. $2 says what the message was to be about.
+answer_message() {
+  if wait_for 20 find_dialog; then
+    import -window "$dialog" "$shots/$1.png"
+    xdotool windowactivate --sync "$dialog" key Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
+  else
+    fail "no message $2"
+  fi
+}
+answer_message MainWindowRefusedQuery "for a refused query"
 # The same text started again is not reported again.
 xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+Return
 sleep 1.5
@@ -490,12 +495,6 @@ echo inner >"$nest/folder-a/sub-b/inner.txt"
 echo top >"$nest/folder-a/top.txt"
 ln -s folder-a "$nest/link"
 cp -a "$nest" "$work/nest-before"
-# A message box of the program: a window of its name besides the main window.
-message=""
-find_message() {
-  message="$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | grep -vx "$wid" | head -n 1)"
-  [[ -n $message ]]
-}
 # Folders are results too (the filter's option), so that a folder's row
 # can be pasted on.
 settings="$XDG_CONFIG_HOME/Tolvane/Settings.xml"
@@ -521,13 +520,7 @@ if wait_for 60 find_main_window; then
   sleep 1
   import -window root "$shots/MainWindowPasteMenu.png"
   xdotool key p p Return
-  if wait_for 20 find_message; then
-    import -window "$message" "$shots/MainWindowPasteIntoItself.png"
-    xdotool windowactivate --sync "$message" key Return
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
-  else
-    fail "no message for a folder pasted into itself"
-  fi
+  answer_message MainWindowPasteIntoItself "for a folder pasted into itself"
   grep -q "cannot be copied or moved into" "$log" || fail "the log does not say why the paste was refused"
   diff -r --no-dereference "$work/nest-before" "$nest" >"$work/nest.diff" || fail "the paste changed the tree: $(head -n 5 "$work/nest.diff")"
 
@@ -536,13 +529,7 @@ if wait_for 60 find_main_window; then
   search "inner"
   copy_list_expecting "$nest/link/sub-b/inner.txt"
   xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a Return
-  if wait_for 20 find_message; then
-    import -window "$message" "$shots/MainWindowNoOpener.png"
-    xdotool windowactivate --sync "$message" key Return
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
-  else
-    fail "no message when no program can open the file"
-  fi
+  answer_message MainWindowNoOpener "when no program can open the file"
   grep -q "inner.txt.*xdg-open.*is not installed" "$log" || fail "the log does not name the missing opener"
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
   wait_exit 30 || fail "closing ended with $?"
@@ -622,13 +609,7 @@ chmod +x "$failing/bin/xdg-open"
 PATH="$failing/bin:$PATH" start "$work/debug16.txt" "$failing/tree" || exit 1
 select_row_of qa15
 xdotool key --clearmodifiers Return
-if wait_for 20 find_message; then
-  import -window "$message" "$shots/MainWindowOpenerFailed.png"
-  xdotool windowactivate --sync "$message" key Return
-  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane$' | grep -qvx '$wid'" || fail "the message stays"
-else
-  fail "no message when the opener failed"
-fi
+answer_message MainWindowOpenerFailed "when the opener failed"
 grep -q "qa15 report.txt.*xdg-open.*exit status 4, the action failed" "$work/debug16.txt" ||
   fail "the log does not say that the opener failed"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
