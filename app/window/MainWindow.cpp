@@ -134,7 +134,7 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   const auto resultListPresenter =
       New<TResultListPresenter>(fSearchResultList, fPresenterManager, presenter_ids::Results, fEngine);
   resultListPresenter->SetHighlightingMode(fOptions->GetHighLightingMode());
-  resultListPresenter->SetPopupMenu(ResultListPopupMenu(*fActionManager));
+  resultListPresenter->SetPopupMenu(ResultListPopupMenu(*fActionManager, fOptions->GetReadOnlyMode()));
   fPresenterManager->RegisterPresenter(presenter_ids::Results, resultListPresenter, true);
 
   TSearchBoxControls controls;
@@ -172,13 +172,20 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   // The options may change on any thread; the style is applied on this one.
   fOptionsHandler = fOptions->OnChange().Add([window = QPointer<TMainForm>(this)](TObject*, TUpdateLevel) {
     QueueToMainThread([window] {
-      if (window) window->ApplyUIStyle();
+      if (!window) return;
+      window->ApplyUIStyle();
+      window->ApplyReadOnlyMode();
     });
   });
   ApplyUIStyle();
 }
 
 TMainForm::~TMainForm() { Dispose(); }
+
+void TMainForm::ApplyReadOnlyMode() {
+  if (const auto presenter = std::dynamic_pointer_cast<TResultListPresenter>(GetResultListPresenter()))
+    presenter->SetPopupMenu(ResultListPopupMenu(*fActionManager, fOptions->GetReadOnlyMode()));
+}
 
 void TMainForm::CreatePanels() {
   fMainPanel = MainFormPanel("MainPanel", this);

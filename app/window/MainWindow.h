@@ -136,6 +136,8 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   // Keeps the content field at least 400 pixels from either side.
   void ClampContentField();
   void ApplyUIStyle();
+  // The result list's own menu offers what read-only mode allows.
+  void ApplyReadOnlyMode();
   // The folders become index roots and the engine's search paths.
   void SetSearchPaths(const std::vector<std::string>& pPaths);
 

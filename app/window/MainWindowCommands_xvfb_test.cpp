@@ -191,6 +191,7 @@ class MainWindowCommandsTest : public ::testing::Test {
     // Three files of a local folder in the list, the first one selected.
     fRoot->SetState(RootStateBit(rsAccessible));
     std::vector<std::shared_ptr<IHierarchicalObject>> items;
+    stdfs::create_directories(fFolder / "data");
     for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"}) {
       (void)fFolder.WriteFile(std::string("data/") + name, "x");
       items.push_back(fRoot->AddItem(THierarchicalObjectType::htFile, fFolder / (std::string("data/") + name)));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <string_view>
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -129,6 +130,7 @@ bool ResultCmdEnabled(const TResultCommandContext& pContext, const TResultCmdRow
   if (pRow.Action == TShellAction::saCopy || pRow.Action == TShellAction::saCut)
     if (const TQelCustomStyleDropdown* const searchBox = pContext.FocusedSearchBox ? pContext.FocusedSearchBox() : nullptr)
       return searchBox->EditField().hasSelectedText();
+  if (pRow.Kind == TResultCmdKind::Shell && pContext.ReadOnly && pContext.ReadOnly()) return false;
   return ResultCmdHasSelection(pContext);
 }
 
@@ -191,6 +193,7 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
     TQelCustomStyleDropdown& searchBox = form->SearchComboBox();
     return focus != nullptr && (focus == &searchBox || searchBox.isAncestorOf(focus)) ? &searchBox : nullptr;
   };
+  context.ReadOnly = [form] { return form && form->Options() && form->Options()->GetReadOnlyMode(); };
   return context;
 }
 
@@ -214,10 +217,11 @@ void CreateResultCommands(TMainForm& pForm, QObject& pActions) {
   CreateResultCommands(MakeResultCommandContext(pForm), pActions);
 }
 
-TCommandMenu ResultListPopupMenu(QObject& pActions) {
+TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {
   TCommandMenu menu;
   for (const char* name : {"OpenInExplorerAction", "CopyPathToClipboardAction", "CopyNameToClipboardAction",
                            "CopyFolderPathToClipboardAction"}) {
+    if (pReadOnly && std::string_view(name) == "OpenInExplorerAction") continue;
     QAction* const action = pActions.findChild<QAction*>(QString::fromLatin1(name));
     if (action == nullptr) continue;
     TCommandMenuItem item;

@@ -36,6 +36,9 @@ struct TResultCommandContext {
   // The search box while it has the input focus, else none: Copy and Cut
   // then act on its text.
   std::function<TQelCustomStyleDropdown*()> FocusedSearchBox;
+  // The options' read-only mode: the list refuses every command on the
+  // selection's files then, so those commands are disabled. None: off.
+  std::function<bool()> ReadOnly;
 };
 
 [[nodiscard]] TResultCommandContext MakeResultCommandContext(TMainForm& pForm);
@@ -50,7 +53,8 @@ void CreateResultCommands(TMainForm& pForm, QObject& pActions);
 
 // The result list's own menu, below the items' commands: file location, copy
 // path, name and folder path, each running its command from pActions (made
-// by CreateResultCommands, which must outlive the menu's use).
-[[nodiscard]] TCommandMenu ResultListPopupMenu(QObject& pActions);
+// by CreateResultCommands, which must outlive the menu's use). In read-only
+// mode the file location, which the list would refuse, is left out.
+[[nodiscard]] TCommandMenu ResultListPopupMenu(QObject& pActions, bool pReadOnly);
 
 }  // namespace qel

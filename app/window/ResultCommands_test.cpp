@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,7 @@ class ResultCommandsTest : public ::testing::Test {
       return fPresent ? fCopyable : nullptr;
     };
     context.FocusedSearchBox = [this] { return fSearchBoxFocused ? fSearchBox : nullptr; };
+    context.ReadOnly = [this] { return fReadOnly; };
     CreateResultCommands(context, fOwner);
   }
 
@@ -92,6 +95,7 @@ class ResultCommandsTest : public ::testing::Test {
   const std::shared_ptr<TRcRecordingCopyable> fCopyable = New<TRcRecordingCopyable>();
   bool fPresent = true;
   bool fSearchBoxFocused = false;
+  bool fReadOnly = false;
 };
 
 // Every command keeps its caption and key; the ones that wait for their
@@ -150,6 +154,15 @@ TEST_F(ResultCommandsTest, SelectionCommandsAreEnabledExactlyWhileARowIsSelected
   for (const char* name : onSelection) EXPECT_TRUE(Action(name).isEnabled()) << name;
   for (const char* name : {"SelectAllSearchResultsAction", "SelectNoneAction", "InvertSelectionAction"})
     EXPECT_TRUE(Action(name).isEnabled()) << name;
+  // In read-only mode the list refuses commands on files: only the texts
+  // and the selection remain.
+  fReadOnly = true;
+  RunActionUpdates(fOwner);
+  for (const char* name : onSelection) {
+    const bool onFiles = std::string_view(name).find("ToClipboard") == std::string_view::npos;
+    EXPECT_EQ(Action(name).isEnabled(), !onFiles) << name;
+  }
+  fReadOnly = false;
   // Without the list's presenter nothing is selected.
   fPresent = false;
   RunActionUpdates(fOwner);
@@ -218,7 +231,8 @@ TEST_F(ResultCommandsTest, WithoutThePresenterTheCommandsDoNothing) {
 // The list's own menu runs the window's commands.
 TEST_F(ResultCommandsTest, TheListsMenuRunsTheLocationAndCopyCommands) {
   fTree.SetSelected(fRows[0], true);
-  const TCommandMenu menu = ResultListPopupMenu(fOwner);
+  EXPECT_EQ(ResultListPopupMenu(fOwner, true).size(), 4U) << "read-only: no file location";
+  const TCommandMenu menu = ResultListPopupMenu(fOwner, false);
   std::vector<std::string> captions;
   for (const TCommandMenuItem& item : menu) {
     captions.push_back(item.IsSeparator ? "|" : item.Caption);

@@ -1009,10 +1009,8 @@ TShellCommand TQelBaseListPresenter<T>::ShowSelectionContextMenu(TPoint pScreenP
   const bool readOnly = options != nullptr && options->GetReadOnlyMode();
   if (readOnly || items.empty() || items.size() > kListMaxContextMenuItems || !items.front()->GetRoot()) {
     // The items' own commands are not offered: the list's menu alone.
-    if (!fPopupMenu.empty()) {
-      if (const auto* chosen = ShowCommandMenu(fPopupMenu, pScreenPoint); chosen != nullptr && chosen->OnClick)
-        chosen->OnClick();
-    }
+    // Showing the menu runs the chosen entry.
+    if (!fPopupMenu.empty()) (void)ShowCommandMenu(fPopupMenu, pScreenPoint);
     return TShellCommand(TShellAction::saUnknown);
   }
   const auto operations = TMetaRootOperations::Create(

@@ -237,8 +237,10 @@ TEST_F(ListPresenterCommands, TheItemsCommandsAreOfferedOnlyWhereTheyMayRun) {
   const auto loose = New<testing::TOperationsTestItem>(htFile, "/loose.txt", std::weak_ptr<IHierarchicalRoot>());
   fList->Add(loose);
   Show();
+  int ownEntryRuns = 0;
   TCommandMenuItem ownEntry;
   ownEntry.Caption = "Own entry";
+  ownEntry.OnClick = [&ownEntryRuns] { ++ownEntryRuns; };
   fPresenter->SetPopupMenu({ownEntry});
   const auto menuAfterClick = [&] {
     fUser.ShownMenus.clear();
@@ -256,6 +258,11 @@ TEST_F(ListPresenterCommands, TheItemsCommandsAreOfferedOnlyWhereTheyMayRun) {
   Select({0});
   fOptions.Options().SetReadOnlyMode(true);
   EXPECT_EQ(menuAfterClick(), own) << "read-only mode";
+  // The list's own entry, chosen, runs once.
+  fUser.ChooseCaption = "Own entry";
+  menuAfterClick();
+  EXPECT_EQ(ownEntryRuns, 1);
+  fUser.ChooseCaption.clear();
   fOptions.Options().SetReadOnlyMode(false);
   EXPECT_GT(menuAfterClick().size(), own.size()) << "the items' commands";
 
