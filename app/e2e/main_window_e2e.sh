@@ -17,7 +17,7 @@
 # quoted name keeps its ";", a path typed into the location popup is searched;
 # an opener that fails after it started is reported; a double click opens and
 # renames nothing, F2 keeps the bytes of a name that is not UTF-8, a column
-# the user widens keeps its width after a restart and the last one fills.
+# the user widens keeps its width after a restart and the folder path fills.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
