@@ -42,6 +42,21 @@ void ColumnSetStoreSort(IViewTypeColumns& columns, int sortColumn, TSortDirectio
   columns.SetSortOptions(TMediaType::cmScreen, options);
 }
 
+// The folder path has the longest texts, the ones most often cut: it takes
+// the free width, in whichever form is shown.
+int ColumnSetFillColumn(IViewTypeColumns& columns, IUIListViewTypeColumnsMapper& mapper, TMediaType medium) {
+  int fallback = -1;
+  for (const TViewType viewType : {TViewType::vt_DisplayPathWithoutName, TViewType::vt_DisplayPath}) {
+    const TShellColumnId id = TViewTypeHelper::ToMetaData(viewType);
+    const int column = mapper.GetIndexOfColumnId(id, false);
+    IColumnPtr found;
+    if (column < 0 || !columns.TryGetValue(id, found) || !found) continue;
+    if (found->GetSettings(medium)->GetVisible()) return column;
+    if (fallback < 0) fallback = column;
+  }
+  return fallback;
+}
+
 }  // namespace
 
 void ApplyToHeader(IViewTypeColumns& columns, IColumnSetHeader& header, bool applyWidths) {
@@ -88,6 +103,7 @@ void ApplyToHeader(IViewTypeColumns& columns, IColumnSetHeader& header, bool app
   else
     header.SetSort(std::clamp(previousSortColumn, -1, header.ColumnCount() - 1), previousDirection);
   header.SetMainColumn(mapper->GetIndexOfColumnId(nameColumn, false));
+  header.SetFillColumn(ColumnSetFillColumn(columns, *mapper, medium));
 }
 
 void ApplyToTree(IViewTypeColumns& columns, IColumnSetHeader& header) {

@@ -44,6 +44,10 @@ class IColumnSetHeader {
   virtual void SetSort(int column, TSortDirection direction) = 0;
   // The column that shows the tree's lines; -1 for none.
   virtual void SetMainColumn(int column) = 0;
+  // The column that takes the free width of the control while it is shown;
+  // -1, or while it is hidden: the last shown column. A header that leaves
+  // free width free ignores it.
+  virtual void SetFillColumn(int /*column*/) {}
   // Does what a left click on the column does (its owner sorts by it).
   virtual void Click(int column) = 0;
 };

@@ -208,13 +208,13 @@ class TListViewSettingsFile {
   testing::TTemporaryFolder fFolder;
 };
 
-TEST(ListPresenterColumns, WhatTheUserSetsIsStoredAndTheLastColumnFillsTheList) {
+TEST(ListPresenterColumns, WhatTheUserSetsIsStoredAndTheFolderPathFillsTheList) {
   const TListViewSettingsFile settings;
   const auto list = TObservableConcurrentList<PListViewObject>::CreateList();
   const auto viewModel = New<TResultListViewModelProvider<IHierarchicalObject>>(list, "Results");
   auto options = settings.Open();
   TVirtualStringTreeEx tree;
-  tree.resize(720, 320);
+  tree.resize(1100, 320);
   auto presenter = New<TQelResultListPresenter<IHierarchicalObject>>(&tree, nullptr, viewModel, presenter_ids::Results);
   presenter->SetResultList(list);
   tree.show();
@@ -234,7 +234,13 @@ TEST(ListPresenterColumns, WhatTheUserSetsIsStoredAndTheLastColumnFillsTheList) 
     for (int section = 0; section < header.count(); ++section) width += header.sectionSize(section);
     return width;
   };
-  EXPECT_EQ(shownWidth(), header.viewport()->width()) << "the last column reaches the right edge";
+  EXPECT_EQ(shownWidth(), header.viewport()->width()) << "the columns reach the right edge";
+  // The folder path, whose texts are cut most, takes the free width; its
+  // own width, the one stored, stays.
+  EXPECT_EQ(header.FilledSection(), path);
+  const int pathWidth = header.Width(path);
+  const int filledWidth = header.sectionSize(path);
+  EXPECT_GT(filledWidth, pathWidth);
 
   // The user drags the Name column's right edge 60 pixels to the right...
   const int y = header.height() / 2;
@@ -256,12 +262,14 @@ TEST(ListPresenterColumns, WhatTheUserSetsIsStoredAndTheLastColumnFillsTheList) 
   ASSERT_EQ(header.visualIndex(size), 1);
   ASSERT_EQ(header.visualIndex(path), 2);
   EXPECT_EQ(shownWidth(), header.viewport()->width());
-  // Changed options give the header the stored widths again: the last
-  // column still fills the list.
+  EXPECT_EQ(header.Width(path), pathWidth);
+  // Changed options give the header the stored widths again: the folder
+  // path still fills the list.
   presenter->Update(nullptr, TUpdateLevel::ualConfigChanged);
   QApplication::processEvents();
   PumpMainThreadQueue();
   EXPECT_EQ(shownWidth(), header.viewport()->width());
+  EXPECT_EQ(header.FilledSection(), path);
 
   QApplication::processEvents();
   // The program ends and writes its settings; the next start reads them,
@@ -271,12 +279,41 @@ TEST(ListPresenterColumns, WhatTheUserSetsIsStoredAndTheLastColumnFillsTheList) 
   options.reset();
   options = settings.Open();
   TVirtualStringTreeEx again;
-  again.resize(720, 320);
+  again.resize(600, 320);
   presenter = New<TQelResultListPresenter<IHierarchicalObject>>(&again, nullptr, viewModel, presenter_ids::Results);
   EXPECT_EQ(again.Header().Width(name), resized);
   EXPECT_EQ(again.Header().Position(name), 0);
   EXPECT_EQ(again.Header().Position(size), 1);
   EXPECT_EQ(again.Header().Position(path), 2);
+  // The narrower list shows the folder path with its own width, not the
+  // one it filled the wider list with.
+  EXPECT_EQ(again.Header().Width(path), pathWidth);
+  int ownWidths = 0;
+  for (int column = 0; column < again.Header().ColumnCount(); ++column)
+    if (again.Header().Visible(column)) ownWidths += again.Header().Width(column);
+  again.resize(ownWidths + 80, 320);
+  again.show();
+  QApplication::processEvents();
+  const TVTHeaderEx& shown = again.HeaderEx();
+  EXPECT_EQ(shown.length(), shown.viewport()->width()) << "no horizontal scroll bar";
+  EXPECT_GT(shown.sectionSize(path), pathWidth);
+  EXPECT_LT(shown.sectionSize(path), filledWidth);
+
+  // With the folder path hidden, the last shown column fills the list.
+  presenter->GetColumns()
+      ->GetColumn(TViewTypeHelper::ToMetaData(TViewType::vt_DisplayPathWithoutName))
+      ->GetSettings(TMediaType::cmScreen)
+      ->SetVisible(false);
+  presenter->Update(nullptr, TUpdateLevel::ualConfigChanged);
+  QApplication::processEvents();
+  PumpMainThreadQueue();
+  ASSERT_FALSE(shown.isSectionHidden(name));
+  int last = -1;
+  for (int position = 0; position < shown.count(); ++position)
+    if (!shown.isSectionHidden(shown.logicalIndex(position))) last = shown.logicalIndex(position);
+  EXPECT_NE(last, path);
+  EXPECT_EQ(shown.FilledSection(), last);
+  EXPECT_EQ(shown.length(), shown.viewport()->width());
   presenter->Dispose();
 }
 

@@ -5,6 +5,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStyleOptionHeader>
+#include <algorithm>
 #include <utility>
 
 #include "ui/views/VirtualTreeModel.h"
@@ -37,9 +38,9 @@ TVTHeaderEx::TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel)
   setSectionsClickable(true);
   setSectionsMovable(true);
   setHighlightSections(false);
-  // The last column fills the free width: nothing is cut while the list
-  // has room.
-  setStretchLastSection(true);
+  // One column fills the free width (see Fill); a stretched section could
+  // not be resized by the user.
+  setStretchLastSection(false);
   setSortIndicatorShown(false);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(this, &QHeaderView::sectionClicked, this, [this](int section) { fClickedSection = section; });
@@ -53,12 +54,21 @@ TVTHeaderEx::TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel)
     if (section >= 0 && fTree.Events().OnColumnResize) fTree.Events().OnColumnResize(section);
   });
   connect(this, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    // The filled width is the list's, not the column's: nobody stores it.
+    if (fFilling) return;
     fSections.KeepMinWidth(section, size);
+    // A width the user drags the filled section to is its own; another
+    // section's new width changes what is free.
+    if (section == fFilledSection)
+      fFilledOwnWidth = sectionSize(section);
+    else
+      Fill();
     fResizedSection = section;
     fResizeNotice.start();
   });
   connect(this, &QHeaderView::sectionMoved, this, [this](int section, int oldPosition, int) {
     fSections.UpdateFirstSectionMovable();
+    Fill();
     if (fTree.Events().OnHeaderDragged) fTree.Events().OnHeaderDragged(section, oldPosition);
   });
 }
@@ -168,25 +178,49 @@ void TVTHeaderEx::BeginUpdate() { fSections.BeginUpdate(); }
 
 void TVTHeaderEx::EndUpdate() {
   fSections.EndUpdate();
-  FillWithLastSection();
+  Fill();
 }
 
-void TVTHeaderEx::FillWithLastSection() {
-  // Widths, orders and visibility set by the program may give the last
-  // section its own width or make another section the last: the header
-  // finds its last visible section anew, which fills the free width at
-  // once, not at the next resize.
-  if (fSections.IsUpdating() || !stretchLastSection()) return;
-  setStretchLastSection(false);
-  // The width the last section has of its own is the least it fills with:
-  // a stored width that filled a wider list would reach beyond this one.
-  for (int position = count() - 1; position >= 0; --position) {
-    const int section = logicalIndex(position);
-    if (isSectionHidden(section)) continue;
-    if (sectionSize(section) > defaultSectionSize()) resizeSection(section, defaultSectionSize());
-    break;
+void TVTHeaderEx::resizeEvent(QResizeEvent* event) {
+  QHeaderView::resizeEvent(event);
+  Fill();
+}
+
+void TVTHeaderEx::SetFillColumn(int pColumn) {
+  fFillColumn = pColumn;
+  Fill();
+}
+
+int TVTHeaderEx::SectionToFill() const {
+  if (fFillColumn >= 0 && fFillColumn < count() && !isSectionHidden(fFillColumn)) return fFillColumn;
+  for (int position = count() - 1; position >= 0; --position)
+    if (const int section = logicalIndex(position); section >= 0 && !isSectionHidden(section)) return section;
+  return -1;
+}
+
+void TVTHeaderEx::ResizeToFill(int pSection, int pWidth) {
+  if (sectionSize(pSection) == pWidth) return;
+  const bool wasFilling = std::exchange(fFilling, true);
+  resizeSection(pSection, pWidth);
+  fFilling = wasFilling;
+}
+
+void TVTHeaderEx::Fill() {
+  // Only shown sections are measured: showing a hidden one to read it would
+  // lay the header out anew.
+  if (fSections.IsUpdating() || fFilling) return;
+  const int section = SectionToFill();
+  if (section != fFilledSection) {
+    if (fFilledSection >= 0 && fFilledSection < count() && !isSectionHidden(fFilledSection))
+      ResizeToFill(fFilledSection, fFilledOwnWidth);
+    fFilledSection = section;
+    fFilledOwnWidth = section >= 0 ? sectionSize(section) : 0;
   }
-  setStretchLastSection(true);
+  if (section < 0) return;
+  int others = 0;
+  for (int other = 0; other < count(); ++other)
+    if (other != section && !isSectionHidden(other)) others += sectionSize(other);
+  ResizeToFill(section, std::max(fFilledOwnWidth, viewport()->width() - others));
 }
 
 int TVTHeaderEx::ColumnCount() const { return fModel.ColumnCount(); }
@@ -194,6 +228,8 @@ int TVTHeaderEx::ColumnCount() const { return fModel.ColumnCount(); }
 void TVTHeaderEx::ClearColumns() {
   fModel.ClearColumns();
   fSections.Clear();
+  fFillColumn = -1;
+  fFilledSection = -1;
   setSectionHidden(0, false);
   fSortColumn = -1;
   ShowSortIndicator();
@@ -207,6 +243,7 @@ void TVTHeaderEx::AddColumn() {
     resizeSection(0, defaultSectionSize());
   }
   if (first && fTree.ShowMasterCheckbox()) fTree.SetShowMasterCheckbox(true);
+  Fill();
 }
 
 void TVTHeaderEx::SetText(int pColumn, const std::string& pText, const std::string& pHint) {
@@ -219,18 +256,30 @@ int TVTHeaderEx::Position(int pColumn) const { return visualIndex(pColumn); }
 
 void TVTHeaderEx::SetPosition(int pColumn, int pPosition) { moveSection(visualIndex(pColumn), pPosition); }
 
-int TVTHeaderEx::Width(int pColumn) const { return fSections.Width(pColumn); }
+int TVTHeaderEx::Width(int pColumn) const {
+  if (pColumn == fFilledSection && !isSectionHidden(pColumn)) return fFilledOwnWidth;
+  return fSections.Width(pColumn);
+}
 
 void TVTHeaderEx::SetWidth(int pColumn, int pWidth) {
   fSections.SetWidth(pColumn, pWidth);
-  FillWithLastSection();
+  if (pColumn == fFilledSection && !isSectionHidden(pColumn)) fFilledOwnWidth = sectionSize(pColumn);
+  Fill();
 }
 
 void TVTHeaderEx::SetMinWidth(int pColumn, int pWidth) { fSections.SetMinWidth(pColumn, pWidth); }
 
 bool TVTHeaderEx::Visible(int pColumn) const { return !isSectionHidden(pColumn); }
 
-void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) { fSections.SetVisible(pColumn, pVisible); }
+void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) {
+  // A hidden column keeps its own width, not the one it filled with.
+  if (!pVisible && pColumn == fFilledSection) {
+    ResizeToFill(pColumn, fFilledOwnWidth);
+    fFilledSection = -1;
+  }
+  fSections.SetVisible(pColumn, pVisible);
+  Fill();
+}
 
 void TVTHeaderEx::AddFixed(int pColumn) { fSections.AddFixed(pColumn); }
 

@@ -3,7 +3,11 @@
 // binding (IColumnSetHeader), keeps the sort column and direction its owner
 // sets (a click never changes them by itself), shows the master check box in
 // the first column, and hands clicks of any button to the tree, which
-// reports them through OnHeaderClick.
+// reports them through OnHeaderClick. One shown column fills the free
+// width of the list (the fill column while it is shown, else the last
+// shown one): it grows and shrinks with the list between its own width,
+// which the user or the program gives it and which Width answers, and the
+// width that reaches the right edge.
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>
@@ -47,6 +51,9 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   [[nodiscard]] TSortDirection SortDirection() const override { return fSortDirection; }
   void SetSort(int pColumn, TSortDirection pDirection) override;
   void SetMainColumn(int /*pColumn*/) override {}
+  void SetFillColumn(int pColumn) override;
+  // The section that fills the free width now; -1 for none.
+  [[nodiscard]] int FilledSection() const noexcept { return fFilledSection; }
   // A left click on the column, as if the user made it.
   void Click(int pColumn) override;
 
@@ -54,10 +61,15 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   [[nodiscard]] bool MasterShown() const;
-  void FillWithLastSection();
+  [[nodiscard]] int SectionToFill() const;
+  // Gives the free width to the section that fills it; the section that
+  // filled before goes back to its own width.
+  void Fill();
+  void ResizeToFill(int pSection, int pWidth);
   [[nodiscard]] QPixmap MasterCheckboxPixmap() const;
   void ShowSortIndicator();
 
@@ -74,6 +86,11 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   // The resize notice waits until the header has finished its change.
   QTimer fResizeNotice;
   int fResizedSection = -1;
+  int fFillColumn = -1;
+  int fFilledSection = -1;
+  int fFilledOwnWidth = 0;
+  // The header is resizing the filled section itself.
+  bool fFilling = false;
 };
 
 }  // namespace qel

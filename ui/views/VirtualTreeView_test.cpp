@@ -602,7 +602,7 @@ TEST_F(VirtualTreeView, HeaderServesTheColumnSet) {
   EXPECT_EQ(asked, 0);
 }
 
-TEST_F(VirtualTreeView, TheLastColumnFillsTheListAndReadingHiddenWidthsMovesNothing) {
+TEST_F(VirtualTreeView, OneColumnFillsTheListWithinItsOwnWidthAndReadingHiddenWidthsMovesNothing) {
   IColumnSetHeader& header = fTree.Header();
   header.AddColumn();
   header.SetText(2, "Type", "");
@@ -610,29 +610,74 @@ TEST_F(VirtualTreeView, TheLastColumnFillsTheListAndReadingHiddenWidthsMovesNoth
   header.SetVisible(2, false);
   ShowAndPaint();
   const TVTHeaderEx& view = fTree.HeaderEx();
-  EXPECT_EQ(view.sectionSize(0) + view.sectionSize(1), view.viewport()->width());
+  const auto shownWidth = [&view] { return view.sectionSize(0) + view.sectionSize(1); };
+  // Without a fill column the last shown one takes the free width; its own
+  // width stays what it was given.
+  EXPECT_EQ(view.FilledSection(), 1);
+  EXPECT_EQ(shownWidth(), view.viewport()->width());
+  EXPECT_GT(view.sectionSize(1), 120);
+  EXPECT_EQ(header.Width(1), 120);
+  // The fill column takes it over; the last one goes back to its own width.
+  header.SetFillColumn(0);
+  EXPECT_EQ(view.FilledSection(), 0);
+  EXPECT_EQ(view.sectionSize(1), 120);
+  EXPECT_EQ(shownWidth(), view.viewport()->width());
   EXPECT_EQ(header.Width(0), 220);
 
   // A handler that reads every width at each resize, as the list presenter
-  // does to store them, sets off no further resizes.
+  // does to store them, sets off no further resizes; the list's own growing
+  // and shrinking of the filled column is no column's change.
   int resizes = 0;
   fTree.Events().OnColumnResize = [&](int) {
     ++resizes;
     for (int column = 0; column < header.ColumnCount(); ++column) (void)header.Width(column);
   };
-  fTree.resize(500, 260);
+  fTree.resize(700, 260);
+  (void)qel::testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(resizes, 0);
+  EXPECT_EQ(shownWidth(), view.viewport()->width());
+  header.SetWidth(1, 100);
   (void)qel::testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_GE(resizes, 1);
   EXPECT_LE(resizes, 2);
-  EXPECT_EQ(view.sectionSize(0) + view.sectionSize(1), view.viewport()->width());
+  EXPECT_EQ(view.sectionSize(1), 100);
+  EXPECT_EQ(shownWidth(), view.viewport()->width()) << "the filled column takes what another column gives";
   EXPECT_EQ(header.Width(2), 90);
+  EXPECT_EQ(header.Width(0), 220);
 
-  // A stored width of the last column that filled a wider list does not
-  // reach beyond this one.
-  header.BeginUpdate();
-  header.SetWidth(1, 900);
-  header.EndUpdate();
-  EXPECT_EQ(view.sectionSize(0) + view.sectionSize(1), view.viewport()->width());
+  // The user drags the filled column's right edge 300 pixels to the left:
+  // that is its own width now.
+  const int y = view.height() / 2;
+  const int edge = view.sectionViewportPosition(0) + view.sectionSize(0) - 1;
+  const int dragged = view.sectionSize(0) - 300;
+  TreeViewMouse(*view.viewport(), QEvent::MouseButtonPress, {edge, y}, Qt::LeftButton);
+  for (int step = 50; step <= 300; step += 50)
+    TreeViewMouse(*view.viewport(), QEvent::MouseMove, {edge - step, y}, Qt::LeftButton);
+  TreeViewMouse(*view.viewport(), QEvent::MouseButtonRelease, {edge - 300, y}, Qt::LeftButton);
+  EXPECT_EQ(view.sectionSize(0), dragged);
+  EXPECT_EQ(header.Width(0), dragged);
+  // A narrower list gives the free width back down to that own width, and
+  // no further.
+  fTree.resize(dragged + 200, 260);
+  QApplication::processEvents();
+  EXPECT_EQ(shownWidth(), view.viewport()->width());
+  fTree.resize(dragged, 260);
+  QApplication::processEvents();
+  EXPECT_EQ(view.sectionSize(0), dragged);
+  EXPECT_EQ(header.Width(0), dragged);
+
+  // A hidden fill column hands the free width to the last shown column and
+  // keeps its own width for its showing.
+  fTree.resize(700, 260);
+  QApplication::processEvents();
+  header.SetVisible(0, false);
+  EXPECT_EQ(view.FilledSection(), 1);
+  EXPECT_EQ(view.sectionSize(1), view.viewport()->width());
+  EXPECT_EQ(header.Width(0), dragged);
+  header.SetVisible(0, true);
+  EXPECT_EQ(view.FilledSection(), 0);
+  EXPECT_EQ(view.sectionSize(1), 100);
+  EXPECT_EQ(shownWidth(), view.viewport()->width());
 }
 
 TEST_F(VirtualTreeView, AccessibleNameFromTheObjectName) {
