@@ -13,12 +13,14 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/window/MainWindow.h"
+#include "app/window/ModalDialogTesting.h"
 #include "app/window/WindowRestore.h"
 #include "core/logging/TaskDialog.h"
 #include "enumerators/RootOperationsTesting.h"
@@ -201,19 +203,10 @@ class MainWindowCommandsTest : public ::testing::Test {
     ASSERT_TRUE(testing::ProcessEventsUntil([this] { return Tree().RootNodeCount() == 3; }, 5s));
 
     // A modal dialog that opens is noted and closed, as a user would.
-    QObject::connect(&fDialogCloser, &QTimer::timeout, [this] {
-      if (QWidget* const modal = QApplication::activeModalWidget()) {
-        ++fDialogs;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-          dialog->reject();
-        else
-          modal->close();
-      }
-    });
-    fDialogCloser.start(30);
+    fDialogCloser.emplace();
   }
   void TearDown() override {
-    fDialogCloser.stop();
+    if (fDialogCloser) fDialogCloser->Stop();
     if (fForm) fForm->Dispose();
     fForm.reset();
     if (fList) fList->Clear();
@@ -258,7 +251,7 @@ class MainWindowCommandsTest : public ::testing::Test {
       selection += Tree().IsSelected(node) ? '1' : '0';
     state.Parts[Selection] = selection;
     state.Parts[Opened] = MwcFileText(fFolder / "opened");
-    state.Parts[Message] = std::to_string(fDialogs) + "/" + std::to_string(fSetting.Errors.size()) + "/" +
+    state.Parts[Message] = std::to_string(fDialogCloser->Count()) + "/" + std::to_string(fSetting.Errors.size()) + "/" +
                            std::to_string(fTaskDialogs);
     state.Parts[Search] = std::to_string(fEngine->Queries.size()) + "/" + std::to_string(fEngine->Stops) + "/" +
                           std::to_string(fEngine->Discards) + "/" + std::to_string(fEngine->Refreshes);
@@ -335,8 +328,7 @@ class MainWindowCommandsTest : public ::testing::Test {
       testing::TOperationsTestRoot::Create(fFolder.Path(), "file:");
   std::unique_ptr<TMainForm> fForm;
   PResultList fList;
-  QTimer fDialogCloser;
-  int fDialogs = 0;
+  std::optional<testing::TModalDialogCloser> fDialogCloser;
   int fTaskDialogs = 0;
   int fRestarts = 0;
   std::set<std::string> fRun;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/window/MainWindow.h"
+#include "app/window/ModalDialogTesting.h"
 #include "core/logging/TaskDialog.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "model/ClipboardAccess.h"
@@ -177,23 +179,10 @@ class MainWindowContextMenuTest : public ::testing::Test {
     fList = TSearchContainer::Instance()->GetSearchCollection()->GetItem(presenter_ids::Results);
 
     // A modal dialog is noted; the new folder's name is given, others are closed.
-    QObject::connect(&fDialogCloser, &QTimer::timeout, [this] {
-      QWidget* const modal = QApplication::activeModalWidget();
-      if (modal == nullptr) return;
-      ++fDialogs;
-      if (auto* input = qobject_cast<QInputDialog*>(modal)) {
-        input->setTextValue(QStringLiteral("Made by menu"));
-        input->accept();
-      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
-      } else {
-        modal->close();
-      }
-    });
-    fDialogCloser.start(30);
+    fDialogCloser.emplace(QStringLiteral("Made by menu"));
   }
   void TearDown() override {
-    fDialogCloser.stop();
+    if (fDialogCloser) fDialogCloser->Stop();
     if (fForm) fForm->Dispose();
     fForm.reset();
     if (fList) fList->Clear();
@@ -306,7 +295,7 @@ class MainWindowContextMenuTest : public ::testing::Test {
   }
   int Messages() {
     const std::lock_guard lock(fLock);
-    return fDialogs + fTaskDialogs + static_cast<int>(fSetting.Errors.size());
+    return fDialogCloser->Count() + fTaskDialogs + static_cast<int>(fSetting.Errors.size());
   }
 
   // Whether the entry's effect has come about, against what was there before.
@@ -386,9 +375,9 @@ class MainWindowContextMenuTest : public ::testing::Test {
       testing::TOperationsTestRoot::Create(fFolder.Path(), "file:");
   std::unique_ptr<TMainForm> fForm;
   PResultList fList;
-  QTimer fDialogCloser;
+  // The new-folder prompt gets a name; other dialogs are cancelled.
+  std::optional<testing::TModalDialogCloser> fDialogCloser;
   std::mutex fLock;
-  int fDialogs = 0;
   int fTaskDialogs = 0;
   int fFollowUpMenus = 0;
 };
