@@ -1,5 +1,6 @@
 #include "product/ParameterFile.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,14 @@ void WriteParameterFileBytes(const std::string& path, std::string_view bytes) {
   if (error != 0) throw qel::EOSError(error, path);
 }
 
+// Blanks and control characters separate or are trimmed off words when the
+// text is split; a quote would open a quoted section.
+bool ParameterNeedsQuotes(std::string_view argument) {
+  return argument.empty() || std::ranges::any_of(argument, [](char c) {
+           return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '\x7F';
+         });
+}
+
 }  // namespace
 
 std::string TParameterFile::GetParameterFilePath(std::string_view pFileName, bool pIgnoreOptionsPath) {
@@ -59,10 +68,18 @@ std::string TParameterFile::CommandLineText(std::span<const std::string> pArgume
   std::string text;
   for (const auto& argument : pArguments) {
     if (!text.empty()) text += ' ';
-    if (argument.empty() || argument.find(' ') != std::string::npos)
-      text += '"' + argument + '"';
-    else
+    if (!ParameterNeedsQuotes(argument)) {
       text += argument;
+      continue;
+    }
+    // Inside the quotes a quote is doubled, so that an argument such as
+    // `a" /CLOSE "b` stays one word and never turns into a switch.
+    text += '"';
+    for (const char c : argument) {
+      if (c == '"') text += '"';
+      text += c;
+    }
+    text += '"';
   }
   return text;
 }

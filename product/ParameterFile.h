@@ -7,8 +7,10 @@
 // its user only, since it may carry paths and search words.
 //
 // A command-line text is the arguments joined by blanks, an argument that
-// holds a blank (or is empty) enclosed in double quotes, as
-// TQelCommandLineParser::SplitCommandLine reads it back.
+// holds a blank, a control character or a double quote (or is empty)
+// enclosed in double quotes with its own quotes doubled, as
+// TQelCommandLineParser::SplitCommandLine reads it back: every argument is
+// one word of the text, whatever it holds.
 
 #include <span>
 #include <string>

@@ -12,6 +12,7 @@
 #include "core/logging/LoggingTesting.h"
 #include "core/paths/Path.h"
 #include "core/system/SysUtils.h"
+#include "core/text/StringUtils.h"
 #include "options/commandline/CommandLineParser.h"
 #include "tests/PathsTesting.h"
 
@@ -86,6 +87,43 @@ TEST_F(ParameterFileTest, CommandLineTextQuotesArgumentsWithBlanksAndSplitsBack)
     EXPECT_EQ(splitBack, arguments) << text;
   }
   EXPECT_EQ(TParameterFile::CommandLineText(std::vector<std::string>{"/A", "x y", ""}), "/A \"x y\" \"\"");
+}
+
+// Folder names that hold quotes, blanks or control characters: each must come
+// back as exactly one word, and none may read as a switch.
+TEST_F(ParameterFileTest, HostileArgumentsStayOneWordAndNeverBecomeSwitches) {
+  const std::vector<std::string> hostile = {
+      "q\" /clipboard /close \"x",
+      "r\" /INSTALL_AUTOSTART \"x",
+      "\"/TRAY\"",
+      "a\"b",
+      "\"",
+      "\"\"",
+      "end\"",
+      "\t/CLOSE",
+      "/NOGUI\n",
+      " /MINIMIZED ",
+      "x\x7F\" /CLOSE",
+  };
+  for (const std::string& name : hostile) {
+    const std::vector<std::string> arguments = {"/SEARCH", name, "*.txt"};
+    const std::string text = TParameterFile::CommandLineText(arguments);
+    std::vector<std::string> splitBack;
+    for (const auto& item : qel::TQelCommandLineParser::SplitCommandLine(text, true))
+      splitBack.push_back(qel::UnquoteSwitchValue(item));
+    EXPECT_EQ(splitBack, arguments) << text;
+    // The window's search reads words with the same quoting, without keeping quotes.
+    EXPECT_EQ(qel::SplitQuoted(text, ' ', '"', qel::sqfSkipEmpty), arguments) << text;
+    for (const std::string_view switchName : {"CLIPBOARD", "CLOSE", "INSTALL_AUTOSTART", "TRAY", "NOGUI", "MINIMIZED"})
+      EXPECT_FALSE(qel::TQelCommandLineParser::FindSwitch(switchName, text)) << switchName << " in " << text;
+  }
+
+  // The start-up looks for its one-shot switches in the process's command line.
+  const qel::testing::TScopedArguments started{{"r\" /INSTALL_AUTOSTART \"x"}};
+  EXPECT_FALSE(qel::TQelCommandLineParser::FindSwitch("INSTALL_AUTOSTART", TParameterFile::ProcessCommandLine()));
+  EXPECT_TRUE(qel::TQelCommandLineParser::FindSwitch("INSTALL_AUTOSTART",
+                                                     TParameterFile::CommandLineText(std::vector<std::string>{
+                                                         "/INSTALL_AUTOSTART"})));
 }
 
 TEST_F(ParameterFileTest, TheStoredCommandLineIsTheProcessesUntilReplaced) {
