@@ -172,6 +172,8 @@ void TDebug::EnsureInitialized() {
   handler->SetAppend(TFileMessageHandlerModes::fmhmAppend);
   handler->SetFilePath(DebugLogFilePath(PathAfterDebugSwitch()));
   handler->SetMaxBakFileCount(0);
+  // The log shows paths, search words and addresses: its user's only.
+  handler->SetCreateMode(0600);
   handler->SetMessageLevel(TMessageLevel::mlSilent);
   {
     std::lock_guard lock(gDebugLogLock);

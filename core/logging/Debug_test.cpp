@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 #include "core/Exceptions.h"
 #include "core/ProductInfo.h"
@@ -88,6 +90,28 @@ TEST_F(TDebugTest, TheSwitchWritesOpeningLinesAndTheTerminationLine) {
 
   TCommonMessageManager::WriteInformation("after the end");
   EXPECT_EQ(Messages(log).size(), 6u);
+}
+
+// The log shows paths, search words and addresses: only its user may read it,
+// whether the run creates it or appends to one left readable by others.
+TEST_F(TDebugTest, TheLogIsReadableByItsUserOnly) {
+  const auto permissions = [](const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 07777u;
+  };
+  const std::string created = fFolder / "created.txt";
+  const std::string kept = fFolder / "kept.txt";
+  {
+    std::ofstream(kept) << "earlier run\n";
+  }
+  ASSERT_EQ(::chmod(kept.c_str(), 0644), 0);
+  for (const std::string& log : {created, kept}) {
+    TDebug::Restart();
+    const testing::TScopedArguments arguments({"/DEBUGLOG", log});
+    TDebug::DebugLog("secret path");
+    TDebug::Finalize();
+    EXPECT_EQ(permissions(log), 0600u) << log;
+  }
 }
 
 TEST_F(TDebugTest, AnOverLargeLogIsDeletedAtTheFirstLine) {

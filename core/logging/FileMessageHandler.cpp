@@ -51,10 +51,11 @@ void CreateParentFolders(const std::string& path) {
 // Appends UTF-8 text; a new (or empty) file starts with the byte-order mark.
 // Missing folders are made only when the opening misses them, so that a line
 // costs no look at its folder.
-void AppendText(const std::string& path, std::string_view text) {
+void AppendText(const std::string& path, std::string_view text, std::uint32_t createMode) {
   platform::TOpenOptions options;
   options.Access = platform::TOpenAccess::Write;
   options.Disposition = platform::TOpenDisposition::OpenAlways;
+  options.CreateMode = createMode;
   options.NonBlocking = true;
   int handle = -1;
   auto opened = platform::OpenFile(path, options, handle);
@@ -69,6 +70,16 @@ void AppendText(const std::string& path, std::string_view text) {
   if (!error) error = platform::WriteBytes(handle, text.data(), text.size());
   platform::CloseFile(handle);
   if (error) throw EOSError(error, path);
+}
+
+// A file kept from an earlier run (or made by someone else) is closed to
+// the readers the handler would not give a new file.
+void RestrictExistingFile(const std::string& path, std::uint32_t createMode) {
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(path, true, status) != ERROR_SUCCESS || status.IsFolder()) return;
+  const std::uint32_t permissions = status.Permissions();
+  if ((permissions & ~createMode) == 0) return;
+  if (const auto error = platform::ChangeMode(path, permissions & createMode)) throw EOSError(error, path);
 }
 
 }  // namespace
@@ -102,6 +113,11 @@ int TFileMessageHandler::GetMaxFileSize() const {
 bool TFileMessageHandler::GetPrintHeader() const {
   std::lock_guard lock(fFileLock);
   return fPrintHeader;
+}
+
+void TFileMessageHandler::SetCreateMode(std::uint32_t mode) {
+  std::lock_guard lock(fFileLock);
+  fCreateMode = mode & 07777;
 }
 
 void TFileMessageHandler::SetAppend(TFileMessageHandlerModes append) {
@@ -157,8 +173,9 @@ void TFileMessageHandler::Open() {
     exists = false;
   }
   if (exists) ApplySizeLimit();
+  RestrictExistingFile(fFilePath, fCreateMode);
   fFileClosed = false;
-  if (headerDue) AppendText(fFilePath, GetMessageFormat() + "\r\n");
+  if (headerDue) AppendText(fFilePath, GetMessageFormat() + "\r\n", fCreateMode);
 }
 
 void TFileMessageHandler::WriteMessage(std::string_view message, std::string_view exceptionText,
@@ -166,7 +183,7 @@ void TFileMessageHandler::WriteMessage(std::string_view message, std::string_vie
   std::lock_guard lock(fFileLock);
   try {
     if (fFileClosed) Open();
-    AppendText(fFilePath, FormatMessage(message, exceptionText, level, category) + "\r\n");
+    AppendText(fFilePath, FormatMessage(message, exceptionText, level, category) + "\r\n", fCreateMode);
   } catch (const EOSError& error) {
     // The console raises its own failures while the debug log is on; a log
     // line must still never raise into the code that logs.

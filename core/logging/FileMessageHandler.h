@@ -56,6 +56,10 @@ class TFileMessageHandler : public TAbstractStringMessageHandler, public virtual
   void SetMaxBakFileCount(int maxBakFileCount) override;
   void SetMaxFileSize(int maxSizeInMB) override;
   void SetPrintHeader(bool printHeader) override;
+  // The permission bits of a file the handler creates (umask applies); an
+  // existing file loses the bits outside them at the next opening. Logs that
+  // may hold secrets use 0600.
+  void SetCreateMode(std::uint32_t mode);
 
  protected:
   // A line that cannot be written is reported on standard error and lost.
@@ -73,6 +77,7 @@ class TFileMessageHandler : public TAbstractStringMessageHandler, public virtual
   int fMaxBakFileCount = 0;
   int fMaxFileSize = 50;
   bool fPrintHeader = true;
+  std::uint32_t fCreateMode = 0666;
 };
 
 }  // namespace qel
