@@ -1,6 +1,8 @@
 #include "enumerators/FileSystemRootOperations.h"
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <utility>
 
 #include "columns/Attributes.h"
@@ -11,6 +13,7 @@
 #include "core/files/File.h"
 #include "core/files/FolderOperations.h"
 #include "core/paths/Path.h"
+#include "core/system/SysUtils.h"
 #include "core/threading/COMThread.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/FolderHelpers.h"
@@ -119,9 +122,24 @@ std::shared_ptr<IStream> TFileSystemRootOperations::GetStream(const std::shared_
 void TFileSystemRootOperations::DeleteWithProgress(const THierarchicalObjects& pObjects, const bool pAllowUndo,
                                                    bool /*pAsync*/, const bool pShowConfirmation) {
   if (pObjects.empty()) throw EInvalidArgumentValue("The passed pObjects must not be empty");
-  // The questions and the work must not block the main thread.
+  // The questions and the work must not block the main thread: they run on a
+  // worker while the main thread keeps handling events. The caller still
+  // hears the real outcome (refused, failed, done), so that nothing is taken
+  // for deleted that is still there.
   if (pShowConfirmation && IsMainThread()) {
-    (void)TCOMThread::Run([pObjects, pAllowUndo] { DeleteNow(pObjects, pAllowUndo, true); });
+    std::atomic<bool> finished = false;
+    std::exception_ptr failure;
+    const auto worker = TCOMThread::Run([&finished, &failure, pObjects, pAllowUndo] {
+      try {
+        DeleteNow(pObjects, pAllowUndo, true);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      finished = true;
+    });
+    while (!finished) TSystem::Delay(10);
+    worker->WaitFor();
+    if (failure) std::rethrow_exception(failure);
     return;
   }
   DeleteNow(pObjects, pAllowUndo, pShowConfirmation);

@@ -295,6 +295,24 @@ TEST_F(FileSystemRootOperationsTest, ShiftHeldDeletesForGoodOtherwiseToTheTrash)
   EXPECT_EQ(ReadFileSystemTestFile(fFolder / "src/a.txt"), "alpha");
 }
 
+// On the main thread the delete runs on a worker, yet the caller hears how it
+// ended: a refusal is not taken for a delete.
+TEST_F(FileSystemRootOperationsTest, OnTheMainThreadTheCallerHearsWhetherTheDeleteHappened) {
+  const TRootOpsEnvironment dataHome("XDG_DATA_HOME", fFolder / "data");
+  fUser.HeldKeys = kDragKeyShift;
+  fUser.DialogAnswer = 7;  // No
+  try {
+    Operations()->ExecuteCommandOnItems({Item(htFile, "src/a.txt")}, saDelete);
+    ADD_FAILURE() << "a refused delete reported as done";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), ERROR_CANCELLED);
+  }
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "src/a.txt"), "alpha");
+  fUser.DialogAnswer = 6;  // Yes
+  Operations()->ExecuteCommandOnItems({Item(htFile, "src/a.txt")}, saDelete);
+  EXPECT_FALSE(stdfs::exists(fFolder / "src/a.txt"));
+}
+
 // A clipboard whose file list cannot be read.
 class TUnreadableFileListClipboard final : public TInProcessClipboard {
  public:

@@ -9,7 +9,11 @@
 #include "columns/ShellColumns.h"
 #include "columns/ViewTypes.h"
 #include "core/CommandLine.h"
+#include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
+#include "core/Translate.h"
+#include "core/logging/ErrorDialog.h"
+#include "core/text/Placeholders.h"
 #include "core/threading/ThreadUtils.h"
 #include "enumerators/MetaRootOperations.h"
 #include "model/RootOperations.h"
@@ -376,8 +380,13 @@ bool TQelBaseSearchListPresenter::InvokeCommandOnSelected(const TShellCommand& p
   if (options != nullptr && options->GetReadOnlyMode()) return false;
   const THierarchicalObjects items = GetAsArray(TMarkState::ms_Selected);
   if (items.empty()) return false;
-  if ((pCommand == TShellAction::saCopy || pCommand == TShellAction::saCut) && items.size() > kMaxCopyCutSelection)
+  if ((pCommand == TShellAction::saCopy || pCommand == TShellAction::saCut) && items.size() > kMaxCopyCutSelection) {
+    // Refused, but never without a word: the user learns why nothing was copied.
+    ShowErrorDialog(Exception(FormatPlaceholders(
+        Translate("{0} results are selected: at most {1} can be copied or cut at once. Nothing was copied."),
+        std::to_string(items.size()), std::to_string(kMaxCopyCutSelection))));
     return false;
+  }
   const auto operations = TMetaRootOperations::Create(
       nullptr, [weak = WeakSearchSelf()](const TFileOperationOptions& pOptions, const THierarchicalObjects& pAffected,
                                          const THierarchicalObjects& pErrors, bool pCancelled) {
@@ -404,9 +413,13 @@ void TQelBaseSearchListPresenter::CommandOnSelectedFinished(const TFileOperation
   std::unordered_set<std::string> failed;
   for (const auto& error : pOperationErrors)
     if (error) failed.insert(error->GetFullPath());
-  // Deleted results leave the list; those the operation failed on stay.
-  RemoveMatchingItems([&](const PHierarchicalObject& pObject) { return !failed.contains(pObject->GetFullPath()); },
-                      TMarkState::ms_Selected, nullptr);
+  std::unordered_set<std::string> deleted;
+  for (const auto& item : pAffectedElements)
+    if (item && !failed.contains(item->GetFullPath())) deleted.insert(item->GetFullPath());
+  // Only the results the operation deleted leave the list: those it failed
+  // on, and any selected since, stay.
+  RemoveMatchingItems([&](const PHierarchicalObject& pObject) { return deleted.contains(pObject->GetFullPath()); },
+                      TMarkState::ms_All, nullptr);
   TQelResultListPresenter<IHierarchicalObject>::CommandOnSelectedFinished(pOptions, pAffectedElements,
                                                                           pOperationErrors, false);
 }

@@ -13,6 +13,7 @@
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
 #include "core/containers/ConcurrentDictionary.h"
+#include "core/logging/ErrorDialog.h"
 #include "filters/StringExpression.h"
 #include "model/ResultObjectsTesting.h"
 #include "model/RootOperations.h"
@@ -392,8 +393,11 @@ TEST_F(SearchListPresenterTest, CopyAndCutRefuseMoreThanTenThousandSelectedResul
   for (int i = 0; i < 10'001; ++i) items.push_back(fRoot->AddFile("f" + std::to_string(i)));
   ShowNewList();
   Push(items);
+  std::vector<std::string> dialogs;
+  SetErrorDialogHandler([&](const std::exception& pError, std::string_view, bool) { dialogs.emplace_back(pError.what()); });
   for (const TCase& test : cases) {
     SCOPED_TRACE(GetShellActionVerb(test.Action) + " " + std::to_string(test.Selected));
+    dialogs.clear();
     fTree.SelectAll();
     if (test.Selected < 10'001) fTree.SetSelected(fTree.GetFirst(), false);
     ASSERT_EQ(fTree.SelectedCount(), static_cast<std::uint32_t>(test.Selected));
@@ -402,7 +406,11 @@ TEST_F(SearchListPresenterTest, CopyAndCutRefuseMoreThanTenThousandSelectedResul
     EXPECT_EQ(fRoot->Runs, test.Runs ? std::vector<std::string>{GetShellActionVerb(test.Action) + " " +
                                                                  std::to_string(test.Selected)}
                                      : std::vector<std::string>{});
+    // A refusal says why nothing was copied.
+    ASSERT_EQ(dialogs.size(), test.Runs ? 0U : 1U);
+    if (!test.Runs) EXPECT_NE(dialogs.front().find("10000"), std::string::npos) << dialogs.front();
   }
+  SetErrorDialogHandler({});
 }
 
 TEST_F(SearchListPresenterTest, NothingRunsInReadOnlyModeOrWithoutASelection) {
@@ -436,6 +444,25 @@ TEST_F(SearchListPresenterTest, AfterADeleteOnlyTheResultsWithoutErrorsLeave) {
   EXPECT_NE(NodeOf(unselected), nullptr);
   EXPECT_EQ(fList->GetCount(), 2);
   EXPECT_EQ(Count(ms_All), 2);
+}
+
+// Only what the delete reports as done leaves the list: a refused or failed
+// item, or a result selected meanwhile, stays.
+TEST_F(SearchListPresenterTest, AFinishedDeleteRemovesOnlyTheItemsItDeleted) {
+  ShowNewList();
+  const auto deleted = fRoot->AddFile("deleted");
+  const auto failed = fRoot->AddFile("failed");
+  const auto selectedSince = fRoot->AddFile("selected since");
+  Push({deleted, failed, selectedSince});
+  fTree.SelectAll();
+  TFileOperationOptions erase;
+  erase.OperationType = TFileOperationType::DeleteOperation;
+  fPresenter->CommandOnSelectedFinished(erase, {deleted, failed}, {failed}, false);
+  fPresenter->ProcessPendingUpdates();
+  EXPECT_EQ(NodeOf(deleted), nullptr);
+  EXPECT_NE(NodeOf(failed), nullptr);
+  EXPECT_NE(NodeOf(selectedSince), nullptr);
+  EXPECT_EQ(fList->GetCount(), 2);
 }
 
 TEST_F(SearchListPresenterTest, OnlyAFinishedDeleteRemovesResultsAndAWorkerHandsItToTheMainThread) {
