@@ -16,6 +16,7 @@
 #include "core/EnumTexts.h"
 #include "core/Exceptions.h"
 #include "core/Slot.h"
+#include "core/logging/CommonMessageManager.h"
 #include "core/streams/Version.h"
 #include "core/xml/Guid.h"
 #include "core/xml/XMLOptionsReaderWriter.h"
@@ -36,6 +37,16 @@ constexpr TShellColumnId kRootsFreeSpaceColumn{GuidLiteral("{EE078ABB-E874-41A0-
 
 TShellColumnId StoredColumnSetId(const TShellColumnId& stored) {
   return stored == kRootsFreeSpaceColumn ? TShellColumns::FreeSize() : stored;
+}
+
+// A stored column of the program's own kind whose number names no view type
+// (a damaged file, or one of a newer program): nothing could show it.
+bool StoredColumnIsUnknown(const TShellColumnId& stored) {
+  if (!TMetaDataHelper::IsViewType(stored) || stored.GetPid() < kViewTypeCount) return false;
+  TCommonMessageManager::WriteWarning(fmt::format(
+      "A stored column with the unknown id {} {} was dropped from the column set.", GUIDToString(stored.Fmtid()),
+      stored.GetPid()));
+  return true;
 }
 
 // The width a new column gets in a medium from its default width.
@@ -429,16 +440,18 @@ bool TViewTypeColumns::ReadColumns(IOptionsReaderWriter& reader) {
       const auto stored = New<TColumn>(fColumnIndexAll[position], fMediaTypes);
       bool itemRead = stored->ReadProperties(reader, {});
       const TShellColumnId id = StoredColumnSetId(stored->GetMetaData());
-      IColumnPtr existing;
-      if (TryGetValue(id, existing)) {
-        // Stored values over the existing ones; the existing object stays.
-        stored->Assign(*existing);
-        itemRead = stored->ReadProperties(reader, {});
-        stored->SetMetaData(id);
-        existing->Assign(*stored);
+      if (!StoredColumnIsUnknown(id)) {
+        IColumnPtr existing;
+        if (TryGetValue(id, existing)) {
+          // Stored values over the existing ones; the existing object stays.
+          stored->Assign(*existing);
+          itemRead = stored->ReadProperties(reader, {});
+          stored->SetMetaData(id);
+          existing->Assign(*stored);
+        }
+        read = read || itemRead;
+        listed.push_back(id);
       }
-      read = read || itemRead;
-      listed.push_back(id);
       if (!nextItem()) {
         hasItem = false;
         RenumberUnlisted(listed, static_cast<std::int32_t>(position));
@@ -448,8 +461,10 @@ bool TViewTypeColumns::ReadColumns(IOptionsReaderWriter& reader) {
     // Further stored columns are added.
     for (; hasItem; hasItem = nextItem()) {
       const auto stored = New<TColumn>(fMediaTypes);
-      read = stored->ReadProperties(reader, {}) || read;
+      const bool itemRead = stored->ReadProperties(reader, {});
       const TShellColumnId id = StoredColumnSetId(stored->GetMetaData());
+      if (StoredColumnIsUnknown(id)) continue;
+      read = itemRead || read;
       stored->SetMetaData(id);
       IColumnPtr existing;
       if (TryGetValue(id, existing)) {

@@ -1,8 +1,11 @@
 #include "model/ViewTypeColumns.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,10 +16,12 @@
 #include "core/ProductInfo.h"
 #include "core/streams/Version.h"
 #include "core/system/SysUtils.h"
+#include "core/xml/Guid.h"
 #include "core/xml/ValueValidator.h"
 #include "model/Column.h"
 #include "model/ColumnSetTesting.h"
 #include "options/locator/ServiceLocator.h"
+#include "tests/TestMessageHandler.h"
 
 namespace qel {
 namespace {
@@ -323,6 +328,47 @@ TEST(ViewTypeColumnsTest, StoredFreeSpaceColumnOfTheRootsBecomesTheShellsFreeSpa
   EXPECT_EQ(known->GetColumnIndexAll(), TMetaDataArray{TShellColumns::FreeSize()});
   EXPECT_EQ(known->GetColumn(TShellColumns::FreeSize())->GetMetaData(), TShellColumns::FreeSize());
   EXPECT_EQ(known->GetColumn(TShellColumns::FreeSize())->GetAlignment(), TAlignment::taRightJustify);
+}
+
+// A stored set whose middle column has an id no view type has, as a damaged
+// or newer settings file holds it.
+std::string ColumnSetWithUnknownViewType() {
+  const auto item = [](std::uint32_t pid) {
+    return fmt::format(
+        "<Item><Alignment>2</Alignment><MetaData><Column><fmtid>{}</fmtid><pid>{}</pid></Column></MetaData>"
+        "<SanitizeWhenHidden>False</SanitizeWhenHidden></Item>",
+        GUIDToString(ViewTypeFmtid), pid);
+  };
+  return "<Root><Columns Type=\"TViewTypeColumns\">" + item(static_cast<std::uint32_t>(vt_Name)) + item(777) +
+         item(static_cast<std::uint32_t>(vt_Size)) + "</Columns></Root>";
+}
+
+TEST(ViewTypeColumnsTest, StoredColumnOfAnUnknownViewTypeIsDroppedWithAWarningAndTheRestIsKept) {
+  const struct {
+    const char* name;
+    std::initializer_list<TViewType> known;
+  } cases[] = {{"into an empty set", {}}, {"into a set that knows its columns", {vt_Name, vt_Size}}};
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    auto store = testing::ColumnSetStore(ColumnSetWithUnknownViewType());
+    const auto set = ViewColumnSet(testCase.known, TMediaTypes{TMediaType::cmScreen});
+    auto log = New<testing::TTestMessageHandler>();
+    log->SetMessageLevel(TMessageLevel::mlDebug);
+    TMessageManager::Enregister(log);
+    const bool read = set->ReadProperties(*store, "Columns");
+    TMessageManager::Deregister(log);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(set->GetColumnIndexAll(), ViewColumnIds({vt_Name, vt_Size}));
+    EXPECT_EQ(set->GetColumn(ViewColumnId(vt_Size))->GetAlignment(), TAlignment::taCenter);
+    const auto visible = set->GetVisibleEnumerator(TMediaType::cmScreen);
+    for (const IColumnPtr& column : *visible)
+      EXPECT_NO_THROW((void)column->GetCaption());
+    const auto levels = log->Levels();
+    const auto messages = log->Messages();
+    ASSERT_EQ(std::count(levels.begin(), levels.end(), TMessageLevel::mlWarning), 1);
+    const auto warning = std::find(levels.begin(), levels.end(), TMessageLevel::mlWarning) - levels.begin();
+    EXPECT_NE(messages[static_cast<std::size_t>(warning)].find("777"), std::string::npos);
+  }
 }
 
 // Makes the running program answer with another version.

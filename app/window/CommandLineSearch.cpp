@@ -33,6 +33,18 @@ bool CommandLineTakesValue(std::string_view pSwitch) {
                      [name](std::string_view candidate) { return SameTextAscii(candidate, name); });
 }
 
+// The URL schemes an enumerator reads. A query word looks like a URL to the
+// parser ("content:x", "size:>1mb", "path:/tmp"); only these schemes make a
+// word a location.
+constexpr std::array<std::string_view, 5> kCommandLineLocationSchemes = {"file", "http", "https", "smb", "shell"};
+
+bool IsCommandLineLocationURL(std::string_view pWord) {
+  if (!TURL::IsURL(pWord)) return false;
+  const std::string_view scheme = pWord.substr(0, pWord.find(':'));
+  return std::any_of(kCommandLineLocationSchemes.begin(), kCommandLineLocationSchemes.end(),
+                     [scheme](std::string_view known) { return SameTextAscii(known, scheme); });
+}
+
 void CommandLineAddOnce(std::vector<std::string>& pList, const std::string& pWord) {
   const std::string trimmed = Trim(pWord);
   if (std::find(pList.begin(), pList.end(), trimmed) == pList.end()) pList.push_back(pWord);
@@ -72,7 +84,7 @@ std::string CommandLineSearchPath(const std::string& pWord) {
 bool IsCommandLineSearchPath(const std::string& pWord) {
   // An NTFS volume image is searched as the volume it holds; the engine
   // takes it by its absolute path.
-  return PathIsFolder(pWord) || IsRootPath(pWord) || TURL::IsURL(pWord) ||
+  return PathIsFolder(pWord) || IsRootPath(pWord) || IsCommandLineLocationURL(pWord) ||
          (pWord.starts_with('/') && platform::IsNtfsImageFile(pWord));
 }
 

@@ -34,8 +34,9 @@ struct TCommandLineSearch {
 // this machine, else the word itself.
 [[nodiscard]] std::string CommandLineSearchPath(const std::string& pWord);
 
-// An existing folder, a drive or share root, an address, or an NTFS volume
-// image file named by its absolute path.
+// An existing folder, a drive or share root, an address of a scheme the
+// enumerators read (file, http, https, smb, shell), or an NTFS volume image
+// file named by its absolute path. A query word such as "content:x" is none.
 [[nodiscard]] bool IsCommandLineSearchPath(const std::string& pWord);
 
 }  // namespace qel

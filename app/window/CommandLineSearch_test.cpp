@@ -62,6 +62,29 @@ TEST(CommandLineSearchTest, ExistingFoldersAreSearchPaths) {
   EXPECT_FALSE(IsCommandLineSearchPath("report"));
 }
 
+// A query word looks like a URL ("content:x"): only the schemes that the
+// enumerators read make a location of a word.
+TEST(CommandLineSearchTest, OnlyUrlsOfReadableSchemesAreSearchPathsNotQueryWords) {
+  const struct {
+    const char* word;
+    bool isPath;
+  } cases[] = {
+      {"content:x", false},         {"CONTENT:invoice", false},         {"size:>1mb", false},
+      {"path:/tmp", false},         {"filetype:document", false},       {"modified:today", false},
+      {"mailto:ann@example.org", false},
+      {"https://example.org/files", true}, {"HTTP://127.0.0.1:8080/", true}, {"smb://server/share", true},
+      {"file://server/share", true},       {"shell:Downloads", true},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.word);
+    EXPECT_EQ(IsCommandLineSearchPath(testCase.word), testCase.isPath);
+  }
+
+  const TCommandLineSearch search = SplitCommandLineSearch("/tmp content:x size:>1mb", &IsCommandLineSearchPath);
+  EXPECT_EQ(search.SearchPaths, std::vector<std::string>{"/tmp"});
+  EXPECT_EQ(search.Patterns, (std::vector<std::string>{"content:x", "size:>1mb"}));
+}
+
 // A file that starts with an NTFS boot sector names the volume it holds; a
 // file that only looks like one names no place, and a word starting with "/"
 // that names no place is taken for a switch.

@@ -1,5 +1,6 @@
 #include "model/results/ResultSummary.h"
 
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -64,7 +65,17 @@ void TSearchResultSummary::IncreaseNumberOfItems(const TMarkState pMarkState, co
 }
 
 void TSearchResultSummary::IncreaseSizeOfItems(const TMarkState pMarkState, const std::int64_t pAmount) {
-  if (const auto slot = ResultSummarySlot(pMarkState)) fSizes[*slot].fetch_add(pAmount, std::memory_order_relaxed);
+  const auto slot = ResultSummarySlot(pMarkState);
+  if (!slot) return;
+  // Sparse files can claim sizes near the type's limit: the total stops at
+  // the limit rather than wrapping round to a small or negative size.
+  auto& total = fSizes[*slot];
+  std::int64_t current = total.load(std::memory_order_relaxed);
+  std::int64_t next = 0;
+  do {
+    if (__builtin_add_overflow(current, pAmount, &next))
+      next = pAmount > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  } while (!total.compare_exchange_weak(current, next, std::memory_order_relaxed));
 }
 
 std::string TSearchResultSummary::GetSummaryText(const TSummaryFormatOptions& pOptions) const {

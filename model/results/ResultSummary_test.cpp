@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,35 @@ TEST(ResultSummaryTest, AmountsAddAndTakeAwayAndOtherStatesAreRefused) {
   } catch (const sys::ENotImplemented& error) {
     EXPECT_STREQ(error.what(), "TSearchResultSummary.SizeOfItems not implemented for this mark state.");
   }
+}
+
+TEST(ResultSummaryTest, SizeTotalsStopAtTheLimitsInsteadOfWrapping) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const struct {
+    const char* name;
+    std::vector<std::int64_t> amounts;
+    std::int64_t total;
+  } cases[] = {
+      {"two files of the largest size", {kMax, kMax}, kMax},
+      {"one byte past the limit", {kMax - 1, 2}, kMax},
+      {"exactly at the limit", {kMax - 5, 5}, kMax},
+      {"taken away past the lower limit", {-kMax, -kMax}, kMin},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    TSearchResultSummary summary(presenter_ids::Results);
+    for (const std::int64_t amount : testCase.amounts) summary.IncreaseSizeOfItems(ms_All, amount);
+    EXPECT_EQ(summary.SizeOfItems(ms_All), testCase.total);
+  }
+
+  TSearchResultSummary summary(presenter_ids::Results);
+  summary.IncreaseNumberOfItems(ms_All, 2);
+  summary.IncreaseSizeOfItems(ms_All, kMax);
+  summary.IncreaseSizeOfItems(ms_All, kMax);
+  EXPECT_EQ(summary.GetSummaryText(
+                TSummaryFormatOptions::Create(ms_All, TFilesFolders::ffFilesOnly, true, kSummarySizes, "")),
+            "2 files found (" + Format(kSummarySizes, kMax) + ")");
 }
 
 TEST(ResultSummaryTest, ConcurrentUpdatesFromSeveralThreadsAreAllCounted) {

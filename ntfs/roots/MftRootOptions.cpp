@@ -31,8 +31,11 @@ void StoreMftRootEstimatedItemCount(const std::string& pRootPath, const TItemCou
 }
 
 int MftRootMaximumThreads() {
+  // A pool of no threads would cancel every fill; a stored value below one
+  // means the default, as it does for the search.
   const auto* options = MftRootProductOptions();
-  return options ? options->GetMaximumThreads() : TWorkerPoolConfig::Create().MaxRunningThreads;
+  const int maximum = options ? options->GetMaximumThreads() : 0;
+  return maximum > 0 ? maximum : TWorkerPoolConfig::Create().MaxRunningThreads;
 }
 
 bool MftRootAutomaticUpdatesDefault() {

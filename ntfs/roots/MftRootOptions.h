@@ -13,7 +13,8 @@ namespace qel {
 [[nodiscard]] TItemCount MftRootEstimatedItemCount(const std::string& pRootPath);
 // Adds or replaces the counts of the root path.
 void StoreMftRootEstimatedItemCount(const std::string& pRootPath, const TItemCount& pCounts);
-// The most threads a root's own pool runs.
+// The most threads a root's own pool runs: the options' MaximumThreads, the
+// pool's default when that is below one.
 [[nodiscard]] int MftRootMaximumThreads();
 // Whether new roots follow changes of their volume; never without a user interface.
 [[nodiscard]] bool MftRootAutomaticUpdatesDefault();
