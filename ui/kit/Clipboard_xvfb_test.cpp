@@ -124,8 +124,17 @@ TEST_F(ClipboardXTest, WhatOtherProgramsCopyIsRead) {
 TEST_F(ClipboardXTest, AKeptCopyIsServedUntilAnotherProgramCopies) {
   if (platform::X11ClipboardManagerRuns()) GTEST_SKIP() << "a clipboard manager takes the copy";
   QClipboard* const clipboard = QGuiApplication::clipboard();
-  clipboard->setText(QStringLiteral("kept rows"));
-  ASSERT_TRUE(testing::ProcessEventsUntil([clipboard] { return clipboard->ownsClipboard(); }));
+  // The background xclip of an earlier test may take the clipboard over
+  // only after it has ended: the text is put there again until another
+  // program reads it twice in a row.
+  for (int reads = 0, attempt = 0; reads < 2 && attempt < 50; ++attempt) {
+    if (reads == 0) {
+      clipboard->setText(QStringLiteral("kept rows"));
+      ASSERT_TRUE(testing::ProcessEventsUntil([clipboard] { return clipboard->ownsClipboard(); }));
+    }
+    reads = XclipOutput("UTF8_STRING") == "kept rows" ? reads + 1 : 0;
+  }
+  ASSERT_TRUE(clipboard->ownsClipboard());
   const auto elapsed = [](auto pStart) { return std::chrono::steady_clock::now() - pStart; };
 
   auto start = std::chrono::steady_clock::now();
