@@ -704,10 +704,19 @@ if wait_for 10 views_selected_row; then
     fail "F2 renamed to other bytes:"$'\n'"$(ls "$vtree" | od -c)"
 
   # The Name column's right edge, 80 pixels to the right (Escape goes to
-  # the search box, F3 back to the list and its row).
-  xdotool key --clearmodifiers Escape F3
-  sleep 0.5
-  wait_for 10 views_selected_row || fail "no selected row after the rename"
+  # the search box, F3 back to the list and its row). The list may still be
+  # taking the renamed row in: the keys are given again until a row shows
+  # selected.
+  selected=""
+  for ((try = 0; try < 5; try++)); do
+    xdotool windowactivate --sync "$wid" key --clearmodifiers Escape F3
+    sleep 0.5
+    if wait_for 4 views_selected_row; then
+      selected=yes
+      break
+    fi
+  done
+  [[ -n $selected ]] || fail "no selected row after the rename"
   header_y=$((row[0] - (row[1] - row[0] + 1) / 2 - 1))
   edge=$((row[2] + name_before - 1))
   xdotool mousemove --window "$wid" "$edge" "$header_y" mousedown 1
