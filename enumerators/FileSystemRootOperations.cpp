@@ -14,9 +14,11 @@
 #include "core/files/FolderOperations.h"
 #include "core/paths/Path.h"
 #include "core/system/SysUtils.h"
+#include "core/text/Placeholders.h"
 #include "core/threading/COMThread.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/FolderHelpers.h"
+#include "enumerators/ItemsNotDone.h"
 #include "enumerators/ShellPathCommands.h"
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "enumerators/VolumeInformation.h"
@@ -154,16 +156,23 @@ void TFileSystemRootOperations::DeleteNow(THierarchicalObjects pObjects, const b
   const auto progress = CreateProgressControl(pdoAutoTime, Translate("Items"));
   progress->SetMax(static_cast<std::int32_t>(pObjects.size()));
   progress->Show();
+  // An item that cannot be deleted leaves the others to be tried; the
+  // caller then hears exactly which items are still there.
+  std::vector<TItemNotDone> failures;
   try {
     for (const auto& object : pObjects) {
       if (progress->IsCancellationRequested()) throw EOSError(ERROR_CANCELLED);
-      // Paths of any length go straight to the trash.
-      if (pAllowUndo) {
-        DeleteFileWithUndo(object);
-      } else {
-        if (const std::uint32_t error = TryDeleteFileSystemItem(object); !DeletedOrMissing(error))
-          throw EOSError(error, object->GetFullPath());
-        NotifyViaRoot(object, TElementOperation::tvoRemove);
+      try {
+        // Paths of any length go straight to the trash.
+        if (pAllowUndo) {
+          DeleteFileWithUndo(object);
+        } else {
+          if (const std::uint32_t error = TryDeleteFileSystemItem(object); !DeletedOrMissing(error))
+            throw EOSError(error, object->GetFullPath());
+          NotifyViaRoot(object, TElementOperation::tvoRemove);
+        }
+      } catch (...) {
+        failures.push_back({object->GetFullPath(), ReasonOf(std::current_exception())});
       }
       progress->StepIt(1, object->GetFullPath());
     }
@@ -172,6 +181,10 @@ void TFileSystemRootOperations::DeleteNow(THierarchicalObjects pObjects, const b
     throw;
   }
   progress->Close();
+  if (!failures.empty())
+    throw EItemsNotDone(FormatPlaceholders(Translate("{0} of {1} items could not be deleted:"),
+                                           std::to_string(failures.size()), std::to_string(pObjects.size())),
+                        std::move(failures));
 }
 
 bool TFileSystemRootOperations::CreateNewFolder(const std::shared_ptr<IHierarchicalObject>& pFolder,

@@ -1,10 +1,12 @@
 #include "enumerators/FileSystemRootOperations.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,8 @@
 #include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
 #include "core/logging/ErrorDialog.h"
+#include "enumerators/ItemsNotDone.h"
+#include "enumerators/MetaRootOperations.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
@@ -440,6 +444,136 @@ TEST_F(FileSystemRootOperationsTest, AFolderIsNotPastedIntoItselfUnderAnySpellin
       EXPECT_EQ(listing(), before);
     }
   }
+}
+
+// A link to a folder pasted into a folder reached through that link would
+// go into itself: the user hears why instead of nothing happening.
+TEST_F(FileSystemRootOperationsTest, ALinkedFolderPastedThroughItsLinkIsRefusedWithAMessage) {
+  stdfs::create_symlink("src", fFolder / "link");
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "copied");
+    fUser.Clipboard->SetFileList({fFolder / "link"});
+    if (cut) fUser.Clipboard->SetPreferredDropEffect(kDropEffectMove);
+    try {
+      Operations()->ExecuteCommandOnItems({Item(htFolder, "link/sub")}, saPaste);
+      ADD_FAILURE() << "passed over without a word";
+    } catch (const EOSError& error) {
+      EXPECT_NE(std::string(error.what()).find("cannot be copied or moved into"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(stdfs::is_symlink(fFolder / "link"));
+    EXPECT_FALSE(stdfs::is_symlink(fFolder / "src/sub/link"));
+  }
+}
+
+// A pasted folder holding a FIFO: however long reading it takes, the main
+// thread (the window) goes on handling its events while the paste runs.
+TEST_F(FileSystemRootOperationsTest, APasteStuckOnAFifoNeverFreezesTheMainThread) {
+  using namespace std::chrono_literals;
+  stdfs::create_directories(fFolder / "piped");
+  const std::string fifo = fFolder / "piped/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fFolder.WriteFile("piped/plain.txt", "plain");
+  fUser.Clipboard->SetFileList({fFolder / "piped"});
+  // Shared with the queued call, which may run after the test.
+  const auto mainThreadServed = std::make_shared<std::atomic<bool>>(false);
+  std::atomic<bool> pasteDone = false;
+  std::atomic<bool> rescued = false;
+  std::thread watchdog([&] {
+    QueueToMainThread([mainThreadServed] { *mainThreadServed = true; });
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!*mainThreadServed && !pasteDone && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    rescued = !*mainThreadServed && !pasteDone;
+    // A reader blocked on the FIFO gets its end.
+    while (!pasteDone) {
+      if (const int handle = open(fifo.c_str(), O_WRONLY | O_NONBLOCK); handle >= 0) close(handle);
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+  try {
+    Operations()->ExecuteCommandOnItems({Item(htFolder, "dst")}, saPaste);
+  } catch (const Exception&) {
+    // A special file may be refused; the window is what counts here.
+  }
+  pasteDone = true;
+  watchdog.join();
+  EXPECT_FALSE(rescued) << "the main thread waited for the FIFO";
+  EXPECT_EQ(ReadFileSystemTestFile(fFolder / "dst/piped/plain.txt"), "plain");
+}
+
+// A paste that cannot do everything still does what it can and then names
+// every item it left, with why: a source gone meanwhile, a folder that
+// takes nothing (procfs refuses new files, also to root). After a cut the
+// items not moved stay on the clipboard.
+TEST_F(FileSystemRootOperationsTest, APasteThatFailsInPartNamesTheItemsItLeft) {
+  struct Case {
+    const char* Name;
+    std::string Folder;
+    bool Cut;
+    std::vector<std::string> Left;
+    std::vector<std::string> Arrived;
+  };
+  const Case cases[] = {
+      {"a source gone", fFolder / "dst", false, {fFolder / "src/gone.txt"}, {"dst/a.txt", "dst/sub/b.txt"}},
+      {"a source gone, cut", fFolder / "dst", true, {fFolder / "src/gone.txt"}, {"dst/a.txt", "dst/sub/b.txt"}},
+      {"a folder that takes nothing", "/proc", false,
+       {fFolder / "src/a.txt", fFolder / "src/gone.txt", fFolder / "src/sub"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    stdfs::remove_all(fFolder / "dst");
+    stdfs::create_directories(fFolder / "dst");
+    if (!stdfs::exists(fFolder / "src/a.txt")) {
+      stdfs::create_directories(fFolder / "src/sub");
+      fFolder.WriteFile("src/a.txt", "alpha");
+      fFolder.WriteFile("src/sub/b.txt", "beta");
+    }
+    fUser.Clipboard->SetFileList({fFolder / "src/a.txt", fFolder / "src/gone.txt", fFolder / "src/sub"});
+    if (c.Cut) fUser.Clipboard->SetPreferredDropEffect(kDropEffectMove);
+    try {
+      Operations()->ExecuteCommandOnItems({fRoot->AddItem(htFolder, c.Folder)}, saPaste);
+      ADD_FAILURE() << "reported as done";
+    } catch (const EItemsNotDone& error) {
+      std::vector<std::string> left;
+      for (const auto& item : error.Items()) left.push_back(item.Path);
+      EXPECT_EQ(left, c.Left);
+      for (const auto& path : c.Left) EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "only the first failure told: " << error.what();
+    }
+    for (const auto& path : c.Arrived) EXPECT_TRUE(stdfs::exists(fFolder / path)) << path;
+    if (c.Cut) EXPECT_EQ(fUser.Clipboard->GetFileList(), c.Left);
+  }
+}
+
+// A delete that fails for some items deletes the others and names those
+// left; the caller hears exactly which items are gone, so that a list keeps
+// the rows of the others.
+TEST_F(FileSystemRootOperationsTest, ADeleteThatFailsInPartTellsWhichItemsAreLeft) {
+  fUser.DialogAnswer = 6;  // Yes
+  std::vector<std::string> shown;
+  SetErrorDialogHandler([&shown](const std::exception& pError, std::string_view, bool) { shown.emplace_back(pError.what()); });
+  const auto file = Item(htFile, "src/a.txt");
+  const auto kept = fRoot->AddItem(htFile, "/proc/version");  // procfs refuses, also to root
+  const auto folder = Item(htFolder, "src/sub");
+  THierarchicalObjects affected;
+  THierarchicalObjects errors;
+  const auto operations = TMetaRootOperations::Create(
+      nullptr, [&](const TFileOperationOptions&, const THierarchicalObjects& pAffected,
+                   const THierarchicalObjects& pErrors, bool) {
+        affected = pAffected;
+        errors = pErrors;
+      });
+  operations->ExecuteCommandOnItems({file, kept, folder}, saDeleteNoUndo);
+  PumpMainThreadQueue();
+  EXPECT_FALSE(stdfs::exists(fFolder / "src/a.txt"));
+  EXPECT_FALSE(stdfs::exists(fFolder / "src/sub"));
+  EXPECT_EQ(affected, (THierarchicalObjects{file, folder}));
+  EXPECT_EQ(errors, THierarchicalObjects{kept});
+  SetErrorDialogHandler({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("1 of 3 items could not be deleted"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("/proc/version"), std::string::npos) << shown[0];
 }
 
 TEST_F(FileSystemRootOperationsTest, ItemsAreDraggedAsPathsAndDroppedIntoFolders) {

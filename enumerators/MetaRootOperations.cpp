@@ -12,6 +12,7 @@
 #include "core/Translate.h"
 #include "core/logging/ErrorDialog.h"
 #include "core/xml/GenericsHelpers.h"
+#include "enumerators/ItemsNotDone.h"
 #include "model/DragData.h"
 #include "model/RootOperations.h"
 #include "model/UserDialogs.h"
@@ -183,6 +184,11 @@ void TMetaRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pIte
     try {
       operations->ExecuteCommandOnItems(share.Objects, pCommand);
       MetaOpsAppend(affected, share.Objects);
+    } catch (const EItemsNotDone& error) {
+      // Some were done: the items named failed, the share's others did not.
+      for (const auto& object : share.Objects)
+        (object && error.Contains(object->GetFullPath()) ? errors : affected).push_back(object);
+      if (!firstError) firstError = std::current_exception();
     } catch (...) {
       const auto error = std::current_exception();
       if (MetaOpsIsCancellation(error)) {

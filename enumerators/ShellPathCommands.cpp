@@ -1,17 +1,27 @@
 #include "enumerators/ShellPathCommands.h"
 
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "core/Core.h"
 #include "core/Exceptions.h"
+#include "core/Translate.h"
 #include "core/files/File.h"
 #include "core/paths/Path.h"
+#include "core/system/SysUtils.h"
+#include "core/text/Placeholders.h"
+#include "core/threading/COMThread.h"
 #include "enumerators/Drives.h"
 #include "enumerators/FolderHelpers.h"
+#include "enumerators/ItemsNotDone.h"
 #include "enumerators/ShellRootOperationsDropTarget.h"
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "model/ClipboardAccess.h"
+#include "model/ProgressControl.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
 #include "platform/Process.h"
@@ -41,6 +51,29 @@ TShellPathCommandSlot CurrentShellPathSlot() {
 }
 
 constexpr int kShellPathNewFolderTries = 10000;
+
+// Runs the work on a thread of its own. Called on the main thread, the
+// window keeps handling its events until the work ends (a paste of a slow
+// or stuck file never freezes it); the work's error reaches the caller.
+void RunWhileTheWindowWaits(const std::function<void()>& pWork) {
+  if (!IsMainThread()) {
+    pWork();
+    return;
+  }
+  std::atomic<bool> finished = false;
+  std::exception_ptr failure;
+  const auto worker = TCOMThread::Run([&finished, &failure, &pWork] {
+    try {
+      pWork();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    finished = true;
+  });
+  while (!finished) TSystem::Delay(10);
+  worker->WaitFor();
+  if (failure) std::rethrow_exception(failure);
+}
 
 }  // namespace
 
@@ -86,14 +119,69 @@ void PasteClipboardInto(const std::string& pFolder) {
   if (!files || files->empty()) return;
   const bool move = (clipboard->GetPreferredDropEffect() & kDropEffectMove) != 0;
   const std::uint32_t effect = move ? kDropEffectMove : kDropEffectCopy;
-  // A folder pasted into itself is refused with a message, not passed over.
-  for (const std::string& path : *files) RefuseTransferIntoItself(path, pFolder);
+  // A folder pasted into itself is refused with a message, not passed over,
+  // also when only the paths' texts show it (a link to the folder).
+  for (const std::string& path : *files) {
+    RefuseTransferIntoItself(path, pFolder);
+    if (HoldsFolderByText(path, pFolder)) RaiseTransferIntoItself(path, pFolder);
+  }
   // With only this effect allowed the drop rules answer none exactly when it
-  // cannot be carried out.
+  // cannot be carried out: here, a move to where the files already are.
   if (ChooseDropEffect(effect, 0, *files, pFolder) != effect) return;
-  TransferPathsIntoFolder(*files, pFolder, move ? TPathTransfer::Move : TPathTransfer::Copy);
+  if (!move) {
+    PastePathsWithProgress(*files, pFolder, TPathTransfer::Copy);
+    return;
+  }
+  try {
+    PastePathsWithProgress(*files, pFolder, TPathTransfer::Move);
+  } catch (const EItemsNotDone& error) {
+    // Those left where they were stay cut, for another try.
+    std::vector<std::string> notDone;
+    for (const auto& item : error.Items()) notDone.push_back(item.Path);
+    clipboard->SetFileList(notDone);
+    clipboard->SetPreferredDropEffect(kDropEffectMove);
+    throw;
+  }
   // The moved paths no longer exist; pasting them again would only fail.
-  if (move) clipboard->SetText({});
+  clipboard->SetText({});
+}
+
+void PastePathsWithProgress(const std::vector<std::string>& pPaths, const std::string& pFolder,
+                            const TPathTransfer pTransfer) {
+  std::vector<TItemNotDone> failures;
+  std::exception_ptr stop;
+  RunWhileTheWindowWaits([&] {
+    const auto progress = CreateProgressControl(pdoAutoTime, Translate("Items"));
+    progress->SetMax(static_cast<std::int32_t>(pPaths.size()));
+    progress->Show();
+    for (const std::string& path : pPaths) {
+      if (progress->IsCancellationRequested()) {
+        stop = std::make_exception_ptr(EOSError(ERROR_CANCELLED));
+        break;
+      }
+      // One item that fails leaves the others to be tried; the user hears of
+      // every one left undone.
+      try {
+        TransferPathsIntoFolder({path}, pFolder, pTransfer);
+      } catch (const EItemsNotDone& error) {
+        // A folder copied in part: the entries left out are named; a move
+        // left the folder where it was.
+        if (pTransfer == TPathTransfer::Move)
+          failures.push_back({path, error.Items().front().Path + ": " + error.Items().front().Reason});
+        else
+          failures.insert(failures.end(), error.Items().begin(), error.Items().end());
+      } catch (...) {
+        failures.push_back({path, ReasonOf(std::current_exception())});
+      }
+      progress->StepIt(1, path);
+    }
+    progress->Close();
+  });
+  if (stop) std::rethrow_exception(stop);
+  if (!failures.empty())
+    throw EItemsNotDone(FormatPlaceholders(Translate("{0} items could not be pasted into \"{1}\":"),
+                                           std::to_string(failures.size()), pFolder),
+                        std::move(failures));
 }
 
 void MovePathToTrash(const std::string& pPath) {

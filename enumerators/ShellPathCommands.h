@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "enumerators/ShellRootOperationsTransfer.h"
 #include "model/ShellCommand.h"
 #include "platform/Process.h"
 
@@ -39,9 +40,18 @@ void PutPathsOnClipboard(const std::vector<std::string>& pPaths, bool pCut);
 // after the last.
 void PutPathTextsOnClipboard(const std::vector<std::string>& pPaths);
 // Copies the clipboard's file list into the folder, or moves it after a cut
-// (then empties the clipboard). Nothing without a file list, for files that
-// would go into themselves and for a move to where the files already are.
+// (then empties the clipboard, or keeps on it the files that could not be
+// moved). Nothing without a file list and for a move to where the files
+// already are; files that would go into themselves are refused (EOSError
+// 87). The work runs as PastePathsWithProgress.
 void PasteClipboardInto(const std::string& pFolder);
+// Transfers the paths into the folder one after the other with a progress
+// display (TransferPathsIntoFolder for each), on a thread of its own when
+// called on the main thread, which handles its events meanwhile. An item
+// that fails leaves the others to be tried; then EItemsNotDone names the
+// items left and why. A cancel stops between items (EOSError 1223).
+void PastePathsWithProgress(const std::vector<std::string>& pPaths, const std::string& pFolder,
+                                                TPathTransfer pTransfer);
 
 // Moves the item at the path to the trash; a drive or mount root is
 // refused (EOSError 50); EOSError with the trash's error otherwise.

@@ -13,6 +13,7 @@
 #include "core/text/Placeholders.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/FolderHelpers.h"
+#include "enumerators/ItemsNotDone.h"
 #include "model/DragData.h"
 #include "platform/DirectoryReader.h"
 #include "platform/FileSystem.h"
@@ -64,7 +65,8 @@ std::string TransferTextParent(const std::string& pPath) {
 // Files go through the storage service's copy, folders are made by it with
 // the source folder as template: what arrives keeps the source's owner and
 // access control list, and nothing that is there already is overwritten.
-void CopyPathTreeWith(IRemoteStorageService& pStorage, const std::string& pSource, const std::string& pTarget) {
+void CopyPathTreeWith(IRemoteStorageService& pStorage, const std::string& pSource, const std::string& pTarget,
+                      std::vector<TItemNotDone>& pFailures) {
   platform::TFileStatus status;
   RaiseTransferErrorIf(platform::QueryFileStatus(pSource, false, status), pSource);
   if (!status.IsFolder() && !status.IsSymbolicLink()) {
@@ -82,8 +84,16 @@ void CopyPathTreeWith(IRemoteStorageService& pStorage, const std::string& pSourc
   // Listed first: a target inside the source is not among its names.
   const std::vector<std::string> names = TransferFolderNames(pSource);
   pStorage.CreateFolder(TPath::GetParentFolder(pTarget), TPath::ExtractFileName(pTarget), pSource);
-  for (const std::string& name : names)
-    CopyPathTreeWith(pStorage, TPath::Combine(pSource, name), TPath::Combine(pTarget, name));
+  // An entry that fails (gone meanwhile, unreadable, no room) is noted and
+  // the others are still copied.
+  for (const std::string& name : names) {
+    const std::string source = TPath::Combine(pSource, name);
+    try {
+      CopyPathTreeWith(pStorage, source, TPath::Combine(pTarget, name), pFailures);
+    } catch (...) {
+      pFailures.push_back({source, ReasonOf(std::current_exception())});
+    }
+  }
 }
 
 }  // namespace
@@ -124,7 +134,16 @@ bool IsItemInFolder(const std::string& pPath, const std::string& pFolder) {
 }
 
 void RefuseTransferIntoItself(const std::string& pSource, const std::string& pFolder) {
-  if (!IsSameOrInsideFolderTree(pSource, pFolder)) return;
+  if (IsSameOrInsideFolderTree(pSource, pFolder)) RaiseTransferIntoItself(pSource, pFolder);
+}
+
+bool HoldsFolderByText(const std::string& pSource, const std::string& pFolder) {
+  const std::string source = TransferWithoutTrailingSlash(pSource);
+  const std::string folder = TransferWithoutTrailingSlash(pFolder);
+  return source == folder || folder.starts_with(source == "/" ? source : source + "/");
+}
+
+void RaiseTransferIntoItself(const std::string& pSource, const std::string& pFolder) {
   throw EOSError(FormatPlaceholders(Translate("The folder \"{0}\" cannot be copied or moved into \"{1}\": that is "
                                               "the folder itself or a folder inside it."),
                                     pSource, pFolder),
@@ -141,7 +160,13 @@ void CopyPathTree(const std::string& pSource, const std::string& pTarget) {
   const std::string target = TransferWithoutTrailingSlash(pTarget);
   RefuseTransferIntoItself(pSource, TransferTextParent(target));
   const auto storage = New<TFileSystemRemoteStorageService>(TPath::GetParentFolder(target));
-  CopyPathTreeWith(*storage, TransferWithoutTrailingSlash(pSource), target);
+  const std::string source = TransferWithoutTrailingSlash(pSource);
+  std::vector<TItemNotDone> failures;
+  CopyPathTreeWith(*storage, source, target, failures);
+  if (!failures.empty())
+    throw EItemsNotDone(FormatPlaceholders(Translate("{0} items of \"{1}\" could not be copied to \"{2}\":"),
+                                           std::to_string(failures.size()), source, target),
+                        std::move(failures));
 }
 
 std::string TransferPathIntoFolder(const std::string& pSource, const std::string& pFolder,
@@ -161,8 +186,21 @@ std::string TransferPathIntoFolder(const std::string& pSource, const std::string
         RaiseTransferErrorIf(error, source);
         break;
       }
-      // Another file system: copied, then the source goes.
-      CopyPathTree(source, target);
+      // Another file system: copied, then the source goes. A copy that fails
+      // half-way (a full disk) is taken away again, so that the source stays
+      // whole in one place and no half folder is left behind.
+      // A name taken meanwhile by someone else is never the copy's to remove:
+      // in the copy's own new folder no name clashes.
+      try {
+        CopyPathTree(source, target);
+      } catch (const EOSError& error) {
+        if (error.ErrorCode() != ERROR_FILE_EXISTS && error.ErrorCode() != ERROR_ALREADY_EXISTS)
+          (void)platform::DeleteTree(target);
+        throw;
+      } catch (...) {
+        (void)platform::DeleteTree(target);
+        throw;
+      }
       RaiseTransferErrorIf(platform::DeleteTree(source), source);
       break;
     }

@@ -36,15 +36,25 @@ enum class TPathTransfer { Copy, Move, Link };
 // Raises EOSError (87) with a message naming both when a copy or move of the
 // source into the folder would put the source into itself.
 void RefuseTransferIntoItself(const std::string& pSource, const std::string& pFolder);
+// Raises that error for the two.
+[[noreturn]] void RaiseTransferIntoItself(const std::string& pSource, const std::string& pFolder);
+// Whether the folder's path is the source's path or lies under it by their
+// texts (trailing "/" aside): a link to a folder pasted into a path through
+// that link.
+[[nodiscard]] bool HoldsFolderByText(const std::string& pSource, const std::string& pFolder);
 
 // Copies the file, link or folder tree to the target path, which must not
-// exist (EOSError 80); failures raise EOSError with the path concerned. A
-// folder is listed before its copy is made, so that a copy inside it is
-// never copied again.
+// exist (EOSError 80); a failure of the item itself raises EOSError with the
+// path concerned. Inside a folder an entry that fails leaves the others to
+// be copied; then EItemsNotDone names the entries not copied. A folder is
+// listed before its copy is made, so that a copy inside it is never copied
+// again.
 void CopyPathTree(const std::string& pSource, const std::string& pTarget);
 
 // Transfers the path into the folder under its own name, or under the free
-// name of a copy when that is taken; answers the new path. A copy or move
+// name of a copy when that is taken; answers the new path. A move to another
+// file system that cannot copy everything takes its copy away again and
+// leaves the source as it was. A copy or move
 // into itself is refused before anything is written (RefuseTransferIntoItself);
 // a move of an item to the folder it is in changes nothing and answers the path.
 std::string TransferPathIntoFolder(const std::string& pSource, const std::string& pFolder, TPathTransfer pTransfer);
