@@ -179,8 +179,8 @@ void PastePathsWithProgress(const std::vector<std::string>& pPaths, const std::s
   });
   if (stop) std::rethrow_exception(stop);
   if (!failures.empty())
-    throw EItemsNotDone(FormatPlaceholders(Translate("{0} items could not be pasted into \"{1}\":"),
-                                           std::to_string(failures.size()), pFolder),
+    throw EItemsNotDone(FormatPlaceholders(Translate("Not everything could be pasted into \"{0}\". Left out ({1}):"),
+                                           pFolder, std::to_string(failures.size())),
                         std::move(failures));
 }
 

@@ -164,8 +164,8 @@ void CopyPathTree(const std::string& pSource, const std::string& pTarget) {
   std::vector<TItemNotDone> failures;
   CopyPathTreeWith(*storage, source, target, failures);
   if (!failures.empty())
-    throw EItemsNotDone(FormatPlaceholders(Translate("{0} items of \"{1}\" could not be copied to \"{2}\":"),
-                                           std::to_string(failures.size()), source, target),
+    throw EItemsNotDone(FormatPlaceholders(Translate("Not everything in \"{0}\" could be copied to \"{1}\". Left out ({2}):"),
+                                           source, target, std::to_string(failures.size())),
                         std::move(failures));
 }
 

@@ -748,6 +748,129 @@ shown="$(views_shown_width)"
 ((list_width > 0 && shown <= list_width + 2)) ||
   fail "the stored columns are $shown pixels wide, the list $list_width: $(xmllint --xpath "$views_columns/Media/Item[1][Visible='True']/Width/text()" "$views_settings")"
 
+# 18. Pasting with Ctrl+V in the list, as the menu's Paste does. The user
+# selects a folder's row (F3) and presses Ctrl+V with files copied in a file
+# manager: they arrive in the folder. With one of them gone meanwhile the
+# other still arrives and a message names the one left. A folder holding a
+# FIFO is pasted: while the paste waits on it the window still searches.
+# A folder cut in the list (Ctrl+X) and pasted with Ctrl+V on the row of its
+# own sub-folder: a message says why not and the tree stays as it was.
+[[ -n $pid ]] && { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
+s18="$work/s18"
+mkdir -p "$s18/tree/pastebox" "$s18/tree/mvtop/mvinner" "$s18/config" "$s18/piped"
+echo first >"$s18/first.txt"
+echo second >"$s18/second.txt"
+echo inner >"$s18/tree/mvtop/mvinner/deep.txt"
+mkfifo "$s18/piped/pipe"
+echo plain >"$s18/piped/plain.txt"
+s18_settings="$s18/config/Tolvane/Settings.xml"
+# Folders are results too, so that a folder's row can be pasted on.
+XDG_CONFIG_HOME="$s18/config" start "$s18/debug-first.txt" "$s18/tree" || exit 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+sed -i 's|<IncludeFolders>False|<IncludeFolders>True|' "$s18_settings"
+# Files copied elsewhere, as a file manager offers them.
+offer_files() {
+  local list="" path
+  for path in "$@"; do list+="file://$path"$'\r\n'; done
+  printf '%s' "$list" | xclip -selection clipboard -t text/uri-list -i
+}
+XDG_CONFIG_HOME="$s18/config" start "$s18/debug.txt" "$s18/tree" pastebox || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "pastebox was not searched"
+copy_list_expecting "$s18/tree/pastebox"
+offer_files "$s18/first.txt"
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+v
+wait_for 10 test -f "$s18/tree/pastebox/first.txt" || fail "Ctrl+V in the list pasted nothing"
+cmp -s "$s18/first.txt" "$s18/tree/pastebox/first.txt" || fail "Ctrl+V pasted other bytes"
+
+offer_files "$s18/gone.txt" "$s18/second.txt"
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+v
+answer_message MainWindowPasteLeftItems "for a paste that left an item"
+grep -q "could be pasted into" "$log" && grep -q "gone.txt" "$log" || fail "the log does not name the item left"
+cmp -s "$s18/second.txt" "$s18/tree/pastebox/second.txt" || fail "the item after the one gone was not pasted"
+
+offer_files "$s18/piped"
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+v
+sleep 1
+# The window still takes a query and searches while the paste waits.
+searches="$(finished_searches)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers Escape ctrl+a BackSpace
+xdotool type --delay 40 "mvtop"
+wait_for 20 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $searches ))" || fail "the window froze while a paste waited on a FIFO"
+# A reader still waiting on the FIFO gets its end.
+for ((try = 0; try < 20; try++)); do timeout 0.2 sh -c ": >'$s18/piped/pipe'" 2>/dev/null; sleep 0.1; done
+wait_for 10 test -f "$s18/tree/pastebox/piped/plain.txt" || fail "the folder with a FIFO was not pasted"
+# A message may tell of the FIFO itself; it is answered.
+find_dialog && xdotool windowactivate --sync "$dialog" key Return
+
+cp -a "$s18/tree/mvtop" "$s18/mvtop-before"
+# The list shows the row of mvtop alone: F3 selects it, Ctrl+X cuts it.
+sleep 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+xdotool key --clearmodifiers ctrl+x
+sleep 0.5
+[[ "$(xclip -selection clipboard -o -t x-special/gnome-copied-files 2>/dev/null | head -n 1)" == cut ]] ||
+  fail "Ctrl+X did not cut the folder"
+xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
+search "mvinner"
+sleep 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+xdotool key --clearmodifiers ctrl+v
+answer_message MainWindowPasteIntoOwnSubFolder "for a folder pasted into its own sub-folder"
+grep -q "cannot be copied or moved into" "$log" || fail "the log does not say why the move was refused"
+diff -r --no-dereference "$s18/mvtop-before" "$s18/tree/mvtop" >"$work/mvtop.diff" || fail "the move changed the tree: $(head -n 5 "$work/mvtop.diff")"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+
+# A delete for good (Shift+Delete, confirmed) of two rows, one a file that
+# procfs never lets go of, also to root: the other file goes, the messages
+# name the one left, and its row alone stays in the list.
+mkdir -p "$s18/del"
+echo doomed >"$s18/del/ostype-doomed.txt"
+XDG_CONFIG_HOME="$s18/config" start "$s18/debug-del.txt" "$s18/del" /proc/sys/kernel ostype || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "ostype was not searched"
+# F3 moves to the list, Ctrl+A selects both rows (of two locations: a copy
+# would put only one location's rows on the clipboard).
+sleep 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+sleep 0.3
+xdotool key --clearmodifiers shift+Delete
+# Each location's share of the rows is confirmed on its own, the system
+# file warned about first: each question is answered Yes. A message, which
+# has no Yes, stays: it names the item left and is answered with Return;
+# the list names the rows it kept as well. The dialogs have the focus (a
+# search by their name does not always find them).
+s18_dialog() {
+  dialog="$(xdotool getactivewindow 2>/dev/null)"
+  [[ -n $dialog && $dialog != "$wid" ]]
+}
+asked=0
+told=""
+while ((asked < 6)) && wait_for 20 s18_dialog; do
+  asked=$((asked + 1))
+  xdotool key --clearmodifiers alt+y
+  sleep 1
+  if s18_dialog && [[ $dialog == "$(xdotool getactivewindow)" ]] && ! [[ -e $s18/del/ostype-doomed.txt ]] &&
+    grep -q "TDialog.ShowError" "$log"; then
+    import -window "$dialog" "$shots/MainWindowDeleteLeftItems.png"
+    xdotool key --clearmodifiers Return
+    told=yes
+    sleep 1
+    wait_for 5 s18_dialog && xdotool key --clearmodifiers Return
+    break
+  fi
+done
+[[ -n $told ]] || fail "no message for a delete that left an item"
+grep -q "could not be deleted" "$log" && grep -q "/proc/sys/kernel/ostype" "$log" || fail "the log does not name the item left"
+wait_for 10 bash -c "[[ ! -e '$s18/del/ostype-doomed.txt' ]]" || fail "the deletable file stays"
+copy_list_expecting "/proc/sys/kernel/ostype"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -1,5 +1,6 @@
 #include "app/window/ResultListPresenter.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/paths/Path.h"
 #include "core/threading/CancellationToken.h"
 #include "core/threading/ThreadUtils.h"
+#include "enumerators/MetaRootOperations.h"
 #include "model/ClipboardAccess.h"
 #include "ui/kit/ClipboardHandOver.h"
 #include "model/PresenterIDs.h"
@@ -455,7 +457,17 @@ TMetaDataArray TResultListPresenter::GetAdditionallyAvailableMetaData() const {
 // --- commands ---
 
 bool TResultListPresenter::InvokeCommandOnSelected(const TShellCommand& pCommand) {
-  if (pCommand.Action() == TShellAction::saPaste) return true;
+  if (pCommand.Action() == TShellAction::saPaste) {
+    // Ctrl+V does what the menu's Paste does: into the selected folders,
+    // only when their roots offer it (a file list on the clipboard).
+    const THierarchicalObjects items = GetAsArray(TMarkState::ms_Selected);
+    const auto operations = TMetaRootOperations::Create(nullptr);
+    const TShellCommand paste(TShellAction::saPaste);
+    if (items.empty() || !std::ranges::all_of(items, [&](const std::shared_ptr<IHierarchicalObject>& pItem) {
+          return pItem && pItem->IsFolder() && operations->SupportsCommand(paste, pItem);
+        }))
+      return false;
+  }
   if (pCommand.Action() == TShellAction::saDefault) {
     const auto* options = ResultListOptions();
     if (options != nullptr && options->GetMinimizeOnOpen()) {

@@ -97,8 +97,9 @@ class TResultListPresenter final : public TQelBaseSearchListPresenter,
   [[nodiscard]] TMetaDataArray GetAdditionallyAvailableMetaData() const;
 
   // --- commands ---
-  // Opening minimises the window first with MinimizeOnOpen; paste does
-  // nothing here (and counts as done); the rest as inherited.
+  // Opening minimises the window first with MinimizeOnOpen; paste, as the
+  // menu's Paste, goes into the selected folders when their roots offer it
+  // (false, nothing done, otherwise); the rest as inherited.
   bool InvokeCommandOnSelected(const TShellCommand& pCommand) override;
 
   // --- ITextToClipboardCopyable ---

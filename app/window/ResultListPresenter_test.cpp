@@ -527,7 +527,8 @@ TEST_F(ResultListPresenterTest, TheClipboardSwitchCopiesTheVisibleColumnsOfAllRe
   }
 }
 
-TEST_F(ResultListPresenterTest, PasteDoesNothingAndOpeningMinimisesTheWindowWithMinimizeOnOpen) {
+// Without a selected folder there is nothing to paste into: nothing is done.
+TEST_F(ResultListPresenterTest, PasteWithoutAFolderDoesNothingAndOpeningMinimisesTheWindowWithMinimizeOnOpen) {
   for (const bool minimize : {false, true}) {
     SCOPED_TRACE(minimize);
     if (fPresenter) fPresenter->Dispose();
@@ -536,7 +537,7 @@ TEST_F(ResultListPresenterTest, PasteDoesNothingAndOpeningMinimisesTheWindowWith
     fOptions->SetMinimizeOnOpen(minimize);
     Make(true);
     Push({{"a", "1"}});
-    EXPECT_TRUE(fPresenter->InvokeCommandOnSelected(TShellCommand(TShellAction::saPaste)));
+    EXPECT_FALSE(fPresenter->InvokeCommandOnSelected(TShellCommand(TShellAction::saPaste)));
     EXPECT_FALSE(fWindow->isMinimized());
     fRealTree->SetSelected(fRealTree->GetFirst(), true);
     static_cast<void>(fPresenter->InvokeCommandOnSelected(TShellCommand(TShellAction::saDefault)));
