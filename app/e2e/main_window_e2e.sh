@@ -17,7 +17,9 @@
 # quoted name keeps its ";", a path typed into the location popup is searched;
 # an opener that fails after it started is reported; a double click opens and
 # renames nothing, F2 keeps the bytes of a name that is not UTF-8, a column
-# the user widens keeps its width after a restart and the folder path fills.
+# the user widens keeps its width after a restart and the folder path fills;
+# Ctrl+V in the list pastes, a paste or delete that leaves items names them,
+# a paste waiting on a FIFO leaves the window searching.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
