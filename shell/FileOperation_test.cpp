@@ -428,14 +428,36 @@ TEST(FileOperationTest, FifosAndDevicesInACopiedFolderAreCopiedAsWhatTheyAre) {
   ASSERT_EQ(::lstat((folder.Path() + "/out/tree/fifo").c_str(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
   EXPECT_EQ(status.st_mode & 07777, 0640u);
-  if (!device) return;
-  if (::lstat((folder.Path() + "/out/tree/null").c_str(), &status) == 0) {
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
-    EXPECT_EQ(status.st_rdev, makedev(1, 3));
-    EXPECT_EQ(result.ErrorCode, 0u) << result.ErrorMessage;
-  } else {
-    EXPECT_EQ(prompt.Failed, std::vector<std::string>{"null"});
+  if (device) {
+    if (::lstat((folder.Path() + "/out/tree/null").c_str(), &status) == 0) {
+      EXPECT_TRUE(S_ISCHR(status.st_mode));
+      EXPECT_EQ(status.st_rdev, makedev(1, 3));
+      EXPECT_EQ(result.ErrorCode, 0u) << result.ErrorMessage;
+    } else {
+      EXPECT_EQ(prompt.Failed, std::vector<std::string>{"null"});
+    }
   }
+
+  // Moved to another file system, the FIFO is made there and removed here.
+  struct stat tmp {};
+  struct stat shm {};
+  if (::stat(folder.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev ||
+      ::access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  std::string other = "/dev/shm/tolvane-fileop-XXXXXX";
+  ASSERT_NE(::mkdtemp(other.data()), nullptr);
+  task.Operation = TFileEngineOperation::feMove;
+  task.DestinationFolder = other;
+  const TFileEngineResult moved = testing::CallBesideFifo(fifo, [&] { return RunFileEngineTask(task); });
+  EXPECT_EQ(FileOpRead(other + "/tree/a.txt"), "alpha");
+  ASSERT_EQ(::lstat((other + "/tree/fifo").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(fifo)));
+  if (prompt.Failed.empty()) {
+    EXPECT_EQ(moved.ErrorCode, 0u) << moved.ErrorMessage;
+    EXPECT_FALSE(fs::exists(folder.Path() + "/tree"));
+  }
+  fs::remove_all(other);
 }
 
 TEST(FileOperationTest, CollisionsFollowTheOptionsAndThePrompt) {
