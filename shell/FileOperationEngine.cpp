@@ -378,11 +378,11 @@ class TFileEngineRun {
       return;
     }
     std::string made;
-    do {
+    for (int attempt = 0; attempt == 0 || (error == std::errc::file_exists && attempt < 100); ++attempt) {
       made = platform::TemporaryNameBeside(pTarget);
       error.clear();
       fs::copy_symlink(pSource, made, error);
-    } while (error == std::errc::file_exists);
+    }
     if (!error) fs::rename(made, pTarget, error);
     if (error) {
       std::error_code ignored;

@@ -401,6 +401,20 @@ TEST(FileOperationTest, ReplacingALinkNeverWritesWhereItPoints) {
     EXPECT_FALSE(fs::is_symlink(folder.Path() + "/out/x.txt"));
     EXPECT_EQ(FileOpRead(folder.Path() + "/out/x.txt"), "new");
   }
+  // A link copied onto a file replaces the file with the link, nothing else.
+  const TTemporaryFolder folder;
+  FileOpWrite(folder, "src/x.txt", "new");
+  fs::create_symlink("x.txt", folder.Path() + "/src/l");
+  FileOpWrite(folder, "out/l", "old");
+  TFileEngineTask task;
+  task.Operation = TFileEngineOperation::feCopy;
+  task.Sources = {folder.Path() + "/src/l"};
+  task.DestinationFolder = folder.Path() + "/out";
+  task.Options = {TOperationOption::soSilent, TOperationOption::soNoConfirmation};
+  const TFileEngineResult result = RunFileEngineTask(task);
+  EXPECT_EQ(result.ErrorCode, 0u) << result.ErrorMessage;
+  EXPECT_EQ(fs::read_symlink(folder.Path() + "/out/l"), "x.txt");
+  EXPECT_EQ(FileOpOutput("ls -A '" + folder.Path() + "/out'"), "l\n");
 }
 
 // A FIFO and a device in a copied folder are made anew as what they are
