@@ -17,7 +17,9 @@
 # quoted name keeps its ";", a path typed into the location popup is searched;
 # an opener that fails after it started is reported; a double click opens and
 # renames nothing, F2 keeps the bytes of a name that is not UTF-8, a column
-# the user widens keeps its width after a restart and the folder path fills.
+# the user widens keeps its width after a restart and the folder path fills;
+# Rescan fills a folder again, and a password in an smb:// location is
+# neither logged nor stored.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -747,6 +749,60 @@ wait_exit 30 || fail "closing ended with $?"
 shown="$(views_shown_width)"
 ((list_width > 0 && shown <= list_width + 2)) ||
   fail "the stored columns are $shown pixels wide, the list $list_width: $(xmllint --xpath "$views_columns/Media/Item[1][Visible='True']/Width/text()" "$views_settings")"
+
+# 18. Rescan and a password in a location. Over a folder, a file made after
+# the first fill is found once after Rescan (Ctrl+F5), which fills the folder
+# again. Started with an smb:// location that holds a user and password (its
+# server is not there: the messages naming it are answered), and handed
+# another by a second start: neither password is in the debug log, the
+# stored settings or the program's output.
+creds="$work/credentials"
+mkdir -p "$creds/folder"
+echo old >"$creds/folder/old-rescan.txt"
+start "$work/debug18.txt" "$creds/folder" rescan || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "the folder was not searched"
+xdotool windowactivate --sync "$wid"
+copy_list_expecting "$creds/folder/old-rescan.txt"
+fills="$(grep -c "INDEX start: $creds/folder/\?>" "$log")"
+echo new >"$creds/folder/new-rescan.txt"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3 ctrl+F5
+wait_for 30 bash -c "(( \$(grep -c 'INDEX start: $creds/folder/\\?>' '$log') > $fills ))" ||
+  fail "Rescan did not fill the folder again"
+search "rescan"
+copy_list_expecting "$(find "$creds/folder" -type f -name '*rescan*' | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+
+# Answers every message of the program that shows within $1 seconds; counts them.
+messages=0
+answer_messages() {
+  local until=$((SECONDS + $1))
+  while ((SECONDS < until)); do
+    if find_dialog; then
+      import -window "$dialog" "$shots/MainWindowSmbLocationMessage.png"
+      xdotool windowactivate --sync "$dialog" key Return
+      messages=$((messages + 1))
+    fi
+    sleep 0.3
+  done
+}
+start "$work/debug18b.txt" "$creds/folder" "smb://bob:e2e-pass-one@127.0.0.1:9/share" rescan || exit 1
+answer_messages 4
+timeout 30 "$program" "smb://eve:e2e-pass-two@127.0.0.1:9/other" >"$work/second18" 2>&1 ||
+  fail "the second start ended with $?: $(cat "$work/second18")"
+answer_messages 4
+grep -q 'WMCopyData: smb://127.0.0.1:9/other>' "$log" || fail "the hand-over was not logged"
+import -window "$wid" "$shots/MainWindowSmbLocation.png"
+for ((try = 0; try < 5 && ${#pid}; try++)); do
+  answer_messages 1
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_for 5 bash -c "! kill -0 $pid 2>/dev/null" && break
+done
+wait_exit 30 || fail "closing ended with $?"
+((messages > 0)) || fail "no message named the smb:// locations that could not be reached"
+for file in "$log" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" "$work/stdout" "$work/stderr" "$work/second18"; do
+  ! grep -q "e2e-pass" "$file" || fail "a password is in $file: $(grep -m 3 "e2e-pass" "$file")"
+done
 
 if ((failures > 0)); then
   cat "$work/stderr"
