@@ -292,7 +292,8 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
     strideBeyondInUse[1022] ^= std::byte{0xFF};
     auto shortArray = notesRecord();
     shortArray[6] = std::byte{2};
-    cases.push_back({"BAAD in use", kDamageNotes, withSignature(notesRecord(), "BAAD"), DamageExpected(kDamageNotes), 1});
+    cases.push_back(
+        {"BAAD in use", kDamageNotes, withSignature(notesRecord(), "BAAD"), DamageExpected(kDamageNotes), 1});
     cases.push_back({"other signature in use", kDamageReport, withSignature(DamageReportRecord(8192, 5000), "INDX"),
                      DamageExpected(kDamageReport), 1});
     cases.push_back({"zeros in use", kDamageNotes, std::vector<std::byte>(1024), DamageExpected(kDamageNotes), 1});
