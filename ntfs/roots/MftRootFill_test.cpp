@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -265,6 +266,32 @@ TEST_F(MftRootFill, ATableLackingRecordsIsAnErrorNotASmallerIndex) {
       EXPECT_EQ(root->GetErrors().size(), 1u);
       EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX FAILED: Duration: ")));
     }
+  }
+}
+
+// A record that the bitmap of $MFT marks in use but that holds no file
+// record is lost: the fill goes on and says how many such records it skipped.
+TEST_F(MftRootFill, RecordsInUseThatAreNoFileRecordsAreCountedAsTorn) {
+  tolvane::testing::TSyntheticVolume volume({{16, 16}}, 64, 512, 1024);
+  volume.SetRecord(5, testing::FileRecord(5, u".", file_attribute::kFileNameIsDirectory));
+  volume.SetRecord(1, testing::FileRecord(5, u"kept"));
+  auto baad = testing::FileRecord(5, u"lost");
+  std::memcpy(baad.data(), "BAAD", 4);
+  volume.SetRecord(2, baad);
+  volume.MarkInUse(2);
+  volume.MarkInUse(3);
+  const auto image = fVolumes.Folder() / "baad.img";
+  volume.Write(image);
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const testing::TDebugLines lines;
+    const auto root = New<TTestMftRoot<>>(MapImage(image, "baad" + std::to_string(threads)));
+    root->FillSettings = TMftRootWorkItem::TFillSettings{threads, 1024};
+    Fill(*root);
+
+    EXPECT_TRUE(HasState(root->GetState(), rsScanned));
+    EXPECT_TRUE(root->GetErrors().empty());
+    EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("2 torn or damaged file records skipped")));
   }
 }
 
