@@ -1,8 +1,8 @@
 #pragma once
 // What the engine needs to know about one NTFS volume before and while it
 // reads the master file table: record, cluster and sector size, the valid
-// length of the table, the last record in use, the extents of $MFT, and
-// single file records. Values are fetched from the volume on first use and
+// length of the table, the last record in use, the bitmap of records in
+// use, the extents of $MFT, and single file records. Values are fetched from the volume on first use and
 // kept; one instance per volume root lives in a process-wide cache.
 
 #include <cstddef>
