@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <ostream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/Exceptions.h"
 #include "core/logging/MessageManager.h"
 #include "ntfs/MftEnumerator.h"
 #include "ntfs/MftIndexTesting.h"
@@ -190,7 +193,9 @@ std::vector<TDamageEntry> DamageReadEntriesInParallel(const std::string& root, s
                        entry.MftFileSizeData.Size, entry.NumberOfHardlinks});
   };
   std::vector<std::thread> helpers;
-  {
+  // What the read raises comes after the helpers are joined.
+  std::exception_ptr error;
+  try {
     TParallelMftReader reader(root, 3, 2048, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
     TMftRecordMerger merger;
     TMftChunkRecords chunk;
@@ -200,8 +205,11 @@ std::vector<TDamageEntry> DamageReadEntriesInParallel(const std::string& root, s
     }
     merger.Flush(add);
     skipped = reader.GetTornRecordCount();
+  } catch (...) {
+    error = std::current_exception();
   }
   for (auto& helper : helpers) helper.join();
+  if (error) std::rethrow_exception(error);
   std::ranges::sort(entries);
   return entries;
 }
@@ -271,6 +279,30 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
                      DamageExpected(kDamageNotes), 1});
   }
 
+  // Records that are no file record where the bitmap of $MFT marks one in
+  // use, and records whose update sequence fails in a stride beyond the bytes
+  // in use or leaves a stride unchecked.
+  {
+    const auto notesRecord = [] { return DamageFile(5, u"notes.txt").ResidentData(u"", 10).Build(); };
+    const auto withSignature = [](std::vector<std::byte> record, const char* signature) {
+      std::memcpy(record.data(), signature, 4);
+      return record;
+    };
+    auto strideBeyondInUse = notesRecord();
+    strideBeyondInUse[1022] ^= std::byte{0xFF};
+    auto shortArray = notesRecord();
+    shortArray[6] = std::byte{2};
+    cases.push_back(
+        {"BAAD in use", kDamageNotes, withSignature(notesRecord(), "BAAD"), DamageExpected(kDamageNotes), 1});
+    cases.push_back({"other signature in use", kDamageReport, withSignature(DamageReportRecord(8192, 5000), "INDX"),
+                     DamageExpected(kDamageReport), 1});
+    cases.push_back({"zeros in use", kDamageNotes, std::vector<std::byte>(1024), DamageExpected(kDamageNotes), 1});
+    cases.push_back({"torn stride beyond the bytes in use", kDamageNotes, strideBeyondInUse,
+                     DamageExpected(kDamageNotes), 1});
+    cases.push_back({"update sequence array one stride short", kDamageNotes, shortArray,
+                     DamageExpected(kDamageNotes), 1});
+  }
+
   testing::TMappedVolumes volumes;
   {
     const auto image = volumes.Folder() / "intact.img";
@@ -288,7 +320,9 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + ", record " + std::to_string(c.Record));
+    // The damage came after the volume marked the record in use.
     auto volume = DamageTestVolume();
+    volume.MarkInUse(c.Record);
     volume.SetRecord(c.Record, c.Bytes);
     const std::string name = "damaged" + std::to_string(number++);
     const auto image = volumes.Folder() / (name + ".img");
@@ -308,6 +342,56 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
       if (c.Skipped > 0) {
         EXPECT_THAT(log->Messages(), ::testing::Contains(::testing::HasSubstr(std::to_string(c.Skipped) +
                                                                               " torn or damaged file records")));
+      }
+    }
+  }
+}
+
+// Tables that lack records: an image cut inside the records the bitmap marks
+// in use, and a table of which nothing but the record of $MFT itself can be
+// read. Neither passes for a smaller intact volume; an image that ends after
+// the last record in use reads as a whole.
+TEST(DamagedVolume, ATableLackingRecordsIsAnErrorNotASmallerVolume) {
+  constexpr std::int64_t kTableStart = 4 * 4096;
+  const auto onlyMft = [] {
+    TSyntheticVolume volume({{4, 4}}, kDamageVolumeClusters, 4096, 1024);
+    for (std::int64_t record = 1; record <= kDamageNotes; ++record) volume.MarkInUse(record);
+    return volume;
+  };
+  const struct {
+    const char* Name;
+    TSyntheticVolume Volume;
+    std::int64_t CutAt;  // the image's length; 0: not cut
+    bool Fails;
+  } cases[] = {
+      {"cut inside a record in use", DamageTestVolume(), kTableStart + 7 * 1024 + 512, true},
+      {"cut before the last record in use", DamageTestVolume(), kTableStart + kDamageNotes * 1024, true},
+      {"cut inside the table's first cluster", DamageTestVolume(), kTableStart + 2048, true},
+      {"cut after the last record in use", DamageTestVolume(), kTableStart + (kDamageNotes + 1) * 1024, false},
+      {"only $MFT readable", onlyMft(), 0, true},
+      {"only $MFT in use", TSyntheticVolume({{4, 4}}, kDamageVolumeClusters, 4096, 1024), 0, true},
+  };
+  const struct {
+    const char* Name;
+    std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
+  } readers[] = {{"one thread", DamageReadEntries}, {"three threads", DamageReadEntriesInParallel}};
+  testing::TMappedVolumes volumes;
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = "lacking" + std::to_string(number++);
+    const auto image = volumes.Folder() / (name + ".img");
+    c.Volume.Write(image);
+    if (c.CutAt > 0) std::filesystem::resize_file(image, static_cast<std::uintmax_t>(c.CutAt));
+    const std::string root = volumes.Map(image, name);
+    for (const auto& reader : readers) {
+      SCOPED_TRACE(reader.Name);
+      std::int64_t skipped = -1;
+      if (c.Fails) {
+        EXPECT_THROW((void)reader.Read(root, skipped), EOSError);
+      } else {
+        EXPECT_EQ(reader.Read(root, skipped), kDamageIntactEntries);
+        EXPECT_EQ(skipped, 0);
       }
     }
   }

@@ -108,6 +108,7 @@ void TReadFileMftEnumerator::Reset() {
   fTornRecordCount = 0;
   fTornRecordsReported = false;
   fYieldedRecord = false;
+  fRecordBitmap = fVolumeInformation->GetMftRecordBitmap();
 
   fDriveHandleOverlapped =
       std::make_unique<platform::TVolumeHandle>(OpenVolume(fMountpoint, platform::TVolumeAccess::Sequential));
@@ -162,7 +163,8 @@ std::span<std::byte> TReadFileMftEnumerator::NextFileRecord() {
     }
     const auto& item = ring.Current();
     fReader->Wait(item->GetOverlapped());
-    // A read that failed must not be parsed; a short one was filled with zeros.
+    // A read that failed must not be parsed, nor one that the volume ended
+    // before: the records it lacks are lost, not free.
     if (const auto error = item->GetOverlapped().Error(); error != platform::winerror::ERROR_SUCCESS)
       throw EOSError(error, fMountpoint);
     fCurrentMftRecordNumber = item->GetStartMftRecordNumber();
@@ -175,9 +177,15 @@ std::span<std::byte> TReadFileMftEnumerator::NextFileRecord() {
 }
 
 bool TReadFileMftEnumerator::ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber,
-                                             const TMftVolumeLimits& pLimits, TMultiMftItemData& pItem,
-                                             std::int64_t& pTornRecords) {
-  if (!pHeader.IsExistingFileRecord()) return false;
+                                             bool pMarkedInUse, const TMftVolumeLimits& pLimits,
+                                             TMultiMftItemData& pItem, std::int64_t& pTornRecords) {
+  if (!pHeader.IsFileRecord()) {
+    // The bitmap says a file lives here, yet the record is none (another
+    // signature, "BAAD" after a failed transfer, zeros): that file is lost.
+    if (pMarkedInUse) ++pTornRecords;
+    return false;
+  }
+  if (!pHeader.Exists()) return false;
   // A torn write mixes old and new sectors; an extension record whose base
   // record the table cannot hold belongs to no file.
   if (!pHeader.FixupMFT() || pHeader.BaseFileRecord() >= pLimits.RecordCount) {
@@ -201,8 +209,10 @@ std::int64_t TReadFileMftEnumerator::FiledUnder(const FILE_RECORD_HEADER& pHeade
 bool TReadFileMftEnumerator::ReadNextRecord() {
   fCurrentMftItemData.Reset();
   fCurrentFileRecordHeader.emplace(NextFileRecord());
-  const bool result = ParseFileRecord(*fCurrentFileRecordHeader, fCurrentMftRecordNumber, fLimits, fCurrentMftItemData,
-                                      fTornRecordCount);
+  const bool result =
+      ParseFileRecord(*fCurrentFileRecordHeader, fCurrentMftRecordNumber,
+                      fRecordBitmap.IsMarkedInUse(fCurrentMftRecordNumber), fLimits, fCurrentMftItemData,
+                      fTornRecordCount);
   fTotalMftBytesProcessed += fRecordSize;
   return result;
 }
@@ -211,7 +221,7 @@ bool TReadFileMftEnumerator::Next() {
   if (!fDriveHandleOverlapped) Reset();
   while (fTotalMftBytesProcessed != fEndByte && fHasExtents) {
     if (ReadNextRecord()) {
-      fYieldedRecord = true;
+      if (GetCurrentMftRecordNumber() != kMftOwnRecord) fYieldedRecord = true;
       return true;
     }
     if (fCancellationToken && fCancellationToken->IsCancellationRequested()) {

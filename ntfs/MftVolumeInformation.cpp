@@ -120,6 +120,16 @@ void TMftVolumeInformation::AddRetrievalPointers(const platform::TRetrievalPoint
   }
 }
 
+const TMftRecordBitmap& TMftVolumeInformation::GetMftRecordBitmap() {
+  std::lock_guard lock(fLock);
+  if (!fMftRecordBitmap) {
+    std::vector<std::byte> bits;
+    if (GetDriveHandle().GetMftBitmap(bits) != ERROR_SUCCESS) bits.clear();
+    fMftRecordBitmap.emplace(std::move(bits));
+  }
+  return *fMftRecordBitmap;
+}
+
 const TDataRuns& TMftVolumeInformation::GetMftDataRuns() {
   std::lock_guard lock(fLock);
   if (fMftDataRuns) return *fMftDataRuns;

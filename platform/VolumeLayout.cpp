@@ -91,11 +91,14 @@ bool ApplyUpdateSequence(std::span<std::byte> record) noexcept {
 
   const std::byte* usa = record.data() + *usaOffset;
   const auto check = LoadLittleEndian<std::uint16_t>(usa);
-  const std::size_t inUse = BytesInUse(view);
-  bool matched = true;
+  // Every stride of the record was written under the check word, whatever
+  // the bytes in use: an array with fewer entries leaves strides that no one
+  // can vouch for, one with more names strides the record does not have.
+  const std::size_t strides = record.size() / file_record::kUpdateSequenceStride;
+  bool matched = *usaCount - std::size_t{1} == strides;
   for (std::size_t i = 1; i < *usaCount; ++i) {
     const std::size_t position = i * file_record::kUpdateSequenceStride - 2;
-    if (position >= inUse || position + 2 > record.size()) break;
+    if (position + 2 > record.size()) break;
     if (LoadLittleEndian<std::uint16_t>(record.data() + position) != check) matched = false;
     std::memcpy(record.data() + position, usa + 2 * i, 2);
   }

@@ -94,11 +94,12 @@ inline constexpr std::uint64_t kFileReferenceRecordMask = 0x0000FFFFFFFFFFFFull;
 // own size.
 [[nodiscard]] std::size_t BytesInUse(std::span<const std::byte> record) noexcept;
 
-// Puts back the last word of each 512-byte stride from the update sequence
-// array, for every stride that ends inside the bytes in use, and compares the
-// word found there with the check word. True when every compared word matched.
-// A mismatch gives false, but every word is still put back. An array that does
-// not lie inside the record (or has no check word) gives false and changes
+// Puts back the last word of each 512-byte stride of the record from the
+// update sequence array and compares the word found there with the check
+// word. True when the array has one entry per stride and every word matched
+// (an incomplete multi-sector transfer gives false). A mismatch gives false,
+// but every word the array holds is still put back. An array that does not
+// lie inside the record (or has no check word) gives false and changes
 // nothing.
 [[nodiscard]] bool ApplyUpdateSequence(std::span<std::byte> record) noexcept;
 

@@ -108,24 +108,26 @@ std::vector<std::byte> ProtectedRecord(std::uint32_t bytesInUse, std::uint16_t w
   return record;
 }
 
-TEST(UpdateSequence, RestoresTheStridesThatEndInsideTheBytesInUse) {
-  struct Case {
-    std::uint32_t BytesInUse;
-    std::uint16_t At510;
-    std::uint16_t At1022;
-  };
-  const Case cases[] = {
-      {0x1A8, 0x0101, 0x0101},    // 510 lies beyond the bytes in use
-      {0x3F8, 0xAAAA, 0x0101},    // only the first stride
-      {0x400, 0xAAAA, 0xBBBB},    // both strides
-      {0x10000, 0xAAAA, 0xBBBB},  // counts as the record size
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.BytesInUse);
-    auto record = ProtectedRecord(c.BytesInUse);
+// Every stride is checked and restored, also those beyond the bytes in use:
+// a sector that was not written is torn wherever it lies.
+TEST(UpdateSequence, ChecksAndRestoresEveryStrideWhateverTheBytesInUse) {
+  for (const std::uint32_t bytesInUse : {0x1A8u, 0x3F8u, 0x400u, 0x10000u}) {
+    SCOPED_TRACE(bytesInUse);
+    auto record = ProtectedRecord(bytesInUse);
     EXPECT_TRUE(ApplyUpdateSequence(record));
-    EXPECT_EQ(Get<std::uint16_t>(record, 510), c.At510);
-    EXPECT_EQ(Get<std::uint16_t>(record, 1022), c.At1022);
+    EXPECT_EQ(Get<std::uint16_t>(record, 510), 0xAAAA);
+    EXPECT_EQ(Get<std::uint16_t>(record, 1022), 0xBBBB);
+
+    auto torn = ProtectedRecord(bytesInUse, 0x0202);
+    EXPECT_FALSE(ApplyUpdateSequence(torn));
+  }
+  // An array with fewer entries than the record has strides leaves the last
+  // stride unchecked; one with more names strides the record does not have.
+  for (const std::uint16_t count : {2, 4}) {
+    SCOPED_TRACE(count);
+    auto record = ProtectedRecord(0x1A8);
+    Put<std::uint16_t>(record, 6, count);
+    EXPECT_FALSE(ApplyUpdateSequence(record));
   }
 }
 
