@@ -186,9 +186,16 @@ bool TReadFileMftEnumerator::ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::i
   }
   if (!pHeader.HasStandardAttribute()) pItem.MftEntryAttributes.Include(0x20);
   const bool result = pItem.ProcessFileRecord(pHeader, FiledUnder(pHeader, pRecordNumber), true, pLimits);
+  const bool extension = pHeader.BaseFileRecord() != 0;
+  const bool partOfSeveral = extension || pItem.MftEntryAttributes.Contains(0x20);
+  // A base record begins with $STANDARD_INFORMATION, and that of a file in
+  // one record holds the file's data.
+  if (!extension && (!pHeader.HasStandardAttribute() || (!partOfSeveral && pItem.LacksItsData()))) pItem.Damaged = true;
   if (pItem.Damaged) {
+    // The names read before the damage stay findable; the sizes are not known.
     ++pTornRecords;
-    return false;
+    pItem.MarkSizesUnknown();
+    return pItem.NumberOfHardlinks > 0 || partOfSeveral;
   }
   return result;
 }
@@ -211,7 +218,8 @@ bool TReadFileMftEnumerator::Next() {
   if (!fDriveHandleOverlapped) Reset();
   while (fTotalMftBytesProcessed != fEndByte && fHasExtents) {
     if (ReadNextRecord()) {
-      fYieldedRecord = true;
+      // A table whose records are all damaged is no table that was read.
+      if (!fCurrentMftItemData.Damaged) fYieldedRecord = true;
       return true;
     }
     if (fCancellationToken && fCancellationToken->IsCancellationRequested()) {

@@ -106,8 +106,8 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   TReadFileMftEnumerator(std::string_view pMountpoint, std::shared_ptr<ICancellationIndicator> pCancellationToken);
 
   // Raises EOSError when the volume cannot be read, and when the whole table
-  // yields no record: every NTFS table holds at least the record of $MFT, so
-  // such a table is damaged, not empty.
+  // yields no intact record: every NTFS table holds at least the record of
+  // $MFT, so such a table is damaged, not empty.
   bool Next() override;
   [[nodiscard]] std::int64_t GetCurrentMftRecordNumber() const override;
   [[nodiscard]] TMftBaseReference GetCurrentBaseReference() const override;
@@ -124,11 +124,13 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   [[nodiscard]] static int GetRingSize(int pProcessors, std::int64_t pEndByte) noexcept;
 
   // Parses one raw record of the table in place into pItem (reset by the
-  // caller): false for a record that is free, not a file record, torn or
-  // damaged (both counted in pTornRecords: fixup failed, a base record the
-  // table cannot hold, or what no intact record holds) or without anything of
-  // interest. An extension record is marked with the 0x20 bit and parsed
-  // under its base record.
+  // caller): false for a record that is free, not a file record, torn (fixup
+  // failed, a base record the table cannot hold; counted in pTornRecords) or
+  // without anything of interest. A damaged record (what no intact record
+  // holds, a base record without $STANDARD_INFORMATION first, a file in one
+  // record without data) is counted too and sets pItem.Damaged; it gives the
+  // names read before the damage, with sizes not known. An extension record
+  // is marked with the 0x20 bit and parsed under its base record.
   static bool ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber, const TMftVolumeLimits& pLimits,
                               TMultiMftItemData& pItem, std::int64_t& pTornRecords);
   // The number a record is filed under: its base record's for an extension record.

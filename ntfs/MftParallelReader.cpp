@@ -39,6 +39,7 @@ void TMftChunkRecords::Clear() noexcept {
   Entries.Clear();
   Parts.clear();
   TornRecords = 0;
+  HasIntactRecord = false;
 }
 
 // What the caller and the helpers share; helpers hold it, so it outlives a
@@ -164,6 +165,7 @@ class TParallelMftReader::TState {
       item.Reset();
       FILE_RECORD_HEADER header(buffer.subspan(i * recordSize, recordSize));
       if (!TReadFileMftEnumerator::ParseFileRecord(header, number, fLimits, item, records.TornRecords)) continue;
+      if (!item.Damaged) records.HasIntactRecord = true;
       const auto base = TReadFileMftEnumerator::BaseReference(header, number);
       if (TMftRecordMerger::IsPartOfSeveralRecords(item, base)) {
         auto& part = records.Parts.emplace_back(base, TMultiMftItemData{});
@@ -230,7 +232,7 @@ bool TParallelMftReader::Next(TMftChunkRecords& pChunk) {
     return false;
   }
   fTornRecords += pChunk.TornRecords;
-  if (!pChunk.Entries.Empty() || !pChunk.Parts.empty()) fYieldedRecord = true;
+  if (pChunk.HasIntactRecord) fYieldedRecord = true;
   return true;
 }
 

@@ -32,6 +32,8 @@ struct TMftChunkRecords {
   std::vector<std::pair<TMftBaseReference, TMultiMftItemData>> Parts;
   // Torn or damaged records, skipped.
   std::int64_t TornRecords = 0;
+  // Some record of the chunk was read intact (not only names of damaged ones).
+  bool HasIntactRecord = false;
 
   void Clear() noexcept;
 };
