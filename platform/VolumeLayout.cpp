@@ -230,7 +230,10 @@ std::optional<TNtfsAttribute> TNtfsAttributeWalker::Next() noexcept {
     return std::nullopt;
   }
   const TNtfsAttribute attribute(rest.first(*length));
-  if (!IsKnownAttributeType(*type) || *type < fPreviousType || !HasFormOfItsType(attribute) ||
+  // A record holds one $STANDARD_INFORMATION and at most one attribute list.
+  const bool repeatsSingle = *type == fPreviousType && (*type == attribute_type::kStandardInformation ||
+                                                         *type == attribute_type::kAttributeList);
+  if (!IsKnownAttributeType(*type) || *type < fPreviousType || repeatsSingle || !HasFormOfItsType(attribute) ||
       !HasWellFormedHeader(attribute)) {
     End(true);
     return std::nullopt;

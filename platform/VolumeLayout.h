@@ -196,7 +196,8 @@ class TNtfsAttributeWalker {
   // The walk ended at an attribute that no intact record holds: a type code
   // or length of 0, a length shorter than a header or running past the bytes
   // in use, a type code NTFS does not define or lower than the one before it
-  // (a record keeps its attributes in ascending type order), a type in a form
+  // (a record keeps its attributes in ascending type order), a second
+  // $STANDARD_INFORMATION or attribute list, a type in a form
   // it never takes (resident only types stored non-resident, an index without
   // a name, an index allocation resident), a header that is cut short or
   // whose name or resident value does not lie where NTFS puts them, an end
