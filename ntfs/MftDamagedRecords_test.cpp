@@ -394,5 +394,26 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
   }
 }
 
+// The checks that find damage find none in a volume that ntfs-3g made and
+// filled (folders, hard links, named, sparse and compressed streams, DOS
+// names, reparse points, a file in several records, the volume's own files):
+// every entry keeps its size.
+TEST(DamagedVolume, AnIntactVolumeHasNoDamagedRecord) {
+  testing::TMappedVolumes volumes;
+  const std::string root = volumes.Map(tolvane::testing::SampleVolume().Image, "sample");
+  const struct {
+    const char* Name;
+    std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
+  } readers[] = {{"one thread", DamageReadEntries}, {"three threads", DamageReadEntriesInParallel}};
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.Name);
+    std::int64_t skipped = -1;
+    const auto entries = reader.Read(root, skipped);
+    EXPECT_EQ(skipped, 0);
+    EXPECT_GT(entries.size(), 100u);
+    for (const auto& entry : entries) EXPECT_NE(entry.Size, kDamageUnknownSize) << entry;
+  }
+}
+
 }  // namespace
 }  // namespace qel
