@@ -171,13 +171,12 @@ const std::vector<TDamageEntry> kDamageIntactEntries = {
 
 // The intact entries of one record with sizes not known, as a damaged record
 // whose names are intact gives them.
-std::vector<TDamageEntry> DamageKeptEntries(std::int64_t record, std::int32_t links = -1) {
+std::vector<TDamageEntry> DamageKeptEntries(std::int64_t record) {
   std::vector<TDamageEntry> entries;
   for (auto entry : kDamageIntactEntries) {
     if (entry.Record != record) continue;
     entry.Size = kDamageUnknownSize;
-    if (links >= 0) entry.Links = links;
-    if (links != 1 || entries.empty()) entries.push_back(entry);
+    entries.push_back(entry);
   }
   return entries;
 }
@@ -248,9 +247,11 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
     return TDamageEntry{kDamageNotes, std::move(name), parent, 10, 1};
   };
   // The volume with one record's names kept and its sizes not known.
-  const auto kept = [](std::int64_t record, std::int32_t links = -1) {
-    return DamageExpected(record, DamageKeptEntries(record, links));
-  };
+  const auto kept = [](std::int64_t record) { return DamageExpected(record, DamageKeptEntries(record)); };
+  // The file in two records that lost its extension record: the name of its
+  // base record, its data not known.
+  const auto multiWithoutExtension =
+      DamageExpected(kDamageMultiBase, {{kDamageMultiBase, "multi-1", kDamageDocs, kDamageUnknownSize, 1}});
   std::vector<Case> cases = {
       {"$DATA longer than the record", kDamageNotes,
        DamageFile(5, u"notes.txt").RawAttribute(DamageLongDataAttribute(0x1000)).Build(), kept(kDamageNotes), 1},
@@ -271,9 +272,9 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
        DamageFile(kDamageDocs, u"other").Build(),
        DamageExpected(kDamageMultiBase, {{kDamageMultiBase, "other", kDamageDocs, kDamageUnknownSize, 1}}), 2},
       {"extension naming its base with another sequence number", kDamageMultiExtension,
-       DamageExtensionRecord(0x0002000000000000ull | kDamageMultiBase), kept(kDamageMultiBase, 1), 2},
+       DamageExtensionRecord(0x0002000000000000ull | kDamageMultiBase), multiWithoutExtension, 2},
       {"extension of a base beyond the table", kDamageMultiExtension,
-       DamageExtensionRecord(0x0001000100000000ull | kDamageMultiBase), kept(kDamageMultiBase, 1), 2},
+       DamageExtensionRecord(0x0001000100000000ull | kDamageMultiBase), multiWithoutExtension, 2},
       {"parent far beyond the table", kDamageNotes, DamageNotesWithParents({966'367'641'735ull}),
        DamageExpected(kDamageNotes, {notes(-1)}), 0},
       {"parents at and below the table's record count", kDamageNotes,
@@ -346,7 +347,7 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
             {"$FILE_NAME name longer than its value", kDamageNotes,
              DamagePatch(resident(), 0x30, fileNameValue + 0x40, std::uint8_t{200}), DamageExpected(kDamageNotes), 1},
             {"extension naming another file as its base", kDamageMultiExtension,
-             DamageExtensionRecord(0x0001000000000000ull | kDamageNotes), kept(kDamageMultiBase, 1), 2},
+             DamageExtensionRecord(0x0001000000000000ull | kDamageNotes), multiWithoutExtension, 2},
         });
   }
 
