@@ -22,6 +22,7 @@
 #include "ntfs/MftIndexTesting.h"
 #include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
+#include "ntfs/MftVolumeInformation.h"
 #include "tests/NtfsImageBuilder.h"
 #include "tests/TestMessageHandler.h"
 
@@ -391,6 +392,15 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
       for (const auto& message : log->Messages())
         if (std::smatch match; std::regex_search(message, match, line)) logged += std::stoll(match[1].str());
       EXPECT_EQ(logged, c.Skipped);
+    }
+    // A file in one record that the fill keeps without its size reads the
+    // same when the record is looked up alone, as a change to it is.
+    const bool keptWithoutSize = std::ranges::any_of(c.Expected, [&](const TDamageEntry& entry) {
+      return entry.Record == c.Record && entry.Size == kDamageUnknownSize;
+    });
+    if (keptWithoutSize && (c.Record == kDamageReport || c.Record == kDamageNotes)) {
+      const auto alone = TMftVolumeInformationCache::GetMftVolumeInformation(root)->GetMftItemData(c.Record);
+      EXPECT_EQ(alone.MftFileSizeData.Size, kDamageUnknownSize);
     }
   }
 }

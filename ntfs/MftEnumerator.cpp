@@ -53,11 +53,7 @@ void TBaseMftEnumerator::Reset() {
 }
 
 TMftVolumeLimits TBaseMftEnumerator::VolumeLimits(IMftVolumeInformation& pInformation) {
-  TMftVolumeLimits limits;
-  limits.RecordCount = pInformation.GetLastMftRecordNumber();
-  const std::int64_t volumeBytes = pInformation.GetTotalClusters() * pInformation.GetBytesPerCluster();
-  if (volumeBytes > 0) limits.VolumeBytes = volumeBytes;
-  return limits;
+  return MftVolumeLimits(pInformation);
 }
 
 bool TBaseMftEnumerator::HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory) {
@@ -186,16 +182,11 @@ bool TReadFileMftEnumerator::ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::i
   }
   if (!pHeader.HasStandardAttribute()) pItem.MftEntryAttributes.Include(0x20);
   const bool result = pItem.ProcessFileRecord(pHeader, FiledUnder(pHeader, pRecordNumber), true, pLimits);
-  const bool extension = pHeader.BaseFileRecord() != 0;
-  const bool partOfSeveral = extension || pItem.MftEntryAttributes.Contains(0x20);
-  // A base record begins with $STANDARD_INFORMATION, and that of a file in
-  // one record holds the file's data.
-  if (!extension && (!pHeader.HasStandardAttribute() || (!partOfSeveral && pItem.LacksItsData()))) pItem.Damaged = true;
   if (pItem.Damaged) {
-    // The names read before the damage stay findable; the sizes are not known.
+    // The names read before the damage stay findable, with sizes not known;
+    // a record of a file in several records still marks the merged file.
     ++pTornRecords;
-    pItem.MarkSizesUnknown();
-    return pItem.NumberOfHardlinks > 0 || partOfSeveral;
+    return pItem.NumberOfHardlinks > 0 || pHeader.BaseFileRecord() != 0 || pItem.MftEntryAttributes.Contains(0x20);
   }
   return result;
 }

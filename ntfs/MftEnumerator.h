@@ -126,11 +126,10 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   // Parses one raw record of the table in place into pItem (reset by the
   // caller): false for a record that is free, not a file record, torn (fixup
   // failed, a base record the table cannot hold; counted in pTornRecords) or
-  // without anything of interest. A damaged record (what no intact record
-  // holds, a base record without $STANDARD_INFORMATION first, a file in one
-  // record without data) is counted too and sets pItem.Damaged; it gives the
-  // names read before the damage, with sizes not known. An extension record
-  // is marked with the 0x20 bit and parsed under its base record.
+  // without anything of interest. A damaged record (see
+  // TMultiMftItemData::Damaged) is counted too; it gives the names read before
+  // the damage, with sizes not known. An extension record is marked with the
+  // 0x20 bit and parsed under its base record.
   static bool ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber, const TMftVolumeLimits& pLimits,
                               TMultiMftItemData& pItem, std::int64_t& pTornRecords);
   // The number a record is filed under: its base record's for an extension record.

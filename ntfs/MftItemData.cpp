@@ -127,6 +127,13 @@ bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecord
     handled = true;
   }
   if (walker.EndedAtDamage()) Damaged = true;
+  // A base record begins with $STANDARD_INFORMATION, and that of a file in
+  // one record holds the file's data.
+  if (pPFileRecordHeader.BaseFileRecord() == 0 &&
+      (!pPFileRecordHeader.HasStandardAttribute() ||
+       (!MftEntryAttributes.Contains(type::kAttributeList) && LacksItsData())))
+    Damaged = true;
+  if (Damaged) MarkSizesUnknown();
   return handled;
 }
 

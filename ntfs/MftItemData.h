@@ -144,9 +144,10 @@ struct TMultiMftItemData {
   // walked (see TNtfsAttributeWalker::EndedAtDamage), the volume's own
   // attributes outside $Volume, or a data stream whose sizes are missing or
   // cannot be, a $STANDARD_INFORMATION or $FILE_NAME value of a length that
-  // no intact one has, or a later extent of a stream without an attribute
-  // list. Its sizes must not be taken as the file's; the names read before
-  // the damage are intact.
+  // no intact one has, a later extent of a stream without an attribute list,
+  // a base record that does not begin with $STANDARD_INFORMATION, or the
+  // base record of a file in one record without data. Its sizes must not be
+  // taken as the file's; the names read before the damage are intact.
   bool Damaged = false;
   // The record holds an index (an $INDEX_ROOT): a folder, or a file of the
   // volume's own indexes such as $Secure or $ObjId.
@@ -159,8 +160,10 @@ struct TMultiMftItemData {
   // Adds what the attributes of the record say to this item (reset it first
   // for a record of its own). False when the record has none of the
   // attributes looked at ($STANDARD_INFORMATION, $ATTRIBUTE_LIST,
-  // $FILE_NAME, $DATA, $REPARSE_POINT); a damaged record sets Damaged. A
-  // parent that the limits rule out becomes -1 (not known). Reads nothing
+  // $FILE_NAME, $DATA, $REPARSE_POINT); a damaged record (also a base
+  // record that does not begin with $STANDARD_INFORMATION, or that of a file
+  // in one record without data) sets Damaged, and its sizes become not known.
+  // A parent that the limits rule out becomes -1 (not known). Reads nothing
   // outside the record's bytes in use, whatever they hold.
   bool ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecordHeader, std::int64_t pMftRecordNumber,
                          bool pSkipDOSNames, const TMftVolumeLimits& pLimits = {});
