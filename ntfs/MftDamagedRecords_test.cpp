@@ -2,8 +2,9 @@
 // and the merger must never hand out such a record's data as if it were good:
 // a damaged record is counted in the debug log and keeps only the names read
 // before its damage, with sizes not known; records that cannot belong to a
-// file are dropped and counted, and a parent that cannot exist is no parent. Every other file of the volume reads as before, whether the table
-// is read on one thread or on several.
+// file are dropped and counted, and a parent that cannot exist is no parent.
+// Every other file of the volume reads as before, whether the table is read
+// on one thread or on several.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -328,10 +329,11 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
         {
             {"bytes in use end where $DATA begins", kDamageNotes,
              DamagePatch(resident(), 0, 0x18, static_cast<std::uint32_t>(dataAt)), kept(kDamageNotes), 1},
-            {"$DATA of length 0", kDamageNotes, DamagePatch(resident(), 0x80, 4, std::uint32_t{0}), kept(kDamageNotes), 1},
+            {"$DATA of length 0", kDamageNotes, DamagePatch(resident(), 0x80, 4, std::uint32_t{0}), kept(kDamageNotes),
+             1},
             {"resident $DATA marked non-resident", kDamageNotes, residentMarkedNonResident, kept(kDamageNotes), 1},
-            {"resident $DATA name past the attribute", kDamageNotes, DamagePatch(resident(), 0x80, 9, std::uint8_t{0x40}),
-             kept(kDamageNotes), 1},
+            {"resident $DATA name past the attribute", kDamageNotes,
+             DamagePatch(resident(), 0x80, 9, std::uint8_t{0x40}), kept(kDamageNotes), 1},
             {"non-resident $DATA name past the attribute", kDamageReport,
              DamagePatch(nonResident(), 0x80, 9, std::uint8_t{0x40}), kept(kDamageReport), 1},
             {"later extent of $DATA without attribute list", kDamageReport,

@@ -279,7 +279,10 @@ TEST(ProcessFileRecord, SizesThatCannotBeMarkTheRecordDamaged) {
   cases.push_back({"named stream beyond the volume",
                    File().ResidentData(u"", 10).NonResidentData(u"thumbnail", Stream(2 << 20, 10000)), true, {}});
   cases.push_back({"later extent: its sizes are not read",
-                   File().AttributeList().NonResidentData(u"", Stream(8192, 5000)).NonResidentData(u"", laterExtent(-1, -1)),
+                   File()
+                       .AttributeList()
+                       .NonResidentData(u"", Stream(8192, 5000))
+                       .NonResidentData(u"", laterExtent(-1, -1)),
                    false,
                    {5000, 8192, 0}});
   cases.push_back({"folder: its streams are not read",
