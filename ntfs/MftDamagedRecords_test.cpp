@@ -210,9 +210,10 @@ std::vector<TDamageEntry> DamageReadEntries(const std::string& root, std::int64_
   return entries;
 }
 
-// The same read on three threads in chunks of two records, so that a base
-// record and its extension lie in different chunks, parsed on different threads.
-std::vector<TDamageEntry> DamageReadEntriesInParallel(const std::string& root, std::int64_t& skipped) {
+// The same read on several threads in chunks of the given bytes, as the fill
+// reads when it has more than one thread.
+std::vector<TDamageEntry> DamageReadEntriesOnThreads(const std::string& root, std::int64_t& skipped, int threads,
+                                                     std::int64_t chunkBytes) {
   std::vector<TDamageEntry> entries;
   const auto add = [&](const TMftItemData& entry) {
     const auto& unique = entry.MftHardlinkData.MftUniqueHardlinkData;
@@ -221,7 +222,8 @@ std::vector<TDamageEntry> DamageReadEntriesInParallel(const std::string& root, s
   };
   std::vector<std::thread> helpers;
   {
-    TParallelMftReader reader(root, 3, 2048, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    TParallelMftReader reader(root, threads, chunkBytes,
+                              [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
     TMftRecordMerger merger;
     TMftChunkRecords chunk;
     while (reader.Next(chunk)) {
@@ -235,6 +237,17 @@ std::vector<TDamageEntry> DamageReadEntriesInParallel(const std::string& root, s
   for (auto& helper : helpers) helper.join();
   std::ranges::sort(entries);
   return entries;
+}
+
+// Three threads in chunks of two records, so that a base record and its
+// extension lie in different chunks, parsed on different threads.
+std::vector<TDamageEntry> DamageReadEntriesInParallel(const std::string& root, std::int64_t& skipped) {
+  return DamageReadEntriesOnThreads(root, skipped, 3, 2048);
+}
+
+// Sixteen threads, the most a fill uses, each chunk a single record.
+std::vector<TDamageEntry> DamageReadEntriesOnSixteenThreads(const std::string& root, std::int64_t& skipped) {
+  return DamageReadEntriesOnThreads(root, skipped, 16, 1024);
 }
 
 TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
@@ -367,7 +380,9 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
   const struct {
     const char* Name;
     std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
-  } readers[] = {{"one thread", DamageReadEntries}, {"three threads", DamageReadEntriesInParallel}};
+  } readers[] = {{"one thread", DamageReadEntries},
+                 {"three threads", DamageReadEntriesInParallel},
+                 {"sixteen threads", DamageReadEntriesOnSixteenThreads}};
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + ", record " + std::to_string(c.Record));
@@ -417,7 +432,9 @@ TEST(DamagedVolume, AnIntactVolumeHasNoDamagedRecord) {
   const struct {
     const char* Name;
     std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
-  } readers[] = {{"one thread", DamageReadEntries}, {"three threads", DamageReadEntriesInParallel}};
+  } readers[] = {{"one thread", DamageReadEntries},
+                 {"three threads", DamageReadEntriesInParallel},
+                 {"sixteen threads", DamageReadEntriesOnSixteenThreads}};
   for (const auto& reader : readers) {
     SCOPED_TRACE(reader.Name);
     std::int64_t skipped = -1;
