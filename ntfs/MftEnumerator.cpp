@@ -53,11 +53,7 @@ void TBaseMftEnumerator::Reset() {
 }
 
 TMftVolumeLimits TBaseMftEnumerator::VolumeLimits(IMftVolumeInformation& pInformation) {
-  TMftVolumeLimits limits;
-  limits.RecordCount = pInformation.GetLastMftRecordNumber();
-  const std::int64_t volumeBytes = pInformation.GetTotalClusters() * pInformation.GetBytesPerCluster();
-  if (volumeBytes > 0) limits.VolumeBytes = volumeBytes;
-  return limits;
+  return MftVolumeLimits(pInformation);
 }
 
 bool TBaseMftEnumerator::HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory) {
@@ -195,8 +191,10 @@ bool TReadFileMftEnumerator::ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::i
   if (!pHeader.HasStandardAttribute()) pItem.MftEntryAttributes.Include(0x20);
   const bool result = pItem.ProcessFileRecord(pHeader, FiledUnder(pHeader, pRecordNumber), true, pLimits);
   if (pItem.Damaged) {
+    // The names read before the damage stay findable, with sizes not known;
+    // a record of a file in several records still marks the merged file.
     ++pTornRecords;
-    return false;
+    return pItem.NumberOfHardlinks > 0 || pHeader.BaseFileRecord() != 0 || pItem.MftEntryAttributes.Contains(0x20);
   }
   return result;
 }
@@ -221,7 +219,9 @@ bool TReadFileMftEnumerator::Next() {
   if (!fDriveHandleOverlapped) Reset();
   while (fTotalMftBytesProcessed != fEndByte && fHasExtents) {
     if (ReadNextRecord()) {
-      if (GetCurrentMftRecordNumber() != kMftOwnRecord) fYieldedRecord = true;
+      // A table whose records are all damaged, or that holds only the
+      // record of $MFT, is no table that was read.
+      if (GetCurrentMftRecordNumber() != kMftOwnRecord && !fCurrentMftItemData.Damaged) fYieldedRecord = true;
       return true;
     }
     if (fCancellationToken && fCancellationToken->IsCancellationRequested()) {

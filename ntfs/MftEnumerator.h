@@ -106,9 +106,9 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   TReadFileMftEnumerator(std::string_view pMountpoint, std::shared_ptr<ICancellationIndicator> pCancellationToken);
 
   // Raises EOSError when the volume cannot be read (also when it ends inside
-  // the records to read), and when the whole table yields no record but that
-  // of $MFT itself: every NTFS table holds the root folder and the volume's
-  // own files too, so such a table is damaged, not empty.
+  // the records to read), and when the whole table yields no intact record
+  // but that of $MFT itself: every NTFS table holds the root folder and the
+  // volume's own files too, so such a table is damaged, not empty.
   bool Next() override;
   [[nodiscard]] std::int64_t GetCurrentMftRecordNumber() const override;
   [[nodiscard]] TMftBaseReference GetCurrentBaseReference() const override;
@@ -126,12 +126,13 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   [[nodiscard]] static int GetRingSize(int pProcessors, std::int64_t pEndByte) noexcept;
 
   // Parses one raw record of the table in place into pItem (reset by the
-  // caller): false for a record that is free, not a file record, torn or
-  // damaged (counted in pTornRecords: no file record although the bitmap of
-  // $MFT marks it in use (pMarkedInUse), fixup failed, a base record the
-  // table cannot hold, or what no intact record holds) or without anything of
-  // interest. An extension record is marked with the 0x20 bit and parsed
-  // under its base record.
+  // caller): false for a record that is free, not a file record, torn (no
+  // file record although the bitmap of $MFT marks it in use (pMarkedInUse),
+  // fixup failed, a base record the table cannot hold; counted in
+  // pTornRecords) or without anything of interest. A damaged record (see
+  // TMultiMftItemData::Damaged) is counted too; it gives the names read before
+  // the damage, with sizes not known. An extension record is marked with the
+  // 0x20 bit and parsed under its base record.
   static bool ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber, bool pMarkedInUse,
                               const TMftVolumeLimits& pLimits, TMultiMftItemData& pItem, std::int64_t& pTornRecords);
   // The record of $MFT itself.

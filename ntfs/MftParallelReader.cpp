@@ -39,7 +39,7 @@ void TMftChunkRecords::Clear() noexcept {
   Entries.Clear();
   Parts.clear();
   TornRecords = 0;
-  YieldedBeyondMft = false;
+  YieldedIntactBeyondMft = false;
 }
 
 // What the caller and the helpers share; helpers hold it, so it outlives a
@@ -169,8 +169,9 @@ class TParallelMftReader::TState {
                                                    records.TornRecords))
         continue;
       const auto base = TReadFileMftEnumerator::BaseReference(header, number);
-      if (TReadFileMftEnumerator::FiledUnder(header, number) != TReadFileMftEnumerator::kMftOwnRecord)
-        records.YieldedBeyondMft = true;
+      if (!item.Damaged &&
+          TReadFileMftEnumerator::FiledUnder(header, number) != TReadFileMftEnumerator::kMftOwnRecord)
+        records.YieldedIntactBeyondMft = true;
       if (TMftRecordMerger::IsPartOfSeveralRecords(item, base)) {
         auto& part = records.Parts.emplace_back(base, TMultiMftItemData{});
         part.second.AssignStored(item);
@@ -237,7 +238,7 @@ bool TParallelMftReader::Next(TMftChunkRecords& pChunk) {
     return false;
   }
   fTornRecords += pChunk.TornRecords;
-  if (pChunk.YieldedBeyondMft) fYieldedRecord = true;
+  if (pChunk.YieldedIntactBeyondMft) fYieldedRecord = true;
   return true;
 }
 

@@ -32,8 +32,8 @@ struct TMftChunkRecords {
   std::vector<std::pair<TMftBaseReference, TMultiMftItemData>> Parts;
   // Torn or damaged records, skipped.
   std::int64_t TornRecords = 0;
-  // A record other than that of $MFT itself yielded entries or parts.
-  bool YieldedBeyondMft = false;
+  // An intact record other than that of $MFT itself yielded entries or parts.
+  bool YieldedIntactBeyondMft = false;
 
   void Clear() noexcept;
 };

@@ -154,9 +154,18 @@ TMftItemData TMftVolumeInformation::GetMftItemData(std::int64_t pMftRecordNumber
   // A free record is answered with the next lower one in use: not the one asked for.
   if (record.RecordNumber != pMftRecordNumber) return result;
   TMultiMftItemData item;
-  if (!item.ProcessFileRecord(FILE_RECORD_HEADER(record.Record), record.RecordNumber, false)) return result;
+  if (!item.ProcessFileRecord(FILE_RECORD_HEADER(record.Record), record.RecordNumber, false, MftVolumeLimits(*this)))
+    return result;
   item.GetItemEntry(item.GetFirstNonDOSNamePosition(), result);
   return result;
+}
+
+TMftVolumeLimits MftVolumeLimits(IMftVolumeInformation& pInformation) {
+  TMftVolumeLimits limits;
+  limits.RecordCount = pInformation.GetLastMftRecordNumber();
+  const std::int64_t volumeBytes = pInformation.GetTotalClusters() * pInformation.GetBytesPerCluster();
+  if (volumeBytes > 0) limits.VolumeBytes = volumeBytes;
+  return limits;
 }
 
 std::shared_ptr<IMftVolumeInformation> TMftVolumeInformationCache::GetMftVolumeInformation(std::string_view pDrive) {

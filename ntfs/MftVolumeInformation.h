@@ -58,10 +58,14 @@ class IMftVolumeInformation : public virtual IInterface {
   // they cannot be read.
   [[nodiscard]] virtual const TDataRuns& GetMftDataRuns() = 0;
   // The entry of the record's first long name (a DOS name when it has no
-  // other); an entry without name when the record is not in use or cannot be
-  // read.
+  // other), parsed within the volume's limits as the fill parses it; an
+  // entry without name when the record is not in use or cannot be read.
   [[nodiscard]] virtual TMftItemData GetMftItemData(std::int64_t pMftRecordNumber) = 0;
 };
+
+// What the volume allows its records to say: its table's record count and
+// its bytes (unlimited when it gives no size).
+[[nodiscard]] TMftVolumeLimits MftVolumeLimits(IMftVolumeInformation& pInformation);
 
 class TMftVolumeInformation : public TInterfacedObject, public virtual IMftVolumeInformation {
  public:

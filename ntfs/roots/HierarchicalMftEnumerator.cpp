@@ -171,6 +171,8 @@ std::int64_t THierarchicalMftEnumerator::GetAllocated() const {
   const auto* file = CurrentFile();
   if (!file || file->MftFileSizeData.Size == 0) return 0;
   std::int64_t allocated = file->MftFileSizeData.SizeOnDisk;
+  // A damaged record's size on disk is not known, whatever else it has.
+  if (allocated == TMftFileSizeData::kUnknownSize) return allocated;
   if (HasOption(THierarchicalEnumeratorFlag::heoTrackHardLinksAndADS) && ReadHardlinksAndADS()) {
     allocated += GetADSSize();
     if (fNumberOfHardLinks > 1) allocated /= fNumberOfHardLinks;
