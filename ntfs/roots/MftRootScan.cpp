@@ -21,6 +21,7 @@
 #include "ntfs/roots/MftRootOptions.h"
 #include "ntfs/roots/MftRootWorkItem.h"
 #include "platform/OsError.h"
+#include "platform/SystemMemory.h"
 #include "platform/VolumeHandle.h"
 #include "platform/VolumeSource.h"
 
@@ -165,6 +166,10 @@ void TBaseMftRoot::FinishScan() {
                            TElementOperation::tvoFinished);
   }
   TMftVolumeInformationCache::RemoveMftVolumeInformation(path);
+  // The old index is freed by now (unless a search still reads it), and so
+  // is what the fill needed on the way. Without this the allocator keeps the
+  // freed pages: every refill of a large root left the resident set larger.
+  if (fFillReplacesIndex.exchange(false)) platform::ReleaseFreedMemory();
 }
 
 void TBaseMftRoot::StoreEstimates() {
@@ -188,6 +193,7 @@ void TBaseMftRoot::PrepareScan() {
   fFillFolders.Store(folders);
   fFillFiles.Store(files);
   const bool holdsIndex = GetFiles()->GetFileCount() > 0 || GetFolders()->GetCount() > 0;
+  fFillReplacesIndex.store(holdsIndex);
   if (!KeepsIndexDuringRefill() || !holdsIndex) {
     fFolders.Store(folders);
     fFiles.Store(files);
