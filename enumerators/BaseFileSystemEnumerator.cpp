@@ -152,7 +152,7 @@ std::shared_ptr<TWalkedFolders> TBaseFileSystemEnumerator::WalkedFolders() const
     // that a link back to it under another name is not entered again.
     fWalkedFolders = std::make_shared<TWalkedFolders>();
     platform::TFileStatus status;
-    if (platform::QueryFileStatus(fPath, true, status) == platform::winerror::ERROR_SUCCESS)
+    if (platform::QueryFileStatus(fPath, true, status) == platform::winerror::ERROR_SUCCESS && status.Inode != 0)
       (void)fWalkedFolders->Enter(status.Device, status.Inode);
   }
   return fWalkedFolders;
@@ -162,6 +162,8 @@ bool TBaseFileSystemEnumerator::EnterFolderOnce() {
   platform::TFileStatus status;
   // What cannot be examined is left to the listing, which reports it.
   if (platform::QueryFileStatus(GetItemPath(), true, status) != platform::winerror::ERROR_SUCCESS) return true;
+  // A file system without inode numbers cannot tell its folders apart.
+  if (status.Inode == 0) return true;
   return WalkedFolders()->Enter(status.Device, status.Inode);
 }
 

@@ -155,6 +155,7 @@ class TBaseFileSystemEnumerator : public TBaseVisualHierarchicalEnumerator, publ
   // heoFollowLinks, a folder reached through a link, or the top folder whose
   // sub-folders are all links.
   [[nodiscard]] bool LinkSettingsAllowFollowing();
+  // The rules for links alone (see the .cpp); a folder that is no link passes.
   [[nodiscard]] bool LinkRulesAllowFollowing();
   // Records the current folder item's folder (by device and inode, through
   // links) as entered by the walk; false when the walk entered it before.

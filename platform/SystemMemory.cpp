@@ -47,4 +47,10 @@ void ReleaseFreedMemory() noexcept {
 #endif
 }
 
+void KeepLargeAllocationsMapped() noexcept {
+  // No effect under the sanitizer, whose allocator maps large blocks singly.
+  static const int set = ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  (void)set;
+}
+
 }  // namespace qel::platform

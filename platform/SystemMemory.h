@@ -16,4 +16,10 @@ namespace qel::platform {
 // large heap: call it after big structures were freed, not per allocation.
 void ReleaseFreedMemory() noexcept;
 
+// From the first call on, every allocation of 1 MiB or more is a mapping of
+// its own, unmapped when freed. By default glibc raises that limit each
+// time such a block is freed (up to 32 MiB), after which the large arrays of
+// an index lie in the heap and what they leave behind stays resident.
+void KeepLargeAllocationsMapped() noexcept;
+
 }  // namespace qel::platform

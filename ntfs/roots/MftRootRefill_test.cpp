@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "model/results/AssocSizeArrayTesting.h"
+#include "ntfs/MftEntryBatch.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/roots/MftRootTesting.h"
 #include "ntfs/roots/MftRootWorkItem.h"
@@ -30,16 +33,32 @@ class TGeneratedTreeFill final : public TMftRootWorkItem {
     if (!Claim()) return;
     constexpr std::int64_t kFirstRecord = 100;
     const int folders = fFiles / 10;
+    TMftEntryBatch batch;
     for (int folder = 0; folder < folders; ++folder)
-      fRoot->AddItem(MftTestEntry(kFirstRecord + folder, kRootFolderMftRecordNumber,
-                                  "generated folder " + std::to_string(folder), file_attribute::kDirectory));
-    for (int file = 0; file < fFiles; ++file)
-      fRoot->AddItem(MftTestEntry(kFirstRecord + folders + file, kFirstRecord + file % folders,
-                                  "a generated file with a long name " + std::to_string(file) + ".txt", 0, file));
+      batch.Add(MftTestEntry(kFirstRecord + folder, kRootFolderMftRecordNumber,
+                             "generated folder " + std::to_string(folder), file_attribute::kDirectory));
+    fRoot->AddItems(batch);
+    // The files come in batches from several threads, as a fill's do.
+    std::vector<std::thread> threads;
+    for (int part = 0; part < kThreads; ++part)
+      threads.emplace_back([this, part, folders] {
+        TMftEntryBatch files;
+        for (int file = part; file < fFiles; file += kThreads) {
+          files.Add(MftTestEntry(kFirstRecord + folders + file, kFirstRecord + file % folders,
+                                 "a generated file with a long name " + std::to_string(file) + ".txt", 0, file));
+          if (files.Size() == 1000) {
+            fRoot->AddItems(files);
+            files.Clear();
+          }
+        }
+        if (!files.Empty()) fRoot->AddItems(files);
+      });
+    for (auto& thread : threads) thread.join();
     if (OnFillEnded()) OnFillEnded()();
   }
 
  private:
+  static constexpr int kThreads = 4;
   const std::shared_ptr<IBaseMftRoot> fRoot;
   const int fFiles;
 };

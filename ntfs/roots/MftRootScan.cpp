@@ -180,6 +180,9 @@ void TBaseMftRoot::StoreEstimates() {
 }
 
 void TBaseMftRoot::PrepareScan() {
+  // An index's large arrays and name blocks are then unmapped when a refill
+  // frees them, instead of staying in the heap.
+  platform::KeepLargeAllocationsMapped();
   fTotalObjectsFound.store(0);
   fFillFailed.store(false);
   if (GetEstimatedFileCount() == 0 || GetEstimatedFolderCount() == 0) {
