@@ -155,6 +155,12 @@ void TBaseMftRoot::FinishScan() {
                                       ". Version: " + MftRootVersionText() + ">");
   }
 
+  // The old index is freed by now (unless a search still reads it), and so
+  // is what the fill needed on the way. Without this the allocator keeps the
+  // freed pages: every refill of a large root left the resident set larger.
+  // Before the fill counts as ended, so that whoever waits for that end
+  // finds the memory given back.
+  if (fFillReplacesIndex.exchange(false)) platform::ReleaseFreedMemory();
   ExcludeStatesInterlocked(StateField(), RootStateBit(rsScanning));
   // A fill that failed leaves an index that must not pass for the volume's.
   const bool complete = !cancelled && !failed;
@@ -166,10 +172,6 @@ void TBaseMftRoot::FinishScan() {
                            TElementOperation::tvoFinished);
   }
   TMftVolumeInformationCache::RemoveMftVolumeInformation(path);
-  // The old index is freed by now (unless a search still reads it), and so
-  // is what the fill needed on the way. Without this the allocator keeps the
-  // freed pages: every refill of a large root left the resident set larger.
-  if (fFillReplacesIndex.exchange(false)) platform::ReleaseFreedMemory();
 }
 
 void TBaseMftRoot::StoreEstimates() {
