@@ -71,6 +71,7 @@ THierarchicalMftEnumerator::THierarchicalMftEnumerator(const IHierarchicalEnumer
                                  HierarchicalMftOptionsWithoutCaching(std::move(pOptions)), pParentMftRecordNumber,
                                  pFoldersOnly) {
   SetParentWasSymLink(HasAnyMftAttribute(pParent.GetAttributes(), file_attribute::kReparsePoint));
+  ContinueWalkOf(pParent);
 }
 
 THierarchicalMftEnumerator::THierarchicalMftEnumerator(const std::string& pParent,
@@ -138,9 +139,13 @@ std::shared_ptr<IHierarchicalEnumerator> THierarchicalMftEnumerator::GetChildHie
   const auto* folder = CurrentFolder();
   // The root folder is its own parent: it is never entered again.
   if (!folder || folder->MftCommonHardlinkData.MftRecordNumber == fParentMftRecordNumber) return nullptr;
-  if (!HasAnyMftAttribute(folder->MftCommonHardlinkData.Attributes, file_attribute::kReparsePoint))
-    return New<THierarchicalMftEnumerator>(fRoot, GetItemPath(), GetChildOptions(),
-                                           folder->MftCommonHardlinkData.MftRecordNumber, fFoldersOnly);
+  if (!HasAnyMftAttribute(folder->MftCommonHardlinkData.Attributes, file_attribute::kReparsePoint)) {
+    auto child = New<THierarchicalMftEnumerator>(fRoot, GetItemPath(), GetChildOptions(),
+                                                 folder->MftCommonHardlinkData.MftRecordNumber, fFoldersOnly);
+    // Links below it are entered once for the whole walk.
+    child->ContinueWalkOf(*this);
+    return child;
+  }
   if (ShouldFollowLink()) return New<TNTApiEnumerator>(*this, GetChildOptions(), 0);
   return nullptr;
 }

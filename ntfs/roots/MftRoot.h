@@ -173,6 +173,9 @@ class TBaseMftRoot : public TBaseRoot,
   std::vector<std::shared_ptr<IHierarchicalObject>> fErrors;
   // The current fill ended at an error.
   std::atomic<bool> fFillFailed{false};
+  // The current fill replaces an index: the memory of the old one goes back
+  // to the system when the fill ends.
+  std::atomic<bool> fFillReplacesIndex{false};
   // What searches and changes read; what the running fill writes (the same
   // dictionaries unless a refill keeps the old index in place).
   TAtomicInterface<IFolderDictionary> fFolders;

@@ -21,6 +21,7 @@
 #include "ntfs/roots/MftRootOptions.h"
 #include "ntfs/roots/MftRootWorkItem.h"
 #include "platform/OsError.h"
+#include "platform/SystemMemory.h"
 #include "platform/VolumeHandle.h"
 #include "platform/VolumeSource.h"
 
@@ -154,6 +155,12 @@ void TBaseMftRoot::FinishScan() {
                                       ". Version: " + MftRootVersionText() + ">");
   }
 
+  // The old index is freed by now (unless a search still reads it), and so
+  // is what the fill needed on the way. Without this the allocator keeps the
+  // freed pages: every refill of a large root left the resident set larger.
+  // Before the fill counts as ended, so that whoever waits for that end
+  // finds the memory given back.
+  if (fFillReplacesIndex.exchange(false)) platform::ReleaseFreedMemory();
   ExcludeStatesInterlocked(StateField(), RootStateBit(rsScanning));
   // A fill that failed leaves an index that must not pass for the volume's.
   const bool complete = !cancelled && !failed;
@@ -175,6 +182,9 @@ void TBaseMftRoot::StoreEstimates() {
 }
 
 void TBaseMftRoot::PrepareScan() {
+  // An index's large arrays and name blocks are then unmapped when a refill
+  // frees them, instead of staying in the heap.
+  platform::KeepLargeAllocationsMapped();
   fTotalObjectsFound.store(0);
   fFillFailed.store(false);
   if (GetEstimatedFileCount() == 0 || GetEstimatedFolderCount() == 0) {
@@ -188,6 +198,7 @@ void TBaseMftRoot::PrepareScan() {
   fFillFolders.Store(folders);
   fFillFiles.Store(files);
   const bool holdsIndex = GetFiles()->GetFileCount() > 0 || GetFolders()->GetCount() > 0;
+  fFillReplacesIndex.store(holdsIndex);
   if (!KeepsIndexDuringRefill() || !holdsIndex) {
     fFolders.Store(folders);
     fFiles.Store(files);
