@@ -121,6 +121,21 @@ std::string TWebDavClient::FolderUrl() const {
 std::string TWebDavClient::RequestUrl() const { return fFolder.AsUrl({TURLCompareOption::IgnoreCredentials}); }
 
 TWebDavListing TWebDavClient::ListFolder() const {
+  TWebDavListing listing = Propfind("Depth: 1");
+  if (listing.RequestedIsFolder == false) throw EOSError(platform::winerror::ERROR_PATH_NOT_FOUND, RequestUrl());
+  return listing;
+}
+
+TWebDavResourceKind TWebDavClient::Probe() const {
+  try {
+    return Propfind("Depth: 0").RequestedIsFolder == false ? TWebDavResourceKind::File : TWebDavResourceKind::Folder;
+  } catch (const EOSError& error) {
+    if (error.ErrorCode() == platform::winerror::ERROR_PATH_NOT_FOUND) return TWebDavResourceKind::Missing;
+    throw;
+  }
+}
+
+TWebDavListing TWebDavClient::Propfind(const char* depthHeader) const {
   EnsureCurlInitialised();
   // The folder as it was given: a server may refuse a file's path that ends
   // with "/", and one that wants the "/" redirects there.
@@ -130,7 +145,7 @@ TWebDavListing TWebDavClient::ListFolder() const {
   CURL* const curl = handle.get();
 
   TCurlHeaderList headers;
-  for (const char* header : {"Depth: 1", "Content-Type: application/xml; charset=utf-8"}) {
+  for (const char* header : {depthHeader, "Content-Type: application/xml; charset=utf-8"}) {
     curl_slist* const extended = curl_slist_append(headers.get(), header);
     if (extended == nullptr) throw EOSError(platform::winerror::ERROR_NOT_ENOUGH_MEMORY, url);
     if (!headers) headers.reset(extended);  // appending keeps the list's head
@@ -164,7 +179,7 @@ TWebDavListing TWebDavClient::ListFolder() const {
     SetWebDavOption(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
   }
 
-  TDebug::DebugLog("WebDAV PROPFIND " + url);
+  TDebug::DebugLog("WebDAV PROPFIND (" + std::string(depthHeader) + ") " + url);
   if (const CURLcode code = curl_easy_perform(curl); code != CURLE_OK) {
     const std::string reason = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(code);
     throw EOSError(TURL::StripCredentials(reason), WebDavErrorOfCurl(code), url);
@@ -183,7 +198,6 @@ TWebDavListing TWebDavClient::ListFolder() const {
   } catch (const EOSError& error) {
     throw EOSError(error.Message(), error.ErrorCode(), url);
   }
-  if (listing.RequestedIsFolder == false) throw EOSError(platform::winerror::ERROR_PATH_NOT_FOUND, url);
   return listing;
 }
 

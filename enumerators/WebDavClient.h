@@ -11,6 +11,8 @@
 
 namespace qel {
 
+enum class TWebDavResourceKind { Missing, File, Folder };
+
 class TWebDavClient {
  public:
   // An http or https folder address. Raises EInvalidArgumentValue for
@@ -25,6 +27,12 @@ class TWebDavClient {
   // by their numbers.
   [[nodiscard]] TWebDavListing ListFolder() const;
 
+  // What the server holds at the address, asked with one PROPFIND of Depth 0
+  // (nothing below a folder is listed): Missing when it answers 404 or 410.
+  // Raises EOSError as ListFolder for every other answer and for a server
+  // that cannot be reached.
+  [[nodiscard]] TWebDavResourceKind Probe() const;
+
   // The client of a child folder, with the same sign-in.
   [[nodiscard]] TWebDavClient ForChild(std::string_view name) const;
 
@@ -34,6 +42,9 @@ class TWebDavClient {
  private:
   // The address that is asked: without user name and password, the path as given.
   [[nodiscard]] std::string RequestUrl() const;
+  // One PROPFIND of the given depth ("0" or "1") with the folder's sign-in:
+  // the parsed answer of a 207, else the EOSError of the answer.
+  [[nodiscard]] TWebDavListing Propfind(const char* depthHeader) const;
 
   TURL fFolder;  // path percent-decoded
 };
