@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "columns/ViewTypes.h"
 #include "core/containers/ConcurrentList.h"
+#include "core/containers/ObservableConcurrentList.h"
 #include "core/containers/ObserverInterfaces.h"
 #include "filters/ExpressionTesting.h"
 #include "filters/MultiExpression.h"
@@ -27,6 +29,7 @@
 #include "model/search/SearchResultList.h"
 #include "ntfs/search/RemoteSearchWorkItems.h"
 #include "ntfs/search/SearchWorkItems.h"
+#include "tests/PathsTesting.h"
 
 namespace qel {
 namespace {
@@ -696,6 +699,40 @@ TEST_F(MftSearchEngine, HitsOutliveTheirSearchAndRepeatedSearchesReuseTheListsMe
   }
   // Each thread's cursor may start a block of its own; beyond that nothing grows.
   EXPECT_LE(arena->BlockCount(), blocks + static_cast<std::size_t>(GetNumberOfUsableProcessors()));
+}
+
+// A root whose place refuses the scan's check, as a WebDAV server that wants
+// a sign-in does.
+class TRefusingRoot : public TVirtualMftRoot {
+ public:
+  using TVirtualMftRoot::TVirtualMftRoot;
+
+ protected:
+  bool IsRootAccessible() override {
+    throw EOSError("The server rejected the sign-in (HTTP 401.)", 1244, "http://127.0.0.1:8080/dav/");
+  }
+};
+
+// The scan errors name each root that could not be reached: with the error of
+// its check where the check gave one, else with its path.
+TEST_F(MftSearchEngine, AnUnreachableRootIsAScanErrorWithTheReasonItsCheckGave) {
+  const testing::TTemporaryFolder folder;
+  const std::string missing = folder / "missing";
+  fRoots->Add(New<TRefusingRoot>("/mnt/locked"));
+  fRoots->Add(New<TVirtualMftRoot>(missing));
+  const auto errors = TObservableConcurrentList<PHierarchicalObject>::CreateList();
+  fSearch->SetScanErrors(errors);
+
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/locked", missing}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+
+  std::map<std::string, std::string> reasons;
+  for (const auto& error : errors->ToArray())
+    reasons[error->GetFullPath()] = error->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Error));
+  EXPECT_EQ(reasons, (std::map<std::string, std::string>{
+                         {"/mnt/locked/", "The server rejected the sign-in (HTTP 401.) " +
+                                              SysErrorMessage(1244) + ": http://127.0.0.1:8080/dav/"},
+                         {missing + "/", missing + "/"}}));
 }
 
 }  // namespace
