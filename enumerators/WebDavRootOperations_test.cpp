@@ -214,6 +214,24 @@ TEST_F(WebDavRootOperationsTest, AClosedPortIsUnreachableAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
+TEST_F(WebDavRootOperationsTest, AServerThatNeverAnswersIsUnreachableInTime) {
+  // The kernel takes the connection into the backlog; nobody ever reads it.
+  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const auto check = CheckOf("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/dav/");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(check.Operations->CheckIfValid(check.Folder));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  ::close(silent);
+}
+
 TEST_F(WebDavRootOperationsTest, AMountedShareIsCheckedAsALocalFolder) {
   const testing::TTemporaryFolder folder;
   const auto present = CheckOf(folder.Path());
