@@ -18,8 +18,8 @@
 # an opener that fails after it started is reported; a double click opens and
 # renames nothing, F2 keeps the bytes of a name that is not UTF-8, a column
 # the user widens keeps its width after a restart and the folder path fills;
-# Rescan fills a folder again, and a password in an smb:// location is
-# neither logged nor stored.
+# Rescan fills a folder again, a password in an smb:// location is neither
+# logged nor stored, and a WebDAV address is searched on its server.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -803,6 +803,54 @@ wait_exit 30 || fail "closing ended with $?"
 for file in "$log" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" "$work/stdout" "$work/stderr" "$work/second18"; do
   ! grep -q "e2e-pass" "$file" || fail "a password is in $file: $(grep -m 3 "e2e-pass" "$file")"
 done
+
+# 19. A WebDAV address as the search path (lighttpd with mod_webdav on a
+# free port): the user starts the program with the address and a word; the
+# server is asked, and each file find lists there is found: selected alone
+# (F3), Ctrl+G copies its address.
+if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
+  dav="$work/dav"
+  mkdir -p "$dav/root/sub folder"
+  for name in dav-report.txt "sub folder/deep-report.txt" other.txt; do echo "$name" >"$dav/root/$name"; done
+  dav_port="" dav_pid=""
+  for ((try = 0; try < 5; try++)); do
+    port=$((20000 + RANDOM % 30000))
+    printf '%s\n' "server.document-root = \"$dav/root\"" 'server.bind = "127.0.0.1"' "server.port = $port" \
+      "server.errorlog = \"$dav/error.log\"" 'server.modules = ("mod_webdav", "mod_accesslog")' \
+      'webdav.activate = "enable"' "accesslog.filename = \"$dav/access.log\"" >"$dav/lighttpd.conf"
+    # The server ends by itself should the script stop early.
+    timeout 600 /usr/sbin/lighttpd -D -f "$dav/lighttpd.conf" >/dev/null 2>&1 &
+    dav_pid=$!
+    if wait_for 5 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null"; then
+      dav_port=$port
+      break
+    fi
+    kill "$dav_pid" 2>/dev/null
+    wait "$dav_pid" 2>/dev/null
+  done
+  if [[ -z $dav_port ]]; then
+    fail "lighttpd did not start: $(cat "$dav/error.log" 2>/dev/null)"
+  elif start "$work/debug19.txt" "http://127.0.0.1:$dav_port/" report; then
+    wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug19.txt'" || fail "the WebDAV address was not searched"
+    grep -q '"PROPFIND / HTTP/1.1" 207' "$dav/access.log" ||
+      fail "the WebDAV server was never asked: $(cat "$dav/access.log" 2>/dev/null)"
+    while IFS= read -r file; do
+      relative="${file#"$dav/root/"}"
+      name="${relative##*/}"
+      select_row_of "${name%.txt}"
+      printf 'before' | xclip -selection clipboard -i
+      xdotool key --clearmodifiers ctrl+g
+      sleep 0.5
+      copied="$(xclip -selection clipboard -o 2>/dev/null)"
+      [[ $copied == "http://127.0.0.1:$dav_port/$relative" ]] || fail "Ctrl+G on $name copied \"$copied\""
+    done < <(find "$dav/root" -type f -name '*report*')
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    wait_exit 30 || fail "closing ended with $?"
+  fi
+  [[ -n $dav_pid ]] && { kill "$dav_pid" 2>/dev/null; wait "$dav_pid" 2>/dev/null; }
+else
+  echo "lighttpd's WebDAV module is missing: no WebDAV address is searched"
+fi
 
 if ((failures > 0)); then
   cat "$work/stderr"

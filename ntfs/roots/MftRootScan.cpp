@@ -54,12 +54,19 @@ void TBaseMftRoot::Scan() {
 
   // A place that hangs (a lost network share) must not hold the caller: the
   // test runs on the pool and is given up after a while.
+  // A check that raises (a server refusing the sign-in) leaves its message as
+  // the reason the user is given.
   const auto self = std::dynamic_pointer_cast<TBaseMftRoot>(shared_from_this());
+  KeepUnreachableReason({});
   const auto reachability = TFuture<bool>::CreateAndQueue(
       [self] {
         try {
           return self->IsRootAccessible();
-        } catch (const std::exception&) {
+        } catch (const Exception& error) {
+          self->KeepUnreachableReason(error.Message());
+          return false;
+        } catch (const std::exception& error) {
+          self->KeepUnreachableReason(error.what());
           return false;
         }
       },
@@ -67,8 +74,9 @@ void TBaseMftRoot::Scan() {
   bool reachable = false;
   if (reachability->TryGetValue(kReachabilityTimeoutMs, reachable) != TTaskStatus::Completed) reachable = false;
   if (!reachable) {
+    const std::string reason = GetUnreachableReason();
     TCommonMessageManager::WriteDebug("Index root is not reachable (no such folder, or it did not answer in time): " +
-                                      GetPath());
+                                      GetPath() + (reason.empty() ? std::string() : " (" + reason + ")"));
     ExcludeStatesInterlocked(StateField(), RootStateBit(rsAccessible));
     FinishScan();
     return;
@@ -117,15 +125,28 @@ std::shared_ptr<TMftRootWorkItem> TBaseMftRoot::CreateFillWorkItem() {
 }
 
 bool TBaseMftRoot::IsRootAccessible() {
-  const std::string path = TPath::ExcludeTrailingPathDelimiter(GetPath());
-  if (TURL::IsURL(path)) {
+  if (TURL::IsURL(GetPath())) {
+    // The operations of the root's own kind know how to reach it (a WebDAV
+    // server is asked over HTTP). The address keeps its final "/": it is
+    // the folder's address, and the one the fill asks.
     const auto operations = GetRootOperations();
-    if (!operations) throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED, path);
-    return operations->CheckIfValid(
-        THierarchicalBaseDummy::Create(path, {}, std::dynamic_pointer_cast<IHierarchicalRoot>(shared_from_this())));
+    if (!operations) throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED, GetPath());
+    return operations->CheckIfValid(THierarchicalBaseDummy::Create(
+        GetPath(), {}, std::dynamic_pointer_cast<IHierarchicalRoot>(shared_from_this())));
   }
+  const std::string path = TPath::ExcludeTrailingPathDelimiter(GetPath());
   if (GetProtocolPrefix() == "zip:") return true;
   return DirectoryExistsNT(path) || IsReadableUnmountedVolume(path);
+}
+
+std::string TBaseMftRoot::GetUnreachableReason() const {
+  std::lock_guard lock(fErrorsLock);
+  return fUnreachableReason;
+}
+
+void TBaseMftRoot::KeepUnreachableReason(const std::string& pReason) {
+  std::lock_guard lock(fErrorsLock);
+  fUnreachableReason = pReason;
 }
 
 void TBaseMftRoot::FinishScan() {
