@@ -36,6 +36,7 @@
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/FileSystemRootOperations.h"
+#include "enumerators/NetworkPaths.h"
 #include "enumerators/ShellRootOperations.h"
 #include "enumerators/UserLoginHelper.h"
 #include "enumerators/ZipOperations.h"
@@ -117,11 +118,13 @@ void InstallLogFileServices() {
 
 // Values of options stored enciphered are secrets wherever a command line is
 // logged, whatever their names. The names come first, so that the values
-// after them are registered as secrets too.
+// after them are registered as secrets too. The password of an smb:// URL
+// among the arguments is a secret before the first line is logged.
 void ProtectSecrets() {
   for (const auto& name : qel::EncipheredPropertyNames(tolvane::TGlobalOptions::StaticClassInfo()))
     qel::RegisterSecretSwitch(name);
   qel::ProtectCommandLineSecrets(qel::ProcessArguments());
+  for (const auto& argument : qel::ProcessArguments()) (void)qel::TakeSmbSignIn(argument);
 }
 
 // The services that units find through the service locator; registered

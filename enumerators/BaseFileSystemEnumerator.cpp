@@ -136,7 +136,44 @@ bool TBaseFileSystemEnumerator::FollowLink(std::string_view linkSourcePath, std:
   return !FileSystemEnumeratorFolderIsOnPath(linkDestinationPath, parentFolder);
 }
 
+bool TWalkedFolders::Enter(std::uint64_t device, std::uint64_t inode) {
+  const std::scoped_lock lock(fLock);
+  return fEntered.emplace(device, inode).second;
+}
+
+void TBaseFileSystemEnumerator::ContinueWalkOf(const IHierarchicalEnumerator& parent) {
+  if (const auto* walking = dynamic_cast<const TBaseFileSystemEnumerator*>(&parent))
+    fWalkedFolders = walking->WalkedFolders();
+}
+
+std::shared_ptr<TWalkedFolders> TBaseFileSystemEnumerator::WalkedFolders() const {
+  if (!fWalkedFolders) {
+    // The first enumerator of a walk: its own folder counts as entered, so
+    // that a link back to it under another name is not entered again.
+    fWalkedFolders = std::make_shared<TWalkedFolders>();
+    platform::TFileStatus status;
+    if (platform::QueryFileStatus(fPath, true, status) == platform::winerror::ERROR_SUCCESS && status.Inode != 0)
+      (void)fWalkedFolders->Enter(status.Device, status.Inode);
+  }
+  return fWalkedFolders;
+}
+
+bool TBaseFileSystemEnumerator::EnterFolderOnce() {
+  platform::TFileStatus status;
+  // What cannot be examined is left to the listing, which reports it.
+  if (platform::QueryFileStatus(GetItemPath(), true, status) != platform::winerror::ERROR_SUCCESS) return true;
+  // A file system without inode numbers cannot tell its folders apart.
+  if (status.Inode == 0) return true;
+  return WalkedFolders()->Enter(status.Device, status.Inode);
+}
+
 bool TBaseFileSystemEnumerator::ShouldFollowLink() {
+  // Without this, links that fan out to the same folders (two links per
+  // level, no loop) list every folder once per path: 2^levels copies.
+  return LinkRulesAllowFollowing() && EnterFolderOnce();
+}
+
+bool TBaseFileSystemEnumerator::LinkRulesAllowFollowing() {
   const std::uint32_t attributes = GetAttributes().Bits();
   if ((attributes & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
 

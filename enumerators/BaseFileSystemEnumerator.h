@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 
 #include "columns/Attributes.h"
 #include "columns/PropertyValue.h"
@@ -38,6 +41,24 @@ inline constexpr std::uint32_t kFsEnumRecallOnDataAccess = 0x400000;
 // The status of a listed entry whose own status could not be read (a mount
 // point of another user): only the type that the listing told.
 [[nodiscard]] platform::TFileStatus FileSystemEnumeratorStatusOfType(platform::TDirectoryEntryType type) noexcept;
+
+// The folders one walk has entered, by device and inode: the enumerators of
+// a walk enter each folder once, however many links lead to it. Shared by
+// the threads of a fill.
+class TWalkedFolders {
+ public:
+  // False when the folder was entered before.
+  [[nodiscard]] bool Enter(std::uint64_t device, std::uint64_t inode);
+
+ private:
+  struct TKeyHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& key) const noexcept {
+      return std::hash<std::uint64_t>{}(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
+    }
+  };
+  std::mutex fLock;
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, TKeyHash> fEntered;
+};
 
 class TBaseFileSystemEnumerator : public TBaseVisualHierarchicalEnumerator, public virtual ISecurityInfo {
  public:
@@ -71,7 +92,8 @@ class TBaseFileSystemEnumerator : public TBaseVisualHierarchicalEnumerator, publ
                                        std::string_view rootPath);
 
   [[nodiscard]] virtual bool HasHandle() const = 0;
-  // Whether the current folder item is descended into (see the .cpp).
+  // Whether the current folder item is descended into (see the .cpp): by the
+  // link rules, and only the first time the walk reaches that folder.
   [[nodiscard]] virtual bool ShouldFollowLink();
   // The path handed to the system's open or listing call.
   [[nodiscard]] virtual std::string GetSearchPath();
@@ -116,6 +138,9 @@ class TBaseFileSystemEnumerator : public TBaseVisualHierarchicalEnumerator, publ
   }
   // Whether the folder being listed is itself a link; set by a child constructor.
   void SetParentWasSymLink(bool value) { fParentWasSymLink = value; }
+  // Called by a child constructor: the child belongs to the parent's walk
+  // and shares its record of the folders entered.
+  void ContinueWalkOf(const IHierarchicalEnumerator& parent);
   [[nodiscard]] bool ParentWasSymLink() const;
   // Rounds up to a whole number of clusters.
   [[nodiscard]] std::int64_t RoundUpToClusters(std::int64_t size) const;
@@ -130,6 +155,12 @@ class TBaseFileSystemEnumerator : public TBaseVisualHierarchicalEnumerator, publ
   // heoFollowLinks, a folder reached through a link, or the top folder whose
   // sub-folders are all links.
   [[nodiscard]] bool LinkSettingsAllowFollowing();
+  // The rules for links alone (see the .cpp); a folder that is no link passes.
+  [[nodiscard]] bool LinkRulesAllowFollowing();
+  // Records the current folder item's folder (by device and inode, through
+  // links) as entered by the walk; false when the walk entered it before.
+  [[nodiscard]] bool EnterFolderOnce();
+  [[nodiscard]] std::shared_ptr<TWalkedFolders> WalkedFolders() const;
   [[nodiscard]] bool ListsTopFolder() const;
   [[nodiscard]] bool AllSiblingsAreLinks();
   [[nodiscard]] bool AnyParentIsReparseTagCloud() const;
@@ -138,6 +169,8 @@ class TBaseFileSystemEnumerator : public TBaseVisualHierarchicalEnumerator, publ
   mutable std::optional<bool> fAnyParentIsReparseTagCloud;
   mutable std::optional<bool> fParentWasSymLink;
   mutable std::optional<bool> fAllSiblingsAreLinks;
+  // Shared by every enumerator of one walk; made by the top one on first use.
+  mutable std::shared_ptr<TWalkedFolders> fWalkedFolders;
 };
 
 }  // namespace qel

@@ -207,6 +207,90 @@ TEST_F(BaseFileSystemEnumeratorTest, FollowingLinksEndsWhereFindEndsOnLoopsOutsi
   }
 }
 
+// A loop-free ladder outside the scanned folder: each rung holds a file and
+// two links to the next rung, and the scanned folder two links to the first.
+// Every path through the links is a different name for the same folders, so
+// a walk that enters each name lists 2^levels copies of the last rung.
+void MakeLinkLadder(const qel::testing::TTemporaryFolder& temp, const std::string& top, int levels) {
+  ASSERT_EQ(::mkdir((temp / top).c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((temp / "rungs").c_str(), 0755), 0);
+  for (int level = 1; level <= levels; ++level) {
+    const std::string rung = "rungs/" + std::to_string(level);
+    ASSERT_EQ(::mkdir((temp / rung).c_str(), 0755), 0);
+    temp.WriteFile(rung + "/f" + std::to_string(level) + ".txt", "x");
+  }
+  for (int level = 0; level < levels; ++level) {
+    const std::string from = level == 0 ? top : "rungs/" + std::to_string(level);
+    const std::string next = temp / ("rungs/" + std::to_string(level + 1));
+    for (const char* name : {"a", "b"})
+      ASSERT_EQ(::symlink(next.c_str(), (temp / (from + "/" + name)).c_str()), 0) << from << "/" << name;
+  }
+}
+
+// The names of the walked items, without their folders.
+std::vector<std::string> WalkedNames(const TWalkedTree& walked) {
+  std::vector<std::string> names;
+  for (const auto& path : walked.Items) names.push_back(path.substr(path.rfind('/') + 1));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each folder is entered once per walk, however many links lead to it: the
+// second link is listed as an item and not entered.
+TEST_F(BaseFileSystemEnumeratorTest, EachFolderIsEnteredOncePerWalkWhateverLinksLeadToIt) {
+  constexpr int kLevels = 12;
+  MakeLinkLadder(fTemp, "ladder", kLevels);
+  // Every rung once: its file and its two links, the last rung its file alone.
+  std::vector<std::string> expected{"a", "b"};
+  for (int level = 1; level <= kLevels; ++level) {
+    expected.push_back("f" + std::to_string(level) + ".txt");
+    if (level < kLevels) expected.insert(expected.end(), {"a", "b"});
+  }
+  std::sort(expected.begin(), expected.end());
+  for (const bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "find-file" : "NT API");
+    THierarchicalEnumeratorFlags flags{THierarchicalEnumeratorFlag::heoFollowLinks};
+    if (legacy) flags.Include(THierarchicalEnumeratorFlag::heoLegacy);
+    const auto enumerator = THierarchicalEnumeratorFactory::CreateForPath(
+        fTemp / "ladder", THierarchicalEnumeratorOptions::Create(flags, nullptr), true);
+    ASSERT_NE(enumerator, nullptr);
+    TWalkedTree walked;
+    WalkWithEnumerator(*enumerator, "", 10'000, walked);
+    EXPECT_EQ(walked.Items.size(), static_cast<std::size_t>(3 * kLevels));
+    EXPECT_EQ(walked.Entered.size(), static_cast<std::size_t>(kLevels));
+    EXPECT_EQ(WalkedNames(walked), expected);
+  }
+}
+
+// A link to a folder of the scanned tree under a name outside it (through a
+// link to the tree's parent): the folder's contents are listed once, under
+// the path the walk reaches first, and the same path on every walk.
+TEST_F(BaseFileSystemEnumeratorTest, AFolderReachedByALinkAndByItsOwnPathIsListedOnce) {
+  for (const char* folder : {"tree", "tree/real", "tree/real/deeper", "tree/other"})
+    ASSERT_EQ(::mkdir((fTemp / folder).c_str(), 0755), 0) << folder;
+  fTemp.WriteFile("tree/real/inner.txt", "x");
+  fTemp.WriteFile("tree/real/deeper/deep.txt", "x");
+  Link(".", "alias");
+  Link("alias/tree/real", "tree/other/link");
+  for (const bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "find-file" : "NT API");
+    THierarchicalEnumeratorFlags flags{THierarchicalEnumeratorFlag::heoFollowLinks};
+    if (legacy) flags.Include(THierarchicalEnumeratorFlag::heoLegacy);
+    std::vector<std::string> firstWalk;
+    for (int walk = 0; walk < 2; ++walk) {
+      const auto enumerator = THierarchicalEnumeratorFactory::CreateForPath(
+          fTemp / "tree", THierarchicalEnumeratorOptions::Create(flags, nullptr), true);
+      ASSERT_NE(enumerator, nullptr);
+      TWalkedTree walked;
+      WalkWithEnumerator(*enumerator, "", 10'000, walked);
+      EXPECT_EQ(WalkedNames(walked),
+                (std::vector<std::string>{"deep.txt", "deeper", "inner.txt", "link", "other", "real"}));
+      if (walk == 0) firstWalk = walked.Items;
+      EXPECT_EQ(walked.Items, firstWalk);
+    }
+  }
+}
+
 TEST_F(BaseFileSystemEnumeratorTest, TheTopFolderAsksForTheBackupPrivilegeAtMostOncePerHalfSecond) {
   int requests = 0;
   TFile::ResetModuleState();

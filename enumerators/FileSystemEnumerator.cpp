@@ -44,6 +44,7 @@ std::shared_ptr<TCustomFileSystemEnumerator> TCustomFileSystemEnumerator::Create
   auto child =
       New<TCustomFileSystemEnumerator>(TPathUtils::IncludeTrailingPathDelimiter(parent.GetFullPath()), options);
   child->SetParentWasSymLink((parent.GetAttributes().Bits() & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+  child->ContinueWalkOf(parent);
   return child;
 }
 

@@ -22,6 +22,7 @@
 #include "enumerators/ShellPathCommands.h"
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "enumerators/VolumeInformation.h"
+#include "enumerators/WebDavRootOperations.h"
 #include "model/KeyboardModifiers.h"
 #include "model/ProgressControl.h"
 #include "model/ResultObjectArrays.h"
@@ -244,9 +245,12 @@ bool TFileSystemRootOperations::SupportsCommandCore(const TShellCommand& pComman
 }
 
 void RegisterFileSystemRootOperations() {
-  for (const char* prefix : {"file:", "vdisk:", "webdav:"})
+  for (const char* prefix : {"file:", "vdisk:"})
     TQelGlobalContainer::RegisterType<IRootOperations, TFileSystemRootOperations, std::shared_ptr<IHierarchicalRoot>>(
         prefix);
+  // A WebDAV root may be an address rather than a mounted share.
+  TQelGlobalContainer::RegisterType<IRootOperations, TWebDavRootOperations, std::shared_ptr<IHierarchicalRoot>>(
+      "webdav:");
 }
 
 namespace {

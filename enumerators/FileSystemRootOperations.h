@@ -3,8 +3,8 @@
 // WebDAV mounts, virtual disks): the local-path commands of the base, plus
 // delete with progress (to the trash or for good), new folders, owners and
 // the rules of the volume under the root. Registered in the service
-// container as "IRootOperations" followed by "file:", "vdisk:" and "webdav:",
-// made for a root.
+// container as "IRootOperations" followed by "file:" and "vdisk:", made for a
+// root; "webdav:" gets TWebDavRootOperations, which builds on these.
 //
 // No volume here offers "compress": the volume facts report no file
 // compression (ntfs-3g can only mark folders compressed).
@@ -71,9 +71,9 @@ class TFileSystemRootOperations : public TBaseShellRootOperations {
   static void DeleteNow(THierarchicalObjects pObjects, bool pAllowUndo, bool pShowConfirmation);
 };
 
-// Registers the operations for their three prefixes; the next Build of the
-// container makes them resolvable. Runs while the library's units
-// initialise; callable again.
+// Registers the operations for their prefixes, and the WebDAV ones for
+// "webdav:"; the next Build of the container makes them resolvable. Runs
+// while the library's units initialise; callable again.
 void RegisterFileSystemRootOperations();
 
 }  // namespace qel

@@ -49,6 +49,7 @@ TCustomNTApiEnumerator::TCustomNTApiEnumerator(const IHierarchicalEnumerator& pa
                                                THierarchicalEnumeratorOptions options, std::int64_t clusterSize)
     : TBaseFileSystemEnumerator(parent.GetFullPath(), std::move(options)) {
   SetParentWasSymLink((parent.GetAttributes().Bits() & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+  ContinueWalkOf(parent);
   fClusterSize = clusterSize;
 }
 

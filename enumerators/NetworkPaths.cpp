@@ -1,6 +1,9 @@
 #include "enumerators/NetworkPaths.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -32,6 +35,17 @@ std::string SmbDecodedUserPart(std::string_view text) {
     return std::string(text);
   }
 }
+
+std::string SmbSignInKey(std::string_view url) {
+  std::string host = SmbHostOfUrl(url);
+  std::transform(host.begin(), host.end(), host.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  return host;
+}
+
+// The sign-ins taken from locations, by server; held for the process only.
+std::mutex gKeptSmbSignInsLock;
+std::map<std::string, platform::TSmbCredentials> gKeptSmbSignIns;
 
 }  // namespace
 
@@ -77,6 +91,23 @@ TSmbUrlSignIn SplitSmbSignIn(std::string url) {
   return {std::move(stripped), std::move(credentials)};
 }
 
+std::string TakeSmbSignIn(std::string url) {
+  TSmbUrlSignIn signIn = SplitSmbSignIn(std::move(url));
+  if (signIn.Credentials) {
+    const std::lock_guard lock(gKeptSmbSignInsLock);
+    gKeptSmbSignIns[SmbSignInKey(signIn.Url)] = std::move(*signIn.Credentials);
+  }
+  return std::move(signIn.Url);
+}
+
+std::optional<platform::TSmbCredentials> KeptSmbSignIn(std::string_view url) {
+  if (!StartsTextAscii(url, kSmbScheme)) return std::nullopt;
+  const std::lock_guard lock(gKeptSmbSignInsLock);
+  const auto found = gKeptSmbSignIns.find(SmbSignInKey(url));
+  if (found == gKeptSmbSignIns.end()) return std::nullopt;
+  return found->second;
+}
+
 platform::TSmbClient::TCredentialsLookup NetworkConnectionCredentials(const std::string& url) {
   return [url, host = SmbHostOfUrl(url)](const std::string& server,
                                          const std::string& /*share*/) -> std::optional<platform::TSmbCredentials> {
@@ -89,7 +120,10 @@ platform::TSmbClient::TCredentialsLookup NetworkConnectionCredentials(const std:
 
 platform::TSmbClient::TCredentialsLookup SmbCredentialsLookup(const std::string& url,
                                                               const std::optional<platform::TSmbCredentials>& signIn) {
-  if (!signIn) return NetworkConnectionCredentials(url);
+  if (!signIn) {
+    if (auto kept = KeptSmbSignIn(url)) return SmbCredentialsLookup(url, kept);
+    return NetworkConnectionCredentials(url);
+  }
   // Only the URL's own server signs in with them, as with held credentials:
   // a server that the listing is referred to gets none.
   return [credentials = *signIn, host = SmbHostOfUrl(url)](

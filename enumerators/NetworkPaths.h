@@ -31,13 +31,24 @@ struct TSmbUrlSignIn {
 // its decoded form. Other text is returned as it is, without a sign-in.
 [[nodiscard]] TSmbUrlSignIn SplitSmbSignIn(std::string url);
 
+// Where a location enters the program (command line, hand-over, typed or
+// pasted text): the URL without its user information, so that no list, label,
+// setting or log line ever holds the password. The sign-in it named is kept
+// in this process's memory for its server, never written anywhere; listings
+// of that server sign in with it. Other text is returned as it is.
+[[nodiscard]] std::string TakeSmbSignIn(std::string url);
+
+// The sign-in that TakeSmbSignIn keeps for the server of url.
+[[nodiscard]] std::optional<platform::TSmbCredentials> KeptSmbSignIn(std::string_view url);
+
 // The credentials of the connected resource that holds url
 // (TNetwork::FindConnectionCredentials), handed to its server only: a
 // server that the listing is referred to gets none.
 [[nodiscard]] platform::TSmbClient::TCredentialsLookup NetworkConnectionCredentials(const std::string& url);
 
 // The sign-in for url (without user information): signIn, handed to url's
-// own server only; without one, the credentials held for the connection.
+// own server only; without one, the sign-in kept for the server, then the
+// credentials held for the connection.
 [[nodiscard]] platform::TSmbClient::TCredentialsLookup SmbCredentialsLookup(
     const std::string& url, const std::optional<platform::TSmbCredentials>& signIn);
 

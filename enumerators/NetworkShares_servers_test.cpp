@@ -17,6 +17,7 @@
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/NetworkComputerEnumerator.h"
 #include "enumerators/NetworkFolderEnumerator.h"
+#include "enumerators/NetworkPaths.h"
 #include "enumerators/NetworkShareEnumerator.h"
 #include "platform/OsError.h"
 #include "tests/SambaServer.h"
@@ -249,6 +250,21 @@ TEST_F(SambaSharesTest, BrowsingWithoutABrowseMasterEndsEmptyAfterTheWindow) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(computers.Next());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
+// A location's sign-in, taken where it entered, still reaches the server
+// when the share is later listed by its plain URL. Last: the sign-in stays
+// kept for the server for the rest of the program.
+TEST_F(SambaSharesTest, ASignInTakenFromALocationListsTheShareByItsPlainUrl) {
+  const std::string signIn =
+      std::string(testing::kSambaTestUser) + ":" + std::string(testing::kSambaTestPassword) + "@";
+  const std::string plain = TakeSmbSignIn("smb://" + signIn + Server().Host() + "/private");
+  EXPECT_EQ(plain, Server().Url("private"));
+  const auto share = THierarchicalEnumeratorFactory::CreateForPath(plain, {}, true);
+  ASSERT_TRUE(share);
+  const auto items = ListNetworkLevel(*share);
+  ASSERT_EQ(items.size(), 1U);
+  EXPECT_EQ(items[0].Path, plain + "/secret.txt");
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ constexpr long kWebDavConnectTimeoutSeconds = 20;
 constexpr long kWebDavLowSpeedSeconds = 60;
 constexpr long kWebDavMaxRedirects = 5;
 constexpr long kHttpMultiStatus = 207;
+// A probe that has no answer by then is given up: whoever waits for it (the
+// scan's reachability check) has given up as well.
+constexpr long kWebDavProbeTimeoutSeconds = 5;
 
 struct TCurlEasyDeleter {
   void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
@@ -121,6 +124,22 @@ std::string TWebDavClient::FolderUrl() const {
 std::string TWebDavClient::RequestUrl() const { return fFolder.AsUrl({TURLCompareOption::IgnoreCredentials}); }
 
 TWebDavListing TWebDavClient::ListFolder() const {
+  TWebDavListing listing = Propfind("Depth: 1", 0);
+  if (listing.RequestedIsFolder == false) throw EOSError(platform::winerror::ERROR_PATH_NOT_FOUND, RequestUrl());
+  return listing;
+}
+
+TWebDavResourceKind TWebDavClient::Probe() const {
+  try {
+    const TWebDavListing answer = Propfind("Depth: 0", kWebDavProbeTimeoutSeconds);
+    return answer.RequestedIsFolder == false ? TWebDavResourceKind::File : TWebDavResourceKind::Folder;
+  } catch (const EOSError& error) {
+    if (error.ErrorCode() == platform::winerror::ERROR_PATH_NOT_FOUND) return TWebDavResourceKind::Missing;
+    throw;
+  }
+}
+
+TWebDavListing TWebDavClient::Propfind(const char* depthHeader, const long timeoutSeconds) const {
   EnsureCurlInitialised();
   // The folder as it was given: a server may refuse a file's path that ends
   // with "/", and one that wants the "/" redirects there.
@@ -130,7 +149,7 @@ TWebDavListing TWebDavClient::ListFolder() const {
   CURL* const curl = handle.get();
 
   TCurlHeaderList headers;
-  for (const char* header : {"Depth: 1", "Content-Type: application/xml; charset=utf-8"}) {
+  for (const char* header : {depthHeader, "Content-Type: application/xml; charset=utf-8"}) {
     curl_slist* const extended = curl_slist_append(headers.get(), header);
     if (extended == nullptr) throw EOSError(platform::winerror::ERROR_NOT_ENOUGH_MEMORY, url);
     if (!headers) headers.reset(extended);  // appending keeps the list's head
@@ -158,13 +177,14 @@ TWebDavListing TWebDavClient::ListFolder() const {
   SetWebDavOption(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   SetWebDavOption(curl, CURLOPT_LOW_SPEED_TIME, kWebDavLowSpeedSeconds);
   SetWebDavOption(curl, CURLOPT_ACCEPT_ENCODING, "");
+  if (timeoutSeconds > 0) SetWebDavOption(curl, CURLOPT_TIMEOUT, timeoutSeconds);
   if (!fFolder.Username.empty() || !fFolder.Password.empty()) {
     SetWebDavOption(curl, CURLOPT_USERNAME, fFolder.Username.c_str());
     SetWebDavOption(curl, CURLOPT_PASSWORD, fFolder.Password.c_str());
     SetWebDavOption(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
   }
 
-  TDebug::DebugLog("WebDAV PROPFIND " + url);
+  TDebug::DebugLog("WebDAV PROPFIND (" + std::string(depthHeader) + ") " + url);
   if (const CURLcode code = curl_easy_perform(curl); code != CURLE_OK) {
     const std::string reason = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(code);
     throw EOSError(TURL::StripCredentials(reason), WebDavErrorOfCurl(code), url);
@@ -183,7 +203,6 @@ TWebDavListing TWebDavClient::ListFolder() const {
   } catch (const EOSError& error) {
     throw EOSError(error.Message(), error.ErrorCode(), url);
   }
-  if (listing.RequestedIsFolder == false) throw EOSError(platform::winerror::ERROR_PATH_NOT_FOUND, url);
   return listing;
 }
 

@@ -11,6 +11,8 @@
 
 namespace qel {
 
+enum class TWebDavResourceKind { Missing, File, Folder };
+
 class TWebDavClient {
  public:
   // An http or https folder address. Raises EInvalidArgumentValue for
@@ -25,6 +27,12 @@ class TWebDavClient {
   // by their numbers.
   [[nodiscard]] TWebDavListing ListFolder() const;
 
+  // What the server holds at the address, asked with one PROPFIND of Depth 0
+  // (nothing below a folder is listed): Missing when it answers 404 or 410.
+  // Raises EOSError as ListFolder for every other answer and for a server
+  // that cannot be reached or has not answered within 5 seconds.
+  [[nodiscard]] TWebDavResourceKind Probe() const;
+
   // The client of a child folder, with the same sign-in.
   [[nodiscard]] TWebDavClient ForChild(std::string_view name) const;
 
@@ -34,6 +42,10 @@ class TWebDavClient {
  private:
   // The address that is asked: without user name and password, the path as given.
   [[nodiscard]] std::string RequestUrl() const;
+  // One PROPFIND with the depth header ("Depth: 0" or "Depth: 1") and the
+  // folder's sign-in, given up after timeoutSeconds unless 0: the parsed
+  // answer of a 207, else the EOSError of the answer.
+  [[nodiscard]] TWebDavListing Propfind(const char* depthHeader, long timeoutSeconds) const;
 
   TURL fFolder;  // path percent-decoded
 };

@@ -117,6 +117,14 @@ std::shared_ptr<TWebDavEnumerator> TWebDavEnumerator::CreateForPath(const std::s
                                 options);
 }
 
+std::optional<TWebDavClient> TWebDavEnumerator::ClientForAddress(const std::string& path) {
+  if (path.starts_with('/')) return std::nullopt;
+  if (!StartsTextAscii(path, "http") && !TURL::LooksLikeWebDavOrHTTP(path)) return std::nullopt;
+  auto target = WebDavTargetOfPath(path);
+  if (!target) return std::nullopt;
+  return TWebDavClient(std::move(target->Folder));
+}
+
 bool TWebDavEnumerator::Next() {
   return fItems.Next([this] { return fClient.ListFolder().Items; });
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "enumerators/EnumeratedItems.h"
@@ -27,6 +28,11 @@ class TWebDavEnumerator : public TBaseVisualHierarchicalEnumerator {
   // (TURL::LooksLikeWebDavOrHTTP); nil for any other path.
   [[nodiscard]] static std::shared_ptr<TWebDavEnumerator> CreateForPath(const std::string& path,
                                                                       const THierarchicalEnumeratorOptions& options);
+
+  // The client of an http(s) address or of its WebDAV UNC form; empty for a
+  // local path (a mounted share is checked as a local folder) and any other
+  // path.
+  [[nodiscard]] static std::optional<TWebDavClient> ClientForAddress(const std::string& path);
 
   [[nodiscard]] std::string GetProtocolPrefix() const override { return ProtocolPrefix(); }
   [[nodiscard]] std::string GetEnumeratedPath() const override { return fEnumeratedPath; }

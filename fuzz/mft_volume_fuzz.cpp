@@ -125,7 +125,9 @@ void CheckMftVolumeFuzzEntry(const qel::TMftItemData& entry, std::int64_t record
   const auto& sizes = entry.MftFileSizeData;
   if (record < 0 || record >= recordCount) std::abort();
   if (parent < -1 || parent >= recordCount) std::abort();
-  if (sizes.Size < 0 || sizes.SizeOnDisk < 0 || sizes.ADSSizeOnDisk < 0) std::abort();
+  // A damaged record's entries carry sizes not known, never others below 0.
+  const auto known = [](std::int64_t size) { return size >= 0 || size == qel::TMftFileSizeData::kUnknownSize; };
+  if (!known(sizes.Size) || !known(sizes.SizeOnDisk) || sizes.ADSSizeOnDisk < 0) std::abort();
   if (entry.NumberOfHardlinks < 1) std::abort();
 }
 

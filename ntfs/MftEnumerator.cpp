@@ -53,11 +53,7 @@ void TBaseMftEnumerator::Reset() {
 }
 
 TMftVolumeLimits TBaseMftEnumerator::VolumeLimits(IMftVolumeInformation& pInformation) {
-  TMftVolumeLimits limits;
-  limits.RecordCount = pInformation.GetLastMftRecordNumber();
-  const std::int64_t volumeBytes = pInformation.GetTotalClusters() * pInformation.GetBytesPerCluster();
-  if (volumeBytes > 0) limits.VolumeBytes = volumeBytes;
-  return limits;
+  return MftVolumeLimits(pInformation);
 }
 
 bool TBaseMftEnumerator::HasSufficientMemory(std::int64_t pEntries, std::int64_t pFreeMemory) {
@@ -108,6 +104,7 @@ void TReadFileMftEnumerator::Reset() {
   fTornRecordCount = 0;
   fTornRecordsReported = false;
   fYieldedRecord = false;
+  fRecordBitmap = fVolumeInformation->GetMftRecordBitmap();
 
   fDriveHandleOverlapped =
       std::make_unique<platform::TVolumeHandle>(OpenVolume(fMountpoint, platform::TVolumeAccess::Sequential));
@@ -162,7 +159,8 @@ std::span<std::byte> TReadFileMftEnumerator::NextFileRecord() {
     }
     const auto& item = ring.Current();
     fReader->Wait(item->GetOverlapped());
-    // A read that failed must not be parsed; a short one was filled with zeros.
+    // A read that failed must not be parsed, nor one that the volume ended
+    // before: the records it lacks are lost, not free.
     if (const auto error = item->GetOverlapped().Error(); error != platform::winerror::ERROR_SUCCESS)
       throw EOSError(error, fMountpoint);
     fCurrentMftRecordNumber = item->GetStartMftRecordNumber();
@@ -175,9 +173,15 @@ std::span<std::byte> TReadFileMftEnumerator::NextFileRecord() {
 }
 
 bool TReadFileMftEnumerator::ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber,
-                                             const TMftVolumeLimits& pLimits, TMultiMftItemData& pItem,
-                                             std::int64_t& pTornRecords) {
-  if (!pHeader.IsExistingFileRecord()) return false;
+                                             bool pMarkedInUse, const TMftVolumeLimits& pLimits,
+                                             TMultiMftItemData& pItem, std::int64_t& pTornRecords) {
+  if (!pHeader.IsFileRecord()) {
+    // The bitmap says a file lives here, yet the record is none (another
+    // signature, "BAAD" after a failed transfer, zeros): that file is lost.
+    if (pMarkedInUse) ++pTornRecords;
+    return false;
+  }
+  if (!pHeader.Exists()) return false;
   // A torn write mixes old and new sectors; an extension record whose base
   // record the table cannot hold belongs to no file.
   if (!pHeader.FixupMFT() || pHeader.BaseFileRecord() >= pLimits.RecordCount) {
@@ -187,8 +191,10 @@ bool TReadFileMftEnumerator::ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::i
   if (!pHeader.HasStandardAttribute()) pItem.MftEntryAttributes.Include(0x20);
   const bool result = pItem.ProcessFileRecord(pHeader, FiledUnder(pHeader, pRecordNumber), true, pLimits);
   if (pItem.Damaged) {
+    // The names read before the damage stay findable, with sizes not known;
+    // a record of a file in several records still marks the merged file.
     ++pTornRecords;
-    return false;
+    return pItem.NumberOfHardlinks > 0 || pHeader.BaseFileRecord() != 0 || pItem.MftEntryAttributes.Contains(0x20);
   }
   return result;
 }
@@ -201,8 +207,10 @@ std::int64_t TReadFileMftEnumerator::FiledUnder(const FILE_RECORD_HEADER& pHeade
 bool TReadFileMftEnumerator::ReadNextRecord() {
   fCurrentMftItemData.Reset();
   fCurrentFileRecordHeader.emplace(NextFileRecord());
-  const bool result = ParseFileRecord(*fCurrentFileRecordHeader, fCurrentMftRecordNumber, fLimits, fCurrentMftItemData,
-                                      fTornRecordCount);
+  const bool result =
+      ParseFileRecord(*fCurrentFileRecordHeader, fCurrentMftRecordNumber,
+                      fRecordBitmap.IsMarkedInUse(fCurrentMftRecordNumber), fLimits, fCurrentMftItemData,
+                      fTornRecordCount);
   fTotalMftBytesProcessed += fRecordSize;
   return result;
 }
@@ -211,7 +219,9 @@ bool TReadFileMftEnumerator::Next() {
   if (!fDriveHandleOverlapped) Reset();
   while (fTotalMftBytesProcessed != fEndByte && fHasExtents) {
     if (ReadNextRecord()) {
-      fYieldedRecord = true;
+      // A table whose records are all damaged, or that holds only the
+      // record of $MFT, is no table that was read.
+      if (GetCurrentMftRecordNumber() != kMftOwnRecord && !fCurrentMftItemData.Damaged) fYieldedRecord = true;
       return true;
     }
     if (fCancellationToken && fCancellationToken->IsCancellationRequested()) {

@@ -105,14 +105,16 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   // be empty) is looked at after every skipped record.
   TReadFileMftEnumerator(std::string_view pMountpoint, std::shared_ptr<ICancellationIndicator> pCancellationToken);
 
-  // Raises EOSError when the volume cannot be read, and when the whole table
-  // yields no record: every NTFS table holds at least the record of $MFT, so
-  // such a table is damaged, not empty.
+  // Raises EOSError when the volume cannot be read (also when it ends inside
+  // the records to read), and when the whole table yields no intact record
+  // but that of $MFT itself: every NTFS table holds the root folder and the
+  // volume's own files too, so such a table is damaged, not empty.
   bool Next() override;
   [[nodiscard]] std::int64_t GetCurrentMftRecordNumber() const override;
   [[nodiscard]] TMftBaseReference GetCurrentBaseReference() const override;
-  // Records in use that were skipped as torn (their update sequence did not
-  // match) or damaged (they hold what no intact record does, or name a base
+  // Records in use that were skipped as torn (no file record where the
+  // bitmap of $MFT marks one, or their update sequence did not match) or
+  // damaged (they hold what no intact record does, or name a base
   // record beyond the table).
   [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecordCount; }
 
@@ -124,13 +126,17 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   [[nodiscard]] static int GetRingSize(int pProcessors, std::int64_t pEndByte) noexcept;
 
   // Parses one raw record of the table in place into pItem (reset by the
-  // caller): false for a record that is free, not a file record, torn or
-  // damaged (both counted in pTornRecords: fixup failed, a base record the
-  // table cannot hold, or what no intact record holds) or without anything of
-  // interest. An extension record is marked with the 0x20 bit and parsed
-  // under its base record.
-  static bool ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber, const TMftVolumeLimits& pLimits,
-                              TMultiMftItemData& pItem, std::int64_t& pTornRecords);
+  // caller): false for a record that is free, not a file record, torn (no
+  // file record although the bitmap of $MFT marks it in use (pMarkedInUse),
+  // fixup failed, a base record the table cannot hold; counted in
+  // pTornRecords) or without anything of interest. A damaged record (see
+  // TMultiMftItemData::Damaged) is counted too; it gives the names read before
+  // the damage, with sizes not known. An extension record is marked with the
+  // 0x20 bit and parsed under its base record.
+  static bool ParseFileRecord(FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber, bool pMarkedInUse,
+                              const TMftVolumeLimits& pLimits, TMultiMftItemData& pItem, std::int64_t& pTornRecords);
+  // The record of $MFT itself.
+  static constexpr std::int64_t kMftOwnRecord = 0;
   // The number a record is filed under: its base record's for an extension record.
   [[nodiscard]] static std::int64_t FiledUnder(const FILE_RECORD_HEADER& pHeader, std::int64_t pRecordNumber) noexcept;
   // The file a record belongs to, as the record names it.
@@ -167,7 +173,9 @@ class TReadFileMftEnumerator : public TBaseMftEnumerator {
   std::int64_t fEndByte = 0;
   std::int64_t fTornRecordCount = 0;
   bool fTornRecordsReported = false;
+  // A record other than that of $MFT itself was yielded.
   bool fYieldedRecord = false;
+  TMftRecordBitmap fRecordBitmap;
 };
 
 }  // namespace qel

@@ -20,6 +20,7 @@
 #include "ntfs/MftIndexTesting.h"
 #include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
+#include "platform/OsError.h"
 #include "platform/VolumeSource.h"
 #include "tests/NtfsImageBuilder.h"
 #include "tests/TestMessageHandler.h"
@@ -301,17 +302,17 @@ TEST_F(SyntheticRoot, ReadsAFragmentedTableRecordByRecord) {
   EXPECT_FALSE(testing::IndexFolderPath(*index.Folders, 2));
 }
 
-TEST_F(SyntheticRoot, AnImageThatEndsEarlyReadsZerosThere) {
-  // The third extent is the last on disk; the image ends in its first cluster.
+TEST_F(SyntheticRoot, AnImageThatEndsInsideTheTableIsAnError) {
+  // The third extent is the last on disk; the image ends in its first
+  // cluster: the records beyond are missing, not free.
   const std::string root = Map(FragmentedVolume(390), "short");
   fs::resize_file(fVolumes.Folder() / "short.img", 390 * 512 + 512);
-  std::int64_t torn = 0;
-  const auto yields = Yields(root, &torn);
-  std::vector<std::int64_t> records;
-  for (const auto& yield : yields) records.push_back(yield.Record);
-  EXPECT_THAT(records, ::testing::ElementsAre(0, 1, 2, 3, 5, 7, 10));
-  EXPECT_EQ(yields[5].Names, std::vector<std::string>{"multi-2"});
-  EXPECT_EQ(torn, 2);
+  try {
+    (void)Yields(root);
+    ADD_FAILURE() << "a table cut short was read as a whole";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_HANDLE_EOF);
+  }
 }
 
 TEST_F(SyntheticRoot, WithoutABitmapEveryRecordTheValidLengthHoldsIsRead) {

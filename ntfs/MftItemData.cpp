@@ -16,6 +16,9 @@ constexpr std::size_t kFileNameFlags = 0x38;
 constexpr std::size_t kFileNameLength = 0x40;
 constexpr std::size_t kFileNameSpace = 0x41;
 constexpr std::size_t kFileNameText = 0x42;
+// The shortest $STANDARD_INFORMATION value (that of NTFS 1.2): up to the
+// attribute word and beyond.
+constexpr std::size_t kStandardInformationMinimum = 0x30;
 constexpr std::uint8_t kDosNameSpace = 2;
 constexpr std::size_t kNameGrowth = 32;
 // $Volume, the only record that holds the volume's name and information.
@@ -70,6 +73,7 @@ void TMultiMftItemData::Reset() noexcept {
   MftFileSizeData.Reset();
   NumberOfHardlinks = 0;
   MftEntryAttributes.Clear();
+  HoldsIndex = false;
   Damaged = false;
 }
 
@@ -78,6 +82,7 @@ void TMultiMftItemData::AssignStored(const TMultiMftItemData& pSource) {
   MftFileSizeData = pSource.MftFileSizeData;
   NumberOfHardlinks = pSource.NumberOfHardlinks;
   MftEntryAttributes = pSource.MftEntryAttributes;
+  HoldsIndex = pSource.HoldsIndex;
   Damaged = pSource.Damaged;
   const auto stored = pSource.MftUniqueHardlinkData.begin() + pSource.NumberOfHardlinks;
   MftUniqueHardlinkData.assign(pSource.MftUniqueHardlinkData.begin(), stored);
@@ -107,6 +112,9 @@ bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecord
       case type::kReparsePoint:
         ProcessReparsePoint(*attribute);
         break;
+      case type::kIndexRoot:
+        HoldsIndex = true;
+        continue;
       case type::kVolumeName:
       case type::kVolumeInformation:
         // Anywhere else they stand where another attribute's type code was
@@ -119,13 +127,23 @@ bool TMultiMftItemData::ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecord
     handled = true;
   }
   if (walker.EndedAtDamage()) Damaged = true;
+  // A base record begins with $STANDARD_INFORMATION, and that of a file in
+  // one record holds the file's data.
+  if (pPFileRecordHeader.BaseFileRecord() == 0 &&
+      (!pPFileRecordHeader.HasStandardAttribute() ||
+       (!MftEntryAttributes.Contains(type::kAttributeList) && LacksItsData())))
+    Damaged = true;
+  if (Damaged) MarkSizesUnknown();
   return handled;
 }
 
 void TMultiMftItemData::ProcessStandardInformation(const platform::TNtfsAttribute& attribute) {
   MftEntryAttributes.Include(type::kStandardInformation);
   const auto value = attribute.ResidentValue();
-  if (!value) return;
+  if (!value || value->size() < kStandardInformationMinimum) {
+    Damaged = true;
+    return;
+  }
   auto& common = MftCommonHardlinkData;
   const auto readTime = [&](std::size_t offset, TQelFileTime& time) {
     if (const auto ticks = ReadLittleEndian<std::uint64_t>(*value, offset)) time = TQelFileTime(*ticks);
@@ -149,12 +167,17 @@ TMftUniqueHardlinkData& TMultiMftItemData::NextName(bool skipDOSNames) {
 
 void TMultiMftItemData::ProcessFileName(const platform::TNtfsAttribute& attribute, bool skipDOSNames,
                                         const TMftVolumeLimits& limits) {
+  // The value holds exactly the name that its length gives; any other value
+  // would lose or make up a name without a word.
   const auto value = attribute.ResidentValue();
-  if (!value || value->size() < kFileNameText) return;
+  if (!value || value->size() < kFileNameText ||
+      value->size() - kFileNameText != 2 * std::size_t{std::to_integer<std::uint8_t>((*value)[kFileNameLength])}) {
+    Damaged = true;
+    return;
+  }
   const auto nameSpace = std::to_integer<std::uint8_t>((*value)[kFileNameSpace]);
   if (skipDOSNames && nameSpace == kDosNameSpace) return;
-  const std::size_t nameBytes = 2 * std::size_t{std::to_integer<std::uint8_t>((*value)[kFileNameLength])};
-  if (value->size() - kFileNameText < nameBytes) return;
+  const std::size_t nameBytes = value->size() - kFileNameText;
 
   auto& entry = NextName(skipDOSNames);
   const std::int64_t parent =
@@ -177,6 +200,12 @@ void TMultiMftItemData::ProcessData(const platform::TNtfsAttribute& attribute, c
     return;
   TMftStreamSizes stream;
   if (attribute.IsNonResident()) {
+    // A later extent of a stream stands only in an extension record, or in
+    // a base record whose attribute list names the records of the stream.
+    if (attribute.LowestVcn().value_or(0) > 0 && !MftEntryAttributes.Contains(type::kAttributeList)) {
+      Damaged = true;
+      return;
+    }
     const auto declared = ReadMftStreamSizes(attribute, limits);
     if (!declared) {
       Damaged = true;
@@ -271,6 +300,18 @@ void TMultiMftItemData::MergeRecord(const TMultiMftItemData& pRecord) {
   for (const std::uint32_t typeCode : {type::kStandardInformation, type::kFileName, type::kData})
     if (pRecord.MftEntryAttributes.Contains(typeCode)) AssignMftAttributeData(pRecord, typeCode);
   NumberOfHardlinks += pRecord.NumberOfHardlinks;
+  HoldsIndex = HoldsIndex || pRecord.HoldsIndex;
+  Damaged = Damaged || pRecord.Damaged;
+}
+
+bool TMultiMftItemData::LacksItsData() const noexcept {
+  return !HasAnyMftAttribute(MftCommonHardlinkData.Attributes, file_attribute::kDirectory) && !HoldsIndex &&
+         !MftEntryAttributes.Contains(type::kData);
+}
+
+void TMultiMftItemData::MarkSizesUnknown() noexcept {
+  MftFileSizeData.Size = TMftFileSizeData::kUnknownSize;
+  MftFileSizeData.SizeOnDisk = TMftFileSizeData::kUnknownSize;
 }
 
 }  // namespace qel

@@ -143,8 +143,15 @@ struct TMultiMftItemData {
   // The record holds what no intact record does: attributes that cannot be
   // walked (see TNtfsAttributeWalker::EndedAtDamage), the volume's own
   // attributes outside $Volume, or a data stream whose sizes are missing or
-  // cannot be. Its data must not be taken as the file's.
+  // cannot be, a $STANDARD_INFORMATION or $FILE_NAME value of a length that
+  // no intact one has, a later extent of a stream without an attribute list,
+  // a base record that does not begin with $STANDARD_INFORMATION, or the
+  // base record of a file in one record without data. Its sizes must not be
+  // taken as the file's; the names read before the damage are intact.
   bool Damaged = false;
+  // The record holds an index (an $INDEX_ROOT): a folder, or a file of the
+  // volume's own indexes such as $Secure or $ObjId.
+  bool HoldsIndex = false;
 
   void Reset() noexcept;
   // Becomes a copy of pSource with only its stored names (no spare room).
@@ -153,8 +160,10 @@ struct TMultiMftItemData {
   // Adds what the attributes of the record say to this item (reset it first
   // for a record of its own). False when the record has none of the
   // attributes looked at ($STANDARD_INFORMATION, $ATTRIBUTE_LIST,
-  // $FILE_NAME, $DATA, $REPARSE_POINT); a damaged record sets Damaged. A
-  // parent that the limits rule out becomes -1 (not known). Reads nothing
+  // $FILE_NAME, $DATA, $REPARSE_POINT); a damaged record (also a base
+  // record that does not begin with $STANDARD_INFORMATION, or that of a file
+  // in one record without data) sets Damaged, and its sizes become not known.
+  // A parent that the limits rule out becomes -1 (not known). Reads nothing
   // outside the record's bytes in use, whatever they hold.
   bool ProcessFileRecord(const FILE_RECORD_HEADER& pPFileRecordHeader, std::int64_t pMftRecordNumber,
                          bool pSkipDOSNames, const TMftVolumeLimits& pLimits = {});
@@ -170,8 +179,15 @@ struct TMultiMftItemData {
   // each size above 0; every kind combines the attributes.
   void AssignMftAttributeData(const TMultiMftItemData& pSource, std::uint32_t pAttributeType);
   // Merges another record of the same file into this one: its dates, names
-  // and sizes, each when that record has them, and the number of its names.
+  // and sizes, each when that record has them, the number of its names, and
+  // whether it holds an index or is damaged.
   void MergeRecord(const TMultiMftItemData& pRecord);
+  // A file that is neither a folder nor holds an index, and has no data
+  // stream: a base record (or a merged file) like this lost its $DATA.
+  [[nodiscard]] bool LacksItsData() const noexcept;
+  // Size and size on disk become "not known": what a damaged record's
+  // entries carry instead of a size that may be wrong.
+  void MarkSizesUnknown() noexcept;
 
  private:
   void ProcessStandardInformation(const platform::TNtfsAttribute& attribute);

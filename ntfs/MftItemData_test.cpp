@@ -222,8 +222,8 @@ TEST(ProcessFileRecord, OtherAttributesOnlyAndTheEndOfTheWalk) {
   EXPECT_EQ(stopped.Item.NumberOfHardlinks, 0);
 }
 
-// Fields that point outside their attribute: nothing is read from there, the
-// rest of the record still counts.
+// Fields that point outside their attribute: nothing is read from there, and
+// the record is damaged, so that its names are not lost without a word.
 TEST(ProcessFileRecord, DamagedValuesAreLeftOut) {
   auto record = File().FileName(kDocuments, u"name").ResidentData(u"", 50).BuildFixedUp();
   const std::size_t fileName = 0x38 + 0x60;  // after the header and $STANDARD_INFORMATION
@@ -243,9 +243,8 @@ TEST(ProcessFileRecord, DamagedValuesAreLeftOut) {
     auto damaged = record;
     damaged[c.Offset] = std::byte{c.Value};
     const auto parse = Parse(damaged);
-    EXPECT_TRUE(parse.Result);
+    EXPECT_TRUE(parse.Item.Damaged);
     EXPECT_EQ(parse.Item.NumberOfHardlinks, 0);
-    EXPECT_EQ(parse.Item.MftFileSizeData.Size, 50);
   }
 }
 
@@ -280,7 +279,11 @@ TEST(ProcessFileRecord, SizesThatCannotBeMarkTheRecordDamaged) {
   cases.push_back({"named stream beyond the volume",
                    File().ResidentData(u"", 10).NonResidentData(u"thumbnail", Stream(2 << 20, 10000)), true, {}});
   cases.push_back({"later extent: its sizes are not read",
-                   File().NonResidentData(u"", Stream(8192, 5000)).NonResidentData(u"", laterExtent(-1, -1)), false,
+                   File()
+                       .AttributeList()
+                       .NonResidentData(u"", Stream(8192, 5000))
+                       .NonResidentData(u"", laterExtent(-1, -1)),
+                   false,
                    {5000, 8192, 0}});
   cases.push_back({"folder: its streams are not read",
                    File()

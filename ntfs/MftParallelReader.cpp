@@ -39,6 +39,7 @@ void TMftChunkRecords::Clear() noexcept {
   Entries.Clear();
   Parts.clear();
   TornRecords = 0;
+  YieldedIntactBeyondMft = false;
 }
 
 // What the caller and the helpers share; helpers hold it, so it outlives a
@@ -46,11 +47,12 @@ void TMftChunkRecords::Clear() noexcept {
 class TParallelMftReader::TState {
  public:
   TState(platform::TVolumeHandle handle, std::vector<TMftChunk> chunks, std::int64_t recordSize,
-         const TMftVolumeLimits& limits, std::string mountpoint, int threads)
+         const TMftVolumeLimits& limits, TMftRecordBitmap bitmap, std::string mountpoint, int threads)
       : fHandle(std::move(handle)),
         fChunks(std::move(chunks)),
         fRecordSize(recordSize),
         fLimits(limits),
+        fBitmap(std::move(bitmap)),
         fMountpoint(std::move(mountpoint)),
         fBufferBytes(BufferBytesFor(fChunks, fRecordSize)),
         fCallerWorker(fBufferBytes),
@@ -163,8 +165,13 @@ class TParallelMftReader::TState {
       const std::int64_t number = chunk.FirstRecord + static_cast<std::int64_t>(i);
       item.Reset();
       FILE_RECORD_HEADER header(buffer.subspan(i * recordSize, recordSize));
-      if (!TReadFileMftEnumerator::ParseFileRecord(header, number, fLimits, item, records.TornRecords)) continue;
+      if (!TReadFileMftEnumerator::ParseFileRecord(header, number, fBitmap.IsMarkedInUse(number), fLimits, item,
+                                                   records.TornRecords))
+        continue;
       const auto base = TReadFileMftEnumerator::BaseReference(header, number);
+      if (!item.Damaged &&
+          TReadFileMftEnumerator::FiledUnder(header, number) != TReadFileMftEnumerator::kMftOwnRecord)
+        records.YieldedIntactBeyondMft = true;
       if (TMftRecordMerger::IsPartOfSeveralRecords(item, base)) {
         auto& part = records.Parts.emplace_back(base, TMultiMftItemData{});
         part.second.AssignStored(item);
@@ -178,6 +185,7 @@ class TParallelMftReader::TState {
   const std::vector<TMftChunk> fChunks;
   const std::int64_t fRecordSize;
   const TMftVolumeLimits fLimits;
+  const TMftRecordBitmap fBitmap;
   const std::string fMountpoint;
   const std::int64_t fBufferBytes;
   TMftChunkWorker fCallerWorker;
@@ -208,8 +216,8 @@ TParallelMftReader::TParallelMftReader(std::string_view pMountpoint, int pThread
                                           information->GetBytesPerCluster(), (lastInUse + 1) * recordSize, pChunkBytes);
   const int threads = std::max(1, std::min<int>(pThreads, static_cast<int>(chunks.size())));
   fState = std::make_shared<TState>(OpenVolume(fMountpoint, platform::TVolumeAccess::Sequential), std::move(chunks),
-                                    recordSize, TBaseMftEnumerator::VolumeLimits(*information), fMountpoint,
-                                    threads);
+                                    recordSize, TBaseMftEnumerator::VolumeLimits(*information),
+                                    information->GetMftRecordBitmap(), fMountpoint, threads);
   for (int i = 1; i < threads && pStartHelper; ++i) {
     const std::weak_ptr<TState> weak = fState;
     pStartHelper([weak] {
@@ -230,7 +238,7 @@ bool TParallelMftReader::Next(TMftChunkRecords& pChunk) {
     return false;
   }
   fTornRecords += pChunk.TornRecords;
-  if (!pChunk.Entries.Empty() || !pChunk.Parts.empty()) fYieldedRecord = true;
+  if (pChunk.YieldedIntactBeyondMft) fYieldedRecord = true;
   return true;
 }
 

@@ -32,6 +32,8 @@ struct TMftChunkRecords {
   std::vector<std::pair<TMftBaseReference, TMultiMftItemData>> Parts;
   // Torn or damaged records, skipped.
   std::int64_t TornRecords = 0;
+  // An intact record other than that of $MFT itself yielded entries or parts.
+  bool YieldedIntactBeyondMft = false;
 
   void Clear() noexcept;
 };
@@ -53,8 +55,9 @@ class TParallelMftReader {
   TParallelMftReader& operator=(const TParallelMftReader&) = delete;
 
   // The next chunk's records in table order; false after the last chunk.
-  // Raises EOSError for a chunk that could not be read, and after the last
-  // chunk when no chunk yielded a record (see TReadFileMftEnumerator::Next).
+  // Raises EOSError for a chunk that could not be read (or that the volume
+  // ends inside), and after the last chunk when no chunk yielded a record but
+  // that of $MFT itself (see TReadFileMftEnumerator::Next).
   bool Next(TMftChunkRecords& pChunk);
   // No chunk is started any more; waits for those in progress.
   void Stop() noexcept;
@@ -68,6 +71,7 @@ class TParallelMftReader {
   std::shared_ptr<TState> fState;
   std::string fMountpoint;
   std::int64_t fTornRecords = 0;
+  // A record other than that of $MFT itself was yielded.
   bool fYieldedRecord = false;
 };
 

@@ -1,5 +1,9 @@
 #include "ntfs/MftRecordMerger.h"
 
+#include <string>
+
+#include "core/logging/CommonMessageManager.h"
+
 namespace qel {
 
 namespace type = platform::attribute_type;
@@ -24,14 +28,36 @@ void TMftRecordMerger::Accept(const TMultiMftItemData& pRecord, const TMftBaseRe
 
 void TMftRecordMerger::Flush(const TEntrySink& pSink) {
   for (const auto& [record, file] : fPending) {
-    if (!file.BaseSequenceNumber) continue;
+    // Extension records that no base record in use takes: their base is
+    // free, was used anew, or is a file in one record. Its names and data
+    // are lost to the file they belong to.
+    if (!file.BaseSequenceNumber) {
+      fTornRecords += static_cast<std::int64_t>(file.Records.size());
+      continue;
+    }
     TMultiMftItemData merged;
-    for (const auto& part : file.Records)
+    for (const auto& part : file.Records) {
       if (!part.Base.FromExtension || part.Base.SequenceNumber == *file.BaseSequenceNumber)
         merged.MergeRecord(part.Item);
+      else
+        ++fTornRecords;
+    }
+    // A file without data or without any name lost what its records held.
+    if (!merged.Damaged && (merged.LacksItsData() || merged.NumberOfHardlinks == 0)) {
+      merged.Damaged = true;
+      ++fTornRecords;
+    }
+    if (merged.Damaged) merged.MarkSizesUnknown();
     GiveEntries(merged, pSink);
   }
   fPending.clear();
+}
+
+void TMftRecordMerger::ReportTornRecords(std::string_view pMountpoint) const {
+  if (fTornRecords == 0) return;
+  TCommonMessageManager::WriteDebug(
+      "TMftRecordMerger: %d torn or damaged file records of files in several records skipped on %s",
+      {fTornRecords, std::string(pMountpoint)});
 }
 
 bool TMftRecordMerger::IsPartOfSeveralRecords(const TMultiMftItemData& pRecord,

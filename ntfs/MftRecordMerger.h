@@ -7,11 +7,13 @@
 // their attributes combined, and for each size the last value above 0.
 // Only records that belong to the file take part: an extension record counts
 // when its base record was read, in use, with the sequence number that the
-// extension's base reference names; other extension records give nothing.
+// extension's base reference names; other extension records give nothing and
+// are counted as torn.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +31,14 @@ class TMftRecordMerger {
   void Accept(const IMftEnumerator& pEnumerator, const TEntrySink& pSink);
   // Takes one parsed record of the file that pBase names.
   void Accept(const TMultiMftItemData& pRecord, const TMftBaseReference& pBase, const TEntrySink& pSink);
-  // Gives the entries of every merged file, then forgets them.
+  // Gives the entries of every merged file, then forgets them. A merged file
+  // that is damaged or lost its data gives its names with sizes not known.
   void Flush(const TEntrySink& pSink);
+  // Records that Flush found torn or damaged: extension records that no base
+  // record takes, and merged files without their data.
+  [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecords; }
+  // The debug line about them, when there are any.
+  void ReportTornRecords(std::string_view pMountpoint) const;
   // Files waiting for the end of the table.
   [[nodiscard]] std::size_t PendingCount() const noexcept { return fPending.size(); }
 
@@ -56,6 +64,7 @@ class TMftRecordMerger {
 
   std::unordered_map<std::int64_t, TPendingFile> fPending;
   TMftItemData fEntry;
+  std::int64_t fTornRecords = 0;
 };
 
 }  // namespace qel

@@ -120,6 +120,16 @@ void TMftVolumeInformation::AddRetrievalPointers(const platform::TRetrievalPoint
   }
 }
 
+const TMftRecordBitmap& TMftVolumeInformation::GetMftRecordBitmap() {
+  std::lock_guard lock(fLock);
+  if (!fMftRecordBitmap) {
+    std::vector<std::byte> bits;
+    if (GetDriveHandle().GetMftBitmap(bits) != ERROR_SUCCESS) bits.clear();
+    fMftRecordBitmap.emplace(std::move(bits));
+  }
+  return *fMftRecordBitmap;
+}
+
 const TDataRuns& TMftVolumeInformation::GetMftDataRuns() {
   std::lock_guard lock(fLock);
   if (fMftDataRuns) return *fMftDataRuns;
@@ -144,9 +154,18 @@ TMftItemData TMftVolumeInformation::GetMftItemData(std::int64_t pMftRecordNumber
   // A free record is answered with the next lower one in use: not the one asked for.
   if (record.RecordNumber != pMftRecordNumber) return result;
   TMultiMftItemData item;
-  if (!item.ProcessFileRecord(FILE_RECORD_HEADER(record.Record), record.RecordNumber, false)) return result;
+  if (!item.ProcessFileRecord(FILE_RECORD_HEADER(record.Record), record.RecordNumber, false, MftVolumeLimits(*this)))
+    return result;
   item.GetItemEntry(item.GetFirstNonDOSNamePosition(), result);
   return result;
+}
+
+TMftVolumeLimits MftVolumeLimits(IMftVolumeInformation& pInformation) {
+  TMftVolumeLimits limits;
+  limits.RecordCount = pInformation.GetLastMftRecordNumber();
+  const std::int64_t volumeBytes = pInformation.GetTotalClusters() * pInformation.GetBytesPerCluster();
+  if (volumeBytes > 0) limits.VolumeBytes = volumeBytes;
+  return limits;
 }
 
 std::shared_ptr<IMftVolumeInformation> TMftVolumeInformationCache::GetMftVolumeInformation(std::string_view pDrive) {

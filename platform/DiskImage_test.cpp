@@ -81,10 +81,11 @@ TEST(DiskImage, PartitionsReadAsVolumesOfTheirOwn) {
     TNtfsVolumeData data;
     EXPECT_EQ(volume.GetVolumeData(data), ERROR_SUCCESS) << source;
   }
-  // The partition ends where its volume ends, though the next partition follows on the disk.
+  // The partition ends where its volume ends, though the next partition
+  // follows on the disk: a read past its end is short.
   const auto handle = TVolumeHandle::Open(DiskPartitionSource(fixtures.TwoNtfsVhdx.string(), 1));
   std::vector<std::byte> tail(1024, std::byte{0x5A});
-  ASSERT_EQ(handle.ReadAt(static_cast<std::int64_t>(first.size()) - 512, tail), ERROR_SUCCESS);
+  ASSERT_EQ(handle.ReadAt(static_cast<std::int64_t>(first.size()) - 512, tail), ERROR_HANDLE_EOF);
   EXPECT_TRUE(std::equal(tail.begin(), tail.begin() + 512, first.end() - 512));
   EXPECT_TRUE(std::all_of(tail.begin() + 512, tail.end(), [](std::byte b) { return b == std::byte{0}; }));
   // A moved handle keeps reading its partition.

@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <stdio.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -157,6 +158,47 @@ std::uint32_t CopyData(int in, int out, const TCopyProgressCallback& progress) n
     if (const auto error = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return error;
     if (!report(static_cast<std::size_t>(got))) return ERROR_CANCELLED;
   }
+}
+
+// Opens the source of a copy (a link followed) for reading, without ever
+// waiting or reading anything but a regular file's content: the type is
+// asked first, the open does not wait (a FIFO), and what was opened must be
+// a regular file as well. A FIFO, socket or device gives ERROR_NOT_SUPPORTED.
+std::uint32_t OpenCopySource(const std::string& path, int& handle, TFileStatus& status) noexcept {
+  handle = -1;
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) return LastOSError();
+  if (S_ISDIR(before.st_mode)) return ERROR_DIRECTORY;
+  if (!S_ISREG(before.st_mode)) return ERROR_NOT_SUPPORTED;
+  handle = RetryOpen(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (handle < 0) return LastOSError();
+  std::uint32_t error = QueryFileStatus(handle, status);
+  if (error == ERROR_SUCCESS && !status.IsRegular()) error = status.IsFolder() ? ERROR_DIRECTORY : ERROR_NOT_SUPPORTED;
+  if (error == ERROR_SUCCESS && ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = LastOSError();
+  if (error != ERROR_SUCCESS) {
+    ::close(handle);
+    handle = -1;
+  }
+  return error;
+}
+
+// Whether the taken target of a copy may be replaced: a folder (also through
+// a link, which then stands for the folder) gives ERROR_DIRECTORY; the source
+// itself under another name ERROR_SHARING_VIOLATION; anything but a regular
+// file or a link ERROR_ACCESS_DENIED. A link is replaced as the link it is.
+std::uint32_t CheckCopyReplaceTarget(const std::string& target, const TFileStatus& source) {
+  TFileStatus existing;
+  if (const auto error = QueryFileStatus(target, false, existing)) return error;
+  if (existing.IsSymbolicLink()) {
+    TFileStatus pointed;
+    if (QueryFileStatus(target, true, pointed) == ERROR_SUCCESS && pointed.IsFolder()) return ERROR_DIRECTORY;
+    return ERROR_SUCCESS;
+  }
+  if (existing.IsFolder()) return ERROR_DIRECTORY;
+  if (existing.Device == source.Device && existing.Inode == source.Inode) return ERROR_SHARING_VIOLATION;
+  if (!existing.IsRegular()) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
 }
 
 // Deletes everything inside the open folder, never following links.
@@ -435,20 +477,26 @@ std::uint32_t CopyFileData(std::string_view source, std::string_view target, boo
                            const TCopyProgressCallback& progress, const TCopyFinish& finish) {
   if (source.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
   TOpenCopy copy;
-  copy.Source = RetryOpen(ToC(source).c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (copy.Source < 0) return LastOSError();
-  if (const auto error = QueryFileStatus(copy.Source, copy.SourceStatus)) {
-    ::close(copy.Source);
-    return error;
-  }
-  if (copy.SourceStatus.IsFolder()) {
-    ::close(copy.Source);
-    return ERROR_DIRECTORY;
-  }
+  if (const auto error = OpenCopySource(ToC(source), copy.Source, copy.SourceStatus)) return error;
   const std::string to = ToC(target);
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  if (failIfExists) flags |= O_EXCL;
-  copy.Target = RetryOpen(to.c_str(), flags, 0600);
+  // Where the content is written: the target itself when the name is free,
+  // else a new name beside it that is renamed over the target once the
+  // copy is complete, so that a copy that fails leaves the old file as it was.
+  std::string written = to;
+  bool replacing = false;
+  copy.Target = RetryOpen(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (copy.Target < 0 && errno == EEXIST && !failIfExists) {
+    if (const auto error = CheckCopyReplaceTarget(to, copy.SourceStatus)) {
+      ::close(copy.Source);
+      return error;
+    }
+    replacing = true;
+    for (int attempt = 0; attempt < 100 && copy.Target < 0; ++attempt) {
+      written = TemporaryNameBeside(to);
+      copy.Target = RetryOpen(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+      if (copy.Target < 0 && errno != EEXIST) break;
+    }
+  }
   if (copy.Target < 0) {
     std::uint32_t error = LastOSError();
     if (errno == EISDIR) error = ERROR_DIRECTORY;
@@ -457,19 +505,7 @@ std::uint32_t CopyFileData(std::string_view source, std::string_view target, boo
     return error;
   }
   const TFileStatus& from = copy.SourceStatus;
-  const TFileStatus& into = copy.TargetStatus;
   std::uint32_t error = QueryFileStatus(copy.Target, copy.TargetStatus);
-  if (error != ERROR_SUCCESS) {
-  } else if (into.Device == from.Device && into.Inode == from.Inode) {
-    // CopyFileW of a file onto itself fails; truncating would destroy it.
-    ::close(copy.Source);
-    ::close(copy.Target);
-    return ERROR_SHARING_VIOLATION;
-  } else if (!into.IsRegular()) {
-    error = into.IsFolder() ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED;
-  } else if (into.Size != 0 && ::ftruncate(copy.Target, 0) != 0) {
-    error = LastOSError();
-  }
   if (error == ERROR_SUCCESS) error = CopyData(copy.Source, copy.Target, progress);
   if (error == ERROR_SUCCESS) {
     const struct timespec times[2] = {
@@ -478,10 +514,54 @@ std::uint32_t CopyFileData(std::string_view source, std::string_view target, boo
     if (::fchmod(copy.Target, from.Permissions()) != 0) error = LastOSError();
   }
   if (error == ERROR_SUCCESS && finish) finish(copy);
+  // On disk before it takes the old file's place.
+  if (error == ERROR_SUCCESS && replacing && ::fsync(copy.Target) != 0) error = LastOSError();
   ::close(copy.Source);
   if (::close(copy.Target) != 0 && error == ERROR_SUCCESS) error = LastOSError();
-  if (error != ERROR_SUCCESS && into.IsRegular()) ::unlink(to.c_str());
+  // The rename replaces whatever has the name, a link too, never what a link points at.
+  if (error == ERROR_SUCCESS && replacing && ::rename(written.c_str(), to.c_str()) != 0)
+    error = errno == EISDIR ? ERROR_DIRECTORY : LastOSError();
+  if (error != ERROR_SUCCESS) ::unlink(written.c_str());
   return error;
+}
+
+std::uint32_t CopySpecialFile(std::string_view source, std::string_view target, bool replaceExisting) {
+  if (source.empty() || target.empty()) return ERROR_PATH_NOT_FOUND;
+  struct stat status {};
+  if (::lstat(ToC(source).c_str(), &status) != 0) return LastOSError();
+  if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode) && !S_ISBLK(status.st_mode) && !S_ISSOCK(status.st_mode))
+    return ERROR_INVALID_PARAMETER;
+  const std::string to = ToC(target);
+  // Made under a new name and renamed over the target when one is to be
+  // replaced, so that a node that cannot be made loses nothing.
+  std::string made = to;
+  int result = ::mknod(made.c_str(), status.st_mode & (S_IFMT | 0777), status.st_rdev);
+  for (int attempt = 0; replaceExisting && result != 0 && errno == EEXIST && attempt < 100; ++attempt) {
+    made = TemporaryNameBeside(to);
+    result = ::mknod(made.c_str(), status.st_mode & (S_IFMT | 0777), status.st_rdev);
+  }
+  if (result != 0) return errno == EEXIST ? ERROR_FILE_EXISTS : LastOSError();
+  // The permission bits without the umask, and the times, never opening the node.
+  (void)::fchmodat(AT_FDCWD, made.c_str(), status.st_mode & 07777, 0);
+  const struct timespec times[2] = {status.st_atim, status.st_mtim};
+  (void)::utimensat(AT_FDCWD, made.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  if (made != to && ::rename(made.c_str(), to.c_str()) != 0) {
+    const std::uint32_t error = errno == EISDIR ? ERROR_DIRECTORY : LastOSError();
+    ::unlink(made.c_str());
+    return error;
+  }
+  return ERROR_SUCCESS;
+}
+
+std::string TemporaryNameBeside(std::string_view path) {
+  const std::string_view::size_type slash = path.find_last_of('/');
+  const std::string folder = slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+  std::uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+    random = static_cast<std::uint64_t>(::getpid()) << 32 ^ static_cast<std::uint64_t>(::time(nullptr));
+  char hex[17] = {};
+  for (int i = 0; i < 16; ++i) hex[i] = "0123456789abcdef"[(random >> (4 * i)) & 0xF];
+  return folder + ".tolvane-copy-" + hex;
 }
 
 std::uint32_t CreateHardLink(std::string_view linkPath, std::string_view existingTarget) {

@@ -125,9 +125,14 @@ void CloseFile(int handle) noexcept;
 
 // Copies a file's content, permission bits and modification time (links of
 // the source followed), as CopyFileW does. A folder as source gives
-// ERROR_DIRECTORY; a folder as target ERROR_DIRECTORY; the file onto itself
-// ERROR_SHARING_VIOLATION; with failIfExists an existing target
-// ERROR_FILE_EXISTS. A partly written target is removed.
+// ERROR_DIRECTORY; a FIFO, socket or device ERROR_NOT_SUPPORTED, and none
+// is ever opened for its content; a folder as target (or a link to one)
+// ERROR_DIRECTORY; the file onto itself ERROR_SHARING_VIOLATION; with
+// failIfExists an existing target ERROR_FILE_EXISTS. A taken target is
+// replaced only once the copy is complete: the content goes to a new name
+// beside it, which is renamed over it, so a copy that fails leaves the old
+// file as it was; a link there is replaced itself, never written through.
+// A partly written copy is removed.
 // With a progress callback the content goes in chunks of 1 MiB, and the
 // callback is told the bytes copied so far after each; when it answers
 // false the copy stops with ERROR_CANCELLED (and the target is removed).
@@ -149,6 +154,19 @@ struct TOpenCopy {
 using TCopyFinish = std::function<void(const TOpenCopy& copy)>;
 [[nodiscard]] std::uint32_t CopyFileData(std::string_view source, std::string_view target, bool failIfExists,
                                          const TCopyProgressCallback& progress, const TCopyFinish& finish);
+
+// Makes at the target a FIFO, socket or device node like the one at the
+// source (a link there is not followed), with its permission bits and
+// times: what a copy of such a file is, since its content is no file's
+// content. ERROR_INVALID_PARAMETER for any other source; an existing target
+// ERROR_FILE_EXISTS, unless replaceExisting, when the node is made under a
+// new name and renamed over it. Devices need the right to make them
+// (ERROR_ACCESS_DENIED otherwise).
+[[nodiscard]] std::uint32_t CopySpecialFile(std::string_view source, std::string_view target, bool replaceExisting);
+// A random hidden name in the folder of the path (".tolvane-copy-" and 16
+// hex digits), for what is made first and then renamed over the path; the
+// caller creates it exclusively and draws another when it is taken.
+[[nodiscard]] std::string TemporaryNameBeside(std::string_view path);
 
 [[nodiscard]] std::uint32_t CreateHardLink(std::string_view linkPath, std::string_view existingTarget);
 [[nodiscard]] std::uint32_t CreateSymbolicLink(std::string_view linkPath, std::string_view target);

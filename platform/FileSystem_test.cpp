@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
+#include "platform/FifoTesting.h"
+#include "platform/FileSizeLimitTesting.h"
 #include "platform/OsError.h"
 
 namespace qel::platform {
@@ -180,6 +185,112 @@ TEST_F(FileSystemTest, CopyFileDataHandsTheOpenEndsToFinish) {
             ERROR_CANCELLED);
   EXPECT_FALSE(std::filesystem::exists(Path("cancelled")));
   EXPECT_EQ(calls, 1);
+}
+
+// A replace that fails (the disk full, the copy cancelled) leaves the old
+// file as it was and nothing else in the folder; one that succeeds puts the
+// copy in its place. Every row starts from the same folder.
+TEST_F(FileSystemTest, AReplaceThatFailsLeavesTheOldTargetAndNoPartialCopy) {
+  const std::string big(1024 * 1024, 'n');
+  const struct {
+    const char* Case;
+    std::uint64_t FileSizeLimit;  // 0: none
+    bool Cancel;
+    std::uint32_t Expected;
+  } cases[] = {
+      {"disk full", 64 * 1024, false, ERROR_DISK_FULL},
+      {"cancelled", 0, true, ERROR_CANCELLED},
+      {"complete", 0, false, ERROR_SUCCESS},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Case);
+    std::filesystem::remove_all(fFolder);
+    std::filesystem::create_directory(fFolder);
+    const auto source = Write("new", big);
+    const auto target = Write("old", "the old content");
+    std::uint32_t error = 0;
+    {
+      std::optional<qel::testing::TFileSizeLimit> limit;
+      if (row.FileSizeLimit != 0) {
+        limit.emplace(row.FileSizeLimit);
+        ASSERT_TRUE(limit->Held);
+      }
+      error = CopyFileData(source, target, false, [&](std::uint64_t) { return !row.Cancel; });
+    }
+    // A full disk may say so as "file too large" under the limit.
+    if (row.Expected == ERROR_DISK_FULL && error != ERROR_DISK_FULL) EXPECT_NE(error, 0u);
+    else EXPECT_EQ(error, row.Expected);
+    EXPECT_EQ(Read(target), error == 0 ? big : "the old content");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(fFolder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"new", "old"}));
+  }
+}
+
+// A link at the target is replaced itself: what it points at, outside the
+// folder, stays as it was. A link to a folder stands for the folder.
+TEST_F(FileSystemTest, ReplacingALinkReplacesTheLinkNotWhatItPointsAt) {
+  const auto source = Write("s", "new");
+  const auto outside = Write("outside", "keep me");
+  ASSERT_EQ(::mkdir(Path("in").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("../outside", Path("in/link").c_str()), 0);
+  ASSERT_EQ(::symlink("../nowhere", Path("in/dangling").c_str()), 0);
+  ASSERT_EQ(::symlink(source.c_str(), Path("in/tosource").c_str()), 0);
+  ASSERT_EQ(::symlink("..", Path("in/tofolder").c_str()), 0);
+  for (const char* name : {"in/link", "in/dangling", "in/tosource"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CopyFileData(source, Path(name), false), 0u);
+    TFileStatus status;
+    ASSERT_EQ(QueryFileStatus(Path(name), false, status), 0u);
+    EXPECT_TRUE(status.IsRegular());
+    EXPECT_EQ(Read(Path(name)), "new");
+  }
+  EXPECT_EQ(Read(outside), "keep me");
+  EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+  EXPECT_EQ(Read(source), "new");
+  EXPECT_EQ(CopyFileData(source, Path("in/tofolder"), false), ERROR_DIRECTORY);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("in/tofolder")));
+  // Without replacing, a link is a taken name like any other.
+  ASSERT_EQ(::symlink("../outside", Path("in/link2").c_str()), 0);
+  EXPECT_EQ(CopyFileData(source, Path("in/link2"), true), ERROR_FILE_EXISTS);
+  EXPECT_EQ(Read(outside), "keep me");
+}
+
+// A FIFO or device is never opened for its content: no wait for a writer,
+// no bytes without end; it is made anew as what it is instead.
+TEST_F(FileSystemTest, SpecialFilesAreCopiedAsWhatTheyAreNeverAsContent) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0640), 0);
+  const auto copyFifo = [&] { return CopyFileData(Path("fifo"), Path("c"), false); };
+  EXPECT_EQ(qel::testing::CallBesideFifo(Path("fifo"), copyFifo), ERROR_NOT_SUPPORTED);
+  EXPECT_FALSE(std::filesystem::exists(Path("c")));
+  // A device that gives bytes without end: a regression stops at 8 MiB.
+  const auto stopAt = [](std::uint64_t copied) { return copied < 8u * 1024 * 1024; };
+  EXPECT_EQ(CopyFileData("/dev/zero", Path("z"), false, stopAt), ERROR_NOT_SUPPORTED);
+  EXPECT_FALSE(std::filesystem::exists(Path("z")));
+
+  EXPECT_EQ(CopySpecialFile(Path("fifo"), Path("fifo2"), false), 0u);
+  TFileStatus status;
+  ASSERT_EQ(QueryFileStatus(Path("fifo2"), false, status), 0u);
+  EXPECT_TRUE(S_ISFIFO(status.Mode));
+  EXPECT_EQ(status.Permissions(), 0640u);
+  EXPECT_EQ(CopySpecialFile(Path("fifo"), Path("fifo2"), false), ERROR_FILE_EXISTS);
+  Write("taken", "x");
+  EXPECT_EQ(CopySpecialFile(Path("fifo"), Path("taken"), true), 0u);
+  ASSERT_EQ(QueryFileStatus(Path("taken"), false, status), 0u);
+  EXPECT_TRUE(S_ISFIFO(status.Mode));
+  EXPECT_EQ(CopySpecialFile(Write("plain", "x"), Path("p2"), false), ERROR_INVALID_PARAMETER);
+  // A device where this process may make one; a clear refusal otherwise.
+  const auto device = CopySpecialFile("/dev/null", Path("null"), false);
+  if (device == 0) {
+    ASSERT_EQ(QueryFileStatus(Path("null"), false, status), 0u);
+    EXPECT_TRUE(S_ISCHR(status.Mode));
+  } else {
+    EXPECT_EQ(device, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(Path("null")));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(fFolder))
+    EXPECT_EQ(entry.path().filename().string().find(".tolvane-copy-"), std::string::npos);
 }
 
 TEST_F(FileSystemTest, LinksOwnersAndModes) {

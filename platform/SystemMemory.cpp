@@ -1,9 +1,22 @@
 #include "platform/SystemMemory.h"
 
+#include <malloc.h>
 #include <sys/sysinfo.h>
 
 #include <cstdio>
 #include <cstring>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(TOLVANE_ADDRESS_SANITIZER)
+#define TOLVANE_ADDRESS_SANITIZER 1
+#endif
+#ifdef TOLVANE_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace qel::platform {
 
@@ -19,6 +32,25 @@ std::int64_t GetFreeAvailableMemory() noexcept {
   struct sysinfo info {};
   if (::sysinfo(&info) != 0) return -1;
   return static_cast<std::int64_t>((info.freeram + info.bufferram) * info.mem_unit);
+}
+
+void ReleaseFreedMemory() noexcept {
+#ifdef TOLVANE_ADDRESS_SANITIZER
+  // The checked build allocates through the sanitizer, which keeps freed
+  // blocks in quarantine; glibc's heap is not the one in use there.
+  __sanitizer_purge_allocator();
+#else
+  // glibc gives back only the top of each heap by itself; freed pages in the
+  // middle of a heap, and the heaps of other threads' arenas, stay resident
+  // until trimmed.
+  (void)::malloc_trim(0);
+#endif
+}
+
+void KeepLargeAllocationsMapped() noexcept {
+  // No effect under the sanitizer, whose allocator maps large blocks singly.
+  static const int set = ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  (void)set;
 }
 
 }  // namespace qel::platform

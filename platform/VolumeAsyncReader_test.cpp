@@ -27,17 +27,23 @@ fs::path PatternFile(const TTemporaryFolder& folder, std::size_t size) {
 
 std::byte PatternAt(std::int64_t offset) { return static_cast<std::byte>(offset % 251); }
 
-TEST(VolumeHandle, ReadsBeyondTheEndAsZerosAndReportsOpenErrors) {
+// A read that the source ends inside is short, not padded: an image cut
+// short must not pass for one whose last bytes are zeros.
+TEST(VolumeHandle, AReadPastTheEndIsShortAndOpenErrorsAreReported) {
   TTemporaryFolder folder;
   const auto handle = TVolumeHandle::Open(PatternFile(folder, 1000));
   ASSERT_TRUE(handle.IsValid());
   std::array<std::byte, 100> buffer;
   buffer.fill(std::byte{0xEE});
-  ASSERT_EQ(handle.ReadAt(950, buffer), ERROR_SUCCESS);
+  ASSERT_EQ(handle.ReadAt(900, buffer), ERROR_SUCCESS);
+  EXPECT_EQ(buffer[99], PatternAt(999));
+  buffer.fill(std::byte{0xEE});
+  ASSERT_EQ(handle.ReadAt(950, buffer), ERROR_HANDLE_EOF);
   EXPECT_EQ(buffer[0], PatternAt(950));
   EXPECT_EQ(buffer[49], PatternAt(999));
   EXPECT_EQ(buffer[50], std::byte{0});
   EXPECT_EQ(buffer[99], std::byte{0});
+  EXPECT_EQ(handle.ReadAt(1000, buffer), ERROR_HANDLE_EOF);
   EXPECT_EQ(handle.ReadAt(-1, buffer), ERROR_NEGATIVE_SEEK);
 
   const auto missing = TVolumeHandle::Open((folder.Path() / "missing").string());
@@ -60,8 +66,8 @@ TEST_P(VolumeAsyncReaders, FillsBuffersSegmentBySegment) {
   for (int i = 0; i < 20; ++i) {
     auto& buffer = buffers.emplace_back(4096, std::byte{0xEE});
     auto& completion = completions.emplace_back();
-    // Two segments from different places, the second one ending past the file.
-    reader.Submit(buffer, {{i * 1000, 0, 1000}, {99000, 1000, 3000}}, completion);
+    // Two segments from different places, the second one ending with the file.
+    reader.Submit(buffer, {{i * 1000, 0, 1000}, {99000, 1000, 1000}}, completion);
   }
   int i = 0;
   auto buffer = buffers.begin();
@@ -73,11 +79,16 @@ TEST_P(VolumeAsyncReaders, FillsBuffersSegmentBySegment) {
     EXPECT_EQ((*buffer)[999], PatternAt(i * 1000 + 999));
     EXPECT_EQ((*buffer)[1000], PatternAt(99000));
     EXPECT_EQ((*buffer)[1999], PatternAt(99999));
-    EXPECT_EQ((*buffer)[2000], std::byte{0});
-    EXPECT_EQ((*buffer)[4095], std::byte{0xEE});  // not asked for
+    EXPECT_EQ((*buffer)[2000], std::byte{0xEE});  // not asked for
     ++i;
     ++buffer;
   }
+  // A segment that runs past the end of the file fails the request.
+  std::vector<std::byte> beyond(4096);
+  TVolumeReadCompletion completion;
+  reader.Submit(beyond, {{0, 0, 1000}, {99000, 1000, 3000}}, completion);
+  reader.Wait(completion);
+  EXPECT_EQ(completion.Error(), ERROR_HANDLE_EOF);
 }
 
 TEST_P(VolumeAsyncReaders, FailedAndCancelledReadsSayWhy) {

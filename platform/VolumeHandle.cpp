@@ -108,11 +108,19 @@ std::uint32_t TVolumeHandle::ReadAt(std::int64_t offset, std::span<std::byte> bu
   if (!IsValid()) return winerror::ERROR_INVALID_HANDLE;
   if (offset < 0) return winerror::ERROR_NEGATIVE_SEEK;
   if (fImage) {
-    const std::int64_t inside = offset >= fImageLength ? 0 : fImageLength - offset;
+    // The partition ends where its table entry says, or earlier where the
+    // image was cut short.
+    const std::int64_t end = std::min(fImageLength, fImage->Size() - fImageOffset);
+    const std::int64_t inside = offset >= end ? 0 : end - offset;
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(inside, static_cast<std::int64_t>(buffer.size())));
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(wanted), buffer.end(), std::byte{0});
-    return wanted == 0 ? winerror::ERROR_SUCCESS : fImage->ReadAt(fImageOffset + offset, buffer.first(wanted));
+    if (wanted > 0) {
+      if (const auto error = fImage->ReadAt(fImageOffset + offset, buffer.first(wanted));
+          error != winerror::ERROR_SUCCESS)
+        return error;
+    }
+    return wanted < buffer.size() ? winerror::ERROR_HANDLE_EOF : winerror::ERROR_SUCCESS;
   }
   return ReadDescriptorAt(fDescriptor, offset, buffer);
 }
@@ -125,8 +133,10 @@ std::uint32_t ReadDescriptorAt(int descriptor, std::int64_t offset, std::span<st
     if (got > 0) {
       done += static_cast<std::size_t>(got);
     } else if (got == 0) {
+      // The source ends before the buffer does: what it does not hold is
+      // missing, not zeros.
       std::memset(buffer.data() + done, 0, buffer.size() - done);
-      break;
+      return winerror::ERROR_HANDLE_EOF;
     } else if (errno != EINTR) {
       return LastOSError();
     }

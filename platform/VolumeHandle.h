@@ -41,11 +41,13 @@ class TVolumeHandle {
   [[nodiscard]] std::uint32_t Error() const noexcept { return fError; }
   [[nodiscard]] const std::string& Source() const noexcept { return fSource; }
 
-  // Fills the buffer from the byte offset on. Bytes beyond the end of the
-  // source read as zeros (an image may end before its last cluster). Answers
-  // ERROR_SUCCESS, or the error of the failed read (the buffer's content is
-  // then undefined). A partition reads as a volume of its own: offset 0 is
-  // its first byte, and its end is the end of the source.
+  // Fills the buffer from the byte offset on. Answers ERROR_SUCCESS, or the
+  // error of the failed read (the buffer's content is then undefined); a
+  // source that ends before the buffer is full answers ERROR_HANDLE_EOF, the
+  // bytes beyond its end set to zeros (an image cut short is no intact
+  // volume). A partition reads as a volume of its own: offset 0 is its first
+  // byte, and its end is the end of its table entry or of the image,
+  // whichever comes first.
   [[nodiscard]] std::uint32_t ReadAt(std::int64_t offset, std::span<std::byte> buffer) const noexcept;
 
  private:
@@ -62,8 +64,9 @@ class TVolumeHandle {
   std::string fSource;
 };
 
-// Fills the buffer from the descriptor's byte offset on, bytes beyond its
-// end as zeros: ERROR_SUCCESS or the error of the failed read.
+// Fills the buffer from the descriptor's byte offset on: ERROR_SUCCESS, the
+// error of the failed read, or ERROR_HANDLE_EOF when the file ends first
+// (the bytes beyond its end set to zeros).
 [[nodiscard]] std::uint32_t ReadDescriptorAt(int descriptor, std::int64_t offset, std::span<std::byte> buffer) noexcept;
 
 }  // namespace qel::platform

@@ -91,11 +91,14 @@ bool ApplyUpdateSequence(std::span<std::byte> record) noexcept {
 
   const std::byte* usa = record.data() + *usaOffset;
   const auto check = LoadLittleEndian<std::uint16_t>(usa);
-  const std::size_t inUse = BytesInUse(view);
-  bool matched = true;
+  // Every stride of the record was written under the check word, whatever
+  // the bytes in use: an array with fewer entries leaves strides that no one
+  // can vouch for, one with more names strides the record does not have.
+  const std::size_t strides = record.size() / file_record::kUpdateSequenceStride;
+  bool matched = *usaCount - std::size_t{1} == strides;
   for (std::size_t i = 1; i < *usaCount; ++i) {
     const std::size_t position = i * file_record::kUpdateSequenceStride - 2;
-    if (position >= inUse || position + 2 > record.size()) break;
+    if (position + 2 > record.size()) break;
     if (LoadLittleEndian<std::uint16_t>(record.data() + position) != check) matched = false;
     std::memcpy(record.data() + position, usa + 2 * i, 2);
   }
@@ -146,8 +149,8 @@ namespace {
 constexpr std::size_t kEndMarkerBytes = 8;
 
 // The form the attribute's type allows: the types that NTFS keeps resident
-// only, and an index allocation, which is always non-resident and named
-// after its index.
+// only, and the indexes, which are always named after their index (an index
+// allocation is also always non-resident).
 bool HasFormOfItsType(const TNtfsAttribute& attribute) noexcept {
   using namespace attribute_type;
   switch (attribute.TypeCode()) {
@@ -156,14 +159,43 @@ bool HasFormOfItsType(const TNtfsAttribute& attribute) noexcept {
     case kObjectId:
     case kVolumeName:
     case kVolumeInformation:
-    case kIndexRoot:
     case kEaInformation:
       return !attribute.IsNonResident();
+    case kIndexRoot:
+      return !attribute.IsNonResident() && attribute.NameLength() != 0;
     case kIndexAllocation:
       return attribute.IsNonResident() && attribute.NameLength() != 0;
     default:
       return true;
   }
+}
+
+// The header's own layout: a non-resident header of its full size (with the
+// compressed size when the stream is compressed), the name between the header
+// and the value or mapping pairs, and a resident value that starts on an
+// 8-byte boundary and lies inside the attribute.
+bool HasWellFormedHeader(const TNtfsAttribute& attribute) noexcept {
+  const auto bytes = attribute.Bytes();
+  std::size_t contentOffset = 0;
+  std::size_t headerSize = TNtfsAttribute::kResidentHeaderSize;
+  if (attribute.IsNonResident()) {
+    headerSize = attribute.CompressionUnit() != 0 ? TNtfsAttribute::kNonResidentHeaderSize + 8
+                                                  : TNtfsAttribute::kNonResidentHeaderSize;
+    const auto pairs = ReadLittleEndian<std::uint16_t>(bytes, 0x20);
+    if (bytes.size() < TNtfsAttribute::kNonResidentHeaderSize || !pairs || *pairs < headerSize || *pairs > bytes.size())
+      return false;
+    contentOffset = *pairs;
+  } else {
+    const auto length = ReadLittleEndian<std::uint32_t>(bytes, 0x10);
+    const auto offset = ReadLittleEndian<std::uint16_t>(bytes, 0x14);
+    if (!length || !offset || *offset % 8 != 0 || *offset < headerSize || *offset > bytes.size() ||
+        bytes.size() - *offset < *length)
+      return false;
+    contentOffset = *offset;
+  }
+  if (attribute.NameLength() == 0) return true;
+  const std::size_t nameOffset = ReadLittleEndian<std::uint16_t>(bytes, 0x0A).value_or(0);
+  return nameOffset >= headerSize && nameOffset + 2 * std::size_t{attribute.NameLength()} <= contentOffset;
 }
 
 }  // namespace
@@ -175,11 +207,16 @@ bool IsKnownAttributeType(std::uint32_t type) noexcept {
 
 void TNtfsAttributeWalker::End(bool damage) noexcept {
   fEndedAtDamage = damage;
+  fFinished = true;
   fPosition = fRecord.size();
 }
 
 std::optional<TNtfsAttribute> TNtfsAttributeWalker::Next() noexcept {
-  if (fPosition >= fRecord.size()) return std::nullopt;
+  if (fPosition >= fRecord.size()) {
+    // Bytes in use that end without an end marker were cut short.
+    if (!fFinished) End(true);
+    return std::nullopt;
+  }
   const auto rest = fRecord.subspan(fPosition);
   const auto type = ReadLittleEndian<std::uint32_t>(rest, 0);
   // An end marker with attributes after it: the type code of one of them
@@ -188,13 +225,19 @@ std::optional<TNtfsAttribute> TNtfsAttributeWalker::Next() noexcept {
     End(rest.size() > kEndMarkerBytes);
     return std::nullopt;
   }
+  // Only the end marker ends the attributes: a type code or a length of 0,
+  // a length shorter than a header or past the bytes in use is damage.
   const auto length = ReadLittleEndian<std::uint32_t>(rest, 4);
   if (!type || !length || *length < TNtfsAttribute::kResidentHeaderSize || *length > rest.size()) {
-    End(length && *length != 0);
+    End(true);
     return std::nullopt;
   }
   const TNtfsAttribute attribute(rest.first(*length));
-  if (!IsKnownAttributeType(*type) || *type < fPreviousType || !HasFormOfItsType(attribute)) {
+  // A record holds one $STANDARD_INFORMATION and at most one attribute list.
+  const bool repeatsSingle = *type == fPreviousType && (*type == attribute_type::kStandardInformation ||
+                                                         *type == attribute_type::kAttributeList);
+  if (!IsKnownAttributeType(*type) || *type < fPreviousType || repeatsSingle || !HasFormOfItsType(attribute) ||
+      !HasWellFormedHeader(attribute)) {
     End(true);
     return std::nullopt;
   }

@@ -94,11 +94,12 @@ inline constexpr std::uint64_t kFileReferenceRecordMask = 0x0000FFFFFFFFFFFFull;
 // own size.
 [[nodiscard]] std::size_t BytesInUse(std::span<const std::byte> record) noexcept;
 
-// Puts back the last word of each 512-byte stride from the update sequence
-// array, for every stride that ends inside the bytes in use, and compares the
-// word found there with the check word. True when every compared word matched.
-// A mismatch gives false, but every word is still put back. An array that does
-// not lie inside the record (or has no check word) gives false and changes
+// Puts back the last word of each 512-byte stride of the record from the
+// update sequence array and compares the word found there with the check
+// word. True when the array has one entry per stride and every word matched
+// (an incomplete multi-sector transfer gives false). A mismatch gives false,
+// but every word the array holds is still put back. An array that does not
+// lie inside the record (or has no check word) gives false and changes
 // nothing.
 [[nodiscard]] bool ApplyUpdateSequence(std::span<std::byte> record) noexcept;
 
@@ -185,22 +186,23 @@ class TNtfsAttribute {
 };
 
 // Walks the attribute records of a file record from its attribute offset.
-// The walk ends at the end marker, at an attribute whose length is 0, shorter
-// than a header or running past the bytes in use, at an attribute that no
-// intact record holds (see EndedAtDamage), and where the next attribute would
-// start at or beyond the bytes in use.
+// The walk ends at the end marker, and at an attribute that no intact record
+// holds (see EndedAtDamage).
 class TNtfsAttributeWalker {
  public:
   explicit TNtfsAttributeWalker(std::span<const std::byte> record) noexcept;
 
   // The next attribute; empty at the end of the walk.
   [[nodiscard]] std::optional<TNtfsAttribute> Next() noexcept;
-  // The walk ended at an attribute that no intact record holds: one shorter
-  // than a header (but not 0) or running past the bytes in use, a type code
-  // NTFS does not define or lower than the one before it (a record keeps its
-  // attributes in ascending type order), a type in a form it never takes
-  // (resident only types stored non-resident, an index allocation resident or
-  // without a name), or an end marker before the bytes in use end.
+  // The walk ended at an attribute that no intact record holds: a type code
+  // or length of 0, a length shorter than a header or running past the bytes
+  // in use, a type code NTFS does not define or lower than the one before it
+  // (a record keeps its attributes in ascending type order), a second
+  // $STANDARD_INFORMATION or attribute list, a type in a form
+  // it never takes (resident only types stored non-resident, an index without
+  // a name, an index allocation resident), a header that is cut short or
+  // whose name or resident value does not lie where NTFS puts them, an end
+  // marker before the bytes in use end, or bytes in use that end without one.
   [[nodiscard]] bool EndedAtDamage() const noexcept { return fEndedAtDamage; }
 
  private:
@@ -211,6 +213,7 @@ class TNtfsAttributeWalker {
   std::size_t fPosition = 0;
   std::uint32_t fPreviousType = 0;
   bool fEndedAtDamage = false;
+  bool fFinished = false;
 };
 
 // --- mapping pairs ------------------------------------------------------------

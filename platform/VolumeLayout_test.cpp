@@ -108,24 +108,26 @@ std::vector<std::byte> ProtectedRecord(std::uint32_t bytesInUse, std::uint16_t w
   return record;
 }
 
-TEST(UpdateSequence, RestoresTheStridesThatEndInsideTheBytesInUse) {
-  struct Case {
-    std::uint32_t BytesInUse;
-    std::uint16_t At510;
-    std::uint16_t At1022;
-  };
-  const Case cases[] = {
-      {0x1A8, 0x0101, 0x0101},    // 510 lies beyond the bytes in use
-      {0x3F8, 0xAAAA, 0x0101},    // only the first stride
-      {0x400, 0xAAAA, 0xBBBB},    // both strides
-      {0x10000, 0xAAAA, 0xBBBB},  // counts as the record size
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.BytesInUse);
-    auto record = ProtectedRecord(c.BytesInUse);
+// Every stride is checked and restored, also those beyond the bytes in use:
+// a sector that was not written is torn wherever it lies.
+TEST(UpdateSequence, ChecksAndRestoresEveryStrideWhateverTheBytesInUse) {
+  for (const std::uint32_t bytesInUse : {0x1A8u, 0x3F8u, 0x400u, 0x10000u}) {
+    SCOPED_TRACE(bytesInUse);
+    auto record = ProtectedRecord(bytesInUse);
     EXPECT_TRUE(ApplyUpdateSequence(record));
-    EXPECT_EQ(Get<std::uint16_t>(record, 510), c.At510);
-    EXPECT_EQ(Get<std::uint16_t>(record, 1022), c.At1022);
+    EXPECT_EQ(Get<std::uint16_t>(record, 510), 0xAAAA);
+    EXPECT_EQ(Get<std::uint16_t>(record, 1022), 0xBBBB);
+
+    auto torn = ProtectedRecord(bytesInUse, 0x0202);
+    EXPECT_FALSE(ApplyUpdateSequence(torn));
+  }
+  // An array with fewer entries than the record has strides leaves the last
+  // stride unchecked; one with more names strides the record does not have.
+  for (const std::uint16_t count : {2, 4}) {
+    SCOPED_TRACE(count);
+    auto record = ProtectedRecord(0x1A8);
+    Put<std::uint16_t>(record, 6, count);
+    EXPECT_FALSE(ApplyUpdateSequence(record));
   }
 }
 
@@ -223,11 +225,12 @@ TEST(AttributeWalker, EndsAtEveryKindOfDamage) {
   Put<std::uint16_t>(offsetOutside, 0x14, 0xFFF0);
   EXPECT_TRUE(WalkTypes(offsetOutside).empty());
 
-  // Only an attribute that cannot be whole is damage; the other ends are how
-  // a walk may end.
-  EXPECT_TRUE(WalkEndsAtDamage(tooLong));
-  EXPECT_TRUE(WalkEndsAtDamage(shorterThanAHeader));
-  for (const auto& ended : {good, zeroLength, pastBytesInUse, offsetOutside}) EXPECT_FALSE(WalkEndsAtDamage(ended));
+  // Only the end marker ends a walk: an attribute of length 0 or bytes in use
+  // that end without the marker are damage as much as an attribute that
+  // cannot be whole.
+  EXPECT_FALSE(WalkEndsAtDamage(good));
+  for (const auto& ended : {tooLong, shorterThanAHeader, zeroLength, pastBytesInUse, offsetOutside})
+    EXPECT_TRUE(WalkEndsAtDamage(ended));
 }
 
 // Attributes in ascending type order, each in the form its type takes, walk
@@ -272,12 +275,42 @@ TEST(AttributeWalker, TellsIntactAttributesFromOverwrittenOnes) {
       {"$INDEX_ROOT non-resident", folder().NonResident(0x90, u"$I30", index).BuildFixedUp()},
       {"$INDEX_ALLOCATION resident", folder().ResidentAttribute(0xA0, u"$I30", value).BuildFixedUp()},
       {"$INDEX_ALLOCATION without a name", folder().NonResident(0xA0, u"", index).BuildFixedUp()},
+      {"$INDEX_ROOT without a name", folder().ResidentAttribute(0x90, u"", value).BuildFixedUp()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_THAT(WalkTypes(c.Record), ElementsAre(0x10u, 0x30u));
     EXPECT_TRUE(WalkEndsAtDamage(c.Record));
   }
+
+  // Headers whose own fields do not fit together: the name must lie between
+  // the header and the value (or mapping pairs), a resident value on an
+  // 8-byte boundary inside the attribute, a non-resident header be whole.
+  const auto withData = [&](std::size_t offset, auto patch) {
+    auto record = folder().ResidentAttribute(0x80, u"ab", std::vector<std::byte>(0x28)).BuildFixedUp();
+    std::size_t at = Get<std::uint16_t>(record, 0x14);
+    while (Get<std::uint32_t>(record, at) != 0x80u) at += Get<std::uint32_t>(record, at + 4);
+    Put<decltype(patch)>(record, at + offset, patch);
+    return record;
+  };
+  EXPECT_FALSE(WalkEndsAtDamage(withData(0x09, std::uint8_t{2})));
+  const Case headers[] = {
+      {"a name that runs into the value", withData(0x09, std::uint8_t{5})},
+      {"a name past the attribute", withData(0x09, std::uint8_t{0xFF})},
+      {"a name inside the header", withData(0x0A, std::uint16_t{0x10})},
+      {"a value off its boundary", withData(0x14, std::uint16_t{0x24})},
+      {"a value inside the header", withData(0x14, std::uint16_t{0x10})},
+      {"a value past the attribute", withData(0x10, std::uint32_t{0x29})},
+      {"a non-resident header without mapping pairs", withData(0x08, std::uint8_t{1})},
+  };
+  for (const auto& c : headers) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_THAT(WalkTypes(c.Record), ElementsAre(0x10u, 0x30u));
+    EXPECT_TRUE(WalkEndsAtDamage(c.Record));
+  }
+  const auto twice = TFileRecordBuilder().StandardInformation(1, 2, 3, 0x20).StandardInformation(1, 2, 3, 0x20);
+  EXPECT_THAT(WalkTypes(twice.BuildFixedUp()), ElementsAre(0x10u));
+  EXPECT_TRUE(WalkEndsAtDamage(twice.BuildFixedUp()));
 
   // An end marker where the bytes in use say attributes follow.
   auto early = folder().ResidentData(u"", 4).BuildFixedUp();

@@ -345,6 +345,14 @@ std::uint32_t TNtfsVolume::GetHighestRecordInUse(std::int64_t& recordNumber) {
   return ERROR_SUCCESS;
 }
 
+std::uint32_t TNtfsVolume::GetMftBitmap(std::vector<std::byte>& bitmap) {
+  std::lock_guard lock(fLock);
+  if (const auto error = LoadMft(); error != ERROR_SUCCESS) return error;
+  if (const auto error = LoadMftBitmap(); error != ERROR_SUCCESS) return error;
+  bitmap = fMftBitmap;
+  return ERROR_SUCCESS;
+}
+
 std::uint32_t TNtfsVolume::GetVolumeLabel(std::u16string& label) {
   constexpr std::int64_t kVolumeRecord = 3;
   std::lock_guard lock(fLock);

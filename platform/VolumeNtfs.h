@@ -68,6 +68,9 @@ class TNtfsVolume {
   // valid length holds; the record itself is not read, so a torn one counts
   // too. ERROR_NOT_FOUND when the bitmap marks none.
   [[nodiscard]] std::uint32_t GetHighestRecordInUse(std::int64_t& recordNumber);
+  // The bitmap of $MFT, one bit per record (bit n % 8 of byte n / 8), cut at
+  // the records the table can hold.
+  [[nodiscard]] std::uint32_t GetMftBitmap(std::vector<std::byte>& bitmap);
   // The name of $Volume's $VOLUME_NAME; empty when it has none.
   [[nodiscard]] std::uint32_t GetVolumeLabel(std::u16string& label);
 

@@ -15,6 +15,7 @@
 #include "enumerators/ShellRootOperationsTransfer.h"
 #include "fileops/zip/QelZipFile.h"
 #include "model/ProgressControl.h"
+#include "platform/FileSystem.h"
 #include "platform/OsError.h"
 #include "shell/ChangeSource.h"
 #include "shell/FileOperationUnzip.h"
@@ -66,6 +67,32 @@ std::uint64_t FileEngineBytesOf(const std::string& pPath) {
 
 std::uint32_t FileEngineErrorOf(const std::error_code& pError) {
   return pError ? platform::WinErrorFromErrno(pError.value()) : 0;
+}
+
+// The item a source path names: without trailing "/", and the real path of
+// the folder meant where it ends in "." or "..", or in "/" after a link, so
+// that "tree/", "tree/." and "tree" are all the folder "tree" under its own
+// name, never an empty name or "." that would stand for the target folder.
+std::string FileEngineItemPath(const std::string& pPath) {
+  std::string path = pPath;
+  const bool trailingSlash = path.size() > 1 && path.back() == '/';
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const auto name = fs::path(path).filename();
+  std::error_code error;
+  const bool linkAsFolder = trailingSlash && fs::is_symlink(fs::symlink_status(path, error));
+  if (name == "." || name == ".." || linkAsFolder) {
+    std::string real;
+    if (const auto code = platform::RealPath(path, real)) throw EOSError(code, pPath);
+    return real;
+  }
+  return path;
+}
+
+// FIFOs, sockets and devices: copied as what they are, never opened, since
+// a FIFO waits for a writer and a device may give bytes without end.
+bool IsFileEngineSpecialFile(const fs::file_status& pStatus) {
+  return fs::is_fifo(pStatus) || fs::is_socket(pStatus) || fs::is_block_file(pStatus) ||
+         fs::is_character_file(pStatus);
 }
 
 class TFileEngineRun {
@@ -180,10 +207,10 @@ class TFileEngineRun {
     try {
       switch (fTask.Operation) {
         case TFileEngineOperation::feCopy:
-          CopyItem(pPath, fTask.DestinationFolder, true);
+          CopyItem(FileEngineItemPath(pPath), fTask.DestinationFolder, true);
           break;
         case TFileEngineOperation::feMove:
-          MoveItem(pPath, fTask.DestinationFolder, true);
+          MoveItem(FileEngineItemPath(pPath), fTask.DestinationFolder, true);
           break;
         case TFileEngineOperation::feDelete:
           DeleteItem(pPath);
@@ -310,9 +337,15 @@ class TFileEngineRun {
     const auto status = fs::symlink_status(pSource, error);
     if (error) throw EOSError(FileEngineErrorOf(error), pSource);
     if (fs::is_symlink(status)) {
-      if (Exists(*target)) fs::remove(*target, error);
-      fs::copy_symlink(pSource, *target, error);
-      if (error) throw EOSError(FileEngineErrorOf(error), *target);
+      CopyLinkReplacing(pSource, *target);
+    } else if (IsFileEngineSpecialFile(status)) {
+      // One that cannot be made (a device without the right to make one)
+      // is reported by itself; the rest of its folder is still copied.
+      if (const auto code = platform::CopySpecialFile(pSource, *target, Exists(*target))) {
+        if (pTop) throw EOSError(code, *target);
+        Failed(pSource, code, EOSError(code, pSource).Message());
+        return;
+      }
     } else if (fs::is_directory(status)) {
       // Listed before the target is made, so that a target inside the
       // source is never among what is copied. The listing's own file types
@@ -335,6 +368,42 @@ class TFileEngineRun {
     if (pTop) Created(*target);
   }
 
+  // Copies the link as the link it is; one that is to be replaced is made
+  // under a new name first and renamed over it, so a failure loses nothing.
+  static void CopyLinkReplacing(const std::string& pSource, const std::string& pTarget) {
+    std::error_code error;
+    if (!Exists(pTarget)) {
+      fs::copy_symlink(pSource, pTarget, error);
+      if (error) throw EOSError(FileEngineErrorOf(error), pTarget);
+      return;
+    }
+    std::string made;
+    for (int attempt = 0; attempt == 0 || (error == std::errc::file_exists && attempt < 100); ++attempt) {
+      made = platform::TemporaryNameBeside(pTarget);
+      error.clear();
+      fs::copy_symlink(pSource, made, error);
+    }
+    if (!error) fs::rename(made, pTarget, error);
+    if (error) {
+      std::error_code ignored;
+      fs::remove(made, ignored);
+      throw EOSError(FileEngineErrorOf(error), pTarget);
+    }
+  }
+
+  // A FIFO, socket or device moved: renamed, or made anew on another file
+  // system and then removed where it was.
+  static void MoveSpecialFile(const std::string& pSource, const std::string& pTarget, bool pReplace) {
+    auto code = platform::RenamePath(pSource, pTarget, pReplace);
+    if (code == we::ERROR_NOT_SAME_DEVICE) {
+      code = platform::CopySpecialFile(pSource, pTarget, pReplace);
+      if (code != 0) throw EOSError(code, pTarget);
+      code = platform::DeleteFile(pSource);
+      if (code != 0) throw EOSError(code, pSource);
+    }
+    if (code != 0) throw EOSError(code, code == we::ERROR_ALREADY_EXISTS ? pTarget : pSource);
+  }
+
   void MoveItem(const std::string& pSource, const std::string& pFolder, bool pTop) {
     CheckCancel();
     if (pTop) RefuseTransferIntoItself(pSource, pFolder);
@@ -343,18 +412,22 @@ class TFileEngineRun {
     if (wanted == pSource || IsItemInFolder(pSource, pFolder)) return;
     const auto target = ResolveTarget(pSource, pFolder, wanted);
     if (!target) return;
-    if (Exists(*target) && IsFolder(pSource) && IsFolder(*target)) {
+    const bool replace = Exists(*target);
+    std::error_code statusError;
+    const auto status = fs::symlink_status(pSource, statusError);
+    if (replace && IsFolder(pSource) && IsFolder(*target)) {
       MoveChildren(pSource, *target);
+    } else if (!statusError && IsFileEngineSpecialFile(status)) {
+      MoveSpecialFile(pSource, *target, replace);
     } else {
-      if (Exists(*target)) {
-        if (const auto code = TFile::TryDelete(*target, false); code != 0) throw EOSError(code, *target);
-      }
       try {
         // Links keep nothing: their access list and times would be read
         // and written through the link, at an item that may not be there.
-        std::error_code error;
-        const bool keep = !fs::is_symlink(fs::symlink_status(pSource, error));
-        auto options = TFileMoveOptions::Create(keep, keep, TLinkType::ltNone, false, true, false, 0);
+        const bool keep = !fs::is_symlink(status);
+        // A target to replace is replaced by the move itself, a rename or
+        // a complete copy, never deleted before: a move that fails leaves it.
+        const std::uint32_t flags = replace ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED : 0;
+        auto options = TFileMoveOptions::Create(keep, keep, TLinkType::ltNone, false, true, false, flags);
         TFile::Move(pSource, *target, options);
       } catch (const EOSError& failure) {
         // A folder cannot be renamed onto another file system: it is made

@@ -9,15 +9,21 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "core/MainThreadQueue.h"
 #include "core/ShellErrors.h"
 #include "core/security/FileSecurityTransfer.h"
 #include "model/ProgressControl.h"
+#include "platform/FifoTesting.h"
+#include "platform/FileSizeLimitTesting.h"
 #include "shell/ChangeNotifierTypes.h"
 #include "shell/ChangeSource.h"
 #include "shell/FileOperationEngine.h"
@@ -214,16 +220,20 @@ TEST(FileOperationTest, CopyRefusesAFolderIntoItself) {
   EXPECT_FALSE(fs::exists(folder.Path() + "/src/sub/src"));
 }
 
-// However the destination is spelled, a folder is never copied or moved
-// into itself, and nothing is written: "//", "/./", "..", a link to the
-// folder on the way, a folder that does not exist yet below it.
+// However the source or the destination is spelled, a folder is never
+// copied or moved into itself, and nothing is written: a trailing "/" or
+// "/." on the source, "//", "/./", "..", a link to the folder on the way, a
+// folder that does not exist yet below it.
 TEST(FileOperationTest, CopyAndMoveRefuseAFolderIntoItselfUnderEverySpelling) {
-  const char* const destinations[] = {
-      "/src", "//src/sub", "/./src/sub", "/src/sub/../sub", "/link/sub", "/link/sub/new/deeper", "/link",
-  };
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const char* const destination : {"/src", "/src/", "/src/.", "/src/sub/", "//src/sub", "/./src/sub",
+                                        "/src/sub/../sub", "/link/sub", "/link/sub/new/deeper", "/link", "/link/"})
+    cases.emplace_back("/src", destination);
+  for (const char* const source : {"/src/", "/src/.", "/src//", "/src/./", "/src/sub/..", "/link/"})
+    for (const char* const destination : {"/src", "/src/sub", "/link/sub/new"}) cases.emplace_back(source, destination);
   for (const auto operation : {TFileEngineOperation::feCopy, TFileEngineOperation::feMove}) {
-    for (const char* const destination : destinations) {
-      SCOPED_TRACE(EnumToString(operation) + " into " + destination);
+    for (const auto& [source, destination] : cases) {
+      SCOPED_TRACE(EnumToString(operation) + " of " + source + " into " + destination);
       const TTemporaryFolder folder;
       WriteFileOpTree(folder, "src");
       fs::create_symlink("src", fs::path(folder.Path()) / "link");
@@ -231,7 +241,7 @@ TEST(FileOperationTest, CopyAndMoveRefuseAFolderIntoItselfUnderEverySpelling) {
 
       TFileEngineTask task;
       task.Operation = operation;
-      task.Sources = {folder.Path() + "/src"};
+      task.Sources = {folder.Path() + source};
       task.DestinationFolder = folder.Path() + destination;
       task.Options = {TOperationOption::soSilent};
       const TFileEngineResult result = RunFileEngineTask(task);
@@ -291,6 +301,177 @@ TEST(FileOperationTest, AnItemMovedOrCopiedToItsOwnFolderUnderEverySpellingIsNei
       }
     }
   }
+}
+
+// A source written with a trailing "/" or "/." is the folder under its own
+// name: copied or moved into another folder it arrives as a folder of that
+// name, never poured into the target folder.
+TEST(FileOperationTest, ASourceWithATrailingSlashArrivesUnderItsOwnName) {
+  for (const auto operation : {TFileEngineOperation::feCopy, TFileEngineOperation::feMove}) {
+    for (const char* const source : {"/tree/", "/tree/.", "/tree//", "/tree/./", "/tree/sub/.."}) {
+      SCOPED_TRACE(EnumToString(operation) + " of " + source);
+      const TTemporaryFolder folder;
+      WriteFileOpTree(folder, "tree");
+      FileOpWrite(folder, "dest/kept.txt", "kept");
+      const TTemporaryFolder expected;
+      WriteFileOpTree(expected, "tree");
+      FileOpWrite(expected, "dest/kept.txt", "kept");
+      const char* const tool = operation == TFileEngineOperation::feCopy ? "cp -a" : "mv";
+      ASSERT_EQ(FileOpRun("cd '" + expected.Path() + "' && " + tool + " tree dest/"), 0);
+
+      TFileEngineTask task;
+      task.Operation = operation;
+      task.Sources = {folder.Path() + source};
+      task.DestinationFolder = folder.Path() + "/dest";
+      task.Options = {TOperationOption::soSilent};
+      const TFileEngineResult result = RunFileEngineTask(task);
+
+      EXPECT_EQ(result.ErrorCode, 0u) << result.ErrorMessage;
+      EXPECT_EQ(result.Created, std::vector<std::string>{folder.Path() + "/dest/tree"});
+      EXPECT_EQ(FileOpOutput("cd '" + folder.Path() + "' && find . | LC_ALL=C sort"),
+                FileOpOutput("cd '" + expected.Path() + "' && find . | LC_ALL=C sort"));
+    }
+  }
+}
+
+// A replace that cannot be completed (the disk fills up) leaves the old
+// target as it was: a copy writes beside it first, a move across file
+// systems copies before it replaces; the source stays where it was.
+TEST(FileOperationTest, AReplaceThatFailsKeepsTheOldTarget) {
+  const std::string big(1024 * 1024, 'n');
+  for (const auto operation : {TFileEngineOperation::feCopy, TFileEngineOperation::feMove}) {
+    SCOPED_TRACE(EnumToString(operation));
+    const TTemporaryFolder folder;
+    const auto source = FileOpWrite(folder, "src/big.bin", big);
+    std::string out = folder.Path() + "/out";
+    std::string shm = "/dev/shm/tolvane-fileop-XXXXXX";
+    if (operation == TFileEngineOperation::feMove) {
+      // Another file system, so that the move is a copy.
+      struct stat tmp {};
+      struct stat other {};
+      if (::stat(folder.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &other) != 0 ||
+          tmp.st_dev == other.st_dev || ::access("/dev/shm", W_OK) != 0 || ::mkdtemp(shm.data()) == nullptr) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+      }
+      out = shm;
+    } else {
+      fs::create_directory(out);
+    }
+    { std::ofstream(out + "/big.bin", std::ios::binary) << "the old content"; }
+
+    TFileEngineTask task;
+    task.Operation = operation;
+    task.Sources = {source};
+    task.DestinationFolder = out;
+    task.Options = {TOperationOption::soSilent, TOperationOption::soNoConfirmation};
+    TFileEngineResult result;
+    {
+      const testing::TFileSizeLimit limit(64 * 1024);
+      ASSERT_TRUE(limit.Held);
+      result = RunFileEngineTask(task);
+    }
+    EXPECT_NE(result.ErrorCode, 0u);
+    EXPECT_EQ(FileOpRead(out + "/big.bin"), "the old content");
+    EXPECT_EQ(FileOpOutput("ls -A '" + out + "'"), "big.bin\n");
+    EXPECT_EQ(FileOpRead(source), big);
+    if (operation == TFileEngineOperation::feMove) fs::remove_all(shm);
+  }
+}
+
+// Replacing a name that is a link replaces the link: the file it points at,
+// outside the target folder, is never written.
+TEST(FileOperationTest, ReplacingALinkNeverWritesWhereItPoints) {
+  for (const auto operation : {TFileEngineOperation::feCopy, TFileEngineOperation::feMove}) {
+    SCOPED_TRACE(EnumToString(operation));
+    const TTemporaryFolder folder;
+    const auto source = FileOpWrite(folder, "src/x.txt", "new");
+    const auto outside = FileOpWrite(folder, "outside.txt", "keep me");
+    fs::create_directories(folder.Path() + "/out");
+    fs::create_symlink("../outside.txt", folder.Path() + "/out/x.txt");
+
+    TFileEngineTask task;
+    task.Operation = operation;
+    task.Sources = {source};
+    task.DestinationFolder = folder.Path() + "/out";
+    task.Options = {TOperationOption::soSilent, TOperationOption::soNoConfirmation};
+    const TFileEngineResult result = RunFileEngineTask(task);
+
+    EXPECT_EQ(result.ErrorCode, 0u) << result.ErrorMessage;
+    EXPECT_EQ(FileOpRead(outside), "keep me");
+    EXPECT_FALSE(fs::is_symlink(folder.Path() + "/out/x.txt"));
+    EXPECT_EQ(FileOpRead(folder.Path() + "/out/x.txt"), "new");
+  }
+  // A link copied onto a file replaces the file with the link, nothing else.
+  const TTemporaryFolder folder;
+  FileOpWrite(folder, "src/x.txt", "new");
+  fs::create_symlink("x.txt", folder.Path() + "/src/l");
+  FileOpWrite(folder, "out/l", "old");
+  TFileEngineTask task;
+  task.Operation = TFileEngineOperation::feCopy;
+  task.Sources = {folder.Path() + "/src/l"};
+  task.DestinationFolder = folder.Path() + "/out";
+  task.Options = {TOperationOption::soSilent, TOperationOption::soNoConfirmation};
+  const TFileEngineResult result = RunFileEngineTask(task);
+  EXPECT_EQ(result.ErrorCode, 0u) << result.ErrorMessage;
+  EXPECT_EQ(fs::read_symlink(folder.Path() + "/out/l"), "x.txt");
+  EXPECT_EQ(FileOpOutput("ls -A '" + folder.Path() + "/out'"), "l\n");
+}
+
+// A FIFO and a device in a copied folder are made anew as what they are
+// (where this process may make a device; else that item's failure is
+// reported): the copy never waits on the FIFO nor reads the device.
+TEST(FileOperationTest, FifosAndDevicesInACopiedFolderAreCopiedAsWhatTheyAre) {
+  const TTemporaryFolder folder;
+  FileOpWrite(folder, "tree/a.txt", "alpha");
+  const std::string fifo = folder.Path() + "/tree/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0640), 0);
+  // /dev/null's numbers: a regression reads nothing, never without end.
+  const bool device = ::mknod((folder.Path() + "/tree/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  fs::create_directories(folder.Path() + "/out");
+
+  TScriptedFileOpPrompt prompt(TFileOperationAnswer::faNo, TFileOperationAnswer::faNo);
+  TFileEngineTask task;
+  task.Operation = TFileEngineOperation::feCopy;
+  task.Sources = {folder.Path() + "/tree"};
+  task.DestinationFolder = folder.Path() + "/out";
+  task.Options = {TOperationOption::soNoConfirmation};
+  const TFileEngineResult result = testing::CallBesideFifo(fifo, [&] { return RunFileEngineTask(task); });
+
+  EXPECT_EQ(FileOpRead(folder.Path() + "/out/tree/a.txt"), "alpha");
+  struct stat status {};
+  ASSERT_EQ(::lstat((folder.Path() + "/out/tree/fifo").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  if (device) {
+    if (::lstat((folder.Path() + "/out/tree/null").c_str(), &status) == 0) {
+      EXPECT_TRUE(S_ISCHR(status.st_mode));
+      EXPECT_EQ(status.st_rdev, makedev(1, 3));
+      EXPECT_EQ(result.ErrorCode, 0u) << result.ErrorMessage;
+    } else {
+      EXPECT_EQ(prompt.Failed, std::vector<std::string>{"null"});
+    }
+  }
+
+  // Moved to another file system, the FIFO is made there and removed here.
+  struct stat tmp {};
+  struct stat shm {};
+  if (::stat(folder.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev ||
+      ::access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  std::string other = "/dev/shm/tolvane-fileop-XXXXXX";
+  ASSERT_NE(::mkdtemp(other.data()), nullptr);
+  task.Operation = TFileEngineOperation::feMove;
+  task.DestinationFolder = other;
+  const TFileEngineResult moved = testing::CallBesideFifo(fifo, [&] { return RunFileEngineTask(task); });
+  EXPECT_EQ(FileOpRead(other + "/tree/a.txt"), "alpha");
+  ASSERT_EQ(::lstat((other + "/tree/fifo").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(fifo)));
+  if (prompt.Failed.empty()) {
+    EXPECT_EQ(moved.ErrorCode, 0u) << moved.ErrorMessage;
+    EXPECT_FALSE(fs::exists(folder.Path() + "/tree"));
+  }
+  fs::remove_all(other);
 }
 
 TEST(FileOperationTest, CollisionsFollowTheOptionsAndThePrompt) {

@@ -518,6 +518,8 @@ void TSyntheticVolume::SetRecord(std::int64_t number, std::vector<std::byte> rec
   fRecords[number] = std::move(record);
 }
 
+void TSyntheticVolume::MarkInUse(std::int64_t number) { fMarkedInUse.insert(number); }
+
 void TSyntheticVolume::SetValidRecordCount(std::int64_t count) { fValidRecords = count; }
 
 std::vector<std::byte> TSyntheticVolume::MakeMftRecord() const {
@@ -540,6 +542,7 @@ std::vector<std::byte> TSyntheticVolume::MakeMftRecord() const {
       bitmap[static_cast<std::size_t>(number / 8)] |= std::byte{static_cast<std::uint8_t>(1u << (number % 8))};
   };
   mark(0);
+  for (const auto number : fMarkedInUse) mark(number);
   for (const auto& [number, record] : fRecords) {
     const auto flags = qel::platform::ReadLittleEndian<std::uint16_t>(record, qel::platform::file_record::kFlags);
     if (qel::platform::IsFileRecordSignature(record) && flags && (*flags & qel::platform::file_record::kInUse))

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -183,6 +184,10 @@ class TSyntheticVolume {
 
   // The record as it lies on disk (see TFileRecordBuilder::Build).
   void SetRecord(std::int64_t number, std::vector<std::byte> record);
+  // The bitmap marks the record in use whatever it holds (a record damaged
+  // after the volume marked it); by default only records set that are file
+  // records in use are marked.
+  void MarkInUse(std::int64_t number);
   // Records up to this number count as valid data; default: every record the
   // extents hold.
   void SetValidRecordCount(std::int64_t count);
@@ -201,6 +206,7 @@ class TSyntheticVolume {
   std::uint32_t fRecordSize;
   std::int64_t fValidRecords = -1;
   std::map<std::int64_t, std::vector<std::byte>> fRecords;
+  std::set<std::int64_t> fMarkedInUse;
 };
 
 // --- ntfs-3g's tools as oracle ------------------------------------------------------

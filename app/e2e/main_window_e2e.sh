@@ -18,8 +18,10 @@
 # an opener that fails after it started is reported; a double click opens and
 # renames nothing, F2 keeps the bytes of a name that is not UTF-8, a column
 # the user widens keeps its width after a restart and the folder path fills;
-# Ctrl+V in the list pastes, a paste or delete that leaves items names them,
-# a paste waiting on a FIFO leaves the window searching.
+# Rescan fills a folder again, a password in an smb:// location is neither
+# logged nor stored, and a WebDAV address is searched on its server; Ctrl+V
+# in the list pastes, a paste or delete that leaves items names them, a
+# paste waiting on a FIFO leaves the window searching.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -750,7 +752,109 @@ shown="$(views_shown_width)"
 ((list_width > 0 && shown <= list_width + 2)) ||
   fail "the stored columns are $shown pixels wide, the list $list_width: $(xmllint --xpath "$views_columns/Media/Item[1][Visible='True']/Width/text()" "$views_settings")"
 
-# 18. Pasting with Ctrl+V in the list, as the menu's Paste does. The user
+# 18. Rescan and a password in a location. Over a folder, a file made after
+# the first fill is found once after Rescan (Ctrl+F5), which fills the folder
+# again. Started with an smb:// location that holds a user and password (its
+# server is not there: the messages naming it are answered), and handed
+# another by a second start: neither password is in the debug log, the
+# stored settings or the program's output.
+creds="$work/credentials"
+mkdir -p "$creds/folder"
+echo old >"$creds/folder/old-rescan.txt"
+start "$work/debug18.txt" "$creds/folder" rescan || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "the folder was not searched"
+xdotool windowactivate --sync "$wid"
+copy_list_expecting "$creds/folder/old-rescan.txt"
+fills="$(grep -c "INDEX start: $creds/folder/\?>" "$log")"
+echo new >"$creds/folder/new-rescan.txt"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3 ctrl+F5
+wait_for 30 bash -c "(( \$(grep -c 'INDEX start: $creds/folder/\\?>' '$log') > $fills ))" ||
+  fail "Rescan did not fill the folder again"
+search "rescan"
+copy_list_expecting "$(find "$creds/folder" -type f -name '*rescan*' | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || fail "closing ended with $?"
+
+# Answers every message of the program that shows within $1 seconds; counts them.
+messages=0
+answer_messages() {
+  local until=$((SECONDS + $1))
+  while ((SECONDS < until)); do
+    if find_dialog; then
+      import -window "$dialog" "$shots/MainWindowSmbLocationMessage.png"
+      xdotool windowactivate --sync "$dialog" key Return
+      messages=$((messages + 1))
+    fi
+    sleep 0.3
+  done
+}
+start "$work/debug18b.txt" "$creds/folder" "smb://bob:e2e-pass-one@127.0.0.1:9/share" rescan || exit 1
+answer_messages 4
+timeout 30 "$program" "smb://eve:e2e-pass-two@127.0.0.1:9/other" >"$work/second18" 2>&1 ||
+  fail "the second start ended with $?: $(cat "$work/second18")"
+answer_messages 4
+grep -q 'WMCopyData: smb://127.0.0.1:9/other>' "$log" || fail "the hand-over was not logged"
+import -window "$wid" "$shots/MainWindowSmbLocation.png"
+for ((try = 0; try < 5 && ${#pid}; try++)); do
+  answer_messages 1
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_for 5 bash -c "! kill -0 $pid 2>/dev/null" && break
+done
+wait_exit 30 || fail "closing ended with $?"
+((messages > 0)) || fail "no message named the smb:// locations that could not be reached"
+for file in "$log" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" "$work/stdout" "$work/stderr" "$work/second18"; do
+  ! grep -q "e2e-pass" "$file" || fail "a password is in $file: $(grep -m 3 "e2e-pass" "$file")"
+done
+
+# 19. A WebDAV address as the search path (lighttpd with mod_webdav on a
+# free port): the user starts the program with the address and a word; the
+# server is asked, and each file find lists there is found: selected alone
+# (F3), Ctrl+G copies its address.
+if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
+  dav="$work/dav"
+  mkdir -p "$dav/root/sub folder"
+  for name in dav-report.txt "sub folder/deep-report.txt" other.txt; do echo "$name" >"$dav/root/$name"; done
+  dav_port="" dav_pid=""
+  for ((try = 0; try < 5; try++)); do
+    port=$((20000 + RANDOM % 30000))
+    printf '%s\n' "server.document-root = \"$dav/root\"" 'server.bind = "127.0.0.1"' "server.port = $port" \
+      "server.errorlog = \"$dav/error.log\"" 'server.modules = ("mod_webdav", "mod_accesslog")' \
+      'webdav.activate = "enable"' "accesslog.filename = \"$dav/access.log\"" >"$dav/lighttpd.conf"
+    # The server ends by itself should the script stop early.
+    timeout 600 /usr/sbin/lighttpd -D -f "$dav/lighttpd.conf" >/dev/null 2>&1 &
+    dav_pid=$!
+    if wait_for 5 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null"; then
+      dav_port=$port
+      break
+    fi
+    kill "$dav_pid" 2>/dev/null
+    wait "$dav_pid" 2>/dev/null
+  done
+  if [[ -z $dav_port ]]; then
+    fail "lighttpd did not start: $(cat "$dav/error.log" 2>/dev/null)"
+  elif start "$work/debug19.txt" "http://127.0.0.1:$dav_port/" report; then
+    wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug19.txt'" || fail "the WebDAV address was not searched"
+    grep -q '"PROPFIND / HTTP/1.1" 207' "$dav/access.log" ||
+      fail "the WebDAV server was never asked: $(cat "$dav/access.log" 2>/dev/null)"
+    while IFS= read -r file; do
+      relative="${file#"$dav/root/"}"
+      name="${relative##*/}"
+      select_row_of "${name%.txt}"
+      printf 'before' | xclip -selection clipboard -i
+      xdotool key --clearmodifiers ctrl+g
+      sleep 0.5
+      copied="$(xclip -selection clipboard -o 2>/dev/null)"
+      [[ $copied == "http://127.0.0.1:$dav_port/$relative" ]] || fail "Ctrl+G on $name copied \"$copied\""
+    done < <(find "$dav/root" -type f -name '*report*')
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    wait_exit 30 || fail "closing ended with $?"
+  fi
+  [[ -n $dav_pid ]] && { kill "$dav_pid" 2>/dev/null; wait "$dav_pid" 2>/dev/null; }
+else
+  echo "lighttpd's WebDAV module is missing: no WebDAV address is searched"
+fi
+
+# 20. Pasting with Ctrl+V in the list, as the menu's Paste does. The user
 # selects a folder's row (F3) and presses Ctrl+V with files copied in a file
 # manager: they arrive in the folder. With one of them gone meanwhile the
 # other still arrives and a message names the one left. A folder holding a
@@ -758,54 +862,66 @@ shown="$(views_shown_width)"
 # A folder cut in the list (Ctrl+X) and pasted with Ctrl+V on the row of its
 # own sub-folder: a message says why not and the tree stays as it was.
 [[ -n $pid ]] && { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; }
-s18="$work/s18"
-mkdir -p "$s18/tree/pastebox" "$s18/tree/mvtop/mvinner" "$s18/config" "$s18/piped"
-echo first >"$s18/first.txt"
-echo second >"$s18/second.txt"
-echo inner >"$s18/tree/mvtop/mvinner/deep.txt"
-mkfifo "$s18/piped/pipe"
-echo plain >"$s18/piped/plain.txt"
-s18_settings="$s18/config/Tolvane/Settings.xml"
+# The program's dialog that has the focus (a search by its name does not
+# always find one shown while a file operation runs).
+s20_dialog() {
+  dialog="$(xdotool getactivewindow 2>/dev/null)"
+  [[ -n $dialog && $dialog != "$wid" ]]
+}
+s20="$work/s20"
+mkdir -p "$s20/tree/pastebox" "$s20/tree/mvtop/mvinner" "$s20/config" "$s20/piped"
+echo first >"$s20/first.txt"
+echo second >"$s20/second.txt"
+echo inner >"$s20/tree/mvtop/mvinner/deep.txt"
+mkfifo "$s20/piped/pipe"
+echo plain >"$s20/piped/plain.txt"
+s20_settings="$s20/config/Tolvane/Settings.xml"
 # Folders are results too, so that a folder's row can be pasted on.
-XDG_CONFIG_HOME="$s18/config" start "$s18/debug-first.txt" "$s18/tree" || exit 1
+XDG_CONFIG_HOME="$s20/config" start "$s20/debug-first.txt" "$s20/tree" || exit 1
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
-sed -i 's|<IncludeFolders>False|<IncludeFolders>True|' "$s18_settings"
+sed -i 's|<IncludeFolders>False|<IncludeFolders>True|' "$s20_settings"
 # Files copied elsewhere, as a file manager offers them.
 offer_files() {
   local list="" path
   for path in "$@"; do list+="file://$path"$'\r\n'; done
   printf '%s' "$list" | xclip -selection clipboard -t text/uri-list -i
 }
-XDG_CONFIG_HOME="$s18/config" start "$s18/debug.txt" "$s18/tree" pastebox || exit 1
+XDG_CONFIG_HOME="$s20/config" start "$s20/debug.txt" "$s20/tree" pastebox || exit 1
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "pastebox was not searched"
-copy_list_expecting "$s18/tree/pastebox"
-offer_files "$s18/first.txt"
+copy_list_expecting "$s20/tree/pastebox"
+offer_files "$s20/first.txt"
 xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+v
-wait_for 10 test -f "$s18/tree/pastebox/first.txt" || fail "Ctrl+V in the list pasted nothing"
-cmp -s "$s18/first.txt" "$s18/tree/pastebox/first.txt" || fail "Ctrl+V pasted other bytes"
+wait_for 10 test -f "$s20/tree/pastebox/first.txt" || fail "Ctrl+V in the list pasted nothing"
+cmp -s "$s20/first.txt" "$s20/tree/pastebox/first.txt" || fail "Ctrl+V pasted other bytes"
 
-offer_files "$s18/gone.txt" "$s18/second.txt"
+offer_files "$s20/gone.txt" "$s20/second.txt"
 xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+v
 answer_message MainWindowPasteLeftItems "for a paste that left an item"
 grep -q "could be pasted into" "$log" && grep -q "gone.txt" "$log" || fail "the log does not name the item left"
-cmp -s "$s18/second.txt" "$s18/tree/pastebox/second.txt" || fail "the item after the one gone was not pasted"
+cmp -s "$s20/second.txt" "$s20/tree/pastebox/second.txt" || fail "the item after the one gone was not pasted"
 
-offer_files "$s18/piped"
+offer_files "$s20/piped"
 xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+v
 sleep 1
+# A copy that refuses the FIFO at once names it in a message.
+if s20_dialog; then
+  import -window "$dialog" "$shots/MainWindowPasteFifo.png"
+  xdotool key --clearmodifiers Return
+  sleep 0.5
+fi
 # The window still takes a query and searches while the paste waits.
 searches="$(finished_searches)"
 xdotool windowactivate --sync "$wid" key --clearmodifiers Escape ctrl+a BackSpace
 xdotool type --delay 40 "mvtop"
 wait_for 20 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $searches ))" || fail "the window froze while a paste waited on a FIFO"
 # A reader still waiting on the FIFO gets its end.
-for ((try = 0; try < 20; try++)); do timeout 0.2 sh -c ": >'$s18/piped/pipe'" 2>/dev/null; sleep 0.1; done
-wait_for 10 test -f "$s18/tree/pastebox/piped/plain.txt" || fail "the folder with a FIFO was not pasted"
+for ((try = 0; try < 20; try++)); do timeout 0.2 sh -c ": >'$s20/piped/pipe'" 2>/dev/null; sleep 0.1; done
+wait_for 10 test -f "$s20/tree/pastebox/piped/plain.txt" || fail "the folder with a FIFO was not pasted"
 # A message may tell of the FIFO itself; it is answered.
-find_dialog && xdotool windowactivate --sync "$dialog" key Return
+wait_for 2 s20_dialog && xdotool key --clearmodifiers Return
 
-cp -a "$s18/tree/mvtop" "$s18/mvtop-before"
+cp -a "$s20/tree/mvtop" "$s20/mvtop-before"
 # The list shows the row of mvtop alone: F3 selects it, Ctrl+X cuts it.
 sleep 1
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3
@@ -822,16 +938,16 @@ sleep 0.5
 xdotool key --clearmodifiers ctrl+v
 answer_message MainWindowPasteIntoOwnSubFolder "for a folder pasted into its own sub-folder"
 grep -q "cannot be copied or moved into" "$log" || fail "the log does not say why the move was refused"
-diff -r --no-dereference "$s18/mvtop-before" "$s18/tree/mvtop" >"$work/mvtop.diff" || fail "the move changed the tree: $(head -n 5 "$work/mvtop.diff")"
+diff -r --no-dereference "$s20/mvtop-before" "$s20/tree/mvtop" >"$work/mvtop.diff" || fail "the move changed the tree: $(head -n 5 "$work/mvtop.diff")"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
 
 # A delete for good (Shift+Delete, confirmed) of two rows, one a file that
 # procfs never lets go of, also to root: the other file goes, the messages
 # name the one left, and its row alone stays in the list.
-mkdir -p "$s18/del"
-echo doomed >"$s18/del/ostype-doomed.txt"
-XDG_CONFIG_HOME="$s18/config" start "$s18/debug-del.txt" "$s18/del" /proc/sys/kernel ostype || exit 1
+mkdir -p "$s20/del"
+echo doomed >"$s20/del/ostype-doomed.txt"
+XDG_CONFIG_HOME="$s20/config" start "$s20/debug-del.txt" "$s20/del" /proc/sys/kernel ostype || exit 1
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "ostype was not searched"
 # F3 moves to the list, Ctrl+A selects both rows (of two locations: a copy
 # would put only one location's rows on the clipboard).
@@ -844,31 +960,26 @@ xdotool key --clearmodifiers shift+Delete
 # Each location's share of the rows is confirmed on its own, the system
 # file warned about first: each question is answered Yes. A message, which
 # has no Yes, stays: it names the item left and is answered with Return;
-# the list names the rows it kept as well. The dialogs have the focus (a
-# search by their name does not always find them).
-s18_dialog() {
-  dialog="$(xdotool getactivewindow 2>/dev/null)"
-  [[ -n $dialog && $dialog != "$wid" ]]
-}
+# the list names the rows it kept as well.
 asked=0
 told=""
-while ((asked < 6)) && wait_for 20 s18_dialog; do
+while ((asked < 6)) && wait_for 20 s20_dialog; do
   asked=$((asked + 1))
   xdotool key --clearmodifiers alt+y
   sleep 1
-  if s18_dialog && [[ $dialog == "$(xdotool getactivewindow)" ]] && ! [[ -e $s18/del/ostype-doomed.txt ]] &&
+  if s20_dialog && [[ $dialog == "$(xdotool getactivewindow)" ]] && ! [[ -e $s20/del/ostype-doomed.txt ]] &&
     grep -q "TDialog.ShowError" "$log"; then
     import -window "$dialog" "$shots/MainWindowDeleteLeftItems.png"
     xdotool key --clearmodifiers Return
     told=yes
     sleep 1
-    wait_for 5 s18_dialog && xdotool key --clearmodifiers Return
+    wait_for 5 s20_dialog && xdotool key --clearmodifiers Return
     break
   fi
 done
 [[ -n $told ]] || fail "no message for a delete that left an item"
 grep -q "could not be deleted" "$log" && grep -q "/proc/sys/kernel/ostype" "$log" || fail "the log does not name the item left"
-wait_for 10 bash -c "[[ ! -e '$s18/del/ostype-doomed.txt' ]]" || fail "the deletable file stays"
+wait_for 10 bash -c "[[ ! -e '$s20/del/ostype-doomed.txt' ]]" || fail "the deletable file stays"
 copy_list_expecting "/proc/sys/kernel/ostype"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"

@@ -10,6 +10,7 @@
 #include "core/paths/URL.h"
 #include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
+#include "enumerators/NetworkPaths.h"
 #include "platform/NtfsImageFile.h"
 
 namespace qel {
@@ -78,7 +79,9 @@ TCommandLineSearch SplitCommandLineSearch(std::string_view pCommandLine,
 
 std::string CommandLineSearchPath(const std::string& pWord) {
   std::string local = FileUrlToPath(pWord);
-  return local.empty() ? pWord : local;
+  // A sign-in in an smb:// URL is kept for its server and leaves the path
+  // before the strip, the settings or a log line see it.
+  return local.empty() ? TakeSmbSignIn(pWord) : local;
 }
 
 bool IsCommandLineSearchPath(const std::string& pWord) {

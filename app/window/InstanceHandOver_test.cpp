@@ -8,6 +8,7 @@
 
 #include <QtWidgets/QDialog>
 
+#include "enumerators/NetworkPaths.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 
@@ -69,6 +70,23 @@ TEST(InstanceHandOverTest, LogLineMasksSecrets) {
   EXPECT_EQ(line.rfind("<TMainForm.WMCopyData: ", 0), 0u) << line;
   EXPECT_EQ(line.find("hush-hush-42"), std::string::npos) << line;
   EXPECT_NE(line.find("report>"), std::string::npos) << line;
+}
+
+// An smb:// location handed over, or named on the command line, carries no
+// password into the search, its locations or the log line; the sign-in is
+// kept for the server.
+TEST(InstanceHandOverTest, AnSmbPasswordReachesNeitherTheLocationsNorTheLogLine) {
+  // Logged before anything took the sign-in: the log's own guard holds.
+  const std::string line = HandOverLogLine("TMainForm", "smb://ann:secret-5@192.0.2.5/share");
+  EXPECT_EQ(line.find("secret-5"), std::string::npos) << line;
+
+  const THandOverAction action =
+      EvaluateHandOver("smb://ws;bob:secret-9@192.0.2.9/share report", &IsCommandLineSearchPath, false);
+  EXPECT_EQ(action.Search.SearchPaths, std::vector<std::string>{"smb://192.0.2.9/share"});
+  EXPECT_EQ(action.SearchText, "report");
+  const auto kept = KeptSmbSignIn("smb://192.0.2.9/share");
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->UserName + ";" + kept->Password + ";" + kept->Workgroup, "bob;secret-9;ws");
 }
 
 TEST(InstanceHandOverTest, HandOverWaitsForTheModalDialogToClose) {

@@ -217,6 +217,13 @@ std::optional<TCopyRedirect> CopyStep(std::string_view source, std::string_view 
     if ((error == ERROR_ACCESS_DENIED || error == ERROR_DIRECTORY) && DirectoryExistsNT(target))
       return TCopyRedirect{TPath::Combine(target, TPath::ExtractFileName(source)), error};
     if (error == ERROR_ACCESS_DENIED) error = BackupCopy(source, target, failIfExists, finish);
+    // A FIFO, socket or device: the copy never reads it, and says which one.
+    platform::TFileStatus status;
+    if (error == ERROR_NOT_SUPPORTED && platform::QueryFileStatus(source, true, status) == ERROR_SUCCESS &&
+        !status.IsRegular() && !status.IsFolder())
+      throw EOSError(FormatPlaceholders(Translate("\"{0}\" is a FIFO, socket or device: its content is not copied."),
+                                        source),
+                     error, {});
     if (error != ERROR_SUCCESS) throw EOSError(error, error == ERROR_FILE_NOT_FOUND ? source : target);
   }
   if (finishFailure) std::rethrow_exception(finishFailure);

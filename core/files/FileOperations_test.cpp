@@ -9,6 +9,7 @@
 #include "core/files/FilesTesting.h"
 #include "core/files/FolderOperations.h"
 #include "core/logging/MessageManager.h"
+#include "platform/FifoTesting.h"
 #include "platform/OsError.h"
 #include "tests/TestMessageHandler.h"
 
@@ -134,6 +135,25 @@ TEST(FileCopyTest, CopiesContentModeAndWriteTime) {
   EXPECT_THROW(TFile::Copy(source, ""), EArgumentException);
   EXPECT_EQ(OSErrorOf([&] { TFile::Copy(source, source); }), ERROR_SHARING_VIOLATION);
   EXPECT_EQ(ReadFileBytes(source), "new");
+}
+
+// A FIFO is never opened for its content: the copy neither waits for a
+// writer nor leaves a file behind, and its error names the FIFO.
+TEST(FileCopyTest, AFifoIsRefusedWithAMessageNamingIt) {
+  TTemporaryFolder folder;
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string message = testing::CallBesideFifo(fifo, [&] {
+    try {
+      TFile::Copy(fifo, folder / "copy", false, true, true);
+    } catch (const EOSError& error) {
+      EXPECT_EQ(error.ErrorCode(), ERROR_NOT_SUPPORTED);
+      return error.Message();
+    }
+    return std::string();
+  });
+  EXPECT_NE(message.find("\"" + fifo + "\" is a FIFO"), std::string::npos) << message;
+  EXPECT_FALSE(PathExists(folder / "copy"));
 }
 
 TEST(FileCopyTest, KeepingTimesKeepsTheAccessTimeFromBeforeTheRead) {

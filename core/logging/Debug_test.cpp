@@ -71,25 +71,29 @@ TEST_F(TDebugTest, TheSwitchValueNamesTheFileOrItsFolder) {
 
 TEST_F(TDebugTest, TheSwitchWritesOpeningLinesAndTheTerminationLine) {
   const std::string log = fFolder / "x.txt";
-  const testing::TScopedArguments arguments({"/DEBUGLOG", log, "/SMTPPassword", "s3cret word"});
+  const testing::TScopedArguments arguments(
+      {"/DEBUGLOG", log, "/SMTPPassword", "s3cret word", "smb://bob:pw-77@srv/share"});
   ASSERT_TRUE(TDebug::IsDebugLogActive());
   TDebug::EnsureInitialized();
   TCommonMessageManager::WriteInformation("working");
+  TDebug::DebugLog("Start indexing: smb://bob:pw-77@srv/share");
   TDebug::Finalize();
 
   const auto messages = Messages(log);
-  ASSERT_EQ(messages.size(), 6u) << ::testing::PrintToString(messages);
+  ASSERT_EQ(messages.size(), 7u) << ::testing::PrintToString(messages);
   EXPECT_EQ(messages[0], "Qel.Debug.TDebug.Create: ACTIVE via CmdLineSwitch");
   EXPECT_EQ(messages[1], "Application title: Tolvane");
   EXPECT_THAT(messages[2], ::testing::StartsWith("Application version: " + TProductInfo::Version() + " "));
-  EXPECT_THAT(messages[3], EndsWith(" /DEBUGLOG " + log + " /SMTPPassword ********"));
+  EXPECT_THAT(messages[3], EndsWith(" /DEBUGLOG " + log + " /SMTPPassword ******** smb://srv/share"));
   EXPECT_THAT(messages[3], Not(HasSubstr("s3cret")));
   EXPECT_EQ(messages[4], "working");
-  EXPECT_EQ(messages[5], "Debug Log Terminated");
+  EXPECT_EQ(messages[5], "Start indexing: smb://srv/share");
+  EXPECT_EQ(messages[6], "Debug Log Terminated");
   EXPECT_THAT(ReadLines(log)[0], HasSubstr(" -- DBUG [] "));
 
   TCommonMessageManager::WriteInformation("after the end");
-  EXPECT_EQ(Messages(log).size(), 6u);
+  EXPECT_EQ(Messages(log).size(), 7u);
+  EXPECT_THAT(testing::ReadFile(log), Not(HasSubstr("pw-77")));
 }
 
 // The log shows paths, search words and addresses: only its user may read it,

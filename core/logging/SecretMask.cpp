@@ -75,6 +75,26 @@ std::string MaskSecretSwitches(std::string text) {
   return result;
 }
 
+// Takes "user:password@" out of every URL in the text ("smb://u:p@host/x"
+// becomes "smb://host/x"), whether or not the password was registered: the
+// last guard for a location that reached a message without passing the
+// place that takes its sign-in. A user name alone says nothing secret and stays.
+std::string StripUrlPasswords(std::string text) {
+  constexpr std::string_view kSchemeEnd = "://";
+  for (auto at = text.find(kSchemeEnd); at != std::string::npos; at = text.find(kSchemeEnd, at + 1)) {
+    const std::size_t start = at + kSchemeEnd.size();
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '/' && text[end] != '"' && text[end] != '\\' &&
+           !std::isspace(static_cast<unsigned char>(text[end])))
+      ++end;
+    const auto authority = std::string_view(text).substr(start, end - start);
+    const auto atSign = authority.rfind('@');
+    if (atSign == std::string_view::npos || authority.substr(0, atSign).find(':') == std::string_view::npos) continue;
+    text.erase(start, atSign + 1);
+  }
+  return text;
+}
+
 }  // namespace
 
 void RegisterSecret(std::string_view secret) {
@@ -117,7 +137,7 @@ std::string MaskSecrets(std::string_view text) {
       for (auto at = result.find(secret); at != std::string::npos; at = result.find(secret, at + kSecretMask.size()))
         result.replace(at, secret.size(), kSecretMask);
   }
-  return MaskSecretSwitches(std::move(result));
+  return MaskSecretSwitches(StripUrlPasswords(std::move(result)));
 }
 
 std::vector<std::string> MaskSecretArguments(const std::vector<std::string>& arguments) {

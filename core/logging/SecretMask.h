@@ -1,7 +1,8 @@
 #pragma once
 // Keeps passwords and other secrets out of every log: values registered as
 // secret, and the values of password-like switches ("/Password x",
-// "--token=x") are replaced by a mask before a message reaches any handler.
+// "--token=x") are replaced by a mask before a message reaches any handler;
+// a URL loses its "user:password@".
 
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ void UnregisterSecretSwitch(std::string_view name);
 bool IsSecretSwitchName(std::string_view name);
 
 // The text with every registered secret and every value of a password-like
-// switch replaced by kSecretMask.
+// switch replaced by kSecretMask, and every URL's "user:password@" taken out.
 std::string MaskSecrets(std::string_view text);
 
 // The arguments with the value of every password-like switch masked.

@@ -297,8 +297,10 @@ std::string TPath::MakeRelative(std::string_view fullPath, std::string_view base
 
 bool TPath::IsRooted(std::string_view path) { return TPathUtils::IsRooted(path); }
 
+// Every byte but NUL may stand in a name here: "*", "?", "<", ">", "|", '"',
+// a tab or DEL are ordinary name characters, not signs of a pattern.
 bool TPath::IsPath(std::string_view text) {
-  return text.starts_with('/') && text.find_first_of("*?<>|\"\x7F\t") == std::string_view::npos;
+  return text.starts_with('/') && text.find('\0') == std::string_view::npos;
 }
 
 bool TPath::IsNetworkRoot(std::string_view path) {

@@ -120,7 +120,8 @@ class TPath {
   // --- Tests ---------------------------------------------------------------------------
 
   [[nodiscard]] static bool IsRooted(std::string_view path);
-  // An absolute path without wildcards and the characters < > | " DEL TAB.
+  // An absolute path: starts with "/" and holds no NUL (any other byte may
+  // be part of a name, "*", "?", "|" and a tab included).
   [[nodiscard]] static bool IsPath(std::string_view text);
   // The network folder: smb:// or smb://* (and the typed "\\" or "\\*").
   [[nodiscard]] static bool IsNetworkRoot(std::string_view path);

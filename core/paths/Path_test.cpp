@@ -294,9 +294,12 @@ TEST(TPath, Tests) {
   EXPECT_TRUE(TPath::IsRooted("/x"));
   EXPECT_TRUE(TPath::IsRooted("smb://srv/x"));
   EXPECT_FALSE(TPath::IsRooted("x/y"));
-  EXPECT_TRUE(TPath::IsPath("/data/x"));
-  for (const char* noPath : {"x/y", "https://host/x", "/data/*.txt", "/a|b", "", "smb://srv"})
+  // Names here may hold any byte but "/" and NUL.
+  for (const char* path : {"/data/x", "/data/*.txt", "/a|b", "/q\" <x>?", "/tab\there", "/del\x7F"})
+    EXPECT_TRUE(TPath::IsPath(path)) << path;
+  for (const char* noPath : {"x/y", "https://host/x", "", "smb://srv", "*/x"})
     EXPECT_FALSE(TPath::IsPath(noPath)) << noPath;
+  EXPECT_FALSE(TPath::IsPath(std::string_view("/a\0b", 4)));
   for (const char* root : {"smb://", "SMB://*", "\\\\", "\\\\*"}) EXPECT_TRUE(TPath::IsNetworkRoot(root)) << root;
   EXPECT_FALSE(TPath::IsNetworkRoot("smb://srv"));
   EXPECT_TRUE(TPath::IsShadowCopy("smb://srv/share/@GMT-2024.01.01-00.00.00/x"));

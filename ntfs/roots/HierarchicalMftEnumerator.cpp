@@ -71,6 +71,7 @@ THierarchicalMftEnumerator::THierarchicalMftEnumerator(const IHierarchicalEnumer
                                  HierarchicalMftOptionsWithoutCaching(std::move(pOptions)), pParentMftRecordNumber,
                                  pFoldersOnly) {
   SetParentWasSymLink(HasAnyMftAttribute(pParent.GetAttributes(), file_attribute::kReparsePoint));
+  ContinueWalkOf(pParent);
 }
 
 THierarchicalMftEnumerator::THierarchicalMftEnumerator(const std::string& pParent,
@@ -138,9 +139,13 @@ std::shared_ptr<IHierarchicalEnumerator> THierarchicalMftEnumerator::GetChildHie
   const auto* folder = CurrentFolder();
   // The root folder is its own parent: it is never entered again.
   if (!folder || folder->MftCommonHardlinkData.MftRecordNumber == fParentMftRecordNumber) return nullptr;
-  if (!HasAnyMftAttribute(folder->MftCommonHardlinkData.Attributes, file_attribute::kReparsePoint))
-    return New<THierarchicalMftEnumerator>(fRoot, GetItemPath(), GetChildOptions(),
-                                           folder->MftCommonHardlinkData.MftRecordNumber, fFoldersOnly);
+  if (!HasAnyMftAttribute(folder->MftCommonHardlinkData.Attributes, file_attribute::kReparsePoint)) {
+    auto child = New<THierarchicalMftEnumerator>(fRoot, GetItemPath(), GetChildOptions(),
+                                                 folder->MftCommonHardlinkData.MftRecordNumber, fFoldersOnly);
+    // Links below it are entered once for the whole walk.
+    child->ContinueWalkOf(*this);
+    return child;
+  }
   if (ShouldFollowLink()) return New<TNTApiEnumerator>(*this, GetChildOptions(), 0);
   return nullptr;
 }
@@ -171,6 +176,8 @@ std::int64_t THierarchicalMftEnumerator::GetAllocated() const {
   const auto* file = CurrentFile();
   if (!file || file->MftFileSizeData.Size == 0) return 0;
   std::int64_t allocated = file->MftFileSizeData.SizeOnDisk;
+  // A damaged record's size on disk is not known, whatever else it has.
+  if (allocated == TMftFileSizeData::kUnknownSize) return allocated;
   if (HasOption(THierarchicalEnumeratorFlag::heoTrackHardLinksAndADS) && ReadHardlinksAndADS()) {
     allocated += GetADSSize();
     if (fNumberOfHardLinks > 1) allocated /= fNumberOfHardLinks;

@@ -149,6 +149,8 @@ TEST(HierarchicalMftEnumerator, AllocationOfFiles) {
       {"two names share data and streams", 100, 8192, 4096, 2, true, 6144},
       {"two names, links not tracked", 100, 8192, 4096, 2, false, 8192},
       {"streams not known", 100, 8192, TMftFileSizeData::kUnknownSize, 1, true, 8192},
+      {"a damaged record: sizes not known", TMftFileSizeData::kUnknownSize, TMftFileSizeData::kUnknownSize, 4096, 2,
+       true, TMftFileSizeData::kUnknownSize},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -74,6 +74,10 @@ class TBaseMftRoot : public TBaseRoot,
   // Ignored while the state has bit 2 or rsShowScanDate.
   void AddError(const std::shared_ptr<IHierarchicalObject>& pItem) override;
   [[nodiscard]] std::vector<std::shared_ptr<IHierarchicalObject>> GetErrors() const;
+  // Why the last scan could not reach the root's place, as the user reads it
+  // (the error of the check, naming the place); empty when it was reached or
+  // the check gave no reason.
+  [[nodiscard]] std::string GetUnreachableReason() const;
   void FillFailed(const std::string& pMessage) override;
   // The estimate, from the options' item counts while not known; low 32 bits.
   [[nodiscard]] std::int32_t GetEstimatedFileCount() override;
@@ -160,6 +164,7 @@ class TBaseMftRoot : public TBaseRoot,
   // Runs the fill on the pool, FinishScan when it has ended.
   void QueueFill(const std::shared_ptr<TMftRootWorkItem>& pFill);
   void AdjustStateForReachableRoot();
+  void KeepUnreachableReason(const std::string& pReason);
 
   const std::string fProtocolPrefix;
   const std::string fPathDelimiter;
@@ -171,8 +176,12 @@ class TBaseMftRoot : public TBaseRoot,
   const std::shared_ptr<IRootObservable> fRootObservers;
   mutable std::mutex fErrorsLock;
   std::vector<std::shared_ptr<IHierarchicalObject>> fErrors;
+  std::string fUnreachableReason;  // under fErrorsLock
   // The current fill ended at an error.
   std::atomic<bool> fFillFailed{false};
+  // The current fill replaces an index: the memory of the old one goes back
+  // to the system when the fill ends.
+  std::atomic<bool> fFillReplacesIndex{false};
   // What searches and changes read; what the running fill writes (the same
   // dictionaries unless a refill keeps the old index in place).
   TAtomicInterface<IFolderDictionary> fFolders;

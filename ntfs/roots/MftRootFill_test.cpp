@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -238,6 +240,58 @@ TEST_F(MftRootFill, AnUnreadableTableIsAnErrorNotAnEmptyIndex) {
     EXPECT_EQ(errors[0]->GetFullPath(), root->GetPath());
     EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX FAILED: Duration: ")));
     EXPECT_EQ(fOptions.Options().GetEstimatedItemCount()->GetCount(), 0);
+  }
+}
+
+// An image cut short inside the records in use, and a table of which only
+// the record of $MFT can be read, fail the fill as an unreadable table does:
+// neither is indexed as a smaller volume.
+TEST_F(MftRootFill, ATableLackingRecordsIsAnErrorNotASmallerIndex) {
+  const auto cut = fVolumes.Folder() / "cut.img";
+  testing::FragmentedVolume().Write(cut);
+  // Inside the table's second extent (512-byte clusters from 300 on).
+  std::filesystem::resize_file(cut, 300 * 512 + 1024);
+  const auto onlyMft = fVolumes.Folder() / "only-mft.img";
+  tolvane::testing::TSyntheticVolume({{16, 8}}, 64, 512, 1024).Write(onlyMft);
+  for (const auto& image : {cut, onlyMft}) {
+    for (const int threads : {1, 3}) {
+      SCOPED_TRACE(image.filename().string() + ", " + std::to_string(threads) + " threads");
+      const testing::TDebugLines lines;
+      const auto root =
+          New<TTestMftRoot<>>(MapImage(image, image.stem().string() + std::to_string(threads)));
+      root->FillSettings = TMftRootWorkItem::TFillSettings{threads, 1 << 20};
+      Fill(*root);
+
+      EXPECT_FALSE(HasState(root->GetState(), rsScanned));
+      EXPECT_EQ(root->GetErrors().size(), 1u);
+      EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX FAILED: Duration: ")));
+    }
+  }
+}
+
+// A record that the bitmap of $MFT marks in use but that holds no file
+// record is lost: the fill goes on and says how many such records it skipped.
+TEST_F(MftRootFill, RecordsInUseThatAreNoFileRecordsAreCountedAsTorn) {
+  tolvane::testing::TSyntheticVolume volume({{16, 16}}, 64, 512, 1024);
+  volume.SetRecord(5, testing::FileRecord(5, u".", file_attribute::kFileNameIsDirectory));
+  volume.SetRecord(1, testing::FileRecord(5, u"kept"));
+  auto baad = testing::FileRecord(5, u"lost");
+  std::memcpy(baad.data(), "BAAD", 4);
+  volume.SetRecord(2, baad);
+  volume.MarkInUse(2);
+  volume.MarkInUse(3);
+  const auto image = fVolumes.Folder() / "baad.img";
+  volume.Write(image);
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const testing::TDebugLines lines;
+    const auto root = New<TTestMftRoot<>>(MapImage(image, "baad" + std::to_string(threads)));
+    root->FillSettings = TMftRootWorkItem::TFillSettings{threads, 1024};
+    Fill(*root);
+
+    EXPECT_TRUE(HasState(root->GetState(), rsScanned));
+    EXPECT_TRUE(root->GetErrors().empty());
+    EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("2 torn or damaged file records skipped")));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "ntfs/roots/MftRootOptions.h"
 #include "ntfs/roots/MftRootWorkItem.h"
 #include "platform/OsError.h"
+#include "platform/SystemMemory.h"
 #include "platform/VolumeHandle.h"
 #include "platform/VolumeSource.h"
 
@@ -53,12 +54,19 @@ void TBaseMftRoot::Scan() {
 
   // A place that hangs (a lost network share) must not hold the caller: the
   // test runs on the pool and is given up after a while.
+  // A check that raises (a server refusing the sign-in) leaves its message as
+  // the reason the user is given.
   const auto self = std::dynamic_pointer_cast<TBaseMftRoot>(shared_from_this());
+  KeepUnreachableReason({});
   const auto reachability = TFuture<bool>::CreateAndQueue(
       [self] {
         try {
           return self->IsRootAccessible();
-        } catch (const std::exception&) {
+        } catch (const Exception& error) {
+          self->KeepUnreachableReason(error.Message());
+          return false;
+        } catch (const std::exception& error) {
+          self->KeepUnreachableReason(error.what());
           return false;
         }
       },
@@ -66,8 +74,9 @@ void TBaseMftRoot::Scan() {
   bool reachable = false;
   if (reachability->TryGetValue(kReachabilityTimeoutMs, reachable) != TTaskStatus::Completed) reachable = false;
   if (!reachable) {
+    const std::string reason = GetUnreachableReason();
     TCommonMessageManager::WriteDebug("Index root is not reachable (no such folder, or it did not answer in time): " +
-                                      GetPath());
+                                      GetPath() + (reason.empty() ? std::string() : " (" + reason + ")"));
     ExcludeStatesInterlocked(StateField(), RootStateBit(rsAccessible));
     FinishScan();
     return;
@@ -116,15 +125,28 @@ std::shared_ptr<TMftRootWorkItem> TBaseMftRoot::CreateFillWorkItem() {
 }
 
 bool TBaseMftRoot::IsRootAccessible() {
-  const std::string path = TPath::ExcludeTrailingPathDelimiter(GetPath());
-  if (TURL::IsURL(path)) {
+  if (TURL::IsURL(GetPath())) {
+    // The operations of the root's own kind know how to reach it (a WebDAV
+    // server is asked over HTTP). The address keeps its final "/": it is
+    // the folder's address, and the one the fill asks.
     const auto operations = GetRootOperations();
-    if (!operations) throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED, path);
-    return operations->CheckIfValid(
-        THierarchicalBaseDummy::Create(path, {}, std::dynamic_pointer_cast<IHierarchicalRoot>(shared_from_this())));
+    if (!operations) throw EOSError(platform::winerror::ERROR_NOT_SUPPORTED, GetPath());
+    return operations->CheckIfValid(THierarchicalBaseDummy::Create(
+        GetPath(), {}, std::dynamic_pointer_cast<IHierarchicalRoot>(shared_from_this())));
   }
+  const std::string path = TPath::ExcludeTrailingPathDelimiter(GetPath());
   if (GetProtocolPrefix() == "zip:") return true;
   return DirectoryExistsNT(path) || IsReadableUnmountedVolume(path);
+}
+
+std::string TBaseMftRoot::GetUnreachableReason() const {
+  std::lock_guard lock(fErrorsLock);
+  return fUnreachableReason;
+}
+
+void TBaseMftRoot::KeepUnreachableReason(const std::string& pReason) {
+  std::lock_guard lock(fErrorsLock);
+  fUnreachableReason = pReason;
 }
 
 void TBaseMftRoot::FinishScan() {
@@ -154,6 +176,12 @@ void TBaseMftRoot::FinishScan() {
                                       ". Version: " + MftRootVersionText() + ">");
   }
 
+  // The old index is freed by now (unless a search still reads it), and so
+  // is what the fill needed on the way. Without this the allocator keeps the
+  // freed pages: every refill of a large root left the resident set larger.
+  // Before the fill counts as ended, so that whoever waits for that end
+  // finds the memory given back.
+  if (fFillReplacesIndex.exchange(false)) platform::ReleaseFreedMemory();
   ExcludeStatesInterlocked(StateField(), RootStateBit(rsScanning));
   // A fill that failed leaves an index that must not pass for the volume's.
   const bool complete = !cancelled && !failed;
@@ -175,6 +203,9 @@ void TBaseMftRoot::StoreEstimates() {
 }
 
 void TBaseMftRoot::PrepareScan() {
+  // An index's large arrays and name blocks are then unmapped when a refill
+  // frees them, instead of staying in the heap.
+  platform::KeepLargeAllocationsMapped();
   fTotalObjectsFound.store(0);
   fFillFailed.store(false);
   if (GetEstimatedFileCount() == 0 || GetEstimatedFolderCount() == 0) {
@@ -188,6 +219,7 @@ void TBaseMftRoot::PrepareScan() {
   fFillFolders.Store(folders);
   fFillFiles.Store(files);
   const bool holdsIndex = GetFiles()->GetFileCount() > 0 || GetFolders()->GetCount() > 0;
+  fFillReplacesIndex.store(holdsIndex);
   if (!KeepsIndexDuringRefill() || !holdsIndex) {
     fFolders.Store(folders);
     fFiles.Store(files);

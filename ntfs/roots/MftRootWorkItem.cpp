@@ -114,6 +114,7 @@ void TMftRootWorkItem::FillSequentially() {
   while (Proceed() && enumerator->Next()) pending.Accept(*enumerator, add);
   if (!Proceed()) return;
   pending.Flush(add);
+  pending.ReportTornRecords(MftMountpoint(fRoot->GetPath()));
 }
 
 void TMftRootWorkItem::FillInParallel(int pThreads) {
@@ -142,6 +143,7 @@ void TMftRootWorkItem::FillInParallel(int pThreads) {
   reader.Stop();
   if (!Proceed()) return;
   pending.Flush(collect);
+  pending.ReportTornRecords(MftMountpoint(fRoot->GetPath()));
   if (!merged.Empty()) fRoot->AddItems(merged);
 }
 

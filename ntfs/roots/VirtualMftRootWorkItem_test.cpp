@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,6 +86,50 @@ TEST_F(VirtualMftRootWorkItemTest, AFillThroughLinksEndsOnLoopsOutsideTheTree) {
   std::set<std::string> listed;
   for (const auto& [path, entry] : testing::ListIndex(*root->GetFolders(), *root->GetFiles())) listed.insert(path);
   EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(root->GetErrors().empty());
+}
+
+// Fills the root and waits up to a minute for the fill to end.
+void FillWithinAMinute(TVirtualMftRoot& root) {
+  root.Scan();
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (HasState(root.GetState(), rsScanning) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  if (HasState(root.GetState(), rsScanning)) {
+    const int found = root.GetTotalObjectsFound();
+    root.Cancel();
+    ASSERT_TRUE(testing::WaitForFillEnd(root));
+    FAIL() << "the fill did not end within a minute; " << found << " objects found";
+  }
+}
+
+// A loop-free ladder outside the scanned folder, each rung with a file and
+// two links to the next: every rung is listed once, instead of once per
+// path through the links (2^levels).
+TEST_F(VirtualMftRootWorkItemTest, AFolderReachedByManyLinksIsListedOnce) {
+  constexpr int kLevels = 12;
+  const fs::path top = fFolder.Path() / fs::path("top");
+  const fs::path rungs = fFolder.Path() / fs::path("rungs");
+  fs::create_directories(top);
+  for (int level = 1; level <= kLevels; ++level) {
+    const fs::path rung = rungs / std::to_string(level);
+    fs::create_directories(rung);
+    std::ofstream(rung / ("f" + std::to_string(level) + ".txt")) << "x";
+    const fs::path from = level == 1 ? top : rungs / std::to_string(level - 1);
+    fs::create_directory_symlink(rung, from / "a");
+    fs::create_directory_symlink(rung, from / "b");
+  }
+
+  const auto root = New<TVirtualMftRoot>(top.string());
+  FillWithinAMinute(*root);
+  if (HasFailure()) return;
+  std::multiset<std::string> names;
+  for (const auto& [path, entry] : testing::ListIndex(*root->GetFolders(), *root->GetFiles()))
+    names.insert(fs::path(path).filename().string());
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(3 * kLevels));
+  for (int level = 1; level <= kLevels; ++level) EXPECT_EQ(names.count("f" + std::to_string(level) + ".txt"), 1u);
+  EXPECT_EQ(names.count("a"), static_cast<std::size_t>(kLevels));
+  EXPECT_EQ(root->GetTotalObjectsFound(), 3 * kLevels);
   EXPECT_TRUE(root->GetErrors().empty());
 }
 

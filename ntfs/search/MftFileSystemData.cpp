@@ -208,6 +208,8 @@ std::int64_t TMftFileSystemData::GetADSSizeOnDisk() const {
 std::int64_t TMftFileSystemData::GetAllocated() const {
   if (!HasRealRoot()) return THierarchicalObject::GetAllocated();
   std::int64_t allocated = THierarchicalObject::GetAllocated();
+  // A damaged record's size on disk is not known, whatever else it has.
+  if (allocated == TMftFileSizeData::kUnknownSize) return allocated;
   if (HasAnyMftAttribute(fAttributes, file_attribute::kAlternateStreams)) allocated += GetADSSizeOnDisk();
   const std::int64_t links = GetHardlinks();
   return links >= 2 ? allocated / links : allocated;

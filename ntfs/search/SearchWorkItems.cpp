@@ -26,6 +26,7 @@
 #include "ntfs/FileDictionary.h"
 #include "ntfs/FolderDictionary.h"
 #include "ntfs/MftNameRuns.h"
+#include "ntfs/roots/MftRoot.h"
 #include "ntfs/search/MftFileSystemData.h"
 #include "ntfs/search/RemoteSearchWorkItems.h"
 #include "options/global/GlobalOptions.h"
@@ -531,7 +532,11 @@ void TVirtualMftSearchWorkItem::WorkDone() {
   TMftBaseSearchWorkItem::WorkDone();
   if (HasState(fRoot->GetState(), rsAccessible)) return;
   const std::string path = fRoot->GetPath();
-  if (const auto errors = fSearch->GetScanErrors()) errors->Add(THierarchicalBaseDummy::Create(path, path, nullptr));
+  // The check's own error (a server refusing the sign-in) tells the user more than the path.
+  const auto mftRoot = std::dynamic_pointer_cast<TBaseMftRoot>(fMftRoot);
+  const std::string reason = mftRoot ? mftRoot->GetUnreachableReason() : std::string();
+  if (const auto errors = fSearch->GetScanErrors())
+    errors->Add(THierarchicalBaseDummy::Create(path, reason.empty() ? path : reason, nullptr));
 }
 
 // --- TMftSearchWorkItem ---

@@ -14,6 +14,7 @@
 #include "core/text/TextCompare.h"
 #include "core/threading/WorkItem.h"
 #include "core/threading/WorkerThreadPool.h"
+#include "enumerators/NetworkPaths.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/QelItemIdList.h"
 #include "shell/SelectionList.h"
@@ -121,7 +122,9 @@ TQelCustomFileList::~TQelCustomFileList() {
 
 TQelFileListItem* TQelCustomFileList::Add(const std::string& path, bool checked, int pos) {
   if (path.empty()) throw EArgumentException("pPath must be assigned");
-  return Add(TQelItemIdList::Parse(path), checked, pos);
+  // An item never holds the password of an smb:// URL: it would show in the
+  // item's caption and in every list saved from it.
+  return Add(TQelItemIdList::Parse(TakeSmbSignIn(path)), checked, pos);
 }
 
 TQelFileListItem* TQelCustomFileList::Add(const std::shared_ptr<IItemIdList>& itemIdList, bool checked, int pos) {

@@ -22,6 +22,7 @@
 #include "core/localization/Localization.h"
 #include "core/paths/FolderUtils.h"
 #include "core/paths/ShellPaths.h"
+#include "enumerators/NetworkPaths.h"
 #include "model/ClipboardAccess.h"
 #include "product/Options.h"
 #include "ui/kit/ControlHelpers.h"
@@ -538,7 +539,8 @@ void TQelDriveListPanel::EndEdit() {
   fPathEdit->hide();
   const std::string oldPath = fPathBeforeEdit;
   fPathBeforeEdit.clear();
-  std::string text = fPathEdit->text().trimmed().toStdString();
+  // A typed sign-in is kept for its server; the strip holds the plain URL.
+  std::string text = TakeSmbSignIn(fPathEdit->text().trimmed().toStdString());
   if (!text.empty() && text != Popup()->NewItemCaption() && DriveListPanelKey(text) != DriveListPanelKey(oldPath) &&
       IsTypedLocation(text)) {
     Popup()->ExcludeList().Remove(text);
@@ -637,7 +639,7 @@ void TQelDriveListPanel::PasteIntoStrip() {
   } catch (const EClipboardException&) {
     return;
   }
-  if (IsTypedLocation(text)) AddPath(text, true);
+  if (IsTypedLocation(text)) AddPath(TakeSmbSignIn(text), true);
 }
 
 bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {

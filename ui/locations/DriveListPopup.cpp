@@ -22,6 +22,7 @@
 #include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/paths/URL.h"
+#include "enumerators/NetworkPaths.h"
 #include "model/ClipboardAccess.h"
 #include "ui/kit/PopupPanel.h"
 
@@ -217,7 +218,8 @@ void TQelDriveListPopup::changeEvent(QEvent* event) {
 void TQelDriveListPopup::hideEvent(QHideEvent* event) {
   TQelAutoHideForm::hideEvent(event);
   if (fNewPathEdit->isHidden()) return;
-  const std::string text = DriveListPopupTrim(fNewPathEdit->text().toStdString());
+  // A typed sign-in is kept for its server; the list holds the plain URL.
+  const std::string text = TakeSmbSignIn(DriveListPopupTrim(fNewPathEdit->text().toStdString()));
   fNewPathEdit->hide();
   fNewPathEdit->clear();
   // The focus went elsewhere on its own: it is not taken back.

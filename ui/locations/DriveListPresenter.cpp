@@ -17,6 +17,7 @@
 #include "core/paths/PathUtils.h"
 #include "core/paths/ShellPaths.h"
 #include "core/paths/URL.h"
+#include "enumerators/NetworkPaths.h"
 #include "model/PresenterIDs.h"
 #include "model/ResultObservables.h"
 #include "model/ScanRoots.h"
@@ -347,8 +348,9 @@ void TDriveListPresenter::RemoveUnsupportedPath(const std::string& pPath, std::u
 
 void TDriveListPresenter::RefreshRoots() {
   if (!fEngine) return;
-  const auto request = fEngine->GetSearchOptions();
-  fEngine->RefreshRoots(request ? request->GetSearchPaths() : nullptr);
+  // Rescan refills every location of the request: the engine's list names the
+  // paths to leave out, and none is left out here.
+  fEngine->RefreshRoots(nullptr);
 }
 
 // ---- Events of the strip.
@@ -475,13 +477,28 @@ void TDriveListPresenter::SetCommandLinePaths(const std::vector<std::string>& pP
 void TDriveListPresenter::ApplyCommandLinePaths() {
   if (fCommandLinePaths.empty()) return;
   std::vector<std::string> entries;
+  std::vector<std::string> refused;
   // One spelling per local folder: "<r>/a" and "<r>/./a" are one location.
-  for (const std::string& path : fCommandLinePaths)
-    entries.push_back(path.starts_with('/') ? FileListPathKey(path) : TPathUtils::UnifyPath(path));
+  for (const std::string& path : fCommandLinePaths) {
+    // A sign-in in an smb:// URL is kept for its server, never shown or stored.
+    std::string entry = path.starts_with('/') ? FileListPathKey(path) : TPathUtils::UnifyPath(TakeSmbSignIn(path));
+    (TPath::IsPath(entry) || TURL::IsURL(entry) ? entries : refused).push_back(std::move(entry));
+  }
   fCommandLinePaths.clear();
   for (const std::string& path : entries) ExcludeList().Remove(path);
-  for (const std::string& path : entries)
-    if (TPath::IsPath(path) || TURL::IsURL(path)) fPanel->AddPath(path, true);
+  std::vector<std::string> added;
+  for (const std::string& path : entries) {
+    fPanel->AddPath(path, true);
+    if (fPanel->DriveList().ReturnItemInList(path) != nullptr)
+      added.push_back(path);
+    else
+      refused.push_back(path);
+  }
+  if (!refused.empty()) ReportRefusedCommandLinePaths(refused);
+  // Nothing the command line named could be added: the locations ticked
+  // before stay as they were rather than leaving nothing to search.
+  if (added.empty()) return;
+  entries = std::move(added);
 
   std::vector<std::string> drives;
   for (const auto& [mountPoint, type] : EnumerateComputerDrives()) drives.push_back(mountPoint);
@@ -497,6 +514,16 @@ void TDriveListPresenter::ApplyCommandLinePaths() {
     if (!IsRootPath(path) && !DlpContains(drives, path) && !fPanel->IsPinned(path)) fPanel->DeletePathFromPanel(path);
   }
   SaveDriveListState();
+}
+
+void TDriveListPresenter::ReportRefusedCommandLinePaths(const std::vector<std::string>& pPaths) {
+  std::string list;
+  for (const std::string& path : pPaths) list += "\n" + path;
+  TDebug::DebugLog("TDriveListPresenter.ApplyCommandLinePaths: Locations refused:" + list);
+  const std::string message = Translate("These locations cannot be searched:") + list;
+  QTimer::singleShot(fServices.RefusedPathReportDelayMs, fPanel, [message] {
+    ShowErrorDialog(EOSError(message, platform::winerror::ERROR_INVALID_NAME));
+  });
 }
 
 // ---- Queries.

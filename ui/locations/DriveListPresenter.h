@@ -166,6 +166,8 @@ class TDriveListPresenter final : public TDisposableObject,
   void AddImage(const std::string& pPath);
   void RemoveImage(const std::string& pPath, bool pForce);
   void RemoveUnsupportedPath(const std::string& pPath, std::uint32_t pErrorCode);
+  // Names the command-line locations that could not be added, in a dialog.
+  void ReportRefusedCommandLinePaths(const std::vector<std::string>& pPaths);
   [[nodiscard]] bool HasRoot(const std::string& pPath) const;
 
   void CheckStateChanged(const std::string& pPath, TQelSelectionState pState);

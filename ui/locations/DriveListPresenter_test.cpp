@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,8 +20,12 @@
 
 #include "core/Translate.h"
 #include "core/paths/MountTable.h"
+#include "core/paths/Path.h"
+#include "core/text/StringUtils.h"
+#include "enumerators/NetworkPaths.h"
 #include "model/PresenterIDs.h"
 #include "model/PresenterManager.h"
+#include "ntfs/search/MftSearchOptions.h"
 #include "shell/controls/DriveList.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/searchbox/SearchBoxPresenter.h"
@@ -44,9 +50,20 @@ class TDlpRecordingEngine final : public testing::TRecordingSearchEngine {
     Changes.push_back("-" + pPath);
     Roots.erase(pPath);
   }
+  // What a rescan refills, as the engine decides it: the request's paths but
+  // those related to one it is told to leave out.
+  void RefreshRoots(const TSearchPaths& pLeftOut) override {
+    if (!Request) return;
+    const TSearchPaths paths = Request->GetSearchPaths();
+    for (int i = 0; i < paths->GetCount(); ++i)
+      if (!pLeftOut || !TPath::ContainsRelatedPath(pLeftOut, paths->GetItem(i))) Refilled.insert(paths->GetItem(i));
+  }
+  [[nodiscard]] std::shared_ptr<IMftSearchOptions> GetSearchOptions() const override { return Request; }
   std::vector<std::string> Changes;
   std::set<std::string> Roots;
   std::set<std::string> Refused;
+  std::shared_ptr<TMftSearchOptions> Request;
+  std::set<std::string> Refilled;
 };
 
 // Counts the starts the strip asks the search box for.
@@ -353,6 +370,82 @@ TEST_F(DriveListPresenterTest, CommandLinePathsLeaveExactlyThoseTicked) {
     EXPECT_EQ(LabelTexts(), expected);
     fOptions->SetSearchPaths(TQelPathList{Work("a"), Work("b")});
   }
+}
+
+// Any byte but NUL may stand in a folder's name here: such a folder is a
+// location like any other. A location that is no path is named in a message,
+// and the locations ticked before stay ticked.
+TEST_F(DriveListPresenterTest, CommandLineFoldersWithAnyNameAreLocationsAndABadOneIsReported) {
+  fOptions->SetIsSuggestedPathsFeatureEnabled(false);
+  for (const char* name : {"q\" <x> |y|", "star*?", "tab\there", "del\x7F"}) {
+    SCOPED_TRACE(name);
+    fOptions->SetSearchPaths(TQelPathList{Work("a"), Work("b")});
+    const std::string odd = Work(name);
+    std::filesystem::create_directory(odd);
+    fEngine = New<TDlpRecordingEngine>();
+    Make();
+    fPresenter->SetCommandLinePaths({odd});
+    EXPECT_EQ(fOptions->GetSearchPaths().Strings(), TPaths{odd});
+    EXPECT_EQ(fEngine->Roots, std::set<std::string>{odd});
+    EXPECT_EQ(LabelTexts(), TPaths{odd});
+  }
+
+  // The strip saves its state as it goes: the next one starts from a and b.
+  fPresenter->Dispose();
+  fPresenter.reset();
+  fOptions->SetSearchPaths(TQelPathList{Work("a"), Work("b")});
+  testing::TSearchBoxTestSetting errors;  // records the error dialog
+  fEngine = New<TDlpRecordingEngine>();
+  Make();
+  fPresenter->SetCommandLinePaths({"relative/folder"});
+  EXPECT_EQ(fOptions->GetSearchPaths().Strings(), (TPaths{Work("a"), Work("b")}));
+  EXPECT_EQ(fEngine->Roots, (std::set<std::string>{Work("a"), Work("b")}));
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !errors.Errors.empty(); }));
+  EXPECT_NE(errors.Errors.front().find("relative/folder"), std::string::npos) << errors.Errors.front();
+}
+
+// Rescan refills the locations of the request, none left out.
+TEST_F(DriveListPresenterTest, RescanRefillsEveryLocationOfTheRequest) {
+  fOptions->SetIsSuggestedPathsFeatureEnabled(false);
+  fOptions->SetSearchPaths(TQelPathList{Work("a"), Work("b")});
+  fEngine->Request = New<TMftSearchOptions>();
+  for (const std::string& path : {Work("a"), Work("b")}) fEngine->Request->GetSearchPaths()->Add(path);
+  Make();
+  fPresenter->RefreshRoots();
+  EXPECT_EQ(fEngine->Refilled, (std::set<std::string>{Work("a"), Work("b")}));
+}
+
+// The password of an smb:// location, named on the command line or typed
+// into the strip, reaches no label, setting or message: the server's sign-in
+// is kept for its listings instead.
+TEST_F(DriveListPresenterTest, TheSignInOfAnSmbLocationShowsNowhereAndIsKeptForItsServer) {
+  fOptions->SetIsSuggestedPathsFeatureEnabled(false);
+  fOptions->SetSearchPaths(TQelPathList{Work("a")});
+  testing::TSearchBoxTestSetting errors;  // records the error dialog
+  Make();
+  const std::string named = "smb://127.0.0.1:9/share";
+  const std::string typed = "smb://192.0.2.7/other";
+  fEngine->Refused.insert(typed);
+  fPresenter->SetCommandLinePaths({"smb://ws;bob:secret-7@127.0.0.1:9/share"});
+  fPresenter->Panel().AddPath("smb://eve:secret-8@192.0.2.7/other", true);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !errors.Errors.empty(); }));
+  const std::string labels = JoinStrings(LabelTexts(), "|");
+  fPresenter->Dispose();
+  fOptions->WriteOptions();
+
+  EXPECT_EQ(fOptions->GetSearchPaths().Strings(), TPaths{named});
+  EXPECT_EQ(fEngine->Roots, std::set<std::string>{named});
+  EXPECT_NE(errors.Errors.front().find(typed), std::string::npos) << errors.Errors.front();
+  std::ifstream file(fRoot / "Settings.xml", std::ios::binary);
+  const std::string settings{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_NE(settings.find(named), std::string::npos);
+  for (const std::string& text : {labels, errors.Errors.front(), settings})
+    EXPECT_EQ(text.find("secret-"), std::string::npos) << text;
+  const auto bob = KeptSmbSignIn(named + "/sub");
+  ASSERT_TRUE(bob.has_value());
+  EXPECT_EQ(bob->UserName + ";" + bob->Password + ";" + bob->Workgroup, "bob;secret-7;ws");
+  ASSERT_TRUE(KeptSmbSignIn(typed).has_value());
+  EXPECT_EQ(KeptSmbSignIn(typed)->Password, "secret-8");
 }
 
 // "a", "./a", "//a" and a link to a: one folder, one row, one label, one root.
