@@ -546,6 +546,42 @@ TEST_F(FileSystemRootOperationsTest, APasteThatFailsInPartNamesTheItemsItLeft) {
   }
 }
 
+// A folder cut and pasted onto another file system whose copy cannot be
+// completed (here a FIFO, whose content is never copied; a full disk the
+// same) leaves no half folder: the copy is taken away, the source stays
+// whole and the user hears which folder was not moved.
+TEST_F(FileSystemRootOperationsTest, AMoveToAnotherFileSystemThatFailsHalfWayLeavesNoHalfFolder) {
+  struct stat shm {};
+  struct stat here {};
+  if (stat("/dev/shm", &shm) != 0 || stat(fFolder.Path().c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  const std::string source = "/dev/shm/" + stdfs::path(fFolder.Path()).filename().string() + "-moved";
+  stdfs::create_directories(source);
+  struct TRemoved {
+    std::string Path;
+    ~TRemoved() { stdfs::remove_all(Path); }
+  } const removed{source};
+  std::ofstream(source + "/a.txt") << "alpha";
+  std::ofstream(source + "/z.txt") << "zulu";
+  ASSERT_EQ(mkfifo((source + "/pipe").c_str(), 0600), 0);
+  fUser.Clipboard->SetFileList({source});
+  fUser.Clipboard->SetPreferredDropEffect(kDropEffectMove);
+  try {
+    Operations()->ExecuteCommandOnItems({Item(htFolder, "dst")}, saPaste);
+    ADD_FAILURE() << "reported as moved";
+  } catch (const EItemsNotDone& error) {
+    ASSERT_EQ(error.Items().size(), 1u);
+    EXPECT_EQ(error.Items().front().Path, source);
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << "not named as left: " << error.what();
+  }
+  EXPECT_TRUE(stdfs::is_empty(fFolder / "dst")) << "a half folder is left";
+  EXPECT_TRUE(stdfs::exists(source + "/a.txt"));
+  EXPECT_TRUE(stdfs::exists(source + "/z.txt"));
+  EXPECT_TRUE(stdfs::is_fifo(source + "/pipe"));
+  EXPECT_EQ(fUser.Clipboard->GetFileList(), std::vector<std::string>{source});
+}
+
 // A delete that fails for some items deletes the others and names those
 // left; the caller hears exactly which items are gone, so that a list keeps
 // the rows of the others.
