@@ -19,8 +19,9 @@ namespace qel {
 
 // How a command on items ended: the operation (its type and destination),
 // the items whose roots carried it out, the items whose roots failed (or
-// offer no operations), and whether the user cancelled. Called on the main
-// thread.
+// offer no operations), and whether the user cancelled. A root that did
+// some items and not others (EItemsNotDone) counts only the items it names
+// as failed. Called on the main thread.
 using TOnOperationFinishedEvent =
     std::function<void(const TFileOperationOptions& pOptions, const THierarchicalObjects& pAffectedItems,
                        const THierarchicalObjects& pErrors, bool pCancelled)>;
