@@ -15,7 +15,6 @@
 #include "core/text/Format.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/CancellationToken.h"
-#include "core/threading/DelayedProcedure.h"
 #include "core/threading/Processors.h"
 #include "enumerators/VolumeInformation.h"
 #include "model/PresenterIDs.h"
@@ -157,24 +156,7 @@ std::shared_ptr<IHierarchicalRoot> TMftSearch::AddImage(const std::string& pPath
   MftSearchLog("TMftSearch.AddImage: CreateRootIfNotExists succeeded for path: " + pPath);
   FollowRoot(root);
   MftSearchLog("Start indexing: " + root->GetPath());
-  if (!pStartScan) return root;
-  // The window adds its locations on the main thread, which must not wait
-  // while the scan asks whether the place can be reached (a slow server):
-  // the scan starts on a pool thread. A search over the root started
-  // meanwhile starts the scan itself or waits for it.
-  if (IsMainThread()) {
-    (void)TDelayedProcedure::CreateAndQueue(
-        [root] {
-          try {
-            root->Scan();
-          } catch (const std::exception& error) {
-            TCommonMessageManager::WriteDebug("The scan could not be started: " + root->GetPath(), error);
-          }
-        },
-        nullptr);
-    return root;
-  }
-  root->Scan();
+  if (pStartScan) root->Scan();
   return root;
 }
 

@@ -1,10 +1,5 @@
 #include "ntfs/search/MftSearch.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,18 +19,12 @@
 #include "filters/ExpressionTesting.h"
 #include "filters/MultiExpression.h"
 #include "filters/StringExpression.h"
-#include "enumerators/EnumeratorFactory.h"
-#include "enumerators/EnumeratorTesting.h"
-#include "enumerators/FileSystemRootOperations.h"
-#include "enumerators/WebDavEnumerator.h"
 #include "ntfs/FileDictionary.h"
 #include "ntfs/roots/MftRootTesting.h"
 #include "ntfs/roots/MftRoots.h"
-#include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/roots/VirtualMftRoot.h"
 #include "core/threading/Processors.h"
 #include "model/ResultObjectsTesting.h"
-#include "model/results/EnumeratorFactorySlot.h"
 #include "model/results/AssocSizeArrayTesting.h"
 #include "model/search/SearchResultList.h"
 #include "ntfs/search/RemoteSearchWorkItems.h"
@@ -744,48 +733,6 @@ TEST_F(MftSearchEngine, AnUnreachableRootIsAScanErrorWithTheReasonItsCheckGave) 
                          {"/mnt/locked/", "The server rejected the sign-in (HTTP 401.) " +
                                               SysErrorMessage(1244) + ": http://127.0.0.1:8080/dav/"},
                          {missing + "/", missing + "/"}}));
-}
-
-// A location the window adds (on the main thread) is scanned without the
-// window waiting for the place to answer: here a WebDAV address whose server
-// takes the connection and never answers.
-TEST(MftSearchAddImage, TheMainThreadDoesNotWaitForThePlaceToAnswer) {
-  ASSERT_TRUE(IsMainThread());
-  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(silent, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(silent, 8), 0);
-  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-
-  const testing::TScopedEnumeratorRegistrations registrations;
-  const std::vector<TEnumeratorRegistration> table{{THierarchicalEnumeratorClass::Of<TWebDavEnumerator>(), true}};
-  RegisterEnumerators(table);
-  SetHierarchicalEnumeratorFactory(&THierarchicalEnumeratorFactory::CreateForPath);
-  RegisterFileSystemRootOperations();
-  BuildMftServices();
-  const auto roots = New<TMftRoots>();
-  const auto search = New<TMftSearch>(roots);
-
-  const auto started = std::chrono::steady_clock::now();
-  const auto root = search->AddImage(url, true);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
-  ASSERT_NE(root, nullptr);
-  // The scan goes on without the window: the check is given up, and the
-  // root counts as unreachable.
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while ((HasState(root->GetState(), rsScanPending) || HasState(root->GetState(), rsScanning)) &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(10ms);
-  EXPECT_FALSE(HasState(root->GetState(), rsScanning));
-  EXPECT_FALSE(HasState(root->GetState(), rsAccessible));
-  roots->Dispose();
-  SetHierarchicalEnumeratorFactory({});
-  ::close(silent);
 }
 
 }  // namespace
