@@ -68,6 +68,7 @@ void TWorkerThread::Execute() {
     item.reset();
     if (!LeaveForeignCode()) return;
   }
+  fPool.HandOnWakeUp();
   SetStatus(TTaskStatus::Completed);
 }
 

@@ -132,7 +132,11 @@ void TWorkerThreadPool::SetMinWorkerThreads(int value) {
 void TWorkerThreadPool::SetMaxRunningThreads(int value) {
   value = WithinCeiling(value);
   if (MinWorkerThreads() > value) fMinWorkerThreads.store(std::max(value - 1, 1));
+  const bool lowered = value < MaxRunningThreads();
   TCustomThreadPool::SetMaxRunningThreads(value);
+  // The workers above the new limit are only told to end: idle ones are woken
+  // to leave now rather than when their wait runs out.
+  if (lowered) fNewWorkItemEvent.WakeAll();
 }
 
 void TWorkerThreadPool::SetThreadCeiling(int value) {
@@ -217,6 +221,12 @@ std::shared_ptr<IWorkItem> TWorkerThreadPool::GetNextWorkItem(TWorkerThread& thr
   }
   EnsureWorkerThreads();
   return item;
+}
+
+void TWorkerThreadPool::HandOnWakeUp() {
+  // A worker that leaves may have taken the wake-up meant for an item still
+  // queued; another worker gets it, or the item would wait for an idle slice.
+  if (QueueLength() > 0) fNewWorkItemEvent.Set();
 }
 
 bool TWorkerThreadPool::TryExtractWorkItem(std::shared_ptr<IWorkItem>& item) {

@@ -162,6 +162,55 @@ TEST(WorkerThreadPoolTest, WorkThatAsksForMoreThreadsStillRunsWithinTheCeiling) 
   EXPECT_LE(pool->ThreadCount(), 2);
 }
 
+// Lowering the limit ends the idle workers above it. The wake-up for a new
+// item must still reach the worker that stays: none may wait out an idle
+// slice (half a second) while its item sits in the queue.
+TEST(WorkerThreadPoolTest, AfterTheLimitIsLoweredEveryNewItemStartsAtOnce) {
+  using TClock = std::chrono::steady_clock;
+  constexpr int kThreads = 8;
+  constexpr int kItems = 20;
+  constexpr auto kHandOverBound = 200ms;
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(kThreads);
+  pool->SetMinWorkerThreads(kThreads);
+  TGate release;
+  std::atomic<int> started{0};
+  for (int i = 0; i < kThreads; ++i) {
+    pool->AddWorkItem(Item([&](TClosureWorkItem&) {
+                        started.fetch_add(1);
+                        release.Wait();
+                      }),
+                      TPriority::Normal);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return started.load() == kThreads; }));
+  ASSERT_EQ(pool->ThreadCount(), kThreads);
+  release.Open();
+  ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+  // Every worker is back waiting for work.
+  std::this_thread::sleep_for(20ms);
+
+  pool->SetMaxRunningThreads(1);
+  std::vector<TClock::duration> waits;
+  for (int i = 0; i < kItems; ++i) {
+    TGate ran;
+    TClock::time_point startedAt;
+    const auto queuedAt = TClock::now();
+    pool->AddWorkItem(Item([&](TClosureWorkItem&) {
+                        startedAt = TClock::now();
+                        ran.Open();
+                      }),
+                      TPriority::Normal);
+    ASSERT_TRUE(ran.Wait()) << "item " << i;
+    waits.push_back(startedAt - queuedAt);
+  }
+  for (int i = 0; i < kItems; ++i) {
+    EXPECT_LT(waits[i], kHandOverBound)
+        << "item " << i << " waited " << std::chrono::duration_cast<std::chrono::milliseconds>(waits[i]).count()
+        << " ms";
+  }
+  EXPECT_TRUE(WaitUntil([&] { return pool->ThreadCount() == 1; }));
+}
+
 TEST(WorkerThreadPoolTest, MaxCpuUsageIsAPercentage) {
   auto pool = NewThreadPool<TTestWorkerPool>();
   for (const auto& [given, kept] : {std::pair{150, 100}, {-5, 0}, {55, 55}}) {
