@@ -219,13 +219,17 @@ std::shared_ptr<IWorkItem> TWorkerThreadPool::GetNextWorkItem(TWorkerThread& thr
     fNewWorkItemEvent.WaitFor(kIdleWaitSlice);
     if (thread.CheckCanceled()) return nullptr;
   }
+  // Items queued together sent one wake-up between them: the next idle
+  // worker is woken for the rest.
+  HandOnWakeUp();
   EnsureWorkerThreads();
   return item;
 }
 
 void TWorkerThreadPool::HandOnWakeUp() {
-  // A worker that leaves may have taken the wake-up meant for an item still
-  // queued; another worker gets it, or the item would wait for an idle slice.
+  // The wake-up a worker took may have been meant for an item still queued
+  // (it leaves, or took another item); another worker gets it, or the item
+  // would wait for an idle slice.
   if (QueueLength() > 0) fNewWorkItemEvent.Set();
 }
 

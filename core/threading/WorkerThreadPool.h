@@ -120,8 +120,8 @@ class TWorkerThreadPool : public TCustomThreadPool, public virtual IWorkerThread
   // skips the 400-ms pause (a thread just left while items wait).
   void EnsureWorkerThreads(bool unthrottled = false);
   std::shared_ptr<IWorkItem> GetNextWorkItem(TWorkerThread& thread);
-  // Called by a worker that stops taking items: passes the wake-up on while
-  // items wait.
+  // Called by a worker that took an item or stops taking them: passes the
+  // wake-up on while items wait.
   void HandOnWakeUp();
   // One item is done; false when the pool gave up on the calling worker.
   bool WorkItemDone();

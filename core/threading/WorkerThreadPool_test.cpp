@@ -211,6 +211,46 @@ TEST(WorkerThreadPoolTest, AfterTheLimitIsLoweredEveryNewItemStartsAtOnce) {
   EXPECT_TRUE(WaitUntil([&] { return pool->ThreadCount() == 1; }));
 }
 
+// Items queued together with as many idle workers start together: the one
+// wake-up a batch sends is passed on by the worker that takes the first item.
+TEST(WorkerThreadPoolTest, ABatchOfItemsStartsOnIdleWorkersAtOnce) {
+  constexpr int kThreads = 4;
+  constexpr auto kHandOverBound = 200ms;
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(kThreads);
+  pool->SetMinWorkerThreads(kThreads);
+  TGate release;
+  std::atomic<int> started{0};
+  // The workers are made, then left idle.
+  for (int i = 0; i < kThreads; ++i) {
+    pool->AddWorkItem(Item([&](TClosureWorkItem&) {
+                        started.fetch_add(1);
+                        release.Wait();
+                      }),
+                      TPriority::Normal);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return started.load() == kThreads; }));
+  release.Open();
+  ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+  std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(pool->ThreadCount(), kThreads);
+
+  TGate secondRelease;
+  started.store(0);
+  std::vector<std::shared_ptr<IWorkItem>> batch;
+  for (int i = 0; i < kThreads; ++i) {
+    batch.push_back(Item([&](TClosureWorkItem&) {
+      started.fetch_add(1);
+      secondRelease.Wait();
+    }));
+  }
+  pool->AddWorkItems(batch, TPriority::Normal);
+  EXPECT_TRUE(WaitUntil([&] { return started.load() == kThreads; }, kHandOverBound))
+      << started.load() << " of " << kThreads << " started";
+  secondRelease.Open();
+  EXPECT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+}
+
 TEST(WorkerThreadPoolTest, MaxCpuUsageIsAPercentage) {
   auto pool = NewThreadPool<TTestWorkerPool>();
   for (const auto& [given, kept] : {std::pair{150, 100}, {-5, 0}, {55, 55}}) {
