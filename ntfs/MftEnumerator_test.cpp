@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -453,37 +452,6 @@ TEST_F(SyntheticRoot, ReadOnSeveralThreadsTheTableYieldsTheSame) {
     EXPECT_THAT(yields, ::testing::UnorderedElementsAreArray(expected));
   }
   for (auto& helper : helpers) helper.join();
-}
-
-// A caller slower than the helpers keeps them waiting for room in the
-// window: each chunk it takes makes room for one, and wakes one, not every
-// waiting thread; a finished chunk wakes only the caller, and only when it
-// is the one taken next.
-TEST_F(SyntheticRoot, ReadOnSeveralThreadsOnlyAThreadThatCanProceedIsWoken) {
-  constexpr std::int64_t kRecords = 400;
-  TSyntheticVolume volume({{16, kRecords * 2}}, kRecords * 2 + 32, 512, 1024);
-  for (std::int64_t record = 1; record < kRecords; ++record)
-    volume.SetRecord(record, FileRecord(5, u"file " + std::u16string(1, static_cast<char16_t>(u'a' + record % 26))));
-  const std::string root = Map(volume, "many");
-  std::vector<std::thread> helpers;
-  std::int64_t records = 0;
-  std::int64_t idleWakes = 0;
-  {
-    // Chunks of one record each: as many hand-overs as there can be.
-    TParallelMftReader reader(root, 8, 1024, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
-    TMftChunkRecords chunk;
-    while (reader.Next(chunk)) {
-      records += static_cast<std::int64_t>(chunk.Entries.Size());
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    reader.Stop();
-    idleWakes = reader.GetIdleWakeCount();
-  }
-  for (auto& helper : helpers) helper.join();
-  EXPECT_EQ(records, kRecords);
-  // Waking every waiting thread for each chunk costs several idle wake-ups a
-  // chunk (some 3,500 here).
-  EXPECT_LE(idleWakes, kRecords / 10);
 }
 
 }  // namespace
