@@ -9,14 +9,17 @@
 // realistic tree of --files files) is made once with libntfs-3g and kept
 // under $XDG_CACHE_HOME/tolvane-bench (or /tmp/tolvane-bench).
 //
-//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads T[,T...]] [--cold]
+//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] [--cold]
 //
 // --mounted: the image is made as a user makes one: mkntfs, then the files
 // written through an ntfs-3g mount, 100 to a folder (slow for many files:
 // every file goes through FUSE). Kept in the cache folder like the other.
-// --threads: the fill's threads (default: one per usable processor; 1 is the
-// fill on one thread); a list such as 1,2,4,8 prints the fill for each, and
-// the peers' ratios are to the fill with the last count listed. --cold drops
+// --threads: the fill's threads (default: the fill's own count, one per
+// usable processor up to its limit; 1 is the fill on one thread; 0 the
+// default); a list such as 1,2,4,8 prints the fill for each, and the peers'
+// ratios are to the fill with the last count listed. --threads alone is
+// 1,2,4,8 and the default. Each fill's first run, with the allocator's and
+// the process's caches cold, is a row of its own. --cold drops
 // the image from the page cache (posix_fadvise DONTNEED) before every run
 // and compares the fill with dd iflag=direct as well.
 
@@ -38,6 +41,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PeerProgram.h"
 #include "ntfs/MftVolumeInformation.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/roots/MftRootWorkItem.h"
@@ -78,12 +82,15 @@ TOptions ParseOptions(int argc, char** argv) {
     if (argument == "--files" && i + 1 < argc) options.Files = std::clamp(std::atoi(argv[++i]), 1, 1'000'000);
     else if (argument == "--image" && i + 1 < argc) options.Image = argv[++i];
     else if (argument == "--runs" && i + 1 < argc) options.Runs = std::max(1, std::atoi(argv[++i]));
-    else if (argument == "--threads" && i + 1 < argc) options.Threads = ThreadCounts(argv[++i]);
+    else if (argument == "--threads" && (i + 1 >= argc || std::string(argv[i + 1]).starts_with("--")))
+      options.Threads = {1, 2, 4, 8, 0};
+    else if (argument == "--threads") options.Threads = ThreadCounts(argv[++i]);
     else if (argument == "--cold") options.Cold = true;
     else if (argument == "--mounted") options.Mounted = true;
     else {
       std::fprintf(stderr,
-                   "usage: mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads T[,T...]] [--cold]\n");
+                   "usage: mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] "
+                   "[--cold]\n");
       std::exit(2);
     }
   }
@@ -294,6 +301,8 @@ struct TTiming {
 
 struct TFillFigures {
   TTiming Timing;
+  // The first run, which the figures above leave out unless every run is cold.
+  TTiming FirstRun;
   std::int64_t Entries = 0;
   std::int64_t Folders = 0;
   double BytesPerEntry = 0;
@@ -322,6 +331,10 @@ TFillFigures MeasureFill(const std::string& root, const fs::path& image, const T
       // The dictionaries stay alive; the pool's idle threads do not count.
       index->Terminate();
       figures.BytesPerEntry = static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(figures.Entries);
+    }
+    if (run == 0) {
+      figures.FirstRun.Wall.Add(wall);
+      figures.FirstRun.Cpu.Add(cpu);
     }
     if (run > 0 || options.Cold) {
       figures.Timing.Wall.Add(wall);
@@ -381,14 +394,26 @@ std::string DdCommand(const fs::path& image, const std::vector<TTableExtent>& ex
   return command;
 }
 
+// The peer's figures and, below them, its exact command and peak resident set.
 void PrintRow(const char* what, const TTiming& timing, double fillWall, const std::string& command = {}) {
   if (timing.Wall.Empty()) {
-    std::printf("%-24s %s\n", what, "(not measured)");
+    std::printf("%-28s %s\n", what, "(not measured)");
     return;
   }
   const double wall = timing.Wall.Median();
-  std::printf("%-24s %8.3f s  CPU %7.3f s  %6.2fx the fill%s%s\n", what, wall, timing.Cpu.Median(), wall / fillWall,
-              command.empty() ? "" : "   $ ", command.c_str());
+  std::printf("%-28s %8.3f s  CPU %7.3f s  %6.2fx the fill, the fill %.2fx it\n", what, wall, timing.Cpu.Median(),
+              wall / fillWall, fillWall / wall);
+  if (command.empty()) return;
+  // Of dd's commands, one per extent, the first: each reads through the same buffer.
+  const double peak =
+      bench::PeerPeakResidentMiB(command.substr(0, command.find("; ")) + " 2>/dev/null", "/tmp/mft-bench-peer-time");
+  std::printf("%-28s peak resident %.1f MiB   $ %s\n", "", peak, command.c_str());
+}
+
+void PrintFillRow(const std::string& what, const TTiming& timing, double fillWall) {
+  std::printf("%-28s %8.3f s  CPU %7.3f s  %6.2fx the fill (min %.3f, max %.3f)\n", what.c_str(),
+              timing.Wall.Median(), timing.Cpu.Median(), timing.Wall.Median() / fillWall, timing.Wall.Min(),
+              timing.Wall.Max());
 }
 
 }  // namespace
@@ -415,19 +440,23 @@ int main(int argc, char** argv) {
               qel::TMftRootWorkItem::FillThreadCount({.Threads = options.Threads.back()}));
   for (std::size_t i = 0; i < fills.size(); ++i) {
     const int threads = qel::TMftRootWorkItem::FillThreadCount({.Threads = options.Threads[i]});
-    const std::string what = "fill, " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
-    PrintRow(what.c_str(), fills[i].Timing, fillWall);
-    std::printf("%-24s %.1f bytes per entry (resident set growth, names included)\n", "", fills[i].BytesPerEntry);
+    const std::string what = (options.Threads[i] == 0 ? "fill, default " : "fill, ") + std::to_string(threads) +
+                             (threads == 1 ? " thread" : " threads");
+    PrintFillRow(what, fills[i].Timing, fillWall);
+    if (!options.Cold) PrintFillRow("  its first run (cold)", fills[i].FirstRun, fillWall);
+    std::printf("%-28s %.1f bytes per entry (resident set growth, names included), peak resident %.0f MiB so far\n",
+                "", fills[i].BytesPerEntry, bench::PeakResidentMiB());
   }
   const std::string plain = "ntfsls -R " + Quoted(image);
   PrintRow("ntfsls -R", MeasureCommand(plain, image, options), fillWall, plain);
   const std::string longForm = "ntfsls -R -l " + Quoted(image);
   PrintRow("ntfsls -R -l", MeasureCommand(longForm, image, options), fillWall, longForm);
-  PrintRow("dd bs=1M of $MFT", MeasureCommand(DdCommand(image, extents, false), image, options), fillWall,
-           "dd bs=1M, one per extent");
-  if (options.Cold)
-    PrintRow("dd iflag=direct", MeasureCommand(DdCommand(image, extents, true), image, options), fillWall,
-             "dd bs=1M iflag=direct, one per extent");
+  const std::string dd = DdCommand(image, extents, false);
+  PrintRow("dd bs=1M of $MFT", MeasureCommand(dd, image, options), fillWall, dd);
+  if (options.Cold) {
+    const std::string direct = DdCommand(image, extents, true);
+    PrintRow("dd iflag=direct", MeasureCommand(direct, image, options), fillWall, direct);
+  }
   qel::TMftVolumeInformationCache::RemoveMftVolumeInformation(root);
   qel::platform::UnmapVolumeImage(root);
   return 0;
