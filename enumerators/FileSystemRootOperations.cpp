@@ -1,6 +1,5 @@
 #include "enumerators/FileSystemRootOperations.h"
 
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -15,7 +14,6 @@
 #include "core/paths/Path.h"
 #include "core/system/SysUtils.h"
 #include "core/text/Placeholders.h"
-#include "core/threading/COMThread.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
 #include "enumerators/FolderHelpers.h"
 #include "enumerators/ItemsNotDone.h"
@@ -129,20 +127,8 @@ void TFileSystemRootOperations::DeleteWithProgress(const THierarchicalObjects& p
   // worker while the main thread keeps handling events. The caller still
   // hears the real outcome (refused, failed, done), so that nothing is taken
   // for deleted that is still there.
-  if (pShowConfirmation && IsMainThread()) {
-    std::atomic<bool> finished = false;
-    std::exception_ptr failure;
-    const auto worker = TCOMThread::Run([&finished, &failure, pObjects, pAllowUndo] {
-      try {
-        DeleteNow(pObjects, pAllowUndo, true);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      finished = true;
-    });
-    while (!finished) TSystem::Delay(10);
-    worker->WaitFor();
-    if (failure) std::rethrow_exception(failure);
+  if (pShowConfirmation) {
+    RunWhileTheWindowWaits([&] { DeleteNow(pObjects, pAllowUndo, true); });
     return;
   }
   DeleteNow(pObjects, pAllowUndo, pShowConfirmation);

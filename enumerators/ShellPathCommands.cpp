@@ -52,9 +52,8 @@ TShellPathCommandSlot CurrentShellPathSlot() {
 
 constexpr int kShellPathNewFolderTries = 10000;
 
-// Runs the work on a thread of its own. Called on the main thread, the
-// window keeps handling its events until the work ends (a paste of a slow
-// or stuck file never freezes it); the work's error reaches the caller.
+}  // namespace
+
 void RunWhileTheWindowWaits(const std::function<void()>& pWork) {
   if (!IsMainThread()) {
     pWork();
@@ -74,8 +73,6 @@ void RunWhileTheWindowWaits(const std::function<void()>& pWork) {
   worker->WaitFor();
   if (failure) std::rethrow_exception(failure);
 }
-
-}  // namespace
 
 void SetProgramStarter(TProgramStarter pStarter) {
   const std::lock_guard lock(gShellPathCommandsLock);

@@ -34,6 +34,12 @@ void SetProgramStarter(TProgramStarter pStarter);
 void StartProgramFromPath(const std::string& pProgram, const std::vector<std::string>& pArguments,
                           const std::string& pWorkingFolder = {}, platform::TProcessExitHandler pOnExit = {});
 
+// Runs the work on a thread of its own. Called on the main thread, the
+// window keeps handling its events until the work ends (a slow or stuck file
+// never freezes it); the work's error reaches the caller. Elsewhere the work
+// runs on the calling thread.
+void RunWhileTheWindowWaits(const std::function<void()>& pWork);
+
 // The paths as the clipboard's file list; a cut marks them to be moved.
 void PutPathsOnClipboard(const std::vector<std::string>& pPaths, bool pCut);
 // The paths as the clipboard's text, one per line, without a line break
