@@ -162,6 +162,33 @@ TEST(WorkerThreadPoolTest, WorkThatAsksForMoreThreadsStillRunsWithinTheCeiling) 
   EXPECT_LE(pool->ThreadCount(), 2);
 }
 
+// A pool of pThreads workers that have each run one item and now wait for
+// work.
+std::shared_ptr<TTestWorkerPool> PoolOfIdleWorkers(int pThreads) {
+  auto pool = NewThreadPool<TTestWorkerPool>();
+  pool->SetMaxRunningThreads(pThreads);
+  pool->SetMinWorkerThreads(pThreads);
+  // Shared with the items, which may still be leaving Wait when this returns.
+  struct TFirstItems {
+    TGate release;
+    std::atomic<int> started{0};
+  };
+  const auto first = std::make_shared<TFirstItems>();
+  for (int i = 0; i < pThreads; ++i) {
+    pool->AddWorkItem(Item([first](TClosureWorkItem&) {
+                        first->started.fetch_add(1);
+                        first->release.Wait();
+                      }),
+                      TPriority::Normal);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return first->started.load() == pThreads; }));
+  EXPECT_EQ(pool->ThreadCount(), pThreads);
+  first->release.Open();
+  EXPECT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
+  std::this_thread::sleep_for(20ms);
+  return pool;
+}
+
 // Lowering the limit ends the idle workers above it. The wake-up for a new
 // item must still reach the worker that stays: none may wait out an idle
 // slice (half a second) while its item sits in the queue.
@@ -170,24 +197,8 @@ TEST(WorkerThreadPoolTest, AfterTheLimitIsLoweredEveryNewItemStartsAtOnce) {
   constexpr int kThreads = 8;
   constexpr int kItems = 20;
   constexpr auto kHandOverBound = 200ms;
-  auto pool = NewThreadPool<TTestWorkerPool>();
-  pool->SetMaxRunningThreads(kThreads);
-  pool->SetMinWorkerThreads(kThreads);
-  TGate release;
-  std::atomic<int> started{0};
-  for (int i = 0; i < kThreads; ++i) {
-    pool->AddWorkItem(Item([&](TClosureWorkItem&) {
-                        started.fetch_add(1);
-                        release.Wait();
-                      }),
-                      TPriority::Normal);
-  }
-  ASSERT_TRUE(WaitUntil([&] { return started.load() == kThreads; }));
-  ASSERT_EQ(pool->ThreadCount(), kThreads);
-  release.Open();
-  ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
-  // Every worker is back waiting for work.
-  std::this_thread::sleep_for(20ms);
+  auto pool = PoolOfIdleWorkers(kThreads);
+  if (::testing::Test::HasFailure()) return;
 
   pool->SetMaxRunningThreads(1);
   std::vector<TClock::duration> waits;
@@ -216,24 +227,9 @@ TEST(WorkerThreadPoolTest, AfterTheLimitIsLoweredEveryNewItemStartsAtOnce) {
 TEST(WorkerThreadPoolTest, ABatchOfItemsStartsOnIdleWorkersAtOnce) {
   constexpr int kThreads = 4;
   constexpr auto kHandOverBound = 200ms;
-  auto pool = NewThreadPool<TTestWorkerPool>();
-  pool->SetMaxRunningThreads(kThreads);
-  pool->SetMinWorkerThreads(kThreads);
-  TGate release;
+  auto pool = PoolOfIdleWorkers(kThreads);
+  if (::testing::Test::HasFailure()) return;
   std::atomic<int> started{0};
-  // The workers are made, then left idle.
-  for (int i = 0; i < kThreads; ++i) {
-    pool->AddWorkItem(Item([&](TClosureWorkItem&) {
-                        started.fetch_add(1);
-                        release.Wait();
-                      }),
-                      TPriority::Normal);
-  }
-  ASSERT_TRUE(WaitUntil([&] { return started.load() == kThreads; }));
-  release.Open();
-  ASSERT_TRUE(WaitUntil([&] { return pool->WorkItemsCount() == 0; }));
-  std::this_thread::sleep_for(20ms);
-  ASSERT_EQ(pool->ThreadCount(), kThreads);
 
   TGate secondRelease;
   started.store(0);
