@@ -16,6 +16,7 @@
 #include <ostream>
 #include <regex>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,6 +259,16 @@ std::vector<TDamageEntry> DamageReadEntriesOnSixteenThreads(const std::string& r
   return DamageReadEntriesOnThreads(root, skipped, 16, 1024);
 }
 
+// The streaming reader, and the reader on several threads that the fill uses
+// when it has more than one.
+struct TDamageReader {
+  const char* Name;
+  std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
+};
+constexpr TDamageReader kDamageReaders[] = {{"one thread", DamageReadEntries},
+                                            {"three threads", DamageReadEntriesInParallel},
+                                            {"sixteen threads", DamageReadEntriesOnSixteenThreads}};
+
 TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
   struct Case {
     std::string Name;
@@ -407,14 +418,6 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
     ASSERT_EQ(DamageReadEntries(volumes.Map(image, "intact"), skipped), kDamageIntactEntries);
     ASSERT_EQ(skipped, 0);
   }
-  // The streaming reader, and the reader on several threads that the fill
-  // uses when it has more than one.
-  const struct {
-    const char* Name;
-    std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
-  } readers[] = {{"one thread", DamageReadEntries},
-                 {"three threads", DamageReadEntriesInParallel},
-                 {"sixteen threads", DamageReadEntriesOnSixteenThreads}};
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + ", record " + std::to_string(c.Record));
@@ -427,7 +430,7 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
     volume.Write(image);
     const std::string root = volumes.Map(image, name);
 
-    for (const auto& reader : readers) {
+    for (const auto& reader : kDamageReaders) {
       SCOPED_TRACE(reader.Name);
       TMessageManager::Clear();
       const auto log = New<testing::TTestMessageHandler>();
@@ -463,13 +466,7 @@ TEST(DamagedVolume, DamagedRecordsAreNeverReportedAsGood) {
 TEST(DamagedVolume, AnIntactVolumeHasNoDamagedRecord) {
   testing::TMappedVolumes volumes;
   const std::string root = volumes.Map(tolvane::testing::SampleVolume().Image, "sample");
-  const struct {
-    const char* Name;
-    std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
-  } readers[] = {{"one thread", DamageReadEntries},
-                 {"three threads", DamageReadEntriesInParallel},
-                 {"sixteen threads", DamageReadEntriesOnSixteenThreads}};
-  for (const auto& reader : readers) {
+  for (const auto& reader : kDamageReaders) {
     SCOPED_TRACE(reader.Name);
     std::int64_t skipped = -1;
     const auto entries = reader.Read(root, skipped);
@@ -503,10 +500,8 @@ TEST(DamagedVolume, ATableLackingRecordsIsAnErrorNotASmallerVolume) {
       {"only $MFT readable", onlyMft(), 0, true},
       {"only $MFT in use", TSyntheticVolume({{4, 4}}, kDamageVolumeClusters, 4096, 1024), 0, true},
   };
-  const struct {
-    const char* Name;
-    std::vector<TDamageEntry> (*Read)(const std::string&, std::int64_t&);
-  } readers[] = {{"one thread", DamageReadEntries}, {"three threads", DamageReadEntriesInParallel}};
+  // One thread and three are enough to show the error in both readers.
+  const auto readers = std::span(kDamageReaders).first(2);
   testing::TMappedVolumes volumes;
   int number = 0;
   for (const auto& c : cases) {

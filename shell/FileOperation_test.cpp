@@ -49,6 +49,31 @@ std::string FileOpOutput(const std::string& pCommand) {
   return testing::RunTestCommand(pCommand, status);
 }
 
+// A new folder on another file system than pNear's (/dev/shm), removed with
+// this object; Path() is empty where there is none to write to.
+class TOtherFileSystemFolder {
+ public:
+  explicit TOtherFileSystemFolder(const std::string& pNear) {
+    struct stat near {};
+    struct stat shm {};
+    if (::stat(pNear.c_str(), &near) != 0 || ::stat("/dev/shm", &shm) != 0 || near.st_dev == shm.st_dev ||
+        ::access("/dev/shm", W_OK) != 0)
+      return;
+    std::string made = "/dev/shm/tolvane-fileop-XXXXXX";
+    if (::mkdtemp(made.data()) != nullptr) fPath = made;
+  }
+  TOtherFileSystemFolder(const TOtherFileSystemFolder&) = delete;
+  TOtherFileSystemFolder& operator=(const TOtherFileSystemFolder&) = delete;
+  ~TOtherFileSystemFolder() {
+    std::error_code ignored;
+    if (!fPath.empty()) fs::remove_all(fPath, ignored);
+  }
+  [[nodiscard]] const std::string& Path() const noexcept { return fPath; }
+
+ private:
+  std::string fPath;
+};
+
 // Writes a file, making its folders first.
 std::string FileOpWrite(const TTemporaryFolder& pFolder, const std::string& pRelative, const std::string& pContent) {
   fs::create_directories((fs::path(pFolder.Path()) / pRelative).parent_path());
@@ -137,20 +162,15 @@ TEST(FileOperationTest, CopyAndMoveGiveTheTreesDiffAndMd5sumExpect) {
 
 TEST(FileOperationTest, MoveAcrossFileSystemsCopiesThenDeletes) {
   const TTemporaryFolder folder;
-  struct stat tmp {};
-  struct stat shm {};
-  if (::stat(folder.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev ||
-      ::access("/dev/shm", W_OK) != 0)
-    GTEST_SKIP() << "no second file system at /dev/shm";
-  std::string other = "/dev/shm/tolvane-fileop-XXXXXX";
-  ASSERT_NE(::mkdtemp(other.data()), nullptr);
+  const TOtherFileSystemFolder otherFolder(folder.Path());
+  if (otherFolder.Path().empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+  const std::string& other = otherFolder.Path();
   WriteFileOpTree(folder, "src");
   const auto sums = FileOpOutput("cd " + folder.Path() + "/src && find . -type f | sort | xargs md5sum");
   TQelFileOperation::Move(folder.Path() + "/src", other);
   EXPECT_EQ(FileOpOutput("cd " + other + "/src && find . -type f | sort | xargs md5sum"), sums);
   EXPECT_TRUE(fs::is_symlink(other + "/src/link"));
   EXPECT_FALSE(fs::exists(folder.Path() + "/src"));
-  fs::remove_all(other);
 }
 
 TEST(FileOperationTest, ZipMakesItsFileFirstAndNeverRunsAsynchronously) {
@@ -344,16 +364,13 @@ TEST(FileOperationTest, AReplaceThatFailsKeepsTheOldTarget) {
     const TTemporaryFolder folder;
     const auto source = FileOpWrite(folder, "src/big.bin", big);
     std::string out = folder.Path() + "/out";
-    std::string shm = "/dev/shm/tolvane-fileop-XXXXXX";
-    if (operation == TFileEngineOperation::feMove) {
-      // Another file system, so that the move is a copy.
-      struct stat tmp {};
-      struct stat other {};
-      if (::stat(folder.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &other) != 0 ||
-          tmp.st_dev == other.st_dev || ::access("/dev/shm", W_OK) != 0 || ::mkdtemp(shm.data()) == nullptr) {
-        GTEST_SKIP() << "no second file system at /dev/shm";
-      }
-      out = shm;
+    // For the move another file system, so that the move is a copy.
+    const std::optional<TOtherFileSystemFolder> shm =
+        operation == TFileEngineOperation::feMove ? std::make_optional<TOtherFileSystemFolder>(folder.Path())
+                                                  : std::nullopt;
+    if (shm) {
+      if (shm->Path().empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+      out = shm->Path();
     } else {
       fs::create_directory(out);
     }
@@ -374,7 +391,6 @@ TEST(FileOperationTest, AReplaceThatFailsKeepsTheOldTarget) {
     EXPECT_EQ(FileOpRead(out + "/big.bin"), "the old content");
     EXPECT_EQ(FileOpOutput("ls -A '" + out + "'"), "big.bin\n");
     EXPECT_EQ(FileOpRead(source), big);
-    if (operation == TFileEngineOperation::feMove) fs::remove_all(shm);
   }
 }
 
@@ -453,13 +469,9 @@ TEST(FileOperationTest, FifosAndDevicesInACopiedFolderAreCopiedAsWhatTheyAre) {
   }
 
   // Moved to another file system, the FIFO is made there and removed here.
-  struct stat tmp {};
-  struct stat shm {};
-  if (::stat(folder.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev ||
-      ::access("/dev/shm", W_OK) != 0)
-    GTEST_SKIP() << "no second file system at /dev/shm";
-  std::string other = "/dev/shm/tolvane-fileop-XXXXXX";
-  ASSERT_NE(::mkdtemp(other.data()), nullptr);
+  const TOtherFileSystemFolder otherFolder(folder.Path());
+  if (otherFolder.Path().empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+  const std::string& other = otherFolder.Path();
   task.Operation = TFileEngineOperation::feMove;
   task.DestinationFolder = other;
   const TFileEngineResult moved = testing::CallBesideFifo(fifo, [&] { return RunFileEngineTask(task); });
@@ -471,7 +483,6 @@ TEST(FileOperationTest, FifosAndDevicesInACopiedFolderAreCopiedAsWhatTheyAre) {
     EXPECT_EQ(moved.ErrorCode, 0u) << moved.ErrorMessage;
     EXPECT_FALSE(fs::exists(folder.Path() + "/tree"));
   }
-  fs::remove_all(other);
 }
 
 TEST(FileOperationTest, CollisionsFollowTheOptionsAndThePrompt) {
