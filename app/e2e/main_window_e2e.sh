@@ -1044,11 +1044,19 @@ PY
     wait_for 10 bash -c "[[ -s '$s21/relay.port' ]]" || fail "the relay did not start: $(cat "$s21/relay.err")"
     relay_port="$(head -n 1 "$s21/relay.port")"
     address="http://127.0.0.1:$relay_port/"
-    if start "$work/debug21.txt" "$address" slowreport; then
-      # The window is there before the server answered, and the search box takes a key.
-      [[ ! -e $s21/released ]] || fail "the window came only after the slow server answered"
-      xdotool windowactivate --sync "$wid" key --clearmodifiers End
-      [[ ! -e $s21/released ]] || fail "the window took a key only after the slow server answered"
+    if start "$work/debug21.txt" "$address" report; then
+      # Before the server has answered, the search box copies its words (the
+      # window handles keys and hands the clipboard over).
+      printf 'before' | xclip -selection clipboard -i
+      xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a ctrl+c
+      copied=""
+      for ((try = 0; try < 10; try++)); do
+        sleep 0.1
+        copied="$(timeout 1 xclip -selection clipboard -o 2>/dev/null)"
+        [[ $copied == report ]] && break
+      done
+      [[ ! -e $s21/released ]] || fail "the window answered only after the slow server did"
+      [[ $copied == report ]] || fail "the search box did not copy its words while the server was silent: \"$copied\""
       wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug21.txt'" || fail "the slow address was not searched"
       sleep 1 # the list shows the finished search's rows within its update interval
       xdotool windowactivate --sync "$wid" key --clearmodifiers F3
