@@ -984,6 +984,106 @@ copy_list_expecting "/proc/sys/kernel/ostype"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || fail "closing ended with $?"
 
+# 21. A slow place does not hold the window. The user starts the program with
+# a WebDAV address and a word; the server (lighttpd behind a relay that holds
+# every connection for 4 seconds, less than the program's 5 second wait)
+# answers late. The window is there and takes keys before the server has
+# answered; once it has, the command line's search lists the server's file:
+# selected (F3), Ctrl+G copies its address.
+if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so && -x /usr/bin/python3 ]]; then
+  s21="$work/s21"
+  mkdir -p "$s21/root"
+  echo slow >"$s21/root/slow-report.txt"
+  cat >"$s21/relay.py" <<'PY'
+import os, socket, sys, threading, time
+target, held, released = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+listener = socket.socket()
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+listener.bind(("127.0.0.1", 0))
+listener.listen(16)
+print(listener.getsockname()[1], flush=True)
+def pipe(source, sink):
+    try:
+        while data := source.recv(65536):
+            sink.sendall(data)
+    except OSError:
+        pass
+    for each in (source, sink):
+        try:
+            each.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+def serve(client):
+    time.sleep(held)
+    open(released, "a").close()
+    server = socket.create_connection(("127.0.0.1", target))
+    threading.Thread(target=pipe, args=(client, server), daemon=True).start()
+    pipe(server, client)
+while True:
+    client, _ = listener.accept()
+    threading.Thread(target=serve, args=(client,), daemon=True).start()
+PY
+  s21_port="" s21_server=""
+  for ((try = 0; try < 5; try++)); do
+    port=$((20000 + RANDOM % 30000))
+    printf '%s\n' "server.document-root = \"$s21/root\"" 'server.bind = "127.0.0.1"' "server.port = $port" \
+      "server.errorlog = \"$s21/error.log\"" 'server.modules = ("mod_webdav")' 'webdav.activate = "enable"' \
+      >"$s21/lighttpd.conf"
+    timeout 600 /usr/sbin/lighttpd -D -f "$s21/lighttpd.conf" >/dev/null 2>&1 &
+    s21_server=$!
+    if wait_for 5 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null"; then
+      s21_port=$port
+      break
+    fi
+    kill "$s21_server" 2>/dev/null
+    wait "$s21_server" 2>/dev/null
+  done
+  if [[ -n $s21_port ]]; then
+    timeout 600 /usr/bin/python3 -u "$s21/relay.py" "$s21_port" 4 "$s21/released" >"$s21/relay.port" 2>"$s21/relay.err" &
+    s21_relay=$!
+    wait_for 10 bash -c "[[ -s '$s21/relay.port' ]]" || fail "the relay did not start: $(cat "$s21/relay.err")"
+    relay_port="$(head -n 1 "$s21/relay.port")"
+    address="http://127.0.0.1:$relay_port/"
+    if start "$work/debug21.txt" "$address" report; then
+      # Before the server has answered, the search box copies its words (the
+      # window handles keys and hands the clipboard over).
+      printf 'before' | xclip -selection clipboard -i
+      xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a ctrl+c
+      copied=""
+      for ((try = 0; try < 10; try++)); do
+        sleep 0.1
+        copied="$(timeout 1 xclip -selection clipboard -o 2>/dev/null)"
+        [[ $copied == report ]] && break
+      done
+      [[ ! -e $s21/released ]] || fail "the window answered only after the slow server did"
+      [[ $copied == report ]] || fail "the search box did not copy its words while the server was silent: \"$copied\""
+      wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug21.txt'" || fail "the slow address was not searched"
+      sleep 1 # the list shows the finished search's rows within its update interval
+      xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+      sleep 0.5
+      copied=""
+      for ((try = 0; try < 10; try++)); do
+        printf 'before' | xclip -selection clipboard -i
+        xdotool key --clearmodifiers ctrl+g
+        sleep 0.5
+        copied="$(xclip -selection clipboard -o 2>/dev/null)"
+        [[ $copied == "${address}slow-report.txt" ]] && break
+        xdotool key --clearmodifiers F3
+      done
+      [[ $copied == "${address}slow-report.txt" ]] || fail "the slow address's file was not listed: Ctrl+G copied \"$copied\""
+      xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+      wait_exit 30 || fail "closing ended with $?"
+    fi
+    kill "$s21_relay" 2>/dev/null
+    wait "$s21_relay" 2>/dev/null
+  else
+    fail "lighttpd did not start: $(cat "$s21/error.log" 2>/dev/null)"
+  fi
+  [[ -n $s21_server ]] && { kill "$s21_server" 2>/dev/null; wait "$s21_server" 2>/dev/null; }
+else
+  echo "lighttpd's WebDAV module or python3 is missing: no slow WebDAV address is added"
+fi
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -7,6 +7,7 @@
 #include "app/window/SearchCommands.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <tuple>
 #include <utility>
@@ -431,13 +432,18 @@ void TMainForm::HandleCommandLineParameters() {
 void TMainForm::SetSearchPaths(const std::vector<std::string>& pPaths) {
   // Each folder becomes an index root, which its enumeration fills; the
   // engine searches the roots of the paths of its current request, a list
-  // every later request shares.
+  // every later request shares. The roots are made on a worker (the place
+  // may be slow to answer); a search started meanwhile waits for them.
   const auto request = fEngine->GetSearchOptions();
   const TSearchPaths paths = request ? request->GetSearchPaths() : nullptr;
   if (!paths) return;
   paths->Clear();
   for (const std::string& path : pPaths) {
-    (void)fEngine->AddImage(path, true);
+    // An error reaches the handler of unhandled errors, as it did when the
+    // root was made here.
+    fEngine->QueueAddImage(path, [](const std::shared_ptr<IHierarchicalRoot>&, std::exception_ptr error) {
+      if (error) std::rethrow_exception(error);
+    });
     paths->Add(path);
   }
 }
@@ -564,6 +570,8 @@ void TMainForm::Dispose() {
   // The search stops before its presenters go, so that no batch reaches a
   // list that is being taken down.
   fEngine->Stop();
+  // Locations still being added are not kept: their workers drop the roots.
+  fEngine->CancelImageAdds();
   if (fPresenterManager) fPresenterManager->Dispose();
   TMftRoots::ReleaseInstance();
 }

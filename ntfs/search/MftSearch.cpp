@@ -9,12 +9,15 @@
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
 #include "core/containers/ConcurrentDictionary.h"
+#include "core/MainThreadQueue.h"
 #include "core/logging/CommonMessageManager.h"
 #include "core/paths/Path.h"
+#include "core/paths/ShellPaths.h"
 #include "core/system/SysUtils.h"
 #include "core/text/Format.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/CancellationToken.h"
+#include "core/threading/DelayedProcedure.h"
 #include "core/threading/Processors.h"
 #include "enumerators/VolumeInformation.h"
 #include "model/PresenterIDs.h"
@@ -141,7 +144,8 @@ std::vector<std::shared_ptr<IHierarchicalRoot>> TMftSearch::GetUsedRoots() {
   return roots;
 }
 
-std::shared_ptr<IHierarchicalRoot> TMftSearch::AddImage(const std::string& pPath, bool pStartScan) {
+std::shared_ptr<IHierarchicalRoot> TMftSearch::FindOrMakeRoot(const std::string& pPath, bool pStartScan, bool& pMade) {
+  pMade = false;
   const auto registry = GetSearchRoots();
   if (auto root = registry->GetRootForPath(pPath)) {
     MftSearchLog("TMftSearch.AddImage: GetRootByPath returned a root for path: " + pPath);
@@ -154,13 +158,139 @@ std::shared_ptr<IHierarchicalRoot> TMftSearch::AddImage(const std::string& pPath
     return nullptr;
   }
   MftSearchLog("TMftSearch.AddImage: CreateRootIfNotExists succeeded for path: " + pPath);
+  pMade = true;
   FollowRoot(root);
-  MftSearchLog("Start indexing: " + root->GetPath());
-  if (pStartScan) root->Scan();
+  if (pStartScan) {
+    MftSearchLog("Start indexing: " + root->GetPath());
+    root->Scan();
+  }
   return root;
 }
 
+std::shared_ptr<IHierarchicalRoot> TMftSearch::AddImage(const std::string& pPath, bool pStartScan) {
+  bool made = false;
+  return FindOrMakeRoot(pPath, pStartScan, made);
+}
+
+void TMftSearch::QueueAddImage(const std::string& pPath, TImageAdded pAdded) {
+  auto pending = std::make_shared<TPendingImage>();
+  {
+    const std::lock_guard lock(fPendingImagesLock);
+    for (const auto& each : fPendingImages) {
+      if (!IsSamePath(each->Path, pPath)) continue;
+      // The add under way makes the one root; a removal before it ended is undone.
+      each->Wanted = true;
+      if (pAdded) each->Callers.push_back(std::move(pAdded));
+      return;
+    }
+    pending->Path = pPath;
+    if (pAdded) pending->Callers.push_back(std::move(pAdded));
+    fPendingImages.push_back(pending);
+  }
+  try {
+    (void)TDelayedProcedure::CreateAndQueue(
+        [weak = weak_from_this(), pending] {
+          if (const auto search = weak.lock()) search->AddPendingImage(pending);
+        },
+        nullptr);
+  } catch (...) {
+    const std::lock_guard lock(fPendingImagesLock);
+    std::erase(fPendingImages, pending);
+    throw;
+  }
+}
+
+void TMftSearch::AddPendingImage(const std::shared_ptr<TPendingImage>& pPending) {
+  // A removal while the root was made takes it out again; an add after that
+  // removal (which finds this entry) makes it anew. The entry leaves the list
+  // only once this worker holds no root of it.
+  for (;;) {
+    {
+      const std::lock_guard lock(fPendingImagesLock);
+      if (!pPending->Wanted) {
+        std::erase(fPendingImages, pPending);
+        return;
+      }
+    }
+    std::shared_ptr<IHierarchicalRoot> root;
+    std::exception_ptr error;
+    bool made = false;
+    try {
+      // Scanned even when removed meanwhile: a new add may find it again
+      // before this worker looks, and must find it scanning.
+      root = FindOrMakeRoot(pPending->Path, false, made);
+      if (root && made) {
+        MftSearchLog("Start indexing: " + root->GetPath());
+        root->Scan();
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::vector<TImageAdded> callers;
+    bool kept = false;
+    {
+      const std::lock_guard lock(fPendingImagesLock);
+      kept = pPending->Wanted;
+      if (kept) {
+        callers.swap(pPending->Callers);
+        std::erase(fPendingImages, pPending);
+      }
+    }
+    if (kept) {
+      // The root is in the registry and its fill started (or it failed): a
+      // search that waited for it runs now.
+      if (fStartWaitsForIndex.exchange(false)) RestartSearch();
+      if (!callers.empty())
+        QueueToMainThread([callers = std::move(callers), root, error] {
+          for (const auto& caller : callers) caller(root, error);
+        });
+      return;
+    }
+    if (root && made) {
+      MftSearchLog("TMftSearch.AddImage: the location was removed while it was added: " + pPending->Path);
+      GetSearchRoots()->Remove(root);
+      root->Dispose();
+    }
+  }
+}
+
+void TMftSearch::CancelImageAdds() {
+  const std::lock_guard lock(fPendingImagesLock);
+  for (const auto& pending : fPendingImages) {
+    pending->Wanted = false;
+    pending->Callers.clear();
+  }
+}
+
+bool TMftSearch::SearchPathBeingAdded() const {
+  const std::vector<std::string> paths = GetSearchPaths();
+  const std::lock_guard lock(fPendingImagesLock);
+  for (const auto& pending : fPendingImages) {
+    if (!pending->Wanted) continue;
+    for (const auto& path : paths)
+      if (IsSamePath(pending->Path, path) || TPath::IsSubPathOf(pending->Path, path, false)) return true;
+  }
+  return false;
+}
+
 void TMftSearch::RemoveImage(const std::string& pPath, bool pForce) {
+  bool wasPending = false;
+  {
+    const std::lock_guard lock(fPendingImagesLock);
+    for (const auto& pending : fPendingImages) {
+      if (!pending->Wanted || !IsSamePath(pending->Path, pPath)) continue;
+      // Its worker takes out the root it makes.
+      pending->Wanted = false;
+      pending->Callers.clear();
+      wasPending = true;
+    }
+  }
+  if (wasPending) {
+    MftSearchLog("TMftSearch.RemoveImage: the location is removed before its add ended: " + pPath);
+    // A search that waited for it need wait no longer.
+    if (fStartWaitsForIndex.exchange(false)) RestartSearch();
+    return;
+  }
   const auto registry = GetSearchRoots();
   const auto root = registry->GetRootForPath(pPath);
   if (!root) {
@@ -253,6 +383,10 @@ TSearchState TMftSearch::CorrectedState(TSearchState pState) {
     MftSearchLog("TMftSearch.SetState: NoSearchPath is true, set lState to ssDiscarded");
     return TSearchState::ssDiscarded;
   }
+  if (SearchPathBeingAdded()) {
+    MftSearchLog("TMftSearch.SetState: a search path is being added, set lState to ssInitializing");
+    return TSearchState::ssInitializing;
+  }
   if (RootEnumerationHasToBeFinished()) {
     MftSearchLog("TMftSearch.SetState: RootEnumerationHasToBeFinished is true, set lState to ssInitializing");
     return TSearchState::ssInitializing;
@@ -289,8 +423,10 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
   fSearchProgress->Clear();
 
   MftSearchLog("StartSearch: Retrieving roots from GetUsedRoots method");
-  const auto roots = GetUsedRoots();
-  if (roots.empty()) {
+  auto roots = GetUsedRoots();
+  // A location being added has no root yet: the search waits for it.
+  const bool adding = SearchPathBeingAdded();
+  if (roots.empty() && !adding) {
     MftSearchLog("StartSearch: lUsedRoots.Count is 0 -> exit");
     return;
   }
@@ -300,6 +436,8 @@ void TMftSearch::StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOp
     if (GetState() == TSearchState::ssInitializing) WaitForIndex();
     return;
   }
+  // The add ended since the roots were looked up: its root is there now.
+  if (adding) roots = GetUsedRoots();
   Start({});
   StartLiveResults(roots, pSearchOptions);
 
@@ -416,6 +554,7 @@ void TMftSearch::Terminate() {
 }
 
 void TMftSearch::Dispose() {
+  CancelImageAdds();
   TBaseSearch::Dispose();
   std::shared_ptr<TWorkerThreadPool> pool;
   {

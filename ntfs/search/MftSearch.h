@@ -43,6 +43,9 @@ class TMftSearch : public TBaseSearch,
 
   void StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOptions) override;
   std::shared_ptr<IHierarchicalRoot> AddImage(const std::string& pPath, bool pStartScan) override;
+  // Asks on the global pool; the answer is posted to the main thread.
+  void QueueAddImage(const std::string& pPath, TImageAdded pAdded) override;
+  void CancelImageAdds() override;
   void RemoveImage(const std::string& pPath, bool pForce) override;
   void RefreshRoots(const TSearchPaths& pPaths) override;
   [[nodiscard]] std::shared_ptr<IMftSearchOptions> GetSearchOptions() const override { return fSearchOptions.Load(); }
@@ -86,7 +89,7 @@ class TMftSearch : public TBaseSearch,
   void Update(const std::shared_ptr<IHierarchicalRoot>& pRoot, TElementOperation pOperation) override;
   // Cancels the current work.
   void Terminate() override;
-  // Cancels the current work and ends the pool's threads.
+  // Cancels the current work and the adds not yet done, and ends the pool's threads.
   void Dispose() override;
   // The current request once more.
   void RestartSearch();
@@ -98,6 +101,23 @@ class TMftSearch : public TBaseSearch,
 
  private:
   class TRootFollower;
+  // A location being added on a worker. Wanted goes false when the path is
+  // removed (or the adds are cancelled) before the add ends; a new add of the
+  // path makes it true again. Both under fPendingImagesLock.
+  struct TPendingImage {
+    std::string Path;
+    bool Wanted = true;
+    std::vector<TImageAdded> Callers;
+  };
+
+  // The existing root of the path, or a new one joined to the registry,
+  // followed and (with pStartScan) its fill started; pMade tells which.
+  [[nodiscard]] std::shared_ptr<IHierarchicalRoot> FindOrMakeRoot(const std::string& pPath, bool pStartScan,
+                                                                  bool& pMade);
+  // The worker's part of QueueAddImage.
+  void AddPendingImage(const std::shared_ptr<TPendingImage>& pPending);
+  // Some wanted add is of a search path or of a place that holds one.
+  [[nodiscard]] bool SearchPathBeingAdded() const;
 
   [[nodiscard]] std::vector<std::shared_ptr<IHierarchicalRoot>> GetUsedRoots();
   [[nodiscard]] bool NoSearchTerm() const;
@@ -146,6 +166,8 @@ class TMftSearch : public TBaseSearch,
   // StartSearch left the request to the end of a fill (ssInitializing).
   std::atomic<bool> fStartWaitsForIndex{false};
   std::shared_ptr<TSearchRun> fCurrentRun;
+  mutable std::mutex fPendingImagesLock;
+  std::vector<std::shared_ptr<TPendingImage>> fPendingImages;
 };
 
 }  // namespace qel

@@ -297,17 +297,54 @@ void TDriveListPresenter::TryAddNewRoot(const std::string& pPath) {
 
 void TDriveListPresenter::AddImage(const std::string& pPath) {
   if (IsCaption(pPath) || HasRoot(pPath) || !fEngine) return;
+  // Asked already: the engine's answer is on its way.
+  if (std::any_of(fPendingAdds.begin(), fPendingAdds.end(),
+                  [&](const auto& pending) { return IsSamePath(pending.first, pPath); }))
+    return;
   // A search that starts by itself must not run over roots that change under it.
   const bool searched = DlpContains(fOptions->GetSearchPaths().Strings(), pPath);
   if ((!fOptions->GetShowStartButton() && searched) || (IsSuggestedPathsItemChecked() && IsCheckedSuggestedPath(pPath)))
     fEngine->DiscardSearch();
-  const auto root = fEngine->AddImage(pPath, true);
-  if (const auto observable = std::dynamic_pointer_cast<IRootObservable>(root)) {
+  // What the place is and whether it answers may take seconds: the engine
+  // asks on a worker, and a search over the path waits for the root.
+  fPendingAdds.emplace_back(pPath, fInitialized);
+  fEngine->QueueAddImage(pPath, [this, alive = std::weak_ptr<int>(fLifetime), pPath](
+                                    const std::shared_ptr<IHierarchicalRoot>& root, std::exception_ptr error) {
+    if (alive.lock()) ImageAdded(pPath, root, std::move(error));
+  });
+}
+
+void TDriveListPresenter::ImageAdded(const std::string& pPath, const std::shared_ptr<IHierarchicalRoot>& pRoot,
+                                     std::exception_ptr pError) {
+  bool report = true;
+  if (fDisposed || !ForgetPendingAdd(pPath, &report)) return;
+  if (pError) {
+    try {
+      std::rethrow_exception(pError);
+    } catch (const EOSError& error) {
+      RemoveUnsupportedPath(pPath, error.ErrorCode(), report);
+    } catch (const ENotSupportedException&) {
+      RemoveUnsupportedPath(pPath, platform::winerror::ERROR_NOT_SUPPORTED, report);
+    }
+    // The entry was unticked after the options were written.
+    SaveDriveListState();
+    return;
+  }
+  if (const auto observable = std::dynamic_pointer_cast<IRootObservable>(pRoot)) {
     if (!fRootObserver) fRootObserver = New<TDlpRootObserver>(fPresenterManager);
     observable->Subscribe(fRootObserver);
     fObservedRoots.push_back(observable);
   }
   if (fInitialized) UpdateStatusBar();
+}
+
+bool TDriveListPresenter::ForgetPendingAdd(const std::string& pPath, bool* pReport) {
+  const auto found = std::find_if(fPendingAdds.begin(), fPendingAdds.end(),
+                                  [&](const auto& pending) { return IsSamePath(pending.first, pPath); });
+  if (found == fPendingAdds.end()) return false;
+  if (pReport != nullptr) *pReport = found->second;
+  fPendingAdds.erase(found);
+  return true;
 }
 
 void TDriveListPresenter::RemoveImage(const std::string& pPath, bool pForce) {
@@ -321,14 +358,15 @@ void TDriveListPresenter::RemoveImage(const std::string& pPath, bool pForce) {
       if (!IsItemChecked(each) && !fPanel->IsPinned(each)) RemoveImage(each, pForce);
     return;
   }
-  if (!HasRoot(pPath)) return;
+  // A location still being added is not added: the engine drops its root.
+  if (!ForgetPendingAdd(pPath) && !HasRoot(pPath)) return;
   if (!fOptions->GetShowStartButton() && DlpContains(fOptions->GetSearchPaths().Strings(), pPath))
     fEngine->DiscardSearch();
   fEngine->RemoveImage(pPath, pForce);
   if (fInitialized) UpdateStatusBar();
 }
 
-void TDriveListPresenter::RemoveUnsupportedPath(const std::string& pPath, std::uint32_t pErrorCode) {
+void TDriveListPresenter::RemoveUnsupportedPath(const std::string& pPath, std::uint32_t pErrorCode, bool pReport) {
   if (FeatureOn() && IsCaption(pPath)) return;
   TDebug::DebugLog("TDriveListPresenter.RemoveUnsupportedPath: Removing unsupported path: " + pPath +
                    " because an Error: " + std::to_string(pErrorCode));
@@ -339,7 +377,7 @@ void TDriveListPresenter::RemoveUnsupportedPath(const std::string& pPath, std::u
     fPathLabelInEditMode = wasEditing;
   }
   RemoveImage(pPath, true);
-  if (!fInitialized) return;
+  if (!fInitialized || !pReport) return;
   const std::string message = EOSError(pErrorCode, pPath).what();
   QTimer::singleShot(fServices.RefusedPathReportDelayMs, fPanel, [pErrorCode, message] {
     ShowErrorDialog(EOSError(message, pErrorCode));
@@ -600,6 +638,8 @@ void TDriveListPresenter::Update(const std::shared_ptr<IHierarchicalObject>&, TU
 
 void TDriveListPresenter::Dispose() {
   if (std::exchange(fDisposed, true)) return;
+  // Answers still on their way find nobody to tell.
+  fPendingAdds.clear();
   for (const auto& weak : fObservedRoots)
     if (const auto observable = weak.lock()) observable->Unsubscribe(fRootObserver);
   fObservedRoots.clear();

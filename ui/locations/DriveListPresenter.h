@@ -13,10 +13,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QPointer>
@@ -163,9 +165,19 @@ class TDriveListPresenter final : public TDisposableObject,
   void ApplyCommandLinePaths();
 
   void TryAddNewRoot(const std::string& pPath);
+  // Asks the engine for the path's root on its worker; ImageAdded hears the answer.
   void AddImage(const std::string& pPath);
+  // The engine's answer, on the main thread: the root is followed, or the
+  // error unticks the entry and is reported. Nothing when the entry was
+  // removed meanwhile.
+  void ImageAdded(const std::string& pPath, const std::shared_ptr<IHierarchicalRoot>& pRoot, std::exception_ptr pError);
   void RemoveImage(const std::string& pPath, bool pForce);
-  void RemoveUnsupportedPath(const std::string& pPath, std::uint32_t pErrorCode);
+  // pReport false: unticked without a dialog (a location of the saved
+  // choice, refused while the strip was being made).
+  void RemoveUnsupportedPath(const std::string& pPath, std::uint32_t pErrorCode, bool pReport = true);
+  // Takes the path out of the adds waiting for the engine's answer; false
+  // when it was not there. pReport: whether its error is to be reported.
+  bool ForgetPendingAdd(const std::string& pPath, bool* pReport = nullptr);
   // Names the command-line locations that could not be added, in a dialog.
   void ReportRefusedCommandLinePaths(const std::vector<std::string>& pPaths);
   [[nodiscard]] bool HasRoot(const std::string& pPath) const;
@@ -205,6 +217,11 @@ class TDriveListPresenter final : public TDisposableObject,
   // Tells the status bar when a root finished indexing.
   std::shared_ptr<IObserver<std::shared_ptr<IHierarchicalRoot>>> fRootObserver;
   std::vector<std::weak_ptr<IObservable<std::shared_ptr<IHierarchicalRoot>>>> fObservedRoots;
+  // Locations whose root the engine is still making, each with whether an
+  // error of it is reported (not for those of the saved choice at start).
+  std::vector<std::pair<std::string, bool>> fPendingAdds;
+  // The engine's answers arrive later: they reach this presenter only while it lives.
+  const std::shared_ptr<int> fLifetime = std::make_shared<int>(0);
   std::size_t fLanguageHandler = 0;
   bool fInitialized = false;
   bool fPathLabelInEditMode = false;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QElapsedTimer>
@@ -38,15 +40,27 @@ using TPaths = std::vector<std::string>;
 
 // The engine's root changes in the order they were asked for; a path in
 // Refused makes AddImage fail as the engine does for a location it cannot read.
+// With SlowMs, each place takes that long to answer: queued adds wait until
+// AnswerQueuedAdds, as the engine's worker would.
 class TDlpRecordingEngine final : public testing::TRecordingSearchEngine {
  public:
   std::shared_ptr<IHierarchicalRoot> AddImage(const std::string& pPath, bool) override {
+    if (SlowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(SlowMs));
     if (Refused.count(pPath) != 0) throw EOSError(platform::winerror::ERROR_ACCESS_DENIED, pPath);
     Changes.push_back("+" + pPath);
     Roots.insert(pPath);
     return nullptr;
   }
+  void QueueAddImage(const std::string& pPath, TImageAdded pAdded) override {
+    if (SlowMs == 0) return IMftSearch::QueueAddImage(pPath, std::move(pAdded));
+    QueuedAdds.emplace_back(pPath, std::move(pAdded));
+  }
+  void AnswerQueuedAdds() {
+    SlowMs = 0;
+    for (auto& [path, added] : std::exchange(QueuedAdds, {})) IMftSearch::QueueAddImage(path, std::move(added));
+  }
   void RemoveImage(const std::string& pPath, bool) override {
+    std::erase_if(QueuedAdds, [&](const auto& queued) { return queued.first == pPath; });
     Changes.push_back("-" + pPath);
     Roots.erase(pPath);
   }
@@ -64,6 +78,8 @@ class TDlpRecordingEngine final : public testing::TRecordingSearchEngine {
   std::set<std::string> Refused;
   std::shared_ptr<TMftSearchOptions> Request;
   std::set<std::string> Refilled;
+  int SlowMs = 0;
+  std::vector<std::pair<std::string, TImageAdded>> QueuedAdds;
 };
 
 // Counts the starts the strip asks the search box for.
@@ -321,6 +337,35 @@ TEST_F(DriveListPresenterTest, ARefusedPathIsUntickedAndReportedLaterWithItsName
   ASSERT_EQ(errors.Errors.size(), 1u);
   EXPECT_GE(timer.elapsed(), 250);
   EXPECT_NE(errors.Errors.front().find(Work("b")), std::string::npos) << errors.Errors.front();
+}
+
+// Ticking a location whose place is slow to answer returns at once; the
+// answer makes the root, unticks a refused location with its message, and
+// is dropped for a location unticked before it came.
+TEST_F(DriveListPresenterTest, ASlowPlaceIsAddedWithoutTheWindowWaiting) {
+  fOptions->SetIsSuggestedPathsFeatureEnabled(false);
+  fOptions->SetSearchPaths(TQelPathList{Work("a")});
+  std::filesystem::create_directories(Work("d"));
+  testing::TSearchBoxTestSetting errors;  // records the error dialog
+  Make();
+  fEngine->SlowMs = 600;
+  fEngine->Refused.insert(Work("c"));
+  QElapsedTimer timer;
+  timer.start();
+  for (const char* name : {"b", "c", "d"}) fPresenter->Panel().AddPath(Work(name), true);
+  EXPECT_LT(timer.elapsed(), 300);
+  Tick(Work("d"), false);
+  EXPECT_EQ(fEngine->Roots, (std::set<std::string>{Work("a")}));
+
+  fEngine->AnswerQueuedAdds();
+  EXPECT_EQ(fEngine->Roots, (std::set<std::string>{Work("a"), Work("b")}));
+  EXPECT_TRUE(fPresenter->Panel().DriveList().ReturnItemInList(Work("b"))->GetChecked());
+  EXPECT_FALSE(fPresenter->Panel().DriveList().ReturnItemInList(Work("c"))->GetChecked());
+  EXPECT_FALSE(fPresenter->Panel().DriveList().ReturnItemInList(Work("d"))->GetChecked());
+  EXPECT_EQ(fOptions->GetSearchPaths().Strings(), (TPaths{Work("a"), Work("b")}));
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !errors.Errors.empty(); }));
+  ASSERT_EQ(errors.Errors.size(), 1u);
+  EXPECT_NE(errors.Errors.front().find(Work("c")), std::string::npos) << errors.Errors.front();
 }
 
 TEST_F(DriveListPresenterTest, RootsOfUnusualEntries) {
