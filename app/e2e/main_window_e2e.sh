@@ -448,9 +448,15 @@ chmod +x "$work/bin/xdg-open"
 find_path_of() { find "$hostile" -name "*$1*" -print0 | head -c -1; }
 # Searches the token and selects its one row in the list.
 select_row_of() {
+  local line="<SEARCH FINISHED: .*pattern \"\\*$1\\*\""
+  local before
+  before="$(grep -c "$line" "$log" 2>/dev/null || true)"
   # Escape takes the focus from the list back to the search box.
   xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
   search "$1"
+  # A search for the first letters typed, or one that waited for its
+  # location, may finish first: F3 needs the rows of the token's own search.
+  wait_for 60 bash -c "(( \$(grep -c '$line' '$log') > $before ))" || fail "no search finished for the token $1"
   sleep 1  # the list shows the finished search's rows within its update interval
   xdotool key --clearmodifiers F3
   sleep 0.5

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "core/threading/ThreadingTestSupport.h"
 #include "model/results/AssocSizeArrayTesting.h"
 #include "ntfs/MftIndexTesting.h"
 #include "ntfs/roots/MftRoot.h"
@@ -204,6 +205,39 @@ TEST_F(MftRootFill, ACancelledFillEndsWithoutFinishing) {
   EXPECT_EQ(observer->Finished.load(), 0);
   EXPECT_EQ(fOptions.Options().GetEstimatedItemCount()->GetCount(), 0);
   EXPECT_THAT(lines.Messages(), ::testing::Contains(HasSubstr("<INDEX CANCELED: Duration: ")));
+}
+
+// A root taken away while it fills (the user unticks a location just added)
+// closes what the fill reads: the read that fails then is the cancel's doing,
+// and no error reaches the user. A read that fails without a cancel does.
+TEST_F(MftRootFill, AReadThatFailsAfterTheCancelIsNoError) {
+  class TFailingRoot : public TTestMftRoot<> {
+   public:
+    using TTestMftRoot<>::TTestMftRoot;
+    bool CancelFirst = false;
+    void AddItems(TMftEntryBatch&) override {
+      if (CancelFirst) Cancel();
+      throw EOSError(EACCES, "$mft");
+    }
+  };
+  for (const bool cancelled : {true, false}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "not cancelled");
+    const testing::TCapturedErrors errors;
+    const auto root = New<TFailingRoot>(MapImage(SampleVolume().Image, cancelled ? "cancelled" : "failing"));
+    root->CancelFirst = cancelled;
+    root->Scan();
+    ASSERT_TRUE(testing::WaitForFillEnd(*root));
+    const auto fill = root->LastFill();
+    if (fill) fill->WaitFor();
+    EXPECT_FALSE(HasState(root->GetState(), rsScanned));
+    if (cancelled) {
+      EXPECT_THAT(errors.Messages(), ::testing::IsEmpty());
+      EXPECT_THAT(root->GetErrors(), ::testing::IsEmpty());
+    } else {
+      EXPECT_TRUE(testing::WaitUntil([&] { return !errors.Messages().empty(); }));
+      EXPECT_THAT(errors.Messages(), ::testing::ElementsAre(HasSubstr("$mft")));
+    }
+  }
 }
 
 // A fill cancelled while it still waits for a thread never runs; it ends

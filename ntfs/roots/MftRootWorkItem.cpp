@@ -60,12 +60,16 @@ void TMftRootWorkItem::DoWork() {
   if (!Claim()) return;
   const TMftFillEndNotice notice(fOnFillEnded);
   // The root hears of the error before the end notice finishes its scan.
+  // A root disposed while it fills closes what the fill reads: a read that
+  // fails after the cancel is the cancel's doing, not an error to report.
   try {
     Fill();
   } catch (EOSError& error) {
+    if (IsCancellationRequested()) return;
     fRoot->FillFailed(GetOSErrorMessage(error));
     throw;
   } catch (const std::exception& error) {
+    if (IsCancellationRequested()) return;
     fRoot->FillFailed(error.what());
     throw;
   }
