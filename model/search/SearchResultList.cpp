@@ -89,6 +89,11 @@ void TSearchResultList::LeaveRoot(const std::shared_ptr<IHierarchicalRoot>& pRoo
   if (const auto observable = Supports<TResultObjectObservable>(pRoot)) observable->Unsubscribe(fFollower);
 }
 
+void TSearchResultList::Clear() {
+  TObservableConcurrentList::Clear();
+  fArena->ReleaseSurplus();
+}
+
 int TSearchResultList::Remove(const PHierarchicalObject& pItem) {
   const int index = TObservableConcurrentList::Remove(pItem);
   if (index < 0) Notify(pItem, TElementOperation::tvoRemove);

@@ -36,6 +36,10 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
   // each item removed.
   void Dispose() override;
 
+  // Empties the list, reporting each item removed; then the arena gives back
+  // the blocks that the next search will likely not need.
+  void Clear() override;
+
   // Observers hear tvoRemove for the item even when the list did not hold it
   // (a view may still show it); -1 then.
   int Remove(const PHierarchicalObject& pItem) override;

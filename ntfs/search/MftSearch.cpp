@@ -21,6 +21,7 @@
 #include "model/ResultObservables.h"
 #include "model/results/RootCollection.h"
 #include "model/search/SearchContainer.h"
+#include "model/search/SearchResultList.h"
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/search/LiveSearchResults.h"
 #include "ntfs/search/SearchWorkItems.h"
@@ -401,7 +402,12 @@ void TMftSearch::DiscardSearch() {
   StopLiveResults();
   CancelAndFreeThreadPool();
   SetState(TSearchState::ssDiscarded);
-  if (MftSearchResultList()->GetCount() > 0) ClearResultList();
+  const auto list = MftSearchResultList();
+  if (list->GetCount() > 0)
+    ClearResultList();
+  else if (const auto arena = TSearchResultList::ArenaOf(list))
+    // A search without hits ends a round of the arena as a cleared list does.
+    arena->ReleaseSurplus();
 }
 
 void TMftSearch::Stop() {
