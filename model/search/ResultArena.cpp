@@ -154,7 +154,7 @@ void TResultArena::TakeForCursor(TBlock& pBlock) noexcept {
   if (!std::exchange(pBlock.TakenThisRound, true)) ++fTakenThisRound;
 }
 
-void TResultArena::ReleaseSurplus() noexcept {
+bool TResultArena::ReleaseSurplus() noexcept {
   const std::lock_guard lock(fLock);
   const std::size_t keep = std::max(fTakenThisRound, fTakenLastRound);
   fTakenLastRound = std::exchange(fTakenThisRound, 0);
@@ -167,9 +167,11 @@ void TResultArena::ReleaseSurplus() noexcept {
     block->TakenThisRound = false;
     if (block->InCursor || kept < keep) fBlocks[kept++] = std::move(block);
   }
+  const bool released = kept < fBlocks.size();
   // The references moved past the kept ones are dropped here.
   fBlocks.erase(fBlocks.begin() + static_cast<std::ptrdiff_t>(kept), fBlocks.end());
   fScanFrom = 0;
+  return released;
 }
 
 void TResultArena::GiveBack(TBlock* pBlock) noexcept {

@@ -47,8 +47,8 @@ class TResultArena {
   // was cleared): keeps as many blocks as the larger of the last two such
   // rounds filled, and drops its reference to the others, which go back to
   // the system at once or with their last object. Blocks that a cursor holds
-  // are kept.
-  void ReleaseSurplus() noexcept;
+  // are kept. True when blocks were given up.
+  bool ReleaseSurplus() noexcept;
 
   class TBlock;
 

@@ -91,7 +91,14 @@ void TSearchResultList::LeaveRoot(const std::shared_ptr<IHierarchicalRoot>& pRoo
 
 void TSearchResultList::Clear() {
   TObservableConcurrentList::Clear();
-  fArena->ReleaseSurplus();
+  ReleaseSurplus();
+}
+
+void TSearchResultList::ReleaseSurplus() {
+  if (!fArena->ReleaseSurplus()) return;
+  const auto lock = LockExclusive();
+  auto& items = LockedItems();
+  if (items.empty()) std::vector<PHierarchicalObject>().swap(items);
 }
 
 int TSearchResultList::Remove(const PHierarchicalObject& pItem) {

@@ -405,9 +405,9 @@ void TMftSearch::DiscardSearch() {
   const auto list = MftSearchResultList();
   if (list->GetCount() > 0)
     ClearResultList();
-  else if (const auto arena = TSearchResultList::ArenaOf(list))
-    // A search without hits ends a round of the arena as a cleared list does.
-    arena->ReleaseSurplus();
+  else if (auto* const results = dynamic_cast<TSearchResultList*>(list.get()))
+    // A search without hits ends a round of the list's memory as a clear does.
+    results->ReleaseSurplus();
 }
 
 void TMftSearch::Stop() {
