@@ -55,6 +55,7 @@
 #include "enumerators/EnumeratorFactory.h"
 #include "filters/MultiExpression.h"
 #include "model/results/AssocSizeArrayTesting.h"
+#include "model/search/SearchResultList.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
@@ -446,9 +447,11 @@ int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree&
   search->DiscardSearch();
   platform::ReleaseFreedMemory();
   const std::size_t cleared = ResidentBytes();
+  const auto arena = TSearchResultList::ArenaOf(TBaseSearchWorkItem::ResultList());
   std::printf("  after two searches without hits and a cleared list, freed memory released: %.1f MiB, "
-              "%.2fx the index alone above the base\n",
-              MiB(cleared), MiB(cleared > baseResident ? cleared - baseResident : 0) / indexMiB);
+              "%.2fx the index alone above the base; the result arena holds %zu blocks of %zu KiB\n",
+              MiB(cleared), MiB(cleared > baseResident ? cleared - baseResident : 0) / indexMiB,
+              arena ? arena->BlockCount() : 0, TResultArena::kBlockBytes / 1024);
   Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Unsubscribe(firstHit);
   return differingRows;
 }

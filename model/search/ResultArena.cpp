@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/ResidentMemory.h"
+#include "platform/PrivateMemory.h"
 
 namespace qel {
 
@@ -74,12 +74,11 @@ constexpr std::size_t kBlockRoom = TResultArena::kBlockBytes - kHeadBytes;
 
 }  // namespace
 
-// Blocks are mapped resident in one call each: a search writes its hits into
-// fresh blocks at once, and a fault per page cost most of the first broad
-// search after a fill.
+// Blocks are mappings of their own, so that a block let go is back with the
+// system at once rather than resident in the heap's free lists.
 TResultArena::TBlock* TResultArena::TBlock::Make(std::size_t pRoom) {
   const std::size_t bytes = std::max(kBlockBytes, kHeadBytes + pRoom);
-  void* const memory = platform::MapResidentMemory(bytes, kBlockBytes);
+  void* const memory = platform::MapPrivateMemory(bytes, kBlockBytes);
   if (!memory) throw std::bad_alloc();
   return ::new (memory) TBlock(bytes - kHeadBytes);
 }
@@ -88,7 +87,7 @@ void TResultArena::TBlock::Unref() noexcept {
   if (fReferences.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   const std::size_t bytes = kHeadBytes + fCapacity;
   this->~TBlock();
-  platform::UnmapResidentMemory(this, bytes);
+  platform::UnmapPrivateMemory(this, bytes);
 }
 
 void* TResultArena::TBlock::Take(std::size_t pBytes) noexcept {

@@ -1,4 +1,4 @@
-#include "platform/ResidentMemory.h"
+#include "platform/PrivateMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,23 +7,19 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define TOLVANE_RESIDENT_MEMORY_LSAN 1
+#define TOLVANE_PRIVATE_MEMORY_LSAN 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(TOLVANE_RESIDENT_MEMORY_LSAN)
-#define TOLVANE_RESIDENT_MEMORY_LSAN 1
+#if defined(__SANITIZE_ADDRESS__) && !defined(TOLVANE_PRIVATE_MEMORY_LSAN)
+#define TOLVANE_PRIVATE_MEMORY_LSAN 1
 #endif
-#ifdef TOLVANE_RESIDENT_MEMORY_LSAN
+#ifdef TOLVANE_PRIVATE_MEMORY_LSAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace qel::platform {
 
 namespace {
-
-#ifndef MADV_POPULATE_WRITE
-constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14 and later
-#endif
 
 std::size_t PageBytes() noexcept {
   static const auto bytes = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -32,7 +28,7 @@ std::size_t PageBytes() noexcept {
 
 }  // namespace
 
-void* MapResidentMemory(std::size_t pBytes, std::size_t pAlignment) noexcept {
+void* MapPrivateMemory(std::size_t pBytes, std::size_t pAlignment) noexcept {
   const std::size_t page = PageBytes();
   if (pAlignment < page) pAlignment = page;
   const std::size_t bytes = (pBytes + page - 1) / page * page;
@@ -46,10 +42,7 @@ void* MapResidentMemory(std::size_t pBytes, std::size_t pAlignment) noexcept {
   const std::uintptr_t end = start + mappedBytes;
   if (end > aligned + bytes) (void)::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
   auto* const memory = reinterpret_cast<char*>(aligned);
-  // Older systems do not know the advice; their pages then come one fault at
-  // a time, as they would without it.
-  (void)::madvise(memory, bytes, MADV_POPULATE_WRITE);
-#ifdef TOLVANE_RESIDENT_MEMORY_LSAN
+#ifdef TOLVANE_PRIVATE_MEMORY_LSAN
   // The leak checker reads the heap and the stacks, not private mappings:
   // what is reachable only from objects kept here would count as leaked.
   __lsan_register_root_region(memory, bytes);
@@ -57,11 +50,11 @@ void* MapResidentMemory(std::size_t pBytes, std::size_t pAlignment) noexcept {
   return memory;
 }
 
-void UnmapResidentMemory(void* pMemory, std::size_t pBytes) noexcept {
+void UnmapPrivateMemory(void* pMemory, std::size_t pBytes) noexcept {
   if (!pMemory) return;
   const std::size_t page = PageBytes();
   const std::size_t bytes = (pBytes + page - 1) / page * page;
-#ifdef TOLVANE_RESIDENT_MEMORY_LSAN
+#ifdef TOLVANE_PRIVATE_MEMORY_LSAN
   __lsan_unregister_root_region(pMemory, bytes);
 #endif
   (void)::munmap(pMemory, bytes);
