@@ -7,8 +7,9 @@
 //     times the fill (wall and CPU) and the index's bytes per entry from the
 //     resident set; beside it, in the same run, `find TREE`,
 //     `find TREE -printf '%s %T@ %p\n'` and plocate's `updatedb` over the tree;
-//   - runs the broad query first, alone, as the cold first search after the
-//     fill (one core);
+//   - runs the broad query first, alone, as the cold first search with hits
+//     after the fill (one core, after one search without hits that lets the
+//     lowered thread limit settle);
 //   - parses query texts with the search box's parser and runs each through
 //     StartSearch over the tree on 1, 2 and all usable cores (the least busy
 //     ones of the moment; the thread limit set once per core count, then one
@@ -375,9 +376,13 @@ int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree&
   if (broad != queries.end()) {
     const std::vector<int> cpu = PinToLeastLoaded(usable, 1);
     if (common) common->SetMaximumThreads(1);
+    // A search without hits first, so that the thread limit has settled and
+    // the row times the hits' first memory, not the change of the limit.
+    TDSMExpressionParser settleParser(TGrammarSettings::Default());
+    (void)bench::RunEngine(*search, ProgramRequest(settleParser.Parse("nomatchatall"), tree.Top()), *firstHit);
     cold = bench::RunEngine(*search, requests[static_cast<std::size_t>(broad - queries.begin())], *firstHit);
     coldResident = ResidentBytes();
-    std::printf("\ncold first query (\"%s\", the first search after the fill, 1 core, CPU %s): %.2f ms finished, "
+    std::printf("\ncold first query (\"%s\", the first search with hits after the fill, 1 core, CPU %s): %.2f ms finished, "
                 "%.2f ms cpu, %ld hits; resident set %.1f MiB\n",
                 broad->Text, CpuList(cpu).c_str(), Ms(cold->Finished), Ms(cold->Cpu), cold->Hits, MiB(ResidentBytes()));
   }

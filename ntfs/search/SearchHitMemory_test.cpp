@@ -131,9 +131,10 @@ THitMemoryFigures MeasureInChild() {
 // its name, its place in the list and the list's room to grow; once the
 // results have shrunk and the list is cleared, what the broad search took
 // goes back. Under the address sanitizer the heap keeps redzones and some
-// freed memory of its own (about 400 bytes a hit, and a third of the broad
-// search's growth after clearing, against about 310 bytes and nearly
-// nothing in an optimised build), so the bounds hold for both.
+// freed memory of its own: there a hit takes 371-378 bytes (it took 395-400
+// with the name's place kept in every hit) and a quarter of the broad
+// search's growth stays after clearing (all of it while the arena kept every
+// block); an optimised build measures about 295 bytes and nearly nothing.
 TEST(SearchHitMemory, AFinishedSearchKeepsLittlePerHitAndGivesItBackWhenTheResultsShrink) {
   if (std::getenv(kHitMemoryChild)) GTEST_SKIP() << "the child measures only";
   const THitMemoryFigures figures = MeasureInChild();
@@ -142,7 +143,7 @@ TEST(SearchHitMemory, AFinishedSearchKeepsLittlePerHitAndGivesItBackWhenTheResul
   const double perHit = broadGrowth / static_cast<double>(figures.Hits);
   const double keptAfterClear = figures.Cleared - figures.Index;
   RecordProperty("BytesPerHit", std::to_string(perHit));
-  EXPECT_LE(perHit, 440.0) << "bytes per hit";
+  EXPECT_LE(perHit, 388.0) << "bytes per hit";
   EXPECT_LE(keptAfterClear, 0.5 * broadGrowth)
       << "after the results shrank and the list was cleared, " << keptAfterClear / (1024 * 1024)
       << " MiB of the broad search's " << broadGrowth / (1024 * 1024) << " MiB stay; the index alone takes "
