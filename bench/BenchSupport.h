@@ -10,10 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -70,6 +74,49 @@ inline int UsableCpuCount() {
   cpu_set_t usable;
   CPU_ZERO(&usable);
   return ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
+}
+
+// Busy and total ticks of each processor so far, from /proc/stat.
+inline std::map<int, std::pair<long long, long long>> ProcessorTicks() {
+  std::map<int, std::pair<long long, long long>> ticks;
+  std::ifstream stat("/proc/stat");
+  std::string line;
+  while (std::getline(stat, line)) {
+    if (line.rfind("cpu", 0) != 0 || line.size() < 4 || line[3] < '0' || line[3] > '9') continue;
+    std::istringstream fields(line.substr(3));
+    int cpu = -1;
+    fields >> cpu;
+    long long total = 0, idle = 0, value = 0;
+    for (int field = 0; fields >> value; ++field) {
+      total += value;
+      if (field == 3 || field == 4) idle += value;  // idle and waiting for I/O
+    }
+    ticks[cpu] = {total - idle, total};
+  }
+  return ticks;
+}
+
+// The `count` processors of `usable` that were least busy over the last
+// `sample`, least busy first: a row pinned to one core runs where the other
+// users of a shared machine leave the most room, not always on the first.
+inline std::vector<int> LeastLoadedCpus(const std::vector<int>& usable, std::size_t count,
+                                        std::chrono::milliseconds sample = std::chrono::milliseconds(300)) {
+  const auto before = ProcessorTicks();
+  std::this_thread::sleep_for(sample);
+  const auto after = ProcessorTicks();
+  std::vector<std::pair<double, int>> load;
+  for (const int cpu : usable) {
+    const auto first = before.find(cpu), last = after.find(cpu);
+    double busy = 1.0;
+    if (first != before.end() && last != after.end() && last->second.second > first->second.second)
+      busy = static_cast<double>(last->second.first - first->second.first) /
+             static_cast<double>(last->second.second - first->second.second);
+    load.emplace_back(busy, cpu);
+  }
+  std::stable_sort(load.begin(), load.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> chosen;
+  for (std::size_t i = 0; i < load.size() && i < count; ++i) chosen.push_back(load[i].second);
+  return chosen;
 }
 
 // Several measurements of one figure.

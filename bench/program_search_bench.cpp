@@ -7,12 +7,21 @@
 //     times the fill (wall and CPU) and the index's bytes per entry from the
 //     resident set; beside it, in the same run, `find TREE`,
 //     `find TREE -printf '%s %T@ %p\n'` and plocate's `updatedb` over the tree;
+//   - runs the broad query first, alone, as the cold first search with hits
+//     after the fill (one core, after one search without hits that lets the
+//     lowered thread limit settle);
 //   - parses query texts with the search box's parser and runs each through
-//     StartSearch over the tree on 1, 2 and all usable cores, every row
-//     several times in this process: first hit, finished, CPU, hits, median
-//     and maximum; beside it grep over the list of names (written apart from
-//     the tree by the generator), `plocate -c` over the database, and for the
-//     size and date row `find` with the same conditions.
+//     StartSearch over the tree on 1, 2 and all usable cores (the least busy
+//     ones of the moment; the thread limit set once per core count, then one
+//     untimed warm-up run), every row several times in this process: first
+//     hit, finished, CPU, hits, median and maximum; beside it grep over the
+//     list of names (written apart from the tree by the generator),
+//     `plocate -c` over the database, and for the size and date row `find`
+//     with the same conditions, all pinned to one least busy core;
+//   - prints `sort -f` over the names, and the resident set: the index
+//     alone, the bytes per hit of the cold broad query, with the last
+//     query's hits listed, and after two searches without hits and a cleared
+//     list, freed memory released.
 //
 // A row whose hits differ from its peer's in any run is reported and makes
 // the program end with status 1.
@@ -47,6 +56,7 @@
 #include "enumerators/EnumeratorFactory.h"
 #include "filters/MultiExpression.h"
 #include "model/results/AssocSizeArrayTesting.h"
+#include "model/search/SearchResultList.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
@@ -54,6 +64,7 @@
 #include "ntfs/search/MftSearchServices.h"
 #include "ntfs/search/SearchWorkItems.h"
 #include "options/locator/ServiceLocator.h"
+#include "platform/SystemMemory.h"
 #include "platform/Thread.h"
 #include "query/Parser.h"
 
@@ -169,6 +180,8 @@ struct TFillFigures {
   std::uint64_t Entries = 0;
   double BytesPerEntry = 0;
   double BytesPerEntryTrimmed = 0;
+  std::size_t BaseResident = 0;   // before the fill
+  std::size_t IndexResident = 0;  // after it, trimmed
 };
 
 TFillFigures FillRoot(const std::string& top) {
@@ -192,6 +205,8 @@ TFillFigures FillRoot(const std::string& top) {
   const std::size_t after = ResidentBytes();
   ::malloc_trim(0);
   const std::size_t trimmed = ResidentBytes();
+  fill.BaseResident = before;
+  fill.IndexResident = trimmed;
   if (fill.Entries > 0) {
     fill.BytesPerEntry = after > before ? static_cast<double>(after - before) / static_cast<double>(fill.Entries) : 0;
     fill.BytesPerEntryTrimmed =
@@ -210,10 +225,14 @@ struct TProgramQuery {
   std::string Locale = "C";
   std::vector<std::string> Peer;     // before the file (or with TREE in place for find)
   std::vector<std::string> Locate;   // plocate's arguments before the pattern's end; empty: none
+  // The broad query: the cold first search and the memory figures use it.
+  bool Broad = false;
 };
 
 std::vector<TProgramQuery> ProgramQueries(const std::string& tree) {
   return {
+      {"broad substring", "1", true, "C", {"grep", "-F", "-c", "1"}, {"plocate", "-b", "-c", "1"}, true},
+      {"broad caseless", "a", true, "C", {"grep", "-F", "-i", "-c", "a"}, {"plocate", "-b", "-i", "-c", "a"}},
       {"frequent substring", "invoice", true, "C", {"grep", "-F", "-c", "invoice"},
        {"plocate", "-b", "-c", "invoice"}},
       {"rare substring", "zqxv", true, "C", {"grep", "-F", "-c", "zqxv"}, {"plocate", "-b", "-c", "zqxv"}},
@@ -267,9 +286,68 @@ std::string MedianAndMax(const bench::TFigureSeries& series) {
   return text;
 }
 
+// Pins every thread of this process to `count` usable processors, the least
+// busy ones of the moment; the processors chosen.
+std::vector<int> PinToLeastLoaded(const std::vector<int>& usable, int count) {
+  std::vector<int> chosen = bench::LeastLoadedCpus(usable, static_cast<std::size_t>(count));
+  RestrictProcessToCores(chosen, static_cast<int>(chosen.size()));
+  return chosen;
+}
+
+std::string CpuList(const std::vector<int>& cpus) {
+  std::string text;
+  for (const int cpu : cpus) text += (text.empty() ? "" : ",") + std::to_string(cpu);
+  return text;
+}
+
+struct TQueryPeers {
+  std::optional<TPeerFigures> Peer, Locate;
+};
+
+// The query's peers, each run `runs` times where this process runs now.
+TQueryPeers MeasureQueryPeers(const TProgramQuery& query, int runs, const std::string& namesFile,
+                              const std::string& database) {
+  TQueryPeers peers;
+  const bench::TPeerCommand command = QueryPeer(query, namesFile);
+  peers.Peer = query.OverNames ? MeasurePeer(command, runs, PrintedCount) : MeasurePeer(command, runs, CountedLines);
+  if (!query.Locate.empty() && !database.empty()) {
+    bench::TPeerCommand locateCommand{query.Locale, query.Locate};
+    locateCommand.Arguments.insert(locateCommand.Arguments.begin() + 1, {"-d", database});
+    peers.Locate = MeasurePeer(locateCommand, runs, PrintedCount);
+  }
+  return peers;
+}
+
+double MiB(std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// Prints one row of the table; true when its hits differed from the peer's.
+bool PrintQueryRow(const std::string& title, int cores, const bench::TEngineRunSeries& runs, const TQueryPeers& peers,
+                   std::optional<long> differing) {
+  const auto& peer = peers.Peer;
+  std::printf("%s %5d %15s %15s %15s %8ld | %9.2f %9.2f %8s %6.2fx\n", PaddedTitle(title, 26).c_str(), cores,
+              MedianAndMax(runs.FirstHit).c_str(), MedianAndMax(runs.Finished).c_str(), MedianAndMax(runs.Cpu).c_str(),
+              runs.Hits, peer ? Ms(peer->Wall.Median()) : 0.0, peer ? Ms(peer->Cpu.Median()) : 0.0,
+              peer && peer->Count ? std::to_string(*peer->Count).c_str() : "-",
+              peer ? runs.Finished.Median() / peer->Wall.Median() : 0.0);
+  if (!differing) return false;
+  std::printf("  HITS DIFFER: Tolvane found %ld, the peer %s (%s, %d cores)\n", *differing,
+              peer->Count ? std::to_string(*peer->Count).c_str() : "gave no count alike in every run", title.c_str(),
+              cores);
+  return true;
+}
+
+// The hit count of every run that differs from the peer's; none when all agree.
+std::optional<long> DifferingHits(const TQueryPeers& peers, const bench::TEngineRun& run) {
+  if (peers.Peer && peers.Peer->Count != run.Hits) return run.Hits;
+  return std::nullopt;
+}
+
 // Runs every query; the number of rows whose hits differed from the peer's.
+// The first search after the fill is a row of its own (the broad query on
+// one core, cold); then, per core count, the thread limit is set once, one
+// untimed run warms up, and every query runs `options.Runs` times.
 int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree& tree, const std::string& database,
-               const std::vector<int>& usable) {
+               const std::vector<int>& usable, std::size_t indexResident, std::size_t baseResident) {
   TDSMExpressionParser parser(TGrammarSettings::Default());
   const auto search = TMftSearch::Instance();
   const auto firstHit = New<TFirstHit>();
@@ -278,58 +356,107 @@ int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree&
   for (const int cores : {2, static_cast<int>(usable.size())})
     if (cores > coreCounts.back() && cores <= static_cast<int>(usable.size())) coreCounts.push_back(cores);
 
-  std::printf("\nqueries: %d runs each; times in ms as median/maximum\n", options.Runs);
-  std::printf("%-26s %5s %15s %15s %15s %8s | %9s %9s %8s %7s\n", "query", "cores", "first hit", "finished", "cpu",
-              "hits", "peer", "peer cpu", "peer hits", "ratio");
-  int differingRows = 0;
-  for (const TProgramQuery& query : ProgramQueries(tree.Top())) {
-    if (std::string(query.Title).find(options.Only) == std::string::npos) continue;
+  std::vector<TProgramQuery> queries;
+  for (TProgramQuery& query : ProgramQueries(tree.Top()))
+    if (std::string(query.Title).find(options.Only) != std::string::npos) queries.push_back(std::move(query));
+  std::vector<std::shared_ptr<IMftSearchOptions>> requests;
+  for (const TProgramQuery& query : queries) {
     const TExpressionPtr parsed = parser.Parse(query.Text);
     if (!parsed) throw std::runtime_error(std::string("the query parses to nothing: ") + query.Text);
-    const auto request = ProgramRequest(parsed, tree.Top());
-    RestrictProcessToCores(usable, static_cast<int>(usable.size()));
-    std::optional<TPeerFigures> peer, locate;
-    if (options.Peers) {
-      const bench::TPeerCommand command = QueryPeer(query, tree.NamesFile());
-      peer = query.OverNames ? MeasurePeer(command, options.Runs, PrintedCount)
-                             : MeasurePeer(command, options.Runs, CountedLines);
-      if (!query.Locate.empty() && !database.empty()) {
-        bench::TPeerCommand locateCommand{query.Locale, query.Locate};
-        locateCommand.Arguments.insert(locateCommand.Arguments.begin() + 1, {"-d", database});
-        locate = MeasurePeer(locateCommand, options.Runs, PrintedCount);
-      }
-    }
-    for (const int cores : coreCounts) {
-      RestrictProcessToCores(usable, cores);
-      if (const auto common = TQELCommonGlobalOptions::Instance()) common->SetMaximumThreads(cores);
+    requests.push_back(ProgramRequest(parsed, tree.Top()));
+  }
+  const auto common = TQELCommonGlobalOptions::Instance();
+  int differingRows = 0;
+
+  // The first search after the fill, before any other: the broad query on one core.
+  const auto broad = std::find_if(queries.begin(), queries.end(),
+                                  [](const TProgramQuery& query) { return query.Broad; });
+  std::optional<bench::TEngineRun> cold;
+  std::size_t coldResident = 0;
+  if (broad != queries.end()) {
+    const std::vector<int> cpu = PinToLeastLoaded(usable, 1);
+    if (common) common->SetMaximumThreads(1);
+    // A search without hits first, so that the thread limit has settled and
+    // the row times the hits' first memory, not the change of the limit.
+    TDSMExpressionParser settleParser(TGrammarSettings::Default());
+    (void)bench::RunEngine(*search, ProgramRequest(settleParser.Parse("nomatchatall"), tree.Top()), *firstHit);
+    cold = bench::RunEngine(*search, requests[static_cast<std::size_t>(broad - queries.begin())], *firstHit);
+    coldResident = ResidentBytes();
+    std::printf("\ncold first query (\"%s\", the first search with hits after the fill, 1 core, CPU %s): %.2f ms finished, "
+                "%.2f ms cpu, %ld hits; resident set %.1f MiB\n",
+                broad->Text, CpuList(cpu).c_str(), Ms(cold->Finished), Ms(cold->Cpu), cold->Hits, MiB(ResidentBytes()));
+  }
+
+  // The peers once per query, on one processor as the one-core rows.
+  std::vector<TQueryPeers> peers(queries.size());
+  if (options.Peers) {
+    const std::vector<int> cpu = PinToLeastLoaded(usable, 1);
+    std::printf("peers run on CPU %s, %d runs each\n", CpuList(cpu).c_str(), options.Runs);
+    for (std::size_t i = 0; i < queries.size(); ++i)
+      peers[i] = MeasureQueryPeers(queries[i], options.Runs, tree.NamesFile(), database);
+  }
+
+  std::printf("\nqueries: %d runs each after one warm-up run; times in ms as median/maximum\n", options.Runs);
+  std::printf("%-26s %5s %15s %15s %15s %8s | %9s %9s %8s %7s\n", "query", "cores", "first hit", "finished", "cpu",
+              "hits", "peer", "peer cpu", "peer hits", "ratio");
+  std::optional<bench::TEngineRunSeries> warmBroad;
+  for (const int cores : coreCounts) {
+    const std::vector<int> cpus = PinToLeastLoaded(usable, cores);
+    if (common) common->SetMaximumThreads(cores);
+    std::printf("-- %d core(s): CPU %s\n", cores, CpuList(cpus).c_str());
+    const std::size_t warmUp = broad != queries.end() ? static_cast<std::size_t>(broad - queries.begin()) : 0;
+    if (!requests.empty()) (void)bench::RunEngine(*search, requests[warmUp], *firstHit);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
       bench::TEngineRunSeries runs;
       std::optional<long> differing;
       for (int run = 0; run < options.Runs; ++run) {
-        const auto result = bench::RunEngine(*search, request, *firstHit);
+        const auto result = bench::RunEngine(*search, requests[i], *firstHit);
         runs.Add(result);
-        if (peer && peer->Count != result.Hits) differing = result.Hits;
+        if (!differing) differing = DifferingHits(peers[i], result);
       }
-      std::printf("%s %5d %15s %15s %15s %8ld | %9.2f %9.2f %8s %6.2fx\n", PaddedTitle(query.Title, 26).c_str(), cores,
-                  MedianAndMax(runs.FirstHit).c_str(), MedianAndMax(runs.Finished).c_str(), MedianAndMax(runs.Cpu).c_str(), runs.Hits,
-                  peer ? Ms(peer->Wall.Median()) : 0.0, peer ? Ms(peer->Cpu.Median()) : 0.0,
-                  peer && peer->Count ? std::to_string(*peer->Count).c_str() : "-",
-                  peer ? runs.Finished.Median() / peer->Wall.Median() : 0.0);
-      if (differing) {
-        ++differingRows;
-        std::printf("  HITS DIFFER: Tolvane found %ld, the peer %s (%s, %d cores)\n", *differing,
-                    peer->Count ? std::to_string(*peer->Count).c_str() : "gave no count alike in every run",
-                    query.Title, cores);
-      }
+      if (PrintQueryRow(queries[i].Title, cores, runs, peers[i], differing)) ++differingRows;
+      if (cores == 1 && queries[i].Broad) warmBroad = runs;
     }
-    std::printf("  query text: %s\n", query.Text);
-    if (peer) std::printf("  peer: %s\n", peer->Command.ToString().c_str());
-    if (locate)
-      std::printf("  plocate: %.2f ms wall, %.2f ms cpu, count %s: %s\n", Ms(locate->Wall.Median()),
-                  Ms(locate->Cpu.Median()), locate->Count ? std::to_string(*locate->Count).c_str() : "-",
-                  locate->Command.ToString().c_str());
   }
+  if (cold && warmBroad)
+    std::printf("cold first query / warm median on 1 core: %.2f ms / %.2f ms = %.2fx\n", Ms(cold->Finished),
+                Ms(warmBroad->Finished.Median()), cold->Finished / warmBroad->Finished.Median());
+
+  std::printf("\npeers (each command as run, LC_ALL first):\n");
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    std::printf("  %s: query text %s\n", queries[i].Title, queries[i].Text);
+    if (peers[i].Peer) std::printf("    peer: %s\n", peers[i].Peer->Command.ToString().c_str());
+    if (peers[i].Locate)
+      std::printf("    plocate: %.2f ms wall, %.2f ms cpu, count %s: %s\n", Ms(peers[i].Locate->Wall.Median()),
+                  Ms(peers[i].Locate->Cpu.Median()),
+                  peers[i].Locate->Count ? std::to_string(*peers[i].Locate->Count).c_str() : "-",
+                  peers[i].Locate->Command.ToString().c_str());
+  }
+
+  // The memory a finished search keeps, then what comes back once the
+  // results shrink (two narrow searches in a row) and the list is cleared.
   RestrictProcessToCores(usable, static_cast<int>(usable.size()));
+  const double indexMiB = MiB(indexResident - baseResident);
+  std::printf("\nresident set: index alone %.1f MiB above the process's %.1f MiB before the fill\n", indexMiB,
+              MiB(baseResident));
+  if (cold)
+    std::printf("  after the cold broad query: %.1f MiB, %.1f bytes per hit above the index alone\n",
+                MiB(coldResident),
+                static_cast<double>(coldResident > indexResident ? coldResident - indexResident : 0) /
+                    static_cast<double>(std::max(1L, cold->Hits)));
+  std::printf("  after the queries, the last one's %d hits listed: %.1f MiB\n",
+              TBaseSearchWorkItem::ResultList()->GetCount(), MiB(ResidentBytes()));
+  TDSMExpressionParser narrowParser(TGrammarSettings::Default());
+  const auto narrow = ProgramRequest(narrowParser.Parse("nomatchatall"), tree.Top());
+  for (int round = 0; round < 2; ++round) (void)bench::RunEngine(*search, narrow, *firstHit);
   search->DiscardSearch();
+  platform::ReleaseFreedMemory();
+  const std::size_t cleared = ResidentBytes();
+  const auto arena = TSearchResultList::ArenaOf(TBaseSearchWorkItem::ResultList());
+  std::printf("  after two searches without hits and a cleared list, freed memory released: %.1f MiB, "
+              "%.2fx the index alone above the base; the result arena holds %zu blocks of %zu KiB\n",
+              MiB(cleared), MiB(cleared > baseResident ? cleared - baseResident : 0) / indexMiB,
+              arena ? arena->BlockCount() : 0, TResultArena::kBlockBytes / 1024);
   Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Unsubscribe(firstHit);
   return differingRows;
 }
@@ -390,7 +517,15 @@ int RunProgramBench(const TProgramBenchOptions& options) {
     updatedb.reset();
   }
 
-  failures += RunQueries(options, tree, updatedb ? database : std::string(), usable);
+  if (options.Peers) {
+    // Sorting the names caselessly: the figure a sort of the same rows in the window is held against.
+    const auto sortNames = MeasurePeer({"C", {"sort", "-f", tree.NamesFile()}}, 3, CountedLines);
+    std::printf("  %-22s %9.1f ms wall (max %.1f), %9.1f ms cpu, %s lines\n      %s\n", "sort -f names",
+                Ms(sortNames.Wall.Median()), Ms(sortNames.Wall.Max()), Ms(sortNames.Cpu.Median()),
+                sortNames.Count ? std::to_string(*sortNames.Count).c_str() : "-", sortNames.Command.ToString().c_str());
+  }
+  failures += RunQueries(options, tree, updatedb ? database : std::string(), usable, fill.IndexResident,
+                         fill.BaseResident);
   if (const auto search = TMftSearch::Instance()) search->RemoveImage(tree.Top(), true);
   if (failures > 0) {
     std::fprintf(stderr, "program_search_bench: FAILED: %d row(s) found other hits or entries than the peer\n",

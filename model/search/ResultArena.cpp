@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/PrivateMemory.h"
+
 namespace qel {
 
 namespace {
@@ -39,17 +41,18 @@ class TResultArena::TBlock {
   // Only the arena holds the block: all its allocations are gone, and it is
   // filled again from the start.
   void ResetWhenUnused() noexcept {
-    if (fReferences.load(std::memory_order_acquire) == 1) fUsed = 0;
+    if (Unused()) fUsed = 0;
   }
 
-  void Unref() noexcept {
-    if (fReferences.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    this->~TBlock();
-    ::operator delete(static_cast<void*>(this), std::align_val_t{kBlockBytes});
-  }
+  void Unref() noexcept;
+
+  [[nodiscard]] bool Unused() const noexcept { return fReferences.load(std::memory_order_acquire) == 1; }
 
   // A cursor fills the block; guarded by the arena's lock.
   bool InCursor = false;
+  // A cursor took the block since the arena last released its surplus;
+  // guarded by the arena's lock.
+  bool TakenThisRound = false;
 
  private:
   explicit TBlock(std::size_t pCapacity) noexcept : fCapacity(pCapacity) {}
@@ -71,10 +74,20 @@ constexpr std::size_t kBlockRoom = TResultArena::kBlockBytes - kHeadBytes;
 
 }  // namespace
 
+// Blocks are mappings of their own, so that a block let go is back with the
+// system at once rather than resident in the heap's free lists.
 TResultArena::TBlock* TResultArena::TBlock::Make(std::size_t pRoom) {
   const std::size_t bytes = std::max(kBlockBytes, kHeadBytes + pRoom);
-  void* const memory = ::operator new(bytes, std::align_val_t{kBlockBytes});
+  void* const memory = platform::MapPrivateMemory(bytes, kBlockBytes);
+  if (!memory) throw std::bad_alloc();
   return ::new (memory) TBlock(bytes - kHeadBytes);
+}
+
+void TResultArena::TBlock::Unref() noexcept {
+  if (fReferences.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  const std::size_t bytes = kHeadBytes + fCapacity;
+  this->~TBlock();
+  platform::UnmapPrivateMemory(this, bytes);
 }
 
 void* TResultArena::TBlock::Take(std::size_t pBytes) noexcept {
@@ -97,6 +110,7 @@ class TResultArena::TBlockReference {
     if (fBlock) fBlock->Unref();
   }
   [[nodiscard]] TBlock& operator*() const noexcept { return *fBlock; }
+  [[nodiscard]] TBlock* operator->() const noexcept { return fBlock; }
 
  private:
   TBlock* fBlock;
@@ -123,15 +137,40 @@ TResultArena::TBlock* TResultArena::Exchange(TBlock* pReturned, std::size_t pByt
     if (block.InCursor) continue;
     block.ResetWhenUnused();
     if (block.Room() < pBytes) continue;
-    block.InCursor = true;
+    TakeForCursor(block);
     return &block;
   }
   // Room for the reference first: once made, the block is not lost.
   if (count == fBlocks.capacity()) fBlocks.reserve(std::max<std::size_t>(16, 2 * count));
   TBlock* const block = TBlock::Make(pBytes);
   fBlocks.emplace_back(block);
-  block->InCursor = true;
+  TakeForCursor(*block);
   return block;
+}
+
+void TResultArena::TakeForCursor(TBlock& pBlock) noexcept {
+  pBlock.InCursor = true;
+  if (!std::exchange(pBlock.TakenThisRound, true)) ++fTakenThisRound;
+}
+
+bool TResultArena::ReleaseSurplus() noexcept {
+  const std::lock_guard lock(fLock);
+  const std::size_t keep = std::max(fTakenThisRound, fTakenLastRound);
+  fTakenLastRound = std::exchange(fTakenThisRound, 0);
+  // Blocks that still hold objects are given up before unused ones: their
+  // memory is not ready for the next search anyway.
+  std::stable_partition(fBlocks.begin(), fBlocks.end(),
+                        [](const TBlockReference& block) { return block->InCursor || block->Unused(); });
+  std::size_t kept = 0;
+  for (auto& block : fBlocks) {
+    block->TakenThisRound = false;
+    if (block->InCursor || kept < keep) fBlocks[kept++] = std::move(block);
+  }
+  const bool released = kept < fBlocks.size();
+  // The references moved past the kept ones are dropped here.
+  fBlocks.erase(fBlocks.begin() + static_cast<std::ptrdiff_t>(kept), fBlocks.end());
+  fScanFrom = 0;
+  return released;
 }
 
 void TResultArena::GiveBack(TBlock* pBlock) noexcept {

@@ -9,6 +9,11 @@
 // A block counts the allocations in it and the arena's own reference; the
 // last one to go frees it. So an object may outlive its list: its block
 // stays until the object is gone.
+//
+// The blocks kept for the next search are those the larger of the last two
+// searches filled: a search as broad as the one before finds its memory
+// ready, and once the results shrink, the memory of the larger one goes
+// back to the system.
 
 #include <cstddef>
 #include <memory>
@@ -38,6 +43,13 @@ class TResultArena {
   // Blocks the arena holds, used or not.
   [[nodiscard]] std::size_t BlockCount() const;
 
+  // Called when the objects made since the last call are let go (their list
+  // was cleared): keeps as many blocks as the larger of the last two such
+  // rounds filled, and drops its reference to the others, which go back to
+  // the system at once or with their last object. Blocks that a cursor holds
+  // are kept. True when blocks were given up.
+  bool ReleaseSurplus() noexcept;
+
   class TBlock;
 
   // One thread's place to allocate: it keeps one block to itself, so that
@@ -63,6 +75,8 @@ class TResultArena {
   // pReturned (which may be null).
   TBlock* Exchange(TBlock* pReturned, std::size_t pBytes);
   void GiveBack(TBlock* pBlock) noexcept;
+  // Marks the block as a cursor's and counts it for this round; under fLock.
+  void TakeForCursor(TBlock& pBlock) noexcept;
 
   class TBlockReference;
 
@@ -71,6 +85,10 @@ class TResultArena {
   std::vector<TBlockReference> fBlocks;
   // Where the next look for a free block begins.
   std::size_t fScanFrom = 0;
+  // Blocks that cursors took since the last ReleaseSurplus, and the count of
+  // the round before it.
+  std::size_t fTakenThisRound = 0;
+  std::size_t fTakenLastRound = 0;
 };
 
 }  // namespace qel

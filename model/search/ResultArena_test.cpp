@@ -161,5 +161,61 @@ TEST(ResultArena, CursorsOnSeveralThreadsAllocateWhilePiecesAreReleasedOnOtherTh
   ReleaseAll(handed);
 }
 
+// Rounds of a search and a clear: the blocks kept are those the larger of
+// the last two rounds filled, so a broad search that follows a broad one
+// finds them, and two narrow rounds in a row give the rest back. Blocks that
+// still hold a piece (a row still shown) go first and keep their content.
+TEST(ResultArena, AClearKeepsTheBlocksOfTheLargerOfTheLastTwoSearches) {
+  const auto arena = std::make_shared<TResultArena>();
+  const auto searchAndClear = [&](std::size_t pieces, std::vector<TPiece>* kept = nullptr) {
+    {
+      TResultArena::TCursor cursor(arena);
+      auto made = AllocatePieces(cursor, std::vector<std::size_t>(pieces, 240));
+      if (kept) {
+        kept->push_back(made.back());
+        made.pop_back();
+      }
+      ReleaseAll(made);
+    }
+    arena->ReleaseSurplus();
+    return arena->BlockCount();
+  };
+  const std::size_t broad = searchAndClear(10000);
+  ASSERT_GT(broad, 4u);
+  EXPECT_EQ(searchAndClear(10000), broad) << "a second broad search reuses the blocks and keeps them";
+  EXPECT_EQ(searchAndClear(10), broad) << "one narrow search keeps the broad one's blocks";
+  EXPECT_EQ(searchAndClear(10), 1u) << "the second narrow search in a row gives them back";
+  const std::size_t again = searchAndClear(10000);
+  EXPECT_EQ(again, broad);
+
+  // A narrow search whose block still holds a shown piece: that block is
+  // given up (it is freed with the piece), an unused one kept.
+  std::vector<TPiece> shown;
+  EXPECT_EQ(searchAndClear(10, &shown), broad);
+  EXPECT_EQ(searchAndClear(10, &shown), 1u);
+  for (auto& piece : shown) std::memset(piece.Memory, 0x3c, piece.Bytes);
+  EXPECT_EQ(searchAndClear(10000), broad);
+  for (const auto& piece : shown)
+    EXPECT_TRUE(std::all_of(piece.Memory, piece.Memory + piece.Bytes, [](char c) { return c == 0x3c; }));
+  ReleaseAll(shown);
+}
+
+TEST(ResultArena, ACursorsBlockIsKeptThroughAClear) {
+  const auto arena = std::make_shared<TResultArena>();
+  TResultArena::TCursor cursor(arena);
+  const auto first = AllocatePieces(cursor, {240});
+  arena->ReleaseSurplus();
+  arena->ReleaseSurplus();
+  arena->ReleaseSurplus();
+  EXPECT_EQ(arena->BlockCount(), 1u);
+  // The cursor goes on filling the block it holds, right behind the first
+  // piece (240 is a multiple of the alignment).
+  static_assert(240 % TResultArena::kAlignment == 0);
+  const auto second = AllocatePieces(cursor, {240});
+  EXPECT_EQ(second[0].Memory, first[0].Memory + 240);
+  ReleaseAll(first);
+  ReleaseAll(second);
+}
+
 }  // namespace
 }  // namespace qel

@@ -89,6 +89,18 @@ void TSearchResultList::LeaveRoot(const std::shared_ptr<IHierarchicalRoot>& pRoo
   if (const auto observable = Supports<TResultObjectObservable>(pRoot)) observable->Unsubscribe(fFollower);
 }
 
+void TSearchResultList::Clear() {
+  TObservableConcurrentList::Clear();
+  ReleaseSurplus();
+}
+
+void TSearchResultList::ReleaseSurplus() {
+  if (!fArena->ReleaseSurplus()) return;
+  const auto lock = LockExclusive();
+  auto& items = LockedItems();
+  if (items.empty()) std::vector<PHierarchicalObject>().swap(items);
+}
+
 int TSearchResultList::Remove(const PHierarchicalObject& pItem) {
   const int index = TObservableConcurrentList::Remove(pItem);
   if (index < 0) Notify(pItem, TElementOperation::tvoRemove);

@@ -36,6 +36,14 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
   // each item removed.
   void Dispose() override;
 
+  // Empties the list, reporting each item removed; then gives back memory
+  // as ReleaseSurplus does.
+  void Clear() override;
+  // Ends a round of the arena (a search's hits let go): once the results
+  // have shrunk, the arena gives back the blocks of the larger search, and an
+  // empty list the room its items took.
+  void ReleaseSurplus();
+
   // Observers hear tvoRemove for the item even when the list did not hold it
   // (a view may still show it); -1 then.
   int Remove(const PHierarchicalObject& pItem) override;

@@ -107,7 +107,7 @@ std::shared_ptr<TMftFileSystemData> MakeMftFileSystemData(const std::shared_ptr<
 
 // A search holds one of these per hit, millions at a time: state that only
 // some items need belongs in the item's lazily made part, not in every hit.
-static_assert(sizeof(TMftFileSystemData) <= 232, "a search hit must not grow");
+static_assert(sizeof(TMftFileSystemData) <= 216, "a search hit must not grow");
 
 TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                        const TMftItemData& pMftItemData)
@@ -125,8 +125,17 @@ TMftFileSystemData::TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>&
       fParentMftRecordNumber(pEntry.ParentFRN),
       fADSSizeOnDisk(pEntry.MftFileSizeData.ADSSizeOnDisk),
       fHardlinks(pEntry.NumberOfHardlinks),
-      fNameInField(false),
-      fStoredName(pStoredName) {
+      fNameInField(false) {
+  // The allocation puts the name right behind the object; should a library
+  // lay out its shared block otherwise, or the name be longer than a length
+  // here holds, the name is kept in the field.
+  if (pStoredName.data() == reinterpret_cast<const char*>(this) + sizeof(TMftFileSystemData) &&
+      pStoredName.size() <= UINT16_MAX) {
+    fStoredNameBytes = static_cast<std::uint16_t>(pStoredName.size());
+  } else {
+    fName = std::string(pStoredName);
+    fNameInField = true;
+  }
   const auto& common = pEntry.MftCommonHardlinkData;
   SetDates(common.CreationDate, common.LastChangeDate, common.LastAccessDate);
   fAttributes = common.Attributes;
@@ -166,11 +175,11 @@ std::string TMftFileSystemData::GetFullPath() const {
   std::string path = GetParentPath();
   if (path.empty()) return path;
   if (fNameInField) return path + fName;
-  return path.append(fStoredName);
+  return path.append(StoredName());
 }
 
 std::string TMftFileSystemData::GetObjectName() const {
-  return fNameInField ? THierarchicalObject::GetObjectName() : std::string(fStoredName);
+  return fNameInField ? THierarchicalObject::GetObjectName() : std::string(StoredName());
 }
 
 void TMftFileSystemData::StoreName(std::string name) {

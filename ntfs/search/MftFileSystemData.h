@@ -64,6 +64,10 @@ class TMftFileSystemData : public THierarchicalObject {
   TMftFileSystemData(const std::shared_ptr<IHierarchicalRoot>& pRoot, const TMftItemView& pEntry,
                      std::string_view pStoredName);
 
+  [[nodiscard]] std::string_view StoredName() const noexcept {
+    return {reinterpret_cast<const char*>(this) + sizeof(TMftFileSystemData), fStoredNameBytes};
+  }
+
   // The root is an index root that is read from a table, not walked.
   [[nodiscard]] bool HasRealRoot() const;
 
@@ -74,7 +78,9 @@ class TMftFileSystemData : public THierarchicalObject {
   // The name is the stored one until a name is set; then the base's field
   // holds it.
   bool fNameInField;
-  std::string_view fStoredName;
+  // The stored name lies right behind the object, in the same allocation;
+  // only its length is kept.
+  std::uint16_t fStoredNameBytes = 0;
   // Set once the root could tell it; most hits are never asked.
   mutable std::unique_ptr<const std::string> fParentPath;
 };

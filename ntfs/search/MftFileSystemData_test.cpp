@@ -61,5 +61,19 @@ TEST(MftFileSystemData, HitsMadeInAListsArenaOutliveTheList) {
   std::thread([&] { kept.clear(); }).join();
 }
 
+// A name longer than the stored length holds is kept whole all the same,
+// made in an arena or not.
+TEST(MftFileSystemData, ANameLongerThanTheStoredLengthHoldsIsKeptWhole) {
+  const auto root = HitTestRoot();
+  const std::string name = std::string(70000, 'x') + ".bin";
+  const auto list = TSearchResultList::CreateList();
+  TResultArena::TCursor cursor(TSearchResultList::ArenaOf(list));
+  for (auto* const place : {&cursor, static_cast<TResultArena::TCursor*>(nullptr)}) {
+    const auto hit = TMftFileSystemData::Create(root, MftTestEntry(1000, 20, name), place);
+    EXPECT_EQ(hit->GetObjectName(), name);
+    EXPECT_EQ(hit->GetFullPath(), "/data/Reports/" + name);
+  }
+}
+
 }  // namespace
 }  // namespace qel

@@ -24,6 +24,7 @@
 #include "model/ResultObservables.h"
 #include "model/results/RootCollection.h"
 #include "model/search/SearchContainer.h"
+#include "model/search/SearchResultList.h"
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/search/LiveSearchResults.h"
 #include "ntfs/search/SearchWorkItems.h"
@@ -539,7 +540,12 @@ void TMftSearch::DiscardSearch() {
   StopLiveResults();
   CancelAndFreeThreadPool();
   SetState(TSearchState::ssDiscarded);
-  if (MftSearchResultList()->GetCount() > 0) ClearResultList();
+  const auto list = MftSearchResultList();
+  if (list->GetCount() > 0)
+    ClearResultList();
+  else if (auto* const results = dynamic_cast<TSearchResultList*>(list.get()))
+    // A search without hits ends a round of the list's memory as a clear does.
+    results->ReleaseSurplus();
 }
 
 void TMftSearch::Stop() {
