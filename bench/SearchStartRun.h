@@ -323,10 +323,12 @@ TStartRun RunStart(qel::IMftSearch& engine, W& window, const qel::PResultList& r
     run.RequestHandedOver = Seconds(Clock::now() - start);
     if (engine.GetSearchOptions() != requestBefore) run.EngineStarted = run.RequestHandedOver;
   } else {
-    // All but the last three characters set at once, those three typed.
-    window.SetQuery(text.left(text.size() - 3));
+    // All but the last three characters set at once, those three (or the
+    // whole of a shorter text) typed.
+    const qsizetype typed = std::min<qsizetype>(3, text.size());
+    window.SetQuery(text.left(text.size() - typed));
     shot.emplace();
-    TypeKeys(window, text.right(3));
+    TypeKeys(window, text.right(typed));
     const auto lastKey = Clock::now();
     stalls.emplace(std::chrono::milliseconds(1));
     // The figures count from the shot.

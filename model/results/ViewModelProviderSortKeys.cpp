@@ -173,6 +173,10 @@ TViewModelSortKeys::TViewModelSortKeys(const TRule pRule, const std::int8_t pDir
   }
 }
 
+bool TViewModelSortKeys::HasRule(const TShellColumnId& pSortColumn, const bool pFilterActive) {
+  return SortKeyRuleOf(pSortColumn, pFilterActive).has_value();
+}
+
 std::unique_ptr<TViewModelSortKeys> TViewModelSortKeys::Make(
     const TShellColumnId& pSortColumn, const std::int8_t pDirection, const bool pFilterActive,
     const std::span<const std::shared_ptr<IMetaDataFormatter>> pItems) {
