@@ -208,6 +208,8 @@ struct TStartRun {
   long RowsAtPaint = 0;
   double LargestGap = 0;                    // of the 1 ms timer
   double LargestGapAt = 0;                  // when it ended
+  double LargestGapCpu = 0;                 // the GUI thread's CPU time within it
+  double LargestBusy = 0;                   // the most GUI CPU time between two shots
   double Searched = 0;                      // the engine left ssSearching
   double AllRows = 0;                       // every hit is a row
   double Cpu = 0;                           // the process's
@@ -380,6 +382,8 @@ TStartRun RunStart(qel::IMftSearch& engine, W& window, const qel::PResultList& r
   run.GuiCpu = ThreadCpuSeconds() - guiCpuBefore;
   run.LargestGap = stalls->LargestGap();
   run.LargestGapAt = Seconds(stalls->LargestGapEnd() - start);
+  run.LargestGapCpu = stalls->LargestGapCpu();
+  run.LargestBusy = stalls->LargestBusy();
   run.Searched = Seconds(finished - start);
   run.AllRows = Seconds(allRows - start);
   run.Hits = static_cast<long>(results->GetCount());

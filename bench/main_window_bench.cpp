@@ -570,6 +570,8 @@ struct TSortRun {
   std::optional<double> Reordered;  // the click to the model's reorder
   std::optional<double> Painted;    // the click to the viewport's next paint after it
   double LargestGap = 0;            // of the 1 ms timer, click to paint
+  double LargestGapCpu = 0;         // the GUI thread's CPU time within it
+  double LargestBusy = 0;           // the most GUI CPU time between two shots
   double Cpu = 0, GuiCpu = 0;
   bool Ordered = false;             // the Name cells are in order afterwards
 };
@@ -614,6 +616,8 @@ TSortRun RunHeaderSort(TMainWindowUnderBench& window, int column) {
   run.Cpu = ProcessCpuSeconds() - cpuBefore;
   run.GuiCpu = ThreadCpuSeconds() - guiCpuBefore;
   run.LargestGap = stalls.LargestGap();
+  run.LargestGapCpu = stalls.LargestGapCpu();
+  run.LargestBusy = stalls.LargestBusy();
   if (reordered) run.Reordered = Seconds(*reordered - start);
   if (paints.Seen) run.Painted = Seconds(paints.At - start);
   run.Ordered = NamesLookSorted(window, column);
@@ -629,9 +633,9 @@ void WriteNames(TMainWindowUnderBench& window, int column, const std::string& fi
 }
 
 void PrintSortRow(const char* label, const TSortRun& run) {
-  std::printf("%-14s | %10s %10s | %8.1f | %9.1f %9.1f | %s\n", label, FormatMs(run.Reordered).c_str(),
-              FormatMs(run.Painted).c_str(), Ms(run.LargestGap), Ms(run.Cpu), Ms(run.GuiCpu),
-              run.Ordered ? "sorted" : "NOT SORTED");
+  std::printf("%-14s | %10s %10s | %8.1f %8.1f %8.1f | %9.1f %9.1f | %s\n", label, FormatMs(run.Reordered).c_str(),
+              FormatMs(run.Painted).c_str(), Ms(run.LargestGap), Ms(run.LargestGapCpu), Ms(run.LargestBusy),
+              Ms(run.Cpu), Ms(run.GuiCpu), run.Ordered ? "sorted" : "NOT SORTED");
 }
 
 void BenchListAims(const TMainBenchOptions& options,
@@ -652,20 +656,27 @@ void BenchListAims(const TMainBenchOptions& options,
               "shot\n",
               options.Rows, stream.Text, stream.Hits);
   PrintStartRunHeader();
-  TFigureSeries painted, stalls;
+  TFigureSeries painted, stalls, busy;
   for (int run = 0; run <= options.Runs; ++run) {
     const TBoxQuery query{run == 0 ? "cold (first)" : "warm", stream.Text};
     const TStartRun result = RunStart(engine, window, results, query, TStartWay::Timer);
     PrintStartRun(query, TStartWay::Timer, result);
+    std::printf("  GUI thread: %.1f ms of its CPU time within the largest gap; its largest piece of CPU time between "
+                "two shots %.1f ms\n",
+                Ms(result.LargestGapCpu), Ms(result.LargestBusy));
     if (run > 0) {
       painted.Add(result.FirstPaint.value_or(1e9));
       stalls.Add(result.LargestGap);
+      busy.Add(result.LargestBusy);
     }
   }
   std::printf("  median of %d warm runs: first painted row %.1f ms after the shot (aim 50 ms: %s); longest GUI "
               "stall while the hits stream in %.1f ms (worst %.1f; aim 16 ms: %s)\n",
               options.Runs, Ms(painted.Median()), Aim(painted.Median() <= 0.050), Ms(stalls.Median()),
               Ms(stalls.Max()), Aim(stalls.Max() <= 0.016));
+  std::printf("  the GUI thread's largest piece of work (CPU time between two shots of the 1 ms timer): median %.1f "
+              "ms, worst %.1f ms (16 ms: %s)\n",
+              Ms(busy.Median()), Ms(busy.Max()), Aim(busy.Max() <= 0.016));
 
   // The sort: the list shows the query's rows, settled (the re-sort after
   // the search has run), then the Name header is clicked.
@@ -679,8 +690,9 @@ void BenchListAims(const TMainBenchOptions& options,
     std::printf("  the list has no Name column\n");
     return;
   }
-  std::printf("%-14s | %10s %10s | %8s | %9s %9s |\n", "click", "reordered", "painted", "stall", "cpu", "GUI cpu");
-  TFigureSeries sorted, sortStalls, sortCpu;
+  std::printf("%-14s | %10s %10s | %8s %8s %8s | %9s %9s |\n", "click", "reordered", "painted", "stall", "its cpu",
+              "busy", "cpu", "GUI cpu");
+  TFigureSeries sorted, sortStalls, sortCpu, sortBusy;
   for (int run = 0; run <= options.Runs; ++run) {
     const TSortRun result = RunHeaderSort(window, column);
     PrintSortRow(run == 0 ? "cold (first)" : "warm", result);
@@ -688,6 +700,7 @@ void BenchListAims(const TMainBenchOptions& options,
       sorted.Add(result.Reordered.value_or(1e9));
       sortStalls.Add(result.LargestGap);
       sortCpu.Add(result.Cpu);
+      sortBusy.Add(result.LargestBusy);
     }
     // Clicks a user makes are apart: the next one after the list is idle.
     WaitUntilListIdle(window);
@@ -703,8 +716,8 @@ void BenchListAims(const TMainBenchOptions& options,
     peerWall.Add(result.Wall);
     peerCpu.Add(result.Cpu);
   }
-  std::printf("%-14s | %10.1f %10s | %8s | %9.1f %9s |\n", "sort -f", Ms(peerWall.Median()), "", "",
-              Ms(peerCpu.Median()), "");
+  std::printf("%-14s | %10.1f %10s | %8s %8s %8s | %9.1f %9s |\n", "sort -f", Ms(peerWall.Median()), "", "", "",
+              "", Ms(peerCpu.Median()), "");
   std::printf("  peer: %s (the %ld Name cells, one a line; a warm-up run first, median of %d)\n",
               peer.ToString().c_str(), window.Rows(), options.Runs);
   std::printf("  median of %d warm clicks: sorted %.1f ms, %.2fx sort -f (aim 1x: %s), cpu %.1f ms; longest GUI "
@@ -712,9 +725,13 @@ void BenchListAims(const TMainBenchOptions& options,
               options.Runs, Ms(sorted.Median()), sorted.Median() / std::max(peerWall.Median(), 1e-9),
               Aim(sorted.Median() <= peerWall.Median()), Ms(sortCpu.Median()), Ms(sortStalls.Median()),
               Ms(sortStalls.Max()), Aim(sortStalls.Max() <= 0.016));
+  std::printf("  the GUI thread's largest piece of work in the clicks (CPU time between two shots): median %.1f ms, "
+              "worst %.1f ms (16 ms: %s)\n",
+              Ms(sortBusy.Median()), Ms(sortBusy.Max()), Aim(sortBusy.Max() <= 0.016));
   std::printf("  reordered: the list's model reports the new order; painted: the viewport's next paint after it; "
-              "stall: the largest gap between shots of a 1 ms timer on the GUI thread from the click to that paint; "
-              "cpu: the process's\n");
+              "stall: the largest gap between shots of a 1 ms timer on the GUI thread from the click to that paint, "
+              "its cpu: the GUI thread's CPU time within that gap (the rest it waited for a core); busy: the GUI "
+              "thread's largest CPU time between two shots; cpu: the process's\n");
   ResetSearch(engine, window, results);
 }
 
