@@ -29,6 +29,10 @@ inline double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// Called where a measured step begins (a delayed start's shot), for a
+// benchmark that records the GUI thread's events; may be empty.
+inline std::function<void()> GuiEventRecordRestart;
+
 // Processes the GUI thread's events until the condition holds; false at the limit.
 inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

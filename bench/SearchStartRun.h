@@ -337,6 +337,7 @@ TStartRun RunStart(qel::IMftSearch& engine, W& window, const qel::PResultList& r
     shot->OnFired = [&] {
       run.GapBeforeShot = stalls->LargestGap();
       stalls->Restart();
+      if (GuiEventRecordRestart) GuiEventRecordRestart();
       cpuBefore = ProcessCpuSeconds();
       guiCpuBefore = ThreadCpuSeconds();
     };

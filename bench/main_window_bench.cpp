@@ -103,6 +103,64 @@
 extern char** environ;
 
 namespace bench {
+
+// The application of the in-process sections: it times every event it
+// delivers on the GUI thread (the outermost ones), so that a long piece of
+// GUI work can be named by its event and receiver.
+class TTimedApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (fDepth > 0) return QApplication::notify(receiver, event);
+    ++fDepth;
+    const double before = ThreadCpuSeconds();
+    const QEvent::Type type = event->type();
+    const char* const className = receiver != nullptr ? receiver->metaObject()->className() : "-";
+    bool result = false;
+    try {
+      result = QApplication::notify(receiver, event);
+    } catch (...) {
+      --fDepth;
+      throw;
+    }
+    --fDepth;
+    const double spent = ThreadCpuSeconds() - before;
+    if (spent > LongestCpu) {
+      LongestCpu = spent;
+      LongestType = type;
+      LongestReceiver = className;
+    }
+    return result;
+  }
+  void ResetLongest() {
+    LongestCpu = 0;
+    LongestType = QEvent::None;
+    LongestReceiver = "-";
+  }
+  [[nodiscard]] static TTimedApplication* Instance() {
+    return dynamic_cast<TTimedApplication*>(QCoreApplication::instance());
+  }
+
+  double LongestCpu = 0;
+  QEvent::Type LongestType = QEvent::None;
+  const char* LongestReceiver = "-";
+
+ private:
+  int fDepth = 0;
+};
+
+void PrintLongestEvent() {
+  const auto* application = TTimedApplication::Instance();
+  if (application == nullptr) return;
+  std::printf("  the longest event delivered on the GUI thread: %.1f ms of its CPU time, event type %d to a %s\n",
+              Ms(application->LongestCpu), static_cast<int>(application->LongestType), application->LongestReceiver);
+}
+
+void ResetLongestEvent() {
+  if (auto* application = TTimedApplication::Instance()) application->ResetLongest();
+}
+
 namespace {
 
 using namespace qel;
@@ -659,11 +717,13 @@ void BenchListAims(const TMainBenchOptions& options,
   TFigureSeries painted, stalls, busy;
   for (int run = 0; run <= options.Runs; ++run) {
     const TBoxQuery query{run == 0 ? "cold (first)" : "warm", stream.Text};
+    ResetLongestEvent();
     const TStartRun result = RunStart(engine, window, results, query, TStartWay::Timer);
     PrintStartRun(query, TStartWay::Timer, result);
     std::printf("  GUI thread: %.1f ms of its CPU time within the largest gap; its largest piece of CPU time between "
                 "two shots %.1f ms\n",
                 Ms(result.LargestGapCpu), Ms(result.LargestBusy));
+    PrintLongestEvent();
     if (run > 0) {
       painted.Add(result.FirstPaint.value_or(1e9));
       stalls.Add(result.LargestGap);
@@ -694,8 +754,10 @@ void BenchListAims(const TMainBenchOptions& options,
               "busy", "cpu", "GUI cpu");
   TFigureSeries sorted, sortStalls, sortCpu, sortBusy;
   for (int run = 0; run <= options.Runs; ++run) {
+    ResetLongestEvent();
     const TSortRun result = RunHeaderSort(window, column);
     PrintSortRow(run == 0 ? "cold (first)" : "warm", result);
+    PrintLongestEvent();
     if (run > 0) {
       sorted.Add(result.Reordered.value_or(1e9));
       sortStalls.Add(result.LargestGap);
@@ -752,7 +814,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char program[] = "main_window_bench";
     char* qtArgv[] = {program, nullptr};
-    QApplication application(qtArgc, qtArgv);
+    TTimedApplication application(qtArgc, qtArgv);
+    GuiEventRecordRestart = [] { ResetLongestEvent(); };
     const TQtMainThreadQueueInstallation mainThreadQueue;
     // An error the window would show is printed: a modal dialog would hold the run.
     SetErrorDialogHandler([](const std::exception& error, std::string_view, bool) {
@@ -772,6 +835,7 @@ int main(int argc, char** argv) {
       BenchListAims(options, programOptions);
     }
     SetErrorDialogHandler({});
+    GuiEventRecordRestart = nullptr;
     PumpMainThreadQueue();
     std::printf("\nresident set %.0f MiB at the end; peak memory %.0f MiB (process peak RSS)\n",
                 static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0), PeakResidentMiB());

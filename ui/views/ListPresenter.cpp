@@ -576,6 +576,10 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
   {
     const TListTreeUpdate update(*fView);
     RunItemHandler("PendingUpdatesTaken", [&] { PendingUpdatesTaken(pending); });
+    // The map makes room for every row that waits now, while it is small
+    // (early in a stream of results), not by rehashing it when it is large.
+    if (const auto mapper = std::dynamic_pointer_cast<TFolderDataTreeNodeMapper<IMetaDataFormatter>>(fModelViewMapper))
+      mapper->Reserve(fView->RootNodeCount() + added.size());
     // A failing item costs only itself: the rest of the batch is applied.
     // At least one row per run, so that a slow clock cannot stop the list.
     while (next < added.size()) {
