@@ -112,11 +112,22 @@ class TTimedApplication final : public QApplication {
   using QApplication::QApplication;
 
   bool notify(QObject* receiver, QEvent* event) override {
-    if (fDepth > 0) return QApplication::notify(receiver, event);
+    if (fDepth > 0) {
+      // The paints inside a window's update: which widgets it repainted.
+      if (event->type() != QEvent::Paint || fRun.size() >= 64) return QApplication::notify(receiver, event);
+      const char* const painted = receiver != nullptr ? receiver->metaObject()->className() : "-";
+      const double paintStart = ThreadCpuSeconds();
+      const bool handled = QApplication::notify(receiver, event);
+      fRun.push_back({QEvent::Paint, painted, ThreadCpuSeconds() - paintStart});
+      return handled;
+    }
     ++fDepth;
     const double before = ThreadCpuSeconds();
     const QEvent::Type type = event->type();
     const char* const className = receiver != nullptr ? receiver->metaObject()->className() : "-";
+    // Read before the delivery, which may delete the receiver.
+    const auto* timer = qobject_cast<const QTimer*>(receiver);
+    const bool isTick = type == QEvent::Timer && timer != nullptr && timer->interval() == 1;
     bool result = false;
     try {
       result = QApplication::notify(receiver, event);
@@ -131,9 +142,30 @@ class TTimedApplication final : public QApplication {
       LongestType = type;
       LongestReceiver = className;
     }
+    // The events between two shots of the stall watch's 1 ms timer: the
+    // largest such run is the piece of work the watch reports.
+    if (isTick) {
+      double sum = 0;
+      for (const auto& each : fRun) sum += each.Cpu;
+      if (sum > LongestRunCpu) {
+        LongestRunCpu = sum;
+        LongestRun = fRun;
+      }
+      fRun.clear();
+    } else if (fRun.size() < 64) {
+      fRun.push_back({type, className, spent});
+    }
     return result;
   }
+  struct TEventCost {
+    QEvent::Type Type;
+    const char* Receiver;
+    double Cpu;
+  };
   void ResetLongest() {
+    LongestRunCpu = 0;
+    LongestRun.clear();
+    fRun.clear();
     LongestCpu = 0;
     LongestType = QEvent::None;
     LongestReceiver = "-";
@@ -145,9 +177,12 @@ class TTimedApplication final : public QApplication {
   double LongestCpu = 0;
   QEvent::Type LongestType = QEvent::None;
   const char* LongestReceiver = "-";
+  double LongestRunCpu = 0;
+  std::vector<TEventCost> LongestRun;
 
  private:
   int fDepth = 0;
+  std::vector<TEventCost> fRun;
 };
 
 void PrintLongestEvent() {
@@ -155,6 +190,11 @@ void PrintLongestEvent() {
   if (application == nullptr) return;
   std::printf("  the longest event delivered on the GUI thread: %.1f ms of its CPU time, event type %d to a %s\n",
               Ms(application->LongestCpu), static_cast<int>(application->LongestType), application->LongestReceiver);
+  std::printf("  the events between two shots of the 1 ms timer with the most CPU time (%.1f ms):",
+              Ms(application->LongestRunCpu));
+  for (const auto& each : application->LongestRun)
+    if (each.Cpu >= 0.0005) std::printf(" %d/%s %.1f;", static_cast<int>(each.Type), each.Receiver, Ms(each.Cpu));
+  std::printf("\n");
 }
 
 void ResetLongestEvent() {

@@ -545,6 +545,9 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
     fRerunUpdates = true;
     return;
   }
+  // A follow-up run is queued already: it takes what is queued now, after
+  // the window's waiting events, instead of a second slice right away.
+  if (fContinuationQueued) return;
   struct TRunning {
     bool& Flag;
     explicit TRunning(bool& pFlag) : Flag(pFlag) { Flag = true; }

@@ -78,7 +78,7 @@ namespace qel {
 inline constexpr int kListUpdateInterval = 500;
 // The longest piece of time one run of the batched updates adds rows for,
 // before the main thread returns to its other events.
-inline constexpr std::chrono::milliseconds kListUpdateSlice{8};
+inline constexpr std::chrono::milliseconds kListUpdateSlice{6};
 // The delay of the preview update after the last selection change, in ms.
 inline constexpr int kListPreviewDelay = 500;
 

@@ -162,7 +162,7 @@ TEST_F(ListPresenterTest, ABatchIsAppliedInOneBracketAddRemoveFinishedChanged) {
 }
 
 // A clock that advances 1 ms per reading turns the slice of main-thread
-// time into a count of rows: a run adds at most 8 rows, and the rest follows
+// time into a count of rows: a run adds at most a slice of rows, and the rest follows
 // in runs queued behind the window's other events.
 TEST_F(ListPresenterTest, ALargeBatchIsAppliedInSlicesOfMainThreadTime) {
   auto clock = std::chrono::steady_clock::time_point{};
