@@ -29,6 +29,10 @@ inline double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// Called where a measured step begins (a delayed start's shot), for a
+// benchmark that records the GUI thread's events; may be empty.
+inline std::function<void()> GuiEventRecordRestart;
+
 // Processes the GUI thread's events until the condition holds; false at the limit.
 inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -41,7 +45,10 @@ inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::milli
 
 // A timer ticking on the GUI thread while the watch runs: the largest gap
 // between two of its shots, and that gap less the interval (its worst
-// lateness), tell how long the GUI thread was kept from its events.
+// lateness), tell how long the GUI thread was kept from its events. The GUI
+// thread's CPU time between shots tells apart its own work from waiting for
+// a core on a loaded machine: the largest piece of it, and how much of the
+// largest gap it was.
 class TStallWatch {
  public:
   explicit TStallWatch(std::chrono::milliseconds interval = std::chrono::milliseconds(10))
@@ -50,6 +57,7 @@ class TStallWatch {
     fTicker.setInterval(static_cast<int>(interval.count()));
     QObject::connect(&fTicker, &QTimer::timeout, [this] { Tick(); });
     fLastTick = std::chrono::steady_clock::now();
+    fLastCpu = ThreadCpuSeconds();
     fTicker.start();
   }
   TStallWatch(const TStallWatch&) = delete;
@@ -66,29 +74,43 @@ class TStallWatch {
   // Forgets the gaps so far: the watch counts from now.
   void Restart() {
     fLastTick = std::chrono::steady_clock::now();
+    fLastCpu = ThreadCpuSeconds();
     fLargestGap = 0;
+    fLargestGapCpu = 0;
+    fLargestBusy = 0;
     fLargestGapEnd = fLastTick;
   }
   // The largest gap between two shots (the last one up to Stop), in seconds.
   [[nodiscard]] double LargestGap() const { return fLargestGap; }
+  // The GUI thread's CPU time within the largest gap, in seconds.
+  [[nodiscard]] double LargestGapCpu() const { return fLargestGapCpu; }
+  // The most CPU time the GUI thread spent between two shots, in seconds.
+  [[nodiscard]] double LargestBusy() const { return fLargestBusy; }
   // When the largest gap ended.
   [[nodiscard]] std::chrono::steady_clock::time_point LargestGapEnd() const { return fLargestGapEnd; }
 
  private:
   void Tick() {
     const auto now = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuSeconds();
     const double gap = std::chrono::duration<double>(now - fLastTick).count();
     if (gap > fLargestGap) {
       fLargestGap = gap;
+      fLargestGapCpu = cpu - fLastCpu;
       fLargestGapEnd = now;
     }
+    fLargestBusy = std::max(fLargestBusy, cpu - fLastCpu);
     fLastTick = now;
+    fLastCpu = cpu;
   }
 
   QTimer fTicker;
   double fInterval;
   std::chrono::steady_clock::time_point fLastTick;
   double fLargestGap = 0;
+  double fLastCpu = 0;
+  double fLargestGapCpu = 0;
+  double fLargestBusy = 0;
   std::chrono::steady_clock::time_point fLargestGapEnd;
 };
 

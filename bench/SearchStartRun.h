@@ -208,6 +208,8 @@ struct TStartRun {
   long RowsAtPaint = 0;
   double LargestGap = 0;                    // of the 1 ms timer
   double LargestGapAt = 0;                  // when it ended
+  double LargestGapCpu = 0;                 // the GUI thread's CPU time within it
+  double LargestBusy = 0;                   // the most GUI CPU time between two shots
   double Searched = 0;                      // the engine left ssSearching
   double AllRows = 0;                       // every hit is a row
   double Cpu = 0;                           // the process's
@@ -323,16 +325,19 @@ TStartRun RunStart(qel::IMftSearch& engine, W& window, const qel::PResultList& r
     run.RequestHandedOver = Seconds(Clock::now() - start);
     if (engine.GetSearchOptions() != requestBefore) run.EngineStarted = run.RequestHandedOver;
   } else {
-    // All but the last three characters set at once, those three typed.
-    window.SetQuery(text.left(text.size() - 3));
+    // All but the last three characters set at once, those three (or the
+    // whole of a shorter text) typed.
+    const qsizetype typed = std::min<qsizetype>(3, text.size());
+    window.SetQuery(text.left(text.size() - typed));
     shot.emplace();
-    TypeKeys(window, text.right(3));
+    TypeKeys(window, text.right(typed));
     const auto lastKey = Clock::now();
     stalls.emplace(std::chrono::milliseconds(1));
     // The figures count from the shot.
     shot->OnFired = [&] {
       run.GapBeforeShot = stalls->LargestGap();
       stalls->Restart();
+      if (GuiEventRecordRestart) GuiEventRecordRestart();
       cpuBefore = ProcessCpuSeconds();
       guiCpuBefore = ThreadCpuSeconds();
     };
@@ -378,6 +383,8 @@ TStartRun RunStart(qel::IMftSearch& engine, W& window, const qel::PResultList& r
   run.GuiCpu = ThreadCpuSeconds() - guiCpuBefore;
   run.LargestGap = stalls->LargestGap();
   run.LargestGapAt = Seconds(stalls->LargestGapEnd() - start);
+  run.LargestGapCpu = stalls->LargestGapCpu();
+  run.LargestBusy = stalls->LargestBusy();
   run.Searched = Seconds(finished - start);
   run.AllRows = Seconds(allRows - start);
   run.Hits = static_cast<long>(results->GetCount());

@@ -18,12 +18,29 @@
 //      list, and the longest stall of the GUI thread until every hit is a
 //      row; a query with many hits and one with few, into an empty list and
 //      over the rows of the same query's last search.
-// Aims: first rows on screen within 50 ms of the start; no stall above 100 ms.
+//   3. in the process, the live list's aims: a query typed into the query
+//      field (its last three characters as keys) with about --stream hits
+//      (default 400,000): from the typing delay's shot to the first painted
+//      row, and the longest stall of the GUI thread (a 1 ms timer) until
+//      every hit is a row; then a list of about --sort rows (default 205,000)
+//      sorted by clicks on its Name header (mouse press and release on the
+//      header's viewport), from the click to the reordered rows and to their
+//      paint, the GUI thread's longest stall meanwhile, beside `sort -f` of
+//      the same names (the Name cells, one a line) in the same run, with its
+//      exact command and the ratio. A cold first run of each is its own row;
+//      medians of the warm runs.
+// Aims: first rows on screen within 50 ms of the start; no stall above 100 ms
+// (section 2); section 3: first painted row within 50 ms of the typing
+// delay's shot, no GUI stall above 16 ms while the hits stream in, a header
+// click sort within 1x `sort -f` and no GUI stall above 16 ms in it.
 //
 //   main_window_bench [--rows N] [--starts N] [--program PATH] [--quick]
+//                     [--aims-only] [--stream N] [--sort N] [--runs N]
 //
-// --quick is --rows 20000 and 2 starts. The searches run offscreen unless
-// QT_QPA_PLATFORM says otherwise; the started programs always offscreen.
+// --quick is --rows 20000 and 2 starts. --aims-only runs section 3 alone.
+// The searches run offscreen unless QT_QPA_PLATFORM says otherwise (under
+// Xvfb: QT_QPA_PLATFORM=xcb xvfb-run -a ...); the started programs always
+// offscreen.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -77,6 +94,8 @@
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QApplication>
 
 #include "bench/SearchStartRun.h"
@@ -84,6 +103,104 @@
 extern char** environ;
 
 namespace bench {
+
+// The application of the in-process sections: it times every event it
+// delivers on the GUI thread (the outermost ones), so that a long piece of
+// GUI work can be named by its event and receiver.
+class TTimedApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (fDepth > 0) {
+      // The paints inside a window's update: which widgets it repainted.
+      if (event->type() != QEvent::Paint || fRun.size() >= 64) return QApplication::notify(receiver, event);
+      const char* const painted = receiver != nullptr ? receiver->metaObject()->className() : "-";
+      const double paintStart = ThreadCpuSeconds();
+      const bool handled = QApplication::notify(receiver, event);
+      fRun.push_back({QEvent::Paint, painted, ThreadCpuSeconds() - paintStart});
+      return handled;
+    }
+    ++fDepth;
+    const double before = ThreadCpuSeconds();
+    const QEvent::Type type = event->type();
+    const char* const className = receiver != nullptr ? receiver->metaObject()->className() : "-";
+    // Read before the delivery, which may delete the receiver.
+    const auto* timer = qobject_cast<const QTimer*>(receiver);
+    const bool isTick = type == QEvent::Timer && timer != nullptr && timer->interval() == 1;
+    bool result = false;
+    try {
+      result = QApplication::notify(receiver, event);
+    } catch (...) {
+      --fDepth;
+      throw;
+    }
+    --fDepth;
+    const double spent = ThreadCpuSeconds() - before;
+    if (spent > LongestCpu) {
+      LongestCpu = spent;
+      LongestType = type;
+      LongestReceiver = className;
+    }
+    // The events between two shots of the stall watch's 1 ms timer: the
+    // largest such run is the piece of work the watch reports.
+    if (isTick) {
+      double sum = 0;
+      for (const auto& each : fRun) sum += each.Cpu;
+      if (sum > LongestRunCpu) {
+        LongestRunCpu = sum;
+        LongestRun = fRun;
+      }
+      fRun.clear();
+    } else if (fRun.size() < 64) {
+      fRun.push_back({type, className, spent});
+    }
+    return result;
+  }
+  struct TEventCost {
+    QEvent::Type Type;
+    const char* Receiver;
+    double Cpu;
+  };
+  void ResetLongest() {
+    LongestRunCpu = 0;
+    LongestRun.clear();
+    fRun.clear();
+    LongestCpu = 0;
+    LongestType = QEvent::None;
+    LongestReceiver = "-";
+  }
+  [[nodiscard]] static TTimedApplication* Instance() {
+    return dynamic_cast<TTimedApplication*>(QCoreApplication::instance());
+  }
+
+  double LongestCpu = 0;
+  QEvent::Type LongestType = QEvent::None;
+  const char* LongestReceiver = "-";
+  double LongestRunCpu = 0;
+  std::vector<TEventCost> LongestRun;
+
+ private:
+  int fDepth = 0;
+  std::vector<TEventCost> fRun;
+};
+
+void PrintLongestEvent() {
+  const auto* application = TTimedApplication::Instance();
+  if (application == nullptr) return;
+  std::printf("  the longest event delivered on the GUI thread: %.1f ms of its CPU time, event type %d to a %s\n",
+              Ms(application->LongestCpu), static_cast<int>(application->LongestType), application->LongestReceiver);
+  std::printf("  the events between two shots of the 1 ms timer with the most CPU time (%.1f ms):",
+              Ms(application->LongestRunCpu));
+  for (const auto& each : application->LongestRun)
+    if (each.Cpu >= 0.0005) std::printf(" %d/%s %.1f;", static_cast<int>(each.Type), each.Receiver, Ms(each.Cpu));
+  std::printf("\n");
+}
+
+void ResetLongestEvent() {
+  if (auto* application = TTimedApplication::Instance()) application->ResetLongest();
+}
+
 namespace {
 
 using namespace qel;
@@ -93,6 +210,10 @@ struct TMainBenchOptions {
   int Starts = 5;
   std::string Program = TOLVANE_PROGRAM;
   std::string Peer = QT_WINDOW_PEER;
+  bool AimsOnly = false;
+  int StreamHits = 400'000;
+  int SortRows = 205'000;
+  int Runs = 3;
 };
 
 TMainBenchOptions ParseMainBenchOptions(int argc, char** argv) {
@@ -105,11 +226,21 @@ TMainBenchOptions ParseMainBenchOptions(int argc, char** argv) {
       options.Starts = std::max(1, std::atoi(argv[++i]));
     } else if (argument == "--program" && i + 1 < argc) {
       options.Program = argv[++i];
+    } else if (argument == "--aims-only") {
+      options.AimsOnly = true;
+    } else if (argument == "--stream" && i + 1 < argc) {
+      options.StreamHits = std::max(1000, std::atoi(argv[++i]));
+    } else if (argument == "--sort" && i + 1 < argc) {
+      options.SortRows = std::max(1000, std::atoi(argv[++i]));
+    } else if (argument == "--runs" && i + 1 < argc) {
+      options.Runs = std::max(1, std::atoi(argv[++i]));
     } else if (argument == "--quick") {
       options.Rows = 20'000;
       options.Starts = 2;
     } else {
-      std::fprintf(stderr, "usage: main_window_bench [--rows N] [--starts N] [--program PATH] [--quick]\n");
+      std::fprintf(stderr,
+                   "usage: main_window_bench [--rows N] [--starts N] [--program PATH] [--quick] [--aims-only] "
+                   "[--stream N] [--sort N] [--runs N]\n");
       std::exit(2);
     }
   }
@@ -383,7 +514,10 @@ class TMainWindowUnderBench {
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
       QObject::connect(&model, signal, &fForm, [this] { NoteUpdate(); });
     QObject::connect(&model, &QAbstractItemModel::modelReset, &fForm, [this] { NoteUpdate(); });
-    QObject::connect(&model, &QAbstractItemModel::layoutChanged, &fForm, [this] { NoteUpdate(); });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, &fForm, [this] {
+      ++Reorders;
+      NoteUpdate();
+    });
     PumpMainThreadQueue();
   }
   ~TMainWindowUnderBench() {
@@ -416,6 +550,27 @@ class TMainWindowUnderBench {
   }
   [[nodiscard]] std::vector<TListUpdate>& Updates() { return fUpdates; }
   void Sample() {}
+  [[nodiscard]] TVirtualStringTreeEx& List() { return fForm.SearchResultList(); }
+  // The header column titled "Name"; -1 when there is none.
+  [[nodiscard]] int NameColumn() {
+    const auto& model = List().TreeModel();
+    for (int column = 0; column < model.columnCount(); ++column)
+      if (model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("Name")) return column;
+    return -1;
+  }
+  // A left click on the header section, as the mouse gives it.
+  void ClickHeader(int column) {
+    QHeaderView& header = *List().header();
+    const QPointF point(header.sectionViewportPosition(column) + header.sectionSize(column) / 2.0,
+                        header.height() / 2.0);
+    const QPointF global = header.viewport()->mapToGlobal(point);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header.viewport(), &release);
+  }
+  // Reorders of the list's rows seen so far (its model's layout changes).
+  int Reorders = 0;
 
   // Keys that found the focus elsewhere and put it back first.
   int FocusLost = 0;
@@ -477,6 +632,211 @@ void BenchMainWindowSearch(const TMainBenchOptions& options, const std::shared_p
   ResetSearch(engine, window, results);
 }
 
+
+// --- 3. the live list's aims: typing to rows, a stream of hits, a header-click sort --------------
+
+// The candidate queries, as wildcards so that the search box starts them
+// as the user types (it waits for three characters); the one whose hit count
+// lies nearest a target is taken.
+constexpr const char* kAimCandidates[] = {
+    "*e*",  "*a*",  "*t*",  "*n*",  "*s*",  "*o*",  "*i*",  "*r*",  "*d*",  "*u*",  "*m*",  "*c*",  "*l*",
+    "*p*",  "*b*",  "*g*",  "*er*", "*te*", "*on*", "*an*", "*es*", "*re*", "*ra*", "*in*", "*de*", "*ex*",
+    "*ai*", "*ac*", "*tt*", "*dr*", "*ud*", "*ge*", "*me*", "*ot*", "*ar*", "*le*", "*ma*", "*no*", "*mi*",
+    "*of*", "*co*", "*su*", "*ic*", "*vo*", "*oi*", "*ce*", "*ni*", "*ts*", "*.t*", "*.d*", "*.p*", "*x*"};
+
+// Runs the text through the engine alone (the list follows it) and counts the hits.
+long EngineHits(IMftSearch& engine, const char* text) {
+  const TBenchQuery query{"count", text, TStringOperator::Matches, "C", {}};
+  engine.StartSearch(QueryRequest(query));
+  PumpUntil([&] { return engine.GetState() != TSearchState::ssSearching; }, std::chrono::minutes(2));
+  return static_cast<long>(TBaseSearchWorkItem::ResultList()->GetCount());
+}
+
+struct TAimQuery {
+  const char* Text = nullptr;
+  long Hits = 0;
+};
+
+TAimQuery NearestQuery(const std::vector<TAimQuery>& counted, long target) {
+  TAimQuery best;
+  for (const TAimQuery& each : counted)
+    if (best.Text == nullptr || std::labs(each.Hits - target) < std::labs(best.Hits - target)) best = each;
+  return best;
+}
+
+struct TSortRun {
+  std::optional<double> Reordered;  // the click to the model's reorder
+  std::optional<double> Painted;    // the click to the viewport's next paint after it
+  double LargestGap = 0;            // of the 1 ms timer, click to paint
+  double LargestGapCpu = 0;         // the GUI thread's CPU time within it
+  double LargestBusy = 0;           // the most GUI CPU time between two shots
+  double Cpu = 0, GuiCpu = 0;
+  bool Ordered = false;             // the Name cells are in order afterwards
+};
+
+// Whether the Name cells of the list run in one direction, compared as
+// sort -f compares them where they are plain ASCII (caseless); a sample of
+// pairs across the list.
+bool NamesLookSorted(TMainWindowUnderBench& window, int column) {
+  const auto& model = window.List().TreeModel();
+  const int rows = model.rowCount();
+  if (rows < 3) return true;
+  int up = 0, down = 0;
+  for (int i = 0; i + 1 < rows; i += std::max(1, rows / 2000)) {
+    const QString a = model.data(model.index(i, column), Qt::DisplayRole).toString();
+    const QString b = model.data(model.index(i + 1, column), Qt::DisplayRole).toString();
+    const int order = QString::compare(a, b, Qt::CaseInsensitive);
+    if (order < 0) ++up;
+    if (order > 0) ++down;
+  }
+  // Natural order (digits as numbers) and non-ASCII names break the plain
+  // comparison now and then; a sorted list still runs mostly one way.
+  return std::min(up, down) * 20 < std::max(up, down);
+}
+
+TSortRun RunHeaderSort(TMainWindowUnderBench& window, int column) {
+  TSortRun run;
+  const int reordersBefore = window.Reorders;
+  TPaintWatch paints(window.Viewport(), [&] { return window.Reorders > reordersBefore ? window.Rows() : 0L; });
+  TStallWatch stalls(std::chrono::milliseconds(1));
+  const double cpuBefore = ProcessCpuSeconds();
+  const double guiCpuBefore = ThreadCpuSeconds();
+  const auto start = Clock::now();
+  window.ClickHeader(column);
+  std::optional<Clock::time_point> reordered;
+  PumpUntil(
+      [&] {
+        if (!reordered && window.Reorders > reordersBefore) reordered = Clock::now();
+        return reordered && paints.Seen;
+      },
+      std::chrono::seconds(30));
+  stalls.Stop();
+  run.Cpu = ProcessCpuSeconds() - cpuBefore;
+  run.GuiCpu = ThreadCpuSeconds() - guiCpuBefore;
+  run.LargestGap = stalls.LargestGap();
+  run.LargestGapCpu = stalls.LargestGapCpu();
+  run.LargestBusy = stalls.LargestBusy();
+  if (reordered) run.Reordered = Seconds(*reordered - start);
+  if (paints.Seen) run.Painted = Seconds(paints.At - start);
+  run.Ordered = NamesLookSorted(window, column);
+  return run;
+}
+
+// The Name cells of the list, one a line, as sort -f reads them.
+void WriteNames(TMainWindowUnderBench& window, int column, const std::string& file) {
+  const auto& model = window.List().TreeModel();
+  std::ofstream out(file, std::ios::binary);
+  for (int row = 0; row < model.rowCount(); ++row)
+    out << model.data(model.index(row, column), Qt::DisplayRole).toString().toStdString() << '\n';
+}
+
+void PrintSortRow(const char* label, const TSortRun& run) {
+  std::printf("%-14s | %10s %10s | %8.1f %8.1f %8.1f | %9.1f %9.1f | %s\n", label, FormatMs(run.Reordered).c_str(),
+              FormatMs(run.Painted).c_str(), Ms(run.LargestGap), Ms(run.LargestGapCpu), Ms(run.LargestBusy),
+              Ms(run.Cpu), Ms(run.GuiCpu), run.Ordered ? "sorted" : "NOT SORTED");
+}
+
+void BenchListAims(const TMainBenchOptions& options,
+                   const std::shared_ptr<tolvane::TGlobalOptions>& programOptions) {
+  const TBenchSearchEngine searchEngine(options.Rows);
+  IMftSearch& engine = *searchEngine.Engine();
+  const PResultList results = TBaseSearchWorkItem::ResultList();
+  TMainWindowUnderBench window(searchEngine.Engine(), programOptions);
+
+  std::vector<TAimQuery> counted;
+  for (const char* text : kAimCandidates) counted.push_back({text, EngineHits(engine, text)});
+  ResetSearch(engine, window, results);
+  const TAimQuery stream = NearestQuery(counted, options.StreamHits);
+  const TAimQuery sort = NearestQuery(counted, options.SortRows);
+
+  std::printf("\n3. the live list over %d entries: \"%s\" (%ld hits) (engine count) typed, its last three characters "
+              "as keys, into an empty list; times in ms from the typing delay's "
+              "shot\n",
+              options.Rows, stream.Text, stream.Hits);
+  PrintStartRunHeader();
+  TFigureSeries painted, stalls, busy;
+  for (int run = 0; run <= options.Runs; ++run) {
+    const TBoxQuery query{run == 0 ? "cold (first)" : "warm", stream.Text};
+    ResetLongestEvent();
+    const TStartRun result = RunStart(engine, window, results, query, TStartWay::Timer);
+    PrintStartRun(query, TStartWay::Timer, result);
+    std::printf("  GUI thread: %.1f ms of its CPU time within the largest gap; its largest piece of CPU time between "
+                "two shots %.1f ms\n",
+                Ms(result.LargestGapCpu), Ms(result.LargestBusy));
+    PrintLongestEvent();
+    if (run > 0) {
+      painted.Add(result.FirstPaint.value_or(1e9));
+      stalls.Add(result.LargestGap);
+      busy.Add(result.LargestBusy);
+    }
+  }
+  std::printf("  median of %d warm runs: first painted row %.1f ms after the shot (aim 50 ms: %s); longest GUI "
+              "stall while the hits stream in %.1f ms (worst %.1f; aim 16 ms: %s)\n",
+              options.Runs, Ms(painted.Median()), Aim(painted.Median() <= 0.050), Ms(stalls.Median()),
+              Ms(stalls.Max()), Aim(stalls.Max() <= 0.016));
+  std::printf("  the GUI thread's largest piece of work (CPU time between two shots of the 1 ms timer): median %.1f "
+              "ms, worst %.1f ms (16 ms: %s)\n",
+              Ms(busy.Median()), Ms(busy.Max()), Aim(busy.Max() <= 0.016));
+
+  // The sort: the list shows the query's rows, settled (the re-sort after
+  // the search has run), then the Name header is clicked.
+  ShowSearch(engine, window, results, QString::fromUtf8(sort.Text));
+  WaitUntilListIdle(window);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(2500));
+  const int column = window.NameColumn();
+  std::printf("\n   header-click sort of %ld rows (\"%s\") by the Name column (%d); ms from the click\n",
+              window.Rows(), sort.Text, column);
+  if (column < 0) {
+    std::printf("  the list has no Name column\n");
+    return;
+  }
+  std::printf("%-14s | %10s %10s | %8s %8s %8s | %9s %9s |\n", "click", "reordered", "painted", "stall", "its cpu",
+              "busy", "cpu", "GUI cpu");
+  TFigureSeries sorted, sortStalls, sortCpu, sortBusy;
+  for (int run = 0; run <= options.Runs; ++run) {
+    ResetLongestEvent();
+    const TSortRun result = RunHeaderSort(window, column);
+    PrintSortRow(run == 0 ? "cold (first)" : "warm", result);
+    PrintLongestEvent();
+    if (run > 0) {
+      sorted.Add(result.Reordered.value_or(1e9));
+      sortStalls.Add(result.LargestGap);
+      sortCpu.Add(result.Cpu);
+      sortBusy.Add(result.LargestBusy);
+    }
+    // Clicks a user makes are apart: the next one after the list is idle.
+    WaitUntilListIdle(window);
+  }
+  const TBenchFolder folder("tolvane-mainbench-sort");
+  const std::string names = (folder.Path() / "names.txt").string();
+  WriteNames(window, column, names);
+  const TPeerCommand peer{"C.UTF-8", {"sort", "-f", "-o", "/dev/null", names}};
+  TFigureSeries peerWall, peerCpu;
+  (void)RunPeer(peer);
+  for (int run = 0; run < options.Runs; ++run) {
+    const TPeerRun result = RunPeer(peer);
+    peerWall.Add(result.Wall);
+    peerCpu.Add(result.Cpu);
+  }
+  std::printf("%-14s | %10.1f %10s | %8s %8s %8s | %9.1f %9s |\n", "sort -f", Ms(peerWall.Median()), "", "", "",
+              "", Ms(peerCpu.Median()), "");
+  std::printf("  peer: %s (the %ld Name cells, one a line; a warm-up run first, median of %d)\n",
+              peer.ToString().c_str(), window.Rows(), options.Runs);
+  std::printf("  median of %d warm clicks: sorted %.1f ms, %.2fx sort -f (aim 1x: %s), cpu %.1f ms; longest GUI "
+              "stall %.1f ms (worst %.1f; aim 16 ms: %s)\n",
+              options.Runs, Ms(sorted.Median()), sorted.Median() / std::max(peerWall.Median(), 1e-9),
+              Aim(sorted.Median() <= peerWall.Median()), Ms(sortCpu.Median()), Ms(sortStalls.Median()),
+              Ms(sortStalls.Max()), Aim(sortStalls.Max() <= 0.016));
+  std::printf("  the GUI thread's largest piece of work in the clicks (CPU time between two shots): median %.1f ms, "
+              "worst %.1f ms (16 ms: %s)\n",
+              Ms(sortBusy.Median()), Ms(sortBusy.Max()), Aim(sortBusy.Max() <= 0.016));
+  std::printf("  reordered: the list's model reports the new order; painted: the viewport's next paint after it; "
+              "stall: the largest gap between shots of a 1 ms timer on the GUI thread from the click to that paint, "
+              "its cpu: the GUI thread's CPU time within that gap (the rest it waited for a core); busy: the GUI "
+              "thread's largest CPU time between two shots; cpu: the process's\n");
+  ResetSearch(engine, window, results);
+}
+
 }  // namespace
 }  // namespace bench
 
@@ -487,14 +847,15 @@ int main(int argc, char** argv) {
     // Each line as it is done: the full run takes a while.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PrintBenchSetting("main_window_bench");
-    BenchStartup(options);
+    if (!options.AimsOnly) BenchStartup(options);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     SetMainThread();
     int qtArgc = 1;
     char program[] = "main_window_bench";
     char* qtArgv[] = {program, nullptr};
-    QApplication application(qtArgc, qtArgv);
+    TTimedApplication application(qtArgc, qtArgv);
+    GuiEventRecordRestart = [] { ResetLongestEvent(); };
     const TQtMainThreadQueueInstallation mainThreadQueue;
     // An error the window would show is printed: a modal dialog would hold the run.
     SetErrorDialogHandler([](const std::exception& error, std::string_view, bool) {
@@ -510,9 +871,11 @@ int main(int argc, char** argv) {
       // The drive list searches the benchmark's index alone.
       programOptions->SetSearchPaths(TQelPathList{"/bench"});
       std::printf("\n");
-      BenchMainWindowSearch(options, programOptions);
+      if (!options.AimsOnly) BenchMainWindowSearch(options, programOptions);
+      BenchListAims(options, programOptions);
     }
     SetErrorDialogHandler({});
+    GuiEventRecordRestart = nullptr;
     PumpMainThreadQueue();
     std::printf("\nresident set %.0f MiB at the end; peak memory %.0f MiB (process peak RSS)\n",
                 static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0), PeakResidentMiB());

@@ -1,8 +1,13 @@
 #include "model/results/ViewModelProviderSortKeys.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "columns/MetaDataHelper.h"
 #include "columns/ViewTypes.h"
@@ -149,15 +154,69 @@ int DecideBySortWords(const TSortKeysCompactRow& pFirst, const TSortKeysCompactR
   }
 }
 
+// Below this many items the keys are made and sorted on the calling thread
+// alone: threads would cost more than they save.
+constexpr std::size_t kSortKeysParallelMinimum = 20'000;
+
+// How many parts a list of the size is split into: one per usable core, at
+// most 8.
+std::size_t SortKeyParts(const std::size_t pCount) {
+  if (pCount < kSortKeysParallelMinimum) return 1;
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
+// Runs pPart(0) .. pPart(pParts - 1), the first on the calling thread and
+// the rest on threads of their own; the first error is raised once all end.
+void RunSortKeyParts(const std::size_t pParts, const std::function<void(std::size_t pPart)>& pPart) {
+  std::exception_ptr error;
+  std::mutex errorLock;
+  const auto guarded = [&](const std::size_t pIndex) {
+    try {
+      pPart(pIndex);
+    } catch (...) {
+      const std::lock_guard lock(errorLock);
+      if (!error) error = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(pParts);
+    for (std::size_t part = 1; part < pParts; ++part) threads.emplace_back(guarded, part);
+    guarded(0);
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+// The bounds of part pPart of pCount items in pParts parts.
+std::size_t SortKeyPartBegin(const std::size_t pCount, const std::size_t pParts, const std::size_t pPart) {
+  return pCount * pPart / pParts;
+}
+
+// A stable sort of the rows: the parts are sorted side by side, then merged
+// pairwise (a merge keeps the left part's rows first among equals, so the
+// whole stays stable).
 template <TSortKeyRule Rule>
 void SortCompactRows(std::vector<TSortKeysCompactRow>& pRows, const TViewModelSortKeys& pKeys,
                      const int pDirection, const bool pDescending) {
-  std::stable_sort(pRows.begin(), pRows.end(),
-                   [&](const TSortKeysCompactRow& pFirst, const TSortKeysCompactRow& pSecond) {
-                     int result = DecideBySortWords<Rule>(pFirst, pSecond, pDirection);
-                     if (result == kSortKeysUndecided) result = pKeys.Compare(pFirst.Index, pSecond.Index);
-                     return pDescending ? result > 0 : result < 0;
-                   });
+  const auto before = [&](const TSortKeysCompactRow& pFirst, const TSortKeysCompactRow& pSecond) {
+    int result = DecideBySortWords<Rule>(pFirst, pSecond, pDirection);
+    if (result == kSortKeysUndecided) result = pKeys.Compare(pFirst.Index, pSecond.Index);
+    return pDescending ? result > 0 : result < 0;
+  };
+  const std::size_t count = pRows.size();
+  const std::size_t parts = SortKeyParts(count);
+  const auto at = [&](const std::size_t pPart) {
+    return pRows.begin() + static_cast<std::ptrdiff_t>(SortKeyPartBegin(count, parts, std::min(pPart, parts)));
+  };
+  RunSortKeyParts(parts, [&](const std::size_t pPart) { std::stable_sort(at(pPart), at(pPart + 1), before); });
+  for (std::size_t width = 1; width < parts; width *= 2) {
+    std::vector<std::size_t> lefts;
+    for (std::size_t left = 0; left + width < parts; left += 2 * width) lefts.push_back(left);
+    RunSortKeyParts(lefts.size(), [&](const std::size_t pMerge) {
+      const std::size_t left = lefts[pMerge];
+      std::inplace_merge(at(left), at(left + width), at(left + 2 * width), before);
+    });
+  }
 }
 
 }  // namespace
@@ -173,6 +232,10 @@ TViewModelSortKeys::TViewModelSortKeys(const TRule pRule, const std::int8_t pDir
   }
 }
 
+bool TViewModelSortKeys::HasRule(const TShellColumnId& pSortColumn, const bool pFilterActive) {
+  return SortKeyRuleOf(pSortColumn, pFilterActive).has_value();
+}
+
 std::unique_ptr<TViewModelSortKeys> TViewModelSortKeys::Make(
     const TShellColumnId& pSortColumn, const std::int8_t pDirection, const bool pFilterActive,
     const std::span<const std::shared_ptr<IMetaDataFormatter>> pItems) {
@@ -180,15 +243,15 @@ std::unique_ptr<TViewModelSortKeys> TViewModelSortKeys::Make(
   if (!rule) return nullptr;
   auto keys = std::make_unique<TViewModelSortKeys>(*rule, pDirection, pItems.size());
   const TShellColumnId name = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
-  for (std::size_t i = 0; i < pItems.size(); ++i) {
+  const auto keyItem = [&](const std::size_t i) {
     const auto& item = pItems[i];
-    if (!item) continue;
+    if (!item) return;
     TKey& key = keys->fKeys[i];
     keys->fNames[i] = item->GetFormattedString(name);
     key.NameKeyed = LogicalSortKey(keys->fNames[i], keys->fNameKeys[i]);
     if (key.NameKeyed && *rule == TRule::Name) SetSortKeyPrefix(keys->fNameKeys[i], key);
     const auto object = std::dynamic_pointer_cast<IHierarchicalObject>(item);
-    if (!object) continue;
+    if (!object) return;
     key.ResultObject = true;
     key.Folder = object->IsFolder();
     switch (*rule) {
@@ -201,7 +264,14 @@ std::unique_ptr<TViewModelSortKeys> TViewModelSortKeys::Make(
         break;
       case TRule::Name: break;
     }
-  }
+  };
+  // Each item's key goes to its own place: the parts of the list are keyed
+  // side by side.
+  const std::size_t parts = SortKeyParts(pItems.size());
+  RunSortKeyParts(parts, [&](const std::size_t pPart) {
+    const std::size_t end = SortKeyPartBegin(pItems.size(), parts, pPart + 1);
+    for (std::size_t i = SortKeyPartBegin(pItems.size(), parts, pPart); i < end; ++i) keyItem(i);
+  });
   return keys;
 }
 

@@ -33,6 +33,9 @@ class TViewModelSortKeys {
       const TShellColumnId& pSortColumn, std::int8_t pDirection, bool pFilterActive,
       std::span<const std::shared_ptr<IMetaDataFormatter>> pItems);
 
+  // Whether Make gives keys for the column (with pFilterActive as there).
+  [[nodiscard]] static bool HasRule(const TShellColumnId& pSortColumn, bool pFilterActive);
+
   // Negative, 0 or positive as item pFirst comes before, with or after item
   // pSecond (indexes into the items given to Make).
   [[nodiscard]] int Compare(std::size_t pFirst, std::size_t pSecond) const;

@@ -98,26 +98,40 @@ TEST(ViewModelProviderSortKeys, StableOrderIsTheOrderOfASortByCompare) {
   // Every row three times, shuffled the same way for every run: equal rows
   // show whether the order of ties is kept, and the runs are long enough
   // for the merge steps of a stable sort.
-  const auto table = SortKeysItems();
-  std::vector<TSortKeysItem> items;
-  for (std::size_t round = 0; round < 3; ++round)
-    for (std::size_t i = 0; i < table.size(); ++i) items.push_back(table[(i * 7 + round * 5) % table.size()]);
-  const auto viewModel = New<TResultListViewModelProvider<IHierarchicalObject>>(nullptr, "Results");
-  for (const TViewType column : {vt_Name, vt_Size, vt_LastChange, vt_Extension}) {
-    for (const std::int8_t direction : {std::int8_t{1}, std::int8_t{-1}, std::int8_t{0}}) {
-      for (const bool descending : {false, true}) {
-        SCOPED_TRACE(EnumToString(column) + " direction " + std::to_string(direction) +
-                     (descending ? " descending" : " ascending"));
-        viewModel->SetSortColumn(TViewTypeHelper::ToMetaData(column), direction);
-        const auto keys = viewModel->MakeSortKeys(items, nullptr);
-        ASSERT_NE(keys, nullptr);
-        std::vector<std::size_t> expected(items.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
-        std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
-          const int result = keys->Compare(a, b);
-          return descending ? result > 0 : result < 0;
-        });
-        EXPECT_EQ(keys->StableOrder(descending), expected);
+  // A long list (over 20,000 items) is keyed and sorted in parts side by
+  // side, and the parts merged: the order must be the same. Its rows are
+  // result objects with names in ASCII only: a pair in which one name has no
+  // key compares the texts, which is not transitive with the keys' order,
+  // and there the order of ties depends on the sort's steps.
+  for (const bool longList : {false, true}) {
+    std::vector<TSortKeysItem> table = SortKeysItems();
+    if (longList)
+      std::erase_if(table, [](const TSortKeysItem& pItem) {
+        const std::string name = pItem->GetFormattedString(TViewTypeHelper::ToMetaData(vt_Name));
+        return !Supports<IHierarchicalObject>(pItem) ||
+               std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+      });
+    const std::size_t rounds = longList ? 22'000 / table.size() + 1 : 3;
+    std::vector<TSortKeysItem> items;
+    for (std::size_t round = 0; round < rounds; ++round)
+      for (std::size_t i = 0; i < table.size(); ++i) items.push_back(table[(i * 7 + round * 5) % table.size()]);
+    const auto viewModel = New<TResultListViewModelProvider<IHierarchicalObject>>(nullptr, "Results");
+    for (const TViewType column : {vt_Name, vt_Size, vt_LastChange, vt_Extension}) {
+      for (const std::int8_t direction : {std::int8_t{1}, std::int8_t{-1}, std::int8_t{0}}) {
+        for (const bool descending : {false, true}) {
+          SCOPED_TRACE(EnumToString(column) + " direction " + std::to_string(direction) +
+                       (descending ? " descending" : " ascending"));
+          viewModel->SetSortColumn(TViewTypeHelper::ToMetaData(column), direction);
+          const auto keys = viewModel->MakeSortKeys(items, nullptr);
+          ASSERT_NE(keys, nullptr);
+          std::vector<std::size_t> expected(items.size());
+          for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+          std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+            const int result = keys->Compare(a, b);
+            return descending ? result > 0 : result < 0;
+          });
+          EXPECT_EQ(keys->StableOrder(descending), expected) << items.size() << " items";
+        }
       }
     }
   }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 #include <utility>
@@ -189,6 +190,7 @@ void TQelBaseListPresenter<T>::Dispose() {
     fView = nullptr;
   }
   fSortWork.reset();
+  fBackgroundSort.reset();
 }
 
 template <class T>
@@ -537,21 +539,100 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
     });
     return;
   }
+  // A handler that asks for the updates again (a finished result does) finds
+  // this run under way: a follow-up run takes what was queued meanwhile.
+  if (fProcessingUpdates) {
+    fRerunUpdates = true;
+    return;
+  }
+  // A follow-up run is queued already: it takes what is queued now, after
+  // the window's waiting events, instead of a second slice right away.
+  if (fContinuationQueued) return;
+  struct TRunning {
+    bool& Flag;
+    explicit TRunning(bool& pFlag) : Flag(pFlag) { Flag = true; }
+    ~TRunning() { Flag = false; }
+    TRunning(const TRunning&) = delete;
+    TRunning& operator=(const TRunning&) = delete;
+  } const running(fProcessingUpdates);
+  const auto now = fUpdateSliceClock ? fUpdateSliceClock : [] { return std::chrono::steady_clock::now(); };
+  const auto deadline = now() + kListUpdateSlice;
+  const std::uint64_t generation = fUpdateGeneration;
   fUpdatesQueued.store(false);
+  fRerunUpdates = false;
   auto pending = GetUpdateQueue()->ExtractAll();
+  // The additions a slice left come before the new ones.
+  auto& added = pending[TElementOperation::tvoAdd];
+  if (CarriedAdditions() > 0) {
+    std::vector<TItem> merged;
+    merged.reserve(CarriedAdditions() + added.size());
+    std::move(fCarriedAdds.begin() + static_cast<std::ptrdiff_t>(fCarriedAddsNext), fCarriedAdds.end(),
+              std::back_inserter(merged));
+    std::move(added.begin(), added.end(), std::back_inserter(merged));
+    added = std::move(merged);
+  }
+  fCarriedAdds.clear();
+  fCarriedAddsNext = 0;
   // The batch may hold the last references to many removed items.
   const TListPendingRelease release(pending);
-  const TListTreeUpdate update(*fView);
-  RunItemHandler("PendingUpdatesTaken", [&] { PendingUpdatesTaken(pending); });
-  // A failing item costs only itself: the rest of the batch is applied.
-  for (const auto& item : pending[TElementOperation::tvoAdd])
-    RunItemHandler("ItemAdded", [&] { ItemAdded(item); });
-  if (const auto& removed = pending[TElementOperation::tvoRemove]; !removed.empty())
-    RunItemHandler("ItemsRemoved", [&] { ItemsRemoved(removed); });
-  for (const auto& item : pending[TElementOperation::tvoFinished])
-    RunItemHandler("ItemFinished", [&] { ItemFinished(item); });
-  for (const auto& item : pending[TElementOperation::tvoChanged])
-    RunItemHandler("ItemChanged", [&] { ItemChanged(item); });
+  std::size_t next = 0;
+  {
+    const TListTreeUpdate update(*fView);
+    RunItemHandler("PendingUpdatesTaken", [&] { PendingUpdatesTaken(pending); });
+    // The map makes room for every row that waits now, while it is small
+    // (early in a stream of results), not by rehashing it when it is large.
+    if (const auto mapper = std::dynamic_pointer_cast<TFolderDataTreeNodeMapper<IMetaDataFormatter>>(fModelViewMapper))
+      mapper->Reserve(fView->RootNodeCount() + added.size());
+    // A failing item costs only itself: the rest of the batch is applied.
+    // At least one row per run, so that a slow clock cannot stop the list.
+    while (next < added.size()) {
+      RunItemHandler("ItemAdded", [&] { ItemAdded(added[next]); });
+      ++next;
+      if (now() >= deadline) break;
+    }
+    if (const auto& removed = pending[TElementOperation::tvoRemove]; !removed.empty()) {
+      // A removed item that still waits to be added is not added: the same
+      // end as adding it and removing it again.
+      if (next < added.size()) {
+        std::unordered_set<const void*> gone;
+        gone.reserve(removed.size());
+        for (const auto& item : removed) gone.insert(ItemIdentity(item));
+        added.erase(std::remove_if(added.begin() + static_cast<std::ptrdiff_t>(next), added.end(),
+                                   [&](const TItem& pItem) { return gone.contains(ItemIdentity(pItem)); }),
+                    added.end());
+      }
+      RunItemHandler("ItemsRemoved", [&] { ItemsRemoved(removed); });
+    }
+    for (const auto& item : pending[TElementOperation::tvoFinished])
+      RunItemHandler("ItemFinished", [&] { ItemFinished(item); });
+    for (const auto& item : pending[TElementOperation::tvoChanged])
+      RunItemHandler("ItemChanged", [&] { ItemChanged(item); });
+  }
+  // A rebuild of the list meanwhile made what is left stale.
+  if (next < added.size() && generation == fUpdateGeneration) {
+    fCarriedAdds = std::move(added);
+    fCarriedAddsNext = next;
+  }
+  if (CarriedAdditions() > 0 || fRerunUpdates) QueueUpdateContinuation();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::QueueUpdateContinuation() {
+  if (std::exchange(fContinuationQueued, true)) return;
+  // Posted behind the events that wait now (paints, input), not run at once.
+  QueueToMainThread([weak = WeakSelf()] {
+    const auto self = weak.lock();
+    if (!self) return;
+    self->fContinuationQueued = false;
+    self->ProcessPendingUpdates();
+  });
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::DropCarriedUpdates() {
+  ++fUpdateGeneration;
+  fCarriedAdds.clear();
+  fCarriedAddsNext = 0;
 }
 
 template <class T>
@@ -676,6 +757,7 @@ TSortDirection TQelBaseListPresenter<T>::GetSortDirection(const TShellColumnId& 
 template <class T>
 void TQelBaseListPresenter<T>::MakeSortWork() {
   fSortWork.reset();
+  fBackgroundSort.reset();
   if (fView == nullptr) return;
   TListSortWork::TParts parts;
   parts.ColumnIdOf = [this](int pColumn) { return GetColumnId(pColumn); };
@@ -698,6 +780,10 @@ void TQelBaseListPresenter<T>::MakeSortWork() {
   parts.Scheduler.Queue = [](const std::shared_ptr<IWorkItem>& pItem) {
     TWorkerPool::GlobalInstance()->AddWorkItem(pItem, TPriority::Normal);
   };
+  parts.Sort = [this] {
+    if (!SortInBackground()) fView->SortTree();
+  };
+  fBackgroundSort = std::make_unique<TListBackgroundSort>(*fView, fBackgroundSortRunner);
   fSortWork = std::make_unique<TListSortWork>(*fView, nullptr, std::move(parts));
   fSortWork->SetNoSortDelay(fNoSortDelay);
 }
@@ -709,6 +795,30 @@ void TQelBaseListPresenter<T>::SetNoSortDelay(const bool pValue) {
 }
 
 template <class T>
+bool TQelBaseListPresenter<T>::SortInBackground() {
+  if (fView == nullptr || !fBackgroundSort || this->IsCancellationRequested()) return false;
+  const int sortColumn = fView->Header().SortColumn();
+  if (sortColumn < 0) return false;
+  // The keys follow the view model's rules, which read the filter option.
+  const auto* options = dynamic_cast<const TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
+  if (options == nullptr) return false;
+  const bool filterActive = options->GetFilteredViewType().IsValid();
+  const TShellColumnId column = GetColumnId(sortColumn);
+  if (!TListBackgroundSort::CanSort(column, filterActive)) return false;
+  fBackgroundSort->Start(column, fView->Header().SortDirection(), filterActive, [weak = WeakSelf()](bool pAdded) {
+    // Rows that came while the order was made join it with the next re-sort.
+    if (const auto self = weak.lock(); self && pAdded) self->ReSort();
+  });
+  return true;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SetBackgroundSortRunner(TListBackgroundSort::TRunner pRunner) {
+  fBackgroundSortRunner = pRunner;
+  if (fBackgroundSort) fBackgroundSort->SetRunner(std::move(pRunner));
+}
+
+template <class T>
 void TQelBaseListPresenter<T>::ReSort() {
   if (fSortWork) fSortWork->ReSort();
 }
@@ -716,7 +826,11 @@ void TQelBaseListPresenter<T>::ReSort() {
 template <class T>
 void TQelBaseListPresenter<T>::HeaderClick(const THeaderHitInfo& pHitInfo) {
   if (fView == nullptr || pHitInfo.Column < 0) return;
-  if (!ApplyHeaderClick(*fView, pHitInfo, GetColumnId(pHitInfo.Column), false)) return;
+  // The click asks for this order now: a column with sort keys sorts at once
+  // off the main thread, any other through the tree (and its delayed
+  // re-sort and preparation).
+  if (!ApplyHeaderClick(*fView, pHitInfo, GetColumnId(pHitInfo.Column), true)) return;
+  if (!SortInBackground()) fView->SortTree();
   // The sort is stored with the presenter's columns.
   if (const auto columns = GetColumns()) ExtractColumnSettings(*columns, fView->Header());
 }
@@ -758,6 +872,7 @@ void TQelBaseListPresenter<T>::SortBy(const TShellColumnId& pColumn) {
 template <class T>
 void TQelBaseListPresenter<T>::CancelSortWork() {
   if (fSortWork) fSortWork->CancelSortWork();
+  if (fBackgroundSort) fBackgroundSort->Cancel();
 }
 
 template <class T>

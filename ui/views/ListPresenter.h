@@ -12,7 +12,11 @@
 // the rest of the batch is still applied. A batch that removes every row
 // empties the tree and the map in one step, and the first batch after that
 // (or after RestartUpdatePacing, as at the start of a search) is applied at
-// once instead of waiting out the interval of the last one.
+// once instead of waiting out the interval of the last one. Additions are
+// applied in slices of main-thread time (kListUpdateSlice): what a slice
+// leaves is carried over and applied by the next run, queued to the main
+// thread at once, so that the window paints and takes input between slices
+// however many results arrive at once.
 //
 // Sorting: every sort the tree starts is replaced by one delayed re-sort
 // (TListSortWork); a column whose values are slow to compute is prepared in
@@ -36,6 +40,7 @@
 // apply).
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +76,9 @@ namespace qel {
 
 // The interval of the batched tree updates, in ms.
 inline constexpr int kListUpdateInterval = 500;
+// The longest piece of time one run of the batched updates adds rows for,
+// before the main thread returns to its other events.
+inline constexpr std::chrono::milliseconds kListUpdateSlice{6};
 // The delay of the preview update after the last selection change, in ms.
 inline constexpr int kListPreviewDelay = 500;
 
@@ -252,12 +260,29 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // interval since the last one; the batches after it keep the interval.
   // Changes queued already are applied at once. Any thread.
   void RestartUpdatePacing();
+  // The clock that measures the slices of the batched updates (for tests:
+  // a clock that advances per reading makes a slice a count of rows).
+  using TUpdateSliceClock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetUpdateSliceClock(TUpdateSliceClock pClock) { fUpdateSliceClock = std::move(pClock); }
+  // Queued additions not yet applied, carried over from the last slice.
+  [[nodiscard]] std::size_t CarriedAdditions() const noexcept {
+    return fCarriedAdds.size() - fCarriedAddsNext;
+  }
 
   // --- sorting ---
   // Queues the delayed re-sort.
   void ReSort();
   // Sorts at once when the tree asks, without the delayed re-sort.
   void SetNoSortDelay(bool pValue);
+  // Sorts by the header's sort column now, off the main thread, when the
+  // column has sort keys (TListBackgroundSort); false otherwise, and the
+  // caller sorts through the tree. A header click and the delayed re-sort
+  // sort this way.
+  bool SortInBackground();
+  // Where the background sort's work runs (tests run it when they choose);
+  // empty: the global pool.
+  void SetBackgroundSortRunner(TListBackgroundSort::TRunner pRunner);
+  [[nodiscard]] bool BackgroundSortRunning() const { return fBackgroundSort && fBackgroundSort->IsRunning(); }
   // The sort state of the list; nullptr without a tree.
   [[nodiscard]] const TListSortWork* GetSortWork() const noexcept { return fSortWork.get(); }
   // The default direction of a column.
@@ -324,6 +349,9 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // A batch was taken from the queue, inside the tree's update bracket,
   // before its changes are applied. Nothing here.
   virtual void PendingUpdatesTaken(TUpdateLists<TItem>& pPending);
+  // Forgets the additions carried over from the last slice (the rows are
+  // made afresh). Main thread.
+  void DropCarriedUpdates();
 
   [[nodiscard]] std::shared_ptr<IUpdateQueue<TItem>> GetUpdateQueue() const { return fUpdateQueue.Load(); }
   void SetUpdateQueue(std::shared_ptr<IUpdateQueue<TItem>> pQueue) { fUpdateQueue.Store(std::move(pQueue)); }
@@ -334,6 +362,9 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
  private:
   // The main-thread part of Update.
   void ApplyUpdate(TUpdateLevel pUpdateLevel);
+  // Queues one run of ProcessPendingUpdates behind the main thread's waiting
+  // events, unless one is queued.
+  void QueueUpdateContinuation();
   [[nodiscard]] std::shared_ptr<IExecutable> MakeUpdateAggregator();
   // Runs the handler for one item; an error is logged and the batch goes on.
   void RunItemHandler(const char* pStep, const std::function<void()>& pHandler);
@@ -367,10 +398,21 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   TAtomicInterface<IExecutable> fUpdateAggregator;
   // Changes were queued since the last batch was taken.
   std::atomic<bool> fUpdatesQueued{false};
+  // Main thread: the additions a slice left (from fCarriedAddsNext on), a
+  // run of the updates is under way, and a follow-up run is queued.
+  std::vector<TItem> fCarriedAdds;
+  std::size_t fCarriedAddsNext = 0;
+  bool fProcessingUpdates = false;
+  bool fContinuationQueued = false;
+  bool fRerunUpdates = false;
+  std::uint64_t fUpdateGeneration = 0;
+  TUpdateSliceClock fUpdateSliceClock;
   std::shared_ptr<IExecutable> fFullRefreshAggregator;
   bool fTreeEventsInstalled = false;
 
   std::unique_ptr<TListSortWork> fSortWork;
+  std::unique_ptr<TListBackgroundSort> fBackgroundSort;
+  TListBackgroundSort::TRunner fBackgroundSortRunner;
   bool fNoSortDelay = false;
   // The running sort: its comparer and the keys of the rows by row index.
   bool fSorting = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -359,10 +360,15 @@ TEST_F(ListPresenterCommands, AnotherResultListCancelsThePendingSort) {
   Add(htFile, "b.txt", 1);
   Add(htFile, "a.txt", 3);
   Show();
+  // The sort's work is held until the list has been replaced.
+  std::vector<std::function<void()>> works;
+  fPresenter->SetBackgroundSortRunner([&](std::function<void()> pWork) { works.push_back(std::move(pWork)); });
   fTree.ClickHeader(ColumnOf(TViewType::vt_Size));
-  ASSERT_TRUE(fPresenter->GetSortWork()->Resort().IsQueued());
+  ASSERT_TRUE(fPresenter->BackgroundSortRunning());
   fPresenter->SetResultList(TObservableConcurrentList<PCommandsObject>::CreateList());
+  EXPECT_FALSE(fPresenter->BackgroundSortRunning());
   EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());
+  for (const auto& work : works) work();
   fPresenter->SetResultList(fList);
   testing::ProcessEventsUntil([] { return false; }, 700ms);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"b.txt", "a.txt"}));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,19 +146,20 @@ class ListPresenterView : public ::testing::Test {
   std::shared_ptr<TCheckedResultList> fPresenter;
 };
 
-TEST_F(ListPresenterView, HeaderClicksSortAfterTheDelayInTheColumnsDirection) {
+TEST_F(ListPresenterView, HeaderClicksSortOffTheGuiThreadInTheColumnsDirection) {
   Show({{"b.txt", 30}, {"c.txt", 10}, {"a.txt", 20}});
   const std::vector<std::string> bySizeDown{"b.txt", "a.txt", "c.txt"};
   const std::vector<std::string> bySizeUp{"c.txt", "a.txt", "b.txt"};
   const std::vector<std::string> byName{"a.txt", "b.txt", "c.txt"};
-  const auto started = std::chrono::steady_clock::now();
 
-  // A size column starts largest first; the sort waits for quiet.
+  // A size column starts largest first. The order is made on a worker and
+  // put in when the GUI thread takes its events again, without the delay
+  // of the re-sort that follows a search.
   ClickHeader(TViewType::vt_Size);
   EXPECT_EQ(fTree.Header().SortColumn(), ColumnOf(TViewType::vt_Size));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"})) << "sorted before the delay";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"})) << "sorted inside the click";
+  EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows() == bySizeDown; }, 5s));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 400ms);
 
   ClickHeader(TViewType::vt_Size);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows() == bySizeUp; }, 5s));
@@ -166,7 +168,61 @@ TEST_F(ListPresenterView, HeaderClicksSortAfterTheDelayInTheColumnsDirection) {
   ClickHeader(TViewType::vt_Name);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows() == byName; }, 5s));
   EXPECT_EQ(fTree.Header().SortDirection(), TSortDirection::sdAscending);
+  EXPECT_FALSE(fPresenter->BackgroundSortRunning());
   EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());
+}
+
+// Results that arrive while the order is made join it after the sorted rows
+// and are sorted in by the re-sort that follows; the selected and the focused
+// row stay the same rows, in the tree and in the view's selection.
+TEST_F(ListPresenterView, ASortWhileResultsStreamInKeepsTheSelectionAndTheFocusedRow) {
+  Show({{"d.txt", 1}, {"b.txt", 2}, {"e.txt", 3}, {"a.txt", 4}});
+  Select({1, 3});  // b.txt (focused) and a.txt
+  std::vector<std::function<void()>> works;
+  fPresenter->SetBackgroundSortRunner([&](std::function<void()> pWork) { works.push_back(std::move(pWork)); });
+  ClickHeader(TViewType::vt_Name);
+  ASSERT_EQ(works.size(), 1U);
+
+  for (const std::string name : {"c.txt", "0.txt"}) {
+    const auto item = fRoot->AddItem(htFile, "/l/" + name, "txt");
+    for (const TViewType column : {TViewType::vt_Name, TViewType::vt_Title})
+      item->SetText(TViewTypeHelper::ToMetaData(column), name);
+    fList->Add(item);
+  }
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fTree.RootNodeCount() == 6; }, 5s));
+  works.front()();
+  works.erase(works.begin());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows().front() == "a.txt"; }, 5s));
+  const auto expectSelection = [&](const char* pWhen) {
+    SCOPED_TRACE(pWhen);
+    std::vector<std::string> selected;
+    for (const PVirtualNode node : fTree.GetSelectedNodes())
+      selected.push_back(node->Data->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Name)));
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<std::string>{"a.txt", "b.txt"}));
+    ASSERT_NE(fTree.FocusedNode(), nullptr);
+    EXPECT_EQ(fTree.FocusedNode()->Data->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Name)), "b.txt");
+    // The view's own selection and current row moved with the rows.
+    std::vector<int> viewRows;
+    for (const QModelIndex& index : fTree.selectionModel()->selectedRows()) viewRows.push_back(index.row());
+    std::sort(viewRows.begin(), viewRows.end());
+    std::vector<int> treeRows;
+    for (const PVirtualNode node : fTree.GetSelectedNodes()) treeRows.push_back(static_cast<int>(node->Index));
+    std::sort(treeRows.begin(), treeRows.end());
+    EXPECT_EQ(viewRows, treeRows);
+    EXPECT_EQ(fTree.selectionModel()->currentIndex().row(), static_cast<int>(fTree.FocusedNode()->Index));
+  };
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt", "b.txt", "d.txt", "e.txt", "c.txt", "0.txt"}));
+  expectSelection("after the sort");
+
+  // The rows that came meanwhile are sorted in by the delayed re-sort.
+  const auto sortQueued = [&] {
+    for (auto& work : works) work();
+    works.clear();
+    return Rows() == std::vector<std::string>{"0.txt", "a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+  };
+  ASSERT_TRUE(testing::ProcessEventsUntil(sortQueued, 5s));
+  expectSelection("after the re-sort");
 }
 
 TEST_F(ListPresenterView, TheHeadersCheckBoxAndTheRightButtonDoNotSort) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -45,6 +46,12 @@ class TListUnderTest final : public TQelBaseListPresenter<IHierarchicalObject> {
   void RebuildView() override {
     for (const auto& item : Items) AddToView(item, nullptr);
   }
+  // Records how many rows each run added.
+  void ProcessPendingUpdates() override {
+    const auto before = static_cast<std::int64_t>(GetView()->RootNodeCount());
+    TQelBaseListPresenter::ProcessPendingUpdates();
+    RowsPerRun.push_back(static_cast<std::int64_t>(GetView()->RootNodeCount()) - before);
+  }
   void ItemAdded(const TItem& pItem) override {
     Record("add", pItem);
     if (pItem == Failing) throw std::runtime_error("refused");
@@ -65,6 +72,7 @@ class TListUnderTest final : public TQelBaseListPresenter<IHierarchicalObject> {
   }
 
   std::vector<TItem> Items;
+  std::vector<std::int64_t> RowsPerRun;
   TItem Failing;
   std::vector<std::string> Steps;
   std::vector<int> Depths;
@@ -151,6 +159,42 @@ TEST_F(ListPresenterTest, ABatchIsAppliedInOneBracketAddRemoveFinishedChanged) {
   EXPECT_EQ(fTree.GetFirst()->Data, a);
   // The changed item's row is repainted.
   EXPECT_EQ(fTree.InvalidatedNodes(), std::vector<PVirtualNode>{fTree.GetFirst()});
+}
+
+// A clock that advances 1 ms per reading turns the slice of main-thread
+// time into a count of rows: a run adds at most a slice of rows, and the rest follows
+// in runs queued behind the window's other events.
+TEST_F(ListPresenterTest, ALargeBatchIsAppliedInSlicesOfMainThreadTime) {
+  auto clock = std::chrono::steady_clock::time_point{};
+  fPresenter->SetUpdateSliceClock([&] { return clock += 1ms; });
+  std::vector<TItem> items;
+  for (int i = 0; i < 100; ++i) items.push_back(fRoot->Top()->AddFile("f" + std::to_string(i)));
+  const auto queue = fPresenter->GetUpdateQueue();
+  for (const auto& item : items) queue->Enqueue(tvoAdd, item);
+  fPresenter->ProcessPendingUpdates();
+
+  const auto slice = static_cast<std::uint32_t>(kListUpdateSlice / 1ms);
+  EXPECT_GT(fTree.RootNodeCount(), 0U);
+  EXPECT_LE(fTree.RootNodeCount(), slice);
+  EXPECT_EQ(fTree.UpdateCount(), 0) << "the bracket closes with the slice";
+  EXPECT_EQ(fPresenter->CarriedAdditions(), 100U - fTree.RootNodeCount());
+
+  // Changes that arrive meanwhile: a waiting item is removed (it never
+  // shows), a new one joins after the waiting ones.
+  const auto late = fRoot->Top()->AddFile("late");
+  queue->Enqueue(tvoRemove, items[50]);
+  queue->Enqueue(tvoAdd, late);
+  for (int pump = 0; pump < 100 && fPresenter->CarriedAdditions() > 0; ++pump) PumpMainThreadQueue();
+  EXPECT_EQ(fPresenter->CarriedAdditions(), 0U);
+  std::vector<TItem> expected = items;
+  expected.erase(expected.begin() + 50);
+  expected.push_back(late);
+  std::vector<TItem> rows;
+  for (PVirtualNode node = fTree.GetFirst(); node != nullptr; node = fTree.GetNext(node)) rows.push_back(node->Data);
+  EXPECT_EQ(rows, expected);
+  EXPECT_LE(*std::max_element(fPresenter->RowsPerRun.begin(), fPresenter->RowsPerRun.end()), std::int64_t{slice});
+  EXPECT_GE(fPresenter->RowsPerRun.size(), 100 / slice);
+  EXPECT_EQ(NodeOf(items[50]), nullptr);
 }
 
 TEST_F(ListPresenterTest, AFailingItemDoesNotCostTheRestOfTheBatch) {

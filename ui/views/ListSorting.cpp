@@ -315,10 +315,13 @@ std::shared_ptr<TListSortPreparationWorkItem> QueueSortPreparation(TListSortPrep
 
 namespace {
 
-TResortHooks ListSortWorkHooks(IVirtualTree& pTree, std::function<void()> pAfterSort) {
+TResortHooks ListSortWorkHooks(IVirtualTree& pTree, std::function<void()> pSort, std::function<void()> pAfterSort) {
   return TResortHooks{[&pTree] { return pTree.RootNodeCount(); }, [&pTree] { return pTree.IsEditing(); },
-                      [&pTree, after = std::move(pAfterSort)] {
-                        pTree.SortTree();
+                      [&pTree, sort = std::move(pSort), after = std::move(pAfterSort)] {
+                        if (sort)
+                          sort();
+                        else
+                          pTree.SortTree();
                         if (after) after();
                       }};
 }
@@ -328,7 +331,7 @@ TResortHooks ListSortWorkHooks(IVirtualTree& pTree, std::function<void()> pAfter
 TListSortWork::TListSortWork(IVirtualTree& pTree, std::shared_ptr<ICancellationIndicator> pOwner, TParts pParts)
     : fTree(pTree),
       fParts(std::move(pParts)),
-      fResort(ListSortWorkHooks(pTree, fParts.AfterSort),
+      fResort(ListSortWorkHooks(pTree, fParts.Sort, fParts.AfterSort),
               fParts.Scheduler.Make ? fParts.Scheduler : TResortScheduler::Default(std::move(pOwner))) {
   if (!fParts.ColumnIdOf) throw EArgumentNilException("ColumnIdOf");
 }
@@ -370,6 +373,108 @@ void TListSortWork::EndOperation(const TVTOperationKind pKind) {
 void TListSortWork::CancelSortWork() {
   fResort.Cancel();
   if (const auto preparation = std::exchange(fPreparation, nullptr)) preparation->Terminate();
+}
+
+// --- sorting off the main thread --------------------------------------------
+
+// Lives apart from the object, so that a result that comes back after the
+// object is gone finds nothing to do. Main thread only, except the runner.
+struct TListBackgroundSort::TState : std::enable_shared_from_this<TState> {
+  IVirtualTree* Tree = nullptr;
+  TRunner Runner;
+  // Which sort is the current one; older results are dropped.
+  std::uint64_t Generation = 0;
+  bool Running = false;
+
+  void Start(const TShellColumnId& pColumn, const TSortDirection pDirection, const bool pFilterActive,
+             TSorted pSorted) {
+    if (Tree == nullptr) return;
+    const std::uint64_t generation = ++Generation;
+    Running = true;
+    // The rows and their items as they are now; the items are read on the
+    // worker, which only reads them (as the sort preparation does).
+    std::vector<PVirtualNode> nodes;
+    std::vector<std::shared_ptr<IMetaDataFormatter>> items;
+    nodes.reserve(Tree->RootNodeCount());
+    items.reserve(Tree->RootNodeCount());
+    for (PVirtualNode node = Tree->GetFirst(); node != nullptr; node = Tree->GetNext(node)) {
+      nodes.push_back(node);
+      items.push_back(node->Data);
+    }
+    const std::uint64_t stamp = Tree->RowOrderStamp();
+    const bool descending = pDirection == TSortDirection::sdDescending;
+    auto work = [weak = weak_from_this(), generation, stamp, descending, pFilterActive, column = pColumn,
+                 direction = pDirection, items = std::move(items), nodes = std::move(nodes),
+                 sorted = std::move(pSorted)]() mutable {
+      std::vector<std::size_t> order;
+      if (const auto keys =
+              TViewModelSortKeys::Make(column, SortDirectionFactor(direction), pFilterActive, items))
+        order = keys->StableOrder(descending);
+      // The worker drops its references to the items, not the main thread.
+      items = {};
+      QueueToMainThread([weak, generation, stamp, column, direction, pFilterActive, order = std::move(order),
+                         nodes = std::move(nodes), sorted = std::move(sorted)]() mutable {
+        if (const auto state = weak.lock())
+          state->Finish(generation, stamp, column, direction, pFilterActive, order, nodes, std::move(sorted));
+      });
+    };
+    Runner(std::move(work));
+  }
+
+  void Finish(const std::uint64_t pGeneration, const std::uint64_t pStamp, const TShellColumnId& pColumn,
+              const TSortDirection pDirection, const bool pFilterActive, const std::vector<std::size_t>& pOrder,
+              const std::vector<PVirtualNode>& pNodes, TSorted pSorted) {
+    if (Tree == nullptr || pGeneration != Generation) return;
+    // Rows went or moved since the start, or the tree is inside an update:
+    // the order no longer fits the rows; sort them as they are now.
+    if (Tree->RowOrderStamp() != pStamp || Tree->UpdateCount() > 0 || pOrder.size() != pNodes.size()) {
+      Start(pColumn, pDirection, pFilterActive, std::move(pSorted));
+      return;
+    }
+    Running = false;
+    std::vector<PVirtualNode> rows;
+    const std::uint32_t count = Tree->RootNodeCount();
+    rows.reserve(count);
+    for (const std::size_t index : pOrder) rows.push_back(pNodes[index]);
+    const bool added = count > pNodes.size();
+    for (auto row = static_cast<std::uint32_t>(pNodes.size()); row < count; ++row) rows.push_back(Tree->NodeAt(row));
+    Tree->ApplyRowOrder(std::move(rows));
+    if (pSorted) pSorted(added);
+  }
+};
+
+TListBackgroundSort::TListBackgroundSort(IVirtualTree& pTree, TRunner pRunner) : fState(std::make_shared<TState>()) {
+  fState->Tree = &pTree;
+  SetRunner(std::move(pRunner));
+}
+
+TListBackgroundSort::~TListBackgroundSort() { Cancel(); }
+
+bool TListBackgroundSort::CanSort(const TShellColumnId& pColumn, const bool pFilterActive) {
+  return !SortColumnNeedsPreparation(pColumn) && TViewModelSortKeys::HasRule(pColumn, pFilterActive);
+}
+
+void TListBackgroundSort::Start(const TShellColumnId& pColumn, const TSortDirection pDirection,
+                                const bool pFilterActive, TSorted pSorted) {
+  fState->Start(pColumn, pDirection, pFilterActive, std::move(pSorted));
+}
+
+void TListBackgroundSort::Cancel() {
+  ++fState->Generation;
+  fState->Running = false;
+}
+
+bool TListBackgroundSort::IsRunning() const { return fState->Running; }
+
+void TListBackgroundSort::SetRunner(TRunner pRunner) {
+  if (pRunner) {
+    fState->Runner = std::move(pRunner);
+    return;
+  }
+  fState->Runner = [](std::function<void()> pWork) {
+    std::shared_ptr<IWorkItem> item = New<TDelayedProcedure>(std::move(pWork), 0, true, nullptr);
+    TWorkerPool::GlobalInstance()->AddWorkItem(item, TPriority::Normal);
+  };
 }
 
 // --- comparing nodes ---------------------------------------------------------

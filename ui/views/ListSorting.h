@@ -22,6 +22,7 @@
 #include "model/ResultObjects.h"
 #include "model/SortOptions.h"
 #include "model/results/ViewModelProvider.h"
+#include "model/results/ViewModelProviderSortKeys.h"
 #include "ui/views/VirtualTree.h"
 
 namespace qel {
@@ -225,6 +226,9 @@ class TListSortWork {
     TListSortPreparationWorkItem::TItemsSource Items;
     // Runs after every delayed sort (may be empty).
     std::function<void()> AfterSort;
+    // Sorts the list when the delayed re-sort comes due; empty: the tree's
+    // SortTree.
+    std::function<void()> Sort;
     // Empty: the default scheduler with pOwner.
     TResortScheduler Scheduler;
     // Empty: QueueSortPreparation.
@@ -258,6 +262,45 @@ class TListSortWork {
   std::shared_ptr<TListSortPreparationWorkItem> fPreparation;
   std::shared_ptr<IQelProgressControl> fSortProgress;
   bool fNoSortDelay = false;
+};
+
+// --- sorting off the main thread --------------------------------------------
+
+// The order of a list's rows by a column that has sort keys, made on a
+// worker: the main thread only copies the references of the rows' items and
+// puts the finished order in at once, so that it never waits for the keys or
+// the comparisons. The order is that of the tree's sort through the view
+// model (the same keys). A newer sort, or Cancel, drops an older one's
+// result. Rows added meanwhile follow the sorted ones in their order; rows
+// that went or moved meanwhile make the sort start again from the rows as
+// they are then. The selection and the focused row stay with their rows.
+class TListBackgroundSort {
+ public:
+  // Runs the work on another thread; by default a work item of the global pool.
+  using TRunner = std::function<void(std::function<void()> pWork)>;
+  // Main thread, after the order is in: whether rows added meanwhile follow
+  // unsorted.
+  using TSorted = std::function<void(bool pRowsAddedMeanwhile)>;
+
+  // The tree must outlive this object or its Cancel.
+  explicit TListBackgroundSort(IVirtualTree& pTree, TRunner pRunner = {});
+  ~TListBackgroundSort();
+  TListBackgroundSort(const TListBackgroundSort&) = delete;
+  TListBackgroundSort& operator=(const TListBackgroundSort&) = delete;
+
+  // Whether the column sorts here: it has sort keys and needs no preparation.
+  [[nodiscard]] static bool CanSort(const TShellColumnId& pColumn, bool pFilterActive);
+  // Starts a sort of the rows as they are now. Main thread.
+  void Start(const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive, TSorted pSorted = {});
+  // Drops a running sort's result; the tree is not touched afterwards.
+  void Cancel();
+  // A sort is under way (its order not yet in).
+  [[nodiscard]] bool IsRunning() const;
+  void SetRunner(TRunner pRunner);
+
+ private:
+  struct TState;
+  std::shared_ptr<TState> fState;
 };
 
 // --- comparing nodes ---------------------------------------------------------

@@ -76,6 +76,12 @@ void TFolderDataTreeNodeMapper<T>::Add(const std::shared_ptr<T>& pItem, PVirtual
 }
 
 template <class T>
+void TFolderDataTreeNodeMapper<T>::Reserve(const std::size_t pCount) {
+  TWriteLock lock(fLock);
+  if (pCount > fNodes.size()) fNodes.reserve(pCount);
+}
+
+template <class T>
 std::size_t TFolderDataTreeNodeMapper<T>::Count() const {
   TReadLock lock(fLock);
   return fNodes.size();

@@ -74,6 +74,10 @@ class TFolderDataTreeNodeMapper : public TDisposableObject, public virtual IMode
   void Dispose() override;
 
   [[nodiscard]] std::size_t Count() const;
+  // Room for pCount items without a rehash. Growing the map while it is
+  // small is cheap; a rehash of hundreds of thousands of entries, as the
+  // map's own growth brings it, would hold the main thread for tens of ms.
+  void Reserve(std::size_t pCount);
 
  private:
   void FreeNode(PVirtualNode pNode);

@@ -63,6 +63,7 @@ void TQelResultListPresenter<T>::RebuildView() {
   if (view == nullptr) return;
   const TResultListTreeUpdate update(*view);
   this->GetUpdateQueue()->Clear();
+  this->DropCarriedUpdates();
   this->GetModelViewMapper()->Reset();
   const auto list = GetResultList();
   if (!list) return;
@@ -141,18 +142,15 @@ void TQelResultListPresenter<T>::PendingUpdatesTaken(std::map<TElementOperation,
   if (!cleared || cleared != GetResultList()) return;
   // The list may have been filled again since its clear, and a batch taken
   // meanwhile may have shown some of the new objects already: the rows go
-  // and the list's objects come back, in list order. Queued additions of
-  // objects the list no longer holds (made before the clear) are dropped.
+  // and the list's objects come back, in list order, as the additions of
+  // this batch (so that they are added in slices like any other). Queued
+  // additions of objects the list no longer holds (made before the clear)
+  // are dropped; those of objects it holds are among its objects already.
   this->AllRowsRemoved();
-  std::unordered_set<const void*> held;
-  for (auto&& object : *cleared) {
-    const auto item = Supports<IMetaDataFormatter>(object);
-    if (!item) continue;
-    held.insert(ItemIdentity(item));
-    if (!this->GetModelViewMapper()->Contains(item)) AddResultNode(item);
-  }
   auto& added = pPending[TElementOperation::tvoAdd];
-  std::erase_if(added, [&](const TItem& pItem) { return !held.contains(ItemIdentity(pItem)); });
+  added.clear();
+  for (auto&& object : *cleared)
+    if (auto item = Supports<IMetaDataFormatter>(object)) added.push_back(std::move(item));
 }
 
 template <class T>

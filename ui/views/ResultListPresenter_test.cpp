@@ -55,6 +55,11 @@ class TResultListUnderTest final : public TQelResultListPresenter<IHierarchicalO
 
 class ResultListPresenterTest : public ::testing::Test {
  protected:
+  // A clock that stands still: every batch is applied in one run here (the
+  // slices have tests of their own).
+  void SetUp() override {
+    fPresenter->SetUpdateSliceClock([] { return std::chrono::steady_clock::time_point{}; });
+  }
   void TearDown() override {
     fPresenter->Dispose();
     PumpMainThreadQueue();

@@ -126,7 +126,12 @@ class TMarkStateCounter final : public TInterfacedObject, public virtual IObserv
 
 class SearchListPresenterTest : public ::testing::Test {
  protected:
-  void SetUp() override { fOptions.Options().SetAutoCheckResults(true); }
+  void SetUp() override {
+    fOptions.Options().SetAutoCheckResults(true);
+    // A clock that stands still: every batch is applied in one run here (the
+    // slices have tests of their own).
+    fPresenter->SetUpdateSliceClock([] { return std::chrono::steady_clock::time_point{}; });
+  }
   void TearDown() override {
     fPresenter->Dispose();
     PumpMainThreadQueue();

@@ -243,6 +243,15 @@ class IVirtualTree {
   virtual void SortTree() = 0;
   // Called from OnStartOperation: the operation does not run.
   virtual void CancelOperation() = 0;
+  // Puts the rows into the order given at once (one reorder for the view),
+  // without OnCompareNodes: pRows holds every row once. The selection and
+  // the focused node stay with their nodes. EArgumentException when pRows is
+  // not an order of the rows.
+  virtual void ApplyRowOrder(std::vector<PVirtualNode> pRows) = 0;
+  // Changes when rows go or change their order (not when rows are added at
+  // the end): an order made from the rows as they were still fits them
+  // while it is unchanged.
+  [[nodiscard]] virtual std::uint64_t RowOrderStamp() const = 0;
   // The first visible column (the one with the check box and the icon).
   [[nodiscard]] virtual int MainColumn() const = 0;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/Exceptions.h"
 #include "ui/views/BackgroundRelease.h"
 
 namespace qel {
@@ -149,6 +150,7 @@ void TBaseVirtualTree::Clear() {
 }
 
 void TBaseVirtualTree::ForgetNode(PVirtualNode pNode) {
+  ++fRowOrderStamp;
   if (pNode->Selected) ApplySelection(pNode, false);
   if (fFocusedNode == pNode) fFocusedNode = nullptr;
 }
@@ -432,6 +434,23 @@ void TBaseVirtualTree::SortTree() {
   LayoutAboutToBeChanged();
   fRows = std::move(sorted);
   Reindex(0);
+  ++fRowOrderStamp;
+  LayoutChanged();
+}
+
+void TBaseVirtualTree::ApplyRowOrder(std::vector<PVirtualNode> pRows) {
+  if (pRows.size() != fRows.size()) throw EArgumentException("ApplyRowOrder: not every row is given once");
+  std::vector<bool> seen(fRows.size(), false);
+  for (const PVirtualNode node : pRows) {
+    if (node == nullptr || node->Index >= fRows.size() || fRows[node->Index] != node || seen[node->Index])
+      throw EArgumentException("ApplyRowOrder: not every row is given once");
+    seen[node->Index] = true;
+  }
+  if (pRows == fRows) return;
+  LayoutAboutToBeChanged();
+  fRows = std::move(pRows);
+  Reindex(0);
+  ++fRowOrderStamp;
   LayoutChanged();
 }
 

@@ -99,6 +99,8 @@ class TBaseVirtualTree : public IVirtualTree {
   void SetCheckStateForAll(TCheckState pState);
 
   void SortTree() override;
+  void ApplyRowOrder(std::vector<PVirtualNode> pRows) override;
+  [[nodiscard]] std::uint64_t RowOrderStamp() const override { return fRowOrderStamp; }
   void CancelOperation() override;
   // A whole-tree sort asked for during an update waits for its end.
   void SetAutoSort(bool pValue) { fAutoSort = pValue; }
@@ -182,6 +184,7 @@ class TBaseVirtualTree : public IVirtualTree {
   bool fSortPending = false;
   int fOperationCount = 0;
   bool fOperationCancelled = false;
+  std::uint64_t fRowOrderStamp = 0;
 };
 
 }  // namespace qel

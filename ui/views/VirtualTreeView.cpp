@@ -7,6 +7,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
+#include <algorithm>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 #include <utility>
@@ -97,6 +98,11 @@ TVirtualStringTreeEx::TVirtualStringTreeEx(QWidget* pParent)
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   fChangeTimer.setSingleShot(true);
   fChangeTimer.setInterval(200);
+  fAppendedRowsTimer.setSingleShot(true);
+  connect(&fAppendedRowsTimer, &QTimer::timeout, this, [this] {
+    FlushAppendedRows();
+    fSinceAppendedRowsShown.start();
+  });
   fDelayedEditTimer.setSingleShot(true);
   connect(&fDelayedEditTimer, &QTimer::timeout, this, [this] { DelayedEditDue(); });
   connect(&fChangeTimer, &QTimer::timeout, this, [this] {
@@ -168,17 +174,40 @@ void TVirtualStringTreeEx::LayoutChanged() {
 }
 
 void TVirtualStringTreeEx::RowChanged(PVirtualNode pNode) {
-  FlushAppendedRows();
+  // A row the view has not been shown yet is read afresh when it is; telling
+  // the view of it now would show every appended row at once.
   fModel->NotifyRowChanged(pNode);
 }
 
 void TVirtualStringTreeEx::MasterCheckStateChanged() { fHeader->viewport()->update(); }
 
-void TVirtualStringTreeEx::UpdateStarted() { setUpdatesEnabled(false); }
+// No painting happens inside an update (it runs on the GUI thread and the
+// model tells the view of its rows only at the end); the view repaints what
+// the changes touch, not the whole list after every update.
+void TVirtualStringTreeEx::UpdateStarted() {}
 
-void TVirtualStringTreeEx::UpdateEnded() {
-  FlushAppendedRows();
-  setUpdatesEnabled(true);
+void TVirtualStringTreeEx::UpdateEnded() { ShowAppendedRowsPaced(); }
+
+void TVirtualStringTreeEx::ShowAppendedRowsPaced() {
+  constexpr int kAppendedRowsInterval = 200;
+  const int shown = fModel->ShownRows();
+  if (shown >= static_cast<int>(RootNodeCount())) return;
+  // The rows shown fill the viewport: the appended ones are out of sight.
+  // Reckoned from the row height: asking the view where its rows are would
+  // make it lay out every row now.
+  const int rowHeight = std::max(1, fNodeHeight);
+  const int scrolled = verticalScrollBar()->value();
+  const int firstRow = verticalScrollMode() == QAbstractItemView::ScrollPerItem ? scrolled : scrolled / rowHeight;
+  const bool viewportFull = shown > firstRow + viewport()->height() / rowHeight + 1;
+  if (!viewportFull || !fSinceAppendedRowsShown.isValid() ||
+      fSinceAppendedRowsShown.elapsed() >= kAppendedRowsInterval) {
+    fAppendedRowsTimer.stop();
+    FlushAppendedRows();
+    fSinceAppendedRowsShown.start();
+    return;
+  }
+  if (!fAppendedRowsTimer.isActive())
+    fAppendedRowsTimer.start(static_cast<int>(kAppendedRowsInterval - fSinceAppendedRowsShown.elapsed()));
 }
 
 PVirtualNode TVirtualStringTreeEx::NodeOfIndex(const QModelIndex& pIndex) const {
@@ -224,7 +253,7 @@ void TVirtualStringTreeEx::ViewSelectionChanged(const QItemSelection& pSelected,
 }
 
 PVirtualNode TVirtualStringTreeEx::FocusedNode() const {
-  FlushAppendedRows();
+  // Only a row the view shows can be its current one.
   return NodeOfIndex(currentIndex());
 }
 
@@ -237,7 +266,7 @@ void TVirtualStringTreeEx::SetFocusedNode(PVirtualNode pNode) {
 // --- painting ---
 
 void TVirtualStringTreeEx::InvalidateNode(PVirtualNode pNode) {
-  FlushAppendedRows();
+  // A row not shown yet is painted afresh when it is.
   const QModelIndex index = fModel->IndexOf(pNode, 0);
   if (!index.isValid()) return;
   const QRect row = visualRect(index);

@@ -123,6 +123,10 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
 
  private:
   void FlushAppendedRows() const;
+  // At the end of an update: rows appended below a full viewport reach the
+  // view at most once per kAppendedRowsInterval (each time the view lays out
+  // and paints all of its rows again); others at once.
+  void ShowAppendedRowsPaced();
   void ViewSelectionChanged(const QItemSelection& pSelected, const QItemSelection& pDeselected);
   [[nodiscard]] bool IsCheckBoxHit(const QPoint& pPoint, PVirtualNode& pNode) const;
   bool DragOver(QDropEvent& pEvent, TShiftState pShift);
@@ -143,6 +147,8 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   // Row changes under way: the selection model's reports are not mirrored.
   int fStructureChanging = 0;
   QTimer fDelayedEditTimer;
+  QTimer fAppendedRowsTimer;
+  QElapsedTimer fSinceAppendedRowsShown;
   QPersistentModelIndex fDelayedEditIndex;
   PVirtualNode fDelayedEditNode = nullptr;
   std::string fSearchText;
