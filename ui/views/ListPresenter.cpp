@@ -826,11 +826,9 @@ void TQelBaseListPresenter<T>::ReSort() {
 template <class T>
 void TQelBaseListPresenter<T>::HeaderClick(const THeaderHitInfo& pHitInfo) {
   if (fView == nullptr || pHitInfo.Column < 0) return;
-  // The click asks for this order now: a column with sort keys sorts at once
-  // off the main thread, any other through the tree (and its delayed
-  // re-sort and preparation).
-  if (!ApplyHeaderClick(*fView, pHitInfo, GetColumnId(pHitInfo.Column), true)) return;
-  if (!SortInBackground()) fView->SortTree();
+  // The tree's sort becomes the delayed re-sort; when it comes due, a column
+  // with sort keys is sorted off the main thread.
+  if (!ApplyHeaderClick(*fView, pHitInfo, GetColumnId(pHitInfo.Column), false)) return;
   // The sort is stored with the presenter's columns.
   if (const auto columns = GetColumns()) ExtractColumnSettings(*columns, fView->Header());
 }

@@ -363,8 +363,17 @@ TEST_F(ListPresenterCommands, AnotherResultListCancelsThePendingSort) {
   // The sort's work is held until the list has been replaced.
   std::vector<std::function<void()>> works;
   fPresenter->SetBackgroundSortRunner([&](std::function<void()> pWork) { works.push_back(std::move(pWork)); });
+  // A click queues the delayed re-sort; a new list drops it.
   fTree.ClickHeader(ColumnOf(TViewType::vt_Size));
-  ASSERT_TRUE(fPresenter->BackgroundSortRunning());
+  ASSERT_TRUE(fPresenter->GetSortWork()->Resort().IsQueued());
+  fPresenter->SetResultList(TObservableConcurrentList<PCommandsObject>::CreateList());
+  EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());
+  // A re-sort that came due makes the order on a worker; a new list drops
+  // what that worker makes.
+  fPresenter->SetResultList(fList);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows().size() == 2; }, 5s));
+  fTree.ClickHeader(ColumnOf(TViewType::vt_Size));
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fPresenter->BackgroundSortRunning(); }, 5s));
   fPresenter->SetResultList(TObservableConcurrentList<PCommandsObject>::CreateList());
   EXPECT_FALSE(fPresenter->BackgroundSortRunning());
   EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());

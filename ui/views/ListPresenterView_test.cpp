@@ -146,20 +146,20 @@ class ListPresenterView : public ::testing::Test {
   std::shared_ptr<TCheckedResultList> fPresenter;
 };
 
-TEST_F(ListPresenterView, HeaderClicksSortOffTheGuiThreadInTheColumnsDirection) {
+TEST_F(ListPresenterView, HeaderClicksSortAfterTheDelayInTheColumnsDirection) {
   Show({{"b.txt", 30}, {"c.txt", 10}, {"a.txt", 20}});
   const std::vector<std::string> bySizeDown{"b.txt", "a.txt", "c.txt"};
   const std::vector<std::string> bySizeUp{"c.txt", "a.txt", "b.txt"};
   const std::vector<std::string> byName{"a.txt", "b.txt", "c.txt"};
+  const auto started = std::chrono::steady_clock::now();
 
-  // A size column starts largest first. The order is made on a worker and
-  // put in when the GUI thread takes its events again, without the delay
-  // of the re-sort that follows a search.
+  // A size column starts largest first; the sort waits for quiet, then the
+  // order is made on a worker and put in at once.
   ClickHeader(TViewType::vt_Size);
   EXPECT_EQ(fTree.Header().SortColumn(), ColumnOf(TViewType::vt_Size));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"})) << "sorted inside the click";
-  EXPECT_FALSE(fPresenter->GetSortWork()->Resort().IsQueued());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"})) << "sorted before the delay";
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows() == bySizeDown; }, 5s));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 400ms);
 
   ClickHeader(TViewType::vt_Size);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Rows() == bySizeUp; }, 5s));
@@ -181,6 +181,8 @@ TEST_F(ListPresenterView, ASortWhileResultsStreamInKeepsTheSelectionAndTheFocuse
   std::vector<std::function<void()>> works;
   fPresenter->SetBackgroundSortRunner([&](std::function<void()> pWork) { works.push_back(std::move(pWork)); });
   ClickHeader(TViewType::vt_Name);
+  // The delayed re-sort hands the order's making to the runner.
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !works.empty(); }, 5s));
   ASSERT_EQ(works.size(), 1U);
 
   for (const std::string name : {"c.txt", "0.txt"}) {
