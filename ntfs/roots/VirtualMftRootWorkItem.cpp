@@ -27,6 +27,33 @@ class TVirtualFillLeaver {
   TVirtualMftRootFill& fFill;
 };
 
+// The listing that the last work item to end on this thread gave back: a
+// walk lists one folder after another on each thread, and taking the listing
+// over keeps its buffers instead of growing fresh ones for every folder.
+template <class TListing>
+class TThreadListing {
+ public:
+  TThreadListing() : fListing(Spare() ? std::move(Spare()) : std::make_unique<TListing>()) {}
+  ~TThreadListing() {
+    if (Spare()) return;
+    fListing->Entries.Clear();
+    fListing->SubFolders.clear();
+    Spare() = std::move(fListing);
+  }
+  TThreadListing(const TThreadListing&) = delete;
+  TThreadListing& operator=(const TThreadListing&) = delete;
+
+  TListing& operator*() const noexcept { return *fListing; }
+
+ private:
+  static std::unique_ptr<TListing>& Spare() {
+    thread_local std::unique_ptr<TListing> spare;
+    return spare;
+  }
+
+  std::unique_ptr<TListing> fListing;
+};
+
 }  // namespace
 
 void TVirtualMftRootFill::Leave() {
@@ -73,7 +100,8 @@ std::shared_ptr<IHierarchicalEnumerator> TVirtualMftRootWorkItem::FolderEnumerat
 
 void TVirtualMftRootWorkItem::ListFolder() {
   if (IsTopWorkItem() && !TURL::LooksLikeWebDavOrHTTP(fRoot->GetPath())) fRoot->AuthenticateStorage();
-  TListing listing;
+  const TThreadListing<TListing> borrowed;
+  TListing& listing = *borrowed;
   // One entry made over and over keeps its name's buffer.
   TMftItemData entry;
   try {
