@@ -27,26 +27,32 @@ using namespace platform::winerror;
 
 // How many sub-folders may hold their parent's open folder at a time: each
 // keeps a descriptor open until it is listed, and a walk queues many folders.
+// The first sub-folder of each listing draws on an allowance of its own: a
+// walk that goes deep lists it right after its parent, so those loans end
+// soon and are not used up by the folders waiting in a queue.
 constexpr int kMaximumLentFolders = 256;
 std::atomic<int> gLentFolders{0};
+std::atomic<int> gLentToFirstSubFolders{0};
 
 }  // namespace
 
 // A parent's open folder lent to one sub-folder's enumerator, counted
-// against kMaximumLentFolders while it lives.
+// against its allowance while it lives.
 class TLentFolderHandle {
  public:
-  // Nothing when too many are lent already.
-  [[nodiscard]] static std::shared_ptr<TLentFolderHandle> Lend(std::shared_ptr<platform::TDirectoryHandle> folder) {
-    if (gLentFolders.fetch_add(1, std::memory_order_relaxed) >= kMaximumLentFolders) {
-      gLentFolders.fetch_sub(1, std::memory_order_relaxed);
+  // Nothing when that allowance is used up.
+  [[nodiscard]] static std::shared_ptr<TLentFolderHandle> Lend(std::shared_ptr<platform::TDirectoryHandle> folder,
+                                                               bool firstSubFolder) {
+    std::atomic<int>& lent = firstSubFolder ? gLentToFirstSubFolders : gLentFolders;
+    if (lent.fetch_add(1, std::memory_order_relaxed) >= kMaximumLentFolders) {
+      lent.fetch_sub(1, std::memory_order_relaxed);
       return nullptr;
     }
-    return std::make_shared<TLentFolderHandle>(std::move(folder));
+    return std::make_shared<TLentFolderHandle>(std::move(folder), lent);
   }
-  explicit TLentFolderHandle(std::shared_ptr<platform::TDirectoryHandle> folder) noexcept
-      : fFolder(std::move(folder)) {}
-  ~TLentFolderHandle() { gLentFolders.fetch_sub(1, std::memory_order_relaxed); }
+  TLentFolderHandle(std::shared_ptr<platform::TDirectoryHandle> folder, std::atomic<int>& lent) noexcept
+      : fFolder(std::move(folder)), fLent(lent) {}
+  ~TLentFolderHandle() { fLent.fetch_sub(1, std::memory_order_relaxed); }
   TLentFolderHandle(const TLentFolderHandle&) = delete;
   TLentFolderHandle& operator=(const TLentFolderHandle&) = delete;
 
@@ -54,6 +60,7 @@ class TLentFolderHandle {
 
  private:
   const std::shared_ptr<platform::TDirectoryHandle> fFolder;
+  std::atomic<int>& fLent;
 };
 
 const THierarchicalEnumeratorOptions& DefaultEnumeratorOptions() {
@@ -146,6 +153,7 @@ std::shared_ptr<IHierarchicalEnumerator> TNTApiEnumerator::CreateForPath(
 void TCustomNTApiEnumerator::Open() {
   if (HasOption(THierarchicalEnumeratorFlag::heoForceUserImpersonation)) Impersonate();
   if (!OpenInParent()) OpenByPath();
+  fLentToFirstSubFolder = false;
   fReader = std::make_unique<platform::TDirectoryReader>(fHandle->Get());
   if (!fMayKeepNtfsWordKnown) fMayKeepNtfsWord = platform::MayKeepNtfsAttributeWord(fHandle->Get());
   fForFileRead = false;
@@ -273,7 +281,7 @@ std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::GetChildHierarc
   // A sub-folder that is no link opens relative to this open folder, so
   // that the kernel does not walk its whole path again.
   if (!isLink && fHandle && fEntry->Status.IsFolder()) {
-    child->fParentFolder = TLentFolderHandle::Lend(fHandle);
+    child->fParentFolder = TLentFolderHandle::Lend(fHandle, !std::exchange(fLentToFirstSubFolder, true));
     if (child->fParentFolder) child->fNameInParent = fEntry->Name;
   }
   return child;

@@ -114,6 +114,8 @@ class TCustomNTApiEnumerator : public TBaseFileSystemEnumerator {
   // folder's name in it.
   std::shared_ptr<TLentFolderHandle> fParentFolder;
   std::string fNameInParent;
+  // Whether the listing has lent its open folder to its first sub-folder.
+  bool fLentToFirstSubFolder = false;
   std::unique_ptr<platform::TDirectoryReader> fReader;
   // Whether the listed folder's file system may keep NTFS attribute words.
   bool fMayKeepNtfsWord = true;

@@ -79,6 +79,15 @@ void TVirtualMftRootWorkItem::DoWork() {
   if (IsTopWorkItem()) fFill->SetOnEnded(OnFillEnded());
   const TVirtualFillLeaver leaver(*fFill);
   ListFolder();
+  while (fKeptSubFolder && !IsCancellationRequested() && ProceedWithFolder()) {
+    // The folder before is done: its enumerator goes (and with it the open
+    // folder once the kept sub-folder has opened inside it).
+    fEnumerator = std::move(fKeptSubFolder);
+    fParentUID = fKeptSubFolderUID;
+    fKeptOne = false;
+    ListFolder();
+  }
+  fKeptSubFolder.reset();
 }
 
 void TVirtualMftRootWorkItem::EndUnrun() {
@@ -136,9 +145,17 @@ bool TVirtualMftRootWorkItem::AddListed(TListing& pListing) {
   // cancelled: the folders queued in a paused pool would wait for it.
   const bool proceed = ProceedWithFolder();
   if (proceed)
-    for (auto& subFolder : pListing.SubFolders)
-      if (!IsCancellationRequested())
-        QueueSubFolder(std::move(subFolder.Enumerator), first + static_cast<std::int64_t>(subFolder.Entry));
+    for (auto& subFolder : pListing.SubFolders) {
+      if (IsCancellationRequested()) break;
+      const std::int64_t uid = first + static_cast<std::int64_t>(subFolder.Entry);
+      if (!fKeptOne) {
+        fKeptOne = true;
+        fKeptSubFolder = std::move(subFolder.Enumerator);
+        fKeptSubFolderUID = uid;
+      } else {
+        QueueSubFolder(std::move(subFolder.Enumerator), uid);
+      }
+    }
   pListing.SubFolders.clear();
   return proceed;
 }

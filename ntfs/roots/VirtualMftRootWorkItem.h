@@ -6,7 +6,10 @@
 // A batch gets consecutive made-up numbers of the root, taken when it is
 // added, so that the numbers of a dictionary block stay close to its first
 // (and are kept in 16 bits). After each batch the work item queues a work
-// item of its own for every sub-folder of it that can be entered. A folder
+// item of its own for every sub-folder of it that can be entered, except the
+// folder's first sub-folder, which it lists itself once its folder is done:
+// the walk goes deep on each thread as well as wide over the pool, and that
+// sub-folder opens inside its parent's still open folder. A folder
 // that cannot be listed becomes one scan error of the root (after what it
 // listed before the error). The fill ends when the last of its work items has
 // ended; each looks at its status before every item and after every batch
@@ -54,10 +57,10 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
                           std::shared_ptr<IHierarchicalEnumerator> pEnumerator, std::int64_t pParentUID,
                           std::shared_ptr<TVirtualMftRootFill> pFill);
 
-  // Lists the folder once; a second call does nothing.
+  // Lists the folder, then the sub-folders it kept for itself; a second
+  // call does nothing.
   void DoWork() override;
 
-  [[nodiscard]] std::int64_t ParentUID() const noexcept { return fParentUID; }
 
  private:
   // An item cancelled or dropped before it ran counts as ended.
@@ -92,8 +95,14 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
   void AddFolderError(EOSError& pError);
 
   const std::shared_ptr<IVirtualMftRoot> fRoot;
-  const std::int64_t fParentUID;
+  // The folder being listed: its number and its enumerator.
+  std::int64_t fParentUID;
   std::shared_ptr<IHierarchicalEnumerator> fEnumerator;
+  // The sub-folder that this work item lists after its folder.
+  std::shared_ptr<IHierarchicalEnumerator> fKeptSubFolder;
+  std::int64_t fKeptSubFolderUID = 0;
+  // Whether the folder being listed has kept its sub-folder already.
+  bool fKeptOne = false;
   const std::shared_ptr<TVirtualMftRootFill> fFill;
 };
 
