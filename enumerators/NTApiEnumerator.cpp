@@ -26,11 +26,12 @@ namespace {
 using namespace platform::winerror;
 
 // How many sub-folders may hold their parent's open folder at a time: each
-// keeps a descriptor open until it is listed, and a walk queues many folders.
+// keeps a descriptor open until it is listed, and a walk queues many folders,
+// while the process shares its descriptor limit (often 1024) with all else.
 // The first sub-folder of each listing draws on an allowance of its own: a
 // walk that goes deep lists it right after its parent, so those loans end
 // soon and are not used up by the folders waiting in a queue.
-constexpr int kMaximumLentFolders = 256;
+constexpr int kMaximumLentFolders = 64;
 std::atomic<int> gLentFolders{0};
 std::atomic<int> gLentToFirstSubFolders{0};
 

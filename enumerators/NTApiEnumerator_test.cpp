@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <vector>
 #include <fstream>
 #include <set>
 #include <cstdint>
@@ -116,16 +118,24 @@ void WriteNTApiTestFile(const std::string& path, std::size_t size) {
   std::ofstream(path, std::ios::binary) << std::string(size, 'x');
 }
 
+std::size_t OpenNTApiTestDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
 // A walk queues its sub-folders and lists them after their parent's listing
 // has ended, more of them than may open relative to their parent: each
-// lists its own entries, whatever its name's bytes.
+// lists its own entries, whatever its name's bytes, and the folders kept
+// open for the queued ones stay few.
 TEST(NTApiEnumerator, SubFoldersListedAfterTheirParentEndedListTheirOwnEntries) {
   const qel::testing::TTemporaryFolder folder;
   constexpr int kFolders = 300;
   for (int index = 0; index < kFolders; ++index) {
     const std::string sub = folder / ("d" + std::to_string(index));
     ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
-    WriteNTApiTestFile(sub + "/f" + std::to_string(index), static_cast<std::size_t>(index));
+    ASSERT_EQ(::mkdir((sub + "/e").c_str(), 0755), 0);
+    WriteNTApiTestFile(sub + "/e/f" + std::to_string(index), static_cast<std::size_t>(index));
   }
   const std::string latin = folder / "caf\xe9";  // Latin-1, no UTF-8
   ASSERT_EQ(::mkdir(latin.c_str(), 0755), 0);
@@ -140,6 +150,7 @@ TEST(NTApiEnumerator, SubFoldersListedAfterTheirParentEndedListTheirOwnEntries) 
 
   THierarchicalEnumeratorFlags flags;
   flags.Include(THierarchicalEnumeratorFlag::heoFollowLinks);
+  const std::size_t descriptorsBefore = OpenNTApiTestDescriptors();
   const auto top =
       qel::TNTApiEnumerator::CreateForPath(folder.Path(), THierarchicalEnumeratorOptions::Create(flags, nullptr));
   ASSERT_NE(top, nullptr);
@@ -147,19 +158,32 @@ TEST(NTApiEnumerator, SubFoldersListedAfterTheirParentEndedListTheirOwnEntries) 
   while (top->Next())
     if (auto child = top->GetChildHierarchicalEnumerator()) children.emplace(top->GetObjectName(), std::move(child));
   ASSERT_EQ(children.size(), static_cast<std::size_t>(kFolders + 2));
+  // Each folder's only sub-folder is queued, and its own folder is done.
+  std::vector<std::shared_ptr<IHierarchicalEnumerator>> grandchildren;
+  for (int index = 0; index < kFolders; ++index) {
+    auto& child = *children.at("d" + std::to_string(index));
+    while (child.Next()) {
+      ASSERT_EQ(child.GetObjectName(), "e");
+      grandchildren.push_back(child.GetChildHierarchicalEnumerator());
+      ASSERT_NE(grandchildren.back(), nullptr);
+    }
+  }
+  EXPECT_LE(OpenNTApiTestDescriptors(), descriptorsBefore + 2 * 64 + 1);
 
   for (int index = 0; index < kFolders; ++index) {
-    const std::string name = "d" + std::to_string(index);
-    SCOPED_TRACE(name);
-    EXPECT_EQ(ListNTApiFolder(*children.at(name)),
+    SCOPED_TRACE(index);
+    EXPECT_EQ(ListNTApiFolder(*grandchildren[static_cast<std::size_t>(index)]),
               (std::map<std::string, std::string>{{"f" + std::to_string(index), "f " + std::to_string(index)}}));
   }
+  grandchildren.clear();
   // Read-only follows the permission bits, whoever asks.
   EXPECT_EQ(ListNTApiFolder(*children.at("caf\xe9")),
             (std::map<std::string, std::string>{
                 {".hidden", "f 3 hidden"}, {"read-only", "f 4 read-only"}, {"sub", "d 0"}}));
   // The link's target is listed through the link.
   EXPECT_EQ(ListNTApiFolder(*children.at("to-outside")), (std::map<std::string, std::string>{{"out", "f 7"}}));
+  children.clear();
+  EXPECT_EQ(OpenNTApiTestDescriptors(), descriptorsBefore);
 }
 
 // A sub-folder opens relative to its parent's open folder: renaming a folder

@@ -357,6 +357,21 @@ TEST_F(DirectoryReaderTest, StatusAtRefusesWhatIsNoEntryOfTheFolder) {
   EXPECT_EQ(QueryFileStatusAt(handle.Get(), "sub/inner", status), ERROR_INVALID_NAME);
   EXPECT_EQ(QueryFileStatusAt(handle.Get(), "", status), ERROR_INVALID_NAME);
   EXPECT_EQ(QueryFileStatusAt(-1, "sub", status), ERROR_INVALID_HANDLE);
+  // Names of every length up to the longest a file system keeps, and beyond.
+  for (const std::size_t length : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{254},
+                                   std::size_t{255}}) {
+    const std::string name(length, 'l');
+    Write(name, std::string(length, 'x'));
+    SCOPED_TRACE(length);
+    ASSERT_EQ(QueryFileStatusAt(handle.Get(), name, status), ERROR_SUCCESS);
+    EXPECT_EQ(status.Size, length);
+    // A view into a longer text ends where the view ends.
+    const std::string longer = name + "tail";
+    EXPECT_EQ(QueryFileStatusAt(handle.Get(), std::string_view(longer).substr(0, length), status), ERROR_SUCCESS);
+    EXPECT_EQ(status.Size, length);
+  }
+  EXPECT_EQ(QueryFileStatusAt(handle.Get(), std::string(256, 'l'), status), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(QueryFileStatusAt(handle.Get(), std::string(5000, 'l'), status), ERROR_FILENAME_EXCED_RANGE);
 }
 
 }  // namespace

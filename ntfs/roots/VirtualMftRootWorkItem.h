@@ -73,8 +73,9 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
     std::shared_ptr<IHierarchicalEnumerator> Enumerator;
     std::size_t Entry = 0;
   };
-  // What a folder's listing holds until it is added; it lives only while
-  // the folder is listed, so that a work item that has run holds no memory.
+  // What a folder's listing holds until it is added. A work item that has
+  // run holds none: the listing is borrowed from its thread, which keeps one
+  // (at most a batch) for the next folder listed on it.
   struct TListing {
     TMftEntryBatch Entries;
     std::vector<TListedSubFolder> SubFolders;
