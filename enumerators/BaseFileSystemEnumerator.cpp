@@ -159,6 +159,11 @@ std::shared_ptr<TWalkedFolders> TBaseFileSystemEnumerator::WalkedFolders() const
 }
 
 bool TBaseFileSystemEnumerator::EnterFolderOnce() {
+  // A folder that is no link is the object that the listing described: its
+  // device and inode are known without walking its path again.
+  if (const platform::TFileStatus* listed = ListedStatus();
+      listed != nullptr && listed->IsFolder() && listed->Inode != 0)
+    return WalkedFolders()->Enter(listed->Device, listed->Inode);
   platform::TFileStatus status;
   // What cannot be examined is left to the listing, which reports it.
   if (platform::QueryFileStatus(GetItemPath(), true, status) != platform::winerror::ERROR_SUCCESS) return true;

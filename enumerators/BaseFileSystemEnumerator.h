@@ -136,6 +136,9 @@ class TBaseFileSystemEnumerator : public TBaseVisualHierarchicalEnumerator, publ
     fFullPath.clear();
     fADSSize = kStreamsNotRead;
   }
+  // The current item's own status as the listing read it (a link itself,
+  // not its target), when the enumerator keeps one; nothing otherwise.
+  [[nodiscard]] virtual const platform::TFileStatus* ListedStatus() const { return nullptr; }
   // Whether the folder being listed is itself a link; set by a child constructor.
   void SetParentWasSymLink(bool value) { fParentWasSymLink = value; }
   // Called by a child constructor: the child belongs to the parent's walk

@@ -1,5 +1,6 @@
 #include "enumerators/NTApiEnumerator.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,7 +25,44 @@ namespace {
 
 using namespace platform::winerror;
 
+// How many sub-folders may hold their parent's open folder at a time: each
+// keeps a descriptor open until it is listed, and a walk queues many folders,
+// while the process shares its descriptor limit (often 1024) with all else.
+// The first sub-folder of each listing draws on an allowance of its own: a
+// walk that goes deep lists it right after its parent, so those loans end
+// soon and are not used up by the folders waiting in a queue.
+constexpr int kMaximumLentFolders = 64;
+std::atomic<int> gLentFolders{0};
+std::atomic<int> gLentToFirstSubFolders{0};
+
 }  // namespace
+
+// A parent's open folder lent to one sub-folder's enumerator, counted
+// against its allowance while it lives.
+class TLentFolderHandle {
+ public:
+  // Nothing when that allowance is used up.
+  [[nodiscard]] static std::shared_ptr<TLentFolderHandle> Lend(std::shared_ptr<platform::TDirectoryHandle> folder,
+                                                               bool firstSubFolder) {
+    std::atomic<int>& lent = firstSubFolder ? gLentToFirstSubFolders : gLentFolders;
+    if (lent.fetch_add(1, std::memory_order_relaxed) >= kMaximumLentFolders) {
+      lent.fetch_sub(1, std::memory_order_relaxed);
+      return nullptr;
+    }
+    return std::make_shared<TLentFolderHandle>(std::move(folder), lent);
+  }
+  TLentFolderHandle(std::shared_ptr<platform::TDirectoryHandle> folder, std::atomic<int>& lent) noexcept
+      : fFolder(std::move(folder)), fLent(lent) {}
+  ~TLentFolderHandle() { fLent.fetch_sub(1, std::memory_order_relaxed); }
+  TLentFolderHandle(const TLentFolderHandle&) = delete;
+  TLentFolderHandle& operator=(const TLentFolderHandle&) = delete;
+
+  [[nodiscard]] int Get() const noexcept { return fFolder->Get(); }
+
+ private:
+  const std::shared_ptr<platform::TDirectoryHandle> fFolder;
+  std::atomic<int>& fLent;
+};
 
 const THierarchicalEnumeratorOptions& DefaultEnumeratorOptions() {
   static const THierarchicalEnumeratorOptions options = [] {
@@ -51,6 +89,18 @@ TCustomNTApiEnumerator::TCustomNTApiEnumerator(const IHierarchicalEnumerator& pa
   SetParentWasSymLink((parent.GetAttributes().Bits() & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0);
   ContinueWalkOf(parent);
   fClusterSize = clusterSize;
+  // A sub-folder that is no link and lies on its parent's device is on the
+  // parent's file system: what that keeps is known already.
+  if (const auto* lister = dynamic_cast<const TCustomNTApiEnumerator*>(&parent); lister && lister->fEntry) {
+    const platform::TFileStatus& status = lister->fEntry->Status;
+    if (status.IsFolder() && status.Inode != 0) {
+      fFolderDevice = status.Device;
+      if (lister->fFolderDevice == status.Device && !status.MountRoot) {
+        fMayKeepNtfsWord = lister->fMayKeepNtfsWord;
+        fMayKeepNtfsWordKnown = true;
+      }
+    }
+  }
 }
 
 std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::CreateForObject(
@@ -103,39 +153,59 @@ std::shared_ptr<IHierarchicalEnumerator> TNTApiEnumerator::CreateForPath(
 
 void TCustomNTApiEnumerator::Open() {
   if (HasOption(THierarchicalEnumeratorFlag::heoForceUserImpersonation)) Impersonate();
+  if (!OpenInParent()) OpenByPath();
+  fLentToFirstSubFolder = false;
+  fReader = std::make_unique<platform::TDirectoryReader>(fHandle->Get());
+  if (!fMayKeepNtfsWordKnown) fMayKeepNtfsWord = platform::MayKeepNtfsAttributeWord(fHandle->Get());
+  fForFileRead = false;
+}
+
+bool TCustomNTApiEnumerator::OpenInParent() {
+  if (!fParentFolder) return false;
+  // Lent for the first opening only.
+  const auto parent = std::move(fParentFolder);
+  auto handle = std::make_shared<platform::TDirectoryHandle>();
+  // Anything amiss (renamed meanwhile, no access) is left to the path,
+  // which is opened and reported as before.
+  if (handle->OpenAt(parent->Get(), fNameInParent) != ERROR_SUCCESS) return false;
+  fHandle = std::move(handle);
+  return true;
+}
+
+void TCustomNTApiEnumerator::OpenByPath() {
   std::string path = GetSearchPath();
   if (!IsRootPath(path) && !TPath::IsShadowCopy(path)) path = TPath::ExcludeTrailingPathDelimiter(path);
-  std::uint32_t error = fHandle.Open(path);
+  auto handle = std::make_shared<platform::TDirectoryHandle>();
+  std::uint32_t error = handle->Open(path);
   if (TSystem::IsAccessDeniedError(error)) {
     if (!HasOption(THierarchicalEnumeratorFlag::heoUseBackupPrivilege) && TPrivilege::GetBackupPrivilege())
-      error = fHandle.Open(path);
+      error = handle->Open(path);
     // A stored account for the path; without one the logon fails with 1326.
     if (error != ERROR_SUCCESS && !HasOption(THierarchicalEnumeratorFlag::heoForceUserImpersonation) &&
         TUser::LogOn(HasOption(THierarchicalEnumeratorFlag::heoUseBackupPrivilege), std::string_view(fPath)) == 0)
-      error = fHandle.Open(path);
+      error = handle->Open(path);
   }
   if (error != ERROR_SUCCESS) throw EOSError(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, fPath);
-  fReader = std::make_unique<platform::TDirectoryReader>(fHandle.Get());
-  fMayKeepNtfsWord = platform::MayKeepNtfsAttributeWord(fHandle.Get());
-  fForFileRead = false;
+  fHandle = std::move(handle);
 }
 
 bool TCustomNTApiEnumerator::ReadEntry(TNTApiEntry& entry) {
   for (;;) {
-    platform::TDirectoryEntry listed;
+    platform::TDirectoryEntry& listed = fListed;
     if (!fForFile.empty()) {
       // Only the entry of that name, asked directly instead of searched for.
       if (fForFileRead) return false;
       fForFileRead = true;
       listed.Name = fForFile;
+      listed.Type = platform::TDirectoryEntryType::Unknown;
     } else if (fReader->Next(listed) != ERROR_SUCCESS) {
       return false;
     }
-    const std::uint32_t error = platform::QueryFileStatusAt(fHandle.Get(), listed.Name, entry.Status);
+    const std::uint32_t error = platform::QueryFileStatusAt(fHandle->Get(), listed.Name, entry.Status);
     // Gone since it was listed, or (with a name filter) not there.
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) continue;
     if (error != ERROR_SUCCESS) entry.Status = FileSystemEnumeratorStatusOfType(listed.Type);
-    entry.Name = std::move(listed.Name);
+    entry.Name.assign(listed.Name);
     entry.AllocationSize = static_cast<std::int64_t>(entry.Status.AllocatedSize);
     return true;
   }
@@ -147,22 +217,28 @@ bool TCustomNTApiEnumerator::Next() {
     fDescribedObject = false;
     fEntry.reset();
   }
-  if (!fHandle.IsOpen()) Open();
-  TNTApiEntry entry;
-  if (!ReadEntry(entry)) {
+  if (!fHandle) Open();
+  // The entry before is overwritten, so that its buffers serve the next.
+  if (!fEntry) fEntry.emplace(TNTApiEntry{});
+  if (!ReadEntry(*fEntry)) {
     Close();
     return false;
   }
-  const std::string itemPath = IncludeTrailingPathDelimiter(fPath) + entry.Name;
-  const std::uint32_t systemWord = GetEntryAttributes(itemPath, entry.Status, fMayKeepNtfsWord);
-  MakeCurrent(std::move(entry), systemWord);
+  const TNTApiEntry& entry = *fEntry;
+  // Only a link, a mount point or a file system that may keep the NTFS
+  // word needs the file itself asked; otherwise the status and the name
+  // tell the attributes, and no path is made for the entry.
+  const bool asksTheFile = entry.Status.IsSymbolicLink() || entry.Status.MountRoot || fMayKeepNtfsWord;
+  const std::uint32_t systemWord =
+      asksTheFile ? GetEntryAttributes(IncludeTrailingPathDelimiter(fPath) + entry.Name, entry.Status, fMayKeepNtfsWord)
+                  : GetEntryAttributes(entry.Name, entry.Status, false);
+  MakeCurrent(systemWord);
   return true;
 }
 
-void TCustomNTApiEnumerator::MakeCurrent(TNTApiEntry entry, std::uint32_t systemWord) {
+void TCustomNTApiEnumerator::MakeCurrent(std::uint32_t systemWord) {
   ForgetCurrentItem();
   fNumberOfHardLinks = -1;
-  fEntry = std::move(entry);
   fAttributes = FileSystemEnumeratorListingWord(systemWord);
   fCheckedForCompressedFileSize = false;
 }
@@ -171,19 +247,20 @@ void TCustomNTApiEnumerator::DescribeObject() {
   platform::TFileStatus status;
   if (const std::uint32_t error = platform::QueryFileStatus(fPath, false, status); error != ERROR_SUCCESS)
     throw EOSError(TSystem::IsAccessDeniedError(error) ? error : ERROR_FILE_NOT_FOUND, fPath);
-  TNTApiEntry entry;
+  TNTApiEntry& entry = fEntry.emplace(TNTApiEntry{});
   entry.Name = TPath::ExtractFileName(fPath);
   if (entry.Name.empty()) entry.Name = fPath;  // "/" keeps its own form
   entry.Status = status;
   entry.AllocationSize = static_cast<std::int64_t>(status.AllocatedSize);
-  MakeCurrent(std::move(entry), GetEntryAttributes(fPath, status));
+  MakeCurrent(GetEntryAttributes(fPath, status));
   fFullPath =
       TPath::EndsWithPathDelimiter(fPath) && fPath.size() > 1 ? TPath::ExcludeTrailingPathDelimiter(fPath) : fPath;
   fDescribedObject = true;
 }
 
 void TCustomNTApiEnumerator::Close() {
-  fHandle.Close();
+  fHandle.reset();
+  fParentFolder.reset();
   fReader.reset();
   fEntry.reset();
   fDescribedObject = false;
@@ -194,14 +271,24 @@ void TCustomNTApiEnumerator::Close() {
 
 void TCustomNTApiEnumerator::Reset(THierarchicalEnumeratorFlags flags) {
   Close();
+  fMayKeepNtfsWordKnown = false;
   TBaseFileSystemEnumerator::Reset(flags);
 }
 
 std::shared_ptr<IHierarchicalEnumerator> TCustomNTApiEnumerator::GetChildHierarchicalEnumerator() {
   if (!fEntry || !IsFolder() || !ShouldFollowLink() || GetObjectName().empty()) return nullptr;
   const bool isLink = (fAttributes & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  return New<TCustomNTApiEnumerator>(*this, GetChildOptions(), isLink ? 0 : fClusterSize);
+  auto child = New<TCustomNTApiEnumerator>(*this, GetChildOptions(), isLink ? 0 : fClusterSize);
+  // A sub-folder that is no link opens relative to this open folder, so
+  // that the kernel does not walk its whole path again.
+  if (!isLink && fHandle && fEntry->Status.IsFolder()) {
+    child->fParentFolder = TLentFolderHandle::Lend(fHandle, !std::exchange(fLentToFirstSubFolder, true));
+    if (child->fParentFolder) child->fNameInParent = fEntry->Name;
+  }
+  return child;
 }
+
+const platform::TFileStatus* TCustomNTApiEnumerator::ListedStatus() const { return fEntry ? &fEntry->Status : nullptr; }
 
 std::string TCustomNTApiEnumerator::GetObjectName() const { return fEntry ? fEntry->Name : std::string(); }
 
@@ -263,7 +350,7 @@ TQelFileTime TCustomNTApiEnumerator::GetLastModifyDate() const {
   return fEntry ? FileTimeOfTimestamp(fEntry->Status.ChangeTime) : TQelFileTime();
 }
 
-bool TCustomNTApiEnumerator::HasHandle() const { return fHandle.IsOpen() || fDescribedObject; }
+bool TCustomNTApiEnumerator::HasHandle() const { return fHandle != nullptr || fDescribedObject; }
 
 bool TCustomNTApiEnumerator::CheckStreamsAndHardLinks() const {
   if (fADSSize == kStreamsNotRead || fNumberOfHardLinks < 0) {

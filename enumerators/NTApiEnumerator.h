@@ -17,6 +17,8 @@
 
 namespace qel {
 
+class TLentFolderHandle;
+
 // Empty flags and no root enumerator, plus heoLegacy when the command line
 // carries "UseLegacyEnumerator" followed by a true value. Read once.
 [[nodiscard]] const THierarchicalEnumeratorOptions& DefaultEnumeratorOptions();
@@ -78,6 +80,9 @@ class TCustomNTApiEnumerator : public TBaseFileSystemEnumerator {
   // Closes the listing: no handle, no buffer, no current entry.
   void Close();
 
+ protected:
+  [[nodiscard]] const platform::TFileStatus* ListedStatus() const override;
+
  private:
   // One entry as the listing reads it.
   struct TNTApiEntry {
@@ -87,19 +92,40 @@ class TCustomNTApiEnumerator : public TBaseFileSystemEnumerator {
   };
 
   void Open();
-  // The next entry of the listing; false at its end.
+  // Opens the folder relative to the parent's open folder, where the parent
+  // lent it; false when it did not, and the path is opened instead.
+  [[nodiscard]] bool OpenInParent();
+  void OpenByPath();
+  // The next entry of the listing, read into entry (whose buffers are
+  // reused); false at its end.
   [[nodiscard]] bool ReadEntry(TNTApiEntry& entry);
-  void MakeCurrent(TNTApiEntry entry, std::uint32_t systemWord);
+  // The entry in fEntry becomes the current item.
+  void MakeCurrent(std::uint32_t systemWord);
   // Describes the object at fPath itself, without its parent's listing.
   void DescribeObject();
   // Entries that tell no allocation although they hold data are asked for
   // their size on disk, once per entry.
   void CheckCompressedFileSize() const;
 
-  platform::TDirectoryHandle fHandle;
+  // The open folder while it is listed; shared with the enumerators of its
+  // sub-folders until they have opened themselves relative to it.
+  std::shared_ptr<platform::TDirectoryHandle> fHandle;
+  // The parent's open folder, lent until this folder is opened, and this
+  // folder's name in it.
+  std::shared_ptr<TLentFolderHandle> fParentFolder;
+  std::string fNameInParent;
+  // Whether the listing has lent its open folder to its first sub-folder.
+  bool fLentToFirstSubFolder = false;
   std::unique_ptr<platform::TDirectoryReader> fReader;
   // Whether the listed folder's file system may keep NTFS attribute words.
   bool fMayKeepNtfsWord = true;
+  // Told by the parent for a folder on its own file system (no link, the
+  // same device), so that the listing does not ask the file system again.
+  bool fMayKeepNtfsWordKnown = false;
+  // The device of the listed folder, where the parent's listing told it.
+  std::optional<std::uint64_t> fFolderDevice;
+  // The listing's last entry; kept so that its name's buffer is reused.
+  platform::TDirectoryEntry fListed;
   mutable std::optional<TNTApiEntry> fEntry;
   mutable std::uint32_t fAttributes = 0;
   mutable bool fCheckedForCompressedFileSize = false;

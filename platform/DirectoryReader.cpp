@@ -113,16 +113,45 @@ std::uint32_t TDirectoryHandle::Open(std::string_view path, bool followLinks) {
   return ERROR_SUCCESS;
 }
 
+std::uint32_t TDirectoryHandle::OpenAt(int folderHandle, std::string_view name) {
+  Close();
+  if (folderHandle < 0) return ERROR_INVALID_HANDLE;
+  if (name.empty() || name.find('/') != std::string_view::npos) return ERROR_INVALID_NAME;
+  const int handle = OpenFolderAt(folderHandle, std::string(name), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (handle < 0) {
+    // A link (O_NOFOLLOW) is no folder here, as a file is.
+    if (errno == ELOOP) return ERROR_PATH_NOT_FOUND;
+    return LastOSError();
+  }
+  fHandle = handle;
+  return ERROR_SUCCESS;
+}
+
 void TDirectoryHandle::Close() noexcept {
   // close is not retried on EINTR: Linux has released the descriptor anyway.
   if (fHandle >= 0) ::close(std::exchange(fHandle, -1));
 }
 
-TDirectoryReader::TDirectoryReader(int folderHandle)
-    : fHandle(folderHandle),
-      // Not zeroed: only what getdents64 wrote is read, and a walk opens a
-      // reader for every folder.
-      fBuffer(std::make_unique_for_overwrite<std::uint64_t[]>(kBufferBytes / sizeof(std::uint64_t))) {}
+namespace {
+
+// The buffer of the last reader that ended on this thread: a walk makes a
+// reader for every folder, mostly one after the other on the same thread,
+// and taking the buffer over spares an allocation and fresh pages per folder.
+thread_local std::unique_ptr<std::uint64_t[]> tSpareReaderBuffer;
+
+std::unique_ptr<std::uint64_t[]> TakeReaderBuffer() {
+  if (tSpareReaderBuffer) return std::move(tSpareReaderBuffer);
+  // Not zeroed: only what getdents64 wrote is read.
+  return std::make_unique_for_overwrite<std::uint64_t[]>(TDirectoryReader::kBufferBytes / sizeof(std::uint64_t));
+}
+
+}  // namespace
+
+TDirectoryReader::TDirectoryReader(int folderHandle) : fHandle(folderHandle), fBuffer(TakeReaderBuffer()) {}
+
+TDirectoryReader::~TDirectoryReader() {
+  if (!tSpareReaderBuffer) tSpareReaderBuffer = std::move(fBuffer);
+}
 
 std::uint32_t TDirectoryReader::Fill() {
   fPosition = 0;

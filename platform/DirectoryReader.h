@@ -49,6 +49,11 @@ class TDirectoryHandle {
   // is opened a stretch of names at a time, each relative to the folder
   // before it, so the depth of a folder sets no limit.
   [[nodiscard]] std::uint32_t Open(std::string_view path, bool followLinks = true);
+  // Opens the sub-folder of that name inside an open folder, never through
+  // a link: the kernel resolves one name instead of a whole path. A name
+  // that is empty or holds "/" gives ERROR_INVALID_NAME; what is no folder
+  // (a link among them) gives ERROR_PATH_NOT_FOUND.
+  [[nodiscard]] std::uint32_t OpenAt(int folderHandle, std::string_view name);
   void Close() noexcept;
   [[nodiscard]] bool IsOpen() const noexcept { return fHandle >= 0; }
   // The descriptor, -1 when closed; it stays owned by this object.
@@ -65,6 +70,9 @@ class TDirectoryReader {
   static constexpr std::size_t kBufferBytes = 64 * 1024;
 
   explicit TDirectoryReader(int folderHandle);
+  TDirectoryReader(const TDirectoryReader&) = delete;
+  TDirectoryReader& operator=(const TDirectoryReader&) = delete;
+  ~TDirectoryReader();
 
   // The next entry; ERROR_NO_MORE_FILES after the last one (and again on
   // every later call); an error of getdents64 otherwise.

@@ -139,6 +139,81 @@ TEST_F(DirectoryReaderTest, OpenFailsForWhatIsNoFolder) {
   }
 }
 
+TEST_F(DirectoryReaderTest, OpenAtOpensOnlyASubFolderOfThatName) {
+  Write("file", "x");
+  ASSERT_EQ(::mkdir(Path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("caf\xe9").c_str(), 0755), 0);  // Latin-1, no UTF-8
+  Write("caf\xe9/inside", "y");
+  ASSERT_EQ(::symlink("sub", Path("to-sub").c_str()), 0);
+  TDirectoryHandle folder;
+  ASSERT_EQ(folder.Open(fFolder), ERROR_SUCCESS);
+  struct Case {
+    std::string Name;
+    std::uint32_t Expected;
+  };
+  const Case cases[] = {
+      {"sub", ERROR_SUCCESS},
+      {"caf\xe9", ERROR_SUCCESS},
+      {"to-sub", ERROR_PATH_NOT_FOUND},  // a link is never followed
+      {"file", ERROR_PATH_NOT_FOUND},
+      {"missing", ERROR_FILE_NOT_FOUND},
+      {"sub/..", ERROR_INVALID_NAME},  // would leave the folder
+      {"", ERROR_INVALID_NAME},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.Name);
+    TDirectoryHandle handle;
+    EXPECT_EQ(handle.OpenAt(folder.Get(), item.Name), item.Expected);
+    EXPECT_EQ(handle.IsOpen(), item.Expected == ERROR_SUCCESS);
+  }
+  TDirectoryHandle latin;
+  ASSERT_EQ(latin.OpenAt(folder.Get(), "caf\xe9"), ERROR_SUCCESS);
+  TDirectoryReader reader(latin.Get());
+  TDirectoryEntry entry;
+  ASSERT_EQ(reader.Next(entry), ERROR_SUCCESS);
+  EXPECT_EQ(entry.Name, "inside");
+  EXPECT_EQ(reader.Next(entry), ERROR_NO_MORE_FILES);
+  TDirectoryHandle closed;
+  EXPECT_EQ(closed.OpenAt(-1, "sub"), ERROR_INVALID_HANDLE);
+}
+
+// Readers made one after another on a thread share a buffer: a reader left
+// in the middle of a large folder passes nothing on to the next one.
+TEST_F(DirectoryReaderTest, AReaderAfterOneLeftHalfwayListsOnlyItsOwnFolder) {
+  ASSERT_EQ(::mkdir(Path("large").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Path("small").c_str(), 0755), 0);
+  const std::string padding(200, 'n');
+  for (int index = 0; index < 2000; ++index) Write("large/" + padding + std::to_string(index), "");
+  Write("small/only", "");
+  for (int round = 0; round < 3; ++round) {
+    {
+      TDirectoryHandle handle;
+      ASSERT_EQ(handle.Open(Path("large")), ERROR_SUCCESS);
+      TDirectoryReader reader(handle.Get());
+      TDirectoryEntry entry;
+      for (int index = 0; index < 10; ++index) ASSERT_EQ(reader.Next(entry), ERROR_SUCCESS);
+    }
+    const auto small = ListAll(Path("small"));
+    ASSERT_EQ(small.size(), 1u);
+    EXPECT_TRUE(small.contains("only"));
+    // Two readers alive at once each keep a buffer of their own.
+    TDirectoryHandle first;
+    TDirectoryHandle second;
+    ASSERT_EQ(first.Open(Path("small")), ERROR_SUCCESS);
+    ASSERT_EQ(second.Open(Path("large")), ERROR_SUCCESS);
+    TDirectoryReader outer(first.Get());
+    TDirectoryReader inner(second.Get());
+    TDirectoryEntry entry;
+    ASSERT_EQ(inner.Next(entry), ERROR_SUCCESS);
+    ASSERT_EQ(outer.Next(entry), ERROR_SUCCESS);
+    EXPECT_EQ(entry.Name, "only");
+    EXPECT_EQ(outer.Next(entry), ERROR_NO_MORE_FILES);
+    std::size_t innerCount = 1;
+    while (inner.Next(entry) == ERROR_SUCCESS) ++innerCount;
+    EXPECT_EQ(innerCount, 2000u);
+  }
+}
+
 // The open descriptors of this process.
 std::size_t OpenDescriptorCount() {
   std::size_t count = 0;
@@ -282,6 +357,21 @@ TEST_F(DirectoryReaderTest, StatusAtRefusesWhatIsNoEntryOfTheFolder) {
   EXPECT_EQ(QueryFileStatusAt(handle.Get(), "sub/inner", status), ERROR_INVALID_NAME);
   EXPECT_EQ(QueryFileStatusAt(handle.Get(), "", status), ERROR_INVALID_NAME);
   EXPECT_EQ(QueryFileStatusAt(-1, "sub", status), ERROR_INVALID_HANDLE);
+  // Names of every length up to the longest a file system keeps, and beyond.
+  for (const std::size_t length : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{254},
+                                   std::size_t{255}}) {
+    const std::string name(length, 'l');
+    Write(name, std::string(length, 'x'));
+    SCOPED_TRACE(length);
+    ASSERT_EQ(QueryFileStatusAt(handle.Get(), name, status), ERROR_SUCCESS);
+    EXPECT_EQ(status.Size, length);
+    // A view into a longer text ends where the view ends.
+    const std::string longer = name + "tail";
+    EXPECT_EQ(QueryFileStatusAt(handle.Get(), std::string_view(longer).substr(0, length), status), ERROR_SUCCESS);
+    EXPECT_EQ(status.Size, length);
+  }
+  EXPECT_EQ(QueryFileStatusAt(handle.Get(), std::string(256, 'l'), status), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(QueryFileStatusAt(handle.Get(), std::string(5000, 'l'), status), ERROR_FILENAME_EXCED_RANGE);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -271,7 +272,17 @@ std::uint32_t QueryFileStatusAt(int folderHandle, std::string_view name, TFileSt
   // with "/" would leave the folder: neither is an entry of it.
   if (name.empty() || name.find('/') != std::string_view::npos) return ERROR_INVALID_NAME;
   struct statx data {};
-  if (::statx(folderHandle, ToC(name).c_str(), AT_SYMLINK_NOFOLLOW, kStatxMask, &data) != 0) return LastOSError();
+  // Called for every entry of a listing: an entry's name fits a buffer on
+  // the stack, so no copy is allocated for it.
+  char terminated[NAME_MAX + 1];
+  const bool fits = name.size() < sizeof terminated;
+  if (fits) {
+    std::memcpy(terminated, name.data(), name.size());
+    terminated[name.size()] = '\0';
+  }
+  const int result = fits ? ::statx(folderHandle, terminated, AT_SYMLINK_NOFOLLOW, kStatxMask, &data)
+                          : ::statx(folderHandle, ToC(name).c_str(), AT_SYMLINK_NOFOLLOW, kStatxMask, &data);
+  if (result != 0) return LastOSError();
   FillStatus(data, status);
   return ERROR_SUCCESS;
 }

@@ -27,6 +27,33 @@ class TVirtualFillLeaver {
   TVirtualMftRootFill& fFill;
 };
 
+// The listing that the last work item to end on this thread gave back: a
+// walk lists one folder after another on each thread, and taking the listing
+// over keeps its buffers instead of growing fresh ones for every folder.
+template <class TListing>
+class TThreadListing {
+ public:
+  TThreadListing() : fListing(Spare() ? std::move(Spare()) : std::make_unique<TListing>()) {}
+  ~TThreadListing() {
+    if (Spare()) return;
+    fListing->Entries.Clear();
+    fListing->SubFolders.clear();
+    Spare() = std::move(fListing);
+  }
+  TThreadListing(const TThreadListing&) = delete;
+  TThreadListing& operator=(const TThreadListing&) = delete;
+
+  TListing& operator*() const noexcept { return *fListing; }
+
+ private:
+  static std::unique_ptr<TListing>& Spare() {
+    thread_local std::unique_ptr<TListing> spare;
+    return spare;
+  }
+
+  std::unique_ptr<TListing> fListing;
+};
+
 }  // namespace
 
 void TVirtualMftRootFill::Leave() {
@@ -52,6 +79,15 @@ void TVirtualMftRootWorkItem::DoWork() {
   if (IsTopWorkItem()) fFill->SetOnEnded(OnFillEnded());
   const TVirtualFillLeaver leaver(*fFill);
   ListFolder();
+  while (fKeptSubFolder && !IsCancellationRequested() && ProceedWithFolder()) {
+    // The folder before is done: its enumerator goes (and with it the open
+    // folder once the kept sub-folder has opened inside it).
+    fEnumerator = std::move(fKeptSubFolder);
+    fParentUID = fKeptSubFolderUID;
+    fKeptOne = false;
+    ListFolder();
+  }
+  fKeptSubFolder.reset();
 }
 
 void TVirtualMftRootWorkItem::EndUnrun() {
@@ -73,7 +109,8 @@ std::shared_ptr<IHierarchicalEnumerator> TVirtualMftRootWorkItem::FolderEnumerat
 
 void TVirtualMftRootWorkItem::ListFolder() {
   if (IsTopWorkItem() && !TURL::LooksLikeWebDavOrHTTP(fRoot->GetPath())) fRoot->AuthenticateStorage();
-  TListing listing;
+  const TThreadListing<TListing> borrowed;
+  TListing& listing = *borrowed;
   // One entry made over and over keeps its name's buffer.
   TMftItemData entry;
   try {
@@ -108,9 +145,17 @@ bool TVirtualMftRootWorkItem::AddListed(TListing& pListing) {
   // cancelled: the folders queued in a paused pool would wait for it.
   const bool proceed = ProceedWithFolder();
   if (proceed)
-    for (auto& subFolder : pListing.SubFolders)
-      if (!IsCancellationRequested())
-        QueueSubFolder(std::move(subFolder.Enumerator), first + static_cast<std::int64_t>(subFolder.Entry));
+    for (auto& subFolder : pListing.SubFolders) {
+      if (IsCancellationRequested()) break;
+      const std::int64_t uid = first + static_cast<std::int64_t>(subFolder.Entry);
+      if (!fKeptOne) {
+        fKeptOne = true;
+        fKeptSubFolder = std::move(subFolder.Enumerator);
+        fKeptSubFolderUID = uid;
+      } else {
+        QueueSubFolder(std::move(subFolder.Enumerator), uid);
+      }
+    }
   pListing.SubFolders.clear();
   return proceed;
 }

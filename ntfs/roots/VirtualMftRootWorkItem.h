@@ -6,7 +6,10 @@
 // A batch gets consecutive made-up numbers of the root, taken when it is
 // added, so that the numbers of a dictionary block stay close to its first
 // (and are kept in 16 bits). After each batch the work item queues a work
-// item of its own for every sub-folder of it that can be entered. A folder
+// item of its own for every sub-folder of it that can be entered, except the
+// folder's first sub-folder, which it lists itself once its folder is done:
+// the walk goes deep on each thread as well as wide over the pool, and that
+// sub-folder opens inside its parent's still open folder. A folder
 // that cannot be listed becomes one scan error of the root (after what it
 // listed before the error). The fill ends when the last of its work items has
 // ended; each looks at its status before every item and after every batch
@@ -54,10 +57,10 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
                           std::shared_ptr<IHierarchicalEnumerator> pEnumerator, std::int64_t pParentUID,
                           std::shared_ptr<TVirtualMftRootFill> pFill);
 
-  // Lists the folder once; a second call does nothing.
+  // Lists the folder, then the sub-folders it kept for itself; a second
+  // call does nothing.
   void DoWork() override;
 
-  [[nodiscard]] std::int64_t ParentUID() const noexcept { return fParentUID; }
 
  private:
   // An item cancelled or dropped before it ran counts as ended.
@@ -70,8 +73,9 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
     std::shared_ptr<IHierarchicalEnumerator> Enumerator;
     std::size_t Entry = 0;
   };
-  // What a folder's listing holds until it is added; it lives only while
-  // the folder is listed, so that a work item that has run holds no memory.
+  // What a folder's listing holds until it is added. A work item that has
+  // run holds none: the listing is borrowed from its thread, which keeps one
+  // (at most a batch) for the next folder listed on it.
   struct TListing {
     TMftEntryBatch Entries;
     std::vector<TListedSubFolder> SubFolders;
@@ -92,8 +96,14 @@ class TVirtualMftRootWorkItem : public TMftRootWorkItem {
   void AddFolderError(EOSError& pError);
 
   const std::shared_ptr<IVirtualMftRoot> fRoot;
-  const std::int64_t fParentUID;
+  // The folder being listed: its number and its enumerator.
+  std::int64_t fParentUID;
   std::shared_ptr<IHierarchicalEnumerator> fEnumerator;
+  // The sub-folder that this work item lists after its folder.
+  std::shared_ptr<IHierarchicalEnumerator> fKeptSubFolder;
+  std::int64_t fKeptSubFolderUID = 0;
+  // Whether the folder being listed has kept its sub-folder already.
+  bool fKeptOne = false;
   const std::shared_ptr<TVirtualMftRootFill> fFill;
 };
 
