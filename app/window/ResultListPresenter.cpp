@@ -319,8 +319,15 @@ void TResultListPresenter::SearchDiscarded() {
 }
 
 void TResultListPresenter::SearchFinished() {
-  // What the engine added last is shown before anything counts the nodes.
+  // What the engine added last is shown before anything counts or copies the
+  // rows: the list applies a large batch in slices.
   DoUpdateElement(nullptr, TElementOperation::tvoFinished);
+  WhenUpdatesApplied([weak = WeakResultSelf()] {
+    if (const auto self = weak.lock()) self->SearchFinishedShown();
+  });
+}
+
+void TResultListPresenter::SearchFinishedShown() {
   ShowFoundNotification();
   ProcessClipboardSwitch();
   ShowSearchState();

@@ -136,6 +136,8 @@ class TResultListPresenter final : public TQelBaseSearchListPresenter,
   void ApplyFontAndSort();
   void SearchDiscarded();
   void SearchFinished();
+  // The part of SearchFinished that needs the search's rows in the list.
+  void SearchFinishedShown();
   void ShowFoundNotification();
   void ProcessClipboardSwitch();
   void ReportFailedPaths();

@@ -613,7 +613,21 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
     fCarriedAdds = std::move(added);
     fCarriedAddsNext = next;
   }
-  if (CarriedAdditions() > 0 || fRerunUpdates) QueueUpdateContinuation();
+  if (CarriedAdditions() > 0 || fRerunUpdates) {
+    QueueUpdateContinuation();
+    return;
+  }
+  // Every row queued before these waited is in the tree now.
+  for (auto& then : std::exchange(fWhenUpdatesApplied, {})) RunItemHandler("WhenUpdatesApplied", then);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::WhenUpdatesApplied(std::function<void()> pThen) {
+  if (CarriedAdditions() == 0 && !fContinuationQueued && !fProcessingUpdates) {
+    pThen();
+    return;
+  }
+  fWhenUpdatesApplied.push_back(std::move(pThen));
 }
 
 template <class T>

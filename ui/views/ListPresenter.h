@@ -268,6 +268,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   [[nodiscard]] std::size_t CarriedAdditions() const noexcept {
     return fCarriedAdds.size() - fCarriedAddsNext;
   }
+  // Runs pThen once the rows queued so far are in the tree: at once when no
+  // slice left any, else at the end of the run that applies the last of them.
+  // For what counts or copies the rows (the end of a search). Main thread.
+  void WhenUpdatesApplied(std::function<void()> pThen);
 
   // --- sorting ---
   // Queues the delayed re-sort.
@@ -405,6 +409,8 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   bool fProcessingUpdates = false;
   bool fContinuationQueued = false;
   bool fRerunUpdates = false;
+  // Main thread: what waits for the carried additions (WhenUpdatesApplied).
+  std::vector<std::function<void()>> fWhenUpdatesApplied;
   std::uint64_t fUpdateGeneration = 0;
   TUpdateSliceClock fUpdateSliceClock;
   std::shared_ptr<IExecutable> fFullRefreshAggregator;

@@ -178,6 +178,10 @@ TEST_F(ListPresenterTest, ALargeBatchIsAppliedInSlicesOfMainThreadTime) {
   EXPECT_LE(fTree.RootNodeCount(), slice);
   EXPECT_EQ(fTree.UpdateCount(), 0) << "the bracket closes with the slice";
   EXPECT_EQ(fPresenter->CarriedAdditions(), 100U - fTree.RootNodeCount());
+  // What counts or copies the rows (the end of a search) waits for them all.
+  std::vector<std::uint32_t> rowsWhenApplied;
+  fPresenter->WhenUpdatesApplied([&] { rowsWhenApplied.push_back(fTree.RootNodeCount()); });
+  EXPECT_TRUE(rowsWhenApplied.empty());
 
   // Changes that arrive meanwhile: a waiting item is removed (it never
   // shows), a new one joins after the waiting ones.
@@ -195,6 +199,10 @@ TEST_F(ListPresenterTest, ALargeBatchIsAppliedInSlicesOfMainThreadTime) {
   EXPECT_LE(*std::max_element(fPresenter->RowsPerRun.begin(), fPresenter->RowsPerRun.end()), std::int64_t{slice});
   EXPECT_GE(fPresenter->RowsPerRun.size(), 100 / slice);
   EXPECT_EQ(NodeOf(items[50]), nullptr);
+  EXPECT_EQ(rowsWhenApplied, std::vector<std::uint32_t>{100U});
+  // With nothing waiting it runs at once.
+  fPresenter->WhenUpdatesApplied([&] { rowsWhenApplied.push_back(0); });
+  EXPECT_EQ(rowsWhenApplied.size(), 2U);
 }
 
 TEST_F(ListPresenterTest, AFailingItemDoesNotCostTheRestOfTheBatch) {
