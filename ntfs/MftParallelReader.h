@@ -64,6 +64,9 @@ class TParallelMftReader {
 
   // Torn or damaged records of the chunks taken so far.
   [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecords; }
+  // Wake-ups of a thread (a helper or the caller) that found nothing to do:
+  // what waking more threads than can proceed costs, for tests and benchmarks.
+  [[nodiscard]] std::int64_t GetIdleWakeCount() const;
 
   class TState;
 
