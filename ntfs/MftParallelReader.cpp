@@ -79,8 +79,8 @@ class TParallelMftReader::TState {
     }
   }
 
-  // The caller: the next chunk's records, working on chunks itself while
-  // that one is not ready. False after the last chunk; raises its error.
+  // The caller: the next chunk's records, read by itself when no thread has
+  // started that chunk. False after the last chunk; raises its error.
   bool Take(TMftChunkRecords& pChunk) {
     std::unique_lock lock(fLock);
     if (fTaken >= fChunks.size()) return false;
@@ -106,7 +106,11 @@ class TParallelMftReader::TState {
         if (wake) fRoomMade.notify_one();
         return true;
       }
-      if (!fStopped && fNext < fLimit && fNext < fTaken + fWindow) {
+      // The chunk it needs next and no thread has started: it reads that one
+      // itself. It starts no chunk further on: adding the chunks is the part
+      // that takes longest, and a chunk it read ahead would hold up the one
+      // a helper finishes meanwhile.
+      if (!fStopped && fNext == fTaken && fNext < fLimit) {
         RunClaimed(lock, fCallerWorker);
         continue;
       }
