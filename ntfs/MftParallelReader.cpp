@@ -119,7 +119,7 @@ class TParallelMftReader::TState {
       ++fCallersWaiting;
       fCallerWakes.wait(lock);
       --fCallersWaiting;
-      if (!fSlots[fTaken].Ready && (fStopped || fNext >= fLimit || fNext >= fTaken + fWindow)) ++fIdleWakes;
+      if (!fSlots[fTaken].Ready && (fStopped || fNext != fTaken || fNext >= fLimit)) ++fIdleWakes;
     }
   }
 
