@@ -9,7 +9,7 @@
 // realistic tree of --files files) is made once with libntfs-3g and kept
 // under $XDG_CACHE_HOME/tolvane-bench (or /tmp/tolvane-bench).
 //
-//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] [--cold]
+//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] [--cold] [--no-peers]
 //
 // --mounted: the image is made as a user makes one: mkntfs, then the files
 // written through an ntfs-3g mount, 100 to a folder (slow for many files:
@@ -21,7 +21,9 @@
 // 1,2,4,8 and the default. Each fill's first run, with the allocator's and
 // the process's caches cold, is a row of its own. --cold drops
 // the image from the page cache (posix_fadvise DONTNEED) before every run
-// and compares the fill with dd iflag=direct as well.
+// and compares the fill with dd iflag=direct as well. --no-peers leaves the
+// peers out: the fills alone, for counting their system calls (strace -c -f)
+// or profiling them.
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -61,6 +63,7 @@ struct TOptions {
   std::vector<int> Threads{0};
   bool Cold = false;
   bool Mounted = false;
+  bool Peers = true;
 };
 
 // "1,2,8": the thread counts to measure, 0 for the default.
@@ -86,11 +89,12 @@ TOptions ParseOptions(int argc, char** argv) {
       options.Threads = {1, 2, 4, 8, 0};
     else if (argument == "--threads") options.Threads = ThreadCounts(argv[++i]);
     else if (argument == "--cold") options.Cold = true;
+    else if (argument == "--no-peers") options.Peers = false;
     else if (argument == "--mounted") options.Mounted = true;
     else {
       std::fprintf(stderr,
                    "usage: mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] "
-                   "[--cold]\n");
+                   "[--cold] [--no-peers]\n");
       std::exit(2);
     }
   }
@@ -446,6 +450,11 @@ int main(int argc, char** argv) {
     if (!options.Cold) PrintFillRow("  its first run (cold)", fills[i].FirstRun, fillWall);
     std::printf("%-28s %.1f bytes per entry (resident set growth, names included), peak resident %.0f MiB so far\n",
                 "", fills[i].BytesPerEntry, bench::PeakResidentMiB());
+  }
+  if (!options.Peers) {
+    qel::TMftVolumeInformationCache::RemoveMftVolumeInformation(root);
+    qel::platform::UnmapVolumeImage(root);
+    return 0;
   }
   const std::string plain = "ntfsls -R " + Quoted(image);
   PrintRow("ntfsls -R", MeasureCommand(plain, image, options), fillWall, plain);

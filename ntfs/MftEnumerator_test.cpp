@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -450,6 +452,77 @@ TEST_F(SyntheticRoot, ReadOnSeveralThreadsTheTableYieldsTheSame) {
     for (const auto& yield : expected) expectedRecords.push_back(yield.Record);
     EXPECT_THAT(records, ::testing::UnorderedElementsAreArray(expectedRecords));
     EXPECT_THAT(yields, ::testing::UnorderedElementsAreArray(expected));
+  }
+  for (auto& helper : helpers) helper.join();
+}
+
+// A caller slower than the helpers keeps them waiting for room in the
+// window: each chunk it takes makes room for one, and wakes one, not every
+// waiting thread; a finished chunk wakes only the caller, and only when it
+// is the one taken next.
+TEST_F(SyntheticRoot, ReadOnSeveralThreadsOnlyAThreadThatCanProceedIsWoken) {
+  constexpr std::int64_t kRecords = 400;
+  TSyntheticVolume volume({{16, kRecords * 2}}, kRecords * 2 + 32, 512, 1024);
+  for (std::int64_t record = 1; record < kRecords; ++record)
+    volume.SetRecord(record, FileRecord(5, u"file " + std::u16string(1, static_cast<char16_t>(u'a' + record % 26))));
+  const std::string root = Map(volume, "many");
+  std::vector<std::thread> helpers;
+  std::int64_t records = 0;
+  std::int64_t idleWakes = 0;
+  {
+    // Chunks of one record each: as many hand-overs as there can be.
+    TParallelMftReader reader(root, 8, 1024, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); });
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+      records += static_cast<std::int64_t>(chunk.Entries.Size());
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    reader.Stop();
+    idleWakes = reader.GetIdleWakeCount();
+  }
+  for (auto& helper : helpers) helper.join();
+  EXPECT_EQ(records, kRecords);
+  // Waking every waiting thread for each chunk costs several idle wake-ups a
+  // chunk (some 3,500 here); a loaded machine adds a few dozen.
+  EXPECT_LE(idleWakes, kRecords / 4);
+}
+
+// Helpers that wait for room in the window leave as soon as every chunk is
+// started, not when the caller next takes a chunk or stops: on a pool they
+// hold threads while they wait, for as long as the caller takes to add the
+// chunks still in the window, or stays paused.
+TEST_F(SyntheticRoot, ReadOnSeveralThreadsHelpersLeaveOnceEveryChunkIsStarted) {
+  // Chunks of one record; three threads run at most twelve chunks ahead of
+  // the caller, so the helpers fill the window and wait before the caller
+  // takes the first chunk, and that take lets one of them start the last.
+  constexpr std::int64_t kRecords = 13;
+  TSyntheticVolume volume({{16, 64}}, 96, 512, 1024);
+  for (std::int64_t record = 1; record < kRecords; ++record)
+    volume.SetRecord(record, FileRecord(5, u"file " + std::u16string(1, static_cast<char16_t>(u'a' + record))));
+  const std::string root = Map(volume, "thirteen");
+  std::vector<std::thread> helpers;
+  std::atomic<int> helpersLeft{0};
+  const auto allLeft = [&] {
+    // A bounded wait: a helper that is never woken fails the test instead
+    // of hanging it.
+    for (int i = 0; i < 500 && helpersLeft.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return helpersLeft.load() == 2;
+  };
+  {
+    TParallelMftReader reader(root, 3, 1024, [&](std::function<void()> help) {
+      helpers.emplace_back([&helpersLeft, help = std::move(help)] {
+        help();
+        ++helpersLeft;
+      });
+    });
+    // Until the helpers have filled the window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    TMftChunkRecords chunk;
+    ASSERT_TRUE(reader.Next(chunk));
+    EXPECT_TRUE(allLeft());
+    std::int64_t records = static_cast<std::int64_t>(chunk.Entries.Size());
+    while (reader.Next(chunk)) records += static_cast<std::int64_t>(chunk.Entries.Size());
+    EXPECT_EQ(records, kRecords);
   }
   for (auto& helper : helpers) helper.join();
 }

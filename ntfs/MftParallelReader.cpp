@@ -66,14 +66,21 @@ class TParallelMftReader::TState {
     TMftChunkWorker worker(fBufferBytes);
     std::unique_lock lock(fLock);
     for (;;) {
-      fChanged.wait(lock, [&] { return fStopped || fNext >= fLimit || fNext < fTaken + fWindow; });
       if (fStopped || fNext >= fLimit) return;
-      RunClaimed(lock, worker);
+      if (fNext < fTaken + fWindow) {
+        RunClaimed(lock, worker);
+        continue;
+      }
+      // The window is full: the caller's next take makes room for one.
+      ++fHelpersWaiting;
+      fRoomMade.wait(lock);
+      --fHelpersWaiting;
+      if (!fStopped && fNext < fLimit && fNext >= fTaken + fWindow) ++fIdleWakes;
     }
   }
 
-  // The caller: the next chunk's records, working on chunks itself while
-  // that one is not ready. False after the last chunk; raises its error.
+  // The caller: the next chunk's records, read by itself when no thread has
+  // started that chunk. False after the last chunk; raises its error.
   bool Take(TMftChunkRecords& pChunk) {
     std::unique_lock lock(fLock);
     if (fTaken >= fChunks.size()) return false;
@@ -81,29 +88,54 @@ class TParallelMftReader::TState {
       auto& slot = fSlots[fTaken];
       if (slot.Ready) {
         const std::size_t index = fTaken++;
-        fChanged.notify_all();
         if (slot.Error) {
           fStopped = true;
-          std::rethrow_exception(slot.Error);
+          const auto error = slot.Error;
+          lock.unlock();
+          fRoomMade.notify_all();
+          std::rethrow_exception(error);
         }
         std::swap(pChunk, slot.Records);
         slot.Records.Clear();
         fSpare.push_back(std::move(slot.Records));
         fSlots[index] = TSlot{};
+        // One more chunk fits in the window: one waiting helper can start it
+        // (or leave, when every chunk is started).
+        const bool wake = fHelpersWaiting > 0;
+        lock.unlock();
+        if (wake) fRoomMade.notify_one();
         return true;
       }
-      if (!fStopped && fNext < fLimit && fNext < fTaken + fWindow)
+      // The chunk it needs next and no thread has started: it reads that one
+      // itself. It starts no chunk further on: adding the chunks is the part
+      // that takes longest, and a chunk it read ahead would hold up the one
+      // a helper finishes meanwhile.
+      if (!fStopped && fNext == fTaken && fNext < fLimit) {
         RunClaimed(lock, fCallerWorker);
-      else
-        fChanged.wait(lock);
+        continue;
+      }
+      // Only the chunk it waits for, or the end of the chunks in progress
+      // when stopping, wakes the caller.
+      ++fCallersWaiting;
+      fCallerWakes.wait(lock);
+      --fCallersWaiting;
+      if (!fSlots[fTaken].Ready && (fStopped || fNext != fTaken || fNext >= fLimit)) ++fIdleWakes;
     }
   }
 
   void Stop() noexcept {
     std::unique_lock lock(fLock);
     fStopped = true;
-    fChanged.notify_all();
-    fChanged.wait(lock, [&] { return fRunning == 0; });
+    fRoomMade.notify_all();
+    ++fCallersWaiting;
+    fCallerWakes.wait(lock, [&] { return fRunning == 0; });
+    --fCallersWaiting;
+  }
+
+  // Wake-ups of a thread that found nothing to do.
+  [[nodiscard]] std::int64_t IdleWakes() {
+    const std::lock_guard lock(fLock);
+    return fIdleWakes;
   }
 
  private:
@@ -127,6 +159,9 @@ class TParallelMftReader::TState {
   void RunClaimed(std::unique_lock<std::mutex>& lock, TMftChunkWorker& worker) {
     const std::size_t index = fNext++;
     ++fRunning;
+    // Every chunk is started: the helpers waiting for room leave now rather
+    // than at the caller's next take or its stop.
+    if (fNext >= fLimit && fHelpersWaiting > 0) fRoomMade.notify_all();
     TSlot slot;
     // The vectors of a chunk already taken keep their room.
     if (!fSpare.empty()) {
@@ -140,11 +175,16 @@ class TParallelMftReader::TState {
       slot.Error = std::current_exception();
     }
     lock.lock();
-    if (slot.Error) fLimit = std::min(fLimit, index + 1);
+    const bool failed = slot.Error != nullptr;
+    if (failed) fLimit = std::min(fLimit, index + 1);
     slot.Ready = true;
     fSlots[index] = std::move(slot);
     --fRunning;
-    fChanged.notify_all();
+    // Wake the caller only for the chunk it takes next, or for the last
+    // chunk in progress when stopping; helpers only when the chunks past a
+    // failed one are not to be started.
+    if ((index == fTaken || (fStopped && fRunning == 0)) && fCallersWaiting > 0) fCallerWakes.notify_all();
+    if (failed && fHelpersWaiting > 0) fRoomMade.notify_all();
   }
 
   void ReadChunk(const TMftChunk& chunk, TMftChunkWorker& worker, TMftChunkRecords& records) const {
@@ -191,7 +231,12 @@ class TParallelMftReader::TState {
   TMftChunkWorker fCallerWorker;
 
   std::mutex fLock;
-  std::condition_variable fChanged;
+  // Helpers wait here for room in the window; the caller for its chunk.
+  std::condition_variable fRoomMade;
+  std::condition_variable fCallerWakes;
+  int fHelpersWaiting = 0;
+  int fCallersWaiting = 0;
+  std::int64_t fIdleWakes = 0;
   std::vector<TSlot> fSlots;
   std::vector<TMftChunkRecords> fSpare;
   const std::size_t fWindow;
@@ -243,5 +288,7 @@ bool TParallelMftReader::Next(TMftChunkRecords& pChunk) {
 }
 
 void TParallelMftReader::Stop() noexcept { fState->Stop(); }
+
+std::int64_t TParallelMftReader::GetIdleWakeCount() const { return fState->IdleWakes(); }
 
 }  // namespace qel

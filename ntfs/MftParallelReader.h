@@ -2,8 +2,8 @@
 // Reads the master file table of one volume on several threads. Each thread
 // takes the next chunk of the table, reads it with a request of its own (so
 // that as many reads are in flight as threads work) and parses its records;
-// the caller takes the chunks' records in table order, and works on chunks
-// itself while the one it waits for is not ready. Threads stay at most a
+// the caller takes the chunks' records in table order, and reads the chunk it
+// needs next itself when no thread has started it. Threads stay at most a
 // window of chunks ahead of the caller, so memory stays bounded however
 // slowly the caller takes them.
 
@@ -64,6 +64,9 @@ class TParallelMftReader {
 
   // Torn or damaged records of the chunks taken so far.
   [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecords; }
+  // Wake-ups of a thread (a helper or the caller) that found nothing to do:
+  // what waking more threads than can proceed costs, for tests and benchmarks.
+  [[nodiscard]] std::int64_t GetIdleWakeCount() const;
 
   class TState;
 
