@@ -109,6 +109,30 @@ search() {
   xdotool type --delay 40 "$1"
   wait_for 60 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $before ))" || fail "no search finished for $1"
 }
+# Starts lighttpd over DIR/root on a free port of 127.0.0.1, its further
+# arguments being lines of its configuration; sets dav_port (empty when no
+# server started) and dav_pid. The server ends by itself should the script
+# stop early.
+start_webdav() {
+  local dir="$1" port try
+  shift
+  dav_port="" dav_pid=""
+  for ((try = 0; try < 5; try++)); do
+    port=$((20000 + RANDOM % 30000))
+    printf '%s\n' "server.document-root = \"$dir/root\"" 'server.bind = "127.0.0.1"' "server.port = $port" \
+      "server.errorlog = \"$dir/error.log\"" "$@" >"$dir/lighttpd.conf"
+    timeout 600 /usr/sbin/lighttpd -D -f "$dir/lighttpd.conf" >/dev/null 2>&1 &
+    dav_pid=$!
+    if wait_for 5 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null"; then
+      dav_port=$port
+      return 0
+    fi
+    kill "$dav_pid" 2>/dev/null
+    wait "$dav_pid" 2>/dev/null
+    dav_pid=""
+  done
+  return 1
+}
 # Copies the list as a user would (F3 to the list, Ctrl+A, Ctrl+C) until the
 # clipboard holds the expected files: the list shows a finished search's last
 # rows within its update interval, later on a busy machine.
@@ -820,22 +844,8 @@ if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
   dav="$work/dav"
   mkdir -p "$dav/root/sub folder"
   for name in dav-report.txt "sub folder/deep-report.txt" other.txt; do echo "$name" >"$dav/root/$name"; done
-  dav_port="" dav_pid=""
-  for ((try = 0; try < 5; try++)); do
-    port=$((20000 + RANDOM % 30000))
-    printf '%s\n' "server.document-root = \"$dav/root\"" 'server.bind = "127.0.0.1"' "server.port = $port" \
-      "server.errorlog = \"$dav/error.log\"" 'server.modules = ("mod_webdav", "mod_accesslog")' \
-      'webdav.activate = "enable"' "accesslog.filename = \"$dav/access.log\"" >"$dav/lighttpd.conf"
-    # The server ends by itself should the script stop early.
-    timeout 600 /usr/sbin/lighttpd -D -f "$dav/lighttpd.conf" >/dev/null 2>&1 &
-    dav_pid=$!
-    if wait_for 5 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null"; then
-      dav_port=$port
-      break
-    fi
-    kill "$dav_pid" 2>/dev/null
-    wait "$dav_pid" 2>/dev/null
-  done
+  start_webdav "$dav" 'server.modules = ("mod_webdav", "mod_accesslog")' 'webdav.activate = "enable"' \
+    "accesslog.filename = \"$dav/access.log\""
   if [[ -z $dav_port ]]; then
     fail "lighttpd did not start: $(cat "$dav/error.log" 2>/dev/null)"
   elif start "$work/debug19.txt" "http://127.0.0.1:$dav_port/" report; then
@@ -1029,21 +1039,8 @@ while True:
     client, _ = listener.accept()
     threading.Thread(target=serve, args=(client,), daemon=True).start()
 PY
-  s21_port="" s21_server=""
-  for ((try = 0; try < 5; try++)); do
-    port=$((20000 + RANDOM % 30000))
-    printf '%s\n' "server.document-root = \"$s21/root\"" 'server.bind = "127.0.0.1"' "server.port = $port" \
-      "server.errorlog = \"$s21/error.log\"" 'server.modules = ("mod_webdav")' 'webdav.activate = "enable"' \
-      >"$s21/lighttpd.conf"
-    timeout 600 /usr/sbin/lighttpd -D -f "$s21/lighttpd.conf" >/dev/null 2>&1 &
-    s21_server=$!
-    if wait_for 5 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null"; then
-      s21_port=$port
-      break
-    fi
-    kill "$s21_server" 2>/dev/null
-    wait "$s21_server" 2>/dev/null
-  done
+  start_webdav "$s21" 'server.modules = ("mod_webdav")' 'webdav.activate = "enable"'
+  s21_port="$dav_port" s21_server="$dav_pid"
   if [[ -n $s21_port ]]; then
     timeout 600 /usr/bin/python3 -u "$s21/relay.py" "$s21_port" 4 "$s21/released" >"$s21/relay.port" 2>"$s21/relay.err" &
     s21_relay=$!
