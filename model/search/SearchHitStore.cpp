@@ -19,6 +19,8 @@ bool SameObject(const std::weak_ptr<IHierarchicalObject>& pMade, const PHierarch
 }  // namespace
 
 std::optional<std::uint16_t> TSearchHitStore::AddSource(std::shared_ptr<const ISearchHitSource> pSource) {
+  for (std::size_t slot = 0; slot < fSources.size(); ++slot)
+    if (fSources[slot] == pSource) return static_cast<std::uint16_t>(slot);
   if (!fFreeSources.empty()) {
     const std::uint16_t slot = fFreeSources.back();
     fFreeSources.pop_back();
@@ -33,12 +35,13 @@ std::optional<std::uint16_t> TSearchHitStore::AddSource(std::shared_ptr<const IS
 }
 
 void TSearchHitStore::Append(std::uint16_t pSource, std::span<const std::uint32_t> pPositions) {
-  fRecords.reserve(fRecords.size() + pPositions.size());
+  // Grown as push_back grows it: a batch's exact room each time would copy
+  // the whole list at every batch.
   for (const std::uint32_t position : pPositions) fRecords.push_back(TSearchHitRecord{position, pSource, 0});
   fSourceHits[pSource] += static_cast<std::uint32_t>(pPositions.size());
 }
 
-void TSearchHitStore::Append(PHierarchicalObject pObject) {
+TSearchHitRecord TSearchHitStore::KeepObject(PHierarchicalObject pObject) {
   std::uint32_t place;
   if (!fFreeObjects.empty()) {
     place = fFreeObjects.back();
@@ -48,7 +51,29 @@ void TSearchHitStore::Append(PHierarchicalObject pObject) {
     place = static_cast<std::uint32_t>(fObjects.size());
     fObjects.push_back(std::move(pObject));
   }
-  fRecords.push_back(TSearchHitRecord{place, kObjectSource, 0});
+  return TSearchHitRecord{place, kObjectSource, 0};
+}
+
+void TSearchHitStore::Append(PHierarchicalObject pObject) { fRecords.push_back(KeepObject(std::move(pObject))); }
+
+void TSearchHitStore::Insert(std::size_t pIndex, std::span<const PHierarchicalObject> pObjects) {
+  std::vector<TSearchHitRecord> inserted;
+  inserted.reserve(pObjects.size());
+  for (const auto& object : pObjects) inserted.push_back(KeepObject(object));
+  fRecords.insert(fRecords.begin() + static_cast<std::ptrdiff_t>(pIndex), inserted.begin(), inserted.end());
+}
+
+void TSearchHitStore::Replace(std::size_t pIndex, PHierarchicalObject pObject) {
+  const TSearchHitRecord old = fRecords[pIndex];
+  fRecords[pIndex] = KeepObject(std::move(pObject));
+  Forget(old);
+}
+
+void TSearchHitStore::Reorder(std::span<const std::size_t> pOrder) {
+  std::vector<TSearchHitRecord> ordered;
+  ordered.reserve(pOrder.size());
+  for (const std::size_t index : pOrder) ordered.push_back(fRecords[index]);
+  fRecords.swap(ordered);
 }
 
 PHierarchicalObject TSearchHitStore::Get(std::size_t pIndex) const {
@@ -97,24 +122,31 @@ void TSearchHitStore::RemoveMarked(const std::vector<bool>& pRemove) {
       fRecords[kept++] = record;
       continue;
     }
-    if (record.Source == kObjectSource) {
-      fObjects[record.Position].reset();
-      fFreeObjects.push_back(record.Position);
-      continue;
-    }
-    if (--fSourceHits[record.Source] > 0) continue;
-    // The slot is given to the next source: the objects made for this one
-    // must not be answered for that one's hits.
-    fSources[record.Source].reset();
-    fFreeSources.push_back(record.Source);
-    const std::lock_guard lock(fMadeLock);
-    std::erase_if(fMade, [&](const auto& made) { return (made.first >> 32) == record.Source; });
+    Forget(record);
   }
   fRecords.resize(kept);
 }
 
-void TSearchHitStore::Clear() {
-  std::vector<TSearchHitRecord>().swap(fRecords);
+void TSearchHitStore::Forget(const TSearchHitRecord& pRecord) {
+  if (pRecord.Source == kObjectSource) {
+    fObjects[pRecord.Position].reset();
+    fFreeObjects.push_back(pRecord.Position);
+    return;
+  }
+  if (--fSourceHits[pRecord.Source] > 0) return;
+  // The slot is given to the next source: the objects made for this one
+  // must not be answered for that one's hits.
+  fSources[pRecord.Source].reset();
+  fFreeSources.push_back(pRecord.Source);
+  const std::lock_guard lock(fMadeLock);
+  std::erase_if(fMade, [&](const auto& made) { return (made.first >> 32) == pRecord.Source; });
+}
+
+void TSearchHitStore::Clear(bool pKeepRoom) {
+  if (pKeepRoom)
+    fRecords.clear();
+  else
+    std::vector<TSearchHitRecord>().swap(fRecords);
   std::vector<std::shared_ptr<const ISearchHitSource>>().swap(fSources);
   std::vector<std::uint32_t>().swap(fSourceHits);
   std::vector<std::uint16_t>().swap(fFreeSources);

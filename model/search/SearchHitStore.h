@@ -55,13 +55,21 @@ class TSearchHitStore {
   TSearchHitStore(const TSearchHitStore&) = delete;
   TSearchHitStore& operator=(const TSearchHitStore&) = delete;
 
-  // The source's slot, given once per source; nullopt when the store holds
-  // as many sources as it can (the caller adds objects instead).
+  // The source's slot: the one it has when the store holds it already, else
+  // a new one; nullopt when the store holds as many sources as it can (the
+  // caller adds objects instead).
   [[nodiscard]] std::optional<std::uint16_t> AddSource(std::shared_ptr<const ISearchHitSource> pSource);
   // Appends hits of a source at the given positions.
   void Append(std::uint16_t pSource, std::span<const std::uint32_t> pPositions);
   // Appends a hit kept as an object.
   void Append(PHierarchicalObject pObject);
+  // Inserts hits kept as objects before the index (0 to Count).
+  void Insert(std::size_t pIndex, std::span<const PHierarchicalObject> pObjects);
+  // Puts an object in the hit's place.
+  void Replace(std::size_t pIndex, PHierarchicalObject pObject);
+  // Puts the hits in the order given: pOrder[i] is the index of the hit that
+  // goes to place i, each index once.
+  void Reorder(std::span<const std::size_t> pOrder);
 
   [[nodiscard]] std::size_t Count() const noexcept { return fRecords.size(); }
   [[nodiscard]] const TSearchHitRecord& RecordAt(std::size_t pIndex) const noexcept { return fRecords[pIndex]; }
@@ -78,8 +86,13 @@ class TSearchHitStore {
   // Removes the hits whose indexes pRemove marks (one flag per hit), keeping
   // the order of the others. Sources whose last hit went are let go.
   void RemoveMarked(const std::vector<bool>& pRemove);
-  // Lets go of every hit, source and object.
-  void Clear();
+  // Lets go of every hit, source and object. pKeepRoom: the room the hits
+  // took stays for the next search, which would otherwise grow it again at
+  // the cost of fresh pages and, with several threads adding, of copies of
+  // the whole list while they wait.
+  void Clear(bool pKeepRoom = false);
+  // Hits the store has room for without growing.
+  [[nodiscard]] std::size_t Room() const noexcept { return fRecords.capacity(); }
 
   // Sources held, for tests and the bench.
   [[nodiscard]] std::size_t SourceCount() const noexcept;
@@ -87,6 +100,9 @@ class TSearchHitStore {
   [[nodiscard]] std::size_t RememberedCount() const;
 
  private:
+  [[nodiscard]] TSearchHitRecord KeepObject(PHierarchicalObject pObject);
+  // Lets go of what the record holds: its object, or its share of its source.
+  void Forget(const TSearchHitRecord& pRecord);
   [[nodiscard]] static TSearchHitKey KeyOf(const TSearchHitRecord& pRecord) noexcept {
     return (static_cast<TSearchHitKey>(pRecord.Source) << 32) | pRecord.Position;
   }
