@@ -302,5 +302,27 @@ TEST_F(SearchResultListTest, SortingAndReversingHitsKeptByPlaceReorderThemAndTel
   EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"reset", "reset"}));
 }
 
+TEST_F(SearchResultListTest, InsertingReplacingAndDeletingAmongHitsKeptByPlaceKeepTheOrderAndTellIndexes) {
+  fList = std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  const auto byIndex = New<TRangeRecorder>();
+  fList->Subscribe(byIndex);
+  const auto source = std::make_shared<TListHitSource>();
+  const std::vector<std::uint32_t> positions{0, 1, 2, 3};
+  fList->AddHits(source, positions);
+  byIndex->Heard.clear();
+  fList->Insert(1, Nth(1));
+  fList->InsertRange(0, {Nth(2), Nth(3)});
+  fList->SetItem(3, Nth(4));
+  EXPECT_EQ(ListPaths(*fList),
+            (std::vector<std::string>{"/data/2", "/data/3", "/hits/0", "/data/4", "/hits/1", "/hits/2", "/hits/3"}));
+  fList->Delete(4);
+  fList->DeleteRange(1, 2);
+  EXPECT_EQ(ListPaths(*fList), (std::vector<std::string>{"/data/2", "/data/4", "/hits/2", "/hits/3"}));
+  EXPECT_EQ(fList->First()->GetFullPath(), "/data/2");
+  EXPECT_EQ(fList->Last()->GetFullPath(), "/hits/3");
+  EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"added 1+1", "added 0+2", "removed 4", "removed 2 1"}));
+  EXPECT_THROW((void)fList->GetItem(4), std::exception);
+}
+
 }  // namespace
 }  // namespace qel
