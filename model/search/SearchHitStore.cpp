@@ -96,6 +96,12 @@ PHierarchicalObject TSearchHitStore::Get(std::size_t pIndex) const {
   return made;
 }
 
+std::optional<TSearchHitEntry> TSearchHitStore::EntryAt(std::size_t pIndex) const {
+  const TSearchHitRecord& record = fRecords[pIndex];
+  if (record.Source == kObjectSource) return std::nullopt;
+  return fSources[record.Source]->Entry(record.Position);
+}
+
 std::optional<TSearchHitKey> TSearchHitStore::KeyOf(const PHierarchicalObject& pObject) const {
   if (!pObject) return std::nullopt;
   {

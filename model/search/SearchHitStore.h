@@ -17,12 +17,21 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "model/search/SearchInterfaces.h"
 
 namespace qel {
+
+// A hit's entry as its source tells it without an object: its root (for
+// comparison only), its folder's record number and its name.
+struct TSearchHitEntry {
+  const IHierarchicalRoot* Root = nullptr;
+  std::int64_t Parent = -1;
+  std::string_view Name;
+};
 
 // Where hits of one kind live, shared by the hits that a search found there.
 class ISearchHitSource {
@@ -31,6 +40,11 @@ class ISearchHitSource {
   // A new object for the hit at the position, with the values the source
   // keeps for it.
   [[nodiscard]] virtual PHierarchicalObject MakeHit(std::uint32_t pPosition) const = 0;
+  // The hit's entry, valid while the source lives; nullopt when the source
+  // cannot tell it without the object.
+  [[nodiscard]] virtual std::optional<TSearchHitEntry> Entry(std::uint32_t /*pPosition*/) const {
+    return std::nullopt;
+  }
 };
 
 // A hit as the store keeps it.
@@ -77,6 +91,9 @@ class TSearchHitStore {
 
   // The hit's object: the one kept or still held elsewhere, else made now.
   [[nodiscard]] PHierarchicalObject Get(std::size_t pIndex) const;
+  // The hit's entry as its source tells it; nullopt for a hit kept as an
+  // object or a source that cannot tell.
+  [[nodiscard]] std::optional<TSearchHitEntry> EntryAt(std::size_t pIndex) const;
   // The key of an object this store answered and that is still held, or of
   // one kept as an object; nullopt for any other object.
   [[nodiscard]] std::optional<TSearchHitKey> KeyOf(const PHierarchicalObject& pObject) const;

@@ -471,4 +471,35 @@ void TSearchResultList::DeleteMatching(const TResultCondition& pCondition,
   if (failure) std::rethrow_exception(failure);
 }
 
+void TSearchResultList::DeleteMatchingEntries(const TResultCondition& pObjects,
+                                              const std::function<bool(const TSearchHitEntry&)>& pEntries) {
+  std::vector<PHierarchicalObject> removed;
+  std::vector<int> removedIndexes;
+  {
+    const TWriteLock lock(fHitsLock);
+    // Observers that want objects hear the removed ones; only for them are
+    // objects made of hits tested by their entries.
+    const bool objectsWanted = !KeepsHitsCompact();
+    std::vector<bool> picked(fHits.Count(), false);
+    for (auto index = static_cast<std::ptrdiff_t>(fHits.Count()) - 1; index >= 0; --index) {
+      const auto place = static_cast<std::size_t>(index);
+      const auto entry = fHits.EntryAt(place);
+      PHierarchicalObject item;
+      if (entry) {
+        if (!pEntries(*entry)) continue;
+        if (objectsWanted) item = fHits.Get(place);
+      } else {
+        item = fHits.Get(place);
+        if (!pObjects(item)) continue;
+      }
+      if (item) removed.push_back(std::move(item));
+      removedIndexes.push_back(static_cast<int>(index));
+      picked[place] = true;
+    }
+    if (!removedIndexes.empty()) fHits.RemoveMarked(picked);
+    PublishHitCount();
+  }
+  ReportRemoved(removed, removedIndexes);
+}
+
 }  // namespace qel

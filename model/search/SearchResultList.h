@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -104,6 +105,11 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
   // item count.
   void DeleteMatching(const TResultCondition& pCondition,
                       const std::shared_ptr<IQelProgressControl>& pProgress) override;
+  // The same for a condition that can decide on a hit's entry alone: hits
+  // whose source tells their entry are tested by pEntries without an
+  // object, the others by pObjects. No progress; reports as DeleteMatching.
+  void DeleteMatchingEntries(const TResultCondition& pObjects,
+                             const std::function<bool(const TSearchHitEntry&)>& pEntries);
 
   // Where the hits for this list are made; objects made in it keep their
   // memory after the list is gone.

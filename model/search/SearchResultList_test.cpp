@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -322,6 +323,52 @@ TEST_F(SearchResultListTest, InsertingReplacingAndDeletingAmongHitsKeptByPlaceKe
   EXPECT_EQ(fList->Last()->GetFullPath(), "/hits/3");
   EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"added 1+1", "added 0+2", "removed 4", "removed 2 1"}));
   EXPECT_THROW((void)fList->GetItem(4), std::exception);
+}
+
+// Tells each hit's entry: the position's number as its name under parent 7.
+class TEntryHitSource final : public ISearchHitSource {
+ public:
+  TEntryHitSource() {
+    for (int position = 0; position < 10; ++position) fNames.push_back(std::to_string(position));
+  }
+  [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override {
+    fMade.fetch_add(1);
+    return ResultItem(100 + static_cast<int>(pPosition));
+  }
+  [[nodiscard]] std::optional<TSearchHitEntry> Entry(std::uint32_t pPosition) const override {
+    return TSearchHitEntry{nullptr, 7, fNames[pPosition]};
+  }
+  [[nodiscard]] int Made() const { return fMade.load(); }
+
+ private:
+  std::vector<std::string> fNames;
+  mutable std::atomic<int> fMade{0};
+};
+
+TEST_F(SearchResultListTest, DeletingByEntryTestsHitsKeptByPlaceWithoutMakingTheirObjects) {
+  fList = std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  const auto byIndex = New<TRangeRecorder>();
+  fList->Subscribe(byIndex);
+  const auto source = std::make_shared<TEntryHitSource>();
+  const std::vector<std::uint32_t> positions{1, 2, 3};
+  fList->AddHits(source, positions);
+  fList->Add(Nth(1));
+  fList->Add(Nth(2));
+  byIndex->Heard.clear();
+  fList->DeleteMatchingEntries([&](const PHierarchicalObject& item) { return item == Nth(2); },
+                               [](const TSearchHitEntry& entry) { return entry.Parent == 7 && entry.Name != "2"; });
+  EXPECT_EQ(source->Made(), 0);
+  EXPECT_EQ(ListPaths(*fList), (std::vector<std::string>{"/data/102", "/data/1"}));
+  EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"removed 4 2 0"}));
+
+  // An observer that wants objects hears the removed hits as objects.
+  fList->Subscribe(fObserver);
+  fList->DeleteMatchingEntries([](const PHierarchicalObject&) { return false; },
+                               [](const TSearchHitEntry&) { return true; });
+  const auto heard = fObserver->Heard();
+  ASSERT_EQ(heard.size(), 1U);
+  EXPECT_EQ(heard[0].first->GetFullPath(), "/data/102");
+  EXPECT_EQ(heard[0].second, kResultRemove);
 }
 
 }  // namespace

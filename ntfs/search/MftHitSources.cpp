@@ -8,15 +8,19 @@ namespace qel {
 
 TMftSnapshotHitSource::TMftSnapshotHitSource(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                              std::shared_ptr<const TMftFileSnapshot> pSnapshot)
-    : fRoot(pRoot), fSnapshot(std::move(pSnapshot)) {}
+    : fRoot(pRoot), fRootAddress(pRoot.get()), fSnapshot(std::move(pSnapshot)) {}
 
 PHierarchicalObject TMftSnapshotHitSource::MakeHit(std::uint32_t pPosition) const {
   return TMftFileSystemData::Create(fRoot.lock(), fSnapshot->View(pPosition));
 }
 
+std::optional<TSearchHitEntry> TMftSnapshotHitSource::Entry(std::uint32_t pPosition) const {
+  return TSearchHitEntry{fRootAddress, fSnapshot->Parent(pPosition), fSnapshot->Name(pPosition)};
+}
+
 TMftFolderHitSource::TMftFolderHitSource(const std::shared_ptr<IHierarchicalRoot>& pRoot,
                                          std::shared_ptr<const TFolderEntries> pFolders)
-    : fRoot(pRoot), fFolders(std::move(pFolders)) {}
+    : fRoot(pRoot), fRootAddress(pRoot.get()), fFolders(std::move(pFolders)) {}
 
 TMftItemData TMftFolderHitSource::FolderRecord(const TMftHardlinkData& pFolder) {
   TMftItemData record;
@@ -28,6 +32,11 @@ TMftItemData TMftFolderHitSource::FolderRecord(const TMftHardlinkData& pFolder) 
 
 PHierarchicalObject TMftFolderHitSource::MakeHit(std::uint32_t pPosition) const {
   return TMftFileSystemData::Create(fRoot.lock(), FolderRecord((*fFolders)[pPosition].Value));
+}
+
+std::optional<TSearchHitEntry> TMftFolderHitSource::Entry(std::uint32_t pPosition) const {
+  const auto& unique = (*fFolders)[pPosition].Value.MftUniqueHardlinkData;
+  return TSearchHitEntry{fRootAddress, unique.ParentFRN, unique.Name};
 }
 
 }  // namespace qel

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/containers/DictionaryInterfaces.h"
@@ -25,9 +26,11 @@ class TMftSnapshotHitSource final : public ISearchHitSource {
 
   // pPosition: a live position of the snapshot.
   [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override;
+  [[nodiscard]] std::optional<TSearchHitEntry> Entry(std::uint32_t pPosition) const override;
 
  private:
   const std::weak_ptr<IHierarchicalRoot> fRoot;
+  const IHierarchicalRoot* const fRootAddress;
   const std::shared_ptr<const TMftFileSnapshot> fSnapshot;
 };
 
@@ -39,11 +42,13 @@ class TMftFolderHitSource final : public ISearchHitSource {
 
   // pPosition: an index of the folder entries.
   [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override;
+  [[nodiscard]] std::optional<TSearchHitEntry> Entry(std::uint32_t pPosition) const override;
   // The record a folder hit is made from: the entry with unknown sizes and one link.
   [[nodiscard]] static TMftItemData FolderRecord(const TMftHardlinkData& pFolder);
 
  private:
   const std::weak_ptr<IHierarchicalRoot> fRoot;
+  const IHierarchicalRoot* const fRootAddress;
   const std::shared_ptr<const TFolderEntries> fFolders;
 };
 

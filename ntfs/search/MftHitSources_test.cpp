@@ -75,6 +75,11 @@ TEST(MftHitSources, AFileHitMadeFromTheSnapshotShowsWhatAHitMadeDuringTheSearchS
     ASSERT_NE(madeLater, nullptr);
     EXPECT_EQ(ShownValues(*madeLater), ShownValues(*madeNow)) << "position " << position;
     EXPECT_EQ(madeLater->GetRoot(), root);
+    const auto entry = source.Entry(static_cast<std::uint32_t>(position));
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->Root, root.get());
+    EXPECT_EQ(entry->Parent, madeNow->GetParentMftRecordNumber());
+    EXPECT_EQ(entry->Name, madeNow->GetObjectName());
     ++compared;
   }
   EXPECT_EQ(compared, static_cast<int>(HitSourceFiles().size()));
@@ -123,6 +128,11 @@ TEST(MftHitSources, AFolderHitShowsTheFolderWithoutSizes) {
   EXPECT_TRUE(hit->IsFolder());
   EXPECT_EQ(hit->GetFullPath(), "/data/Reports/Archive 2024");
   EXPECT_EQ(hit->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Size)), "");
+  const auto entry = source.Entry(0);
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->Root, root.get());
+  EXPECT_EQ(entry->Parent, 20);
+  EXPECT_EQ(entry->Name, "Archive 2024");
 }
 
 }  // namespace
