@@ -12,7 +12,11 @@
 
 namespace bench {
 
-class TFirstHit : public qel::TInterfacedObject, public virtual qel::IObserver<qel::PHierarchicalObject> {
+// It follows the list by index, as a view that makes rows only when shown
+// does, so that the list may keep its hits without objects.
+class TFirstHit : public qel::TInterfacedObject,
+                  public virtual qel::IObserver<qel::PHierarchicalObject>,
+                  public virtual qel::ISearchResultRangeObserver {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -23,6 +27,11 @@ class TFirstHit : public qel::TInterfacedObject, public virtual qel::IObserver<q
   void UpdateRange(std::span<const qel::PHierarchicalObject> values, qel::TElementOperation operation) override {
     if (operation == qel::TElementOperation::tvoAdd && !values.empty()) Note();
   }
+  void RangeAdded(int /*pFirst*/, int pCount) override {
+    if (pCount > 0) Note();
+  }
+  void RangeRemoved(std::span<const int> /*pFormerIndexes*/) override {}
+  void RangeReset() override {}
   void Reset() { fSeen.store(false); }
   [[nodiscard]] bool Seen() const { return fSeen.load(); }
   [[nodiscard]] double SecondsSince(Clock::time_point start) const {

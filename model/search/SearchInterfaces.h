@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,21 @@ class IHasStatusInformation : public virtual IInterface {
 };
 
 using TResultCondition = std::function<bool(const PHierarchicalObject& pObject)>;
+
+// An observer of a result list that follows it by index and never needs the
+// objects of the hits added or removed: a list whose observers are all of
+// this kind may keep its hits without their objects. Subscribed as an
+// IObserver of the list, it hears changed items (tvoChanged) through Update
+// and everything else through these calls, after the list's lock.
+class ISearchResultRangeObserver : public virtual IInterface {
+ public:
+  // pCount items were added at pFirst on.
+  virtual void RangeAdded(int pFirst, int pCount) = 0;
+  // The items at these former indexes were removed, highest index first.
+  virtual void RangeRemoved(std::span<const int> pFormerIndexes) = 0;
+  // The list changed as a whole: cleared, sorted or reversed.
+  virtual void RangeReset() = 0;
+};
 
 // Removes, in one pass, the items that a condition picks.
 class IDeleteConditional : public virtual IInterface {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,6 +190,185 @@ TEST_F(SearchResultListTest, ItemsAddedFromManyThreadsAreEachHeardOnce) {
     EXPECT_EQ(operation, kResultAdd);
     EXPECT_TRUE(list->Contains(item));
   }
+}
+
+
+// Makes "/hits/<position>" for each hit and counts what it made.
+class TListHitSource final : public ISearchHitSource {
+ public:
+  [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override {
+    fMade.fetch_add(1);
+    return New<TFakeBareResultObject>(THierarchicalObjectType::htFile, "/hits/" + std::to_string(pPosition),
+                                      std::weak_ptr<IHierarchicalRoot>());
+  }
+  [[nodiscard]] int Made() const { return fMade.load(); }
+
+ private:
+  mutable std::atomic<int> fMade{0};
+};
+
+// Follows a list by index and writes down what it heard.
+class TRangeRecorder final : public TInterfacedObject,
+                             public virtual IObserver<PHierarchicalObject>,
+                             public virtual ISearchResultRangeObserver {
+ public:
+  void Update(const PHierarchicalObject& /*pValue*/, TElementOperation pOperation) override {
+    Heard.push_back("update " + std::to_string(static_cast<int>(pOperation)));
+  }
+  void RangeAdded(int pFirst, int pCount) override {
+    Heard.push_back("added " + std::to_string(pFirst) + "+" + std::to_string(pCount));
+  }
+  void RangeRemoved(std::span<const int> pFormerIndexes) override {
+    std::string text = "removed";
+    for (const int index : pFormerIndexes) text += " " + std::to_string(index);
+    Heard.push_back(text);
+  }
+  void RangeReset() override { Heard.push_back("reset"); }
+
+  std::vector<std::string> Heard;
+};
+
+std::vector<std::string> ListPaths(const IResultList& pList) {
+  std::vector<std::string> paths;
+  for (const auto& item : pList.ToArray()) paths.push_back(item->GetFullPath());
+  return paths;
+}
+
+TEST_F(SearchResultListTest, HitsAddedByPlaceGetTheirObjectsOnlyWhenAskedAndKeepThemWhileHeld) {
+  fList = std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  const auto byIndex = New<TRangeRecorder>();
+  fList->Subscribe(byIndex);
+  ASSERT_TRUE(fList->KeepsHitsCompact());
+  const auto source = std::make_shared<TListHitSource>();
+  const std::vector<std::uint32_t> first{10, 11, 12};
+  const std::vector<std::uint32_t> second{13};
+  fList->AddHits(source, first);
+  fList->Add(Nth(1));
+  fList->AddHits(source, second);
+  EXPECT_EQ(source->Made(), 0);
+  EXPECT_EQ(fList->GetCount(), 5);
+  EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"added 0+3", "added 3+1", "added 4+1"}));
+
+  const PHierarchicalObject shown = fList->GetItem(1);
+  EXPECT_EQ(shown->GetFullPath(), "/hits/11");
+  EXPECT_EQ(fList->GetItem(1), shown);
+  EXPECT_EQ(fList->IndexOf(shown), 1);
+  EXPECT_TRUE(fList->Contains(shown));
+  EXPECT_EQ(fList->IndexOf(Nth(1)), 3);
+  EXPECT_EQ(fList->IndexOf(ResultItem(11)), -1);
+  EXPECT_EQ(ListPaths(*fList), (std::vector<std::string>{"/hits/10", "/hits/11", "/hits/12", "/data/1", "/hits/13"}));
+
+  byIndex->Heard.clear();
+  EXPECT_EQ(fList->Remove(shown), 1);
+  fList->DeleteMatching([](const PHierarchicalObject& item) { return item->GetFullPath() != "/hits/12"; }, nullptr);
+  EXPECT_EQ(ListPaths(*fList), (std::vector<std::string>{"/hits/12"}));
+  fList->Clear();
+  EXPECT_EQ(fList->GetCount(), 0);
+  EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"removed 1", "removed 3 2 0", "reset"}));
+}
+
+TEST_F(SearchResultListTest, WhileAnObserverWantsObjectsHitsAddedByPlaceAreMadeAndHeardAsObjects) {
+  const auto list = MakeList(0);
+  ASSERT_FALSE(list->KeepsHitsCompact());
+  const auto source = std::make_shared<TListHitSource>();
+  const std::vector<std::uint32_t> positions{1, 2};
+  list->AddHits(source, positions);
+  EXPECT_EQ(source->Made(), 2);
+  const auto heard = fObserver->Heard();
+  ASSERT_EQ(heard.size(), 2U);
+  EXPECT_EQ(heard[0], std::make_pair(list->GetItem(0), kResultAdd));
+  EXPECT_EQ(heard[1], std::make_pair(list->GetItem(1), kResultAdd));
+  EXPECT_EQ(source->Made(), 2) << "the list keeps the objects it reported";
+
+  list->Unsubscribe(fObserver);
+  EXPECT_TRUE(list->KeepsHitsCompact());
+  list->AddHits(source, positions);
+  EXPECT_EQ(source->Made(), 2);
+}
+
+TEST_F(SearchResultListTest, SortingAndReversingHitsKeptByPlaceReorderThemAndTellRangeObserversOnce) {
+  fList = std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  const auto byIndex = New<TRangeRecorder>();
+  fList->Subscribe(byIndex);
+  const auto source = std::make_shared<TListHitSource>();
+  const std::vector<std::uint32_t> positions{3, 1, 2};
+  fList->AddHits(source, positions);
+  byIndex->Heard.clear();
+  fList->Sort([](const PHierarchicalObject& left, const PHierarchicalObject& right) {
+    return left->GetFullPath().compare(right->GetFullPath());
+  });
+  EXPECT_EQ(ListPaths(*fList), (std::vector<std::string>{"/hits/1", "/hits/2", "/hits/3"}));
+  fList->Reverse();
+  EXPECT_EQ(ListPaths(*fList), (std::vector<std::string>{"/hits/3", "/hits/2", "/hits/1"}));
+  EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"reset", "reset"}));
+}
+
+TEST_F(SearchResultListTest, InsertingReplacingAndDeletingAmongHitsKeptByPlaceKeepTheOrderAndTellIndexes) {
+  fList = std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  const auto byIndex = New<TRangeRecorder>();
+  fList->Subscribe(byIndex);
+  const auto source = std::make_shared<TListHitSource>();
+  const std::vector<std::uint32_t> positions{0, 1, 2, 3};
+  fList->AddHits(source, positions);
+  byIndex->Heard.clear();
+  fList->Insert(1, Nth(1));
+  fList->InsertRange(0, {Nth(2), Nth(3)});
+  fList->SetItem(3, Nth(4));
+  EXPECT_EQ(ListPaths(*fList),
+            (std::vector<std::string>{"/data/2", "/data/3", "/hits/0", "/data/4", "/hits/1", "/hits/2", "/hits/3"}));
+  fList->Delete(4);
+  fList->DeleteRange(1, 2);
+  EXPECT_EQ(ListPaths(*fList), (std::vector<std::string>{"/data/2", "/data/4", "/hits/2", "/hits/3"}));
+  EXPECT_EQ(fList->First()->GetFullPath(), "/data/2");
+  EXPECT_EQ(fList->Last()->GetFullPath(), "/hits/3");
+  EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"added 1+1", "added 0+2", "removed 4", "removed 2 1"}));
+  EXPECT_THROW((void)fList->GetItem(4), std::exception);
+}
+
+// Tells each hit's entry: the position's number as its name under parent 7.
+class TEntryHitSource final : public ISearchHitSource {
+ public:
+  TEntryHitSource() {
+    for (int position = 0; position < 10; ++position) fNames.push_back(std::to_string(position));
+  }
+  [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override {
+    fMade.fetch_add(1);
+    return ResultItem(100 + static_cast<int>(pPosition));
+  }
+  [[nodiscard]] std::optional<TSearchHitEntry> Entry(std::uint32_t pPosition) const override {
+    return TSearchHitEntry{nullptr, 7, fNames[pPosition]};
+  }
+  [[nodiscard]] int Made() const { return fMade.load(); }
+
+ private:
+  std::vector<std::string> fNames;
+  mutable std::atomic<int> fMade{0};
+};
+
+TEST_F(SearchResultListTest, DeletingByEntryTestsHitsKeptByPlaceWithoutMakingTheirObjects) {
+  fList = std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  const auto byIndex = New<TRangeRecorder>();
+  fList->Subscribe(byIndex);
+  const auto source = std::make_shared<TEntryHitSource>();
+  const std::vector<std::uint32_t> positions{1, 2, 3};
+  fList->AddHits(source, positions);
+  fList->Add(Nth(1));
+  fList->Add(Nth(2));
+  byIndex->Heard.clear();
+  fList->DeleteMatchingEntries([&](const PHierarchicalObject& item) { return item == Nth(2); },
+                               [](const TSearchHitEntry& entry) { return entry.Parent == 7 && entry.Name != "2"; });
+  EXPECT_EQ(source->Made(), 0);
+  EXPECT_EQ(ListPaths(*fList), (std::vector<std::string>{"/data/102", "/data/1"}));
+  EXPECT_EQ(byIndex->Heard, (std::vector<std::string>{"removed 4 2 0"}));
+
+  // An observer that wants objects hears the removed hits as objects.
+  fList->Subscribe(fObserver);
+  fList->DeleteMatchingEntries([](const PHierarchicalObject&) { return false; },
+                               [](const TSearchHitEntry&) { return true; });
+  const auto heard = fObserver->Heard();
+  ASSERT_EQ(heard.size(), 1U);
+  EXPECT_EQ(heard[0].first->GetFullPath(), "/data/102");
+  EXPECT_EQ(heard[0].second, kResultRemove);
 }
 
 }  // namespace

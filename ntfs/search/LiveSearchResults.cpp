@@ -3,12 +3,14 @@
 #include <exception>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/Exceptions.h"
 #include "core/logging/Debug.h"
 #include "core/paths/Path.h"
 #include "model/ProgressControl.h"
+#include "model/search/SearchResultList.h"
 #include "ntfs/search/MftFileSystemData.h"
 #include "ntfs/search/MftItemDataWrapper.h"
 #include "ntfs/search/SearchWorkItems.h"
@@ -140,8 +142,18 @@ void TLiveSearchResults::ProcessChanges() {
     if (hit == nullptr || hit->GetRoot().get() != root) return false;
     return last.contains({hit->GetParentMftRecordNumber(), hit->GetObjectName()});
   };
+  // Hits kept without objects are tested by their entries: no object is
+  // made for each hit at every batch of changes.
+  std::unordered_set<std::int64_t> parents;
+  for (const auto& [key, change] : last) parents.insert(key.Parent);
+  const auto shownEntry = [&](const TSearchHitEntry& pEntry) {
+    return pEntry.Root == root && parents.contains(pEntry.Parent) &&
+           last.contains({pEntry.Parent, std::string(pEntry.Name)});
+  };
   try {
-    if (const auto conditional = Supports<IDeleteConditional>(list)) {
+    if (auto* const results = dynamic_cast<TSearchResultList*>(list.get())) {
+      results->DeleteMatchingEntries(shown, shownEntry);
+    } else if (const auto conditional = Supports<IDeleteConditional>(list)) {
       conditional->DeleteMatching(shown, New<TDummyProgressControl>());
     } else {
       for (const auto& hit : list->ToArray())

@@ -127,14 +127,14 @@ THitMemoryFigures MeasureInChild() {
   return figures;
 }
 
-// A finished broad search keeps no more per hit than the hit object with
-// its name, its place in the list and the list's room to grow; once the
-// results have shrunk and the list is cleared, what the broad search took
-// goes back. Under the address sanitizer the heap keeps redzones and some
-// freed memory of its own: there a hit takes 371-378 bytes (it took 395-400
-// with the name's place kept in every hit) and a quarter of the broad
-// search's growth stays after clearing (all of it while the arena kept every
-// block); an optimised build measures about 295 bytes and nearly nothing.
+// A finished broad search keeps its hits by their place in the scanned
+// snapshot, without objects (no observer asks for them here): at most 64
+// bytes per hit, the list's record and its room to grow included; once the
+// results have shrunk and the list is cleared, the process comes back within
+// 1.2 times what the index alone took. Under the address sanitizer (which
+// adds shadow memory and keeps freed memory aside) a hit measures 38-55
+// bytes and a cleared list 1.10-1.12 times the index; with every hit an
+// object they were 371-378 bytes and about 1.3 times.
 TEST(SearchHitMemory, AFinishedSearchKeepsLittlePerHitAndGivesItBackWhenTheResultsShrink) {
   if (std::getenv(kHitMemoryChild)) GTEST_SKIP() << "the child measures only";
   const THitMemoryFigures figures = MeasureInChild();
@@ -142,12 +142,13 @@ TEST(SearchHitMemory, AFinishedSearchKeepsLittlePerHitAndGivesItBackWhenTheResul
   const double broadGrowth = figures.WithHits - figures.Index;
   const double perHit = broadGrowth / static_cast<double>(figures.Hits);
   const double keptAfterClear = figures.Cleared - figures.Index;
+  const double indexAlone = figures.Index - figures.Start;
   RecordProperty("BytesPerHit", std::to_string(perHit));
-  EXPECT_LE(perHit, 388.0) << "bytes per hit";
-  EXPECT_LE(keptAfterClear, 0.5 * broadGrowth)
+  EXPECT_LE(perHit, 64.0) << "bytes per hit";
+  EXPECT_LE(figures.Cleared - figures.Start, 1.2 * indexAlone)
       << "after the results shrank and the list was cleared, " << keptAfterClear / (1024 * 1024)
       << " MiB of the broad search's " << broadGrowth / (1024 * 1024) << " MiB stay; the index alone takes "
-      << (figures.Index - figures.Start) / (1024 * 1024) << " MiB";
+      << indexAlone / (1024 * 1024) << " MiB";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "ntfs/MftNameRuns.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/search/MftFileSystemData.h"
+#include "ntfs/search/MftHitSources.h"
 #include "ntfs/search/RemoteSearchWorkItems.h"
 #include "options/global/GlobalOptions.h"
 #include "product/DiskSpaceGlobalOptions.h"
@@ -267,6 +268,14 @@ bool TMftFileListSearchWorkItem::AddSnapshotHits(std::vector<std::uint32_t>& pHi
   // each one while it is still in the processor's cache.
   constexpr std::size_t kHitRun = 256;
   if (ShouldStop()) return false;
+  if (pHits.empty()) return true;
+  const auto list = ResultList();
+  if (auto* const results = dynamic_cast<TSearchResultList*>(list.get());
+      results != nullptr && fFiles.HitSource && results->KeepsHitsCompact()) {
+    results->AddHits(fFiles.HitSource, pHits);
+    pHits.clear();
+    return true;
+  }
   const auto& snapshot = *fFiles.Snapshot;
   std::vector<PHierarchicalObject> objects;
   for (std::size_t first = 0; first < pHits.size(); first += kHitRun) {
@@ -431,7 +440,7 @@ void TVirtualMftSearchWorkItem::DoWork() {
     if (fMatcher && !filling)
       fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(folders->GetCount()) -
                                                 static_cast<std::int32_t>(pairs->size()));
-    SearchFolders(*pairs);
+    SearchFolders(pairs);
   }
   if (ownShare) ownShare->DoWork();
   // Live phase: the fill's records arrive through Update.
@@ -439,20 +448,22 @@ void TVirtualMftSearchWorkItem::DoWork() {
 }
 
 TMftRecordBatch TVirtualMftSearchWorkItem::SnapshotRange(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot,
+                                                         const std::shared_ptr<const ISearchHitSource>& pHitSource,
                                                          std::size_t pFirst, std::size_t pEnd) const {
-  return TMftRecordBatch{pSnapshot, pFirst, pEnd, {}, fMatcher, fBelow, nullptr};
+  return TMftRecordBatch{pSnapshot, pFirst, pEnd, {}, fMatcher, fBelow, nullptr, pHitSource};
 }
 
 std::shared_ptr<TMftFileListSearchWorkItem> TVirtualMftSearchWorkItem::SearchFileLists(
     const std::shared_ptr<const TMftFileSnapshot>& pSnapshot) {
   const std::size_t count = pSnapshot->Count();
   if (count == 0) return nullptr;
+  const auto hitSource = std::make_shared<const TMftSnapshotHitSource>(fRoot, pSnapshot);
   if (fSearch->GetSearchOptions()->GetFlags().Contains(TSearchFlag::MultiThreading)) {
     // Slow column tests: many small ranges, in parallel.
     for (std::size_t first = 0; first < count; first += kSlowTestRange) {
       if (!WaitWhilePaused()) return nullptr;
       QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot,
-                                                        SnapshotRange(pSnapshot, first, std::min(count, first + kSlowTestRange)),
+                                                        SnapshotRange(pSnapshot, hitSource, first, std::min(count, first + kSlowTestRange)),
                                                         fModifiedExpression)
                             ->AsWorkItem());
     }
@@ -460,7 +471,7 @@ std::shared_ptr<TMftFileListSearchWorkItem> TVirtualMftSearchWorkItem::SearchFil
   }
   const std::size_t workers =
       count < kScanSingleThreadedBelow ? 1 : static_cast<std::size_t>(GetNumberOfUsableProcessors());
-  TMftRecordBatch range = SnapshotRange(pSnapshot, 0, count);
+  TMftRecordBatch range = SnapshotRange(pSnapshot, hitSource, 0, count);
   if (workers < 2 || IsCancellationRequested()) {
     New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, std::move(range), fModifiedExpression)->DoWork();
     return nullptr;
@@ -485,17 +496,35 @@ void TVirtualMftSearchWorkItem::SearchContainersOfSnapshot(const TMftFileSnapsho
   }
 }
 
-void TVirtualMftSearchWorkItem::SearchFolders(const std::vector<TPair<std::int64_t, TMftHardlinkData>>& pFolders) {
+void TVirtualMftSearchWorkItem::SearchFolders(
+    const std::shared_ptr<const std::vector<TPair<std::int64_t, TMftHardlinkData>>>& pFolders) {
   constexpr std::size_t kFolderHitBatch = 1024;
   TMftItemData record;
   record.MftFileSizeData.Reset();
   record.NumberOfHardlinks = 1;
   const auto wrapper = NewWrapper();
+  // Hits as indexes of the folder entries when the list keeps them so,
+  // else as objects.
+  const auto list = ResultList();
+  auto* const results = dynamic_cast<TSearchResultList*>(list.get());
+  const std::shared_ptr<const ISearchHitSource> source =
+      results != nullptr && results->KeepsHitsCompact() ? std::make_shared<const TMftFolderHitSource>(fRoot, pFolders)
+                                                        : nullptr;
+  std::vector<std::uint32_t> places;
   std::vector<PHierarchicalObject> hits;
+  const auto addHits = [&] {
+    if (!source) return AddHits(hits);
+    if (ShouldStop()) return false;
+    if (!places.empty()) results->AddHits(source, places);
+    places.clear();
+    return true;
+  };
   auto cursor = HitCursor();
   bool added = false;
   std::size_t tested = 0;
-  for (const auto& pair : pFolders) {
+  const auto& folders = *pFolders;
+  for (std::size_t place = 0; place < folders.size(); ++place) {
+    const auto& pair = folders[place];
     if (tested++ % kSearchStopCheckInterval == 0 && ShouldStop()) break;
     if (fBelow && !fBelow->Contains(pair.Value.MftUniqueHardlinkData.ParentFRN)) continue;
     // A name-only query builds the record of hits alone.
@@ -503,13 +532,16 @@ void TVirtualMftSearchWorkItem::SearchFolders(const std::vector<TPair<std::int64
     record.MftHardlinkData = pair.Value;
     wrapper->Assign(record);
     if (!fMatcher && !Matches(*wrapper)) continue;
-    hits.push_back(TMftFileSystemData::Create(fRoot, wrapper->Item(), cursor ? &*cursor : nullptr));
-    if (added && hits.size() < kFolderHitBatch) continue;
-    if (!AddHits(hits)) break;
+    if (source)
+      places.push_back(static_cast<std::uint32_t>(place));
+    else
+      hits.push_back(TMftFileSystemData::Create(fRoot, wrapper->Item(), cursor ? &*cursor : nullptr));
+    if (added && places.size() + hits.size() < kFolderHitBatch) continue;
+    if (!addHits()) break;
     added = true;
   }
   fSearch->GetSearchProgress()->AddSearched(static_cast<std::int32_t>(tested));
-  (void)AddHits(hits);
+  (void)addHits();
 }
 
 void TVirtualMftSearchWorkItem::Update(const PMftItemData& pRecord, TElementOperation pOperation) {
@@ -570,7 +602,7 @@ void TMftSearchWorkItem::ProcessUpdateQueue() {
   auto pending = fUpdateQueue->ExtractAll();
   auto& added = pending[TElementOperation::tvoAdd];
   if (added.empty()) return;
-  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr, nullptr, nullptr},
+  QueueOnSearchPool(New<TMftFileListSearchWorkItem>(fSearch, fMftRoot, TMftRecordBatch{nullptr, 0, 0, std::move(added), nullptr, nullptr, nullptr, nullptr},
                                                     fModifiedExpression)
                         ->AsWorkItem());
 }

@@ -22,6 +22,7 @@
 #include "filters/NameMatcher.h"
 #include "model/ResultObjects.h"
 #include "model/search/ResultArena.h"
+#include "model/search/SearchHitStore.h"
 #include "model/search/SearchInterfaces.h"
 #include "ntfs/IndexDictionaries.h"
 #include "ntfs/MftNameRuns.h"
@@ -119,6 +120,9 @@ struct TMftRecordBatch {
   // it is done with one, so that a thread slowed down by other work leaves
   // its share to the others. nullptr: the item scans its range alone.
   std::shared_ptr<std::atomic<std::size_t>> Next;
+  // Where the snapshot's hits are kept without their objects, when the
+  // result list can; nullptr for records of their own.
+  std::shared_ptr<const ISearchHitSource> HitSource;
 
   [[nodiscard]] std::size_t Count() const { return Snapshot ? End - First : Records.size(); }
 };
@@ -192,8 +196,9 @@ class TVirtualMftSearchWorkItem : public TMftBaseSearchWorkItem, public virtual 
   [[nodiscard]] std::shared_ptr<TMftFileListSearchWorkItem> SearchFileLists(
       const std::shared_ptr<const TMftFileSnapshot>& pSnapshot);
   [[nodiscard]] TMftRecordBatch SnapshotRange(const std::shared_ptr<const TMftFileSnapshot>& pSnapshot,
+                                              const std::shared_ptr<const ISearchHitSource>& pHitSource,
                                               std::size_t pFirst, std::size_t pEnd) const;
-  void SearchFolders(const std::vector<TPair<std::int64_t, TMftHardlinkData>>& pFolders);
+  void SearchFolders(const std::shared_ptr<const std::vector<TPair<std::int64_t, TMftHardlinkData>>>& pFolders);
   void SearchContainersOfSnapshot(const TMftFileSnapshot& pSnapshot);
   // The observer while the root is being filled, else none.
   [[nodiscard]] std::shared_ptr<IMftItemDataObserver> ObserverWhileFilling();
