@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,12 +155,17 @@ TEST(SearchHitStore, ClearingLetsGoOfSourcesObjectsAndRememberedHits) {
   EXPECT_EQ(shown->GetFullPath(), "/s/1");
 }
 
+// The positions 0 to pCount - 1 of a source.
+std::vector<std::uint32_t> FirstPositions(std::uint32_t pCount) {
+  std::vector<std::uint32_t> positions(pCount);
+  std::iota(positions.begin(), positions.end(), 0U);
+  return positions;
+}
+
 TEST(SearchHitStore, RememberedHitsNobodyHoldsAreSweptAway) {
   TSearchHitStore store;
   const auto source = std::make_shared<TCountingHitSource>("s");
-  std::vector<std::uint32_t> positions(10000);
-  for (std::uint32_t position = 0; position < positions.size(); ++position) positions[position] = position;
-  store.Append(*store.AddSource(source), positions);
+  store.Append(*store.AddSource(source), FirstPositions(10000));
   const PHierarchicalObject held = store.Get(5);
   for (std::size_t index = 0; index < store.Count(); ++index) (void)store.Get(index);
   EXPECT_LT(store.RememberedCount(), 2100U) << "objects nobody holds are not remembered for ever";
@@ -169,9 +175,7 @@ TEST(SearchHitStore, RememberedHitsNobodyHoldsAreSweptAway) {
 TEST(SearchHitStore, ThreadsAskingForTheSameHitsGetTheSameObjects) {
   TSearchHitStore store;
   const auto source = std::make_shared<TCountingHitSource>("s");
-  std::vector<std::uint32_t> positions(500);
-  for (std::uint32_t position = 0; position < positions.size(); ++position) positions[position] = position;
-  store.Append(*store.AddSource(source), positions);
+  store.Append(*store.AddSource(source), FirstPositions(500));
   constexpr int kThreads = 4;
   std::vector<std::vector<PHierarchicalObject>> seen(kThreads);
   std::vector<std::thread> threads;
