@@ -245,9 +245,15 @@ std::uint32_t MoveAcrossFileSystems(const std::string& source, const std::string
   if (status.IsSymbolicLink()) {
     std::string linkTarget;
     if (const auto error = platform::ReadSymbolicLink(source, linkTarget)) return error;
-    if (targetExists && !existing.IsFolder())
-      if (const auto error = platform::DeleteFile(target)) return error;
-    if (const auto error = platform::CreateSymbolicLink(target, linkTarget)) return error;
+    // A link replacing a file is made under a new name beside it and renamed
+    // over it, so that a link that cannot be made loses nothing.
+    const std::string made = targetExists && !existing.IsFolder() ? platform::TemporaryNameBeside(target) : target;
+    if (const auto error = platform::CreateSymbolicLink(made, linkTarget)) return error;
+    if (made != target)
+      if (const auto error = platform::RenamePath(made, target, true)) {
+        (void)platform::DeleteFile(made);
+        return error;
+      }
   } else {
     if (const auto error = platform::CopyFileData(source, target, false)) return error;
     // The owner where allowed; the times as they were.

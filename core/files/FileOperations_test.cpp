@@ -736,6 +736,24 @@ TEST_F(FileMoveAcrossTest, FilesAreCopiedAndDeleted) {
   EXPECT_EQ(OSErrorOf([&] { TFile::Move(fOther + "/sub", fFolder / "sub"); }), ERROR_NOT_SAME_DEVICE);
 }
 
+TEST_F(FileMoveAcrossTest, ALinkReplacesAFileAndLeavesNothingBeside) {
+  ASSERT_EQ(::symlink("elsewhere/b.txt", (fOther + "/link").c_str()), 0);
+  WriteFileBytes(fFolder / "link", "old");
+  TFileMoveOptions replace = TFileMoveOptions::Default();
+  replace.MoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
+  TFile::Move(fOther + "/link", fFolder / "link", replace);
+  char linkTarget[64] = {};
+  ASSERT_GT(::readlink((fFolder / "link").c_str(), linkTarget, sizeof linkTarget - 1), 0);
+  EXPECT_STREQ(linkTarget, "elsewhere/b.txt");
+  EXPECT_FALSE(PathExists(fOther + "/link"));
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fFolder.Path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
 TEST_F(FileMoveAcrossTest, AutomaticLinkBetweenVolumesIsASymbolicLink) {
   const auto source = fOther + "/a.txt";
   WriteFileBytes(source, "content");
