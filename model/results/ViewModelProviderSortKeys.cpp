@@ -399,9 +399,9 @@ int TViewModelSortKeys::Compare(const std::size_t pFirst, const std::size_t pSec
 
 std::vector<std::size_t> TViewModelSortKeys::StableOrder(const bool pDescending, const TCancelled& pCancelled) const {
   const std::size_t count = fKeys.size();
-  std::vector<std::size_t> order(count);
   if (count > std::numeric_limits<std::uint32_t>::max()) {
     // Beyond the compact rows' indexes: the plain sort by Compare.
+    std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](const std::size_t pFirst, const std::size_t pSecond) {
       const int result = Compare(pFirst, pSecond);
@@ -409,10 +409,12 @@ std::vector<std::size_t> TViewModelSortKeys::StableOrder(const bool pDescending,
     });
     return order;
   }
-  std::vector<TSortKeysCompactRow> rows(count);
+  // Filled as made, not zeroed first: a long list's rows are megabytes.
+  std::vector<TSortKeysCompactRow> rows;
+  rows.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const TKey& key = fKeys[i];
-    TSortKeysCompactRow& row = rows[i];
+    TSortKeysCompactRow& row = rows.emplace_back();
     row.Index = static_cast<std::uint32_t>(i);
     row.Flags = static_cast<std::uint8_t>((key.ResultObject ? kSortKeysResultObject : 0) |
                                           (key.Folder ? kSortKeysFolder : 0) |
@@ -448,7 +450,9 @@ std::vector<std::size_t> TViewModelSortKeys::StableOrder(const bool pDescending,
     case TRule::Text: sorted = SortCompactRows<TRule::Text>(rows, *this, fDirection, pDescending, pCancelled); break;
   }
   if (!sorted) return {};
-  for (std::size_t i = 0; i < count; ++i) order[i] = rows[i].Index;
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (const TSortKeysCompactRow& row : rows) order.push_back(row.Index);
   return order;
 }
 

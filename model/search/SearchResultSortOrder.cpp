@@ -26,7 +26,7 @@ struct TSortedHits {
 TSortedHits TakeSortedHits(const TSearchResultList& pList) {
   TSortedHits hits;
   pList.ReadHits([&hits](const TSearchHitStore& pStore) {
-    hits.Records.resize(pStore.Count());
+    hits.Records.reserve(pStore.Count());
     for (std::size_t i = 0; i < pStore.Count(); ++i) {
       TSearchHitRecord record = pStore.RecordAt(i);
       if (record.Source == TSearchHitStore::kObjectSource) {
@@ -36,7 +36,7 @@ TSortedHits TakeSortedHits(const TSearchResultList& pList) {
         if (record.Source >= hits.Sources.size()) hits.Sources.resize(record.Source + std::size_t{1});
         if (!hits.Sources[record.Source]) hits.Sources[record.Source] = pStore.SourceAt(record.Source);
       }
-      hits.Records[i] = record;
+      hits.Records.push_back(record);
     }
   });
   return hits;
