@@ -114,11 +114,11 @@ std::optional<bool> TMftFolderHitSource::IsFolder(std::uint32_t pPosition) const
 }
 
 std::optional<std::int64_t> TMftFolderHitSource::PlainValue(std::uint32_t pPosition, TViewType pColumn) const {
+  // The entry FolderRecord makes, without copying the name.
   const auto& folder = (*fFolders)[pPosition].Value;
-  const TMftItemData record = FolderRecord(folder);
-  const auto& unique = record.MftHardlinkData.MftUniqueHardlinkData;
-  const TMftItemView view{record.MftFileSizeData, record.NumberOfHardlinks,
-                          record.MftHardlinkData.MftCommonHardlinkData, unique.ParentFRN, unique.DOSName, {}};
+  const auto& unique = folder.MftUniqueHardlinkData;
+  const TMftItemView view{TMftFileSizeData{}, 1, folder.MftCommonHardlinkData, unique.ParentFRN, unique.DOSName,
+                          unique.Name};
   return MftHitPlainValue(view, pColumn, fTableRoot && !fRoot.expired());
 }
 
