@@ -25,7 +25,12 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PeerProgram.h"
+#include "columns/ViewTypes.h"
 #include "core/text/TextCompare.h"
+#include "model/results/ViewModelProviderSortKeys.h"
+#include "model/search/SearchResultSortOrder.h"
+#include "ntfs/roots/MftRoot.h"
+#include "ntfs/search/MftHitSources.h"
 
 namespace bench {
 namespace {
@@ -122,13 +127,120 @@ void RunSortPeer(const std::vector<std::string>& names) {
               run.Wall * 1e9 / compares, run.Wall, run.Cpu);
 }
 
+constexpr int kListSortRuns = 5;
+
+struct TListSortTiming {
+  TFigureSeries Wall;
+  TFigureSeries Cpu;
+  double FirstWall = 0;
+};
+
+template <class Sort>
+TListSortTiming TimeListSorts(Sort sort) {
+  TListSortTiming timing;
+  for (int run = 0; run <= kListSortRuns; ++run) {
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto started = std::chrono::steady_clock::now();
+    sort();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    if (run == 0) {
+      timing.FirstWall = wall;
+      continue;
+    }
+    timing.Wall.Add(wall);
+    timing.Cpu.Add(cpu);
+  }
+  return timing;
+}
+
+void PrintListSortRow(const char* what, const TListSortTiming& timing, const double peerWall) {
+  std::printf("  %-52s wall %7.1f ms (first %7.1f)  cpu %7.1f ms  %5.2fx sort -f\n", what, timing.Wall.Median() * 1e3,
+              timing.FirstWall * 1e3, timing.Cpu.Median() * 1e3, timing.Wall.Median() / std::max(peerWall, 1e-9));
+}
+
+// The hits of a search over an index of the names, sorted by the Name column.
+void BenchListSort(const std::size_t count) {
+  using namespace qel;
+  const auto names = MakeSortNames(count);
+  const auto root = New<THierarchicalMftRoot>("/bench");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    TMftItemData entry;
+    entry.MftHardlinkData.MftCommonHardlinkData.MftRecordNumber = static_cast<std::int64_t>(1000 + i);
+    entry.MftHardlinkData.MftCommonHardlinkData.Attributes = TAttributes::FromBits(0x20);
+    entry.MftHardlinkData.MftUniqueHardlinkData.ParentFRN = 5;
+    entry.MftHardlinkData.MftUniqueHardlinkData.Name = names[i];
+    entry.MftFileSizeData.Size = static_cast<std::int64_t>(i % 100'000);
+    entry.NumberOfHardlinks = 1;
+    root->AddItem(entry);
+  }
+  root->SetState(RootStateBit(rsScanned) | RootStateBit(rsAccessible));
+  const auto snapshot = std::make_shared<const TMftFileSnapshot>(root->GetFiles()->GetSnapshot(nullptr, nullptr));
+  std::vector<std::uint32_t> positions;
+  snapshot->ForEachLive([&](std::size_t position) { positions.push_back(static_cast<std::uint32_t>(position)); });
+  const auto list = std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  list->AddHits(std::make_shared<TMftSnapshotHitSource>(root, snapshot), positions);
+  const TShellColumnId name = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
+  std::printf("\nsort of a result list of %d hits by Name (%s), %d runs after a warm-up:\n", list->GetCount(),
+              list->KeepsHitsCompact() ? "hits kept compact" : "HITS KEPT AS OBJECTS", kListSortRuns);
+
+  // The peer first, so that its figure is there for the ratios.
+  char path[] = "/tmp/viewmodel_sort_bench_names_XXXXXX";
+  const int handle = ::mkstemp(path);
+  if (handle < 0) throw std::runtime_error("cannot make the names file");
+  ::close(handle);
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& each : names) file << each << '\n';
+  }
+  const TPeerCommand peer{"C.UTF-8", {"sort", "-f", "-o", "/dev/null", path}};
+  TListSortTiming peerTiming;
+  for (int run = 0; run <= kListSortRuns; ++run) {
+    const TPeerRun result = RunPeer(peer);
+    if (result.ExitStatus != 0) throw std::runtime_error("sort -f failed");
+    if (run == 0) {
+      peerTiming.FirstWall = result.Wall;
+      continue;
+    }
+    peerTiming.Wall.Add(result.Wall);
+    peerTiming.Cpu.Add(result.Cpu);
+  }
+  ::unlink(path);
+  const double peerWall = peerTiming.Wall.Median();
+
+  std::size_t sorted = 0;
+  const auto fromHits = TimeListSorts([&] {
+    sorted = SortResultListOrder(*list, name, TSortDirection::sdAscending, false).size();
+  });
+  if (sorted != names.size()) throw std::runtime_error("the list's sort lost hits");
+  PrintListSortRow("SortResultListOrder (keys from the snapshot)", fromHits, peerWall);
+
+  std::vector<std::shared_ptr<IMetaDataFormatter>> objects;
+  for (const auto& object : list->ToArray()) objects.push_back(object);
+  const auto fromObjects = TimeListSorts([&] {
+    sorted = TViewModelSortKeys::Make(name, 1, false, objects)->StableOrder(false).size();
+  });
+  PrintListSortRow("keys from the rows' objects (as the view's rows do)", fromObjects, peerWall);
+  std::printf("  %-52s wall %7.1f ms (first %7.1f)  cpu %7.1f ms\n", "peer: sort -f (read, sort, write)", peerWall * 1e3,
+              peerTiming.FirstWall * 1e3, peerTiming.Cpu.Median() * 1e3);
+  std::printf("  peer command: %s\n", peer.ToString().c_str());
+  std::printf("  aim: the list's sort within 1x sort -f: %s\n", fromHits.Wall.Median() <= peerWall ? "met" : "NOT MET");
+  objects.clear();
+  list->Dispose();
+}
+
 }  // namespace
 }  // namespace bench
 
 int main(int argc, char** argv) {
   try {
     const std::size_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1'000'000;
+    const std::size_t hits = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 205'000;
     bench::PrintBenchSetting("viewmodel_sort_bench");
+    if (count == 0) {
+      bench::BenchListSort(hits);
+      return 0;
+    }
     const auto names = bench::MakeSortNames(count);
     std::printf("%zu names, resident after making them %.1f MiB\n\n", names.size(), bench::PeakResidentMiB());
 
@@ -143,6 +255,7 @@ int main(int argc, char** argv) {
     bench::PrintTiming("peer: strverscmp", bench::TimeSort(names, bench::CompareVersions));
 
     bench::RunSortPeer(names);
+    bench::BenchListSort(hits);
     std::printf("\npeak memory %.1f MiB (process peak RSS)\n", bench::PeakResidentMiB());
     return 0;
   } catch (const std::exception& error) {

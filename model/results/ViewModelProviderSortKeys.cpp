@@ -1,6 +1,8 @@
 #include "model/results/ViewModelProviderSortKeys.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -61,7 +63,7 @@ int SortKeySign(const int pValue) noexcept { return (pValue > 0) - (pValue < 0);
 // never misorders: where one key is shorter, the longer one's next byte is
 // either larger than the padding (the order of the keys) or zero (equal
 // prefixes, left to the full keys).
-void SetSortKeyPrefix(const std::string& pKey, TViewModelSortKeys::TKey& pTarget) {
+void SetSortKeyPrefix(const std::string_view pKey, TViewModelSortKeys::TKey& pTarget) {
   std::uint64_t high = 0;
   std::uint64_t low = 0;
   for (std::size_t i = 0; i < 16; ++i) {
@@ -77,8 +79,8 @@ void SetSortKeyPrefix(const std::string& pKey, TViewModelSortKeys::TKey& pTarget
 
 // Two texts with their keys: keys compare as bytes; a text without key in
 // natural order.
-int CompareSortTexts(const std::string& pFirst, const std::string& pFirstKey, const bool pFirstKeyed,
-                     const std::string& pSecond, const std::string& pSecondKey, const bool pSecondKeyed) {
+int CompareSortTexts(const std::string_view pFirst, const std::string_view pFirstKey, const bool pFirstKeyed,
+                     const std::string_view pSecond, const std::string_view pSecondKey, const bool pSecondKeyed) {
   if (pFirstKeyed && pSecondKeyed) return SortKeySign(pFirstKey.compare(pSecondKey));
   return SortKeySign(CompareTextLogical(pFirst, pSecond));
 }
@@ -111,7 +113,7 @@ int CompareSortWords(const std::uint64_t pFirst, const std::uint64_t pSecond) no
 }
 
 // The first 8 bytes of a key, big-endian and zero-padded (see SetSortKeyPrefix).
-std::uint64_t SortKeyHead(const std::string& pKey) noexcept {
+std::uint64_t SortKeyHead(const std::string_view pKey) noexcept {
   std::uint64_t head = 0;
   for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < pKey.size() ? static_cast<unsigned char>(pKey[i]) : 0U);
   return head;
@@ -195,9 +197,10 @@ std::size_t SortKeyPartBegin(const std::size_t pCount, const std::size_t pParts,
 // A stable sort of the rows: the parts are sorted side by side, then merged
 // pairwise (a merge keeps the left part's rows first among equals, so the
 // whole stays stable).
+// False when pCancelled stopped it (asked between the steps).
 template <TSortKeyRule Rule>
-void SortCompactRows(std::vector<TSortKeysCompactRow>& pRows, const TViewModelSortKeys& pKeys,
-                     const int pDirection, const bool pDescending) {
+bool SortCompactRows(std::vector<TSortKeysCompactRow>& pRows, const TViewModelSortKeys& pKeys,
+                     const int pDirection, const bool pDescending, const TViewModelSortKeys::TCancelled& pCancelled) {
   const auto before = [&](const TSortKeysCompactRow& pFirst, const TSortKeysCompactRow& pSecond) {
     int result = DecideBySortWords<Rule>(pFirst, pSecond, pDirection);
     if (result == kSortKeysUndecided) result = pKeys.Compare(pFirst.Index, pSecond.Index);
@@ -208,8 +211,10 @@ void SortCompactRows(std::vector<TSortKeysCompactRow>& pRows, const TViewModelSo
   const auto at = [&](const std::size_t pPart) {
     return pRows.begin() + static_cast<std::ptrdiff_t>(SortKeyPartBegin(count, parts, std::min(pPart, parts)));
   };
+  const auto cancelled = [&] { return pCancelled && pCancelled(); };
   RunSortKeyParts(parts, [&](const std::size_t pPart) { std::stable_sort(at(pPart), at(pPart + 1), before); });
   for (std::size_t width = 1; width < parts; width *= 2) {
+    if (cancelled()) return false;
     std::vector<std::size_t> lefts;
     for (std::size_t left = 0; left + width < parts; left += 2 * width) lefts.push_back(left);
     RunSortKeyParts(lefts.size(), [&](const std::size_t pMerge) {
@@ -217,9 +222,36 @@ void SortCompactRows(std::vector<TSortKeysCompactRow>& pRows, const TViewModelSo
       std::inplace_merge(at(left), at(left + width), at(left + 2 * width), before);
     });
   }
+  return !cancelled();
 }
 
 }  // namespace
+
+// Texts kept one after another in large blocks: a list of 200,000 names
+// costs a few allocations instead of one or two per name.
+class TViewModelSortKeys::TTextBlocks {
+ public:
+  [[nodiscard]] std::string_view Keep(const std::string_view pText) {
+    if (pText.empty()) return {};
+    if (pText.size() > fRoom) {
+      const std::size_t size = std::max(kBlockBytes, pText.size());
+      fBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+      fNext = fBlocks.back().get();
+      fRoom = size;
+    }
+    std::memcpy(fNext, pText.data(), pText.size());
+    const std::string_view kept(fNext, pText.size());
+    fNext += pText.size();
+    fRoom -= pText.size();
+    return kept;
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 256 * 1024;
+  std::vector<std::unique_ptr<char[]>> fBlocks;
+  char* fNext = nullptr;
+  std::size_t fRoom = 0;
+};
 
 TViewModelSortKeys::TViewModelSortKeys(const TRule pRule, const std::int8_t pDirection, const std::size_t pCount)
     : fRule(pRule), fDirection(pDirection) {
@@ -232,46 +264,98 @@ TViewModelSortKeys::TViewModelSortKeys(const TRule pRule, const std::int8_t pDir
   }
 }
 
+TViewModelSortKeys::~TViewModelSortKeys() = default;
+
 bool TViewModelSortKeys::HasRule(const TShellColumnId& pSortColumn, const bool pFilterActive) {
   return SortKeyRuleOf(pSortColumn, pFilterActive).has_value();
+}
+
+std::optional<TViewModelSortKeys::TRule> TViewModelSortKeys::RuleOf(const TShellColumnId& pSortColumn,
+                                                                    const bool pFilterActive) {
+  return SortKeyRuleOf(pSortColumn, pFilterActive);
+}
+
+void TViewModelSortKeys::ReadItem(const IMetaDataFormatter& pItem, const TShellColumnId& pSortColumn,
+                                  const TRule pRule, TRow& pRow, TScratch& pScratch) {
+  static const TShellColumnId name = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
+  pRow.Present = true;
+  pScratch.Name = pItem.GetFormattedString(name);
+  pRow.Name = pScratch.Name;
+  const auto* object = dynamic_cast<const IHierarchicalObject*>(&pItem);
+  if (object == nullptr) return;
+  pRow.ResultObject = true;
+  pRow.Folder = object->IsFolder();
+  switch (pRule) {
+    case TRule::Signed:
+    case TRule::FileTime: pRow.Value = object->GetPlainValue(pSortColumn); break;
+    case TRule::Text:
+      pScratch.Text = object->GetFormattedString(pSortColumn);
+      pRow.Text = pScratch.Text;
+      break;
+    case TRule::Name: break;
+  }
 }
 
 std::unique_ptr<TViewModelSortKeys> TViewModelSortKeys::Make(
     const TShellColumnId& pSortColumn, const std::int8_t pDirection, const bool pFilterActive,
     const std::span<const std::shared_ptr<IMetaDataFormatter>> pItems) {
+  return Make(pSortColumn, pDirection, pFilterActive, pItems.size(),
+              [&](const std::size_t pIndex, const TRule pRule, TRow& pRow, TScratch& pScratch) {
+                if (const auto& item = pItems[pIndex]) ReadItem(*item, pSortColumn, pRule, pRow, pScratch);
+              });
+}
+
+std::unique_ptr<TViewModelSortKeys> TViewModelSortKeys::Make(const TShellColumnId& pSortColumn,
+                                                             const std::int8_t pDirection, const bool pFilterActive,
+                                                             const std::size_t pCount, const TReader& pRead,
+                                                             const TCancelled& pCancelled) {
   const auto rule = SortKeyRuleOf(pSortColumn, pFilterActive);
   if (!rule) return nullptr;
-  auto keys = std::make_unique<TViewModelSortKeys>(*rule, pDirection, pItems.size());
-  const TShellColumnId name = TViewTypeHelper::ToMetaData(TViewType::vt_Name);
-  const auto keyItem = [&](const std::size_t i) {
-    const auto& item = pItems[i];
-    if (!item) return;
-    TKey& key = keys->fKeys[i];
-    keys->fNames[i] = item->GetFormattedString(name);
-    key.NameKeyed = LogicalSortKey(keys->fNames[i], keys->fNameKeys[i]);
-    if (key.NameKeyed && *rule == TRule::Name) SetSortKeyPrefix(keys->fNameKeys[i], key);
-    const auto object = std::dynamic_pointer_cast<IHierarchicalObject>(item);
-    if (!object) return;
-    key.ResultObject = true;
-    key.Folder = object->IsFolder();
-    switch (*rule) {
-      case TRule::Signed:
-      case TRule::FileTime: key.Value = object->GetPlainValue(pSortColumn); break;
-      case TRule::Text:
-        keys->fTexts[i] = object->GetFormattedString(pSortColumn);
-        key.TextKeyed = LogicalSortKey(keys->fTexts[i], keys->fTextKeys[i]);
-        if (key.TextKeyed) SetSortKeyPrefix(keys->fTextKeys[i], key);
-        break;
-      case TRule::Name: break;
-    }
-  };
-  // Each item's key goes to its own place: the parts of the list are keyed
-  // side by side.
-  const std::size_t parts = SortKeyParts(pItems.size());
+  auto keys = std::make_unique<TViewModelSortKeys>(*rule, pDirection, pCount);
+  // Each row's key goes to its own place: the parts of the list are keyed
+  // side by side, each with its own blocks for texts.
+  const std::size_t parts = SortKeyParts(pCount);
+  for (std::size_t part = 0; part < parts; ++part) keys->fBlocks.push_back(std::make_unique<TTextBlocks>());
+  std::atomic<bool> stopped{false};
   RunSortKeyParts(parts, [&](const std::size_t pPart) {
-    const std::size_t end = SortKeyPartBegin(pItems.size(), parts, pPart + 1);
-    for (std::size_t i = SortKeyPartBegin(pItems.size(), parts, pPart); i < end; ++i) keyItem(i);
+    TTextBlocks& blocks = *keys->fBlocks[pPart];
+    TScratch scratch;
+    std::string key;
+    const std::size_t end = SortKeyPartBegin(pCount, parts, pPart + 1);
+    for (std::size_t i = SortKeyPartBegin(pCount, parts, pPart); i < end; ++i) {
+      if (i % 4096 == 0 && pCancelled && (stopped.load(std::memory_order_relaxed) || pCancelled())) {
+        stopped = true;
+        return;
+      }
+      TRow row;
+      pRead(i, *rule, row, scratch);
+      if (!row.Present) continue;
+      TKey& target = keys->fKeys[i];
+      keys->fNames[i] = row.NameStays ? row.Name : blocks.Keep(row.Name);
+      target.NameKeyed = LogicalSortKey(row.Name, key);
+      if (target.NameKeyed) {
+        keys->fNameKeys[i] = blocks.Keep(key);
+        if (*rule == TRule::Name) SetSortKeyPrefix(key, target);
+      }
+      if (!row.ResultObject) continue;
+      target.ResultObject = true;
+      target.Folder = row.Folder;
+      switch (*rule) {
+        case TRule::Signed:
+        case TRule::FileTime: target.Value = row.Value; break;
+        case TRule::Text:
+          keys->fTexts[i] = blocks.Keep(row.Text);
+          target.TextKeyed = LogicalSortKey(row.Text, key);
+          if (target.TextKeyed) {
+            keys->fTextKeys[i] = blocks.Keep(key);
+            SetSortKeyPrefix(key, target);
+          }
+          break;
+        case TRule::Name: break;
+      }
+    }
   });
+  if (stopped) return nullptr;
   return keys;
 }
 
@@ -313,11 +397,11 @@ int TViewModelSortKeys::Compare(const std::size_t pFirst, const std::size_t pSec
   return CompareNames(pFirst, pSecond) * fDirection;
 }
 
-std::vector<std::size_t> TViewModelSortKeys::StableOrder(const bool pDescending) const {
+std::vector<std::size_t> TViewModelSortKeys::StableOrder(const bool pDescending, const TCancelled& pCancelled) const {
   const std::size_t count = fKeys.size();
-  std::vector<std::size_t> order(count);
   if (count > std::numeric_limits<std::uint32_t>::max()) {
     // Beyond the compact rows' indexes: the plain sort by Compare.
+    std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](const std::size_t pFirst, const std::size_t pSecond) {
       const int result = Compare(pFirst, pSecond);
@@ -325,10 +409,12 @@ std::vector<std::size_t> TViewModelSortKeys::StableOrder(const bool pDescending)
     });
     return order;
   }
-  std::vector<TSortKeysCompactRow> rows(count);
+  // Filled as made, not zeroed first: a long list's rows are megabytes.
+  std::vector<TSortKeysCompactRow> rows;
+  rows.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const TKey& key = fKeys[i];
-    TSortKeysCompactRow& row = rows[i];
+    TSortKeysCompactRow& row = rows.emplace_back();
     row.Index = static_cast<std::uint32_t>(i);
     row.Flags = static_cast<std::uint8_t>((key.ResultObject ? kSortKeysResultObject : 0) |
                                           (key.Folder ? kSortKeysFolder : 0) |
@@ -351,13 +437,22 @@ std::vector<std::size_t> TViewModelSortKeys::StableOrder(const bool pDescending)
         break;
     }
   }
+  if (pCancelled && pCancelled()) return {};
+  bool sorted = false;
   switch (fRule) {
-    case TRule::Name: SortCompactRows<TRule::Name>(rows, *this, fDirection, pDescending); break;
-    case TRule::Signed: SortCompactRows<TRule::Signed>(rows, *this, fDirection, pDescending); break;
-    case TRule::FileTime: SortCompactRows<TRule::FileTime>(rows, *this, fDirection, pDescending); break;
-    case TRule::Text: SortCompactRows<TRule::Text>(rows, *this, fDirection, pDescending); break;
+    case TRule::Name: sorted = SortCompactRows<TRule::Name>(rows, *this, fDirection, pDescending, pCancelled); break;
+    case TRule::Signed:
+      sorted = SortCompactRows<TRule::Signed>(rows, *this, fDirection, pDescending, pCancelled);
+      break;
+    case TRule::FileTime:
+      sorted = SortCompactRows<TRule::FileTime>(rows, *this, fDirection, pDescending, pCancelled);
+      break;
+    case TRule::Text: sorted = SortCompactRows<TRule::Text>(rows, *this, fDirection, pDescending, pCancelled); break;
   }
-  for (std::size_t i = 0; i < count; ++i) order[i] = rows[i].Index;
+  if (!sorted) return {};
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (const TSortKeysCompactRow& row : rows) order.push_back(row.Index);
   return order;
 }
 

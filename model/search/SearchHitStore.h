@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "columns/ViewTypes.h"
 #include "model/search/SearchInterfaces.h"
 
 namespace qel {
@@ -43,6 +44,19 @@ class ISearchHitSource {
   // The hit's entry, valid while the source lives; nullopt when the source
   // cannot tell it without the object.
   [[nodiscard]] virtual std::optional<TSearchHitEntry> Entry(std::uint32_t /*pPosition*/) const {
+    return std::nullopt;
+  }
+
+  // What a sort reads of a hit without its object. Each answers as the
+  // hit's object would (its name, IsFolder, GetPlainValue of the column),
+  // or nullopt when the source cannot tell without the object or the file
+  // system. Names stay valid while the source lives. Any thread.
+  [[nodiscard]] virtual std::optional<std::string_view> Name(std::uint32_t /*pPosition*/) const {
+    return std::nullopt;
+  }
+  [[nodiscard]] virtual std::optional<bool> IsFolder(std::uint32_t /*pPosition*/) const { return std::nullopt; }
+  [[nodiscard]] virtual std::optional<std::int64_t> PlainValue(std::uint32_t /*pPosition*/,
+                                                               TViewType /*pColumn*/) const {
     return std::nullopt;
   }
 };
@@ -88,6 +102,10 @@ class TSearchHitStore {
   [[nodiscard]] std::size_t Count() const noexcept { return fRecords.size(); }
   [[nodiscard]] const TSearchHitRecord& RecordAt(std::size_t pIndex) const noexcept { return fRecords[pIndex]; }
   [[nodiscard]] TSearchHitKey KeyAt(std::size_t pIndex) const noexcept { return KeyOf(fRecords[pIndex]); }
+  // The source in a slot that a record names (not kObjectSource).
+  [[nodiscard]] const std::shared_ptr<const ISearchHitSource>& SourceAt(std::uint16_t pSlot) const noexcept {
+    return fSources[pSlot];
+  }
 
   // The hit's object: the one kept or still held elsewhere, else made now.
   [[nodiscard]] PHierarchicalObject Get(std::size_t pIndex) const;

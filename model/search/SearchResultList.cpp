@@ -225,6 +225,11 @@ std::shared_ptr<IEnumerator<PHierarchicalObject>> TSearchResultList::GetEnumerat
   return New<TDeletionSafeEnumerator<PHierarchicalObject>>(MakeAll());
 }
 
+void TSearchResultList::ReadHits(const std::function<void(const TSearchHitStore& pHits)>& pRead) const {
+  const TReadLock lock(fHitsLock);
+  pRead(fHits);
+}
+
 PHierarchicalObject TSearchResultList::GetItem(int pIndex) const {
   const TReadLock lock(fHitsLock);
   CheckHitIndex(pIndex, HitCount() - 1);

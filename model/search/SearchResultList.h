@@ -54,6 +54,9 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
 
   // Appends the hits at the positions of the source, reported as one batch.
   void AddHits(const std::shared_ptr<const ISearchHitSource>& pSource, std::span<const std::uint32_t> pPositions);
+  // Runs pRead over the hits under the list's shared lock, so that none
+  // changes meanwhile; pRead must not call the list.
+  void ReadHits(const std::function<void(const TSearchHitStore& pHits)>& pRead) const;
   // No observer wants objects: AddHits keeps hits without them.
   [[nodiscard]] bool KeepsHitsCompact() const noexcept { return fObjectObservers.load() == 0; }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/containers/DictionaryInterfaces.h"
@@ -27,10 +28,16 @@ class TMftSnapshotHitSource final : public ISearchHitSource {
   // pPosition: a live position of the snapshot.
   [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override;
   [[nodiscard]] std::optional<TSearchHitEntry> Entry(std::uint32_t pPosition) const override;
+  [[nodiscard]] std::optional<std::string_view> Name(std::uint32_t pPosition) const override;
+  [[nodiscard]] std::optional<bool> IsFolder(std::uint32_t pPosition) const override;
+  [[nodiscard]] std::optional<std::int64_t> PlainValue(std::uint32_t pPosition, TViewType pColumn) const override;
 
  private:
   const std::weak_ptr<IHierarchicalRoot> fRoot;
   const IHierarchicalRoot* const fRootAddress;
+  // The root is an index read from a table (not a virtual one): its hits
+  // add alternate streams to their allocation and share it among links.
+  const bool fTableRoot;
   const std::shared_ptr<const TMftFileSnapshot> fSnapshot;
 };
 
@@ -43,12 +50,16 @@ class TMftFolderHitSource final : public ISearchHitSource {
   // pPosition: an index of the folder entries.
   [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override;
   [[nodiscard]] std::optional<TSearchHitEntry> Entry(std::uint32_t pPosition) const override;
+  [[nodiscard]] std::optional<std::string_view> Name(std::uint32_t pPosition) const override;
+  [[nodiscard]] std::optional<bool> IsFolder(std::uint32_t pPosition) const override;
+  [[nodiscard]] std::optional<std::int64_t> PlainValue(std::uint32_t pPosition, TViewType pColumn) const override;
   // The record a folder hit is made from: the entry with unknown sizes and one link.
   [[nodiscard]] static TMftItemData FolderRecord(const TMftHardlinkData& pFolder);
 
  private:
   const std::weak_ptr<IHierarchicalRoot> fRoot;
   const IHierarchicalRoot* const fRootAddress;
+  const bool fTableRoot;
   const std::shared_ptr<const TFolderEntries> fFolders;
 };
 

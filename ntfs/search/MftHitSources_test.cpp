@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "columns/ViewTypes.h"
+#include "model/results/ViewModelProviderSortKeys.h"
+#include "model/search/SearchResultSortOrder.h"
 #include "ntfs/roots/MftRoot.h"
 #include "ntfs/roots/MftRootTesting.h"
 #include "ntfs/search/MftFileSystemData.h"
@@ -133,6 +139,150 @@ TEST(MftHitSources, AFolderHitShowsTheFolderWithoutSizes) {
   EXPECT_EQ(entry->Root, root.get());
   EXPECT_EQ(entry->Parent, 20);
   EXPECT_EQ(entry->Name, "Archive 2024");
+}
+
+
+// The values a sort reads, column by column.
+constexpr TViewType kHitSourceSortColumns[] = {TViewType::vt_Size,       TViewType::vt_Allocated,
+                                               TViewType::vt_LastChange, TViewType::vt_LastAccess,
+                                               TViewType::vt_CreationDate, TViewType::vt_Attributes};
+
+TEST(MftHitSources, WhatTheSourcesTellASortIsWhatTheirHitsAnswer) {
+  auto root = HitSourceRoot();
+  // An access before the last change (the hit shows the change), alternate
+  // streams of a size the index does not know, links the index did not count.
+  auto early = MftTestEntry(1101, 20, "early access.txt", 0, 10);
+  early.MftHardlinkData.MftCommonHardlinkData.LastChangeDate = TQelFileTime(133500000000000000ULL);
+  early.MftHardlinkData.MftCommonHardlinkData.LastAccessDate = TQelFileTime(133400000000000000ULL);
+  auto streams = MftTestEntry(1102, 20, "streams unknown.dat", file_attribute::kAlternateStreams, 10);
+  streams.MftFileSizeData.ADSSizeOnDisk = TMftFileSizeData::kUnknownSize;
+  auto links = MftTestEntry(1103, 20, "links unknown.bin", 0, 10);
+  links.NumberOfHardlinks = 0;
+  for (const auto& entry : {early, streams, links}) root->AddItem(entry);
+  const auto snapshot = std::make_shared<const TMftFileSnapshot>(root->GetFiles()->GetSnapshot(nullptr, nullptr));
+  const TMftSnapshotHitSource source(root, snapshot);
+
+  std::set<std::pair<std::string, TViewType>> untold;
+  const auto compare = [&](const ISearchHitSource& pSource, const std::uint32_t pPosition) {
+    const auto hit = pSource.MakeHit(pPosition);
+    const std::string name = hit->GetObjectName();
+    EXPECT_EQ(pSource.Name(pPosition), std::optional<std::string_view>(name));
+    EXPECT_EQ(pSource.IsFolder(pPosition), std::optional<bool>(hit->IsFolder())) << name;
+    for (const TViewType column : kHitSourceSortColumns) {
+      if (const auto value = pSource.PlainValue(pPosition, column))
+        EXPECT_EQ(*value, hit->GetPlainValue(TViewTypeHelper::ToMetaData(column)))
+            << name << " " << EnumToString(column);
+      else
+        untold.emplace(name, column);
+    }
+    // A column that needs the path or the file system is left to the hit.
+    EXPECT_EQ(pSource.PlainValue(pPosition, TViewType::vt_PathLength), std::nullopt);
+  };
+  std::vector<std::uint32_t> live;
+  for (std::size_t position = 0; position < snapshot->Count(); ++position)
+    if (snapshot->IsLive(position)) live.push_back(static_cast<std::uint32_t>(position));
+  for (const std::uint32_t position : live) compare(source, position);
+  // Only what the hit asks the file system for is left to it.
+  EXPECT_EQ(untold, (std::set<std::pair<std::string, TViewType>>{{"streams unknown.dat", TViewType::vt_Allocated},
+                                                                  {"links unknown.bin", TViewType::vt_Allocated}}));
+
+  auto folder = MftTestEntry(30, 20, "Archive 2024", file_attribute::kDirectory).MftHardlinkData;
+  folder.MftCommonHardlinkData.LastChangeDate = TQelFileTime(133300000000000000ULL);
+  const TMftFolderHitSource folders(
+      root, std::make_shared<const TMftFolderHitSource::TFolderEntries>(TMftFolderHitSource::TFolderEntries{{30, folder}}));
+  untold.clear();
+  compare(folders, 0);
+  EXPECT_TRUE(untold.empty());
+
+  // Without its root a hit keeps the allocation as stored: no streams added,
+  // no share among links.
+  root->Dispose();
+  root.reset();
+  untold.clear();
+  for (const std::uint32_t position : live) compare(source, position);
+  EXPECT_TRUE(untold.empty());
+}
+
+// Passes everything to the source it wraps and counts the hits made.
+class TCountingHitSource final : public ISearchHitSource {
+ public:
+  explicit TCountingHitSource(std::shared_ptr<const ISearchHitSource> pSource) : fSource(std::move(pSource)) {}
+  [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override {
+    fMade.fetch_add(1);
+    return fSource->MakeHit(pPosition);
+  }
+  [[nodiscard]] std::optional<TSearchHitEntry> Entry(std::uint32_t pPosition) const override {
+    return fSource->Entry(pPosition);
+  }
+  [[nodiscard]] std::optional<std::string_view> Name(std::uint32_t pPosition) const override {
+    return fSource->Name(pPosition);
+  }
+  [[nodiscard]] std::optional<bool> IsFolder(std::uint32_t pPosition) const override {
+    return fSource->IsFolder(pPosition);
+  }
+  [[nodiscard]] std::optional<std::int64_t> PlainValue(std::uint32_t pPosition, TViewType pColumn) const override {
+    return fSource->PlainValue(pPosition, pColumn);
+  }
+  [[nodiscard]] int Made() const { return fMade.load(); }
+
+ private:
+  const std::shared_ptr<const ISearchHitSource> fSource;
+  mutable std::atomic<int> fMade{0};
+};
+
+TEST(MftHitSources, HitsOfASearchSortByTheirEntriesAsTheirObjectsWouldWithoutMakingThem) {
+  const auto root = HitSourceRoot();
+  // Equal names in two folders, names apart only in case or in their
+  // numbers, non-ASCII names, equal sizes and dates.
+  const char* const names[] = {"report 10.txt", "Report 9.txt", "report 9.TXT", "b\xC3\xA4r.txt", "Bar.txt",
+                               "zz", "a", "plain.txt"};
+  std::int64_t record = 2000;
+  for (const std::int64_t parent : {20, 5}) {
+    for (const char* name : names) {
+      auto entry = MftTestEntry(record, parent, name, 0, (record % 3) * 1000);
+      entry.MftFileSizeData.SizeOnDisk = (record % 4) * 4096;
+      entry.MftHardlinkData.MftCommonHardlinkData.LastChangeDate = TQelFileTime(133000000000000000ULL + record % 5);
+      entry.MftHardlinkData.MftCommonHardlinkData.CreationDate = TQelFileTime(133000000000000000ULL - record % 2);
+      root->AddItem(entry);
+      ++record;
+    }
+  }
+  const auto snapshot = std::make_shared<const TMftFileSnapshot>(root->GetFiles()->GetSnapshot(nullptr, nullptr));
+  const auto files = std::make_shared<TCountingHitSource>(std::make_shared<TMftSnapshotHitSource>(root, snapshot));
+  auto folderEntry = [](std::int64_t pRecord, const char* pName) {
+    return TPair<std::int64_t, TMftHardlinkData>{pRecord, MftTestEntry(pRecord, 5, pName, file_attribute::kDirectory)
+                                                              .MftHardlinkData};
+  };
+  const auto folders = std::make_shared<TCountingHitSource>(std::make_shared<TMftFolderHitSource>(
+      root, std::make_shared<const TMftFolderHitSource::TFolderEntries>(
+                TMftFolderHitSource::TFolderEntries{folderEntry(40, "Report 9"), folderEntry(41, "archive")})));
+
+  const auto list = std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  std::vector<std::uint32_t> positions;
+  for (std::size_t position = 0; position < snapshot->Count(); ++position)
+    if (snapshot->IsLive(position)) positions.push_back(static_cast<std::uint32_t>(position));
+  list->AddHits(files, positions);
+  const std::vector<std::uint32_t> folderPositions{0, 1};
+  list->AddHits(folders, folderPositions);
+  ASSERT_TRUE(list->KeepsHitsCompact());
+
+  for (const TViewType column : {TViewType::vt_Name, TViewType::vt_Size, TViewType::vt_Allocated,
+                                 TViewType::vt_LastChange, TViewType::vt_LastAccess, TViewType::vt_CreationDate}) {
+    for (const bool descending : {false, true}) {
+      SCOPED_TRACE(EnumToString(column) + (descending ? " descending" : " ascending"));
+      const TShellColumnId id = TViewTypeHelper::ToMetaData(column);
+      const int madeBefore = files->Made() + folders->Made();
+      const auto order = SortResultListOrder(
+          *list, id, descending ? TSortDirection::sdDescending : TSortDirection::sdAscending, false);
+      EXPECT_EQ(files->Made() + folders->Made(), madeBefore) << "objects made while sorting";
+      // The order the rows' objects give.
+      std::vector<std::shared_ptr<IMetaDataFormatter>> items;
+      for (const auto& object : list->ToArray()) items.push_back(object);
+      const auto expected = TViewModelSortKeys::Make(id, descending ? -1 : 1, false, items)->StableOrder(descending);
+      EXPECT_EQ(order, std::vector<std::uint32_t>(expected.begin(), expected.end()));
+    }
+  }
+  list->Dispose();
 }
 
 }  // namespace

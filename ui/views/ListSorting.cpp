@@ -1,5 +1,6 @@
 #include "ui/views/ListSorting.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "core/threading/DelayedProcedure.h"
 #include "core/threading/ThreadUtils.h"
 #include "core/threading/WorkerPool.h"
+#include "model/search/SearchResultSortOrder.h"
 #include "ui/kit/WaitCursor.h"
 
 namespace qel {
@@ -378,19 +380,36 @@ void TListSortWork::CancelSortWork() {
 // --- sorting off the main thread --------------------------------------------
 
 // Lives apart from the object, so that a result that comes back after the
-// object is gone finds nothing to do. Main thread only, except the runner.
+// object is gone finds nothing to do. Main thread only, except the runner
+// and Generation, which the work reads to see whether it is still wanted
+// (shared with the work, so that the work never holds the state).
 struct TListBackgroundSort::TState : std::enable_shared_from_this<TState> {
   IVirtualTree* Tree = nullptr;
   TRunner Runner;
   // Which sort is the current one; older results are dropped.
-  std::uint64_t Generation = 0;
+  const std::shared_ptr<std::atomic<std::uint64_t>> Generation =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
   bool Running = false;
+  // Set: the rows are this list's hits, and Apply puts their order in.
+  std::shared_ptr<const TSearchResultList> List;
+  TApplyListOrder ApplyListOrder;
+
+  // Whether the work of the sort pGeneration is no longer wanted; any thread.
+  [[nodiscard]] std::function<bool()> Dropped(const std::uint64_t pGeneration) const {
+    return [generation = Generation, pGeneration] {
+      return generation->load(std::memory_order_relaxed) != pGeneration;
+    };
+  }
 
   void Start(const TShellColumnId& pColumn, const TSortDirection pDirection, const bool pFilterActive,
              TSorted pSorted) {
     if (Tree == nullptr) return;
-    const std::uint64_t generation = ++Generation;
+    const std::uint64_t generation = ++*Generation;
     Running = true;
+    if (List) {
+      StartListSort(generation, pColumn, pDirection, pFilterActive, std::move(pSorted));
+      return;
+    }
     // The rows and their items as they are now; the items are read on the
     // worker, which only reads them (as the sort preparation does).
     std::vector<PVirtualNode> nodes;
@@ -403,15 +422,16 @@ struct TListBackgroundSort::TState : std::enable_shared_from_this<TState> {
     }
     const std::uint64_t stamp = Tree->RowOrderStamp();
     const bool descending = pDirection == TSortDirection::sdDescending;
-    auto work = [weak = weak_from_this(), generation, stamp, descending, pFilterActive, column = pColumn,
-                 direction = pDirection, items = std::move(items), nodes = std::move(nodes),
-                 sorted = std::move(pSorted)]() mutable {
+    auto work = [weak = weak_from_this(), dropped = Dropped(generation), generation, stamp, descending,
+                 pFilterActive, column = pColumn, direction = pDirection, items = std::move(items),
+                 nodes = std::move(nodes), sorted = std::move(pSorted)]() mutable {
       std::vector<std::size_t> order;
       if (const auto keys =
               TViewModelSortKeys::Make(column, SortDirectionFactor(direction), pFilterActive, items))
-        order = keys->StableOrder(descending);
+        order = keys->StableOrder(descending, dropped);
       // The worker drops its references to the items, not the main thread.
       items = {};
+      if (dropped()) return;
       QueueToMainThread([weak, generation, stamp, column, direction, pFilterActive, order = std::move(order),
                          nodes = std::move(nodes), sorted = std::move(sorted)]() mutable {
         if (const auto state = weak.lock())
@@ -421,10 +441,37 @@ struct TListBackgroundSort::TState : std::enable_shared_from_this<TState> {
     Runner(std::move(work));
   }
 
+  void StartListSort(const std::uint64_t pGeneration, const TShellColumnId& pColumn, const TSortDirection pDirection,
+                     const bool pFilterActive, TSorted pSorted) {
+    auto work = [weak = weak_from_this(), dropped = Dropped(pGeneration), generation = pGeneration, list = List,
+                 column = pColumn, direction = pDirection, pFilterActive, sorted = std::move(pSorted)]() mutable {
+      std::vector<std::uint32_t> order = SortResultListOrder(*list, column, direction, pFilterActive, dropped);
+      if (dropped()) return;
+      QueueToMainThread([weak, generation, column, direction, pFilterActive, order = std::move(order),
+                         sorted = std::move(sorted)]() mutable {
+        if (const auto state = weak.lock())
+          state->FinishListSort(generation, column, direction, pFilterActive, order, std::move(sorted));
+      });
+    };
+    Runner(std::move(work));
+  }
+
+  void FinishListSort(const std::uint64_t pGeneration, const TShellColumnId& pColumn, const TSortDirection pDirection,
+                      const bool pFilterActive, const std::vector<std::uint32_t>& pOrder, TSorted pSorted) {
+    if (Tree == nullptr || !List || pGeneration != *Generation) return;
+    if (!ApplyListOrder(pOrder)) {
+      Start(pColumn, pDirection, pFilterActive, std::move(pSorted));
+      return;
+    }
+    Running = false;
+    const bool added = static_cast<std::size_t>(List->GetCount()) > pOrder.size();
+    if (pSorted) pSorted(added);
+  }
+
   void Finish(const std::uint64_t pGeneration, const std::uint64_t pStamp, const TShellColumnId& pColumn,
               const TSortDirection pDirection, const bool pFilterActive, const std::vector<std::size_t>& pOrder,
               const std::vector<PVirtualNode>& pNodes, TSorted pSorted) {
-    if (Tree == nullptr || pGeneration != Generation) return;
+    if (Tree == nullptr || pGeneration != *Generation) return;
     // Rows went or moved since the start, or the tree is inside an update:
     // the order no longer fits the rows; sort them as they are now.
     if (Tree->RowOrderStamp() != pStamp || Tree->UpdateCount() > 0 || pOrder.size() != pNodes.size()) {
@@ -459,8 +506,15 @@ void TListBackgroundSort::Start(const TShellColumnId& pColumn, const TSortDirect
   fState->Start(pColumn, pDirection, pFilterActive, std::move(pSorted));
 }
 
+void TListBackgroundSort::FollowList(std::shared_ptr<const TSearchResultList> pList, TApplyListOrder pApply) {
+  if (pList && !pApply) throw EArgumentNilException("pApply");
+  Cancel();
+  fState->List = std::move(pList);
+  fState->ApplyListOrder = fState->List ? std::move(pApply) : TApplyListOrder{};
+}
+
 void TListBackgroundSort::Cancel() {
-  ++fState->Generation;
+  ++*fState->Generation;
   fState->Running = false;
 }
 

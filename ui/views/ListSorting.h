@@ -23,6 +23,7 @@
 #include "model/SortOptions.h"
 #include "model/results/ViewModelProvider.h"
 #include "model/results/ViewModelProviderSortKeys.h"
+#include "model/search/SearchResultList.h"
 #include "ui/views/VirtualTree.h"
 
 namespace qel {
@@ -274,6 +275,11 @@ class TListSortWork {
 // result. Rows added meanwhile follow the sorted ones in their order; rows
 // that went or moved meanwhile make the sort start again from the rows as
 // they are then. The selection and the focused row stay with their rows.
+//
+// A view whose rows are a result list's hits, one row per list index, sorts
+// through the list instead (FollowList): the keys are read from where the
+// search keeps the hits, without an object per row, and the view puts the
+// list's order in.
 class TListBackgroundSort {
  public:
   // Runs the work on another thread; by default a work item of the global pool.
@@ -281,6 +287,12 @@ class TListBackgroundSort {
   // Main thread, after the order is in: whether rows added meanwhile follow
   // unsorted.
   using TSorted = std::function<void(bool pRowsAddedMeanwhile)>;
+  // Main thread: puts the order of the list's indexes in (pOrder[i] is the
+  // list index of the hit that goes to place i; the list's hits as they
+  // stood when the sort read them, later hits not in it). False when the
+  // order no longer fits the rows (hits went meanwhile): the sort then starts
+  // again.
+  using TApplyListOrder = std::function<bool(const std::vector<std::uint32_t>& pOrder)>;
 
   // The tree must outlive this object or its Cancel.
   explicit TListBackgroundSort(IVirtualTree& pTree, TRunner pRunner = {});
@@ -292,7 +304,11 @@ class TListBackgroundSort {
   [[nodiscard]] static bool CanSort(const TShellColumnId& pColumn, bool pFilterActive);
   // Starts a sort of the rows as they are now. Main thread.
   void Start(const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive, TSorted pSorted = {});
-  // Drops a running sort's result; the tree is not touched afterwards.
+  // From now on sorts the list's hits and hands their order to pApply
+  // instead of reordering the tree's rows; an empty list returns to the rows.
+  void FollowList(std::shared_ptr<const TSearchResultList> pList, TApplyListOrder pApply);
+  // Drops a running sort's result (and stops its work soon); the tree is not
+  // touched afterwards.
   void Cancel();
   // A sort is under way (its order not yet in).
   [[nodiscard]] bool IsRunning() const;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "core/Core.h"
 #include "core/threading/WorkItem.h"
 #include "model/ResultObjectsTesting.h"
+#include "model/search/SearchResultList.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/views/VirtualTreeTesting.h"
 
@@ -687,3 +693,113 @@ TEST(ListSortWork, ResortDueDuringAnEditSortsAfterIt) {
 
 }  // namespace
 }  // namespace qel
+
+// --- sorting a result list's hits ----------------------------------------------
+
+// Hits kept by their place in a source that keeps their names, as a search
+// keeps them; it counts the objects it makes.
+class TSortingNamesSource final : public ISearchHitSource {
+ public:
+  explicit TSortingNamesSource(std::vector<std::string> pNames) : fNames(std::move(pNames)) {}
+  [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override {
+    ++fMade;
+    auto object = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/h/" + fNames[pPosition],
+                                                      std::weak_ptr<IHierarchicalRoot>());
+    object->SetText(SortingColumn(vt_Name), fNames[pPosition]);
+    return object;
+  }
+  [[nodiscard]] std::optional<std::string_view> Name(std::uint32_t pPosition) const override {
+    return std::string_view(fNames[pPosition]);
+  }
+  [[nodiscard]] std::optional<bool> IsFolder(std::uint32_t /*pPosition*/) const override { return false; }
+  [[nodiscard]] int Made() const { return fMade.load(); }
+
+ private:
+  const std::vector<std::string> fNames;
+  mutable std::atomic<int> fMade{0};
+};
+
+struct TSortingHitList {
+  testing::TFakeVirtualTree Tree;
+  std::shared_ptr<TSortingNamesSource> Source =
+      std::make_shared<TSortingNamesSource>(std::vector<std::string>{"file10", "File9", "b\xC3\xA4r", "alpha", "file9"});
+  std::shared_ptr<TSearchResultList> List =
+      std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  std::vector<std::function<void()>> Works;
+  TListBackgroundSort Sort{Tree, [this](std::function<void()> pWork) { Works.push_back(std::move(pWork)); }};
+  std::vector<std::vector<std::uint32_t>> Applied;
+  bool Fits = true;
+
+  TSortingHitList() {
+    const std::vector<std::uint32_t> positions{0, 1, 2, 3, 4};
+    List->AddHits(Source, positions);
+    Sort.FollowList(List, [this](const std::vector<std::uint32_t>& pOrder) {
+      Applied.push_back(pOrder);
+      return Fits;
+    });
+  }
+  ~TSortingHitList() { List->Dispose(); }
+
+  // Runs the works handed to the runner so far.
+  void RunWorkers() {
+    auto works = std::move(Works);
+    Works.clear();
+    for (auto& work : works) work();
+  }
+  // Then the main thread's part.
+  static void RunMainThread() {
+    static_cast<void>(testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(50)));
+  }
+  void RunWorks() {
+    RunWorkers();
+    RunMainThread();
+  }
+};
+
+TEST(ListBackgroundSort, AListsHitsAreSortedByTheirNamesAndTheOrderHandedOver) {
+  TSortingHitList hits;
+  std::vector<bool> addedMeanwhile;
+  hits.Sort.Start(SortingColumn(vt_Name), TSortDirection::sdAscending, false,
+                  [&](bool pAdded) { addedMeanwhile.push_back(pAdded); });
+  EXPECT_TRUE(hits.Sort.IsRunning());
+  hits.RunWorkers();
+  // A hit that comes after the order was made follows it.
+  const std::vector<std::uint32_t> more{0};
+  hits.List->AddHits(hits.Source, more);
+  hits.RunMainThread();
+  ASSERT_EQ(hits.Applied.size(), 1U);
+  // alpha, bär, File9 / file9 in list order, file10.
+  EXPECT_EQ(hits.Applied.front(), (std::vector<std::uint32_t>{3, 2, 1, 4, 0}));
+  EXPECT_EQ(addedMeanwhile, std::vector<bool>{true});
+  EXPECT_FALSE(hits.Sort.IsRunning());
+  EXPECT_EQ(hits.Source->Made(), 0);
+
+  hits.Sort.Start(SortingColumn(vt_Name), TSortDirection::sdDescending, false);
+  hits.RunWorks();
+  ASSERT_EQ(hits.Applied.size(), 2U);
+  // Equal names keep their list order in either direction.
+  EXPECT_EQ(hits.Applied.back(), (std::vector<std::uint32_t>{0, 5, 1, 4, 2, 3}));
+}
+
+TEST(ListBackgroundSort, ACancelledListSortHandsNothingOverAndAnOrderThatNoLongerFitsIsMadeAgain) {
+  TSortingHitList hits;
+  hits.Sort.Start(SortingColumn(vt_Name), TSortDirection::sdAscending, false);
+  hits.Sort.Cancel();
+  hits.RunWorks();
+  EXPECT_TRUE(hits.Applied.empty());
+
+  // A newer sort drops the older one's result.
+  hits.Sort.Start(SortingColumn(vt_Name), TSortDirection::sdAscending, false);
+  hits.Sort.Start(SortingColumn(vt_Name), TSortDirection::sdDescending, false);
+  hits.Fits = false;
+  hits.RunWorks();
+  ASSERT_EQ(hits.Applied.size(), 1U);
+  EXPECT_EQ(hits.Applied.front().front(), 0U) << "descending: file10 first";
+  // The view said the order does not fit: the sort starts again.
+  EXPECT_TRUE(hits.Sort.IsRunning());
+  ASSERT_EQ(hits.Works.size(), 1U);
+  hits.Fits = true;
+  hits.RunWorks();
+  EXPECT_EQ(hits.Applied.size(), 2U);
+  EXPECT_FALSE(hits.Sort.IsRunning());
+}
