@@ -691,8 +691,6 @@ TEST(ListSortWork, ResortDueDuringAnEditSortsAfterIt) {
   EXPECT_EQ(list.Work->Resort().State(), TResortState::rsIdle);
 }
 
-}  // namespace
-}  // namespace qel
 
 // --- sorting a result list's hits ----------------------------------------------
 
@@ -803,3 +801,6 @@ TEST(ListBackgroundSort, ACancelledListSortHandsNothingOverAndAnOrderThatNoLonge
   EXPECT_EQ(hits.Applied.size(), 2U);
   EXPECT_FALSE(hits.Sort.IsRunning());
 }
+
+}  // namespace
+}  // namespace qel
