@@ -4,6 +4,9 @@
 // the directory indexes, and dd of the bytes of $MFT that the fill reads.
 // Times are medians over the runs, each with its CPU time (all threads, or
 // the child processes) next to it; ratios are wall time over the fill's.
+// A fill's row adds the CPU time and the page faults of the thread that
+// adds the entries (the thread that runs the fill): what limits a fill on
+// many threads, and a figure that the machine's other load hardly moves.
 // Memory per index entry is the growth of the resident set with the
 // dictionaries alive, names included, after malloc_trim. The image (a
 // realistic tree of --files files) is made once with libntfs-3g and kept
@@ -301,7 +304,17 @@ class TBenchMftRoot : public qel::THierarchicalMftRoot {
 struct TTiming {
   bench::TFigureSeries Wall;
   bench::TFigureSeries Cpu;
+  // Of the fills: the thread that runs the fill and adds the entries.
+  bench::TFigureSeries CallerCpu;
+  bench::TFigureSeries CallerFaults;
 };
+
+// CPU seconds and minor page faults of the calling thread so far.
+std::pair<double, double> ThreadCpuAndFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return {bench::SecondsOf(usage.ru_utime) + bench::SecondsOf(usage.ru_stime), static_cast<double>(usage.ru_minflt)};
+}
 
 struct TFillFigures {
   TTiming Timing;
@@ -320,11 +333,15 @@ TFillFigures MeasureFill(const std::string& root, const fs::path& image, const T
     if (options.Cold) DropFromPageCache(image);
     const std::int64_t residentBefore = run == 0 ? ResidentBytes() : 0;
     const double cpuBefore = bench::ProcessCpuSeconds();
+    const auto callerBefore = ThreadCpuAndFaults();
     const auto started = Clock::now();
     const auto index = New<TBenchMftRoot>(root, threads);
     index->Scan();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = bench::ProcessCpuSeconds() - cpuBefore;
+    const auto callerAfter = ThreadCpuAndFaults();
+    const double callerCpu = callerAfter.first - callerBefore.first;
+    const double callerFaults = callerAfter.second - callerBefore.second;
     if (!HasState(index->GetState(), rsScanned)) {
       std::fprintf(stderr, "the fill did not complete\n");
       std::exit(1);
@@ -336,14 +353,14 @@ TFillFigures MeasureFill(const std::string& root, const fs::path& image, const T
       index->Terminate();
       figures.BytesPerEntry = static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(figures.Entries);
     }
-    if (run == 0) {
-      figures.FirstRun.Wall.Add(wall);
-      figures.FirstRun.Cpu.Add(cpu);
-    }
-    if (run > 0 || options.Cold) {
-      figures.Timing.Wall.Add(wall);
-      figures.Timing.Cpu.Add(cpu);
-    }
+    const auto add = [&](TTiming& timing) {
+      timing.Wall.Add(wall);
+      timing.Cpu.Add(cpu);
+      timing.CallerCpu.Add(callerCpu);
+      timing.CallerFaults.Add(callerFaults);
+    };
+    if (run == 0) add(figures.FirstRun);
+    if (run > 0 || options.Cold) add(figures.Timing);
   }
   return figures;
 }
@@ -415,9 +432,10 @@ void PrintRow(const char* what, const TTiming& timing, double fillWall, const st
 }
 
 void PrintFillRow(const std::string& what, const TTiming& timing, double fillWall) {
-  std::printf("%-28s %8.3f s  CPU %7.3f s  %6.2fx the fill (min %.3f, max %.3f)\n", what.c_str(),
-              timing.Wall.Median(), timing.Cpu.Median(), timing.Wall.Median() / fillWall, timing.Wall.Min(),
-              timing.Wall.Max());
+  std::printf("%-28s %8.3f s  CPU %7.3f s  %6.2fx the fill (min %.3f, max %.3f); adding thread CPU %.3f s, "
+              "%.0f page faults\n",
+              what.c_str(), timing.Wall.Median(), timing.Cpu.Median(), timing.Wall.Median() / fillWall,
+              timing.Wall.Min(), timing.Wall.Max(), timing.CallerCpu.Median(), timing.CallerFaults.Median());
 }
 
 }  // namespace
