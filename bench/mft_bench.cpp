@@ -12,7 +12,8 @@
 // realistic tree of --files files) is made once with libntfs-3g and kept
 // under $XDG_CACHE_HOME/tolvane-bench (or /tmp/tolvane-bench).
 //
-//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] [--cold] [--no-peers]
+//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] [--chunk-bytes B] [--cold]
+//             [--no-peers]
 //
 // --mounted: the image is made as a user makes one: mkntfs, then the files
 // written through an ntfs-3g mount, 100 to a folder (slow for many files:
@@ -67,6 +68,7 @@ struct TOptions {
   bool Cold = false;
   bool Mounted = false;
   bool Peers = true;
+  std::int64_t ChunkBytes = 0;
 };
 
 // "1,2,8": the thread counts to measure, 0 for the default.
@@ -91,13 +93,14 @@ TOptions ParseOptions(int argc, char** argv) {
     else if (argument == "--threads" && (i + 1 >= argc || std::string(argv[i + 1]).starts_with("--")))
       options.Threads = {1, 2, 4, 8, 0};
     else if (argument == "--threads") options.Threads = ThreadCounts(argv[++i]);
+    else if (argument == "--chunk-bytes" && i + 1 < argc) options.ChunkBytes = std::max(1LL, std::atoll(argv[++i]));
     else if (argument == "--cold") options.Cold = true;
     else if (argument == "--no-peers") options.Peers = false;
     else if (argument == "--mounted") options.Mounted = true;
     else {
       std::fprintf(stderr,
                    "usage: mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] "
-                   "[--cold] [--no-peers]\n");
+                   "[--chunk-bytes B] [--cold] [--no-peers]\n");
       std::exit(2);
     }
   }
@@ -288,17 +291,21 @@ std::int64_t ResidentBytes() {
 // The root's own fill, on the calling thread, with the fill settings given.
 class TBenchMftRoot : public qel::THierarchicalMftRoot {
  public:
-  TBenchMftRoot(const std::string& path, int threads) : THierarchicalMftRoot(path, false), fThreads(threads) {}
+  TBenchMftRoot(const std::string& path, int threads, std::int64_t chunkBytes)
+      : THierarchicalMftRoot(path, false), fThreads(threads), fChunkBytes(chunkBytes) {}
 
  protected:
   std::shared_ptr<qel::TMftRootWorkItem> CreateFillWorkItem() override {
     auto fill = THierarchicalMftRoot::CreateFillWorkItem();
-    fill->SetFillSettings({.Threads = fThreads});
+    qel::TMftRootWorkItem::TFillSettings settings{.Threads = fThreads};
+    if (fChunkBytes > 0) settings.ChunkBytes = fChunkBytes;
+    fill->SetFillSettings(settings);
     return fill;
   }
 
  private:
   const int fThreads;
+  const std::int64_t fChunkBytes;
 };
 
 struct TTiming {
@@ -335,7 +342,7 @@ TFillFigures MeasureFill(const std::string& root, const fs::path& image, const T
     const double cpuBefore = bench::ProcessCpuSeconds();
     const auto callerBefore = ThreadCpuAndFaults();
     const auto started = Clock::now();
-    const auto index = New<TBenchMftRoot>(root, threads);
+    const auto index = New<TBenchMftRoot>(root, threads, options.ChunkBytes);
     index->Scan();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = bench::ProcessCpuSeconds() - cpuBefore;

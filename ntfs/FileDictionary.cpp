@@ -186,6 +186,7 @@ class TFileDictionary::TStore {
         names = TMftNameArena::MakeSpareBlock();
     } catch (const std::bad_alloc&) {
     }
+    const bool made = block || names;
     const std::lock_guard lock(fRoomLock);
     if (kind == TKind::Entries) {
       --fEntryBlocksBeingMade;
@@ -194,7 +195,7 @@ class TFileDictionary::TStore {
       --fNameBlocksBeingMade;
       if (names) fSpareNameBlocks.push_back(std::move(names));
     }
-    return block || names;
+    return made;
   }
 
   // Under the write lock.
@@ -347,7 +348,7 @@ class TMftFileList : public TInterfacedObject, public virtual IMftFileList {
 TFileDictionary::TFileDictionary(int pCapacity, TSameName pSameName)
     : fStore(std::make_shared<TStore>()), fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
   if (pSameName != nullptr) fStore->SameName = pSameName;
-  if (pCapacity > 0) fStore->Folders.Reserve(static_cast<std::size_t>(pCapacity));
+  if (pCapacity > 0) fStore->Folders.ReserveArrays(static_cast<std::size_t>(pCapacity));
 }
 
 void TFileDictionary::Add(const TMftItemData& pEntry) {
