@@ -4,12 +4,16 @@
 // the directory indexes, and dd of the bytes of $MFT that the fill reads.
 // Times are medians over the runs, each with its CPU time (all threads, or
 // the child processes) next to it; ratios are wall time over the fill's.
+// A fill's row adds the CPU time and the page faults of the thread that
+// adds the entries (the thread that runs the fill): what limits a fill on
+// many threads, and a figure that the machine's other load hardly moves.
 // Memory per index entry is the growth of the resident set with the
 // dictionaries alive, names included, after malloc_trim. The image (a
 // realistic tree of --files files) is made once with libntfs-3g and kept
 // under $XDG_CACHE_HOME/tolvane-bench (or /tmp/tolvane-bench).
 //
-//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] [--cold] [--no-peers]
+//   mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] [--chunk-bytes B] [--cold]
+//             [--no-peers]
 //
 // --mounted: the image is made as a user makes one: mkntfs, then the files
 // written through an ntfs-3g mount, 100 to a folder (slow for many files:
@@ -64,6 +68,7 @@ struct TOptions {
   bool Cold = false;
   bool Mounted = false;
   bool Peers = true;
+  std::int64_t ChunkBytes = 0;
 };
 
 // "1,2,8": the thread counts to measure, 0 for the default.
@@ -88,13 +93,14 @@ TOptions ParseOptions(int argc, char** argv) {
     else if (argument == "--threads" && (i + 1 >= argc || std::string(argv[i + 1]).starts_with("--")))
       options.Threads = {1, 2, 4, 8, 0};
     else if (argument == "--threads") options.Threads = ThreadCounts(argv[++i]);
+    else if (argument == "--chunk-bytes" && i + 1 < argc) options.ChunkBytes = std::max(1LL, std::atoll(argv[++i]));
     else if (argument == "--cold") options.Cold = true;
     else if (argument == "--no-peers") options.Peers = false;
     else if (argument == "--mounted") options.Mounted = true;
     else {
       std::fprintf(stderr,
                    "usage: mft_bench [--files N [--mounted] | --image PATH] [--runs R] [--threads [T[,T...]]] "
-                   "[--cold] [--no-peers]\n");
+                   "[--chunk-bytes B] [--cold] [--no-peers]\n");
       std::exit(2);
     }
   }
@@ -285,23 +291,37 @@ std::int64_t ResidentBytes() {
 // The root's own fill, on the calling thread, with the fill settings given.
 class TBenchMftRoot : public qel::THierarchicalMftRoot {
  public:
-  TBenchMftRoot(const std::string& path, int threads) : THierarchicalMftRoot(path, false), fThreads(threads) {}
+  TBenchMftRoot(const std::string& path, int threads, std::int64_t chunkBytes)
+      : THierarchicalMftRoot(path, false), fThreads(threads), fChunkBytes(chunkBytes) {}
 
  protected:
   std::shared_ptr<qel::TMftRootWorkItem> CreateFillWorkItem() override {
     auto fill = THierarchicalMftRoot::CreateFillWorkItem();
-    fill->SetFillSettings({.Threads = fThreads});
+    qel::TMftRootWorkItem::TFillSettings settings{.Threads = fThreads};
+    if (fChunkBytes > 0) settings.ChunkBytes = fChunkBytes;
+    fill->SetFillSettings(settings);
     return fill;
   }
 
  private:
   const int fThreads;
+  const std::int64_t fChunkBytes;
 };
 
 struct TTiming {
   bench::TFigureSeries Wall;
   bench::TFigureSeries Cpu;
+  // Of the fills: the thread that runs the fill and adds the entries.
+  bench::TFigureSeries CallerCpu;
+  bench::TFigureSeries CallerFaults;
 };
+
+// CPU seconds and minor page faults of the calling thread so far.
+std::pair<double, double> ThreadCpuAndFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return {bench::SecondsOf(usage.ru_utime) + bench::SecondsOf(usage.ru_stime), static_cast<double>(usage.ru_minflt)};
+}
 
 struct TFillFigures {
   TTiming Timing;
@@ -320,11 +340,15 @@ TFillFigures MeasureFill(const std::string& root, const fs::path& image, const T
     if (options.Cold) DropFromPageCache(image);
     const std::int64_t residentBefore = run == 0 ? ResidentBytes() : 0;
     const double cpuBefore = bench::ProcessCpuSeconds();
+    const auto callerBefore = ThreadCpuAndFaults();
     const auto started = Clock::now();
-    const auto index = New<TBenchMftRoot>(root, threads);
+    const auto index = New<TBenchMftRoot>(root, threads, options.ChunkBytes);
     index->Scan();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = bench::ProcessCpuSeconds() - cpuBefore;
+    const auto callerAfter = ThreadCpuAndFaults();
+    const double callerCpu = callerAfter.first - callerBefore.first;
+    const double callerFaults = callerAfter.second - callerBefore.second;
     if (!HasState(index->GetState(), rsScanned)) {
       std::fprintf(stderr, "the fill did not complete\n");
       std::exit(1);
@@ -336,14 +360,14 @@ TFillFigures MeasureFill(const std::string& root, const fs::path& image, const T
       index->Terminate();
       figures.BytesPerEntry = static_cast<double>(ResidentBytes() - residentBefore) / static_cast<double>(figures.Entries);
     }
-    if (run == 0) {
-      figures.FirstRun.Wall.Add(wall);
-      figures.FirstRun.Cpu.Add(cpu);
-    }
-    if (run > 0 || options.Cold) {
-      figures.Timing.Wall.Add(wall);
-      figures.Timing.Cpu.Add(cpu);
-    }
+    const auto add = [&](TTiming& timing) {
+      timing.Wall.Add(wall);
+      timing.Cpu.Add(cpu);
+      timing.CallerCpu.Add(callerCpu);
+      timing.CallerFaults.Add(callerFaults);
+    };
+    if (run == 0) add(figures.FirstRun);
+    if (run > 0 || options.Cold) add(figures.Timing);
   }
   return figures;
 }
@@ -415,9 +439,10 @@ void PrintRow(const char* what, const TTiming& timing, double fillWall, const st
 }
 
 void PrintFillRow(const std::string& what, const TTiming& timing, double fillWall) {
-  std::printf("%-28s %8.3f s  CPU %7.3f s  %6.2fx the fill (min %.3f, max %.3f)\n", what.c_str(),
-              timing.Wall.Median(), timing.Cpu.Median(), timing.Wall.Median() / fillWall, timing.Wall.Min(),
-              timing.Wall.Max());
+  std::printf("%-28s %8.3f s  CPU %7.3f s  %6.2fx the fill (min %.3f, max %.3f); adding thread CPU %.3f s, "
+              "%.0f page faults\n",
+              what.c_str(), timing.Wall.Median(), timing.Cpu.Median(), timing.Wall.Median() / fillWall,
+              timing.Wall.Min(), timing.Wall.Max(), timing.CallerCpu.Median(), timing.CallerFaults.Median());
 }
 
 }  // namespace

@@ -30,6 +30,16 @@ class TDenseRecordTable {
     if (capacity > fSlots.size()) Rehash(capacity);
   }
 
+  // Reserve, and room in the arrays for count keys: for an estimate close to
+  // the keys a fill adds, which spares the arrays their copies (and the
+  // page faults of each new copy) as they grow. The room is only reserved:
+  // what the keys do not fill is never written.
+  void ReserveArrays(std::size_t count) {
+    Reserve(count);
+    fKeys.reserve(count);
+    fValues.reserve(count);
+  }
+
   // The position of the key's value, kNone when missing.
   [[nodiscard]] std::uint32_t IndexOf(std::int64_t key) const noexcept {
     return fSlots.empty() ? kNone : fSlots[SlotFor(key)];

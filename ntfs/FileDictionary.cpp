@@ -1,5 +1,6 @@
 #include "ntfs/FileDictionary.h"
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,7 @@ class TFileDictionary::TStore {
   // copied in the arena's form, as the batch already holds them.
   std::size_t AppendRange(const TMftEntryBatch& batch) {
     std::size_t added = 0;
+    HandSpareNameBlocksOver();
     // A batch holds the entries of a folder together: its chain is looked up
     // once for them (the folder table does not change while they go in).
     TFolderLinks* links = nullptr;
@@ -158,14 +160,88 @@ class TFileDictionary::TStore {
     }
   }
 
+  void Reserve(std::size_t entries) {
+    if (fCount + entries > fNext.capacity()) fNext.reserve(fCount + entries);
+  }
+
+  // One block of entries or of names made ahead, whichever has less room
+  // waiting; false when both have enough. Under no lock but the room's own.
+  bool MakeRoomAhead() {
+    enum class TKind { Entries, Names } kind;
+    {
+      const std::lock_guard lock(fRoomLock);
+      const bool entriesWanted = fSpareBlocks.size() + fEntryBlocksBeingMade < kEntryBlocksAhead;
+      const bool namesWanted = fSpareNameBlocks.size() + fNameBlocksBeingMade < kNameBlocksAhead;
+      if (!entriesWanted && !namesWanted) return false;
+      kind = entriesWanted ? TKind::Entries : TKind::Names;
+      ++(kind == TKind::Entries ? fEntryBlocksBeingMade : fNameBlocksBeingMade);
+    }
+    // Made without the lock: writing the pages is the work.
+    std::shared_ptr<TBlock> block;
+    std::unique_ptr<char[]> names;
+    try {
+      if (kind == TKind::Entries)
+        block = std::make_shared<TBlock>();
+      else
+        names = TMftNameArena::MakeSpareBlock();
+    } catch (const std::bad_alloc&) {
+    }
+    const bool made = block || names;
+    const std::lock_guard lock(fRoomLock);
+    if (kind == TKind::Entries) {
+      --fEntryBlocksBeingMade;
+      if (block) fSpareBlocks.push_back(std::move(block));
+    } else {
+      --fNameBlocksBeingMade;
+      if (names) fSpareNameBlocks.push_back(std::move(names));
+    }
+    return made;
+  }
+
+  // Under the write lock.
+  void DropRoomAhead() {
+    {
+      const std::lock_guard lock(fRoomLock);
+      fSpareBlocks.clear();
+      fSpareNameBlocks.clear();
+    }
+    fNames->DropSpareBlocks();
+  }
+
  private:
+  // Blocks made ahead that may wait at a time: enough for the entries of a
+  // few chunks of the table, little beside the index.
+  static constexpr std::size_t kEntryBlocksAhead = 4;
+  static constexpr std::size_t kNameBlocksAhead = 2;
+
+  // A block for the next entries: one made ahead, else a new one.
+  std::shared_ptr<TBlock> TakeSpareBlock() {
+    {
+      const std::lock_guard lock(fRoomLock);
+      if (!fSpareBlocks.empty()) {
+        auto block = std::move(fSpareBlocks.back());
+        fSpareBlocks.pop_back();
+        return block;
+      }
+    }
+    return std::make_shared<TBlock>();
+  }
+  // Under the write lock: the name blocks made ahead go to the arena before
+  // it needs one.
+  void HandSpareNameBlocksOver() {
+    if (fNames->SpareBlockCount() > 0) return;
+    const std::lock_guard lock(fRoomLock);
+    for (auto& block : fSpareNameBlocks) fNames->AddSpareBlock(std::move(block));
+    fSpareNameBlocks.clear();
+  }
+
   void Push(std::int64_t parent, const TPackedFileEntry& packed, const TFileEntryExtras& extras) {
     Push(*Folders.FindOrAdd(parent).first, parent, packed, extras);
   }
   // The same with the parent's chain already found.
   void Push(TFolderLinks& links, std::int64_t parent, const TPackedFileEntry& packed, const TFileEntryExtras& extras) {
     if (fCount % kBlockEntries == 0) {
-      fBlocks.push_back(std::make_shared<TBlock>());
+      fBlocks.push_back(TakeSpareBlock());
       fBlocks.back()->RecordBase = extras.RecordNumber;
     }
     const std::uint32_t position = fCount;
@@ -204,6 +280,13 @@ class TFileDictionary::TStore {
   std::size_t fLive = 0;
   std::shared_ptr<TMftNameArena> fNames = std::make_shared<TMftNameArena>();
   std::size_t fDeadNameBytes = 0;
+  // Room made ahead by other threads (MakeRoomAhead), guarded by its own
+  // lock so that making it never waits for the adding thread.
+  std::mutex fRoomLock;
+  std::vector<std::shared_ptr<TBlock>> fSpareBlocks;
+  std::vector<std::unique_ptr<char[]>> fSpareNameBlocks;
+  std::size_t fEntryBlocksBeingMade = 0;
+  std::size_t fNameBlocksBeingMade = 0;
 };
 
 namespace {
@@ -265,7 +348,7 @@ class TMftFileList : public TInterfacedObject, public virtual IMftFileList {
 TFileDictionary::TFileDictionary(int pCapacity, TSameName pSameName)
     : fStore(std::make_shared<TStore>()), fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
   if (pSameName != nullptr) fStore->SameName = pSameName;
-  if (pCapacity > 0) fStore->Folders.Reserve(static_cast<std::size_t>(pCapacity));
+  if (pCapacity > 0) fStore->Folders.ReserveArrays(static_cast<std::size_t>(pCapacity));
 }
 
 void TFileDictionary::Add(const TMftItemData& pEntry) {
@@ -385,5 +468,17 @@ std::shared_ptr<IEnumerator<std::shared_ptr<IMftFileList>>> TFileDictionary::Get
 }
 
 void TFileDictionary::Dispose() { fItemDataObservers->Dispose(); }
+
+void TFileDictionary::Reserve(std::size_t pEntries) {
+  TWriteLock lock(fStore->Lock);
+  fStore->Reserve(pEntries);
+}
+
+bool TFileDictionary::MakeRoomAhead() { return fStore->MakeRoomAhead(); }
+
+void TFileDictionary::DropRoomAhead() {
+  TWriteLock lock(fStore->Lock);
+  fStore->DropRoomAhead();
+}
 
 }  // namespace qel

@@ -38,6 +38,18 @@ class TFileDictionary : public TDisposableObject, public virtual IFileDictionary
   // Drops every subscription.
   void Dispose() override;
 
+  // Room for a fill: pEntries more entries take no further growth of the
+  // chains (the room is reserved, not written).
+  void Reserve(std::size_t pEntries);
+  // Makes one piece of room ahead of the entries being added (a block of
+  // entries or of names, its pages written), for a thread that has nothing
+  // else to do while another adds: the adding thread then writes to mapped
+  // memory instead of taking the page faults of fresh memory. Takes no lock
+  // the adding thread holds for long. False when enough room is waiting.
+  bool MakeRoomAhead();
+  // Lets go of the room made ahead and not used (at the end of a fill).
+  void DropRoomAhead();
+
   // Bytes of the names of removed entries and of replaced names, which stay
   // until the dictionary compacts itself; and of all names stored.
   [[nodiscard]] std::size_t DeadNameBytes() const;

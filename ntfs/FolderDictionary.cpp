@@ -13,7 +13,7 @@ namespace qel {
 
 TFolderDictionary::TFolderDictionary(int pCapacity)
     : fObserverSet(New<TMftItemDataObservable>()), fItemDataObservers(fObserverSet) {
-  if (pCapacity > 0) fFolders.Reserve(static_cast<std::size_t>(pCapacity));
+  if (pCapacity > 0) fFolders.ReserveArrays(static_cast<std::size_t>(pCapacity));
 }
 
 void TFolderDictionary::ForgetName(std::int64_t record) {

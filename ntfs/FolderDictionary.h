@@ -21,6 +21,7 @@ namespace qel {
 
 class TFolderDictionary : public TDisposableObject, public virtual IFolderDictionary {
  public:
+  // pCapacity: the folders expected; room for them is reserved, not written.
   explicit TFolderDictionary(int pCapacity = 0);
 
   bool TryGetValue(const std::int64_t& key, TMftHardlinkData& value) const override;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -270,6 +271,59 @@ TEST(FileDictionary, SnapshotsAndReadersWhileAFillRuns) {
   for (const auto& [name, operation] : observer->Taken()) seen.insert(name);
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kEntries));
   EXPECT_EQ(files->GetSnapshot(nullptr, nullptr).EntryCount(), static_cast<std::size_t>(kEntries));
+}
+
+// Room made ahead on other threads while batches go in (as a fill's idle
+// readers make it) changes nothing the dictionary holds: entries, names long
+// enough to fill several name blocks, their order in each folder and what a
+// snapshot taken meanwhile sees. The room waiting is bounded, made again as
+// it is used, and dropping it leaves the entries as they are.
+TEST(FileDictionary, RoomMadeAheadWhileBatchesGoIn) {
+  const auto plain = New<TFileDictionary>();
+  const auto roomy = New<TFileDictionary>();
+  int made = 0;
+  while (roomy->MakeRoomAhead()) ASSERT_LT(++made, 64) << "room ahead without bound";
+  EXPECT_GT(made, 0);
+
+  constexpr int kBatches = 32;
+  constexpr int kPerBatch = 1500;
+  std::atomic<bool> done{false};
+  std::vector<std::thread> makers;
+  for (int i = 0; i < 3; ++i)
+    makers.emplace_back([&] {
+      while (!done) {
+        if (!roomy->MakeRoomAhead()) std::this_thread::yield();
+      }
+    });
+  std::optional<TMftFileSnapshot> midway;
+  for (int batchIndex = 0; batchIndex < kBatches; ++batchIndex) {
+    TMftEntryBatch batch;
+    for (int i = 0; i < kPerBatch; ++i) {
+      const int record = 100 + batchIndex * kPerBatch + i;
+      batch.Add(Entry(record, 5 + record % 7, std::string(40 + record % 50, static_cast<char>('a' + record % 26)) + std::to_string(record)));
+    }
+    plain->AddRange(batch);
+    roomy->AddRange(batch);
+    if (batchIndex == kBatches / 2) midway = roomy->GetSnapshot(nullptr, nullptr);
+  }
+  done = true;
+  for (auto& maker : makers) maker.join();
+  roomy->DropRoomAhead();
+  plain->Add(Entry(7, 5, "after the fill"));
+  roomy->Add(Entry(7, 5, "after the fill"));
+
+  ASSERT_GT(roomy->NameBytes(), std::size_t{2} << 20);
+  EXPECT_EQ(roomy->GetFileCount(), plain->GetFileCount());
+  for (std::int64_t parent = 5; parent < 12; ++parent) EXPECT_EQ(Contents(*roomy, parent), Contents(*plain, parent));
+  ASSERT_TRUE(midway);
+  const auto expectedMidway = static_cast<std::size_t>(kBatches / 2 + 1) * kPerBatch;
+  EXPECT_EQ(midway->EntryCount(), expectedMidway);
+  std::size_t matching = 0;
+  const auto plainSnapshot = plain->GetSnapshot(nullptr, nullptr);
+  midway->ForEachLive([&](std::size_t position) {
+    if (midway->Name(position) == plainSnapshot.Name(position)) ++matching;
+  });
+  EXPECT_EQ(matching, expectedMidway);
 }
 
 // Values that the packed entry keeps as a form and those kept beside it read

@@ -487,6 +487,54 @@ TEST_F(SyntheticRoot, ReadOnSeveralThreadsOnlyAThreadThatCanProceedIsWoken) {
   EXPECT_LE(idleWakes, kRecords / 4);
 }
 
+// Helpers waiting for a slow caller do the idle work instead, a piece at a
+// time while there is some, and go back to waiting once it answers none; no
+// piece runs once Stop has returned (the fill lets go of what the work made
+// right after it).
+TEST_F(SyntheticRoot, ReadOnSeveralThreadsIdleHelpersDoTheIdleWork) {
+  constexpr std::int64_t kRecords = 200;
+  constexpr int kPieces = 40;
+  TSyntheticVolume volume({{16, kRecords * 2}}, kRecords * 2 + 32, 512, 1024);
+  for (std::int64_t record = 1; record < kRecords; ++record)
+    volume.SetRecord(record, FileRecord(5, u"file " + std::u16string(1, static_cast<char16_t>(u'a' + record % 26))));
+  const std::string root = Map(volume, "idle");
+  std::vector<std::thread> helpers;
+  std::atomic<int> piecesLeft{kPieces};
+  std::atomic<int> running{0};
+  std::atomic<int> calls{0};
+  std::int64_t records = 0;
+  int runningAtStop = -1;
+  int callsAtStop = 0;
+  {
+    TParallelMftReader reader(
+        root, 4, 1024, [&](std::function<void()> help) { helpers.emplace_back(std::move(help)); },
+        [&] {
+          ++calls;
+          ++running;
+          const bool did = piecesLeft.fetch_sub(1) > 0;
+          if (did) std::this_thread::sleep_for(std::chrono::microseconds(200));
+          --running;
+          return did;
+        });
+    TMftChunkRecords chunk;
+    while (reader.Next(chunk)) {
+      records += static_cast<std::int64_t>(chunk.Entries.Size());
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    reader.Stop();
+    runningAtStop = running.load();
+    callsAtStop = calls.load();
+  }
+  for (auto& helper : helpers) helper.join();
+  EXPECT_EQ(records, kRecords);
+  EXPECT_LE(piecesLeft.load(), 0) << "the idle work was not all done";
+  // Once there is none, a helper asks again only after it was woken: at most
+  // about once a chunk, not in a busy loop.
+  EXPECT_LE(calls.load(), kPieces + 3 * 2 * kRecords);
+  EXPECT_EQ(runningAtStop, 0);
+  EXPECT_EQ(calls.load(), callsAtStop);
+}
+
 // Helpers that wait for room in the window leave as soon as every chunk is
 // started, not when the caller next takes a chunk or stops: on a pool they
 // hold threads while they wait, for as long as the caller takes to add the

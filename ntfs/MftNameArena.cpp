@@ -32,8 +32,14 @@ void TMftNameArena::Encode(std::string_view name, bool dosName, char* pAt) noexc
 char* TMftNameArena::Reserve(std::size_t needed, TRef& ref) {
   if (fBlocks.empty() || fLastBlockSize - fLastBlockUsed < needed) {
     if (fBlocks.size() >= kMaxBlocks) throw EInvalidOperation("The names of the index exceed 4 GiB.");
-    const std::size_t size = std::min(kMaxBlockSize, std::max(kFirstBlockSize, fLastBlockSize * 2));
-    fBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    std::size_t size = std::min(kMaxBlockSize, std::max(kFirstBlockSize, fLastBlockSize * 2));
+    if (!fSpareBlocks.empty()) {
+      size = kMaxBlockSize;
+      fBlocks.push_back(std::move(fSpareBlocks.back()));
+      fSpareBlocks.pop_back();
+    } else {
+      fBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    }
     fLastBlockSize = size;
     fLastBlockUsed = 0;
     fAllocatedBytes += size;
@@ -56,6 +62,18 @@ TMftNameArena::TRef TMftNameArena::AddStored(const char* stored) {
   TRef ref = 0;
   std::memcpy(Reserve(size, ref), stored, size);
   return ref;
+}
+
+std::unique_ptr<char[]> TMftNameArena::MakeSpareBlock() {
+  auto block = std::make_unique_for_overwrite<char[]>(kMaxBlockSize);
+  // One byte a page maps the whole block.
+  constexpr std::size_t kPage = 4096;
+  for (std::size_t at = 0; at < kMaxBlockSize; at += kPage) block[at] = 0;
+  return block;
+}
+
+void TMftNameArena::AddSpareBlock(std::unique_ptr<char[]> block) {
+  if (block) fSpareBlocks.push_back(std::move(block));
 }
 
 const char* TMftNameArena::Locate(TRef ref) const noexcept {

@@ -67,6 +67,16 @@ class TMftNameArena {
     return deadBytes >= kMinDeadBytes && deadBytes * 2 >= storedBytes;
   }
 
+  // Room made ahead: a block of the largest size whose pages are written
+  // already, so that the thread that adds names does not take the page
+  // faults of fresh memory. Made on any thread; handed to the arena with
+  // AddSpareBlock under the owner's lock, and filled before the arena takes
+  // fresh memory.
+  [[nodiscard]] static std::unique_ptr<char[]> MakeSpareBlock();
+  void AddSpareBlock(std::unique_ptr<char[]> block);
+  [[nodiscard]] std::size_t SpareBlockCount() const noexcept { return fSpareBlocks.size(); }
+  void DropSpareBlocks() noexcept { fSpareBlocks.clear(); }
+
   // Bytes taken from the system for the blocks.
   [[nodiscard]] std::size_t AllocatedBytes() const noexcept { return fAllocatedBytes; }
   // Bytes of the names stored so far.
@@ -85,6 +95,8 @@ class TMftNameArena {
   char* Reserve(std::size_t needed, TRef& ref);
 
   std::vector<std::unique_ptr<char[]>> fBlocks;
+  // Blocks of kMaxBlockSize made ahead, not yet in use.
+  std::vector<std::unique_ptr<char[]>> fSpareBlocks;
   std::size_t fLastBlockSize = 0;
   std::size_t fLastBlockUsed = 0;
   std::size_t fAllocatedBytes = 0;

@@ -26,10 +26,14 @@ constexpr std::size_t kInitialNameRoomOfReader = 32;
 
 // What one thread reads into and parses with.
 struct TMftChunkWorker {
-  explicit TMftChunkWorker(std::int64_t bufferBytes) : Buffer(static_cast<std::size_t>(bufferBytes)) {
+  // The buffer is read into before it is parsed: it is not cleared first,
+  // which would cost each thread a pass over fresh pages at every fill.
+  explicit TMftChunkWorker(std::int64_t bufferBytes)
+      : Bytes(static_cast<std::size_t>(bufferBytes)), Buffer(std::make_unique_for_overwrite<std::byte[]>(Bytes)) {
     Item.MftUniqueHardlinkData.resize(kInitialNameRoomOfReader);
   }
-  std::vector<std::byte> Buffer;
+  std::size_t Bytes;
+  std::unique_ptr<std::byte[]> Buffer;
   TMultiMftItemData Item;
 };
 
@@ -47,7 +51,8 @@ void TMftChunkRecords::Clear() noexcept {
 class TParallelMftReader::TState {
  public:
   TState(platform::TVolumeHandle handle, std::vector<TMftChunk> chunks, std::int64_t recordSize,
-         const TMftVolumeLimits& limits, TMftRecordBitmap bitmap, std::string mountpoint, int threads)
+         const TMftVolumeLimits& limits, TMftRecordBitmap bitmap, std::string mountpoint, int threads,
+         TParallelMftReader::TIdleWork idleWork)
       : fHandle(std::move(handle)),
         fChunks(std::move(chunks)),
         fRecordSize(recordSize),
@@ -58,7 +63,8 @@ class TParallelMftReader::TState {
         fCallerWorker(fBufferBytes),
         fSlots(fChunks.size()),
         fWindow(kChunksAheadPerThread * static_cast<std::size_t>(std::max(threads, 1))),
-        fLimit(fChunks.size()) {
+        fLimit(fChunks.size()),
+        fIdleWork(std::move(idleWork)) {
   }
 
   // A helper's life: chunks until none is left or the reader stops.
@@ -72,6 +78,8 @@ class TParallelMftReader::TState {
         continue;
       }
       // The window is full: the caller's next take makes room for one.
+      // Meanwhile the idle work, while there is some.
+      if (fIdleWork && RunIdleWork(lock)) continue;
       ++fHelpersWaiting;
       fRoomMade.wait(lock);
       --fHelpersWaiting;
@@ -139,6 +147,18 @@ class TParallelMftReader::TState {
   }
 
  private:
+  // Under the lock: one piece of idle work without the lock; false when
+  // there was none. It counts as running, so that Stop waits for it.
+  bool RunIdleWork(std::unique_lock<std::mutex>& lock) {
+    ++fRunning;
+    lock.unlock();
+    const bool done = fIdleWork();
+    lock.lock();
+    --fRunning;
+    if (fStopped && fRunning == 0 && fCallersWaiting > 0) fCallerWakes.notify_all();
+    return done;
+  }
+
   // The largest chunk in whole records, so that a table ending inside a
   // record is read as one.
   static std::int64_t BufferBytesFor(const std::vector<TMftChunk>& chunks, std::int64_t recordSize) {
@@ -189,7 +209,7 @@ class TParallelMftReader::TState {
 
   void ReadChunk(const TMftChunk& chunk, TMftChunkWorker& worker, TMftChunkRecords& records) const {
     const auto bytes = static_cast<std::size_t>(chunk.Bytes);
-    const std::span<std::byte> buffer(worker.Buffer);
+    const std::span<std::byte> buffer(worker.Buffer.get(), worker.Bytes);
     for (const auto& segment : chunk.Segments) {
       const auto error = fHandle.ReadAt(segment.DiskOffset, buffer.subspan(segment.BufferOffset, segment.Length));
       if (error != platform::winerror::ERROR_SUCCESS) throw EOSError(error, fMountpoint);
@@ -246,23 +266,25 @@ class TParallelMftReader::TState {
   std::size_t fTaken = 0;
   int fRunning = 0;
   bool fStopped = false;
+  const TParallelMftReader::TIdleWork fIdleWork;
 };
 
 TParallelMftReader::TParallelMftReader(std::string_view pMountpoint, int pThreads, std::int64_t pChunkBytes,
-                                       const THelperStarter& pStartHelper)
+                                       const THelperStarter& pStartHelper, TIdleWork pIdleWork)
     : fMountpoint(MftMountpoint(pMountpoint)) {
   // Fresh volume facts for every fill.
   TMftVolumeInformationCache::RemoveMftVolumeInformation(fMountpoint);
   const auto information = TMftVolumeInformationCache::GetMftVolumeInformation(fMountpoint);
   const std::int64_t lastInUse = information->GetLastMftRecordNumberInUse();
   const std::int64_t recordSize = information->GetBytesPerFileRecordSegment();
+  fRecordCount = lastInUse + 1;
   const auto& runs = information->GetMftDataRuns();
   auto chunks = TMftChunkPlanner::PlanAll(std::vector<TDataRuns::TDataRun>(runs.begin(), runs.end()), recordSize,
                                           information->GetBytesPerCluster(), (lastInUse + 1) * recordSize, pChunkBytes);
   const int threads = std::max(1, std::min<int>(pThreads, static_cast<int>(chunks.size())));
   fState = std::make_shared<TState>(OpenVolume(fMountpoint, platform::TVolumeAccess::Sequential), std::move(chunks),
                                     recordSize, TBaseMftEnumerator::VolumeLimits(*information),
-                                    information->GetMftRecordBitmap(), fMountpoint, threads);
+                                    information->GetMftRecordBitmap(), fMountpoint, threads, std::move(pIdleWork));
   for (int i = 1; i < threads && pStartHelper; ++i) {
     const std::weak_ptr<TState> weak = fState;
     pStartHelper([weak] {

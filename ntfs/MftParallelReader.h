@@ -43,12 +43,17 @@ class TParallelMftReader {
   // Runs the work on another thread, now or later; work that starts after
   // the reader has gone returns at once.
   using THelperStarter = std::function<void(std::function<void()>)>;
+  // Work for a helper that would otherwise wait for room in the window
+  // (the caller being slower than the readers): one small piece a call, on
+  // several helpers at once; false when there is none now. Must not raise.
+  using TIdleWork = std::function<bool()>;
 
   // pThreads: the threads that read and parse, the caller's included (at
   // least 1); pStartHelper is asked for the others. Volume facts are read
-  // here: raises what TMftVolumeInformation raises.
+  // here: raises what TMftVolumeInformation raises. Stop (and so the
+  // destructor) waits for idle work in progress.
   TParallelMftReader(std::string_view pMountpoint, int pThreads, std::int64_t pChunkBytes,
-                     const THelperStarter& pStartHelper);
+                     const THelperStarter& pStartHelper, TIdleWork pIdleWork = {});
   // Stop, and the debug line about torn records.
   ~TParallelMftReader();
   TParallelMftReader(const TParallelMftReader&) = delete;
@@ -62,6 +67,8 @@ class TParallelMftReader {
   // No chunk is started any more; waits for those in progress.
   void Stop() noexcept;
 
+  // Records of the table up to the last one in use: what the fill may add.
+  [[nodiscard]] std::int64_t GetRecordCount() const noexcept { return fRecordCount; }
   // Torn or damaged records of the chunks taken so far.
   [[nodiscard]] std::int64_t GetTornRecordCount() const noexcept { return fTornRecords; }
   // Wake-ups of a thread (a helper or the caller) that found nothing to do:
@@ -74,6 +81,7 @@ class TParallelMftReader {
   std::shared_ptr<TState> fState;
   std::string fMountpoint;
   std::int64_t fTornRecords = 0;
+  std::int64_t fRecordCount = 0;
   // A record other than that of $MFT itself was yielded.
   bool fYieldedRecord = false;
 };

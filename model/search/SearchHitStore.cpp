@@ -1,11 +1,53 @@
 #include "model/search/SearchHitStore.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 namespace qel {
 
 static_assert(sizeof(TSearchHitRecord) == 8, "a hit costs 8 bytes in the store");
+static_assert(std::is_trivially_copyable_v<TSearchHitRecord>, "records move with realloc");
+
+TSearchHitRecords::~TSearchHitRecords() { std::free(fData); }
+
+void TSearchHitRecords::Reallocate(std::size_t pCapacity) {
+  if (pCapacity == 0) {
+    std::free(fData);
+    fData = nullptr;
+    fCapacity = 0;
+    return;
+  }
+  if (pCapacity > SIZE_MAX / sizeof(TSearchHitRecord)) throw std::bad_alloc();
+  void* const moved = std::realloc(static_cast<void*>(fData), pCapacity * sizeof(TSearchHitRecord));
+  if (!moved) throw std::bad_alloc();
+  fData = static_cast<TSearchHitRecord*>(moved);
+  fCapacity = pCapacity;
+}
+
+void TSearchHitRecords::Grow(std::size_t pNeeded) {
+  constexpr std::size_t kFirstRoom = 64;
+  Reallocate(std::max({pNeeded, fCapacity * 2, kFirstRoom}));
+}
+
+void TSearchHitRecords::insert(TSearchHitRecord* pAt, const TSearchHitRecord* pFirst, const TSearchHitRecord* pLast) {
+  const auto count = static_cast<std::size_t>(pLast - pFirst);
+  if (count == 0) return;
+  const auto at = static_cast<std::size_t>(pAt - fData);
+  if (fSize + count > fCapacity) Grow(fSize + count);
+  std::memmove(fData + at + count, fData + at, (fSize - at) * sizeof(TSearchHitRecord));
+  std::memcpy(fData + at, pFirst, count * sizeof(TSearchHitRecord));
+  fSize += count;
+}
+
+void TSearchHitRecords::swap(TSearchHitRecords& pOther) noexcept {
+  std::swap(fData, pOther.fData);
+  std::swap(fSize, pOther.fSize);
+  std::swap(fCapacity, pOther.fCapacity);
+}
 
 namespace {
 
@@ -60,7 +102,7 @@ void TSearchHitStore::Insert(std::size_t pIndex, std::span<const PHierarchicalOb
   std::vector<TSearchHitRecord> inserted;
   inserted.reserve(pObjects.size());
   for (const auto& object : pObjects) inserted.push_back(KeepObject(object));
-  fRecords.insert(fRecords.begin() + static_cast<std::ptrdiff_t>(pIndex), inserted.begin(), inserted.end());
+  fRecords.insert(fRecords.begin() + pIndex, inserted.data(), inserted.data() + inserted.size());
 }
 
 void TSearchHitStore::Replace(std::size_t pIndex, PHierarchicalObject pObject) {
@@ -70,7 +112,7 @@ void TSearchHitStore::Replace(std::size_t pIndex, PHierarchicalObject pObject) {
 }
 
 void TSearchHitStore::Reorder(std::span<const std::size_t> pOrder) {
-  std::vector<TSearchHitRecord> ordered;
+  TSearchHitRecords ordered;
   ordered.reserve(pOrder.size());
   for (const std::size_t index : pOrder) ordered.push_back(fRecords[index]);
   fRecords.swap(ordered);
@@ -152,7 +194,7 @@ void TSearchHitStore::Clear(bool pKeepRoom) {
   if (pKeepRoom)
     fRecords.clear();
   else
-    std::vector<TSearchHitRecord>().swap(fRecords);
+    TSearchHitRecords().swap(fRecords);
   std::vector<std::shared_ptr<const ISearchHitSource>>().swap(fSources);
   std::vector<std::uint32_t>().swap(fSourceHits);
   std::vector<std::uint16_t>().swap(fFreeSources);

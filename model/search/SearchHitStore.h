@@ -70,6 +70,51 @@ struct TSearchHitRecord {
   std::uint16_t Reserved = 0;
 };
 
+// The records of a store, one after another in one buffer that grows by
+// realloc. A large buffer is a mapping of its own, which grows by being
+// moved to a larger place without its pages being copied: a list growing to
+// hundreds of thousands of hits writes each page once, instead of writing
+// every record again into fresh pages at each doubling (page faults are
+// most of what a first search costs over the next).
+class TSearchHitRecords {
+ public:
+  TSearchHitRecords() = default;
+  ~TSearchHitRecords();
+  TSearchHitRecords(const TSearchHitRecords&) = delete;
+  TSearchHitRecords& operator=(const TSearchHitRecords&) = delete;
+
+  [[nodiscard]] std::size_t size() const noexcept { return fSize; }
+  [[nodiscard]] std::size_t capacity() const noexcept { return fCapacity; }
+  [[nodiscard]] TSearchHitRecord* begin() noexcept { return fData; }
+  [[nodiscard]] const TSearchHitRecord& operator[](std::size_t pIndex) const noexcept { return fData[pIndex]; }
+  [[nodiscard]] TSearchHitRecord& operator[](std::size_t pIndex) noexcept { return fData[pIndex]; }
+
+  // Raise std::bad_alloc when the system gives no memory; the records stay.
+  void push_back(const TSearchHitRecord& pRecord) {
+    if (fSize == fCapacity) Grow(fSize + 1);
+    fData[fSize++] = pRecord;
+  }
+  void reserve(std::size_t pCount) {
+    if (pCount > fCapacity) Reallocate(pCount);
+  }
+  // Inserts the records before pAt (begin() to begin() + size()).
+  void insert(TSearchHitRecord* pAt, const TSearchHitRecord* pFirst, const TSearchHitRecord* pLast);
+  // Only to fewer records.
+  void resize(std::size_t pCount) noexcept {
+    if (pCount < fSize) fSize = pCount;
+  }
+  void clear() noexcept { fSize = 0; }
+  void swap(TSearchHitRecords& pOther) noexcept;
+
+ private:
+  void Grow(std::size_t pNeeded);
+  void Reallocate(std::size_t pCapacity);
+
+  TSearchHitRecord* fData = nullptr;
+  std::size_t fSize = 0;
+  std::size_t fCapacity = 0;
+};
+
 // A hit's identity within one store while its source is held.
 using TSearchHitKey = std::uint64_t;
 
@@ -145,7 +190,7 @@ class TSearchHitStore {
   // since the last sweep; under fMadeLock.
   void SweepMade() const;
 
-  std::vector<TSearchHitRecord> fRecords;
+  TSearchHitRecords fRecords;
   std::vector<std::shared_ptr<const ISearchHitSource>> fSources;
   // Hits per source slot; a slot whose count drops to 0 is let go and reused.
   std::vector<std::uint32_t> fSourceHits;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +162,52 @@ std::vector<std::uint32_t> FirstPositions(std::uint32_t pCount) {
   std::vector<std::uint32_t> positions(pCount);
   std::iota(positions.begin(), positions.end(), 0U);
   return positions;
+}
+
+// A list of a broad search: its records grow to many pages and survive
+// every change in order (hits inserted as objects, a reordering, removals),
+// and the room stays for the next search only when asked to.
+TEST(SearchHitStore, ALargeListKeepsItsRecordsThroughGrowthAndChanges) {
+  constexpr std::uint32_t kHits = 200000;
+  TSearchHitStore store;
+  const auto source = std::make_shared<TCountingHitSource>("big");
+  const std::uint16_t slot = *store.AddSource(source);
+  const auto positions = FirstPositions(kHits);
+  for (std::uint32_t first = 0; first < kHits; first += 997)
+    store.Append(slot, std::span(positions).subspan(first, std::min<std::uint32_t>(997, kHits - first)));
+  std::vector<TSearchHitKey> expected;
+  for (const std::uint32_t position : positions) expected.push_back(TSearchHitKey{slot} << 32 | position);
+
+  const std::vector<PHierarchicalObject> inserted{KeptHit("/live/a"), KeptHit("/live/b")};
+  store.Insert(kHits / 2, inserted);
+  for (std::size_t i = 0; i < inserted.size(); ++i)
+    expected.insert(expected.begin() + kHits / 2 + static_cast<std::ptrdiff_t>(i), *store.KeyOf(inserted[i]));
+  std::vector<std::size_t> order(expected.size());
+  std::iota(order.rbegin(), order.rend(), std::size_t{0});
+  store.Reorder(order);
+  std::reverse(expected.begin(), expected.end());
+  std::vector<bool> remove(expected.size());
+  for (std::size_t i = 0; i < remove.size(); i += 3) remove[i] = true;
+  store.RemoveMarked(remove);
+  std::vector<TSearchHitKey> kept;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    if (!remove[i]) kept.push_back(expected[i]);
+
+  std::vector<TSearchHitKey> keys;
+  for (std::size_t index = 0; index < store.Count(); ++index) keys.push_back(store.KeyAt(index));
+  EXPECT_EQ(keys, kept);
+  EXPECT_EQ(store.Get(0)->GetFullPath(), "/big/" + std::to_string(kHits - 2));
+
+  const std::size_t room = store.Room();
+  EXPECT_GE(room, kept.size());
+  store.Clear(true);
+  EXPECT_EQ(store.Count(), 0U);
+  EXPECT_EQ(store.Room(), room);
+  store.Clear(false);
+  EXPECT_EQ(store.Room(), 0U);
+  const std::vector<std::uint32_t> again{5};
+  store.Append(*store.AddSource(source), again);
+  EXPECT_EQ(store.Get(0)->GetFullPath(), "/big/5");
 }
 
 TEST(SearchHitStore, RememberedHitsNobodyHoldsAreSweptAway) {

@@ -70,7 +70,7 @@ class TBaseMftRoot : public TBaseRoot,
   [[nodiscard]] std::shared_ptr<IFolderDictionary> GetFolders() const override { return fFolders.Load(); }
   [[nodiscard]] std::shared_ptr<IFileDictionary> GetFiles() const override { return fFiles.Load(); }
   [[nodiscard]] std::shared_ptr<IFolderDictionary> GetFillFolders() const override { return fFillFolders.Load(); }
-  [[nodiscard]] std::shared_ptr<IFileDictionary> GetFillFiles() const { return fFillFiles.Load(); }
+  [[nodiscard]] std::shared_ptr<IFileDictionary> GetFillFiles() const override { return fFillFiles.Load(); }
   // Ignored while the state has bit 2 or rsShowScanDate.
   void AddError(const std::shared_ptr<IHierarchicalObject>& pItem) override;
   [[nodiscard]] std::vector<std::shared_ptr<IHierarchicalObject>> GetErrors() const;

@@ -57,6 +57,8 @@ class IBaseMftRoot : public virtual IHierarchicalRoot {
   // answers, except while a refill builds a new index beside the one that
   // searches still read.
   [[nodiscard]] virtual std::shared_ptr<IFolderDictionary> GetFillFolders() const = 0;
+  // The file dictionary the running fill writes (see GetFillFolders).
+  [[nodiscard]] virtual std::shared_ptr<IFileDictionary> GetFillFiles() const = 0;
   // An item that could not be read.
   virtual void AddError(const std::shared_ptr<IHierarchicalObject>& pItem) = 0;
   // The current fill could not read what it fills from: the root keeps the

@@ -123,7 +123,7 @@ TEST_F(MftRootParallelFill, HoldsWhatTheFillOnOneThreadHolds) {
       {"fragmented", fragmentedImage},
       {"tree", TreeImage()},
   };
-  const TFillSettings parallel[] = {{4, 1024}, {3, 5 * 1024}, {8, 1 << 20}};
+  const TFillSettings parallel[] = {{2, 2048}, {4, 1024}, {3, 5 * 1024}, {8, 1 << 20}};
   int mapped = 0;
   for (const auto& image : images) {
     SCOPED_TRACE(image.Name);

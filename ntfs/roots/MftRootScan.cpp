@@ -214,7 +214,9 @@ void TBaseMftRoot::PrepareScan() {
     fEstimatedFileCount.store(files);
     fEstimatedFolderCount.store(records == -1 ? 0 : records - files);
   }
-  const auto folders = New<TFolderDictionary>();
+  // Sized for the folders expected, so that its index is not rebuilt as the
+  // fill adds them.
+  const auto folders = New<TFolderDictionary>(GetEstimatedFolderCount());
   const auto files = CreateFileDictionary(static_cast<int>(std::int64_t{GetEstimatedFolderCount()} * 4 / 3));
   fFillFolders.Store(folders);
   fFillFiles.Store(files);

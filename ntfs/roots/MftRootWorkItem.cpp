@@ -10,6 +10,7 @@
 #include "core/containers/DictionaryInterfaces.h"
 #include "core/threading/Future.h"
 #include "core/threading/Processors.h"
+#include "ntfs/FileDictionary.h"
 #include "ntfs/MftEnumerator.h"
 #include "ntfs/MftParallelReader.h"
 #include "ntfs/MftRecordMerger.h"
@@ -43,6 +44,20 @@ class TMftFillEnumeratorCloser {
 
  private:
   TReadFileMftEnumerator& fEnumerator;
+};
+
+// Lets go of the file dictionary's room made ahead when the fill ends.
+class TMftFillRoomDropper {
+ public:
+  explicit TMftFillRoomDropper(TFileDictionary* pFiles) : fFiles(pFiles) {}
+  ~TMftFillRoomDropper() {
+    if (fFiles) fFiles->DropRoomAhead();
+  }
+  TMftFillRoomDropper(const TMftFillRoomDropper&) = delete;
+  TMftFillRoomDropper& operator=(const TMftFillRoomDropper&) = delete;
+
+ private:
+  TFileDictionary* const fFiles;
 };
 
 // The most threads one fill reads with.
@@ -131,7 +146,17 @@ void TMftRootWorkItem::FillInParallel(int pThreads) {
         },
         nullptr, pool);
   };
-  TParallelMftReader reader(MftMountpoint(fRoot->GetPath()), pThreads, fSettings.ChunkBytes, startHelper);
+  // Adding the entries on this thread is what limits a fill on many
+  // threads: helpers that wait for it make the file dictionary's next blocks
+  // meanwhile, so that it writes to memory already mapped.
+  const auto files = std::dynamic_pointer_cast<TFileDictionary>(fRoot->GetFillFiles());
+  TParallelMftReader::TIdleWork makeRoom;
+  if (files) makeRoom = [files] { return files->MakeRoomAhead(); };
+  // Room made ahead and not used goes when the fill ends, however it ends,
+  // after the reader has stopped its helpers.
+  const TMftFillRoomDropper dropRoom(files.get());
+  TParallelMftReader reader(MftMountpoint(fRoot->GetPath()), pThreads, fSettings.ChunkBytes, startHelper, makeRoom);
+  if (files) files->Reserve(static_cast<std::size_t>(reader.GetRecordCount()));
 
   // Each chunk's plain records are added as one batch, in table order; the
   // records of files in several records wait in the merger, fed in table
