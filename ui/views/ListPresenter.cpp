@@ -220,7 +220,12 @@ void TQelBaseListPresenter<T>::InstallTreeEvents() {
   events.OnGetText = [this](PVirtualNode pNode, int pColumn, TVTExportType pType, std::string& pText) {
     GetCellText(pNode, pColumn, pType, pText);
   };
-  events.OnAfterPaint = [this](QPainter& pCanvas) { AfterPaint(pCanvas); };
+  events.OnAfterPaint = [this](QPainter& pCanvas) {
+    AfterPaint(pCanvas);
+    // Rows scrolled through keep their items until then.
+    QueueReleaseUnusedRowData();
+  };
+  events.OnInitData = [this](PVirtualNode pNode) { InitRowData(pNode); };
   // The walk over the items hears of every node that goes, after the mapper.
   events.OnFreeNode = [this, mapperHandler = events.OnFreeNode](PVirtualNode pNode) {
     if (mapperHandler) mapperHandler(pNode);
@@ -274,6 +279,7 @@ void TQelBaseListPresenter<T>::RemoveTreeEvents() {
   events.OnPaintText = nullptr;
   events.OnBeforeCellPaint = nullptr;
   events.OnAfterPaint = nullptr;
+  events.OnInitData = nullptr;
   events.OnHeaderClick = nullptr;
   events.OnColumnResize = nullptr;
   events.OnHeaderDragged = nullptr;
@@ -563,9 +569,9 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
   auto pending = GetUpdateQueue()->ExtractAll();
   // The additions a slice left come before the new ones.
   auto& added = pending[TElementOperation::tvoAdd];
-  if (CarriedAdditions() > 0) {
+  if (const std::size_t carried = fCarriedAdds.size() - fCarriedAddsNext; carried > 0) {
     std::vector<TItem> merged;
-    merged.reserve(CarriedAdditions() + added.size());
+    merged.reserve(carried + added.size());
     std::move(fCarriedAdds.begin() + static_cast<std::ptrdiff_t>(fCarriedAddsNext), fCarriedAdds.end(),
               std::back_inserter(merged));
     std::move(added.begin(), added.end(), std::back_inserter(merged));
@@ -651,6 +657,30 @@ void TQelBaseListPresenter<T>::DropCarriedUpdates() {
 
 template <class T>
 void TQelBaseListPresenter<T>::PendingUpdatesTaken(TUpdateLists<TItem>& /*pPending*/) {}
+
+// Rows whose items were made beyond those kept at the last release before
+// the next release walks the rows.
+inline constexpr std::size_t kListRowDataSlack = 4096;
+
+template <class T>
+void TQelBaseListPresenter<T>::ReleaseUnusedRowData(const bool pForce) {
+  if (fView == nullptr) return;
+  if (!pForce && fView->NodesWithData() <= fRowDataKept + kListRowDataSlack) return;
+  fView->ReleaseUnusedData(0);
+  fRowDataKept = fView->NodesWithData();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::QueueReleaseUnusedRowData() {
+  if (fView == nullptr || fRowDataReleaseQueued || fView->NodesWithData() <= fRowDataKept + kListRowDataSlack) return;
+  fRowDataReleaseQueued = true;
+  QueueToMainThread([weak = WeakSelf()] {
+    const auto self = weak.lock();
+    if (!self || self->IsCancellationRequested()) return;
+    self->fRowDataReleaseQueued = false;
+    self->ReleaseUnusedRowData(false);
+  });
+}
 
 template <class T>
 void TQelBaseListPresenter<T>::AddToView(const TItem& pItem, const TItem& /*pParent*/) {
@@ -820,8 +850,12 @@ bool TQelBaseListPresenter<T>::SortInBackground() {
   const TShellColumnId column = GetColumnId(sortColumn);
   if (!TListBackgroundSort::CanSort(column, filterActive)) return false;
   fBackgroundSort->Start(column, fView->Header().SortDirection(), filterActive, [weak = WeakSelf()](bool pAdded) {
+    const auto self = weak.lock();
+    if (!self) return;
+    // The items made for the keys go again.
+    self->QueueReleaseUnusedRowData();
     // Rows that came while the order was made join it with the next re-sort.
-    if (const auto self = weak.lock(); self && pAdded) self->ReSort();
+    if (pAdded) self->ReSort();
   });
   return true;
 }
@@ -901,6 +935,8 @@ void TQelBaseListPresenter<T>::EndOperation(const TVTOperationKind pKind) {
   if (pKind == TVTOperationKind::okSortTree) {
     fSorting = false;
     ClearSortKeys();
+    // The sort made every row's item; they go again once it is done.
+    QueueReleaseUnusedRowData();
   }
   if (fSortWork) fSortWork->EndOperation(pKind);
 }

@@ -265,8 +265,8 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   using TUpdateSliceClock = std::function<std::chrono::steady_clock::time_point()>;
   void SetUpdateSliceClock(TUpdateSliceClock pClock) { fUpdateSliceClock = std::move(pClock); }
   // Queued additions not yet applied, carried over from the last slice.
-  [[nodiscard]] std::size_t CarriedAdditions() const noexcept {
-    return fCarriedAdds.size() - fCarriedAddsNext;
+  [[nodiscard]] std::size_t CarriedAdditions() const {
+    return fCarriedAdds.size() - fCarriedAddsNext + CarriedRows();
   }
   // Runs pThen once the rows queued so far are in the tree: at once when no
   // slice left any, else at the end of the run that applies the last of them.
@@ -356,6 +356,22 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // Forgets the additions carried over from the last slice (the rows are
   // made afresh). Main thread.
   void DropCarriedUpdates();
+  // Rows a derived presenter left for the next run (added by index, not as
+  // queued items); a run that leaves any queues the next one.
+  [[nodiscard]] virtual std::size_t CarriedRows() const { return 0; }
+  // The time by the clock that measures the slices of the batched updates.
+  [[nodiscard]] std::chrono::steady_clock::time_point UpdateSliceNow() const {
+    return fUpdateSliceClock ? fUpdateSliceClock() : std::chrono::steady_clock::now();
+  }
+  // A keyed row without its item is handed out by the tree: its item is
+  // set (OnInitData). Nothing here.
+  virtual void InitRowData(PVirtualNode /*pNode*/) {}
+  // Drops the items of keyed rows that nothing needs now (not selected,
+  // focused or edited), so that a long list holds objects only for the rows
+  // in use; without pForce only once enough were made since the last time.
+  void ReleaseUnusedRowData(bool pForce);
+  // ReleaseUnusedRowData(false) queued behind what the main thread does now.
+  void QueueReleaseUnusedRowData();
 
   [[nodiscard]] std::shared_ptr<IUpdateQueue<TItem>> GetUpdateQueue() const { return fUpdateQueue.Load(); }
   void SetUpdateQueue(std::shared_ptr<IUpdateQueue<TItem>> pQueue) { fUpdateQueue.Store(std::move(pQueue)); }
@@ -434,6 +450,9 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   TCommandMenu fPopupMenu;
   bool fEnableRowColors = false;
   bool fHighlightFirstLevelNodes = false;
+  // Keyed rows whose items stayed at the last release, and a release queued.
+  std::size_t fRowDataKept = 0;
+  bool fRowDataReleaseQueued = false;
 };
 
 extern template class TUpdatePresenterDelayed<IHierarchicalObject>;
