@@ -587,7 +587,9 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
     RunItemHandler("PendingUpdatesTaken", [&] { PendingUpdatesTaken(pending); });
     // The map makes room for every row that waits now, while it is small
     // (early in a stream of results), not by rehashing it when it is large.
-    if (const auto mapper = std::dynamic_pointer_cast<TFolderDataTreeNodeMapper<IMetaDataFormatter>>(fModelViewMapper))
+    // Rows added by index are mapped only while they hold their items: no room for them.
+    if (const auto mapper = std::dynamic_pointer_cast<TFolderDataTreeNodeMapper<IMetaDataFormatter>>(fModelViewMapper);
+        mapper && !added.empty())
       mapper->Reserve(fView->RootNodeCount() + added.size());
     // A failing item costs only itself: the rest of the batch is applied.
     // At least one row per run, so that a slow clock cannot stop the list.

@@ -266,20 +266,22 @@ bool TQelResultListPresenter<T>::AddKeyedRows(std::uint32_t pEnd,
                                               const std::chrono::steady_clock::time_point* pDeadline) {
   IVirtualTree* const view = this->GetView();
   if (view == nullptr) return true;
-  const std::uint32_t firstRow = view->RootNodeCount();
   bool complete = true;
   while (fKeyedRows < pEnd) {
+    // A few rows at a time between looks at the clock.
+    const std::uint32_t count = std::min<std::uint32_t>(pEnd - fKeyedRows, 64);
     const std::uint32_t row = view->RootNodeCount();
-    view->AddChildren(fKeyedRows++, 1);
-    // The object is asked for once (the summary counts its size, the check
+    view->AddChildren(fKeyedRows, count);
+    fKeyedRows += count;
+    // Each object is asked for once (the summary counts its size, the check
     // box may depend on it) and let go again below.
-    InitResultNode(view->NodeAt(row));
-    if (pDeadline != nullptr && (fKeyedRows & 63) == 0 && this->UpdateSliceNow() >= *pDeadline) {
+    for (std::uint32_t i = 0; i < count; ++i) InitResultNode(view->NodeAt(row + i));
+    view->ReleaseUnusedData(row);
+    if (pDeadline != nullptr && this->UpdateSliceNow() >= *pDeadline) {
       complete = fKeyedRows >= pEnd;
       break;
     }
   }
-  view->ReleaseUnusedData(firstRow);
   return complete;
 }
 

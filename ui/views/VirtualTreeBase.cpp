@@ -74,8 +74,9 @@ void TBaseVirtualTree::AddChildren(std::uint32_t pFirstKey, std::uint32_t pCount
   if (pCount == 0) return;
   const auto first = static_cast<std::uint32_t>(fRows.size());
   RowsAboutToBeInserted(first, first + pCount - 1);
-  // Room for growth in steps, not per batch: batches arrive all through a search.
-  if (fRows.capacity() < fRows.size() + pCount) fRows.reserve(std::max(fRows.size() + pCount, fRows.size() * 3 / 2));
+  // Room for growth in steps, not per batch: batches arrive all through a
+  // search. Steps of a quarter keep the room a long list leaves unused small.
+  if (fRows.capacity() < fRows.size() + pCount) fRows.reserve(std::max(fRows.size() + pCount, fRows.size() * 5 / 4 + 64));
   for (std::uint32_t i = 0; i < pCount; ++i) {
     const PVirtualNode node = fPool.Allocate();
     node->Index = first + i;
