@@ -850,8 +850,59 @@ bool TQelBaseListPresenter<T>::SortInBackground() {
   if (options == nullptr) return false;
   const bool filterActive = options->GetFilteredViewType().IsValid();
   const TShellColumnId column = GetColumnId(sortColumn);
+  if (SortByRowKeys(column, fView->Header().SortDirection(), filterActive)) return true;
   if (!TListBackgroundSort::CanSort(column, filterActive)) return false;
-  fBackgroundSort->Start(column, fView->Header().SortDirection(), filterActive, [weak = WeakSelf()](bool pAdded) {
+  SortThroughObjects(column, fView->Header().SortDirection(), filterActive);
+  return true;
+}
+
+template <class T>
+bool TQelBaseListPresenter<T>::SortByRowKeys(const TShellColumnId& pColumn, const TSortDirection pDirection,
+                                             const bool pFilterActive) {
+  if (!fRowKeyOrder || fView == nullptr || !fView->HasKeyedRows()) return false;
+  std::vector<std::uint32_t> keys = fView->RowKeys();
+  if (std::find(keys.begin(), keys.end(), kNoNodeKey) != keys.end()) return false;
+  if (fBackgroundSort) fBackgroundSort->Cancel();
+  const std::uint64_t generation = ++fKeyOrderGeneration;
+  const std::uint64_t stamp = fView->RowOrderStamp();
+  auto work = [weak = WeakSelf(), order = fRowKeyOrder, generation, stamp, column = pColumn, direction = pDirection,
+               filterActive = pFilterActive, keys = std::move(keys)] {
+    std::vector<std::uint32_t> rows = order(column, direction, filterActive, keys);
+    QueueToMainThread([weak, generation, stamp, column, direction, filterActive, rows = std::move(rows)] {
+      const auto self = weak.lock();
+      if (!self || self->IsCancellationRequested() || self->fView == nullptr || generation != self->fKeyOrderGeneration)
+        return;
+      self->fKeyOrderDone.store(generation);
+      // Rows went or moved meanwhile, the tree is in an update, or the keys
+      // could not order them: sorted as they are now, through their objects.
+      if (rows.empty() || self->fView->RowOrderStamp() != stamp || self->fView->UpdateCount() > 0) {
+        self->SortThroughObjects(column, direction, filterActive);
+        return;
+      }
+      const bool added = self->fView->RootNodeCount() > rows.size();
+      self->fView->ApplyRowPermutation(rows);
+      // Rows that came while the order was made join it with the next re-sort.
+      if (added) self->ReSort();
+    });
+  };
+  if (fBackgroundSortRunner) {
+    fBackgroundSortRunner(std::move(work));
+  } else {
+    std::shared_ptr<IWorkItem> item = New<TDelayedProcedure>(std::move(work), 0, true, nullptr);
+    TWorkerPool::GlobalInstance()->AddWorkItem(item, TPriority::Normal);
+  }
+  return true;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SortThroughObjects(const TShellColumnId& pColumn, const TSortDirection pDirection,
+                                                  const bool pFilterActive) {
+  if (fView == nullptr) return;
+  if (!fBackgroundSort || !TListBackgroundSort::CanSort(pColumn, pFilterActive)) {
+    fView->SortTree();
+    return;
+  }
+  fBackgroundSort->Start(pColumn, pDirection, pFilterActive, [weak = WeakSelf()](bool pAdded) {
     const auto self = weak.lock();
     if (!self) return;
     // The items made for the keys go again.
@@ -859,7 +910,6 @@ bool TQelBaseListPresenter<T>::SortInBackground() {
     // Rows that came while the order was made join it with the next re-sort.
     if (pAdded) self->ReSort();
   });
-  return true;
 }
 
 template <class T>
@@ -921,6 +971,7 @@ template <class T>
 void TQelBaseListPresenter<T>::CancelSortWork() {
   if (fSortWork) fSortWork->CancelSortWork();
   if (fBackgroundSort) fBackgroundSort->Cancel();
+  fKeyOrderDone.store(++fKeyOrderGeneration);
 }
 
 template <class T>

@@ -286,7 +286,18 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // Where the background sort's work runs (tests run it when they choose);
   // empty: the global pool.
   void SetBackgroundSortRunner(TListBackgroundSort::TRunner pRunner);
-  [[nodiscard]] bool BackgroundSortRunning() const { return fBackgroundSort && fBackgroundSort->IsRunning(); }
+  [[nodiscard]] bool BackgroundSortRunning() const {
+    return (fBackgroundSort && fBackgroundSort->IsRunning()) || fKeyOrderGeneration != fKeyOrderDone;
+  }
+  // Orders the rows for a sort by a column from their keys (list indexes)
+  // alone, without their objects: the keys in row order in, the present row
+  // numbers in their new order out (a permutation); empty when it cannot,
+  // and the rows are sorted through their objects. Runs where the background
+  // sort runs; while it is set, a sort of keyed rows asks it first.
+  using TRowKeyOrder = std::function<std::vector<std::uint32_t>(
+      const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive,
+      const std::vector<std::uint32_t>& pRowKeys)>;
+  void SetRowKeyOrder(TRowKeyOrder pOrder) { fRowKeyOrder = std::move(pOrder); }
   // The sort state of the list; nullptr without a tree.
   [[nodiscard]] const TListSortWork* GetSortWork() const noexcept { return fSortWork.get(); }
   // The default direction of a column.
@@ -394,6 +405,11 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   void StoreHeaderColumns();
   void AttachListEvents();
   void MakeSortWork();
+  // Sorts keyed rows through the row key order on a worker; false when the
+  // rows are not all keyed or there is no key order.
+  bool SortByRowKeys(const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive);
+  // The background sort through the rows' objects, or the tree's sort.
+  void SortThroughObjects(const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive);
   // The comparer of the header's sort column and direction.
   void PrepareNodeComparer();
   // The comparer and the keys of the running sort, made at its first
@@ -435,6 +451,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   std::unique_ptr<TListSortWork> fSortWork;
   std::unique_ptr<TListBackgroundSort> fBackgroundSort;
   TListBackgroundSort::TRunner fBackgroundSortRunner;
+  TRowKeyOrder fRowKeyOrder;
+  // The sort by keys started last, and the last one that ended.
+  std::atomic<std::uint64_t> fKeyOrderGeneration{0};
+  std::atomic<std::uint64_t> fKeyOrderDone{0};
   bool fNoSortDelay = false;
   // The running sort: its comparer and the keys of the rows by row index.
   bool fSorting = false;

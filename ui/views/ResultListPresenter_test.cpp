@@ -364,6 +364,45 @@ TEST_F(ResultListByIndexTest, SelectionAndFocusStayWithTheirRowsThroughLiveChang
     EXPECT_EQ(fList->GetItem(static_cast<int>(node->Key)), Supports<IHierarchicalObject>(node->Data));
 }
 
+// A sort whose order comes from the rows' list indexes alone puts its order
+// in place at once, makes no object and keeps the selection; one that
+// cannot order them leaves the rows to the sort through their objects.
+TEST_F(ResultListByIndexTest, ASortFromListIndexesNeedsNoObjectsAndKeepsTheSelection) {
+  AddHits(0, 5);
+  fPresenter->SetResultList(fList);
+  fTree.SetSelected(RowOf("h3"), true);
+  fTree.ReleaseUnusedData(0);
+  fPresenter->SetBackgroundSortRunner([](std::function<void()> pWork) { pWork(); });
+  bool canOrder = true;
+  std::vector<std::uint32_t> heardKeys;
+  fPresenter->SetRowKeyOrder([&](const TShellColumnId&, TSortDirection, bool, const std::vector<std::uint32_t>& pKeys) {
+    heardKeys = pKeys;
+    std::vector<std::uint32_t> rows;
+    if (!canOrder) return rows;
+    // Highest list index first.
+    for (std::uint32_t row = 0; row < pKeys.size(); ++row) rows.push_back(row);
+    std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return pKeys[a] > pKeys[b]; });
+    return rows;
+  });
+  fTree.Header().SetSort(0, TSortDirection::sdAscending);
+  const int madeBefore = fSource->Made();
+  ASSERT_TRUE(fPresenter->SortInBackground());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fPresenter->BackgroundSortRunning(); }, 5s));
+  EXPECT_EQ(heardKeys, (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(fSource->Made(), madeBefore) << "the order came from the indexes alone";
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h4", "h3", "h2", "h1", "h0"}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h3"}));
+
+  // The key order gives up: the rows are sorted through their objects.
+  canOrder = false;
+  fTree.Header().SetSort(0, TSortDirection::sdAscending);
+  ASSERT_TRUE(fPresenter->SortInBackground());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fPresenter->BackgroundSortRunning(); }, 5s));
+  PumpMainThreadQueue(20ms);
+  EXPECT_EQ(heardKeys, (std::vector<std::uint32_t>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h3"}));
+}
+
 TEST_F(ResultListByIndexTest, RemovedRowsGetTheirObjectsForTheirLastEventsAndAClearEmptiesAtOnce) {
   AddHits(0, 5);
   fPresenter->SetResultList(fList);

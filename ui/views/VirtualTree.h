@@ -222,6 +222,14 @@ class IVirtualTree {
   [[nodiscard]] virtual std::size_t NodesWithData() const = 0;
   // Some row has a key.
   [[nodiscard]] virtual bool HasKeyedRows() const = 0;
+  // The rows' keys in row order (kNoNodeKey for a row without one), without
+  // making their data.
+  [[nodiscard]] virtual std::vector<std::uint32_t> RowKeys() const = 0;
+  // Puts the rows into the order given as their present row numbers
+  // (pOrder[i] becomes row i) at once, as ApplyRowOrder does; rows past the
+  // end of pOrder keep their order after it. EArgumentException when pOrder
+  // names a row twice or one that is not there.
+  virtual void ApplyRowPermutation(const std::vector<std::uint32_t>& pOrder) = 0;
   // Removes the node (OnFreeNode first).
   virtual void DeleteNode(PVirtualNode pNode) = 0;
   // Removes several nodes at once (one removal per run of adjacent rows).

@@ -531,6 +531,32 @@ void TBaseVirtualTree::ApplyRowOrder(std::vector<PVirtualNode> pRows) {
   LayoutChanged();
 }
 
+std::vector<std::uint32_t> TBaseVirtualTree::RowKeys() const {
+  std::vector<std::uint32_t> keys;
+  keys.reserve(fRows.size());
+  for (const PVirtualNode node : fRows) keys.push_back(node->Key);
+  return keys;
+}
+
+void TBaseVirtualTree::ApplyRowPermutation(const std::vector<std::uint32_t>& pOrder) {
+  if (pOrder.size() > fRows.size()) throw EArgumentException("ApplyRowPermutation: more rows than the tree has");
+  std::vector<bool> seen(fRows.size(), false);
+  std::vector<PVirtualNode> rows;
+  rows.reserve(fRows.size());
+  for (const std::uint32_t row : pOrder) {
+    if (row >= pOrder.size() || seen[row]) throw EArgumentException("ApplyRowPermutation: a row is missing or twice");
+    seen[row] = true;
+    rows.push_back(fRows[row]);
+  }
+  for (std::size_t row = pOrder.size(); row < fRows.size(); ++row) rows.push_back(fRows[row]);
+  if (rows == fRows) return;
+  LayoutAboutToBeChanged();
+  fRows = std::move(rows);
+  Reindex(0);
+  ++fRowOrderStamp;
+  LayoutChanged();
+}
+
 void TBaseVirtualTree::CancelOperation() {
   if (fOperationCount > 0) fOperationCancelled = true;
 }

@@ -61,6 +61,8 @@ class TBaseVirtualTree : public IVirtualTree {
   std::size_t ReleaseUnusedData(std::uint32_t pFromRow) override;
   [[nodiscard]] std::size_t NodesWithData() const override { return fNodesWithData; }
   [[nodiscard]] bool HasKeyedRows() const override { return fKeyedRows > 0; }
+  [[nodiscard]] std::vector<std::uint32_t> RowKeys() const override;
+  void ApplyRowPermutation(const std::vector<std::uint32_t>& pOrder) override;
   void DeleteNode(PVirtualNode pNode) override;
   void DeleteNodes(const std::vector<PVirtualNode>& pNodes) override;
   void Clear() override;
