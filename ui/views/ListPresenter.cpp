@@ -859,13 +859,15 @@ bool TQelBaseListPresenter<T>::SortInBackground() {
 template <class T>
 bool TQelBaseListPresenter<T>::SortByRowKeys(const TShellColumnId& pColumn, const TSortDirection pDirection,
                                              const bool pFilterActive) {
-  if (!fRowKeyOrder || fView == nullptr || !fView->HasKeyedRows()) return false;
+  if (fView == nullptr || !fView->HasKeyedRows()) return false;
+  TRowKeyOrder keyOrder = fRowKeyOrder ? fRowKeyOrder : DefaultRowKeyOrder();
+  if (!keyOrder) return false;
   std::vector<std::uint32_t> keys = fView->RowKeys();
   if (std::find(keys.begin(), keys.end(), kNoNodeKey) != keys.end()) return false;
   if (fBackgroundSort) fBackgroundSort->Cancel();
   const std::uint64_t generation = ++fKeyOrderGeneration;
   const std::uint64_t stamp = fView->RowOrderStamp();
-  auto work = [weak = WeakSelf(), order = fRowKeyOrder, generation, stamp, column = pColumn, direction = pDirection,
+  auto work = [weak = WeakSelf(), order = std::move(keyOrder), generation, stamp, column = pColumn, direction = pDirection,
                filterActive = pFilterActive, keys = std::move(keys)] {
     std::vector<std::uint32_t> rows = order(column, direction, filterActive, keys);
     QueueToMainThread([weak, generation, stamp, column, direction, filterActive, rows = std::move(rows)] {

@@ -367,6 +367,8 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // Forgets the additions carried over from the last slice (the rows are
   // made afresh). Main thread.
   void DropCarriedUpdates();
+  // The row key order used while none is set (SetRowKeyOrder); none here.
+  [[nodiscard]] virtual TRowKeyOrder DefaultRowKeyOrder() { return {}; }
   // Rows a derived presenter left for the next run (added by index, not as
   // queued items); a run that leaves any queues the next one.
   [[nodiscard]] virtual std::size_t CarriedRows() const { return 0; }

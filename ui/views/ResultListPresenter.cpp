@@ -8,6 +8,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/containers/ObserverInterfaces.h"
 #include "core/containers/UpdateQueue.h"
+#include "model/results/ViewModelProviderSortKeys.h"
 #include "model/search/SearchResultList.h"
 #include "ui/views/NodeMapper.h"
 
@@ -322,6 +323,31 @@ void TQelResultListPresenter<T>::RemoveKeyedRows(const TRangeChange& pChange) {
   // An object made while this removal was on its way may be the one of the
   // next index: rows let go of theirs and ask again.
   this->ReleaseUnusedRowData(true);
+}
+
+template <class T>
+typename TQelBaseListPresenter<T>::TRowKeyOrder TQelResultListPresenter<T>::DefaultRowKeyOrder() {
+  if (!FollowsListByIndex()) return {};
+  return [weakList = std::weak_ptr<ISimpleList<std::shared_ptr<IHierarchicalObject>>>(GetResultList())](
+             const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive,
+             const std::vector<std::uint32_t>& pRowKeys) {
+    std::vector<std::uint32_t> rows;
+    const auto list = weakList.lock();
+    if (!list || !TListBackgroundSort::CanSort(pColumn, pFilterActive)) return rows;
+    std::vector<TItem> items;
+    items.reserve(pRowKeys.size());
+    try {
+      for (const std::uint32_t key : pRowKeys) items.push_back(Supports<IMetaDataFormatter>(list->GetItem(static_cast<int>(key))));
+    } catch (const EArgumentOutOfRangeException&) {
+      // The list shrank meanwhile: the rows are sorted once the view follows it.
+      return rows;
+    }
+    const auto keys = TViewModelSortKeys::Make(pColumn, SortDirectionFactor(pDirection), pFilterActive, items);
+    if (!keys) return rows;
+    const std::vector<std::size_t> order = keys->StableOrder(pDirection == TSortDirection::sdDescending);
+    rows.assign(order.begin(), order.end());
+    return rows;
+  };
 }
 
 template <class T>

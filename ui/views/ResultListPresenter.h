@@ -151,6 +151,10 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   [[nodiscard]] std::size_t CarriedRows() const override { return fRangeRowsLeft ? 1 : 0; }
   // A keyed row's object, asked of the list by the row's index.
   void InitRowData(PVirtualNode pNode) override;
+  // For a list followed by index: the rows' objects are asked of the list on
+  // the sort's worker, not made on the main thread for the sort, and ordered
+  // by the view model's sort keys.
+  [[nodiscard]] typename TQelBaseListPresenter<T>::TRowKeyOrder DefaultRowKeyOrder() override;
 
  private:
   // A change of a list followed by index, as told.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "columns/ShellColumns.h"
+#include "columns/ViewTypes.h"
 #include "core/containers/ObservableConcurrentList.h"
 #include "model/ResultObjectsTesting.h"
 #include "model/results/AssocSizeArrayTesting.h"
@@ -253,6 +254,8 @@ class TViewHitSource final : public ISearchHitSource {
     auto hit = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/hits/h" + std::to_string(pPosition),
                                           std::weak_ptr<IHierarchicalRoot>());
     hit->SetPlain(TViewType::vt_Size, static_cast<std::int64_t>(pPosition) * 10);
+    for (const TViewType column : {TViewType::vt_Name, TViewType::vt_Title})
+      hit->SetText(TViewTypeHelper::ToMetaData(column), "h" + std::to_string(pPosition));
     return hit;
   }
   [[nodiscard]] int Made() const { return fMade.load(); }
@@ -401,6 +404,26 @@ TEST_F(ResultListByIndexTest, ASortFromListIndexesNeedsNoObjectsAndKeepsTheSelec
   PumpMainThreadQueue(20ms);
   EXPECT_EQ(heardKeys, (std::vector<std::uint32_t>{4, 3, 2, 1, 0}));
   EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h3"}));
+}
+
+// Without an order from the indexes alone, the rows' objects for a header
+// sort are asked of the list where the sort runs, not made for every row
+// on the main thread.
+TEST_F(ResultListByIndexTest, AHeaderSortAsksTheListForTheObjectsWhereItRuns) {
+  const std::vector<std::uint32_t> positions{3, 1, 4, 0, 2};
+  fList->AddHits(fSource, positions);
+  fPresenter->SetResultList(fList);
+  fTree.SetSelected(RowOf("h4"), true);
+  fTree.ReleaseUnusedData(0);
+  fPresenter->SetBackgroundSortRunner([](std::function<void()> pWork) { std::thread(std::move(pWork)).join(); });
+  const int nameColumn = 0;
+  ASSERT_EQ(fPresenter->GetColumnId(nameColumn), TViewTypeHelper::ToMetaData(TViewType::vt_Name));
+  fTree.Header().SetSort(nameColumn, TSortDirection::sdAscending);
+  ASSERT_TRUE(fPresenter->SortInBackground());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fPresenter->BackgroundSortRunning(); }, 5s));
+  EXPECT_EQ(fTree.NodesWithData(), 1U) << "only the selected row holds its object";
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h0", "h1", "h2", "h3", "h4"}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h4"}));
 }
 
 TEST_F(ResultListByIndexTest, RemovedRowsGetTheirObjectsForTheirLastEventsAndAClearEmptiesAtOnce) {
