@@ -275,8 +275,16 @@ bool TQelResultListPresenter<T>::AddKeyedRows(std::uint32_t pEnd,
     view->AddChildren(fKeyedRows, count);
     fKeyedRows += count;
     // Each object is asked for once (the summary counts its size, the check
-    // box may depend on it) and let go again below.
-    for (std::uint32_t i = 0; i < count; ++i) InitResultNode(view->NodeAt(row + i));
+    // box may depend on it) and let go again at once.
+    // While an editor is open the tree keeps every row's object: mapped then.
+    fAddingRows = !view->IsEditing();
+    try {
+      for (std::uint32_t i = 0; i < count; ++i) InitResultNode(view->NodeAt(row + i));
+    } catch (...) {
+      fAddingRows = false;
+      throw;
+    }
+    fAddingRows = false;
     view->ReleaseUnusedData(row);
     if (pDeadline != nullptr && this->UpdateSliceNow() >= *pDeadline) {
       complete = fKeyedRows >= pEnd;
@@ -374,6 +382,7 @@ void TQelResultListPresenter<T>::InitRowData(PVirtualNode pNode) {
   // An item the list holds as an object costs the row nothing to keep.
   if (const auto* const searchList = dynamic_cast<const TSearchResultList*>(list.get()))
     pNode->KeepData = searchList->HoldsObjectAt(static_cast<int>(pNode->Key));
+  if (fAddingRows && !pNode->KeepData) return;
   const auto& mapper = this->GetModelViewMapper();
   if (!mapper->Contains(item)) mapper->Add(item, pNode);
 }

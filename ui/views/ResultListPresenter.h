@@ -175,6 +175,9 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   // Adds rows for the list's indexes up to pEnd, until pDeadline when one is given; whether all came.
   bool AddKeyedRows(std::uint32_t pEnd, const std::chrono::steady_clock::time_point* pDeadline);
   void RemoveKeyedRows(const TRangeChange& pChange);
+  // Rows are being added: their objects are made for a moment and need no
+  // entry in the map (unless the list holds them anyway).
+  bool fAddingRows = false;
   // While rows of removed items get their objects: the items by former index, ascending.
   const std::vector<std::pair<std::uint32_t, std::shared_ptr<IHierarchicalObject>>>* fRemovedItems = nullptr;
 
