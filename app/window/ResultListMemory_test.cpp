@@ -178,8 +178,11 @@ TListMemoryFigures MeasureListInChild() {
 // small node that makes its hit's object only while the row is in use, so a
 // finished broad search keeps at most 64 bytes per hit in list and view
 // together, and clearing the list gives it back to within 1.2 times what
-// the index alone took. With an object per row (the presenter observing
-// objects) a hit took over 300 bytes.
+// the index alone took. Under the address sanitizer (its quarantine off) a
+// hit measures about 62 bytes: a row's node and pointer (about 42) and the
+// list's record with its room to grow (about 14), shadow memory included.
+// With an object per row (the presenter observing objects) a hit took over
+// 300 bytes.
 TEST(ResultListMemory, TheWindowsListKeepsLittlePerHitAndGivesItBackWhenCleared) {
   if (std::getenv(kListMemoryChild)) GTEST_SKIP() << "the child measures only";
   const TListMemoryFigures figures = MeasureListInChild();
