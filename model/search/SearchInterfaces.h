@@ -77,6 +77,14 @@ class ISearchResultRangeObserver : public virtual IInterface {
   virtual void RangeRemoved(std::span<const int> pFormerIndexes) = 0;
   // The list changed as a whole: cleared, sorted or reversed.
   virtual void RangeReset() = 0;
+  // An observer that totals what it shows asks for the removed hits' objects
+  // too (the list makes them for the report when it keeps hits compact):
+  // it hears RangeRemovedItems instead of RangeRemoved.
+  [[nodiscard]] virtual bool WantsRemovedItems() const { return false; }
+  // pItems[i] was at pFormerIndexes[i], highest index first.
+  virtual void RangeRemovedItems(std::span<const int> pFormerIndexes, std::span<const PHierarchicalObject> /*pItems*/) {
+    RangeRemoved(pFormerIndexes);
+  }
 };
 
 // Removes, in one pass, the items that a condition picks.

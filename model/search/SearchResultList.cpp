@@ -91,6 +91,7 @@ void TSearchResultList::Subscribe(std::shared_ptr<IObserver<PHierarchicalObject>
   if (!pObserver) return;
   if (auto byIndex = std::dynamic_pointer_cast<ISearchResultRangeObserver>(pObserver)) {
     const std::lock_guard lock(fObserversLock);
+    if (byIndex->WantsRemovedItems()) ++fRemovedItemsObservers;
     fRangeObservers.push_back(std::move(byIndex));
     return;
   }
@@ -110,6 +111,7 @@ void TSearchResultList::Unsubscribe(const std::shared_ptr<IObserver<PHierarchica
     const auto range = std::find_if(fRangeObservers.begin(), fRangeObservers.end(),
                                     [&](const auto& observer) { return observer.get() == byIndex; });
     if (byIndex != nullptr && range != fRangeObservers.end()) {
+      if ((*range)->WantsRemovedItems()) --fRemovedItemsObservers;
       fRangeObservers.erase(range);
       return;
     }
@@ -132,10 +134,22 @@ void TSearchResultList::ReportAdded(std::span<const PHierarchicalObject> pItems,
 }
 
 void TSearchResultList::ReportRemoved(std::span<const PHierarchicalObject> pItems,
-                                      std::span<const int> pFormerIndexes) {
+                                      std::span<const int> pFormerIndexes,
+                                      std::span<const PHierarchicalObject> pAligned) {
   if (!pItems.empty()) NotifyRange(pItems, TCollectionChangedAction::caRemoved);
-  if (!pFormerIndexes.empty())
-    for (const auto& observer : RangeObservers()) observer->RangeRemoved(pFormerIndexes);
+  if (pFormerIndexes.empty()) return;
+  for (const auto& observer : RangeObservers()) {
+    if (observer->WantsRemovedItems() && pAligned.size() == pFormerIndexes.size())
+      observer->RangeRemovedItems(pFormerIndexes, pAligned);
+    else
+      observer->RangeRemoved(pFormerIndexes);
+  }
+}
+
+bool TSearchResultList::HoldsObjectAt(int pIndex) const {
+  const TReadLock lock(fHitsLock);
+  if (pIndex < 0 || pIndex >= HitCount()) return false;
+  return (fHits.KeyAt(static_cast<std::size_t>(pIndex)) >> 32) == TSearchHitStore::kObjectSource;
 }
 
 void TSearchResultList::ReportReset() {
@@ -312,7 +326,9 @@ void TSearchResultList::DeleteRange(int pIndex, int pCount) {
       RaiseListIndexError(pIndex < 0 ? pIndex : std::max(pIndex, HitCount()), ClassName(), HitCount() - 1);
     removed = RemoveLocked(pIndex, count);
   }
-  ReportRemoved(removed, SearchResultIndexesDown(pIndex, count));
+  // Range observers hear the highest index first, the objects with them.
+  const std::vector<PHierarchicalObject> down(removed.rbegin(), removed.rend());
+  ReportRemoved(removed, SearchResultIndexesDown(pIndex, count), down);
 }
 
 PHierarchicalObject TSearchResultList::First() const {
@@ -484,7 +500,7 @@ void TSearchResultList::DeleteMatchingEntries(const TResultCondition& pObjects,
     const TWriteLock lock(fHitsLock);
     // Observers that want objects hear the removed ones; only for them are
     // objects made of hits tested by their entries.
-    const bool objectsWanted = !KeepsHitsCompact();
+    const bool objectsWanted = RemovedItemsWanted();
     std::vector<bool> picked(fHits.Count(), false);
     for (auto index = static_cast<std::ptrdiff_t>(fHits.Count()) - 1; index >= 0; --index) {
       const auto place = static_cast<std::size_t>(index);

@@ -62,6 +62,9 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
 
   [[nodiscard]] std::shared_ptr<IEnumerator<PHierarchicalObject>> GetEnumerator() override;
   [[nodiscard]] PHierarchicalObject GetItem(int pIndex) const override;
+  // The list holds the item at the index as an object (it came as one), not
+  // by its place in a source; false for an index out of range.
+  [[nodiscard]] bool HoldsObjectAt(int pIndex) const;
   void SetItem(int pIndex, PHierarchicalObject pItem) override;
   [[nodiscard]] int GetCount() const override { return fHitCount.load(std::memory_order_relaxed); }
   int Add(PHierarchicalObject pItem) override;
@@ -140,7 +143,17 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
   [[nodiscard]] std::vector<PHierarchicalObject> RemoveLocked(int pIndex, int pCount);
   [[nodiscard]] TRangeObservers RangeObservers() const;
   void ReportAdded(std::span<const PHierarchicalObject> pItems, int pFirst, int pCount);
-  void ReportRemoved(std::span<const PHierarchicalObject> pItems, std::span<const int> pFormerIndexes);
+  // pItems go to object observers; pAligned (pAligned[i] was at
+  // pFormerIndexes[i], or empty) to range observers that want them.
+  void ReportRemoved(std::span<const PHierarchicalObject> pItems, std::span<const int> pFormerIndexes,
+                     std::span<const PHierarchicalObject> pAligned);
+  void ReportRemoved(std::span<const PHierarchicalObject> pItems, std::span<const int> pFormerIndexes) {
+    ReportRemoved(pItems, pFormerIndexes, pItems);
+  }
+  // Objects of removed hits are made: an observer wants them.
+  [[nodiscard]] bool RemovedItemsWanted() const noexcept {
+    return !KeepsHitsCompact() || fRemovedItemsObservers.load() > 0;
+  }
   void ReportReset();
 
   // Subscribed in place of the list, so that the roots never keep a list
@@ -165,6 +178,8 @@ class TSearchResultList : public TObservableConcurrentList<PHierarchicalObject>,
   TRangeObservers fRangeObservers;
   std::vector<const IObserver<PHierarchicalObject>*> fObjectObserverList;
   std::atomic<int> fObjectObservers{0};
+  // Range observers that want the removed hits' objects.
+  std::atomic<int> fRemovedItemsObservers{0};
 };
 
 }  // namespace qel

@@ -220,7 +220,12 @@ void TQelBaseListPresenter<T>::InstallTreeEvents() {
   events.OnGetText = [this](PVirtualNode pNode, int pColumn, TVTExportType pType, std::string& pText) {
     GetCellText(pNode, pColumn, pType, pText);
   };
-  events.OnAfterPaint = [this](QPainter& pCanvas) { AfterPaint(pCanvas); };
+  events.OnAfterPaint = [this](QPainter& pCanvas) {
+    AfterPaint(pCanvas);
+    // Rows scrolled through keep their items until then.
+    QueueReleaseUnusedRowData();
+  };
+  events.OnInitData = [this](PVirtualNode pNode) { InitRowData(pNode); };
   // The walk over the items hears of every node that goes, after the mapper.
   events.OnFreeNode = [this, mapperHandler = events.OnFreeNode](PVirtualNode pNode) {
     if (mapperHandler) mapperHandler(pNode);
@@ -274,6 +279,7 @@ void TQelBaseListPresenter<T>::RemoveTreeEvents() {
   events.OnPaintText = nullptr;
   events.OnBeforeCellPaint = nullptr;
   events.OnAfterPaint = nullptr;
+  events.OnInitData = nullptr;
   events.OnHeaderClick = nullptr;
   events.OnColumnResize = nullptr;
   events.OnHeaderDragged = nullptr;
@@ -563,9 +569,9 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
   auto pending = GetUpdateQueue()->ExtractAll();
   // The additions a slice left come before the new ones.
   auto& added = pending[TElementOperation::tvoAdd];
-  if (CarriedAdditions() > 0) {
+  if (const std::size_t carried = fCarriedAdds.size() - fCarriedAddsNext; carried > 0) {
     std::vector<TItem> merged;
-    merged.reserve(CarriedAdditions() + added.size());
+    merged.reserve(carried + added.size());
     std::move(fCarriedAdds.begin() + static_cast<std::ptrdiff_t>(fCarriedAddsNext), fCarriedAdds.end(),
               std::back_inserter(merged));
     std::move(added.begin(), added.end(), std::back_inserter(merged));
@@ -581,7 +587,9 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
     RunItemHandler("PendingUpdatesTaken", [&] { PendingUpdatesTaken(pending); });
     // The map makes room for every row that waits now, while it is small
     // (early in a stream of results), not by rehashing it when it is large.
-    if (const auto mapper = std::dynamic_pointer_cast<TFolderDataTreeNodeMapper<IMetaDataFormatter>>(fModelViewMapper))
+    // Rows added by index are mapped only while they hold their items: no room for them.
+    if (const auto mapper = std::dynamic_pointer_cast<TFolderDataTreeNodeMapper<IMetaDataFormatter>>(fModelViewMapper);
+        mapper && !added.empty())
       mapper->Reserve(fView->RootNodeCount() + added.size());
     // A failing item costs only itself: the rest of the batch is applied.
     // At least one row per run, so that a slow clock cannot stop the list.
@@ -651,6 +659,30 @@ void TQelBaseListPresenter<T>::DropCarriedUpdates() {
 
 template <class T>
 void TQelBaseListPresenter<T>::PendingUpdatesTaken(TUpdateLists<TItem>& /*pPending*/) {}
+
+// Rows whose items were made beyond those kept at the last release before
+// the next release walks the rows.
+inline constexpr std::size_t kListRowDataSlack = 4096;
+
+template <class T>
+void TQelBaseListPresenter<T>::ReleaseUnusedRowData(const bool pForce) {
+  if (fView == nullptr) return;
+  if (!pForce && fView->NodesWithData() <= fRowDataKept + kListRowDataSlack) return;
+  fView->ReleaseUnusedData(0);
+  fRowDataKept = fView->NodesWithData();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::QueueReleaseUnusedRowData() {
+  if (fView == nullptr || fRowDataReleaseQueued || fView->NodesWithData() <= fRowDataKept + kListRowDataSlack) return;
+  fRowDataReleaseQueued = true;
+  QueueToMainThread([weak = WeakSelf()] {
+    const auto self = weak.lock();
+    if (!self || self->IsCancellationRequested()) return;
+    self->fRowDataReleaseQueued = false;
+    self->ReleaseUnusedRowData(false);
+  });
+}
 
 template <class T>
 void TQelBaseListPresenter<T>::AddToView(const TItem& pItem, const TItem& /*pParent*/) {
@@ -818,12 +850,68 @@ bool TQelBaseListPresenter<T>::SortInBackground() {
   if (options == nullptr) return false;
   const bool filterActive = options->GetFilteredViewType().IsValid();
   const TShellColumnId column = GetColumnId(sortColumn);
+  if (SortByRowKeys(column, fView->Header().SortDirection(), filterActive)) return true;
   if (!TListBackgroundSort::CanSort(column, filterActive)) return false;
-  fBackgroundSort->Start(column, fView->Header().SortDirection(), filterActive, [weak = WeakSelf()](bool pAdded) {
-    // Rows that came while the order was made join it with the next re-sort.
-    if (const auto self = weak.lock(); self && pAdded) self->ReSort();
-  });
+  SortThroughObjects(column, fView->Header().SortDirection(), filterActive);
   return true;
+}
+
+template <class T>
+bool TQelBaseListPresenter<T>::SortByRowKeys(const TShellColumnId& pColumn, const TSortDirection pDirection,
+                                             const bool pFilterActive) {
+  if (fView == nullptr || !fView->HasKeyedRows()) return false;
+  TRowKeyOrder keyOrder = fRowKeyOrder ? fRowKeyOrder : DefaultRowKeyOrder();
+  if (!keyOrder) return false;
+  std::vector<std::uint32_t> keys = fView->RowKeys();
+  if (std::find(keys.begin(), keys.end(), kNoNodeKey) != keys.end()) return false;
+  if (fBackgroundSort) fBackgroundSort->Cancel();
+  const std::uint64_t generation = ++fKeyOrderGeneration;
+  const std::uint64_t stamp = fView->RowOrderStamp();
+  auto work = [weak = WeakSelf(), order = std::move(keyOrder), generation, stamp, column = pColumn, direction = pDirection,
+               filterActive = pFilterActive, keys = std::move(keys)] {
+    std::vector<std::uint32_t> rows = order(column, direction, filterActive, keys);
+    QueueToMainThread([weak, generation, stamp, column, direction, filterActive, rows = std::move(rows)] {
+      const auto self = weak.lock();
+      if (!self || self->IsCancellationRequested() || self->fView == nullptr || generation != self->fKeyOrderGeneration)
+        return;
+      self->fKeyOrderDone.store(generation);
+      // Rows went or moved meanwhile, the tree is in an update, or the keys
+      // could not order them: sorted as they are now, through their objects.
+      if (rows.empty() || self->fView->RowOrderStamp() != stamp || self->fView->UpdateCount() > 0) {
+        self->SortThroughObjects(column, direction, filterActive);
+        return;
+      }
+      const bool added = self->fView->RootNodeCount() > rows.size();
+      self->fView->ApplyRowPermutation(rows);
+      // Rows that came while the order was made join it with the next re-sort.
+      if (added) self->ReSort();
+    });
+  };
+  if (fBackgroundSortRunner) {
+    fBackgroundSortRunner(std::move(work));
+  } else {
+    std::shared_ptr<IWorkItem> item = New<TDelayedProcedure>(std::move(work), 0, true, nullptr);
+    TWorkerPool::GlobalInstance()->AddWorkItem(item, TPriority::Normal);
+  }
+  return true;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SortThroughObjects(const TShellColumnId& pColumn, const TSortDirection pDirection,
+                                                  const bool pFilterActive) {
+  if (fView == nullptr) return;
+  if (!fBackgroundSort || !TListBackgroundSort::CanSort(pColumn, pFilterActive)) {
+    fView->SortTree();
+    return;
+  }
+  fBackgroundSort->Start(pColumn, pDirection, pFilterActive, [weak = WeakSelf()](bool pAdded) {
+    const auto self = weak.lock();
+    if (!self) return;
+    // The items made for the keys go again.
+    self->QueueReleaseUnusedRowData();
+    // Rows that came while the order was made join it with the next re-sort.
+    if (pAdded) self->ReSort();
+  });
 }
 
 template <class T>
@@ -885,6 +973,7 @@ template <class T>
 void TQelBaseListPresenter<T>::CancelSortWork() {
   if (fSortWork) fSortWork->CancelSortWork();
   if (fBackgroundSort) fBackgroundSort->Cancel();
+  fKeyOrderDone.store(++fKeyOrderGeneration);
 }
 
 template <class T>
@@ -901,6 +990,8 @@ void TQelBaseListPresenter<T>::EndOperation(const TVTOperationKind pKind) {
   if (pKind == TVTOperationKind::okSortTree) {
     fSorting = false;
     ClearSortKeys();
+    // The sort made every row's item; they go again once it is done.
+    QueueReleaseUnusedRowData();
   }
   if (fSortWork) fSortWork->EndOperation(pKind);
 }

@@ -265,8 +265,8 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   using TUpdateSliceClock = std::function<std::chrono::steady_clock::time_point()>;
   void SetUpdateSliceClock(TUpdateSliceClock pClock) { fUpdateSliceClock = std::move(pClock); }
   // Queued additions not yet applied, carried over from the last slice.
-  [[nodiscard]] std::size_t CarriedAdditions() const noexcept {
-    return fCarriedAdds.size() - fCarriedAddsNext;
+  [[nodiscard]] std::size_t CarriedAdditions() const {
+    return fCarriedAdds.size() - fCarriedAddsNext + CarriedRows();
   }
   // Runs pThen once the rows queued so far are in the tree: at once when no
   // slice left any, else at the end of the run that applies the last of them.
@@ -286,7 +286,18 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // Where the background sort's work runs (tests run it when they choose);
   // empty: the global pool.
   void SetBackgroundSortRunner(TListBackgroundSort::TRunner pRunner);
-  [[nodiscard]] bool BackgroundSortRunning() const { return fBackgroundSort && fBackgroundSort->IsRunning(); }
+  [[nodiscard]] bool BackgroundSortRunning() const {
+    return (fBackgroundSort && fBackgroundSort->IsRunning()) || fKeyOrderGeneration != fKeyOrderDone;
+  }
+  // Orders the rows for a sort by a column from their keys (list indexes)
+  // alone, without their objects: the keys in row order in, the present row
+  // numbers in their new order out (a permutation); empty when it cannot,
+  // and the rows are sorted through their objects. Runs where the background
+  // sort runs; while it is set, a sort of keyed rows asks it first.
+  using TRowKeyOrder = std::function<std::vector<std::uint32_t>(
+      const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive,
+      const std::vector<std::uint32_t>& pRowKeys)>;
+  void SetRowKeyOrder(TRowKeyOrder pOrder) { fRowKeyOrder = std::move(pOrder); }
   // The sort state of the list; nullptr without a tree.
   [[nodiscard]] const TListSortWork* GetSortWork() const noexcept { return fSortWork.get(); }
   // The default direction of a column.
@@ -356,6 +367,24 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // Forgets the additions carried over from the last slice (the rows are
   // made afresh). Main thread.
   void DropCarriedUpdates();
+  // The row key order used while none is set (SetRowKeyOrder); none here.
+  [[nodiscard]] virtual TRowKeyOrder DefaultRowKeyOrder() { return {}; }
+  // Rows a derived presenter left for the next run (added by index, not as
+  // queued items); a run that leaves any queues the next one.
+  [[nodiscard]] virtual std::size_t CarriedRows() const { return 0; }
+  // The time by the clock that measures the slices of the batched updates.
+  [[nodiscard]] std::chrono::steady_clock::time_point UpdateSliceNow() const {
+    return fUpdateSliceClock ? fUpdateSliceClock() : std::chrono::steady_clock::now();
+  }
+  // A keyed row without its item is handed out by the tree: its item is
+  // set (OnInitData). Nothing here.
+  virtual void InitRowData(PVirtualNode /*pNode*/) {}
+  // Drops the items of keyed rows that nothing needs now (not selected,
+  // focused or edited), so that a long list holds objects only for the rows
+  // in use; without pForce only once enough were made since the last time.
+  void ReleaseUnusedRowData(bool pForce);
+  // ReleaseUnusedRowData(false) queued behind what the main thread does now.
+  void QueueReleaseUnusedRowData();
 
   [[nodiscard]] std::shared_ptr<IUpdateQueue<TItem>> GetUpdateQueue() const { return fUpdateQueue.Load(); }
   void SetUpdateQueue(std::shared_ptr<IUpdateQueue<TItem>> pQueue) { fUpdateQueue.Store(std::move(pQueue)); }
@@ -378,6 +407,11 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   void StoreHeaderColumns();
   void AttachListEvents();
   void MakeSortWork();
+  // Sorts keyed rows through the row key order on a worker; false when the
+  // rows are not all keyed or there is no key order.
+  bool SortByRowKeys(const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive);
+  // The background sort through the rows' objects, or the tree's sort.
+  void SortThroughObjects(const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive);
   // The comparer of the header's sort column and direction.
   void PrepareNodeComparer();
   // The comparer and the keys of the running sort, made at its first
@@ -419,6 +453,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   std::unique_ptr<TListSortWork> fSortWork;
   std::unique_ptr<TListBackgroundSort> fBackgroundSort;
   TListBackgroundSort::TRunner fBackgroundSortRunner;
+  TRowKeyOrder fRowKeyOrder;
+  // The sort by keys started last, and the last one that ended.
+  std::atomic<std::uint64_t> fKeyOrderGeneration{0};
+  std::atomic<std::uint64_t> fKeyOrderDone{0};
   bool fNoSortDelay = false;
   // The running sort: its comparer and the keys of the rows by row index.
   bool fSorting = false;
@@ -434,6 +472,9 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   TCommandMenu fPopupMenu;
   bool fEnableRowColors = false;
   bool fHighlightFirstLevelNodes = false;
+  // Keyed rows whose items stayed at the last release, and a release queued.
+  std::size_t fRowDataKept = 0;
+  bool fRowDataReleaseQueued = false;
 };
 
 extern template class TUpdatePresenterDelayed<IHierarchicalObject>;

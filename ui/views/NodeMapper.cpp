@@ -39,12 +39,14 @@ TFolderDataTreeNodeMapper<T>::TFolderDataTreeNodeMapper(IVirtualTree* pControl) 
                             " supports only Virtual Treeview controls that don't the OnFreeNode event. "
                             "Recommendation: store only ref-counted objects as node data.");
   onFreeNode = [this](PVirtualNode pNode) { FreeNode(pNode); };
+  // A row whose item is made on demand loses its entry with its item.
+  fControl->Events().OnReleaseData = [this](PVirtualNode pNode) { FreeNode(pNode); };
 }
 
 template <class T>
 void TFolderDataTreeNodeMapper<T>::FreeNode(PVirtualNode pNode) {
   // While Reset clears the tree the map is already empty.
-  if (pNode == nullptr || fResetting.load()) return;
+  if (pNode == nullptr || !pNode->Data || fResetting.load()) return;
   const void* key = ItemIdentity(pNode->Data);
   TWriteLock lock(fLock);
   const auto found = fNodes.find(key);
@@ -96,7 +98,9 @@ void TFolderDataTreeNodeMapper<T>::Reset() {
   std::unordered_map<const void*, PVirtualNode> forgotten;
   {
     TWriteLock lock(fLock);
-    if (fNodes.empty()) return;
+    // Rows whose items are made on demand are mapped only while they hold
+    // them: a tree with such rows is cleared even with an empty map.
+    if (fNodes.empty() && !fControl->HasKeyedRows()) return;
     forgotten.swap(fNodes);
     fNodes.reserve(kNodeMapperInitialCapacity);
   }
@@ -146,6 +150,7 @@ void TFolderDataTreeNodeMapper<T>::Dispose() {
   if (fControl == nullptr) return;
   Reset();
   fControl->Events().OnFreeNode = nullptr;
+  fControl->Events().OnReleaseData = nullptr;
   fControl = nullptr;
   TWriteLock lock(fLock);
   fNodes.clear();

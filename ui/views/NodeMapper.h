@@ -62,7 +62,7 @@ class TFolderDataTreeNodeMapper : public TDisposableObject, public virtual IMode
   [[nodiscard]] bool Contains(const std::shared_ptr<T>& pItem) const override;
   // EInvalidOperation for an item that is mapped already.
   void Add(const std::shared_ptr<T>& pItem, PVirtualNode pNode) override;
-  // Clears the tree when anything is mapped, and the map with it in one
+  // Clears the tree when anything is mapped or it has keyed rows, and the map in one
   // step (not node by node).
   void Reset() override;
   // An unmapped item counts as expandable and nothing else; a mapped one as

@@ -8,6 +8,8 @@
 #include "core/MainThreadQueue.h"
 #include "core/containers/ObserverInterfaces.h"
 #include "core/containers/UpdateQueue.h"
+#include "model/results/ViewModelProviderSortKeys.h"
+#include "model/search/SearchResultList.h"
 #include "ui/views/NodeMapper.h"
 
 namespace qel {
@@ -50,6 +52,11 @@ bool TQelResultListPresenter<T>::DetachResultList(TPresenterResultList pList) {
   const auto oldList = fResultList.Exchange(std::move(pList));
   if (oldList == newList) return false;
   this->SetUpdateQueue(New<TUpdateQueue<TItem>>());
+  {
+    const std::lock_guard lock(fRangeLock);
+    fRangeChanges.clear();
+  }
+  fFollowsByIndex.store(dynamic_cast<const TSearchResultList*>(newList.get()) != nullptr);
   this->CancelSortWork();
   if (const auto observable = Supports<TResultListObservable>(oldList)) observable->Unsubscribe(this->ObserverKey());
   if (const auto observable = Supports<TResultListObservable>(newList))
@@ -65,8 +72,20 @@ void TQelResultListPresenter<T>::RebuildView() {
   this->GetUpdateQueue()->Clear();
   this->DropCarriedUpdates();
   this->GetModelViewMapper()->Reset();
+  {
+    const std::lock_guard lock(fRangeLock);
+    fRangeChanges.clear();
+  }
+  fKeyedRows = 0;
+  fRangeRowsLeft = false;
   const auto list = GetResultList();
   if (!list) return;
+  if (FollowsListByIndex()) {
+    // Changes told before this moment are in the count; later reports of
+    // additions it covers add nothing.
+    AddKeyedRows(static_cast<std::uint32_t>(std::max(list->GetCount(), 0)), nullptr);
+    return;
+  }
   for (auto&& object : *list) AddResultNode(Supports<IMetaDataFormatter>(object));
 }
 
@@ -138,6 +157,7 @@ void TQelResultListPresenter<T>::DoUpdateElements(std::span<const std::shared_pt
 template <class T>
 void TQelResultListPresenter<T>::PendingUpdatesTaken(std::map<TElementOperation, std::vector<TItem>>& pPending) {
   TQelBaseListPresenter<T>::PendingUpdatesTaken(pPending);
+  ApplyRangeChanges();
   const auto cleared = fClearedList.Exchange(nullptr);
   if (!cleared || cleared != GetResultList()) return;
   // The list may have been filled again since its clear, and a batch taken
@@ -155,6 +175,217 @@ void TQelResultListPresenter<T>::PendingUpdatesTaken(std::map<TElementOperation,
 
 template <class T>
 void TQelResultListPresenter<T>::InitResultNode(PVirtualNode /*pNode*/) {}
+
+// --- a list followed by index ---
+
+template <class T>
+void TQelResultListPresenter<T>::RangeAdded(int pFirst, int pCount) {
+  if (pCount <= 0) return;
+  TRangeChange change;
+  change.First = pFirst;
+  change.Count = pCount;
+  QueueRangeChange(std::move(change));
+}
+
+template <class T>
+void TQelResultListPresenter<T>::RangeRemoved(std::span<const int> pFormerIndexes) {
+  RangeRemovedItems(pFormerIndexes, {});
+}
+
+template <class T>
+void TQelResultListPresenter<T>::RangeRemovedItems(std::span<const int> pFormerIndexes,
+                                                   std::span<const std::shared_ptr<IHierarchicalObject>> pItems) {
+  if (pFormerIndexes.empty()) return;
+  TRangeChange change;
+  change.Kind = TRangeChange::TKind::Removed;
+  change.Indexes.assign(pFormerIndexes.begin(), pFormerIndexes.end());
+  if (pItems.size() == pFormerIndexes.size()) change.Items.assign(pItems.begin(), pItems.end());
+  QueueRangeChange(std::move(change));
+}
+
+template <class T>
+void TQelResultListPresenter<T>::RangeReset() {
+  TRangeChange change;
+  change.Kind = TRangeChange::TKind::Reset;
+  // The count right after the reset: additions made since are in it, and
+  // their reports, whenever they come, add nothing more.
+  if (const auto list = GetResultList()) change.Count = std::max(list->GetCount(), 0);
+  QueueRangeChange(std::move(change));
+}
+
+template <class T>
+void TQelResultListPresenter<T>::QueueRangeChange(TRangeChange pChange) {
+  if (this->IsCancellationRequested()) return;
+  {
+    const std::lock_guard lock(fRangeLock);
+    // A reset makes every change told before it moot.
+    if (pChange.Kind == TRangeChange::TKind::Reset) fRangeChanges.clear();
+    fRangeChanges.push_back(std::move(pChange));
+  }
+  this->RequestPendingUpdates();
+}
+
+template <class T>
+void TQelResultListPresenter<T>::ApplyRangeChanges() {
+  fRangeRowsLeft = false;
+  IVirtualTree* const view = this->GetView();
+  if (view == nullptr || !FollowsListByIndex()) return;
+  const auto deadline = this->UpdateSliceNow() + kListUpdateSlice;
+  for (;;) {
+    TRangeChange change;
+    {
+      const std::lock_guard lock(fRangeLock);
+      if (fRangeChanges.empty()) return;
+      change = std::move(fRangeChanges.front());
+      fRangeChanges.pop_front();
+    }
+    if (change.Kind == TRangeChange::TKind::Reset) {
+      // Every row goes in one step; the list's items as counted come back.
+      if (view->RootNodeCount() > 0) this->AllRowsRemoved();
+      fKeyedRows = 0;
+      change.Kind = TRangeChange::TKind::Added;
+      change.First = 0;
+    }
+    if (change.Kind == TRangeChange::TKind::Removed) {
+      RemoveKeyedRows(change);
+      continue;
+    }
+    const auto end = static_cast<std::uint32_t>(std::max(change.First + change.Count, 0));
+    if (AddKeyedRows(end, &deadline)) continue;
+    // The slice is over: the rest of this addition comes first next run.
+    {
+      const std::lock_guard lock(fRangeLock);
+      fRangeChanges.push_front(std::move(change));
+    }
+    fRangeRowsLeft = true;
+    return;
+  }
+}
+
+template <class T>
+bool TQelResultListPresenter<T>::AddKeyedRows(std::uint32_t pEnd,
+                                              const std::chrono::steady_clock::time_point* pDeadline) {
+  IVirtualTree* const view = this->GetView();
+  if (view == nullptr) return true;
+  bool complete = true;
+  while (fKeyedRows < pEnd) {
+    // A few rows at a time between looks at the clock.
+    const std::uint32_t count = std::min<std::uint32_t>(pEnd - fKeyedRows, 64);
+    const std::uint32_t row = view->RootNodeCount();
+    view->AddChildren(fKeyedRows, count);
+    fKeyedRows += count;
+    // Each object is asked for once (the summary counts its size, the check
+    // box may depend on it) and let go again at once.
+    // While an editor is open the tree keeps every row's object: mapped then.
+    fAddingRows = !view->IsEditing();
+    try {
+      for (std::uint32_t i = 0; i < count; ++i) InitResultNode(view->NodeAt(row + i));
+    } catch (...) {
+      fAddingRows = false;
+      throw;
+    }
+    fAddingRows = false;
+    view->ReleaseUnusedData(row);
+    if (pDeadline != nullptr && this->UpdateSliceNow() >= *pDeadline) {
+      complete = fKeyedRows >= pEnd;
+      break;
+    }
+  }
+  return complete;
+}
+
+template <class T>
+void TQelResultListPresenter<T>::RemoveKeyedRows(const TRangeChange& pChange) {
+  IVirtualTree* const view = this->GetView();
+  if (view == nullptr) return;
+  // Ascending keys, each with the removed object when the list told it.
+  std::vector<std::pair<std::uint32_t, std::shared_ptr<IHierarchicalObject>>> removed;
+  removed.reserve(pChange.Indexes.size());
+  for (std::size_t i = 0; i < pChange.Indexes.size(); ++i)
+    if (pChange.Indexes[i] >= 0 && static_cast<std::uint32_t>(pChange.Indexes[i]) < fKeyedRows)
+      removed.emplace_back(static_cast<std::uint32_t>(pChange.Indexes[i]),
+                           i < pChange.Items.size() ? pChange.Items[i] : nullptr);
+  if (removed.empty()) return;
+  std::sort(removed.begin(), removed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::uint32_t> keys;
+  keys.reserve(removed.size());
+  for (const auto& entry : removed) keys.push_back(entry.first);
+  std::vector<PVirtualNode> nodes = view->NodesWithKeys(keys);
+  // A row that never made its object (or let it go) gets the removed one
+  // for its last events (the summary subtracts its size).
+  fRemovedItems = &removed;
+  for (const PVirtualNode node : nodes)
+    if (!node->Data) (void)view->NodeAt(node->Index);
+  fRemovedItems = nullptr;
+  if (!nodes.empty()) {
+    if (nodes.size() == view->RootNodeCount()) {
+      this->AllRowsRemoved();
+      fKeyedRows = 0;
+      return;
+    }
+    const std::unordered_set<PVirtualNode> removing(nodes.begin(), nodes.end());
+    this->NodesRemoved(nodes, removing);
+  }
+  view->KeysRemoved(keys);
+  fKeyedRows -= static_cast<std::uint32_t>(keys.size());
+  // An object made while this removal was on its way may be the one of the
+  // next index: rows let go of theirs and ask again.
+  this->ReleaseUnusedRowData(true);
+}
+
+template <class T>
+typename TQelBaseListPresenter<T>::TRowKeyOrder TQelResultListPresenter<T>::DefaultRowKeyOrder() {
+  if (!FollowsListByIndex()) return {};
+  return [weakList = std::weak_ptr<ISimpleList<std::shared_ptr<IHierarchicalObject>>>(GetResultList())](
+             const TShellColumnId& pColumn, TSortDirection pDirection, bool pFilterActive,
+             const std::vector<std::uint32_t>& pRowKeys) {
+    std::vector<std::uint32_t> rows;
+    const auto list = weakList.lock();
+    if (!list || !TListBackgroundSort::CanSort(pColumn, pFilterActive)) return rows;
+    std::vector<TItem> items;
+    items.reserve(pRowKeys.size());
+    try {
+      for (const std::uint32_t key : pRowKeys) items.push_back(Supports<IMetaDataFormatter>(list->GetItem(static_cast<int>(key))));
+    } catch (const EArgumentOutOfRangeException&) {
+      // The list shrank meanwhile: the rows are sorted once the view follows it.
+      return rows;
+    }
+    const auto keys = TViewModelSortKeys::Make(pColumn, SortDirectionFactor(pDirection), pFilterActive, items);
+    if (!keys) return rows;
+    const std::vector<std::size_t> order = keys->StableOrder(pDirection == TSortDirection::sdDescending);
+    rows.assign(order.begin(), order.end());
+    return rows;
+  };
+}
+
+template <class T>
+void TQelResultListPresenter<T>::InitRowData(PVirtualNode pNode) {
+  if (pNode == nullptr) return;
+  if (fRemovedItems != nullptr) {
+    const auto found = std::lower_bound(fRemovedItems->begin(), fRemovedItems->end(), pNode->Key,
+                                        [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    if (found != fRemovedItems->end() && found->first == pNode->Key)
+      pNode->Data = Supports<IMetaDataFormatter>(found->second);
+    return;
+  }
+  const auto list = GetResultList();
+  if (pNode == nullptr || !list || pNode->Key == kNoNodeKey || static_cast<int>(pNode->Key) >= list->GetCount()) return;
+  TItem item;
+  try {
+    item = Supports<IMetaDataFormatter>(list->GetItem(static_cast<int>(pNode->Key)));
+  } catch (const EArgumentOutOfRangeException&) {
+    // The list shrank meanwhile; its report removes the row.
+    return;
+  }
+  if (!item) return;
+  pNode->Data = item;
+  // An item the list holds as an object costs the row nothing to keep.
+  if (const auto* const searchList = dynamic_cast<const TSearchResultList*>(list.get()))
+    pNode->KeepData = searchList->HoldsObjectAt(static_cast<int>(pNode->Key));
+  if (fAddingRows && !pNode->KeepData) return;
+  const auto& mapper = this->GetModelViewMapper();
+  if (!mapper->Contains(item)) mapper->Add(item, pNode);
+}
 
 template <class T>
 THierarchicalObjects TQelResultListPresenter<T>::GetAsArray(TMarkState pMarkState) {

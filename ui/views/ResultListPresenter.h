@@ -4,11 +4,24 @@
 // objects arrive, rebuilds the tree when the list is replaced or an item
 // finishes, and ignores changes while its own update counter is raised.
 // When the list is cleared, its rows go in one step with the next batch.
+//
+// A list that keeps its hits without objects (a search's result list) is
+// followed by index instead: a row is a node that names its list index
+// (its key) and gets its object from the list only when the tree hands it
+// out (painted, selected, focused, walked); objects of rows nothing needs
+// go again, so a long list costs a node per row, not an object. Additions,
+// removals and resets arrive as index ranges and are applied on the main
+// thread in the order told, additions in slices like queued items.
 // It runs commands on its selection: its command target (AsCommandInvokable)
 // receives the common keys, mouse actions and menus of the tree.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +29,7 @@
 
 #include "core/Interfaces.h"
 #include "core/containers/ListInterfaces.h"
+#include "model/search/SearchInterfaces.h"
 #include "ui/views/ListPresenter.h"
 
 namespace qel {
@@ -68,7 +82,8 @@ class TListCommandTarget final : public TInterfacedObject, public virtual IUICom
 template <class T>
 class TQelResultListPresenter : public TQelBaseListPresenter<T>,
                                 public virtual IResultListPresenter,
-                                public virtual IUpdatable {
+                                public virtual IUpdatable,
+                                public virtual ISearchResultRangeObserver {
  public:
   using typename TQelBaseListPresenter<T>::TItem;
   using TQelBaseListPresenter<T>::TQelBaseListPresenter;
@@ -112,6 +127,19 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   // The tree is rebuilt on the main thread.
   void ItemFinished(const TItem& pItem) override;
 
+  // --- a list followed by index: any thread; the rows follow on the main
+  // thread in the order told ---
+  void RangeAdded(int pFirst, int pCount) override;
+  void RangeRemoved(std::span<const int> pFormerIndexes) override;
+  // The removed hits' objects give the rows that never made theirs their
+  // last events (the summary subtracts their sizes).
+  [[nodiscard]] bool WantsRemovedItems() const override { return true; }
+  void RangeRemovedItems(std::span<const int> pFormerIndexes,
+                         std::span<const std::shared_ptr<IHierarchicalObject>> pItems) override;
+  void RangeReset() override;
+  // The list is followed by index (its rows are keyed).
+  [[nodiscard]] bool FollowsListByIndex() const noexcept { return fFollowsByIndex.load(); }
+
  protected:
   void DoUpdateElement(const std::shared_ptr<T>& pObject, TElementOperation pOperation) override;
   void DoUpdateElements(std::span<const std::shared_ptr<T>> pObjects, TElementOperation pOperation) override;
@@ -120,8 +148,39 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   // After the list was cleared: every row goes in one step, and the list's
   // objects as it holds them now get their nodes.
   void PendingUpdatesTaken(std::map<TElementOperation, std::vector<TItem>>& pPending) override;
+  [[nodiscard]] std::size_t CarriedRows() const override { return fRangeRowsLeft ? 1 : 0; }
+  // A keyed row's object, asked of the list by the row's index.
+  void InitRowData(PVirtualNode pNode) override;
+  // For a list followed by index: the rows' objects are asked of the list on
+  // the sort's worker, not made on the main thread for the sort, and ordered
+  // by the view model's sort keys.
+  [[nodiscard]] typename TQelBaseListPresenter<T>::TRowKeyOrder DefaultRowKeyOrder() override;
 
  private:
+  // A change of a list followed by index, as told.
+  struct TRangeChange {
+    enum class TKind { Added, Removed, Reset };
+    TKind Kind = TKind::Added;
+    // Added: the list holds items up to First + Count; Reset: Count items.
+    int First = 0;
+    int Count = 0;
+    // Removed: the former indexes, highest first, and their objects (may be empty).
+    std::vector<int> Indexes;
+    std::vector<std::shared_ptr<IHierarchicalObject>> Items;
+  };
+  void QueueRangeChange(TRangeChange pChange);
+  // Applies the changes told so far in order; rows are added until the
+  // slice's end, the rest of the changes wait for the next run.
+  void ApplyRangeChanges();
+  // Adds rows for the list's indexes up to pEnd, until pDeadline when one is given; whether all came.
+  bool AddKeyedRows(std::uint32_t pEnd, const std::chrono::steady_clock::time_point* pDeadline);
+  void RemoveKeyedRows(const TRangeChange& pChange);
+  // Rows are being added: their objects are made for a moment and need no
+  // entry in the map (unless the list holds them anyway).
+  bool fAddingRows = false;
+  // While rows of removed items get their objects: the items by former index, ascending.
+  const std::vector<std::pair<std::uint32_t, std::shared_ptr<IHierarchicalObject>>>* fRemovedItems = nullptr;
+
   void AddResultNode(const TItem& pItem);
   // Puts the list in place of the old one (new queue, subscriptions moved);
   // false when it is the same list.
@@ -131,6 +190,14 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   // The list that reported its clear since the last batch was taken.
   TAtomicInterface<ISimpleList<std::shared_ptr<IHierarchicalObject>>> fClearedList;
   TUpdatable fUpdatable;
+  // The list is one that reports by index.
+  std::atomic<bool> fFollowsByIndex{false};
+  std::mutex fRangeLock;
+  std::deque<TRangeChange> fRangeChanges;
+  // Main thread: rows exist for the list's indexes below this; a slice left
+  // changes for the next run.
+  std::uint32_t fKeyedRows = 0;
+  bool fRangeRowsLeft = false;
   const std::shared_ptr<TListCommandTarget<T>> fCommandTarget = New<TListCommandTarget<T>>(*this);
 };
 

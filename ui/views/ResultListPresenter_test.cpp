@@ -4,14 +4,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "columns/ShellColumns.h"
+#include "columns/ViewTypes.h"
 #include "core/containers/ObservableConcurrentList.h"
+#include "model/ResultObjectsTesting.h"
 #include "model/results/AssocSizeArrayTesting.h"
+#include "model/search/SearchResultList.h"
 #include "tests/ConcurrentTesting.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/views/PresenterTesting.h"
@@ -239,6 +244,209 @@ TEST_F(ResultListPresenterTest, DisposeLeavesTheList) {
   list->Add(fRoot->Top()->AddFile("late"));
   PumpMainThreadQueue(100ms);
   EXPECT_EQ(fTree.RootNodeCount(), 0U);
+}
+
+// Makes "/hits/<position>" with the size position * 10, and counts what it made.
+class TViewHitSource final : public ISearchHitSource {
+ public:
+  [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override {
+    fMade.fetch_add(1);
+    auto hit = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/hits/h" + std::to_string(pPosition),
+                                          std::weak_ptr<IHierarchicalRoot>());
+    hit->SetPlain(TViewType::vt_Size, static_cast<std::int64_t>(pPosition) * 10);
+    for (const TViewType column : {TViewType::vt_Name, TViewType::vt_Title})
+      hit->SetText(TViewTypeHelper::ToMetaData(column), "h" + std::to_string(pPosition));
+    return hit;
+  }
+  [[nodiscard]] int Made() const { return fMade.load(); }
+
+ private:
+  mutable std::atomic<int> fMade{0};
+};
+
+// A search's result list, followed by index: the rows name list indexes and
+// get their objects only while something needs them.
+class ResultListByIndexTest : public ResultListPresenterTest {
+ protected:
+  void AddHits(std::uint32_t pFirst, std::uint32_t pCount) {
+    std::vector<std::uint32_t> positions(pCount);
+    for (std::uint32_t i = 0; i < pCount; ++i) positions[i] = pFirst + i;
+    fList->AddHits(fSource, positions);
+  }
+  // Waits until the tree shows pRows rows and every change is applied.
+  void WaitForRows(std::uint32_t pRows) {
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fTree.RootNodeCount() == pRows; }, 5s))
+        << fTree.RootNodeCount() << " rows";
+    PumpMainThreadQueue(20ms);
+  }
+  [[nodiscard]] std::set<std::string> SelectedNames() const {
+    std::set<std::string> names;
+    for (const PVirtualNode node : fTree.GetSelectedNodes()) names.insert(ResultItemName(node->Data));
+    return names;
+  }
+  [[nodiscard]] PVirtualNode RowOf(const std::string& pName) const {
+    for (auto node = fTree.GetFirst(); node != nullptr; node = fTree.GetNext(node))
+      if (ResultItemName(node->Data) == pName) return node;
+    return nullptr;
+  }
+
+  const std::shared_ptr<TSearchResultList> fList =
+      std::dynamic_pointer_cast<TSearchResultList>(TSearchResultList::CreateList());
+  const std::shared_ptr<TViewHitSource> fSource = std::make_shared<TViewHitSource>();
+};
+
+TEST_F(ResultListByIndexTest, RowsShowTheListInOrderWithTheSameTextsAndHoldNoObjectsWhenIdle) {
+  AddHits(0, 4);
+  fPresenter->SetResultList(fList);
+  EXPECT_TRUE(fPresenter->FollowsListByIndex());
+  EXPECT_TRUE(fList->KeepsHitsCompact()) << "the presenter must not ask the list for objects";
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h0", "h1", "h2", "h3"}));
+  AddHits(4, 3);
+  WaitForRows(7);
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h0", "h1", "h2", "h3", "h4", "h5", "h6"}));
+
+  // The same cells as a list that holds the objects themselves shows.
+  const auto objects = TObservableResultList::CreateList();
+  for (int i = 0; i < fList->GetCount(); ++i) objects->Add(fList->GetItem(i));
+  const auto byObject = New<TResultListUnderTest>(&fSecondTree, nullptr, nullptr, presenter_ids::Results);
+  byObject->SetResultList(objects);
+  EXPECT_FALSE(byObject->FollowsListByIndex());
+  ASSERT_GT(fTree.Header().ColumnCount(), 1);
+  bool someText = false;
+  for (std::uint32_t row = 0; row < 7; ++row)
+    for (int column = 0; column < fTree.Header().ColumnCount(); ++column) {
+      const std::string text = fTree.Text(fTree.NodeAt(row), column);
+      someText = someText || !text.empty();
+      EXPECT_EQ(text, fSecondTree.Text(fSecondTree.NodeAt(row), column)) << row << "/" << column;
+    }
+  EXPECT_TRUE(someText);
+  byObject->Dispose();
+
+  // Rows nothing needs let their objects go; only the focused one keeps its.
+  fTree.SetFocusedNode(fTree.NodeAt(2));
+  fTree.ReleaseUnusedData(0);
+  EXPECT_EQ(fTree.NodesWithData(), 1U);
+  EXPECT_EQ(fPresenter->GetModelViewMapper()->Contains(fTree.FocusedNode()->Data), true);
+}
+
+TEST_F(ResultListByIndexTest, SelectionAndFocusStayWithTheirRowsThroughLiveChangesAndASort) {
+  AddHits(0, 6);
+  fPresenter->SetResultList(fList);
+  fTree.SetSelected(RowOf("h1"), true);
+  fTree.SetSelected(RowOf("h4"), true);
+  fTree.SetFocusedNode(RowOf("h4"));
+  fTree.ReleaseUnusedData(0);
+
+  // Hits come and go while the rows are selected.
+  AddHits(6, 2);
+  fList->Delete(0);
+  fList->DeleteMatching([](const PObject& pItem) { return pItem->GetFullPath() == "/hits/h2"; }, nullptr);
+  WaitForRows(6);
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h1", "h3", "h4", "h5", "h6", "h7"}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h1", "h4"}));
+  EXPECT_EQ(ResultItemName(fTree.FocusedNode()->Data), "h4");
+
+  // A finished sort puts its order in place at once; rows keep their marks.
+  std::vector<PVirtualNode> reversed;
+  for (auto node = fTree.GetLast(); node != nullptr; node = fTree.GetPrevious(node)) reversed.push_back(node);
+  fTree.ApplyRowOrder(reversed);
+  fTree.ReleaseUnusedData(0);
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h7", "h6", "h5", "h4", "h3", "h1"}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h1", "h4"}));
+
+  // After the sort, removals by index still find their rows (the list keeps
+  // its own order: h1 h3 h4 h5 h6 h7), and additions come at the end.
+  fList->DeleteRange(3, 2);  // h5, h6
+  AddHits(8, 1);
+  WaitForRows(5);
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h7", "h4", "h3", "h1", "h8"}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h1", "h4"}));
+  EXPECT_EQ(ResultItemName(fTree.FocusedNode()->Data), "h4");
+  // Every row still names its list index.
+  for (auto node = fTree.GetFirst(); node != nullptr; node = fTree.GetNext(node))
+    EXPECT_EQ(fList->GetItem(static_cast<int>(node->Key)), Supports<IHierarchicalObject>(node->Data));
+}
+
+// A sort whose order comes from the rows' list indexes alone puts its order
+// in place at once, makes no object and keeps the selection; one that
+// cannot order them leaves the rows to the sort through their objects.
+TEST_F(ResultListByIndexTest, ASortFromListIndexesNeedsNoObjectsAndKeepsTheSelection) {
+  AddHits(0, 5);
+  fPresenter->SetResultList(fList);
+  fTree.SetSelected(RowOf("h3"), true);
+  fTree.ReleaseUnusedData(0);
+  fPresenter->SetBackgroundSortRunner([](std::function<void()> pWork) { pWork(); });
+  bool canOrder = true;
+  std::vector<std::uint32_t> heardKeys;
+  fPresenter->SetRowKeyOrder([&](const TShellColumnId&, TSortDirection, bool, const std::vector<std::uint32_t>& pKeys) {
+    heardKeys = pKeys;
+    std::vector<std::uint32_t> rows;
+    if (!canOrder) return rows;
+    // Highest list index first.
+    for (std::uint32_t row = 0; row < pKeys.size(); ++row) rows.push_back(row);
+    std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return pKeys[a] > pKeys[b]; });
+    return rows;
+  });
+  fTree.Header().SetSort(0, TSortDirection::sdAscending);
+  const int madeBefore = fSource->Made();
+  ASSERT_TRUE(fPresenter->SortInBackground());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fPresenter->BackgroundSortRunning(); }, 5s));
+  EXPECT_EQ(heardKeys, (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(fSource->Made(), madeBefore) << "the order came from the indexes alone";
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h4", "h3", "h2", "h1", "h0"}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h3"}));
+
+  // The key order gives up: the rows are sorted through their objects.
+  canOrder = false;
+  fTree.Header().SetSort(0, TSortDirection::sdAscending);
+  ASSERT_TRUE(fPresenter->SortInBackground());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fPresenter->BackgroundSortRunning(); }, 5s));
+  PumpMainThreadQueue(20ms);
+  EXPECT_EQ(heardKeys, (std::vector<std::uint32_t>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h3"}));
+}
+
+// Without an order from the indexes alone, the rows' objects for a header
+// sort are asked of the list where the sort runs, not made for every row
+// on the main thread.
+TEST_F(ResultListByIndexTest, AHeaderSortAsksTheListForTheObjectsWhereItRuns) {
+  const std::vector<std::uint32_t> positions{3, 1, 4, 0, 2};
+  fList->AddHits(fSource, positions);
+  fPresenter->SetResultList(fList);
+  fTree.SetSelected(RowOf("h4"), true);
+  fTree.ReleaseUnusedData(0);
+  fPresenter->SetBackgroundSortRunner([](std::function<void()> pWork) { std::thread(std::move(pWork)).join(); });
+  const int nameColumn = 0;
+  ASSERT_EQ(fPresenter->GetColumnId(nameColumn), TViewTypeHelper::ToMetaData(TViewType::vt_Name));
+  fTree.Header().SetSort(nameColumn, TSortDirection::sdAscending);
+  ASSERT_TRUE(fPresenter->SortInBackground());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fPresenter->BackgroundSortRunning(); }, 5s));
+  EXPECT_EQ(fTree.NodesWithData(), 1U) << "only the selected row holds its object";
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h0", "h1", "h2", "h3", "h4"}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h4"}));
+}
+
+TEST_F(ResultListByIndexTest, RemovedRowsGetTheirObjectsForTheirLastEventsAndAClearEmptiesAtOnce) {
+  AddHits(0, 5);
+  fPresenter->SetResultList(fList);
+  fTree.ReleaseUnusedData(0);
+  std::vector<std::string> freed;
+  auto& onFree = fTree.Events().OnFreeNode;
+  const auto chained = onFree;
+  onFree = [&freed, chained](PVirtualNode pNode) {
+    freed.push_back(pNode->Data ? ResultItemName(pNode->Data) : "(none)");
+    if (chained) chained(pNode);
+  };
+  fList->DeleteRange(1, 2);
+  WaitForRows(3);
+  onFree = chained;
+  EXPECT_EQ(freed, (std::vector<std::string>{"h1", "h2"}));
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h0", "h3", "h4"}));
+
+  fList->Clear();
+  AddHits(20, 2);
+  WaitForRows(2);
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h20", "h21"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,9 @@ namespace qel {
 class IQelProgressControl;
 class IDataObject;
 
-QEL_ENUM(TCheckState, csUncheckedNormal, csUncheckedPressed, csCheckedNormal, csCheckedPressed, csMixedNormal,
+QEL_ENUM_TYPED(TCheckState, std::uint8_t, csUncheckedNormal, csUncheckedPressed, csCheckedNormal, csCheckedPressed, csMixedNormal,
          csMixedPressed, csUncheckedDisabled, csCheckedDisabled, csMixedDisabled);
-QEL_ENUM(TCheckType, ctNone, ctCheckBox);
+QEL_ENUM_TYPED(TCheckType, std::uint8_t, ctNone, ctCheckBox);
 // Long operations the tree announces through OnStartOperation/OnEndOperation.
 QEL_ENUM(TVTOperationKind, okAutoFitColumns, okGetMaxColumnWidth, okSortNode, okSortTree, okExport, okExpand);
 // The steps of an update bracket as OnUpdating reports them.
@@ -56,19 +57,31 @@ using THeaderHitPositions = EnumSet<THeaderHitPosition>;
 // The kind of cell text asked for: on screen, or for an export.
 QEL_ENUM(TVTExportType, etNone, etRTF, etHTML, etText, etExcel, etWord, etPDF, etPrinter, etCSV, etCustom);
 
+// The key of a node whose data is set when it is made (AddChild).
+inline constexpr std::uint32_t kNoNodeKey = 0xFFFFFFFFu;
+
 // One row of the list. Owned by the tree; valid from its creation to its
-// removal (OnFreeNode is its last event).
+// removal (OnFreeNode is its last event). A row costs this node and a
+// pointer, so it stays small: a list of hundreds of thousands of rows
+// keeps its items elsewhere and names them by Key.
 struct TVirtualNode {
-  // The item the row shows; the tree keeps a counted reference.
+  // The item the row shows; the tree keeps a counted reference. A node with
+  // a key gets it when the tree hands the node out (OnInitData) and may
+  // lose it again while nothing needs it (ReleaseUnusedData).
   std::shared_ptr<IMetaDataFormatter> Data;
   // The row's position among the top-level nodes; kept current by the tree.
   std::uint32_t Index = 0;
+  // Where the owner finds the row's item (a list index), or kNoNodeKey.
+  std::uint32_t Key = kNoNodeKey;
   TCheckState CheckState = TCheckState::csUncheckedNormal;
   TCheckType CheckType = TCheckType::ctNone;
   // Mirrors the view's selection; read through IsSelected.
   bool Selected = false;
+  // The owner holds the item anyway: ReleaseUnusedData leaves it.
+  bool KeepData = false;
 };
 using PVirtualNode = TVirtualNode*;
+static_assert(sizeof(TVirtualNode) <= 32, "a row must stay small: lists hold hundreds of thousands");
 
 struct THitInfo {
   PVirtualNode HitNode = nullptr;
@@ -126,8 +139,14 @@ struct TVirtualTreeEvents {
   // into the order the sort by OnCompareNodes gives and sets pHandled; one
   // that cannot leaves pRows as they are.
   std::function<void(std::vector<PVirtualNode>& pRows, int pColumn, bool pDescending, bool& pHandled)> OnSortNodes;
-  // The last event of a node; its data is still set.
+  // The last event of a node; its data is still set (empty for a node with
+  // a key whose data was never made).
   std::function<void(PVirtualNode pNode)> OnFreeNode;
+  // A node with a key and without data is handed out: the handler sets its
+  // Data (it may leave it empty when the item is gone).
+  std::function<void(PVirtualNode pNode)> OnInitData;
+  // The data of a node with a key is about to be dropped (ReleaseUnusedData).
+  std::function<void(PVirtualNode pNode)> OnReleaseData;
   // The selection changed; delayed by ChangeDelay after the last change.
   std::function<void(PVirtualNode pNode)> OnChange;
   std::function<void(PVirtualNode pNode)> OnAddToSelection;
@@ -181,6 +200,36 @@ class IVirtualTree {
   // --- nodes ---
   // Adds a top-level node after the last one.
   virtual PVirtualNode AddChild(std::shared_ptr<IMetaDataFormatter> pData) = 0;
+  // Adds pCount top-level nodes after the last one, without data: their
+  // keys run from pFirstKey on, and each gets its data when it is first
+  // handed out (OnInitData).
+  virtual void AddChildren(std::uint32_t pFirstKey, std::uint32_t pCount) = 0;
+  // The nodes whose keys are among pKeys (ascending), in row order, without
+  // making their data.
+  [[nodiscard]] virtual std::vector<PVirtualNode> NodesWithKeys(std::span<const std::uint32_t> pKeys) const = 0;
+  // The items at pKeys (ascending) left the owner's list: every other key
+  // goes down by the number of those below it.
+  virtual void KeysRemoved(std::span<const std::uint32_t> pKeys) = 0;
+  // pCount items entered the owner's list at pFirst: keys from pFirst on go
+  // up by pCount.
+  virtual void KeysInserted(std::uint32_t pFirst, std::uint32_t pCount) = 0;
+  // Drops the data made for keyed nodes from row pFromRow on that nothing
+  // needs now: neither selected, focused, nor edited (OnReleaseData before
+  // each). Nothing while an editor is open. The number of nodes whose data
+  // went.
+  virtual std::size_t ReleaseUnusedData(std::uint32_t pFromRow) = 0;
+  // Keyed nodes whose data is made now.
+  [[nodiscard]] virtual std::size_t NodesWithData() const = 0;
+  // Some row has a key.
+  [[nodiscard]] virtual bool HasKeyedRows() const = 0;
+  // The rows' keys in row order (kNoNodeKey for a row without one), without
+  // making their data.
+  [[nodiscard]] virtual std::vector<std::uint32_t> RowKeys() const = 0;
+  // Puts the rows into the order given as their present row numbers
+  // (pOrder[i] becomes row i) at once, as ApplyRowOrder does; rows past the
+  // end of pOrder keep their order after it. EArgumentException when pOrder
+  // names a row twice or one that is not there.
+  virtual void ApplyRowPermutation(const std::vector<std::uint32_t>& pOrder) = 0;
   // Removes the node (OnFreeNode first).
   virtual void DeleteNode(PVirtualNode pNode) = 0;
   // Removes several nodes at once (one removal per run of adjacent rows).

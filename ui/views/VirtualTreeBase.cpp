@@ -70,6 +70,76 @@ PVirtualNode TBaseVirtualTree::AddChild(std::shared_ptr<IMetaDataFormatter> pDat
   return node;
 }
 
+void TBaseVirtualTree::AddChildren(std::uint32_t pFirstKey, std::uint32_t pCount) {
+  if (pCount == 0) return;
+  const auto first = static_cast<std::uint32_t>(fRows.size());
+  RowsAboutToBeInserted(first, first + pCount - 1);
+  // Room for growth in steps, not per batch: batches arrive all through a
+  // search. Steps of a quarter keep the room a long list leaves unused small.
+  if (fRows.capacity() < fRows.size() + pCount) fRows.reserve(std::max(fRows.size() + pCount, fRows.size() * 5 / 4 + 64));
+  for (std::uint32_t i = 0; i < pCount; ++i) {
+    const PVirtualNode node = fPool.Allocate();
+    node->Index = first + i;
+    node->Key = pFirstKey + i;
+    fRows.push_back(node);
+  }
+  fKeyedRows += pCount;
+  RowsInserted();
+  if (fUpdateCount == 0 && fShowMasterCheckbox && fMasterCheckboxShown) RecomputeMasterIfShown();
+}
+
+std::vector<PVirtualNode> TBaseVirtualTree::NodesWithKeys(std::span<const std::uint32_t> pKeys) const {
+  std::vector<PVirtualNode> nodes;
+  if (pKeys.empty()) return nodes;
+  for (const PVirtualNode node : fRows)
+    if (node->Key != kNoNodeKey && std::binary_search(pKeys.begin(), pKeys.end(), node->Key)) nodes.push_back(node);
+  return nodes;
+}
+
+void TBaseVirtualTree::KeysRemoved(std::span<const std::uint32_t> pKeys) {
+  if (pKeys.empty()) return;
+  for (const PVirtualNode node : fRows) {
+    if (node->Key == kNoNodeKey || node->Key < pKeys.front()) continue;
+    const auto below = std::lower_bound(pKeys.begin(), pKeys.end(), node->Key) - pKeys.begin();
+    node->Key -= static_cast<std::uint32_t>(below);
+  }
+}
+
+void TBaseVirtualTree::KeysInserted(std::uint32_t pFirst, std::uint32_t pCount) {
+  if (pCount == 0) return;
+  for (const PVirtualNode node : fRows)
+    if (node->Key != kNoNodeKey && node->Key >= pFirst) node->Key += pCount;
+}
+
+PVirtualNode TBaseVirtualTree::WithData(PVirtualNode pNode) const {
+  if (pNode != nullptr && !pNode->Data && pNode->Key != kNoNodeKey && fEvents.OnInitData) {
+    fEvents.OnInitData(pNode);
+    if (pNode->Data) ++fNodesWithData;
+  }
+  return pNode;
+}
+
+void TBaseVirtualTree::MakeAllData() {
+  for (const PVirtualNode node : fRows) WithData(node);
+}
+
+std::size_t TBaseVirtualTree::ReleaseUnusedData(std::uint32_t pFromRow) {
+  if (fNodesWithData == 0 || IsEditing()) return 0;
+  std::size_t released = 0;
+  const PVirtualNode focused = FocusedNode();
+  for (std::size_t row = pFromRow; row < fRows.size(); ++row) {
+    const PVirtualNode node = fRows[row];
+    if (node->Key == kNoNodeKey || !node->Data || node->KeepData || node->Selected || node == focused ||
+        KeepsData(node))
+      continue;
+    if (fEvents.OnReleaseData) fEvents.OnReleaseData(node);
+    node->Data.reset();
+    ++released;
+  }
+  fNodesWithData -= std::min(fNodesWithData, released);
+  return released;
+}
+
 void TBaseVirtualTree::DeleteNode(PVirtualNode pNode) {
   if (pNode == nullptr) return;
   DeleteNodes({pNode});
@@ -151,6 +221,10 @@ void TBaseVirtualTree::Clear() {
 
 void TBaseVirtualTree::ForgetNode(PVirtualNode pNode) {
   ++fRowOrderStamp;
+  if (pNode->Key != kNoNodeKey) {
+    --fKeyedRows;
+    if (pNode->Data && fNodesWithData > 0) --fNodesWithData;
+  }
   if (pNode->Selected) ApplySelection(pNode, false);
   if (fFocusedNode == pNode) fFocusedNode = nullptr;
 }
@@ -160,16 +234,16 @@ void TBaseVirtualTree::Reindex(std::size_t pFrom) {
 }
 
 PVirtualNode TBaseVirtualTree::NodeAt(std::uint32_t pIndex) const {
-  return pIndex < fRows.size() ? fRows[pIndex] : nullptr;
+  return pIndex < fRows.size() ? WithData(fRows[pIndex]) : nullptr;
 }
 
 PVirtualNode TBaseVirtualTree::RowOrNull(int pRow) const {
   return pRow >= 0 ? NodeAt(static_cast<std::uint32_t>(pRow)) : nullptr;
 }
 
-PVirtualNode TBaseVirtualTree::GetFirst() const { return fRows.empty() ? nullptr : fRows.front(); }
+PVirtualNode TBaseVirtualTree::GetFirst() const { return fRows.empty() ? nullptr : WithData(fRows.front()); }
 
-PVirtualNode TBaseVirtualTree::GetLast() const { return fRows.empty() ? nullptr : fRows.back(); }
+PVirtualNode TBaseVirtualTree::GetLast() const { return fRows.empty() ? nullptr : WithData(fRows.back()); }
 
 PVirtualNode TBaseVirtualTree::GetNext(PVirtualNode pNode) const {
   return pNode == nullptr ? nullptr : NodeAt(pNode->Index + 1);
@@ -209,7 +283,7 @@ std::vector<PVirtualNode> TBaseVirtualTree::GetSelectedNodes() const {
   result.reserve(fSelectedCount);
   for (const PVirtualNode node : fRows) {
     if (result.size() == fSelectedCount) break;
-    if (node->Selected) result.push_back(node);
+    if (node->Selected) result.push_back(WithData(node));
   }
   return result;
 }
@@ -217,7 +291,7 @@ std::vector<PVirtualNode> TBaseVirtualTree::GetSelectedNodes() const {
 PVirtualNode TBaseVirtualTree::GetFirstSelected() const {
   if (fSelectedCount == 0) return nullptr;
   for (const PVirtualNode node : fRows)
-    if (node->Selected) return node;
+    if (node->Selected) return WithData(node);
   return nullptr;
 }
 
@@ -266,6 +340,7 @@ void TBaseVirtualTree::SelectionChanged() {
 
 bool TBaseVirtualTree::ApplySelection(PVirtualNode pNode, bool pSelected) {
   if (pNode == nullptr || pNode->Selected == pSelected) return false;
+  WithData(pNode);
   pNode->Selected = pSelected;
   if (pSelected) {
     ++fSelectedCount;
@@ -287,6 +362,7 @@ void TBaseVirtualTree::FinishSelectionChanges() {
 
 void TBaseVirtualTree::SetCheckState(PVirtualNode pNode, TCheckState pState) {
   if (pNode == nullptr || pNode->CheckState == pState) return;
+  WithData(pNode);
   bool allowed = true;
   TCheckState state = pState;
   if (fEvents.OnChecking) fEvents.OnChecking(pNode, state, allowed);
@@ -418,6 +494,7 @@ void TBaseVirtualTree::SortTree() {
   fOperationCancelled = false;
   const TVirtualTreeOperationScope operation(fEvents, TVTOperationKind::okSortTree, fOperationCount);
   if (std::exchange(fOperationCancelled, false) || (!fEvents.OnCompareNodes && !fEvents.OnSortNodes)) return;
+  MakeAllData();
   // Sorted on a copy, so that a comparison that throws leaves the rows as
   // they were.
   std::vector<PVirtualNode> sorted = fRows;
@@ -449,6 +526,32 @@ void TBaseVirtualTree::ApplyRowOrder(std::vector<PVirtualNode> pRows) {
   if (pRows == fRows) return;
   LayoutAboutToBeChanged();
   fRows = std::move(pRows);
+  Reindex(0);
+  ++fRowOrderStamp;
+  LayoutChanged();
+}
+
+std::vector<std::uint32_t> TBaseVirtualTree::RowKeys() const {
+  std::vector<std::uint32_t> keys;
+  keys.reserve(fRows.size());
+  for (const PVirtualNode node : fRows) keys.push_back(node->Key);
+  return keys;
+}
+
+void TBaseVirtualTree::ApplyRowPermutation(const std::vector<std::uint32_t>& pOrder) {
+  if (pOrder.size() > fRows.size()) throw EArgumentException("ApplyRowPermutation: more rows than the tree has");
+  std::vector<bool> seen(fRows.size(), false);
+  std::vector<PVirtualNode> rows;
+  rows.reserve(fRows.size());
+  for (const std::uint32_t row : pOrder) {
+    if (row >= pOrder.size() || seen[row]) throw EArgumentException("ApplyRowPermutation: a row is missing or twice");
+    seen[row] = true;
+    rows.push_back(fRows[row]);
+  }
+  for (std::size_t row = pOrder.size(); row < fRows.size(); ++row) rows.push_back(fRows[row]);
+  if (rows == fRows) return;
+  LayoutAboutToBeChanged();
+  fRows = std::move(rows);
   Reindex(0);
   ++fRowOrderStamp;
   LayoutChanged();

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ class TBaseVirtualTree : public IVirtualTree {
   [[nodiscard]] const TVirtualTreeEvents& Events() const { return fEvents; }
 
   PVirtualNode AddChild(std::shared_ptr<IMetaDataFormatter> pData) override;
+  void AddChildren(std::uint32_t pFirstKey, std::uint32_t pCount) override;
+  [[nodiscard]] std::vector<PVirtualNode> NodesWithKeys(std::span<const std::uint32_t> pKeys) const override;
+  void KeysRemoved(std::span<const std::uint32_t> pKeys) override;
+  void KeysInserted(std::uint32_t pFirst, std::uint32_t pCount) override;
+  std::size_t ReleaseUnusedData(std::uint32_t pFromRow) override;
+  [[nodiscard]] std::size_t NodesWithData() const override { return fNodesWithData; }
+  [[nodiscard]] bool HasKeyedRows() const override { return fKeyedRows > 0; }
+  [[nodiscard]] std::vector<std::uint32_t> RowKeys() const override;
+  void ApplyRowPermutation(const std::vector<std::uint32_t>& pOrder) override;
   void DeleteNode(PVirtualNode pNode) override;
   void DeleteNodes(const std::vector<PVirtualNode>& pNodes) override;
   void Clear() override;
@@ -76,7 +86,7 @@ class TBaseVirtualTree : public IVirtualTree {
   void SelectAll() override;
   void InvertSelection() override;
   void ClearSelection() override;
-  [[nodiscard]] PVirtualNode FocusedNode() const override { return fFocusedNode; }
+  [[nodiscard]] PVirtualNode FocusedNode() const override { return WithData(fFocusedNode); }
   void SetFocusedNode(PVirtualNode pNode) override { fFocusedNode = pNode; }
   // Nodes that are not selected.
   [[nodiscard]] std::uint32_t UnSelectedCount() const { return RootNodeCount() - fSelectedCount; }
@@ -161,6 +171,10 @@ class TBaseVirtualTree : public IVirtualTree {
   void FinishSelectionChanges();
 
   [[nodiscard]] const std::vector<PVirtualNode>& Rows() const { return fRows; }
+  // The node with its data made (OnInitData) when it has a key and no data.
+  PVirtualNode WithData(PVirtualNode pNode) const;
+  // A keyed node whose data ReleaseUnusedData must keep (a row on screen).
+  [[nodiscard]] virtual bool KeepsData(PVirtualNode /*pNode*/) const { return false; }
   [[nodiscard]] PVirtualNode RowOrNull(int pRow) const;
 
  private:
@@ -168,6 +182,8 @@ class TBaseVirtualTree : public IVirtualTree {
   void MasterAfterNodeChange(TCheckState pNewState);
   void RecomputeMasterIfShown();
   void ForgetNode(PVirtualNode pNode);
+  // Every row's data made, for what compares or walks them all.
+  void MakeAllData();
   void Reindex(std::size_t pFrom);
 
   TVirtualTreeEvents fEvents;
@@ -185,6 +201,9 @@ class TBaseVirtualTree : public IVirtualTree {
   int fOperationCount = 0;
   bool fOperationCancelled = false;
   std::uint64_t fRowOrderStamp = 0;
+  // Keyed nodes whose data is made.
+  mutable std::size_t fNodesWithData = 0;
+  std::size_t fKeyedRows = 0;
 };
 
 }  // namespace qel

@@ -29,6 +29,7 @@ std::string TreeBaseName(PVirtualNode pNode) { return pNode->Data->GetFormattedS
 // The fake tree that also records the row notices a view gets.
 class TRecordingTree : public testing::TFakeVirtualTree {
  public:
+  using TBaseVirtualTree::Rows;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> Removed;
   int LayoutChanges = 0;
 
@@ -380,6 +381,60 @@ TEST_F(VirtualTreeSort, AutoSortWaitsForTheEndOfTheUpdate) {
   fTree.SortTree();
   EXPECT_EQ(Names().front(), "c");
   fTree.EndUpdate();
+}
+
+// Keyed rows make their data when the tree hands them out, keep it while
+// they are selected or focused, and follow their owner's list by key.
+TEST_F(VirtualTreeBase, KeyedRowsMakeTheirDataOnDemandAndFollowTheirKeys) {
+  std::vector<std::uint32_t> made;
+  std::vector<std::uint32_t> released;
+  fTree.Events().OnInitData = [&](PVirtualNode pNode) {
+    made.push_back(pNode->Key);
+    pNode->Data = New<TTreeBaseTestItem>("k" + std::to_string(pNode->Key));
+  };
+  fTree.Events().OnReleaseData = [&](PVirtualNode pNode) { released.push_back(pNode->Key); };
+  fTree.AddChildren(0, 6);
+  ASSERT_EQ(fTree.RootNodeCount(), 6U);
+  EXPECT_TRUE(made.empty()) << "no row makes its data before it is asked for";
+  EXPECT_EQ(fTree.NodesWithData(), 0U);
+
+  EXPECT_EQ(TreeBaseName(fTree.NodeAt(2)), "k2");
+  EXPECT_EQ(TreeBaseName(fTree.NodeAt(2)), "k2");
+  EXPECT_EQ(made, (std::vector<std::uint32_t>{2}));
+  fTree.SetSelected(fTree.NodeAt(4), true);
+  fTree.SetFocusedNode(fTree.NodeAt(1));
+  EXPECT_EQ(fTree.NodesWithData(), 3U);
+
+  // Rows 2 and 3 go; only row 2 ever made data.
+  EXPECT_EQ(fTree.ReleaseUnusedData(0), 1U);
+  EXPECT_EQ(released, (std::vector<std::uint32_t>{2}));
+  EXPECT_EQ(fTree.NodesWithData(), 2U);
+  EXPECT_FALSE(fTree.Rows()[2]->Data);
+  ASSERT_TRUE(fTree.Rows()[4]->Data);
+  ASSERT_TRUE(fTree.Rows()[1]->Data);
+
+  // Items 0 and 3 left the list: the rows of 1, 2, 4, 5 now name 0, 1, 2, 3.
+  const std::vector<std::uint32_t> gone{0, 3};
+  const auto goneNodes = fTree.NodesWithKeys(gone);
+  ASSERT_EQ(goneNodes.size(), 2U);
+  EXPECT_EQ(goneNodes[0]->Index, 0U);
+  EXPECT_EQ(goneNodes[1]->Index, 3U);
+  fTree.DeleteNodes(goneNodes);
+  fTree.KeysRemoved(gone);
+  std::vector<std::uint32_t> keys;
+  for (const PVirtualNode node : fTree.Rows()) keys.push_back(node->Key);
+  EXPECT_EQ(keys, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(fTree.Rows()[2]->Selected) << "the selection stays with its row";
+
+  // Two items entered the list at 1: keys from 1 on go up.
+  fTree.KeysInserted(1, 2);
+  keys.clear();
+  for (const PVirtualNode node : fTree.Rows()) keys.push_back(node->Key);
+  EXPECT_EQ(keys, (std::vector<std::uint32_t>{0, 3, 4, 5}));
+  // A row made after the change asks for its new key.
+  EXPECT_EQ(TreeBaseName(fTree.NodeAt(3)), "k5");
+  fTree.Clear();
+  EXPECT_EQ(fTree.NodesWithData(), 0U);
 }
 
 TEST_F(VirtualTreeBase, UpdateBracketReportsOnlyTheOutermostLevel) {
