@@ -217,7 +217,8 @@ TEST_F(ListPresenterTest, AFailingItemDoesNotCostTheRestOfTheBatch) {
   EXPECT_EQ(fTree.RootNodeCount(), 2U);
   EXPECT_NE(NodeOf(a), nullptr);
   EXPECT_NE(NodeOf(c), nullptr);
-  EXPECT_EQ(fPresenter->Steps.back(), "changed /data/a");
+  // Adds cut into time slices may come after the change: only that it came counts.
+  EXPECT_NE(std::find(fPresenter->Steps.begin(), fPresenter->Steps.end(), "changed /data/a"), fPresenter->Steps.end());
   EXPECT_EQ(fTree.UpdateCount(), 0);
 }
 

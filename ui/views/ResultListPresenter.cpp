@@ -10,6 +10,7 @@
 #include "core/containers/UpdateQueue.h"
 #include "model/results/ViewModelProviderSortKeys.h"
 #include "model/search/SearchResultList.h"
+#include "model/search/SearchResultSortOrder.h"
 #include "ui/views/NodeMapper.h"
 
 namespace qel {
@@ -333,6 +334,29 @@ void TQelResultListPresenter<T>::RemoveKeyedRows(const TRangeChange& pChange) {
   this->ReleaseUnusedRowData(true);
 }
 
+namespace {
+
+// The rows (keyed by list index) in the order of the list's indexes; empty
+// when the order does not hold every row once (the list changed meanwhile),
+// so that the rows are sorted through their objects.
+std::vector<std::uint32_t> RowsInListOrder(const std::vector<std::uint32_t>& pListOrder,
+                                           const std::vector<std::uint32_t>& pRowKeys) {
+  constexpr std::uint32_t kNoRow = 0xFFFFFFFFU;
+  std::vector<std::uint32_t> rowOfIndex(pListOrder.size(), kNoRow);
+  for (std::size_t row = 0; row < pRowKeys.size(); ++row) {
+    if (pRowKeys[row] >= rowOfIndex.size() || rowOfIndex[pRowKeys[row]] != kNoRow) return {};
+    rowOfIndex[pRowKeys[row]] = static_cast<std::uint32_t>(row);
+  }
+  std::vector<std::uint32_t> rows;
+  rows.reserve(pRowKeys.size());
+  for (const std::uint32_t index : pListOrder)
+    if (index < rowOfIndex.size() && rowOfIndex[index] != kNoRow) rows.push_back(rowOfIndex[index]);
+  if (rows.size() != pRowKeys.size()) rows.clear();
+  return rows;
+}
+
+}  // namespace
+
 template <class T>
 typename TQelBaseListPresenter<T>::TRowKeyOrder TQelResultListPresenter<T>::DefaultRowKeyOrder() {
   if (!FollowsListByIndex()) return {};
@@ -342,6 +366,10 @@ typename TQelBaseListPresenter<T>::TRowKeyOrder TQelResultListPresenter<T>::Defa
     std::vector<std::uint32_t> rows;
     const auto list = weakList.lock();
     if (!list || !TListBackgroundSort::CanSort(pColumn, pFilterActive)) return rows;
+    // A search's hits are ordered from where the search keeps them, without
+    // objects; the list's order is then told as row numbers.
+    if (const auto* const searchList = dynamic_cast<const TSearchResultList*>(list.get()))
+      return RowsInListOrder(SortResultListOrder(*searchList, pColumn, pDirection, pFilterActive), pRowKeys);
     std::vector<TItem> items;
     items.reserve(pRowKeys.size());
     try {

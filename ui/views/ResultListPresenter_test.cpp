@@ -264,6 +264,24 @@ class TViewHitSource final : public ISearchHitSource {
   mutable std::atomic<int> fMade{0};
 };
 
+// The same hits, whose names and kinds a sort reads without their objects.
+class TNamedViewHitSource final : public ISearchHitSource {
+ public:
+  TNamedViewHitSource() {
+    for (int position = 0; position < 10; ++position) fNames.push_back("h" + std::to_string(position));
+  }
+  [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override { return fHits.MakeHit(pPosition); }
+  [[nodiscard]] std::optional<std::string_view> Name(std::uint32_t pPosition) const override {
+    return std::string_view(fNames.at(pPosition));
+  }
+  [[nodiscard]] std::optional<bool> IsFolder(std::uint32_t) const override { return false; }
+  [[nodiscard]] int Made() const { return fHits.Made(); }
+
+ private:
+  TViewHitSource fHits;
+  std::vector<std::string> fNames;
+};
+
 // A search's result list, followed by index: the rows name list indexes and
 // get their objects only while something needs them.
 class ResultListByIndexTest : public ResultListPresenterTest {
@@ -423,6 +441,25 @@ TEST_F(ResultListByIndexTest, AHeaderSortAsksTheListForTheObjectsWhereItRuns) {
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fPresenter->BackgroundSortRunning(); }, 5s));
   EXPECT_EQ(fTree.NodesWithData(), 1U) << "only the selected row holds its object";
   EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h0", "h1", "h2", "h3", "h4"}));
+  EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h4"}));
+}
+
+// A search's hits whose source tells their names are ordered by name from
+// the source, by default, without an object for any row.
+TEST_F(ResultListByIndexTest, AHeaderSortOfHitsWhoseSourceTellsTheirNamesMakesNoObjects) {
+  const auto named = std::make_shared<TNamedViewHitSource>();
+  fList->AddHits(named, std::vector<std::uint32_t>{3, 1, 4, 0, 2});
+  fPresenter->SetResultList(fList);
+  fTree.SetSelected(RowOf("h4"), true);
+  fTree.ReleaseUnusedData(0);
+  fPresenter->SetBackgroundSortRunner([](std::function<void()> pWork) { std::thread(std::move(pWork)).join(); });
+  fTree.Header().SetSort(0, TSortDirection::sdDescending);
+  const int madeBefore = named->Made();
+  ASSERT_TRUE(fPresenter->SortInBackground());
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !fPresenter->BackgroundSortRunning(); }, 5s));
+  PumpMainThreadQueue(20ms);
+  EXPECT_EQ(named->Made(), madeBefore);
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h4", "h3", "h2", "h1", "h0"}));
   EXPECT_EQ(SelectedNames(), (std::set<std::string>{"h4"}));
 }
 
