@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "core/Translate.h"
+#include "model/DragData.h"
 #include "options/common/ColorHelper.h"
 #include "product/DiskSpaceGlobalOptions.h"
 #include "ui/kit/ControlHelpers.h"
@@ -74,6 +75,29 @@ TQelStringListView::TQelStringListView(QWidget* parent) : QFrame(parent) {
   };
   events.OnAddToSelection = selectionChanged;
   events.OnRemoveFromSelection = selectionChanged;
+  // Rows are dragged within the list only: the drag carries no paths.
+  events.OnCreateDataObject = [this](std::shared_ptr<IDataObject>& dataObject) {
+    fOwnDrag = New<TDragDataObject>(TDragData{});
+    dataObject = fOwnDrag;
+  };
+  events.OnDragOver = [this](const std::shared_ptr<IDataObject>& dataObject, TShiftState, bool, TPoint, PVirtualNode,
+                             std::uint32_t& effect, bool& accept) {
+    accept = dataObject != nullptr && dataObject == fOwnDrag;
+    if (accept) effect = kDropEffectMove;
+  };
+  events.OnDragDrop = [this](const std::shared_ptr<IDataObject>& dataObject, TShiftState, TPoint point,
+                             std::uint32_t& effect) {
+    if (dataObject == nullptr || dataObject != fOwnDrag) return;
+    const THitInfo hit = fListView->GetHitTestInfoAt(point);
+    bool above = false;
+    if (hit.HitNode != nullptr) {
+      // The upper quarter of a row drops above it; the rest on or below it.
+      const TRect rect = fListView->GetDisplayRect(hit.HitNode, 0);
+      above = point.Y < rect.Top + (rect.Bottom - rect.Top) / 4;
+    }
+    MoveSelectedTo(hit.HitNode, above);
+    effect = kDropEffectMove;
+  };
 
   // The button bar lies over the group box's top right corner.
   fButtonPanel = new QWidget(this);
@@ -171,6 +195,21 @@ void TQelStringListView::MoveSelectedDown() {
   for (std::size_t i = rows.size() > 1 ? rows.size() - 1 : 0; i-- > 0;)
     if (fListView->IsSelected(rows[i])) std::swap(rows[i], rows[i + 1]);
   if (rows != original) fListView->ApplyRowOrder(rows);
+  UpdateMoveButtons();
+}
+
+void TQelStringListView::MoveSelectedTo(PVirtualNode target, const bool pAbove) {
+  // Dropped onto one of the dragged rows: nothing moves.
+  if (target != nullptr && fListView->IsSelected(target)) return;
+  const std::vector<PVirtualNode> original = RowsInOrder();
+  std::vector<PVirtualNode> moved;
+  std::vector<PVirtualNode> rest;
+  for (const PVirtualNode node : original) (fListView->IsSelected(node) ? moved : rest).push_back(node);
+  if (moved.empty()) return;
+  auto position = rest.end();
+  if (const auto at = std::find(rest.begin(), rest.end(), target); at != rest.end()) position = pAbove ? at : at + 1;
+  rest.insert(position, moved.begin(), moved.end());
+  if (rest != original) fListView->ApplyRowOrder(rest);
   UpdateMoveButtons();
 }
 

@@ -71,6 +71,10 @@ class TQelStringListView : public QFrame {
   void MoveSelectedUp();
   // Each selected node, from the last, after its next sibling.
   void MoveSelectedDown();
+  // The selected nodes, in display order, before the target (pAbove) or
+  // after it; nullptr: after the last node. What a drop of the list's own
+  // rows does.
+  void MoveSelectedTo(PVirtualNode target, bool pAbove);
 
   TNotifyEvent OnButtonAddClicked;
   TNotifyEvent OnButtonDeleteClicked;
@@ -102,6 +106,8 @@ class TQelStringListView : public QFrame {
   bool fShowCheckboxes = false;
   TPanelStyle fStyle = TPanelStyle::Rounded;
   QMenu* fPopupMenu = nullptr;
+  // The data object of a drag of the list's own rows while it runs.
+  std::shared_ptr<IDataObject> fOwnDrag;
 };
 
 }  // namespace qel

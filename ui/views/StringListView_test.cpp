@@ -6,6 +6,7 @@
 #include <QtWidgets/QMenu>
 
 #include "ui/kit/KitTesting.h"
+#include "model/DragData.h"
 #include "ui/kit/SpeedButton.h"
 
 namespace qel {
@@ -68,6 +69,32 @@ TEST_F(StringListViewFixture, MoveButtonsReorderTheSelectedNodesAndTellTheOwner)
   fView.MoveSelectedDown();
   EXPECT_EQ(Strings(), (std::vector<std::string>{"1", "2", "3", "4"}));
   EXPECT_EQ(fView.ListView().GetLast(), fNodes[3]);
+}
+
+TEST_F(StringListViewFixture, DroppedRowsGoBeforeOrAfterTheTarget) {
+  Select({0, 2});  // "1" and "3"
+  fView.MoveSelectedTo(fNodes[3], false);
+  EXPECT_EQ(Strings(), (std::vector<std::string>{"2", "4", "1", "3"}));
+  fView.MoveSelectedTo(fNodes[1], true);
+  EXPECT_EQ(Strings(), (std::vector<std::string>{"1", "3", "2", "4"}));
+  fView.MoveSelectedTo(fNodes[0], false);  // onto a dragged row
+  EXPECT_EQ(Strings(), (std::vector<std::string>{"1", "3", "2", "4"}));
+  fView.MoveSelectedTo(nullptr, false);  // below the last row
+  EXPECT_EQ(Strings(), (std::vector<std::string>{"2", "4", "1", "3"}));
+
+  // Only the list's own drags are taken, as moves.
+  TVirtualTreeEvents& events = fView.ListView().Events();
+  std::shared_ptr<IDataObject> own;
+  events.OnCreateDataObject(own);
+  ASSERT_NE(own, nullptr);
+  const auto foreign = New<TDragDataObject>(TDragData{{"/tmp/a.txt"}});
+  std::uint32_t effect = kDropEffectAll;
+  bool accept = true;
+  events.OnDragOver(foreign, {}, false, {}, fNodes[1], effect, accept);
+  EXPECT_FALSE(accept);
+  events.OnDragOver(own, {}, false, {}, fNodes[1], effect, accept);
+  EXPECT_TRUE(accept);
+  EXPECT_EQ(effect, kDropEffectMove);
 }
 
 TEST_F(StringListViewFixture, AddDeleteAndMenuOnlyTellTheOwner) {
