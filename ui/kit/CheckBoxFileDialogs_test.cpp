@@ -91,6 +91,7 @@ TEST(CheckBoxFileDialogs, SaveWithAllFilesChosenAddsTheFirstTypesExtensionAndRet
     ASSERT_NE(types, nullptr);
     types->setCurrentIndex(1);
     EXPECT_EQ(dialog.selectedNameFilter(), "All Files (*.*)");
+    EXPECT_TRUE(testing::SaveScreenshot(dialog, "save_dialog_extra_choices"));
     TypeNameAndAccept(dialog, "data");
   });
   ASSERT_TRUE(TQELCheckBoxSaveDialog::ShowCheckBoxDialog(nullptr, properties));

@@ -159,10 +159,7 @@ QString TQelStringListView::Caption() const { return fGroupBox->title(); }
 
 void TQelStringListView::SetCaption(const QString& value) { fGroupBox->setTitle(value); }
 
-void TQelStringListView::SetPopupMenu(QMenu* value) {
-  fPopupMenu = value;
-  fListView->setContextMenuPolicy(value != nullptr ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
-}
+void TQelStringListView::SetPopupMenu(QMenu* value) { fPopupMenu = value; }
 
 void TQelStringListView::SetStyle(const TPanelStyle value) {
   fStyle = value;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QMenu>
 
 #include "ui/kit/KitTesting.h"
@@ -108,6 +109,18 @@ TEST_F(StringListViewFixture, AddDeleteAndMenuOnlyTellTheOwner) {
   QTest::mouseClick(&fView.MenuButton(), Qt::LeftButton);
   EXPECT_EQ(told, (std::vector<std::string>{"add", "delete", "menu"}));
   EXPECT_EQ(Strings().size(), 4U);
+
+  // With a menu, the button and a right click on the list both open it.
+  QMenu menu;
+  menu.addAction("Rename");
+  fView.SetPopupMenu(&menu);
+  QTest::mouseClick(&fView.MenuButton(), Qt::LeftButton);
+  EXPECT_TRUE(menu.isVisible());
+  menu.hide();
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
+  QApplication::sendEvent(fView.ListView().viewport(), &rightClick);
+  EXPECT_TRUE(menu.isVisible());
+  menu.hide();
 }
 
 TEST(StringListView, CheckBoxesCaptionAndButtonBarPlace) {
