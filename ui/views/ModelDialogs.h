@@ -13,6 +13,7 @@
 #include "core/logging/TaskDialog.h"
 #include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
+#include "model/SaveDialogProperties.h"
 #include "model/ViewTypeColumns.h"
 #include "model/search/SearchInterfaces.h"
 #include "product/DiskSpaceGlobalOptions.h"
@@ -45,25 +46,8 @@ inline constexpr int kItemListDialogHeight = 400;
 // Longer messages are cut for display, so that no text can stall the layout.
 inline constexpr std::size_t kItemListDialogMaxMessage = 2000;
 
-inline constexpr const char* kSaveDialogExport = "Export";
-inline constexpr const char* kSaveDialogOpenAfterSaving = "O&pen file after saving";
 inline constexpr const char* kSaveDialogExpandableExcel = "Generate &expandable/collapsible Excel export";
 inline constexpr const char* kSaveDialogExpandedOnly = "Export expanded ele&ments only";
-
-// What the export's save dialog shows and what the user chose in it.
-struct TQelSaveDialogProperties {
-  std::string FileName;
-  std::string CheckBoxCaption1;  // empty: no first check box
-  std::string CheckBoxCaption2;  // empty: no second check box
-  bool CheckState1 = false;
-  bool CheckState2 = false;
-  bool ShowFileTypeExtensions = true;
-  TFileFilters FileFilters;
-  TFileFilter FileFilterSelected = TFileFilter::ffUndefined;
-  std::string DefaultExtension;
-  std::string Title;
-  std::string DefaultFolder;
-};
 
 // The export settings of single media that the save dialog offers as its
 // first check box.
