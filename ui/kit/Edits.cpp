@@ -15,7 +15,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
 
-#include "core/Translate.h"
 #include "ui/kit/ComboBoxes.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/ExecuteLater.h"
@@ -226,7 +225,15 @@ void TQelSpinEditEx::CheckMinMaxValue() {
   }
 }
 
-void TQelSpinEditEx::ShowValue() { lineEdit()->setText(QString::number(fValue, 'f', fDecimal)); }
+void TQelSpinEditEx::ShowValue() {
+  // A typed whole number that the value stands for stays as typed: beyond
+  // 2^53 the double would round its last digits.
+  if (fDecimal == 0) {
+    const std::optional<std::int64_t> typed = Int64Value();
+    if (typed && static_cast<double>(*typed) == fValue) return;
+  }
+  lineEdit()->setText(QString::number(fValue, 'f', fDecimal));
+}
 
 void TQelSpinEditEx::ValueChanged() {
   CheckMinMaxValue();
@@ -343,16 +350,19 @@ TSizeValueEdit::TSizeValueEdit(QWidget* const parent) : TCustomInt64Edit(parent)
 void TSizeValueEdit::FillUnits() {
   const std::int64_t value = GetValue();
   struct TUnit {
-    const char* text;
+    TSizeUnit unit;
     std::int64_t factor;
   };
-  static constexpr TUnit kUnits[] = {{"Bytes", 1}, {"KB", 1024}, {"MB", 1048576}, {"GB", 1073741824}};
+  static constexpr TUnit kUnits[] = {{TSizeUnit::suByte, 1},
+                                     {TSizeUnit::suKilo, 1024},
+                                     {TSizeUnit::suMega, 1048576},
+                                     {TSizeUnit::suGiga, 1073741824}};
   {
     const QSignalBlocker blocker(fComboBox);
     fComboBox->clear();
     for (const TUnit& unit : kUnits) {
       if (unit.factor == 1 || fMaxValue > unit.factor || fMaxValue == 0) {
-        fComboBox->addItem(QString::fromStdString(Translate(unit.text)).trimmed(),
+        fComboBox->addItem(QString::fromStdString(TSizeUnitHelper::GetUnitText(unit.unit)).trimmed(),
                            QVariant::fromValue(static_cast<qlonglong>(unit.factor)));
       }
     }

@@ -18,7 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
-#include "core/EnumTexts.h"
+#include "options/common/SizeFormat.h"
 #include "ui/kit/CharacterFilter.h"
 #include "ui/kit/Panel.h"
 
@@ -139,8 +139,6 @@ class TQelMeasureEdit : public TQelSpinEditEx {
  private:
   bool fMetric;
 };
-
-QEL_ENUM(TSizeUnit, suByte, suKilo, suMega, suGiga);
 
 // A number and a unit side by side (40 % of the width for the number); the
 // value lies between Min and Max (0: no bound).

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -14,24 +11,12 @@
 
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/ModalDialogTesting.h"
 
 namespace qel {
 namespace {
 
-// Runs the step on the modal dialog as soon as it is shown; the step must
-// close it.
-void OnModalDialog(std::function<void(QDialog&)> step) {
-  auto* const timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-    auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    step(*dialog);
-  });
-  timer->start();
-}
+using testing::OnModalDialog;
 
 TEST(SingleControlDialog, WithoutCaptionsOrActionsThereIsNoButtonRow) {
   QTextEdit edit;
