@@ -237,6 +237,7 @@ void TAutoHideCheckList::keyPressEvent(QKeyEvent* const event) {
 
 TCheckListCombobox::TCheckListCombobox(QWidget* const parent) : TQelPopupPanel<TAutoHideCheckList>(parent) {
   fApplyWidthToPopup = false;
+  SetAutoHeight(true);
   SetReadOnly(false);
   auto* const popup = new TAutoHideCheckList(this);
   SetPopup(popup);

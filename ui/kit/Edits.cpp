@@ -102,8 +102,9 @@ void TQELEdit::contextMenuEvent(QContextMenuEvent* const event) {
 void TQELEdit::changeEvent(QEvent* const event) {
   QLineEdit::changeEvent(event);
   if (event->type() == QEvent::EnabledChange) {
+    // Disabled, the edit takes the colour of a button face.
     QPalette colours = palette();
-    colours.setColor(QPalette::Disabled, QPalette::Base, ToQColor(clBtnFace));
+    colours.setColor(QPalette::Disabled, QPalette::Base, colours.color(QPalette::Active, QPalette::Button));
     setPalette(colours);
   }
 }
@@ -259,8 +260,8 @@ void TQelSpinEditEx::UpdateCheckBoxLook() {
   // Unchecked, the value looks disabled and stays usable.
   QPalette colours = QApplication::palette(this);
   if (fCheckBox && !fCheckBox->isChecked()) {
-    colours.setColor(QPalette::Text, ToQColor(clGrayText));
-    colours.setColor(QPalette::Base, ToQColor(clBtnFace));
+    colours.setColor(QPalette::Text, colours.color(QPalette::Disabled, QPalette::Text));
+    colours.setColor(QPalette::Base, colours.color(QPalette::Active, QPalette::Button));
   }
   setPalette(colours);
 }
