@@ -190,3 +190,38 @@ TEST(ValueComboBox, DuplicatesGetAPrefixWithoutDebugLogAndAreRefusedWithIt) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(QelComboBox, AnInvalidRoundedComboDrawsAThinRedFrame) {
+  TQelComboBox combo;
+  combo.resize(120, 26);
+  combo.SetPanelStyle(TPanelStyle::Rounded);
+  combo.SetIsInvalid(true);
+  const QImage image = combo.grab().toImage();
+  EXPECT_EQ(image.pixelColor(60, 0).red(), 255);
+  EXPECT_NE(image.pixelColor(60, 1), QColor(Qt::red)) << "one pixel wide";
+}
+
+TEST(QelComboBox, TabAndShiftTabMoveToTheNeighbours) {
+  QWidget form;
+  auto* before = new QLineEdit(&form);
+  auto* combo = new TQelComboBox(&form);
+  combo->setEditable(true);
+  auto* after = new QLineEdit(&form);
+  combo->move(0, 30);
+  after->move(0, 60);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  combo->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), after);
+  combo->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+}  // namespace
+}  // namespace qel

@@ -70,7 +70,10 @@ class TInputForm final : public TQELForm<QDialog> {
  public:
   TInputForm(const std::string& caption, const QPoint position = QPoint(-1, -1),
              const TAlignment align = TAlignment::taLeftJustify)
-      : TQELForm<QDialog>(QApplication::activeWindow()),
+      // Without parent: the form lives on the caller's stack, and a parent
+      // window closed meanwhile must not take it along. Qt still keeps the
+      // dialog above the active window.
+      : TQELForm<QDialog>(nullptr),
         fH(std::max(1, QFontInfo(font()).pixelSize())),
         fLayout(new QVBoxLayout(this)) {
     SetPreserveFormSettings(false);

@@ -4,9 +4,11 @@
 
 #include <QtCore/QStringListModel>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QImage>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QSplitterHandle>
 #include <QtWidgets/QVBoxLayout>
 
 #include "ui/kit/KitTesting.h"
@@ -180,6 +182,76 @@ TEST(QelHotKey, ReportsEachKeyAfterTheEditTookIt) {
   EXPECT_EQ(keys.back().first, Qt::Key_J);
   EXPECT_EQ(keys.back().second, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(edit.keySequence()[0].toCombined(), (Qt::CTRL | Qt::ALT | Qt::Key_J).toCombined());
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// The handle between two panes, painted.
+QImage SplitterHandleImage(TQelSplitter& splitter) {
+  splitter.resize(200, 120);
+  splitter.setHandleWidth(8);
+  splitter.show();
+  return splitter.handle(1)->grab().toImage();
+}
+
+// How many pixels of the picture differ from its top-left one.
+int MarkedPixels(const QImage& image) {
+  int marked = 0;
+  const QColor background = image.pixelColor(0, 0);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) marked += image.pixelColor(x, y) != background ? 1 : 0;
+  }
+  return marked;
+}
+
+TEST(QelSplitter, PaintsALineAGripOrNothing) {
+  struct TCase {
+    TSplitterStyle style;
+    bool grip;
+    bool marked;
+  };
+  const TCase cases[] = {
+      {TSplitterStyle::Empty, false, false},
+      {TSplitterStyle::Empty, true, true},
+      {TSplitterStyle::SingleLine, false, true},
+  };
+  for (const TCase& test : cases) {
+    TQelSplitter splitter(Qt::Horizontal);
+    splitter.addWidget(new QWidget);
+    splitter.addWidget(new QWidget);
+    splitter.SetColor(clRed);
+    splitter.SetStyle(test.style);
+    splitter.SetShowGrip(test.grip);
+    const QImage image = SplitterHandleImage(splitter);
+    EXPECT_EQ(MarkedPixels(image) > 0, test.marked) << static_cast<int>(test.style) << " grip " << test.grip;
+    if (test.style == TSplitterStyle::SingleLine) {
+      EXPECT_EQ(image.pixelColor(image.width() / 2, 3), QColor(Qt::red)) << "the line runs down the middle";
+    }
+    if (test.grip) {
+      EXPECT_NE(image.pixelColor(image.width() / 2 - 1, image.height() / 2 - 1), image.pixelColor(0, 0))
+          << "the grip sits in the middle";
+      EXPECT_EQ(image.pixelColor(image.width() / 2, 2), image.pixelColor(0, 0)) << "and nothing else is drawn";
+    }
+  }
+}
+
+TEST(QelSplitter, ReportsTheEndOfADrag) {
+  TQelSplitter splitter(Qt::Horizontal);
+  splitter.addWidget(new QWidget);
+  splitter.addWidget(new QWidget);
+  splitter.resize(200, 100);
+  splitter.show();
+  int stops = 0;
+  splitter.SetOnStopSizing([&](QObject&) { ++stops; });
+  QSplitterHandle* const handle = splitter.handle(1);
+  QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 50));
+  QTest::mouseMove(handle, QPoint(30, 50));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(30, 50));
+  EXPECT_EQ(stops, 1);
 }
 
 }  // namespace
