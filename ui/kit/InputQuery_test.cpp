@@ -327,5 +327,55 @@ TEST(InputQuery, AnEmptyCaptionIsTheApplicationsTitleAndPasswordsAreMasked) {
   EXPECT_EQ(mode, QLineEdit::Password);
 }
 
+TEST(InputQuery, PasswordDialogStandsWhereAskedAlignedByX) {
+  for (const TAlignment align : {TAlignment::taLeftJustify, TAlignment::taRightJustify, TAlignment::taCenter}) {
+    TPasswordQuerySettings settings;
+    settings.DialogPosition = QPoint(400, 300);
+    settings.Align = align;
+    settings.Value = "old";
+    QPoint at;
+    int width = 0;
+    OnModalDialog([&](QDialog& dialog) {
+      at = dialog.pos();
+      width = dialog.width();
+      Edit(dialog, "ValueEdit").setText("new-secret");
+      Button(dialog, "OkButton").click();
+    });
+    EXPECT_TRUE(TInputQuery::Password(settings));
+    const int expected = align == TAlignment::taLeftJustify    ? 400
+                         : align == TAlignment::taRightJustify ? 400 - width
+                                                               : 400 - width / 2;
+    EXPECT_EQ(at, QPoint(expected, 300)) << static_cast<int>(align);
+    EXPECT_EQ(settings.Value, "new-secret");
+  }
+  EXPECT_EQ(MaskSecrets("new-secret"), std::string(kSecretMask));
+}
+
+TEST(InputQuery, Query3StringsHandsBackTheValuesAndTheBox) {
+  TQuery3StringsSettings settings;
+  settings.Prompt1 = "Server:";
+  settings.Prompt2 = "User:";
+  settings.Prompt3 = "Password:";
+  settings.PasswordChar = '*';
+  settings.Value1 = "a";
+  settings.CheckBoxPrompt = "Remember";
+  bool masked = false;
+  OnModalDialog([&](QDialog& dialog) {
+    masked = Edit(dialog, "Value3Edit").echoMode() == QLineEdit::Password &&
+             Edit(dialog, "Value1Edit").echoMode() == QLineEdit::Normal;
+    Edit(dialog, "Value2Edit").setText("bob");
+    Edit(dialog, "Value3Edit").setText("third-secret");
+    dialog.findChild<QCheckBox*>("CheckBox")->setChecked(true);
+    Button(dialog, "OkButton").click();
+  });
+  EXPECT_TRUE(TInputQuery::Query3Strings(settings));
+  EXPECT_TRUE(masked);
+  EXPECT_EQ(settings.Value1, "a");
+  EXPECT_EQ(settings.Value2, "bob");
+  EXPECT_EQ(settings.Value3, "third-secret");
+  EXPECT_TRUE(settings.CheckBoxChecked);
+  EXPECT_EQ(MaskSecrets("third-secret"), std::string(kSecretMask));
+}
+
 }  // namespace
 }  // namespace qel
