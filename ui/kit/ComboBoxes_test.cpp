@@ -13,7 +13,7 @@
 namespace qel {
 namespace {
 
-QStringList CheckedItems(const TCheckListCombobox& combo) {
+QStringList CheckListCheckedItems(const TCheckListCombobox& combo) {
   QStringList checked;
   for (int i = 0; i < combo.Items().size(); ++i) {
     if (combo.Checked(i)) checked << combo.Items()[i];
@@ -45,7 +45,7 @@ TEST(CheckListCombobox, CaptionNamesEachGroupOnceAndATypedCaptionChecksWithinIts
   };
   for (const TCase& test : cases) {
     combo.SetText(test.typed);
-    EXPECT_EQ(CheckedItems(combo), test.checked) << test.typed;
+    EXPECT_EQ(CheckListCheckedItems(combo), test.checked) << test.typed;
     EXPECT_EQ(combo.Text(), test.typed) << "the typed caption stays as typed";
   }
   // The typed "G2: c" checked the second c: the caption built from it.
@@ -72,7 +72,7 @@ class TWheelCounter final : public QWidget {
   }
 };
 
-void TurnWheel(QWidget& widget) {
+void TurnComboWheel(QWidget& widget) {
   const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
   QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
@@ -85,12 +85,12 @@ TEST(QelComboBox, AClosedComboHandsTheWheelToItsParentUnlessScrollable) {
   combo->addItems({"one", "two", "three"});
   combo->setCurrentIndex(0);
   parent.show();
-  TurnWheel(*combo);
+  TurnComboWheel(*combo);
   EXPECT_EQ(parent.wheels, 1);
   EXPECT_EQ(combo->currentIndex(), 0);
 
   combo->SetScrollable(true);
-  TurnWheel(*combo);
+  TurnComboWheel(*combo);
   EXPECT_EQ(parent.wheels, 1);
   EXPECT_EQ(combo->currentIndex(), 1);
 }

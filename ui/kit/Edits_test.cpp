@@ -14,7 +14,7 @@
 namespace qel {
 namespace {
 
-QStringList Units(const TSizeValueEdit& edit) {
+QStringList SizeEditUnits(const TSizeValueEdit& edit) {
   QStringList units;
   for (int i = 0; i < edit.ComboBox().count(); ++i) units << edit.ComboBox().itemText(i);
   return units;
@@ -22,7 +22,7 @@ QStringList Units(const TSizeValueEdit& edit) {
 
 TEST(SizeValueEdit, OffersTheUnitsBelowMaxAndShowsTheLargestUnitThatDividesTheValue) {
   TSizeValueEdit edit;
-  EXPECT_EQ(Units(edit), QStringList({"Bytes", "KB", "MB", "GB"}));
+  EXPECT_EQ(SizeEditUnits(edit), QStringList({"Bytes", "KB", "MB", "GB"}));
   struct TCase {
     std::int64_t value;
     double number;
@@ -39,11 +39,11 @@ TEST(SizeValueEdit, OffersTheUnitsBelowMaxAndShowsTheLargestUnitThatDividesTheVa
     EXPECT_EQ(edit.Value(), test.value);
   }
   edit.SetMax(500);
-  EXPECT_EQ(Units(edit), QStringList({"Bytes"}));
+  EXPECT_EQ(SizeEditUnits(edit), QStringList({"Bytes"}));
   edit.SetMax(0);
-  EXPECT_EQ(Units(edit).size(), 4) << "Max 0 is no bound";
+  EXPECT_EQ(SizeEditUnits(edit).size(), 4) << "Max 0 is no bound";
   edit.SetMax(2048);
-  EXPECT_EQ(Units(edit), QStringList({"Bytes", "KB"}));
+  EXPECT_EQ(SizeEditUnits(edit), QStringList({"Bytes", "KB"}));
 }
 
 TEST(SizeValueEdit, MinZeroIsNoBoundAndOtherBoundsCorrectTheValue) {

@@ -42,7 +42,7 @@ QString InputText(const std::string& text) {
 QString InputTranslated(const char* text) { return QString::fromStdString(Translate(text)); }
 std::string InputString(const QString& text) { return text.toStdString(); }
 
-void RequireMainThread() {
+void InputRequireMainThread() {
   if (!IsMainThread()) {
     throw EInvalidOperation("This TInputQuery function can only be used from the MainThread by now.");
   }
@@ -50,14 +50,14 @@ void RequireMainThread() {
 
 // Runs the call on the main thread, waiting for it, or at once when there.
 template <class TCall>
-auto OnMainThread(TCall call) -> decltype(call()) {
+auto InputOnMainThread(TCall call) -> decltype(call()) {
   if (IsMainThread()) return call();
   decltype(call()) result{};
   SynchronizeWithMainThread([&] { result = call(); });
   return result;
 }
 
-void MaskInput(QLineEdit& edit, const char passwordChar) {
+void MaskInputEdit(QLineEdit& edit, const char passwordChar) {
   if (passwordChar == 0) return;
   edit.setEchoMode(QLineEdit::Password);
   edit.setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(static_cast<unsigned char>(passwordChar)));
@@ -167,17 +167,17 @@ class TInputForm final : public TQELForm<QDialog> {
 std::mutex gGoogleSignInLock;
 TGoogleSignInFactory gGoogleSignInFactory;
 
-TDateTime DateOf(const TDateTime value) { return std::trunc(value); }
+TDateTime InputDatePart(const TDateTime value) { return std::trunc(value); }
 
-QDate ToQDate(const TDateTime value) {
-  return QDate(1899, 12, 30).addDays(static_cast<qint64>(DateOf(value)));
+QDate InputQDate(const TDateTime value) {
+  return QDate(1899, 12, 30).addDays(static_cast<qint64>(InputDatePart(value)));
 }
-QTime ToQTime(const TDateTime value) {
-  const double fraction = std::fabs(value - DateOf(value));
+QTime InputQTime(const TDateTime value) {
+  const double fraction = std::fabs(value - InputDatePart(value));
   return QTime(0, 0).addMSecs(static_cast<int>(std::lround(fraction * 86400000.0)) % 86400000);
 }
-TDateTime FromQDate(const QDate& date) { return static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(date)); }
-TDateTime FromQTime(const QTime& time) { return QTime(0, 0).msecsTo(time) / 86400000.0; }
+TDateTime InputDateFromQDate(const QDate& date) { return static_cast<TDateTime>(QDate(1899, 12, 30).daysTo(date)); }
+TDateTime InputTimeFromQTime(const QTime& time) { return QTime(0, 0).msecsTo(time) / 86400000.0; }
 
 }  // namespace
 
@@ -214,14 +214,14 @@ bool TInputQuery::Password(const std::string& caption, const std::string& prompt
 bool TInputQuery::Password(TPasswordQuerySettings& settings) {
   if (!IsMainThread()) {
     TPasswordQuerySettings copy = settings;
-    const bool confirmed = OnMainThread([&] { return Password(copy); });
+    const bool confirmed = InputOnMainThread([&] { return Password(copy); });
     settings.Value = copy.Value;
     return confirmed;
   }
   TInputForm form(settings.Caption, settings.DialogPosition, settings.Align);
   QLabel* const label = form.AddLabel(settings.Prompt);
   TQELEdit* const edit = form.AddEdit(settings.Value, QStringLiteral("ValueEdit"), label);
-  MaskInput(*edit, settings.PasswordChar);
+  MaskInputEdit(*edit, settings.PasswordChar);
   form.AddButtonPanel(true);
   if (!form.Run()) return false;
   settings.Value = InputString(edit->text());
@@ -231,11 +231,11 @@ bool TInputQuery::Password(TPasswordQuerySettings& settings) {
 
 bool TInputQuery::UserAndPwd(const std::string& caption, const std::string& userPrompt, const std::string& pwdPrompt,
                              const char passwordChar, std::string& user, std::string& password) {
-  RequireMainThread();
+  InputRequireMainThread();
   TInputForm form(caption);
   TQELEdit* const userEdit = form.AddEdit(user, QStringLiteral("UserEdit"), form.AddLabel(userPrompt));
   TQELEdit* const pwdEdit = form.AddEdit(password, QStringLiteral("PasswordEdit"), form.AddLabel(pwdPrompt));
-  MaskInput(*pwdEdit, passwordChar);
+  MaskInputEdit(*pwdEdit, passwordChar);
   form.AddButtonPanel(true);
   if (!form.Run()) return false;
   user = InputString(userEdit->text());
@@ -247,7 +247,7 @@ bool TInputQuery::UserAndPwd(const std::string& caption, const std::string& user
 bool TInputQuery::QueryInteger(const std::string& caption, const std::string& prompt, std::int64_t& value,
                                const std::int64_t minValue, const std::int64_t maxValue,
                                const std::int64_t increment) {
-  RequireMainThread();
+  InputRequireMainThread();
   TInputForm form(caption);
   form.AddLabel(prompt);
   auto* const box = new TQelSpinEditEx(&form);
@@ -272,7 +272,7 @@ bool TInputQuery::QueryInteger(const std::string& caption, const std::string& pr
 }
 
 bool TInputQuery::QuerySizeValue(const std::string& caption, const std::string& prompt, std::int64_t& value) {
-  RequireMainThread();
+  InputRequireMainThread();
   TInputForm form(caption);
   form.AddLabel(prompt);
   auto* const edit = new TSizeValueEdit(&form);
@@ -305,12 +305,12 @@ bool TInputQuery::Query3Strings(const std::string& caption, const std::string& p
 }
 
 bool TInputQuery::Query3Strings(TQuery3StringsSettings& settings) {
-  RequireMainThread();
+  InputRequireMainThread();
   TInputForm form(settings.Caption);
   TQELEdit* const edit1 = form.AddEdit(settings.Value1, QStringLiteral("Value1Edit"), form.AddLabel(settings.Prompt1));
   TQELEdit* const edit2 = form.AddEdit(settings.Value2, QStringLiteral("Value2Edit"), form.AddLabel(settings.Prompt2));
   TQELEdit* const edit3 = form.AddEdit(settings.Value3, QStringLiteral("Value3Edit"), form.AddLabel(settings.Prompt3));
-  MaskInput(*edit3, settings.PasswordChar);
+  MaskInputEdit(*edit3, settings.PasswordChar);
   QCheckBox* box = nullptr;
   if (!settings.CheckBoxPrompt.empty()) {
     box = new QCheckBox(InputText(settings.CheckBoxPrompt), &form);
@@ -331,7 +331,7 @@ bool TInputQuery::Query3Strings(TQuery3StringsSettings& settings) {
 bool TInputQuery::Credentials(TInputQuerySettings& settings) {
   if (!IsMainThread()) {
     TInputQuerySettings copy = settings;
-    const bool confirmed = OnMainThread([&] { return Credentials(copy); });
+    const bool confirmed = InputOnMainThread([&] { return Credentials(copy); });
     settings = copy;
     return confirmed;
   }
@@ -341,7 +341,7 @@ bool TInputQuery::Credentials(TInputQuerySettings& settings) {
       form.AddEdit(settings.UserName, QStringLiteral("UserEdit"), form.AddLabel(settings.UserPrompt));
   TQELEdit* const pwdEdit =
       form.AddEdit(settings.Password, QStringLiteral("PasswordEdit"), form.AddLabel(settings.PasswordPrompt));
-  MaskInput(*pwdEdit, settings.PasswordChar);
+  MaskInputEdit(*pwdEdit, settings.PasswordChar);
   QCheckBox* persist = nullptr;
   if (!settings.PersistPrompt.empty()) {
     persist = new QCheckBox(InputText(settings.PersistPrompt), &form);
@@ -369,7 +369,7 @@ bool TInputQuery::Credentials(TInputQuerySettings& settings) {
 bool TInputQuery::Certificate(TInputQuerySettings& settings) {
   if (!IsMainThread()) {
     TInputQuerySettings copy = settings;
-    const bool confirmed = OnMainThread([&] { return Certificate(copy); });
+    const bool confirmed = InputOnMainThread([&] { return Certificate(copy); });
     settings = copy;
     return confirmed;
   }
@@ -400,7 +400,7 @@ bool TInputQuery::Certificate(TInputQuerySettings& settings) {
   form.AddControl(pathRow);
   QLabel* const pwdLabel = form.AddLabel(settings.PasswordPrompt);
   TQELEdit* const pwdEdit = form.AddEdit(settings.Password, QStringLiteral("PasswordEdit"), pwdLabel);
-  MaskInput(*pwdEdit, settings.PasswordChar);
+  MaskInputEdit(*pwdEdit, settings.PasswordChar);
   QCheckBox* persist = nullptr;
   if (!settings.PersistPrompt.empty()) {
     persist = new QCheckBox(InputText(settings.PersistPrompt), &form);
@@ -445,7 +445,7 @@ bool TInputQuery::Certificate(TInputQuerySettings& settings) {
 bool TInputQuery::GoogleDrive(TInputQuerySettings& settings) {
   if (!IsMainThread()) {
     TInputQuerySettings copy = settings;
-    const bool confirmed = OnMainThread([&] { return GoogleDrive(copy); });
+    const bool confirmed = InputOnMainThread([&] { return GoogleDrive(copy); });
     settings = copy;
     return confirmed;
   }
@@ -520,7 +520,7 @@ bool TInputQuery::GoogleDrive(TInputQuerySettings& settings) {
 bool TInputQuery::DatePicker(const std::string& caption, const std::string& prompt, TDateTime& value,
                              const TDateTime minValue, const TDateTime maxValue, const TDateTimeKind dateKind,
                              const bool returnFalseIfValueNotChanged) {
-  RequireMainThread();
+  InputRequireMainThread();
   TInputForm form(caption);
   form.AddLabel(prompt);
   auto* const row = new QWidget(&form);
@@ -528,7 +528,7 @@ bool TInputQuery::DatePicker(const std::string& caption, const std::string& prom
   rowLayout->setContentsMargins(0, 0, 0, 0);
   rowLayout->setSpacing(10);
   rowLayout->addStretch(1);
-  const bool hasTime = value > 1 && value - DateOf(value) > 0;
+  const bool hasTime = value > 1 && value - InputDatePart(value) > 0;
   QDateEdit* dateEdit = nullptr;
   QTimeEdit* timeEdit = nullptr;
   const auto makeDate = [&] {
@@ -536,8 +536,8 @@ bool TInputQuery::DatePicker(const std::string& caption, const std::string& prom
     dateEdit->setObjectName(QStringLiteral("DatePicker"));
     dateEdit->setCalendarPopup(true);
     dateEdit->setFixedWidth(ScaleValue(form, 100));
-    if (maxValue > minValue) dateEdit->setDateRange(ToQDate(minValue), ToQDate(maxValue));
-    dateEdit->setDate(ToQDate(value));
+    if (maxValue > minValue) dateEdit->setDateRange(InputQDate(minValue), InputQDate(maxValue));
+    dateEdit->setDate(InputQDate(value));
     rowLayout->addWidget(dateEdit);
   };
   const auto makeTime = [&] {
@@ -545,7 +545,7 @@ bool TInputQuery::DatePicker(const std::string& caption, const std::string& prom
     timeEdit->setObjectName(QStringLiteral("TimePicker"));
     timeEdit->setFixedWidth(ScaleValue(form, 100));
     timeEdit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
-    timeEdit->setTime(ToQTime(value));
+    timeEdit->setTime(InputQTime(value));
     rowLayout->addWidget(timeEdit);
   };
   if (hasTime) {
@@ -562,17 +562,17 @@ bool TInputQuery::DatePicker(const std::string& caption, const std::string& prom
   if (!form.Run()) return false;
   TDateTime chosen = 0;
   if (hasTime) {
-    chosen = FromQDate(dateEdit->date()) + FromQTime(timeEdit->time());
+    chosen = InputDateFromQDate(dateEdit->date()) + InputTimeFromQTime(timeEdit->time());
   } else if (timeEdit) {
-    chosen = FromQTime(timeEdit->time());
+    chosen = InputTimeFromQTime(timeEdit->time());
   } else {
-    chosen = FromQDate(dateEdit->date());
+    chosen = InputDateFromQDate(dateEdit->date());
   }
   // Compared as the pickers show it: to the day, to the millisecond.
-  const bool changed = hasTime ? (FromQDate(dateEdit->date()) != DateOf(value) ||
-                                  timeEdit->time() != ToQTime(value))
-                               : (timeEdit ? timeEdit->time() != ToQTime(value)
-                                           : FromQDate(dateEdit->date()) != DateOf(value));
+  const bool changed = hasTime ? (InputDateFromQDate(dateEdit->date()) != InputDatePart(value) ||
+                                  timeEdit->time() != InputQTime(value))
+                               : (timeEdit ? timeEdit->time() != InputQTime(value)
+                                           : InputDateFromQDate(dateEdit->date()) != InputDatePart(value));
   if (returnFalseIfValueNotChanged && !changed) return false;
   if (changed) value = chosen;
   return true;
@@ -582,7 +582,7 @@ int TInputQuery::ComboBox(const std::string& caption, const std::string& prompt,
                           const std::vector<std::string>& values, std::string& selectedText,
                           const std::vector<QIcon>& images, const bool fixedList, const bool showCancel,
                           const int dropDownCount) {
-  RequireMainThread();
+  InputRequireMainThread();
   TInputForm form(caption);
   form.AddLabel(prompt);
   auto* const combo = new TQelComboBoxEx(&form);

@@ -27,8 +27,8 @@ namespace {
 
 using testing::OnModalDialog;
 
-QPushButton& Button(QDialog& dialog, const char* name) { return *dialog.findChild<QPushButton*>(name); }
-QLineEdit& Edit(QDialog& dialog, const char* name) { return *dialog.findChild<QLineEdit*>(name); }
+QPushButton& InputQueryButton(QDialog& dialog, const char* name) { return *dialog.findChild<QPushButton*>(name); }
+QLineEdit& InputQueryEdit(QDialog& dialog, const char* name) { return *dialog.findChild<QLineEdit*>(name); }
 
 TEST(InputQueryThreads, CredentialsFromAWorkerShowOnTheMainThreadAndHandTheEntriesBack) {
   TInputQuerySettings settings;
@@ -38,11 +38,11 @@ TEST(InputQueryThreads, CredentialsFromAWorkerShowOnTheMainThreadAndHandTheEntri
   bool passwordHadFocus = false;
   OnModalDialog([&](QDialog& dialog) {
     shownOnMain = QThread::currentThread() == qApp->thread();
-    passwordHadFocus = dialog.focusWidget() == &Edit(dialog, "PasswordEdit");
-    Edit(dialog, "UserEdit").setText("bob");
-    Edit(dialog, "PasswordEdit").setText("w0rker-secret");
+    passwordHadFocus = dialog.focusWidget() == &InputQueryEdit(dialog, "PasswordEdit");
+    InputQueryEdit(dialog, "UserEdit").setText("bob");
+    InputQueryEdit(dialog, "PasswordEdit").setText("w0rker-secret");
     dialog.findChild<QCheckBox*>("PersistCheckBox")->setChecked(false);
-    Button(dialog, "OkButton").click();
+    InputQueryButton(dialog, "OkButton").click();
   });
   std::atomic<bool> done = false;
   bool confirmed = false;
@@ -98,8 +98,8 @@ TEST(InputQuery, QueryIntegerReadsAll64BitsWithinTheBounds) {
       box->Edit()->clear();
       box->setFocus();
       QTest::keyClicks(box, test.typed);
-      Button(dialog, "OkButton").setFocus();  // the box loses the focus first, as with a click
-      Button(dialog, "OkButton").click();
+      InputQueryButton(dialog, "OkButton").setFocus();  // the box loses the focus first, as with a click
+      InputQueryButton(dialog, "OkButton").click();
     });
     EXPECT_TRUE(TInputQuery::QueryInteger("Count", "Number:", value, test.min, test.max, 1)) << test.typed;
     EXPECT_EQ(value, test.expected) << test.typed;
@@ -108,7 +108,7 @@ TEST(InputQuery, QueryIntegerReadsAll64BitsWithinTheBounds) {
   std::string shown;
   OnModalDialog([&](QDialog& dialog) {
     shown = dialog.findChild<TQelSpinEditEx*>("NumberBox")->text().toStdString();
-    Button(dialog, "CancelButton").click();
+    InputQueryButton(dialog, "CancelButton").click();
   });
   EXPECT_FALSE(TInputQuery::QueryInteger("Count", "Number:", value, 0, 0, 1));
   EXPECT_EQ(shown, "5000000000");
@@ -134,9 +134,9 @@ TEST(InputQuery, CredentialsNeedAPasswordUnlessTheUserIsACertificate) {
     settings.Password = "start";
     bool enabled = !test.okEnabled;
     OnModalDialog([&](QDialog& dialog) {
-      Edit(dialog, "UserEdit").setText(test.user);
-      Edit(dialog, "PasswordEdit").setText(test.password);
-      enabled = Button(dialog, "OkButton").isEnabled();
+      InputQueryEdit(dialog, "UserEdit").setText(test.user);
+      InputQueryEdit(dialog, "PasswordEdit").setText(test.password);
+      enabled = InputQueryButton(dialog, "OkButton").isEnabled();
       dialog.reject();
     });
     EXPECT_FALSE(TInputQuery::Credentials(settings));
@@ -163,14 +163,14 @@ TEST(InputQuery, CertificateGivesTheAccountACertificateOrAUserName) {
     bool pathEnabledAtFirst = true;
     bool okWithoutPath = true;
     OnModalDialog([&](QDialog& dialog) {
-      pathEnabledAtFirst = Edit(dialog, "CertificateEdit").isEnabled();
+      pathEnabledAtFirst = InputQueryEdit(dialog, "CertificateEdit").isEnabled();
       if (test.byUser) {
         dialog.findChild<QRadioButton*>("UsernamePWRadioButton")->click();
-        okWithoutPath = Button(dialog, "OkButton").isEnabled();
-        Edit(dialog, "CertificateEdit").setText(test.path);
-        Edit(dialog, "PasswordEdit").setText("cert-pass");
+        okWithoutPath = InputQueryButton(dialog, "OkButton").isEnabled();
+        InputQueryEdit(dialog, "CertificateEdit").setText(test.path);
+        InputQueryEdit(dialog, "PasswordEdit").setText("cert-pass");
       }
-      Button(dialog, "OkButton").click();
+      InputQueryButton(dialog, "OkButton").click();
     });
     EXPECT_TRUE(TInputQuery::Certificate(settings));
     EXPECT_EQ(settings.UserName, test.expected);
@@ -201,12 +201,12 @@ TEST(InputQuery, GoogleDriveNeedsAStoredTokenOrASignIn) {
   bool okAfter = false;
   std::string email;
   OnModalDialog([&](QDialog& dialog) {
-    okBefore = Button(dialog, "OkButton").isEnabled();
-    Button(dialog, "AuthButton").click();
-    ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return Button(dialog, "OkButton").isEnabled(); }));
+    okBefore = InputQueryButton(dialog, "OkButton").isEnabled();
+    InputQueryButton(dialog, "AuthButton").click();
+    ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return InputQueryButton(dialog, "OkButton").isEnabled(); }));
     okAfter = true;
     email = dialog.findChild<QLabel*>("EmailLabel")->text().toStdString();
-    Button(dialog, "CancelButton").click();
+    InputQueryButton(dialog, "CancelButton").click();
   });
   EXPECT_FALSE(TInputQuery::GoogleDrive(settings));
   EXPECT_FALSE(okBefore);
@@ -216,9 +216,9 @@ TEST(InputQuery, GoogleDriveNeedsAStoredTokenOrASignIn) {
   EXPECT_TRUE(settings.Password.empty());
 
   OnModalDialog([&](QDialog& dialog) {
-    Button(dialog, "AuthButton").click();
-    ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return Button(dialog, "OkButton").isEnabled(); }));
-    Button(dialog, "OkButton").click();
+    InputQueryButton(dialog, "AuthButton").click();
+    ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return InputQueryButton(dialog, "OkButton").isEnabled(); }));
+    InputQueryButton(dialog, "OkButton").click();
   });
   EXPECT_TRUE(TInputQuery::GoogleDrive(settings));
   EXPECT_EQ(settings.UserName, "me@example.com");
@@ -230,8 +230,8 @@ TEST(InputQuery, GoogleDriveNeedsAStoredTokenOrASignIn) {
   settings.Password = "stored-token";
   bool authOffered = true;
   OnModalDialog([&](QDialog& dialog) {
-    authOffered = Button(dialog, "AuthButton").isEnabled();
-    Button(dialog, "OkButton").click();
+    authOffered = InputQueryButton(dialog, "AuthButton").isEnabled();
+    InputQueryButton(dialog, "OkButton").click();
   });
   EXPECT_TRUE(TInputQuery::GoogleDrive(settings));
   EXPECT_FALSE(authOffered) << "without a sign-in there is nothing to start";
@@ -243,14 +243,14 @@ TEST(InputQuery, ACancelledComboBoxAnswersMinusTwoAndKeepsTheText) {
   std::string selected = "before";
   OnModalDialog([](QDialog& dialog) {
     dialog.findChild<QComboBox*>("ComboBox")->setCurrentIndex(1);
-    Button(dialog, "CancelButton").click();
+    InputQueryButton(dialog, "CancelButton").click();
   });
   EXPECT_EQ(TInputQuery::ComboBox("c", "p", {"one", "two"}, selected, {}, true, true, 8), -2);
   EXPECT_EQ(selected, "before");
   OnModalDialog([](QDialog& dialog) {
     dialog.findChild<QComboBox*>("ComboBox")->setCurrentIndex(1);
     EXPECT_EQ(dialog.findChild<QPushButton*>("CancelButton"), nullptr);
-    Button(dialog, "OkButton").click();
+    InputQueryButton(dialog, "OkButton").click();
   });
   EXPECT_EQ(TInputQuery::ComboBox("c", "p", {"one", "two"}, selected, {}, true, false, 8), 1);
   EXPECT_EQ(selected, "two");
@@ -275,7 +275,7 @@ TEST(InputQuery, DatePickerShowsTheFieldsTheValueHas) {
     OnModalDialog([&](QDialog& dialog) {
       hasDate = dialog.findChild<QDateEdit*>("DatePicker") != nullptr;
       hasTime = dialog.findChild<QTimeEdit*>("TimePicker") != nullptr;
-      Button(dialog, "OkButton").click();
+      InputQueryButton(dialog, "OkButton").click();
     });
     EXPECT_FALSE(TInputQuery::DatePicker("c", "p", value, 0, 0, test.kind, true)) << "unchanged: false";
     EXPECT_EQ(hasDate, test.date) << test.value;
@@ -286,7 +286,7 @@ TEST(InputQuery, DatePickerShowsTheFieldsTheValueHas) {
   OnModalDialog([](QDialog& dialog) {
     dialog.findChild<QDateEdit*>("DatePicker")->setDate(QDate(2023, 3, 16));
     dialog.findChild<QTimeEdit*>("TimePicker")->setTime(QTime(18, 0));
-    Button(dialog, "OkButton").click();
+    InputQueryButton(dialog, "OkButton").click();
   });
   EXPECT_TRUE(TInputQuery::DatePicker("c", "p", value, 0, 0, TDateTimeKind::dtkDate, true));
   EXPECT_DOUBLE_EQ(value, 45001.75);
@@ -296,8 +296,8 @@ TEST(InputQuery, TheInstalledSlotsReachTheDialogs) {
   InstallInputQueryDialogs();
   OnModalDialog([](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "New folder");
-    Edit(dialog, "ValueEdit").setText("Reports");
-    Button(dialog, "OkButton").click();
+    InputQueryEdit(dialog, "ValueEdit").setText("Reports");
+    InputQueryButton(dialog, "OkButton").click();
   });
   EXPECT_EQ(QueryString("New folder", "Name:", "New folder (2)"), "Reports");
   bool certificateDialog = false;
@@ -319,7 +319,7 @@ TEST(InputQuery, AnEmptyCaptionIsTheApplicationsTitleAndPasswordsAreMasked) {
   QLineEdit::EchoMode mode = QLineEdit::Normal;
   OnModalDialog([&](QDialog& dialog) {
     title = dialog.windowTitle();
-    mode = Edit(dialog, "ValueEdit").echoMode();
+    mode = InputQueryEdit(dialog, "ValueEdit").echoMode();
     dialog.reject();
   });
   EXPECT_FALSE(TInputQuery::Password("", "Password:", '*', value));
@@ -338,8 +338,8 @@ TEST(InputQuery, PasswordDialogStandsWhereAskedAlignedByX) {
     OnModalDialog([&](QDialog& dialog) {
       at = dialog.pos();
       width = dialog.width();
-      Edit(dialog, "ValueEdit").setText("new-secret");
-      Button(dialog, "OkButton").click();
+      InputQueryEdit(dialog, "ValueEdit").setText("new-secret");
+      InputQueryButton(dialog, "OkButton").click();
     });
     EXPECT_TRUE(TInputQuery::Password(settings));
     const int expected = align == TAlignment::taLeftJustify    ? 400
@@ -361,12 +361,12 @@ TEST(InputQuery, Query3StringsHandsBackTheValuesAndTheBox) {
   settings.CheckBoxPrompt = "Remember";
   bool masked = false;
   OnModalDialog([&](QDialog& dialog) {
-    masked = Edit(dialog, "Value3Edit").echoMode() == QLineEdit::Password &&
-             Edit(dialog, "Value1Edit").echoMode() == QLineEdit::Normal;
-    Edit(dialog, "Value2Edit").setText("bob");
-    Edit(dialog, "Value3Edit").setText("third-secret");
+    masked = InputQueryEdit(dialog, "Value3Edit").echoMode() == QLineEdit::Password &&
+             InputQueryEdit(dialog, "Value1Edit").echoMode() == QLineEdit::Normal;
+    InputQueryEdit(dialog, "Value2Edit").setText("bob");
+    InputQueryEdit(dialog, "Value3Edit").setText("third-secret");
     dialog.findChild<QCheckBox*>("CheckBox")->setChecked(true);
-    Button(dialog, "OkButton").click();
+    InputQueryButton(dialog, "OkButton").click();
   });
   EXPECT_TRUE(TInputQuery::Query3Strings(settings));
   EXPECT_TRUE(masked);

@@ -28,7 +28,7 @@ using testing::OnModalDialog;
 
 // Waits until the dialog is the active window, takes its picture and
 // closes it.
-void PictureAndClose(QDialog& dialog, const QString& name, const std::function<void(QDialog&)>& check = {}) {
+void PictureInputDialogAndClose(QDialog& dialog, const QString& name, const std::function<void(QDialog&)>& check = {}) {
   dialog.activateWindow();
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return QApplication::activeWindow() == &dialog; }));
   if (check) check(dialog);
@@ -44,7 +44,7 @@ TEST(InputQueryScreens, TheCredentialsDialogFocusesThePasswordAndIsSizedByItsFon
   int h = 0;
   bool passwordFocused = false;
   OnModalDialog([&](QDialog& dialog) {
-    PictureAndClose(dialog, "input-credentials", [&](QDialog& shown) {
+    PictureInputDialogAndClose(dialog, "input-credentials", [&](QDialog& shown) {
       auto* password = shown.findChild<QLineEdit*>("PasswordEdit");
       passwordFocused = QApplication::focusWidget() == password;
       password->setText("typed secret");
@@ -61,32 +61,32 @@ TEST(InputQueryScreens, EveryDialogHasItsPicture) {
   TInputQuerySettings certificate;
   certificate.Caption = "Login to: contoso.sharepoint.com";
   certificate.UserPrompt = "Username or path to certificate";
-  OnModalDialog([](QDialog& dialog) { PictureAndClose(dialog, "input-certificate"); });
+  OnModalDialog([](QDialog& dialog) { PictureInputDialogAndClose(dialog, "input-certificate"); });
   EXPECT_FALSE(TInputQuery::Certificate(certificate));
 
   TInputQuerySettings google;
   google.PersistPrompt = "Keep me logged in";
-  OnModalDialog([](QDialog& dialog) { PictureAndClose(dialog, "input-google-drive"); });
+  OnModalDialog([](QDialog& dialog) { PictureInputDialogAndClose(dialog, "input-google-drive"); });
   EXPECT_FALSE(TInputQuery::GoogleDrive(google));
 
   std::int64_t number = 5000000000;
-  OnModalDialog([](QDialog& dialog) { PictureAndClose(dialog, "input-integer"); });
+  OnModalDialog([](QDialog& dialog) { PictureInputDialogAndClose(dialog, "input-integer"); });
   EXPECT_FALSE(TInputQuery::QueryInteger("Numbering", "Start value:", number, 0, 0, 1));
 
   std::int64_t size = 3 * 1048576;
-  OnModalDialog([](QDialog& dialog) { PictureAndClose(dialog, "input-size"); });
+  OnModalDialog([](QDialog& dialog) { PictureInputDialogAndClose(dialog, "input-size"); });
   EXPECT_FALSE(TInputQuery::QuerySizeValue("Size filter", "Minimum size:", size));
 
   TDateTime date = 45000.5;
-  OnModalDialog([](QDialog& dialog) { PictureAndClose(dialog, "input-date"); });
+  OnModalDialog([](QDialog& dialog) { PictureInputDialogAndClose(dialog, "input-date"); });
   EXPECT_FALSE(TInputQuery::DatePicker("Date", "Modified after:", date, 0, 0, TDateTimeKind::dtkDate, false));
 
   std::string choice;
-  OnModalDialog([](QDialog& dialog) { PictureAndClose(dialog, "input-combo"); });
+  OnModalDialog([](QDialog& dialog) { PictureInputDialogAndClose(dialog, "input-combo"); });
   EXPECT_EQ(TInputQuery::ComboBox("Export", "Format:", {"CSV", "HTML", "Text"}, choice, {}, true, true, 8), -2);
 
   int index = 0;
-  OnModalDialog([](QDialog& dialog) { PictureAndClose(dialog, "single-control-list"); });
+  OnModalDialog([](QDialog& dialog) { PictureInputDialogAndClose(dialog, "single-control-list"); });
   TSingleControlDialog::ShowListBoxDialog({"Name", "Size", "Modified"}, index, "Choose the column to sort by:",
                                           "Sort", nullptr);
 }

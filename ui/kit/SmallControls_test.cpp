@@ -199,7 +199,7 @@ QImage SplitterHandleImage(TQelSplitter& splitter) {
 }
 
 // How many pixels of the picture differ from its top-left one.
-int MarkedPixels(const QImage& image) {
+int SplitterMarkedPixels(const QImage& image) {
   int marked = 0;
   const QColor background = image.pixelColor(0, 0);
   for (int y = 0; y < image.height(); ++y) {
@@ -227,7 +227,7 @@ TEST(QelSplitter, PaintsALineAGripOrNothing) {
     splitter.SetStyle(test.style);
     splitter.SetShowGrip(test.grip);
     const QImage image = SplitterHandleImage(splitter);
-    EXPECT_EQ(MarkedPixels(image) > 0, test.marked) << static_cast<int>(test.style) << " grip " << test.grip;
+    EXPECT_EQ(SplitterMarkedPixels(image) > 0, test.marked) << static_cast<int>(test.style) << " grip " << test.grip;
     if (test.style == TSplitterStyle::SingleLine) {
       EXPECT_EQ(image.pixelColor(image.width() / 2, 3), QColor(Qt::red)) << "the line runs down the middle";
     }
