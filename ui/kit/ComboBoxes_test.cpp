@@ -225,3 +225,22 @@ TEST(QelComboBox, TabAndShiftTabMoveToTheNeighbours) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(CheckListCombobox, AltDownInTheCaptionOpensTheListAndEnterClosesIt) {
+  QWidget form;
+  auto* combo = new TCheckListCombobox(&form);
+  combo->SetItems({"Notes", "//Media", "Images", "A rather long item name that widens the list"});
+  combo->resize(120, 24);
+  form.show();
+  QTest::keyClick(&combo->CaptionEdit(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return combo->Popup()->isVisible(); }));
+  EXPECT_GT(combo->Popup()->width(), combo->width()) << "the list is as wide as its longest item";
+  QTest::keyClick(combo->Popup(), Qt::Key_Return);
+  EXPECT_TRUE(qel::testing::ProcessEventsUntil([&] { return !combo->Popup()->isVisible(); }));
+}
+
+}  // namespace
+}  // namespace qel
