@@ -152,9 +152,9 @@ void TQelSpinEditEx::SetStyle(const TPanelStyle value) {
   update();
 }
 
-void TQelSpinEditEx::SetValue(const double value) {
+void TQelSpinEditEx::SetValue(const double value, const bool checkBounds) {
   fValue = value;
-  CheckMinMaxValue();
+  if (checkBounds) CheckMinMaxValue();
   ShowValue();
   if (fOnChangeValue) fOnChangeValue(*this);
 }
@@ -385,8 +385,10 @@ std::int64_t TSizeValueEdit::GetValue() const {
 void TSizeValueEdit::SetValue(const std::int64_t value) {
   const bool changing = fChanging;
   fChanging = true;
+  // The number box's bound of 999999 is one of typing: a size set here is
+  // kept whole, also when no unit divides it.
   if (fComboBox->count() == 0) {
-    fSpinEdit->SetValue(static_cast<double>(value));
+    fSpinEdit->SetValue(static_cast<double>(value), false);
   } else {
     // The largest unit that divides the value: 2048 shows 2 KB, 1536 shows
     // 1536 Bytes, 0 shows 0 Bytes.
@@ -394,7 +396,7 @@ void TSizeValueEdit::SetValue(const std::int64_t value) {
       const std::int64_t factor = UnitFactorAt(unit);
       if (value % factor == 0 || unit == 0) {
         fComboBox->setCurrentIndex(value == 0 ? 0 : unit);
-        fSpinEdit->SetValue(static_cast<double>(value / factor));
+        fSpinEdit->SetValue(static_cast<double>(value / factor), false);
         break;
       }
     }

@@ -76,7 +76,9 @@ class TQelSpinEditEx : public QAbstractSpinBox {
   explicit TQelSpinEditEx(QWidget* parent = nullptr);
 
   [[nodiscard]] double Value() const noexcept { return fValue; }
-  void SetValue(double value);
+  // Corrected into the bounds unless checkBounds is off (a value the program
+  // sets that the bounds of typing must not change).
+  void SetValue(double value, bool checkBounds = true);
   // The text part.
   [[nodiscard]] QLineEdit* Edit() const { return lineEdit(); }
   // The typed whole number read exactly, also beyond what a double holds;

@@ -31,6 +31,7 @@ TEST(SizeValueEdit, OffersTheUnitsBelowMaxAndShowsTheLargestUnitThatDividesTheVa
   const TCase cases[] = {
       {1073741824, 1, "GB"}, {3072, 3, "KB"}, {3073, 3073, "Bytes"}, {1536, 1536, "Bytes"},
       {0, 0, "Bytes"},       {5 * 1048576LL, 5, "MB"},
+      {5000000, 5000000, "Bytes"},  // above what can be typed, and kept
   };
   for (const TCase& test : cases) {
     edit.SetValue(test.value);

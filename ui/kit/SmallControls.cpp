@@ -149,6 +149,9 @@ void TRadioButtonGroup::Add(QRadioButton* const button) {
   for (const TMember& member : fRadioButtons) {
     if (member.Button == button) return;
   }
+  if (auto* const own = dynamic_cast<TQelRadioButton*>(button); own && own->fRadioGroup && own->fRadioGroup != this) {
+    own->fRadioGroup->Remove(own);
+  }
   TMember member{button, {}, button->autoExclusive()};
   // Qt's own exclusivity covers one parent only; the group takes it over.
   button->setAutoExclusive(false);
