@@ -48,6 +48,7 @@ void TQelComboBox::AutoValidateText() {
 
 void TQelComboBox::showPopup() {
   fIsDroppedDown = true;
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
   if (width() < fMinWidth) view()->setMinimumWidth(ScaleValue(*this, fMinWidth));
   QComboBox::showPopup();
 }

@@ -5,9 +5,11 @@
 #include <string>
 
 #include <QtCore/QLocale>
+#include <QtCore/QMimeData>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
@@ -80,6 +82,16 @@ void TQELEdit::focusInEvent(QFocusEvent* const event) {
 }
 
 void TQELEdit::mouseReleaseEvent(QMouseEvent* const event) {
+  // The middle button pastes the selection of X11, filtered as any paste.
+  const QClipboard* const clipboard = QGuiApplication::clipboard();
+  if (event->button() == Qt::MiddleButton && clipboard && clipboard->supportsSelection()) {
+    if (!isReadOnly()) {
+      setCursorPosition(cursorPositionAt(event->position().toPoint()));
+      insert(TransformString(clipboard->text(QClipboard::Selection)));
+    }
+    event->accept();
+    return;
+  }
   QLineEdit::mouseReleaseEvent(event);
   if (fEnterSelectAll) {
     fEnterSelectAll = false;
@@ -107,6 +119,20 @@ void TQELEdit::changeEvent(QEvent* const event) {
     colours.setColor(QPalette::Disabled, QPalette::Base, colours.color(QPalette::Active, QPalette::Button));
     setPalette(colours);
   }
+}
+
+void TQELEdit::dropEvent(QDropEvent* const event) {
+  if (!event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  // Dropped text goes through the same filter as typed and pasted text.
+  QMimeData filtered;
+  filtered.setText(TransformString(event->mimeData()->text()));
+  QDropEvent copy(event->position(), event->possibleActions(), &filtered, event->buttons(), event->modifiers());
+  QLineEdit::dropEvent(&copy);
+  event->setDropAction(copy.dropAction());
+  event->setAccepted(copy.isAccepted());
 }
 
 // --- TQelRoundEdit ------------------------------------------------------------

@@ -54,6 +54,7 @@ class TQELEdit : public QLineEdit {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   TCharacterFilter fFilter;

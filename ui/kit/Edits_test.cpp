@@ -4,6 +4,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QDropEvent>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -170,6 +171,22 @@ TEST(QelEdit, PasteInsertsTheFilteredTextAndLeavesTheClipboardAlone) {
   EXPECT_EQ(clipboard->text(), "a/b");
   EXPECT_TRUE(clipboard->mimeData()->hasImage()) << "the image on the clipboard survives the paste";
   QObject::disconnect(watch);
+}
+
+TEST(QelEdit, DroppedTextIsFilteredToo) {
+  TQELEdit edit;
+  edit.SetValidChars("ab");
+  edit.resize(120, 24);
+  edit.show();
+  QMimeData data;
+  data.setText("a/b");
+  QDragEnterEvent enter(QPoint(5, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &enter);
+  QDragMoveEvent move(QPoint(5, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &move);
+  QDropEvent drop(QPointF(5, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &drop);
+  EXPECT_EQ(edit.text(), "ab");
 }
 
 }  // namespace

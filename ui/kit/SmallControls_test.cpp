@@ -182,6 +182,17 @@ TEST(QelHotKey, ReportsEachKeyAfterTheEditTookIt) {
   EXPECT_EQ(keys.back().first, Qt::Key_J);
   EXPECT_EQ(keys.back().second, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(edit.keySequence()[0].toCombined(), (Qt::CTRL | Qt::ALT | Qt::Key_J).toCombined());
+
+  // Keys go to the widget that has the focus inside the edit.
+  edit.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+  edit.setFocus();
+  keys.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+  // Each key once: Ctrl as it goes down, then K.
+  ASSERT_EQ(keys.size(), 2U);
+  EXPECT_EQ(keys[0].first, Qt::Key_Control);
+  EXPECT_EQ(keys[1].first, Qt::Key_K);
 }
 
 }  // namespace
