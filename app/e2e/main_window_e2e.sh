@@ -1087,6 +1087,51 @@ else
   echo "lighttpd's WebDAV module or python3 is missing: no slow WebDAV address is added"
 fi
 
+# 22. The hotkey chosen in its dialog. The user opens Options > Application >
+# "Select hotkey", picks the key-combination radio, clicks into the edit and
+# presses Ctrl+Alt+J, then Enter (Apply): the dialog closes, Ctrl+Alt+J hides
+# the main window and a second press brings it back. A picture of the dialog
+# with the new combination is kept. The settings go back to what they were,
+# so that the default hotkey holds for whatever follows.
+cp "$XDG_CONFIG_HOME/Tolvane/Settings.xml" "$work/settings22.xml"
+start "$work/debug22.txt" "$tree" || exit 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+o
+sleep 0.5
+# "Application" is the first drop-down of the Options tab; "Select &hotkey"
+# is its entry with the mnemonic h.
+xdotool mousemove --window "$wid" 48 41 click 1
+sleep 0.5
+xdotool key h
+s22_dialog=""
+s22_find_dialog() { s22_dialog="$(xdotool search --onlyvisible --name '^Tolvane hotkey$' 2>/dev/null | head -n 1)"; [[ -n $s22_dialog ]]; }
+if wait_for 10 s22_find_dialog; then
+  # The radio button and the edit of the second row.
+  xdotool mousemove --window "$s22_dialog" 16 52 click 1
+  xdotool mousemove --window "$s22_dialog" 120 52 click 1
+  sleep 0.3
+  xdotool key ctrl+alt+j
+  # The edit waits a second for a further combination before it settles.
+  sleep 1.5
+  import -window "$s22_dialog" "$shots/HotkeyDialog.png" || fail "no picture of the hotkey dialog"
+  xdotool key Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Tolvane hotkey\$' >/dev/null 2>&1" ||
+    fail "Enter did not close the hotkey dialog"
+  s22_visible() { xdotool search --onlyvisible --name '^Tolvane   -   .* - DEBUG MODE$' >/dev/null 2>&1; }
+  s22_hidden() { ! s22_visible; }
+  xdotool windowactivate --sync "$wid"
+  sleep 1  # the program has taken the focus event
+  xdotool key ctrl+alt+j
+  wait_for 10 s22_hidden || fail "Ctrl+Alt+J did not hide the window"
+  xdotool key ctrl+alt+j
+  wait_for 10 s22_visible || fail "a second Ctrl+Alt+J did not bring the window back"
+else
+  fail "Options > Application > Select hotkey opened no dialog"
+fi
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+pid=""
+cp "$work/settings22.xml" "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

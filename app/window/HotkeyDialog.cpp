@@ -3,7 +3,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QKeySequenceEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -28,7 +27,7 @@ THotkeyDialog::THotkeyDialog(IQelHotkeyEvent& pHotkeyEvent, std::shared_ptr<tolv
       fOptions(std::move(pOptions)),
       fCtrlRadioBtn(new QRadioButton(this)),
       fHotkeyRadioBtn(new QRadioButton(this)),
-      fHotkeyEdit(new QKeySequenceEdit(QKeySequence(Qt::CTRL | Qt::Key_U), this)),
+      fHotkeyEdit(new TQelHotKey(QKeySequence(Qt::CTRL | Qt::Key_U), this)),
       fOKButton(new QPushButton(HotkeyDialogText("Apply"), this)) {
   setObjectName("ChooseHotkeyForm");
   setWindowTitle(HotkeyDialogText("Tolvane hotkey"));

@@ -1,6 +1,6 @@
 #pragma once
 // The small dialog in which the user picks the global hotkey: a double press
-// of Ctrl, or a key combination typed into a key-sequence edit. While it is
+// of Ctrl, or a key combination typed into the kit's hotkey edit. While it is
 // open the hotkey is unregistered, so that typing a new one does not fire the
 // old; closing it in any way registers what the option then holds.
 //
@@ -14,8 +14,8 @@
 #include "app/window/HotkeyEvent.h"
 #include "product/Options.h"
 #include "ui/kit/Form.h"
+#include "ui/kit/SmallControls.h"
 
-class QKeySequenceEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -28,7 +28,7 @@ class THotkeyDialog final : public TQELForm<QDialog> {
 
   [[nodiscard]] QRadioButton& CtrlRadioButton() const { return *fCtrlRadioBtn; }
   [[nodiscard]] QRadioButton& HotkeyRadioButton() const { return *fHotkeyRadioBtn; }
-  [[nodiscard]] QKeySequenceEdit& HotkeyEdit() const { return *fHotkeyEdit; }
+  [[nodiscard]] TQelHotKey& HotkeyEdit() const { return *fHotkeyEdit; }
   [[nodiscard]] QPushButton& ApplyButton() const { return *fOKButton; }
 
   // "Apply": the option becomes the edited combination, or double Ctrl. An
@@ -46,7 +46,7 @@ class THotkeyDialog final : public TQELForm<QDialog> {
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
   QRadioButton* fCtrlRadioBtn;
   QRadioButton* fHotkeyRadioBtn;
-  QKeySequenceEdit* fHotkeyEdit;
+  TQelHotKey* fHotkeyEdit;
   QPushButton* fOKButton;
 };
 

@@ -4,8 +4,6 @@
 #include <QtCore/QString>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
-#include <QtWidgets/QInputDialog>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
 #include <optional>
@@ -18,6 +16,7 @@
 #include "model/UserDialogs.h"
 #include "options/global/GlobalOptions.h"
 #include "product/DiskSpaceGlobalOptions.h"
+#include "ui/kit/InputQuery.h"
 
 namespace qel {
 
@@ -25,18 +24,6 @@ namespace {
 
 QString CommandSlotsText(const std::string& pText) {
   return QString::fromUtf8(pText.data(), static_cast<qsizetype>(pText.size()));
-}
-
-std::optional<std::string> CommandSlotsInputQuery(const std::string& pCaption, const std::string& pPrompt,
-                                                  const std::string& pValue) {
-  std::optional<std::string> answer;
-  SynchronizeWithMainThread([&] {
-    bool accepted = false;
-    const QString text = QInputDialog::getText(nullptr, CommandSlotsText(pCaption), CommandSlotsText(pPrompt),
-                                               QLineEdit::Normal, CommandSlotsText(pValue), &accepted);
-    if (accepted) answer = text.toStdString();
-  });
-  return answer;
 }
 
 std::uint32_t CommandSlotsModifiersHeld() {
@@ -116,7 +103,7 @@ TDragDropPermissionsQuery ProgramDragDropPermissions() {
 
 void InstallCommandSlots() {
   SetCommandMenuHandler(ShowCommandMenuWithQt);
-  SetInputQueryHandler(CommandSlotsInputQuery);
+  InstallInputQueryDialogs();
   SetKeyboardModifiersQuery(CommandSlotsModifiersHeld);
   SetDragDropPermissionsQuery(ProgramDragDropPermissions());
 }

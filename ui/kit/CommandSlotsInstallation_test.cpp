@@ -92,6 +92,7 @@ TEST(CommandSlotsTest, TheInstalledMenuAnswersTheChosenItemAndRunsIt) {
   EXPECT_TRUE(opened);
   SetCommandMenuHandler(nullptr);
   SetInputQueryHandler(nullptr);
+  SetCredentialsDialogHandler(nullptr);
   SetKeyboardModifiersQuery(nullptr);
 }
 
