@@ -12,7 +12,6 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -27,6 +26,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/Translate.h"
 #include "core/logging/SecretMask.h"
+#include "ui/kit/CheckBoxFileDialogs.h"
 #include "ui/kit/ComboBoxes.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/Edits.h"
@@ -187,12 +187,7 @@ void SetGoogleSignInFactory(TGoogleSignInFactory factory) {
 }
 
 std::optional<std::string> BrowseForCertificateFile(QWidget* const parent) {
-  QFileDialog dialog(parent, InputTranslated("Select certificate"), QString(),
-                     InputTranslated("Certificate") + QStringLiteral(" (*.pfx)"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return InputString(dialog.selectedFiles().front());
+  return TQELCheckBoxOpenDialog::ChooseFile(parent, Translate("Select certificate"), Translate("Certificate"), "*.pfx");
 }
 
 bool TInputQuery::QueryString(const std::string& caption, const std::string& prompt, std::string& value) {
