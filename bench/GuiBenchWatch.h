@@ -11,11 +11,11 @@
 #include <functional>
 #include <utility>
 
-#include "core/MainThreadQueue.h"
-
 // Qt defines "slots" as a keyword macro, and the engine's headers use it as a
 // name: include this header after those.
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QEventLoop>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
@@ -33,12 +33,22 @@ inline double ThreadCpuSeconds() {
 // benchmark that records the GUI thread's events; may be empty.
 inline std::function<void()> GuiEventRecordRestart;
 
-// Processes the GUI thread's events until the condition holds; false at the limit.
+// Processes the GUI thread's events until the condition holds; false at the
+// limit. Each pass is one pass of the event loop as the program's own loop
+// makes it (QApplication::exec): the events posted before it, then the due
+// timers and the window system's events, so that work that posts its own
+// continuation runs one piece per pass, with the timers between, as it does
+// in the program. A 2 ms timer ends the wait of a pass at the latest (not
+// 1 ms: the benchmarks tell the stall watch's shots by that interval).
 inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  QTimer wake;
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.setInterval(2);
+  wake.start();
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    qel::PumpMainThreadQueue(std::chrono::milliseconds(1));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;
 }

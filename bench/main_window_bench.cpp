@@ -22,7 +22,8 @@
 //      field (its last three characters as keys) with about --stream hits
 //      (default 400,000): from the typing delay's shot to the first painted
 //      row, and the longest stall of the GUI thread (a 1 ms timer) until
-//      every hit is a row; then a list of about --sort rows (default 205,000)
+//      every hit is a row of the list's view, and from then until the list
+//      settles (its end-of-search work and re-sort); then a list of about --sort rows (default 205,000)
 //      sorted by clicks on its Name header (mouse press and release on the
 //      header's viewport), from the click to the reordered rows and to their
 //      paint, the GUI thread's longest stall meanwhile, beside `sort -f` of
@@ -543,7 +544,9 @@ class TMainWindowUnderBench {
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(target, &release);
   }
-  [[nodiscard]] long Rows() const { return static_cast<long>(fForm.SearchResultList().RootNodeCount()); }
+  // The rows the list's view shows: the tree may hold rows appended below a
+  // full viewport that the view is told of a little later.
+  [[nodiscard]] long Rows() const { return static_cast<long>(fForm.SearchResultList().TreeModel().rowCount()); }
   [[nodiscard]] QWidget& Viewport() { return *fForm.SearchResultList().viewport(); }
   [[nodiscard]] bool ListShows(const std::shared_ptr<IMetaDataFormatter>& row) {
     return fList->GetModelViewMapper()->Contains(row);
@@ -722,6 +725,32 @@ TSortRun RunHeaderSort(TMainWindowUnderBench& window, int column) {
   return run;
 }
 
+struct TSettleRun {
+  double Settled = 0;        // from the call to the list's idle
+  double LargestGap = 0;     // of the 1 ms timer
+  double LargestGapCpu = 0;  // the GUI thread's CPU time within it
+  double LargestBusy = 0;    // the most GUI CPU time between two shots
+};
+
+// Once every hit is a row, the list still has work: its end-of-search
+// notices and the re-sort of the rows. Watched until the list's last change
+// lies longer back than its update interval.
+TSettleRun WatchUntilSettled(TMainWindowUnderBench& window) {
+  ResetLongestEvent();
+  TStallWatch stalls(std::chrono::milliseconds(1));
+  const auto start = Clock::now();
+  WaitUntilListIdle(window);
+  stalls.Stop();
+  TSettleRun run;
+  const auto& updates = window.Updates();
+  const auto last = updates.empty() ? start : std::max(start, updates.back().End);
+  run.Settled = Seconds(last - start);
+  run.LargestGap = stalls.LargestGap();
+  run.LargestGapCpu = stalls.LargestGapCpu();
+  run.LargestBusy = stalls.LargestBusy();
+  return run;
+}
+
 // The Name cells of the list, one a line, as sort -f reads them.
 void WriteNames(TMainWindowUnderBench& window, int column, const std::string& file) {
   const auto& model = window.List().TreeModel();
@@ -754,7 +783,7 @@ void BenchListAims(const TMainBenchOptions& options,
               "shot\n",
               options.Rows, stream.Text, stream.Hits);
   PrintStartRunHeader();
-  TFigureSeries painted, stalls, busy;
+  TFigureSeries painted, stalls, busy, settleStalls, settleBusy;
   for (int run = 0; run <= options.Runs; ++run) {
     const TBoxQuery query{run == 0 ? "cold (first)" : "warm", stream.Text};
     ResetLongestEvent();
@@ -764,10 +793,17 @@ void BenchListAims(const TMainBenchOptions& options,
                 "two shots %.1f ms\n",
                 Ms(result.LargestGapCpu), Ms(result.LargestBusy));
     PrintLongestEvent();
+    const TSettleRun settle = WatchUntilSettled(window);
+    std::printf("  then until the list settles (%.1f ms more: the end-of-search work, the re-sort): largest gap %.1f "
+                "ms, GUI CPU in it %.1f ms, largest piece of GUI CPU time between two shots %.1f ms\n",
+                Ms(settle.Settled), Ms(settle.LargestGap), Ms(settle.LargestGapCpu), Ms(settle.LargestBusy));
+    PrintLongestEvent();
     if (run > 0) {
       painted.Add(result.FirstPaint.value_or(1e9));
       stalls.Add(result.LargestGap);
       busy.Add(result.LargestBusy);
+      settleStalls.Add(settle.LargestGap);
+      settleBusy.Add(settle.LargestBusy);
     }
   }
   std::printf("  median of %d warm runs: first painted row %.1f ms after the shot (aim 50 ms: %s); longest GUI "
@@ -777,6 +813,10 @@ void BenchListAims(const TMainBenchOptions& options,
   std::printf("  the GUI thread's largest piece of work (CPU time between two shots of the 1 ms timer): median %.1f "
               "ms, worst %.1f ms (16 ms: %s)\n",
               Ms(busy.Median()), Ms(busy.Max()), Aim(busy.Max() <= 0.016));
+  std::printf("  after every hit is a row, until the list settles: longest GUI stall median %.1f ms (worst %.1f; 16 "
+              "ms: %s); largest piece of GUI work median %.1f ms (worst %.1f)\n",
+              Ms(settleStalls.Median()), Ms(settleStalls.Max()), Aim(settleStalls.Max() <= 0.016),
+              Ms(settleBusy.Median()), Ms(settleBusy.Max()));
 
   // The sort: the list shows the query's rows, settled (the re-sort after
   // the search has run), then the Name header is clicked.

@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <optional>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolTip>
 #include <utility>
@@ -66,6 +67,23 @@ class TVTViewStructureChange {
 
  private:
   int& fCount;
+};
+
+// Keeps a widget from taking repaint requests while it lives. The attribute
+// is set directly: setUpdatesEnabled(true) would repaint the widget itself.
+class TVTViewQuietViewport {
+ public:
+  explicit TVTViewQuietViewport(QWidget& pWidget)
+      : fWidget(pWidget), fWasQuiet(pWidget.testAttribute(Qt::WA_UpdatesDisabled)) {
+    fWidget.setAttribute(Qt::WA_UpdatesDisabled, true);
+  }
+  ~TVTViewQuietViewport() { fWidget.setAttribute(Qt::WA_UpdatesDisabled, fWasQuiet); }
+  TVTViewQuietViewport(const TVTViewQuietViewport&) = delete;
+  TVTViewQuietViewport& operator=(const TVTViewQuietViewport&) = delete;
+
+ private:
+  QWidget& fWidget;
+  bool fWasQuiet;
 };
 
 }  // namespace
@@ -127,13 +145,40 @@ const IColumnSetHeader& TVirtualStringTreeEx::Header() const { return *fHeader; 
 // --- rows ---
 
 void TVirtualStringTreeEx::FlushAppendedRows() const {
-  if (fModel->ShownRows() < static_cast<int>(RootNodeCount())) fModel->ShowAppendedRows(static_cast<int>(RootNodeCount()));
+  const int shown = fModel->ShownRows();
+  if (shown >= static_cast<int>(RootNodeCount())) return;
+  // Rows appended below the viewport change the scroll range alone.
+  if (fPendingLayout == TPendingLayout::None && shown >= FirstRowOutOfSight())
+    fPendingLayout = TPendingLayout::RowsOutOfSight;
+  else
+    NoteRowsChanged();
+  fModel->ShowAppendedRows(static_cast<int>(RootNodeCount()));
+}
+
+int TVirtualStringTreeEx::FirstRowOutOfSight() const {
+  const int rowHeight = std::max(1, fNodeHeight);
+  const int scrolled = verticalScrollBar()->value();
+  const int firstRow = verticalScrollMode() == QAbstractItemView::ScrollPerItem ? scrolled : scrolled / rowHeight;
+  // A row cut at the top and one cut at the bottom.
+  return firstRow + viewport()->height() / rowHeight + 2;
+}
+
+void TVirtualStringTreeEx::doItemsLayout() {
+  const bool outOfSight = std::exchange(fPendingLayout, TPendingLayout::None) == TPendingLayout::RowsOutOfSight;
+  // The base layout repaints the whole viewport; with rows added only below
+  // it, the rows on screen stay as they are and the scroll bar, which
+  // repaints itself, shows the new range. A list that streams in hits would
+  // otherwise repaint every cell at each batch.
+  std::optional<TVTViewQuietViewport> quiet;
+  if (outOfSight) quiet.emplace(*viewport());
+  QTreeView::doItemsLayout();
 }
 
 void TVirtualStringTreeEx::RowsAboutToBeInserted(std::uint32_t pFirst, std::uint32_t pLast) {
   fDeferredInsert = UpdateCount() > 0;
   if (fDeferredInsert) return;
   FlushAppendedRows();
+  NoteRowsChanged();
   fModel->BeginInsert(static_cast<int>(pFirst), static_cast<int>(pLast));
 }
 
@@ -143,6 +188,7 @@ void TVirtualStringTreeEx::RowsInserted() {
 
 void TVirtualStringTreeEx::RowsAboutToBeRemoved(std::uint32_t pFirst, std::uint32_t pLast) {
   FlushAppendedRows();
+  NoteRowsChanged();
   ++fStructureChanging;
   fModel->BeginRemove(static_cast<int>(pFirst), static_cast<int>(pLast));
 }
@@ -153,6 +199,7 @@ void TVirtualStringTreeEx::RowsRemoved() {
 }
 
 void TVirtualStringTreeEx::RowsAboutToBeCleared() {
+  NoteRowsChanged();
   ++fStructureChanging;
   fModel->BeginClear();
 }
@@ -164,6 +211,7 @@ void TVirtualStringTreeEx::RowsCleared() {
 
 void TVirtualStringTreeEx::LayoutAboutToBeChanged() {
   FlushAppendedRows();
+  NoteRowsChanged();
   ++fStructureChanging;
   fModel->BeginReorder();
 }
@@ -195,10 +243,7 @@ void TVirtualStringTreeEx::ShowAppendedRowsPaced() {
   // The rows shown fill the viewport: the appended ones are out of sight.
   // Reckoned from the row height: asking the view where its rows are would
   // make it lay out every row now.
-  const int rowHeight = std::max(1, fNodeHeight);
-  const int scrolled = verticalScrollBar()->value();
-  const int firstRow = verticalScrollMode() == QAbstractItemView::ScrollPerItem ? scrolled : scrolled / rowHeight;
-  const bool viewportFull = shown > firstRow + viewport()->height() / rowHeight + 1;
+  const bool viewportFull = shown >= FirstRowOutOfSight();
   if (!viewportFull || !fSinceAppendedRowsShown.isValid() ||
       fSinceAppendedRowsShown.elapsed() >= kAppendedRowsInterval) {
     fAppendedRowsTimer.stop();
@@ -331,6 +376,7 @@ void TVirtualStringTreeEx::SetHint(std::string pHint) {
 
 void TVirtualStringTreeEx::SetDefaultNodeHeight(int pHeight) {
   fNodeHeight = std::max(pHeight, 1);
+  NoteRowsChanged();
   scheduleDelayedItemsLayout();
 }
 
@@ -356,10 +402,15 @@ bool TVirtualStringTreeEx::viewportEvent(QEvent* event) {
 // --- hit tests ---
 
 THitInfo TVirtualStringTreeEx::GetHitTestInfoAt(TPoint pPoint) const {
-  FlushAppendedRows();
   THitInfo info;
   const QPoint point(pPoint.X, pPoint.Y);
-  const QModelIndex index = indexAt(point);
+  QModelIndex index = indexAt(point);
+  // Rows not yet shown to the view lie below a full viewport: only a point
+  // past the shown rows may need them (painting asks for the top row).
+  if (!index.isValid() && fModel->ShownRows() < static_cast<int>(RootNodeCount())) {
+    FlushAppendedRows();
+    index = indexAt(point);
+  }
   const PVirtualNode node = NodeOfIndex(index);
   if (node == nullptr) {
     info.HitPositions = THitPositions{THitPosition::hiNowhere};
@@ -375,7 +426,7 @@ THitInfo TVirtualStringTreeEx::GetHitTestInfoAt(TPoint pPoint) const {
 }
 
 TRect TVirtualStringTreeEx::GetDisplayRect(PVirtualNode pNode, int pColumn) const {
-  FlushAppendedRows();
+  if (pNode != nullptr && static_cast<int>(pNode->Index) >= fModel->ShownRows()) FlushAppendedRows();
   const QModelIndex index = fModel->IndexOf(pNode, pColumn);
   if (!index.isValid()) return {};
   return CellLayout(pNode, index.column(), visualRect(index)).TextRect;

@@ -74,6 +74,10 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   // The tint of the sort column's cells; invalid when the column has none.
   [[nodiscard]] QColor ColumnTint(int pModelColumn) const;
 
+  // Lays out the view's rows; a layout that only adds rows below the
+  // viewport leaves the viewport's pixels as they are.
+  void doItemsLayout() override;
+
   // Type-ahead: the first node from the focused one on (wrapping) that
   // OnIncrementalSearch (else the main column's text) matches.
   void keyboardSearch(const QString& search) override;
@@ -123,6 +127,11 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
 
  private:
   void FlushAppendedRows() const;
+  // The first row below the viewport, reckoned from the row height and the
+  // scroll position (asking the view would lay out every row now).
+  [[nodiscard]] int FirstRowOutOfSight() const;
+  // A change of rows that the next layout must repaint.
+  void NoteRowsChanged() const { fPendingLayout = TPendingLayout::Repaint; }
   // At the end of an update: rows appended below a full viewport reach the
   // view at most once per kAppendedRowsInterval (each time the view lays out
   // and paints all of its rows again); others at once.
@@ -144,6 +153,10 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   bool fShowGridLines = false;
   // Appends inside an update are shown to the view at once at its end.
   bool fDeferredInsert = false;
+  // What the view's next layout is for: rows appended below the viewport
+  // alone (nothing on screen moves), or changes it must repaint.
+  enum class TPendingLayout { None, RowsOutOfSight, Repaint };
+  mutable TPendingLayout fPendingLayout = TPendingLayout::None;
   // Row changes under way: the selection model's reports are not mirrored.
   int fStructureChanging = 0;
   QTimer fDelayedEditTimer;

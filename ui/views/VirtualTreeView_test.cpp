@@ -12,6 +12,7 @@
 #include <QtWidgets/QToolTip>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,110 @@ TEST_F(VirtualTreeView, ManyScatteredRemovalsKeepSelectionCurrentRowAndCount) {
   EXPECT_EQ(selectedRows.front().row(), static_cast<int>(keptSelected->Index));
   EXPECT_EQ(fTree.FocusedNode(), nullptr) << "the focused node was removed";
   fTree.viewport()->repaint();
+}
+
+// Counts the paints a widget receives.
+class TTreeViewPaintCounter final : public QObject {
+ public:
+  explicit TTreeViewPaintCounter(QWidget& pWidget) : fWidget(pWidget) { fWidget.installEventFilter(this); }
+  ~TTreeViewPaintCounter() override { fWidget.removeEventFilter(this); }
+  TTreeViewPaintCounter(const TTreeViewPaintCounter&) = delete;
+  TTreeViewPaintCounter& operator=(const TTreeViewPaintCounter&) = delete;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return QObject::eventFilter(watched, event);
+  }
+  int Paints = 0;
+
+ private:
+  QWidget& fWidget;
+};
+
+// Runs the view's delayed layout and the repaints it asks for.
+void TreeViewSettle() {
+  for (int round = 0; round < 4; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+}
+
+// A shown list of 13 rows' height holding pRows rows, painted and settled.
+std::unique_ptr<TVirtualStringTreeEx> ShownTreeOf(int pRows) {
+  auto tree = std::make_unique<TVirtualStringTreeEx>();
+  tree->resize(420, 260);
+  tree->Events().OnGetText = [](PVirtualNode node, int, TVTExportType, std::string& text) { text = TreeViewName(node); };
+  for (int row = 0; row < pRows; ++row) tree->AddChild(New<TTreeViewTestItem>("row " + std::to_string(row)));
+  tree->show();
+  TreeViewSettle();
+  tree->viewport()->repaint();
+  return tree;
+}
+
+void TreeViewAppend(TVirtualStringTreeEx& pTree, int pRows) {
+  pTree.BeginUpdate();
+  for (int row = 0; row < pRows; ++row) pTree.AddChild(New<TTreeViewTestItem>("appended"));
+  pTree.EndUpdate();
+}
+
+// A list that streams in rows below a full viewport would otherwise repaint
+// every cell on screen at each batch.
+TEST(VirtualTreeViewAppends, RowsAppendedBelowAFullViewportDoNotRepaintIt) {
+  struct TCase {
+    const char* Name;
+    int Rows;  // shown and painted first
+    std::function<void(TVirtualStringTreeEx&)> Change;
+    bool Repaints;
+  };
+  const TCase cases[] = {
+      {"appended below a full viewport", 100, [](TVirtualStringTreeEx& tree) { TreeViewAppend(tree, 40); }, false},
+      {"appended into a viewport with room", 3, [](TVirtualStringTreeEx& tree) { TreeViewAppend(tree, 4); }, true},
+      {"appended below, then a row on screen removed before the view's layout", 100,
+       [](TVirtualStringTreeEx& tree) {
+         TreeViewAppend(tree, 40);
+         tree.DeleteNode(tree.NodeAt(2));
+       },
+       true},
+      {"appended below, then the row height changed before the view's layout", 100,
+       [](TVirtualStringTreeEx& tree) {
+         TreeViewAppend(tree, 40);
+         tree.SetDefaultNodeHeight(30);
+       },
+       true},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const auto tree = ShownTreeOf(test.Rows);
+    const int rangeBefore = tree->verticalScrollBar()->maximum();
+    const TTreeViewPaintCounter paints(*tree->viewport());
+    test.Change(*tree);
+    TreeViewSettle();
+    EXPECT_EQ(tree->TreeModel().rowCount(), static_cast<int>(tree->RootNodeCount())) << "the view has every row";
+    EXPECT_EQ(paints.Paints > 0, test.Repaints) << paints.Paints << " paints";
+    if (test.Rows > 3) EXPECT_GT(tree->verticalScrollBar()->maximum(), rangeBefore) << "the scroll range shows them";
+  }
+}
+
+// Rows appended below a full viewport reach the view at most every 200 ms;
+// painting asks for the top row, which must not show them all at once.
+TEST(VirtualTreeViewAppends, HitTestsOnScreenLeaveHeldBackRowsHeldBack) {
+  const auto tree = ShownTreeOf(100);
+  TreeViewAppend(*tree, 10);  // the first batch is shown at once
+  TreeViewAppend(*tree, 10);
+  const int shown = tree->TreeModel().rowCount();
+  if (shown == static_cast<int>(tree->RootNodeCount())) GTEST_SKIP() << "the second batch came after the interval";
+  ASSERT_EQ(shown, 110);
+
+  const THitInfo top = tree->GetHitTestInfoAt(TPoint{5, 5});
+  EXPECT_EQ(top.HitNode, tree->NodeAt(0));
+  const TRect topRect = tree->GetDisplayRect(tree->NodeAt(0), 0);
+  EXPECT_GT(topRect.Bottom, topRect.Top);
+  EXPECT_EQ(tree->TreeModel().rowCount(), 110) << "the rows on screen need none of the held-back rows";
+
+  // A node held back is shown to the view when someone asks where it is.
+  const TRect held = tree->GetDisplayRect(tree->NodeAt(115), 0);
+  EXPECT_EQ(tree->TreeModel().rowCount(), 120);
+  EXPECT_GT(held.Bottom, held.Top);
+  EXPECT_GT(held.Top, tree->viewport()->height());
 }
 
 TEST_F(VirtualTreeView, HitTestsMouseAndContextMenu) {
