@@ -55,6 +55,7 @@
 #include "options/commandline/CommandLineStartup.h"
 #include "options/common/Telemetry.h"
 #include "options/global/EncipheredProperties.h"
+#include "options/global/GlobalOptions.h"
 #include "options/locator/ServiceLocator.h"
 #include "product/FileTypeGroupsProvider.h"
 #include "product/ParameterFile.h"
@@ -198,9 +199,14 @@ class TProgramStartup final : public qel::TStartupSteps {
   }
 
   void SetProductInformation() override {
+    qel::TProductInfo::Assign("Tolvane", "", false, "XQT", 0);
+    qel::SoftwareIsOutDatedSlot.Install([] {
+      const qel::TQelGlobalOptions* const options = qel::TQelGlobalOptions::Instance();
+      return options != nullptr && options->SoftwareIsOutDated();
+    });
     const std::string arguments = qel::JoinStrings(qel::MaskSecretArguments(qel::ProcessArguments()), " ");
     qel::TCommonMessageManager::WriteInformation(
-        "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion), arguments});
+        "Starting %s with arguments: %s", {qel::TProductInfo::ProductName(qel::TProductInfo::piVersion), arguments});
   }
   void BuildContainer() override {
     RegisterServices();
@@ -266,7 +272,7 @@ class TProgramStartup final : public qel::TStartupSteps {
   void ShowSplashScreen() override { qel::TSplashScreen::Show(); }
   void CreateMainWindow() override {
     if (!fGui) {
-      qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion) + "\n");
+      qel::TConsole::Write(qel::TProductInfo::ProductName(qel::TProductInfo::piVersion) + "\n");
       return;
     }
     // The printers are asked of Qt's print support, which needs the application.
@@ -419,7 +425,7 @@ int main(int argc, char* argv[]) {
   if (qel::IsHelpRequest(qel::ProcessArguments())) {
     // Before a window or a running instance could be involved: help is
     // printed the same with or without a display.
-    qel::TConsole::Write(qel::CommandLineHelpText(qel::TProductInfo::ProductName(qel::TProductInfo::pnWithVersion)));
+    qel::TConsole::Write(qel::CommandLineHelpText(qel::TProductInfo::ProductName(qel::TProductInfo::piVersion)));
     exitCode = 0;
   } else {
     try {

@@ -50,7 +50,7 @@ std::string WithSlash(std::string folder) {
 }
 
 std::string ProductNameForLog() {
-  std::string name = Trim(TProductInfo::ProductName(TProductInfo::pnWithSuffix));
+  std::string name = Trim(TProductInfo::ProductName(TProductInfo::piEdition));
   if (!name.empty()) return name;
   name = platform::ExecutableFilePath();
   name = name.substr(name.rfind('/') + 1);

@@ -49,7 +49,7 @@ QWidget* TQELFormCore::MainForm() { return FormMainFormPointer().data(); }
 bool TQELFormCore::IsMainForm() const { return MainForm() == &fForm; }
 
 void TQELFormCore::UpdateCaption(const std::string& pText) {
-  std::string caption = pText.empty() ? TProductInfo::ProductName(TProductInfo::pnWithSuffix) : pText;
+  std::string caption = pText.empty() ? TProductInfo::ProductName(TProductInfo::piEdition) : pText;
   if (const TQelGlobalOptions* options = TQelGlobalOptions::Instance(); options != nullptr && options->SoftwareIsOutDated())
     caption += " - V" + TProductInfo::Version() + " (" + Translate("outdated") + ")";
   caption = CaptionForDebugMode(caption, TDebug::IsDebugLogActive());

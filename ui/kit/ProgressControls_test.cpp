@@ -15,7 +15,7 @@ TEST(ProgressControls, TheFactoryMakesAWindowOrAHeadlessDisplayWithoutUserInterf
   const auto strings = TProgressDialogStrings::Create("Exporting", "Upper", "", "Rows", "");
   const auto window = std::dynamic_pointer_cast<TWinProgressDialog>(CreateProgressControl(pdoNoMinimize, strings));
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->GetCaption(), "Exporting - " + TProductInfo::ProductName(TProductInfo::pnWithSuffix));
+  EXPECT_EQ(window->GetCaption(), "Exporting - " + TProductInfo::ProductName(TProductInfo::piEdition));
   EXPECT_EQ(window->GetTextLine1(), "Upper");
   // Empty texts leave the defaults.
   EXPECT_EQ(window->GetTextFooter(), " ");

@@ -100,7 +100,7 @@ void TWinProgressDialog::SetStringMarked(std::string& pField, const std::string&
 std::string TWinProgressDialog::GetCaption() const { return ReadString(fCaption); }
 void TWinProgressDialog::SetCaption(const std::string& pValue) {
   SetStringMarked(fCaption, ProgressCaptionWithProductName(pValue, TProductInfo::ProductName(),
-                                                           TProductInfo::ProductName(TProductInfo::pnWithSuffix)));
+                                                           TProductInfo::ProductName(TProductInfo::piEdition)));
 }
 std::string TWinProgressDialog::GetTextLine1() const { return ReadString(fLine1); }
 void TWinProgressDialog::SetTextLine1(const std::string& pValue) { SetStringMarked(fLine1, pValue); }

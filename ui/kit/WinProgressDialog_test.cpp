@@ -99,7 +99,7 @@ TEST_F(WinProgressDialog, NoDelayOpensAtTheFirstShowAndShowsTheTexts) {
   fClock.Advance(250);
   dialog->ProcessTimerTick();
   TProgressWindow& window = *dialog->ProgressWindow();
-  EXPECT_EQ(window.windowTitle().toStdString(), "Copying files - " + TProductInfo::ProductName(TProductInfo::pnWithSuffix));
+  EXPECT_EQ(window.windowTitle().toStdString(), "Copying files - " + TProductInfo::ProductName(TProductInfo::piEdition));
   EXPECT_TRUE(window.LineText(1).startsWith("Processing 1")) << window.LineText(1).toStdString();
   EXPECT_EQ(window.Bar()->value(), 300);
   EXPECT_EQ(window.Bar()->maximum(), 1500);
