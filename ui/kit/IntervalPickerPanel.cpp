@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
@@ -27,6 +28,24 @@ TQelIntervalPickerPanel::TQelIntervalPickerPanel(QWidget* const parent)
   popup->SetOnChange([this](QObject&) { PopupChanged(); });
   PopupChanged();
   PlaceCheckbox();
+  UpdateCaptionColor();
+}
+
+void TQelIntervalPickerPanel::UpdateCaptionColor() {
+  // The caption cannot be typed into, which greys it: it keeps the text
+  // colour while the panel is enabled.
+  QPalette palette = CaptionEdit().palette();
+  for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base}) {
+    palette.setColor(QPalette::Disabled, role,
+                     isEnabled() ? palette.color(QPalette::Active, role)
+                                 : QApplication::palette().color(QPalette::Disabled, role));
+  }
+  CaptionEdit().setPalette(palette);
+}
+
+void TQelIntervalPickerPanel::changeEvent(QEvent* event) {
+  TQelPopupPanel<TQelIntervalPickerPopup>::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) UpdateCaptionColor();
 }
 
 bool TQelIntervalPickerPanel::ShowCheckbox() const { return !fCheckbox->isHidden(); }

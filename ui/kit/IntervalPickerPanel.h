@@ -42,12 +42,14 @@ class TQelIntervalPickerPanel : public TQelPopupPanel<TQelIntervalPickerPopup> {
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // Blanks that keep the caption clear of the check box.
   [[nodiscard]] QString GetCaptionIndent() const;
   void PopupChanged();
   void PlaceCheckbox();
+  void UpdateCaptionColor();
 
   QCheckBox* fCheckbox;  // a child
   TNotifyEvent fOnCheckboxClick;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kFilterSpacing = 5;
 constexpr int kFilterHeight = 23;
+// Widths a filter starts with; the row grows with its filters.
+constexpr int kValueFilterWidth = 150;
+constexpr int kIntervalFilterWidth = 220;
 
 QString NoFilterText() { return QString::fromStdString(Translate("No filter")); }
 
@@ -87,6 +90,7 @@ QWidget* TMultiFilterPanel::AddComboFilter(const std::vector<std::string>& value
   combo->setCompleter(nullptr);
   combo->SetPanelStyle(TPanelStyle::Rounded);
   combo->setFixedHeight(ScaleValue(*this, kFilterHeight));
+  combo->setMinimumWidth(ScaleValue(*this, kValueFilterWidth));
   combo->addItems(ToQStringList(values));
   combo->setEditText(NoFilterText());
   connect(combo, &QComboBox::editTextChanged, this, [this, combo] { FilterChanged(*combo); });
@@ -98,6 +102,7 @@ QWidget* TMultiFilterPanel::AddComboFilter(const std::vector<std::string>& value
 QWidget* TMultiFilterPanel::AddCheckListFilter(const std::vector<std::string>& values) {
   auto* const list = new TCheckListCombobox(this);
   list->setMaximumHeight(ScaleValue(*this, kFilterHeight));
+  list->setMinimumWidth(ScaleValue(*this, kValueFilterWidth));
   list->SetBorderStyle(TPanelBorderStyle::bsSingle);
   list->Popup()->resize(list->Popup()->width(), ScaleValue(*this, 300));
   list->SetColor(clWindow);
@@ -114,6 +119,7 @@ QWidget* TMultiFilterPanel::AddCheckListFilter(const std::vector<std::string>& v
 QWidget* TMultiFilterPanel::AddIntervalFilter(TIntervalDefinitions intervals) {
   auto* const picker = new TQelIntervalPickerPanel(this);
   picker->setMaximumHeight(ScaleValue(*this, kFilterHeight));
+  picker->setMinimumWidth(ScaleValue(*this, kIntervalFilterWidth));
   picker->SetBorderStyle(TPanelBorderStyle::bsSingle);
   picker->SetAutoHeight(true);
   picker->SetShowCheckbox(false);
