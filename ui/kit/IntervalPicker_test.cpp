@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <QtCore/QProcess>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QCheckBox>
 
 #include "core/Exceptions.h"
@@ -303,6 +305,67 @@ TEST_F(IntervalPickerPopup, OnChangeFollowsEveryChangeNotOnlyTheClosing) {
   fPopup.CalendarTo().SetDate(EncodeDate(2026, 3, 25));
   EXPECT_GT(changes, 0);
   EXPECT_EQ(fPopup.RadioButtonCustom()->Timespan().DateTo(), EncodeDateTime(2026, 3, 25, 23, 59, 59, 0));
+}
+
+TEST_F(IntervalPickerPopup, TheTimeSinceRowBuildsItsSpanFromTheNumberAndTheUnitTheUserSets) {
+  fPopup.SetPredefinedIntervals({ThisDay, CustomTimeSince, CustomInterval});
+  fPopup.SpinEditSince()->SetValue(3);
+  EXPECT_EQ(fPopup.GetSelectedRadioButton(), ButtonOf(CustomTimeSince));
+  fPopup.ComboboxSince()->setCurrentIndex(fPopup.ComboboxSince()->GetIndexOfTypedItem(TDateValue::dvWeeks));
+  EXPECT_TRUE(fPopup.Timespan().Equals(TTimespan::Create(0, 3, TDateValue::dvWeeks, true)));
+  EXPECT_EQ(fPopup.GetIntervalCaption(false), "Within the last 3 weeks");
+  // Three weeks back from the pinned noon, to the open end.
+  EXPECT_EQ(fPopup.CalendarFrom().Date(), EncodeDate(2026, 2, 27));
+  EXPECT_EQ(fPopup.LabelTo().text(), "No restriction");
+}
+
+TEST_F(IntervalPickerPopup, ACaptionOfUnreadableFieldsFallsBackToTheSpanWhenAsked) {
+  fPopup.SetPredefinedIntervals({CustomInterval});
+  fPopup.SetTimespan(TTimespan::Create(EncodeDate(2026, 3, 5), EncodeDateTime(2026, 3, 10, 23, 59, 59, 0)));
+  fPopup.LabelFrom().setText(QStringLiteral("half typed"));
+  EXPECT_EQ(fPopup.GetIntervalCaption(false), "Between half typed and 03/10/2026");
+  EXPECT_EQ(fPopup.GetIntervalCaption(true), "Between 03/05/2026 and 03/10/2026");
+}
+
+// A pop-up whose mouse stands where the test puts it.
+class TPointedIntervalPickerPopup : public TQelIntervalPickerPopup {
+ public:
+  QPoint fCursor;
+
+ protected:
+  [[nodiscard]] QPoint CursorPosition() const override { return fCursor; }
+};
+
+TEST_F(IntervalPickerPopup, ADoubleClickOnADayClosesThePopupAndTheTodayItemsGoBackToTheDays) {
+  TPointedIntervalPickerPopup popup;
+  popup.SetPredefinedIntervals({CustomInterval});
+  TQelCalendarView& calendar = popup.CalendarFrom();
+  popup.show();
+  calendar.SetDisplayMode(TCalendarDisplayMode::dmYear);
+  const auto doubleClick = [&](const QPoint& at) {
+    popup.fCursor = calendar.mapToGlobal(at);
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, popup.fCursor, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&calendar, &event);
+  };
+  // On the header, or on a month of the year view, it stays open.
+  doubleClick(calendar.TitleRect().center());
+  EXPECT_TRUE(popup.isVisible());
+
+  popup.DateToPopupMenu().actions().front()->trigger();
+  EXPECT_EQ(popup.CalendarTo().DisplayMode(), TCalendarDisplayMode::dmMonth);
+  EXPECT_EQ(popup.CalendarTo().Date(), EncodeDate(2026, 3, 20));
+  popup.DateFromPopupMenu().actions().front()->trigger();
+  EXPECT_EQ(calendar.DisplayMode(), TCalendarDisplayMode::dmMonth);
+  EXPECT_EQ(popup.GetDateFrom(), EncodeDate(2026, 3, 20));
+  EXPECT_EQ(popup.CalendarFrom().Date(), EncodeDate(2026, 3, 20));
+
+  const QPoint lastRow(calendar.width() / 2, calendar.height() - 3);
+  const TDateTime day = calendar.CellDateAt(lastRow);
+  ASSERT_NE(day, 0);
+  doubleClick(lastRow);
+  EXPECT_FALSE(popup.isVisible());
+  EXPECT_EQ(calendar.Date(), day);
 }
 
 // --- the calendar -------------------------------------------------------------------
