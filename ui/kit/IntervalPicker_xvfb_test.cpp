@@ -62,6 +62,14 @@ TEST_F(IntervalPickerOnScreen, TheOpenPickerShowsBelowThePanelAndTakesTypedDates
   EXPECT_FALSE(popup.CalendarPanel().isHidden());
   EXPECT_EQ(fPanel->Text(), "      Between 03/05/2026 and 03/18/2026");
   EXPECT_TRUE(testing::SaveScreenshot(popup, "IntervalPickerPopupOpen"));
+  // The months and the years, greyed outside the limits.
+  popup.SetMinDate(EncodeDate(2024, 4, 1));
+  popup.CalendarFrom().SetDisplayMode(TCalendarDisplayMode::dmYear);
+  popup.CalendarTo().SetDisplayMode(TCalendarDisplayMode::dmDecade);
+  PickerSettle();
+  EXPECT_TRUE(testing::SaveScreenshot(popup.CalendarPanel(), "IntervalPickerMonthsAndYears"));
+  popup.CalendarFrom().SetDisplayMode(TCalendarDisplayMode::dmMonth);
+  popup.CalendarTo().SetDisplayMode(TCalendarDisplayMode::dmMonth);
 
   // A click into the start field lends it the keyboard; typing changes the start.
   QTest::mouseClick(&popup.LabelFrom(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
