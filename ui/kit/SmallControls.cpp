@@ -413,10 +413,4 @@ void TQelHotKey::keyPressEvent(QKeyEvent* const event) {
   if (fCustomKeyDown) fCustomKeyDown(*this, event->key(), event->modifiers());
 }
 
-// --- TQelCalendarView ---------------------------------------------------------
-
-TQelCalendarView::TQelCalendarView(QWidget* const parent) : QCalendarWidget(parent) {
-  setAttribute(Qt::WA_SetFont, false);  // follows the parent's font
-}
-
 }  // namespace qel

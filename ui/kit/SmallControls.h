@@ -5,13 +5,13 @@
 // with check boxes that keeps a multi-selection when a box is clicked; a
 // binder that copies one control's height (or width) to others; a splitter
 // with a painted line, fill or gradient and an optional grip; a hotkey edit
-// that reports every key; a calendar that takes its parent's font.
+// that reports every key. The calendar has a header of its own
+// (CalendarView.h).
 
 #include <functional>
 #include <vector>
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QKeySequenceEdit>
 #include <QtWidgets/QListView>
@@ -20,6 +20,7 @@
 
 #include "core/EnumTexts.h"
 #include "options/common/Colors.h"
+#include "ui/kit/CalendarView.h"
 
 namespace qel {
 
@@ -201,11 +202,6 @@ class TQelHotKey : public QKeySequenceEdit {
 
  private:
   TKeyEvent fCustomKeyDown;
-};
-
-class TQelCalendarView : public QCalendarWidget {
- public:
-  explicit TQelCalendarView(QWidget* parent = nullptr);
 };
 
 }  // namespace qel
