@@ -372,8 +372,9 @@ void TNavigationPanel::AlignChildren() {
 
 void TNavigationPanel::UpdateAutoWidth() {
   const QString caption = fLabel->text();
+  // The caption's own margins count too, so that the whole caption shows.
   int w = std::max(TShellControlHelper::GetTextWidth(caption.toStdString(), font()), ScaleValue(*this, 20)) +
-          ScaleValue(*this, 6);
+          ScaleValue(*this, 6) + ScaleValue(*this, fLabelMarginLeft) + ScaleValue(*this, fLabelMarginRight);
   if (fImageLeft && fImageList != nullptr) w += fImageList->Width();
   if (fShowCheckbox) w += fCheckbox->width();
   if (fImageList != nullptr && fImageIndex != -1) w += 2 * ScaleValue(*this, 6);

@@ -164,16 +164,19 @@ TEST(NavigationEntry, AutoWidthCountsAtLeastTwentyPixelsOfCaption) {
   narrow.SetShowCheckbox(false);
   narrow.SetCaption("i");
   narrow.SetAutoWidth(true);
-  EXPECT_EQ(narrow.width(), 20 + 6) << "a caption narrower than 20 px counts as 20";
+  EXPECT_EQ(narrow.width(), 20 + 6 + 12 + 3) << "a caption narrower than 20 px counts as 20, beside its margins";
+  narrow.SetImageLeft(false);
+  EXPECT_EQ(narrow.width(), 20 + 6) << "without the caption's margins";
 
   TNavigationPanel wide;
   wide.SetCaption("Suggested paths");
   wide.SetAutoWidth(true);
   const int captionWidth = TShellControlHelper::GetTextWidth("Suggested paths", wide.font());
   ASSERT_GT(captionWidth, 20);
-  EXPECT_EQ(wide.width(), captionWidth + 6 + wide.CheckBox().width());
+  EXPECT_EQ(wide.width(), captionWidth + 6 + 12 + 3 + wide.CheckBox().width());
+  EXPECT_GE(wide.CaptionLabel().width(), captionWidth) << "the whole caption shows";
   wide.SetShowCheckbox(false);
-  EXPECT_EQ(wide.width(), captionWidth + 6);
+  EXPECT_EQ(wide.width(), captionWidth + 6 + 12 + 3);
 }
 
 TEST(NavigationEntry, SelectingAButtonEntryTakesItsRightMarginUntilDeselected) {
