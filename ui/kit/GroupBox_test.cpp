@@ -7,11 +7,13 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include "ui/kit/ControlMargins.h"
 #include "ui/kit/FormHelp.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/kit/PaletteColors.h"
+#include "ui/kit/Resources.h"
 
 namespace qel {
 namespace {
@@ -36,6 +38,8 @@ struct GroupBoxFixture : ::testing::Test {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(fBox, &enter);
   }
+  // The info button's pictures, for this test only.
+  TQelResources fResources{false};
   QWidget fForm;
   TQelGroupBox* fBox = nullptr;
 };
@@ -64,6 +68,24 @@ TEST_F(GroupBoxFixture, HeightFollowsTheLowestVisibleChildItsMarginAndThePadding
   EXPECT_EQ(fBox->height(), 200);
   fBox->SetAutoSize(true);
   EXPECT_EQ(fBox->height(), 131);
+}
+
+TEST_F(GroupBoxFixture, ABoxWithALayoutSettlesAtItsChildrensHeight) {
+  auto* const layout = new QVBoxLayout(fBox);
+  layout->setContentsMargins(6, 0, 6, 0);
+  auto* const first = new QLineEdit(fBox);
+  auto* const second = new QLineEdit(fBox);
+  layout->addWidget(first);
+  layout->addWidget(second);
+  fBox->SetPadding(QMargins(0, 0, 0, 4));
+  fForm.show();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  const int settled = fBox->height();
+  EXPECT_EQ(settled, second->geometry().bottom() + 1 + 4);
+  EXPECT_GT(second->y(), first->geometry().bottom()) << "the children do not overlap";
+  QApplication::processEvents();
+  EXPECT_EQ(fBox->height(), settled) << "no creeping";
 }
 
 TEST_F(GroupBoxFixture, TheModernLineStartsAfterTheCaptionAndTheChildrenBelowIt) {
