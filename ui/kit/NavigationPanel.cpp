@@ -486,7 +486,11 @@ void TNavigationPanel::leaveEvent(QEvent* /*event*/) {
   update();
 }
 
-void TNavigationPanel::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+void TNavigationPanel::dragEnterEvent(QDragEnterEvent* event) {
+  // Taken in, so that every move over the entry asks the handler again.
+  dragMoveEvent(event);
+  event->accept();
+}
 
 void TNavigationPanel::dragMoveEvent(QDragMoveEvent* event) {
   if (!fOnDragOver) return;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QDrag>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -157,6 +159,30 @@ TEST(NavigationEntry, CaptionAndHintFollowTheLanguage) {
   SetTranslator(nullptr);
   TLocalization::GetOnChange().Raise("en");
   EXPECT_TRUE(testing::ProcessEventsUntil([&] { return entry.toolTip() == "Local drives"; }));
+}
+
+TEST(NavigationEntry, DraggingOverTheEntryAsksItsHandlerInItsCoordinates) {
+  TNavigationPanel entry;
+  entry.resize(96, 64);
+  EXPECT_FALSE(entry.acceptDrops());
+  std::vector<QPoint> asked;
+  entry.SetOnDragOver([&](QWidget& sender, QObject*, const QPoint& pos, bool& accept) {
+    EXPECT_EQ(&sender, &entry);
+    asked.push_back(pos);
+    accept = pos.y() < 32;
+  });
+  EXPECT_TRUE(entry.acceptDrops());
+  QMimeData data;
+  QDragEnterEvent enter(QPoint(10, 40), Qt::MoveAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&entry, &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "the entry takes the drag in to hear about every move";
+  asked.clear();
+  for (const QPoint pos : {QPoint(10, 10), QPoint(10, 50)}) {
+    QDragMoveEvent move(pos, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&entry, &move);
+    EXPECT_EQ(move.isAccepted(), pos.y() < 32);
+  }
+  EXPECT_EQ(asked, (std::vector<QPoint>{QPoint(10, 10), QPoint(10, 50)}));
 }
 
 TEST(NavigationEntry, AutoWidthCountsAtLeastTwentyPixelsOfCaption) {
