@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <utility>
 #include <cerrno>
 
 #include "platform/OsError.h"
@@ -82,6 +83,11 @@ std::uint32_t SpawnChild(const std::string& path, const std::vector<std::string>
     result = posix_spawn_file_actions_adddup2(setup.Actions(), output.Write.Get(), STDOUT_FILENO);
   if (result == 0 && options.RedirectError)
     result = posix_spawn_file_actions_adddup2(setup.Actions(), error.Write.Get(), STDERR_FILENO);
+  for (const auto& [redirected, stream] : {std::pair{options.RedirectInput, STDIN_FILENO},
+                                          std::pair{options.RedirectOutput, STDOUT_FILENO},
+                                          std::pair{options.RedirectError, STDERR_FILENO}})
+    if (result == 0 && options.DiscardOthers && !redirected)
+      result = posix_spawn_file_actions_addopen(setup.Actions(), stream, "/dev/null", O_RDWR, 0);
   if (result == 0 && !options.WorkingFolder.empty())
     result = posix_spawn_file_actions_addchdir_np(setup.Actions(), options.WorkingFolder.c_str());
   if (result == 0 && options.OwnGroup) result = posix_spawnattr_setpgroup(setup.Attributes(), 0);

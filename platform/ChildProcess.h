@@ -22,6 +22,9 @@ struct TSpawnOptions {
   bool RedirectInput = false;
   bool RedirectOutput = false;
   bool RedirectError = false;
+  // The streams that are not redirected read from and write to /dev/null
+  // instead of this process's own.
+  bool DiscardOthers = false;
 };
 
 struct TSpawnedChild {

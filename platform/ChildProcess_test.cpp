@@ -61,6 +61,21 @@ TEST(ChildProcessTest, BothStreamsAreReadAtOnceInBoundedChunks) {
   EXPECT_EQ(run.ExitStatus, 5);
 }
 
+TEST(ChildProcessTest, StreamsNotRedirectedCanBeDiscarded) {
+  TSpawnOptions options;
+  options.RedirectOutput = true;
+  options.DiscardOthers = true;
+  TSpawnedChild child;
+  ASSERT_EQ(SpawnChild("/bin/sh", {"-c", "readlink /proc/self/fd/0 /proc/self/fd/2"}, options, child), 0u);
+  TProcessHandle process = TProcessHandle::AdoptChild(child.ProcessId);
+  std::string output;
+  TFileDescriptor none;
+  EXPECT_EQ(ReadPipesToEnd(child.Output, none, 2400, [&](TChildStream, std::string_view chunk) { output += chunk; }),
+            0u);
+  EXPECT_EQ(process.Wait(-1ms), TProcessWait::Ended);
+  EXPECT_EQ(output, "/dev/null\n/dev/null\n");
+}
+
 TEST(ChildProcessTest, AMissingProgramOrFolderIsAnErrorAndStartsNothing) {
   TSpawnedChild child;
   EXPECT_EQ(SpawnChild("/nonexistent/program", {}, {}, child), winerror::ERROR_FILE_NOT_FOUND);

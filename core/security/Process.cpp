@@ -89,6 +89,8 @@ std::uint32_t TProcess::StartProgram(const std::string& path, const std::string&
   options.RedirectInput = redirect && fRedirectStandardInput;
   options.RedirectOutput = redirect && fRedirectStandardOutput;
   options.RedirectError = redirect && fRedirectStandardError;
+  // With any stream redirected the others get nothing and show nothing.
+  options.DiscardOthers = options.RedirectInput || options.RedirectOutput || options.RedirectError;
   platform::TSpawnedChild child;
   if (const std::uint32_t error = platform::SpawnChild(path, arguments, options, child); error != 0) {
     WriteProcessDebug("CreateProcess failed with: " + std::to_string(error));
