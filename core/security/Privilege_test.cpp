@@ -11,6 +11,7 @@
 
 #include "core/CommandLine.h"
 #include "core/security/Process.h"
+#include "platform/Process.h"
 #include "platform/SystemInfo.h"
 #include "tests/PathsTesting.h"
 
@@ -42,6 +43,7 @@ TEST(PrivilegeTest, ShutDownAndDebugPrivilegesAreTheBootAndPtraceCapabilities) {
   EXPECT_TRUE(Holds("CapEff", CAP_SYS_PTRACE));
 
   // The same program without the capability in its bounding set.
+  if (platform::FindProgramInPath("setpriv").empty()) GTEST_SKIP() << "setpriv (util-linux) is missing";
   const testing::TScopedEnvironment probe(kShutDownProbe, "1");
   TProcess child("setpriv", "--bounding-set=-sys_boot " + QuoteArgumentForShell(platform::ExecutableFilePath()) +
                                 " --gtest_filter=PrivilegeTest.ShutDownPrivilegeProbe");
