@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/CommandLine.h"
@@ -29,7 +30,6 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using ::testing::Not;
 using testing::TTemporaryFolder;
 
 std::string ReadWhole(const std::string& path) {
@@ -229,8 +229,15 @@ TEST(ProcessTest, TheProcessListFiltersByNameIgnoringCase) {
   for (const auto& entry : filtered) EXPECT_EQ(entry.Name, "sleep");
   std::vector<int> ids;
   for (const auto& entry : filtered) ids.push_back(entry.ProcessID);
+  // ps sees the same names for the same ids.
+  std::istringstream psLines(TProcess::StartAndReturnOutput("ps", "-eo pid=,comm=", false));
+  std::vector<std::pair<int, std::string>> fromPs;
+  int psId = 0;
+  std::string psName;
+  while (psLines >> psId && std::getline(psLines >> std::ws, psName)) fromPs.emplace_back(psId, psName);
   for (const TProcess& sleeper : sleepers) {
     EXPECT_THAT(ids, Contains(sleeper.ProcessID()));
+    EXPECT_THAT(fromPs, Contains(std::pair<int, std::string>(sleeper.ProcessID(), "sleep")));
     EXPECT_TRUE(TProcess::IsRunningByProcessID(sleeper.ProcessID()));
     EXPECT_EQ(TProcess::GetFileName(sleeper.ProcessID()), "sleep");
   }
