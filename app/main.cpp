@@ -61,7 +61,7 @@
 #include "product/ParameterFile.h"
 #include "product/SingleInstance.h"
 #include "product/ContextMenuEntries.h"
-#include "product/ElevatedStart.h"
+#include "core/system/ElevatedStart.h"
 #include "product/StartAsAdmin.h"
 #include "product/Options.h"
 #include "shell/ItemPropertyServices.h"

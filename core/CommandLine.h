@@ -105,4 +105,15 @@ void SetKnownSwitchTest(TKnownSwitchTest test);
 // "/", "$"), a shell or wordexp(3) reads it back as one plain argument.
 [[nodiscard]] std::string QuoteArgumentForShell(std::string_view argument);
 
+// The process's arguments (without the program), each quoted for a shell.
+[[nodiscard]] std::string CurrentCommandLineParameters();
+
+// Shell words back into arguments, the reverse of QuoteArgumentForShell,
+// without a shell: blanks separate words; single quotes keep everything up
+// to the next one; double quotes keep everything but the escapes \" \\ \$
+// \`; a backslash outside quotes keeps the next character. Nothing is
+// expanded ("$HOME", "*" and "~" stay as they are). An unterminated quote
+// raises EInvalidArgumentValue.
+[[nodiscard]] std::vector<std::string> SplitShellWords(std::string_view text);
+
 }  // namespace qel

@@ -1,14 +1,18 @@
 #include "core/CommandLine.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/Exceptions.h"
+
 namespace qel {
 namespace {
 
+using ::testing::ElementsAreArray;
 using Entries = std::vector<std::string>;
 
 // Restores the known-switch test that a case installs.
@@ -96,6 +100,34 @@ TEST(CommandLine, ShellQuotingKeepsEachArgumentWhole) {
   EXPECT_EQ(QuoteArgumentForShell(" /SWITCH"), "' /SWITCH'");
   EXPECT_EQ(QuoteArgumentForShell("it's $HOME"), "'it'\\''s $HOME'");
   EXPECT_EQ(QuoteArgumentForShell(""), "''");
+}
+
+// Arguments that a shell line would split, expand or run.
+const std::vector<std::string> kShellHostileArguments = {
+    "/SCAN", "/home/me/a b", "it's", "$HOME", "*", "x; rm -rf ~", "`id`", "", "-c", "\"quoted\"", "back\\slash"};
+
+std::string ShellQuoted(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const auto& argument : arguments) text += (text.empty() ? "" : " ") + QuoteArgumentForShell(argument);
+  return text;
+}
+
+TEST(CommandLine, ShellWordsReadBackEveryQuotedArgumentUnchanged) {
+  EXPECT_THAT(SplitShellWords(ShellQuoted(kShellHostileArguments)), ElementsAreArray(kShellHostileArguments));
+  struct TCase {
+    std::string Text;
+    std::vector<std::string> Words;
+  };
+  const std::vector<TCase> cases = {
+      {"", {}},
+      {"  a \t b  ", {"a", "b"}},
+      {R"("a b" "x\"y" "\$HOME" "c\d")", {"a b", "x\"y", "$HOME", "c\\d"}},
+      {R"(a\ b 'c'"d"e)", {"a b", "cde"}},
+      {"''", {""}},
+  };
+  for (const auto& test : cases) EXPECT_THAT(SplitShellWords(test.Text), ElementsAreArray(test.Words)) << test.Text;
+  for (const char* broken : {"'open", "a \"open", "\"x\\\""})
+    EXPECT_THROW((void)SplitShellWords(broken), EInvalidArgumentValue) << broken;
 }
 
 TEST(CommandLine, CoreLookupsFollowTheSameRules) {

@@ -699,6 +699,8 @@ bool EnableCapability(TCapability capability) noexcept {
     case TCapability::DacOverride: number = CAP_DAC_OVERRIDE; break;
     case TCapability::FileOwner: number = CAP_FOWNER; break;
     case TCapability::Chown: number = CAP_CHOWN; break;
+    case TCapability::SysBoot: number = CAP_SYS_BOOT; break;
+    case TCapability::SysPtrace: number = CAP_SYS_PTRACE; break;
   }
   __user_cap_header_struct header{};
   header.version = _LINUX_CAPABILITY_VERSION_3;

@@ -193,7 +193,7 @@ using TCopyFinish = std::function<void(const TOpenCopy& copy)>;
 // attribute "system.ntfs_reparse_data"; ERROR_NOT_A_REPARSE_POINT when there is none.
 [[nodiscard]] std::uint32_t ReadNtfsReparseData(std::string_view path, std::string& data);
 
-enum class TCapability { DacReadSearch, DacOverride, FileOwner, Chown };
+enum class TCapability { DacReadSearch, DacOverride, FileOwner, Chown, SysBoot, SysPtrace };
 // Raises the capability from the permitted into the effective set; true
 // when it is effective afterwards.
 [[nodiscard]] bool EnableCapability(TCapability capability) noexcept;

@@ -1,7 +1,6 @@
 #include "platform/Process.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -14,30 +13,13 @@
 #include <thread>
 #include <utility>
 
+#include "platform/ChildProcess.h"
 #include "platform/OsError.h"
-
-extern char** environ;
+#include "platform/ProcessReaper.h"
 
 namespace qel::platform {
 
 namespace {
-
-int ExitCodeOfStatus(const int status) {
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-
-// Waits for the child on a thread of its own, so that its exit status is
-// collected whenever it ends, however long it runs; the status then goes to
-// onExit (when given).
-void ReapStartedProcess(const pid_t pid, TProcessExitHandler onExit = {}) {
-  std::thread([pid, onExit = std::move(onExit)] {
-    int status = 0;
-    int reaped = 0;
-    while ((reaped = ::waitpid(pid, &status, 0)) == -1 && errno == EINTR) {
-    }
-    if (reaped == pid && onExit) onExit(ExitCodeOfStatus(status));
-  }).detach();
-}
 
 bool IsExecutableProgramFile(const std::string& path) {
   struct stat status {};
@@ -49,31 +31,30 @@ bool IsExecutableProgramFile(const std::string& path) {
 // together with whatever it starts.
 std::uint32_t SpawnProcess(const std::string& path, const std::vector<std::string>& arguments,
                            const std::string& workingFolder, pid_t& pid, const bool ownGroup = false) {
-  std::vector<std::string> strings;
-  strings.reserve(arguments.size() + 1);
-  strings.push_back(path);
-  strings.insert(strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(strings.size() + 1);
-  for (std::string& text : strings) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  if (const int error = posix_spawn_file_actions_init(&actions); error != 0) return WinErrorFromErrno(error);
-  posix_spawnattr_t attributes;
-  if (const int error = posix_spawnattr_init(&attributes); error != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return WinErrorFromErrno(error);
-  }
-  int error = workingFolder.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  if (error == 0 && ownGroup) error = posix_spawnattr_setpgroup(&attributes, 0);
-  if (error == 0 && ownGroup) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? 0 : WinErrorFromErrno(error);
+  TSpawnOptions options;
+  options.WorkingFolder = workingFolder;
+  options.OwnGroup = ownGroup;
+  TSpawnedChild child;
+  if (const std::uint32_t error = SpawnChild(path, arguments, options, child); error != 0) return error;
+  pid = child.ProcessId;
+  return 0;
 }
 
 }  // namespace
+
+int ExitCodeOfStatus(const int status) noexcept {
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+void ReapStartedProcess(const pid_t pid, std::function<void(int exitCode)> onExit) {
+  std::thread([pid, onExit = std::move(onExit)] {
+    int status = 0;
+    int reaped = 0;
+    while ((reaped = ::waitpid(pid, &status, 0)) == -1 && errno == EINTR) {
+    }
+    if (reaped == pid && onExit) onExit(ExitCodeOfStatus(status));
+  }).detach();
+}
 
 std::uint32_t StartProcess(const std::string& path, const std::vector<std::string>& arguments,
                            const std::string& workingFolder, int* processId) {

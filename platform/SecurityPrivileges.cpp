@@ -10,11 +10,13 @@
 namespace qel::platform {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, TCapability>, 4> kCapabilities{{
+constexpr std::array<std::pair<std::string_view, TCapability>, 6> kCapabilities{{
     {"SeBackupPrivilege", TCapability::DacReadSearch},
     {"SeRestorePrivilege", TCapability::DacOverride},
     {"SeTakeOwnershipPrivilege", TCapability::Chown},
     {"SeSecurityPrivilege", TCapability::FileOwner},
+    {"SeShutdownPrivilege", TCapability::SysBoot},
+    {"SeDebugPrivilege", TCapability::SysPtrace},
 }};
 
 std::optional<TCapability> CapabilityOf(std::string_view privilegeName) {

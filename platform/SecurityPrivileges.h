@@ -3,7 +3,9 @@
 // SeBackupPrivilege reads everything (CAP_DAC_READ_SEARCH), SeRestorePrivilege
 // writes everything (CAP_DAC_OVERRIDE), SeTakeOwnershipPrivilege changes
 // owners (CAP_CHOWN), SeSecurityPrivilege changes the permissions of files of
-// others (CAP_FOWNER).
+// others (CAP_FOWNER), SeShutdownPrivilege shuts the computer down
+// (CAP_SYS_BOOT), SeDebugPrivilege examines other users' processes
+// (CAP_SYS_PTRACE).
 
 #include <string_view>
 

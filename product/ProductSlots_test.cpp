@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "product/ElevatedStart.h"
+#include "core/system/ElevatedStart.h"
 #include "product/SystemColorScheme.h"
 
 namespace qel {

@@ -7,11 +7,11 @@
 #include "core/Slot.h"
 #include "core/Translate.h"
 #include "core/logging/TaskDialog.h"
+#include "core/system/ElevatedStart.h"
 #include "core/system/SysUtils.h"
 #include "core/text/Format.h"
 #include "core/text/StringUtils.h"
 #include "options/commandline/CommandLineParser.h"
-#include "product/ElevatedStart.h"
 
 namespace qel {
 namespace {
@@ -48,15 +48,6 @@ void RestartApplication(bool elevated, std::string_view parameters) {
     return;
   }
   if (elevated) static_cast<void>(StartElevated({}, parameters));
-}
-
-std::string CurrentCommandLineParameters() {
-  std::string parameters;
-  for (const auto& argument : ProcessArguments()) {
-    if (!parameters.empty()) parameters += ' ';
-    parameters += QuoteArgumentForShell(argument);
-  }
-  return parameters;
 }
 
 bool CheckStartAsAdmin(bool alwaysStartAsAdministrator, const std::function<void()>& switchOptionOff,

@@ -19,9 +19,6 @@ void SetApplicationRestart(TApplicationRestart restart);
 // Parameters are shell words (QuoteArgumentForShell) as StartElevated takes them.
 void RestartApplication(bool elevated, std::string_view parameters);
 
-// The process's arguments (without the program), each quoted for a shell.
-[[nodiscard]] std::string CurrentCommandLineParameters();
-
 // True when this process should end. With the option on and the user no
 // administrator, the program is started elevated with the current
 // parameters; when that fails, the user chooses in a task dialog to go on

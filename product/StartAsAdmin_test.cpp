@@ -9,8 +9,8 @@
 
 #include "core/logging/LoggingTesting.h"
 #include "core/logging/TaskDialog.h"
+#include "core/system/ElevatedStart.h"
 #include "core/system/SysUtils.h"
-#include "product/ElevatedStart.h"
 
 namespace qel {
 namespace {

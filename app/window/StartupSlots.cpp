@@ -3,23 +3,21 @@
 #include <atomic>
 #include <utility>
 
-#include "core/Exceptions.h"
+#include "core/CommandLine.h"
 #include "core/logging/CommonMessageManager.h"
 #include "core/logging/TaskDialog.h"
+#include "core/system/ElevatedStart.h"
 #include "core/system/SysUtils.h"
 #include "core/system/WebLinks.h"
 #include "options/global/GlobalOptions.h"
 #include "platform/Process.h"
 #include "platform/SystemInfo.h"
-#include "product/ElevatedStart.h"
 #include "product/StartAsAdmin.h"
 
 namespace qel {
 namespace {
 
 std::atomic<bool> gStartupMainFormShown{false};
-
-bool StartupIsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 TStartupProcessCalls StartupSystemCalls(TStartupProcessCalls calls) {
   if (!calls.StartProcess)
@@ -32,46 +30,6 @@ TStartupProcessCalls StartupSystemCalls(TStartupProcessCalls calls) {
 }
 
 }  // namespace
-
-std::vector<std::string> SplitShellWords(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (StartupIsBlank(c)) {
-      if (inWord) words.push_back(std::exchange(word, {}));
-      inWord = false;
-      continue;
-    }
-    inWord = true;
-    if (c == '\'') {
-      const std::size_t end = text.find('\'', i + 1);
-      if (end == std::string_view::npos) throw EInvalidArgumentValue("Unterminated single quote in: " + std::string(text));
-      word.append(text.substr(i + 1, end - i - 1));
-      i = end;
-    } else if (c == '"') {
-      bool closed = false;
-      for (++i; i < text.size(); ++i) {
-        const char d = text[i];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\' && i + 1 < text.size() && std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos)
-          ++i;
-        word += text[i];
-      }
-      if (!closed) throw EInvalidArgumentValue("Unterminated double quote in: " + std::string(text));
-    } else if (c == '\\' && i + 1 < text.size()) {
-      word += text[++i];
-    } else {
-      word += c;
-    }
-  }
-  if (inWord) words.push_back(std::move(word));
-  return words;
-}
 
 TStartupCommand ElevatedStartCommand(const TStartupProcessCalls& calls, std::string_view program,
                                      std::string_view parameters) {

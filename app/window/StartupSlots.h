@@ -13,14 +13,6 @@
 
 namespace qel {
 
-// Shell words back into arguments, the reverse of QuoteArgumentForShell,
-// without a shell: blanks separate words; single quotes keep everything up
-// to the next one; double quotes keep everything but the escapes \" \\ \$
-// \`; a backslash outside quotes keeps the next character. Nothing is
-// expanded ("$HOME", "*" and "~" stay as they are). An unterminated quote
-// raises EInvalidArgumentValue.
-[[nodiscard]] std::vector<std::string> SplitShellWords(std::string_view text);
-
 // What starting another program needs; empty members take the system's.
 struct TStartupProcessCalls {
   // 0 or the error number of the failure, as platform::StartProcess.

@@ -9,9 +9,9 @@
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"
 #include "core/logging/TaskDialog.h"
+#include "core/system/ElevatedStart.h"
 #include "core/system/SysUtils.h"
 #include "options/global/GlobalOptions.h"
-#include "product/ElevatedStart.h"
 #include "product/StartAsAdmin.h"
 
 namespace qel {
@@ -64,24 +64,6 @@ struct TStartupRecorder {
     return calls;
   }
 };
-
-TEST(StartupSlots, ShellWordsReadBackEveryQuotedArgumentUnchanged) {
-  EXPECT_THAT(SplitShellWords(StartupQuoted(kStartupHostileArguments)), ElementsAreArray(kStartupHostileArguments));
-  struct TCase {
-    std::string Text;
-    std::vector<std::string> Words;
-  };
-  const std::vector<TCase> cases = {
-      {"", {}},
-      {"  a \t b  ", {"a", "b"}},
-      {R"("a b" "x\"y" "\$HOME" "c\d")", {"a b", "x\"y", "$HOME", "c\\d"}},
-      {R"(a\ b 'c'"d"e)", {"a b", "cde"}},
-      {"''", {""}},
-  };
-  for (const auto& test : cases) EXPECT_THAT(SplitShellWords(test.Text), ElementsAreArray(test.Words)) << test.Text;
-  for (const char* broken : {"'open", "a \"open", "\"x\\\""})
-    EXPECT_THROW((void)SplitShellWords(broken), EInvalidArgumentValue) << broken;
-}
 
 TEST(StartupSlots, ElevatedStartRunsPkexecWithTheProgramAndEachArgumentApart) {
   TStartupRecorder recorder;

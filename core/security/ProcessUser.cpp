@@ -1,5 +1,9 @@
-#include "core/security/ProcessUser.h"
-
+#include "core/paths/Path.h"
+#include "core/security/Privilege.h"
+#include "core/security/Process.h"
+#include "core/text/TextCompare.h"
+#include "platform/OsError.h"
+#include "platform/ProcessList.h"
 #include "platform/SecurityProvider.h"
 
 namespace qel {
@@ -16,6 +20,21 @@ void TProcess::GetUserAndDomain(int processId, std::string& userName, std::strin
   }
   userName = std::move(account.Name);
   domain = std::move(account.Domain);
+}
+
+std::uint32_t TProcess::GetUserAndDomain(std::string_view processName, std::string& userName, std::string& domain) {
+  userName.clear();
+  domain.clear();
+  // Other users' program paths are readable with it.
+  static_cast<void>(TPrivilege::GetDebugPrivilege());
+  const auto entries = platform::ListProcesses(true);
+  if (!entries) return platform::LastOSError();
+  for (const auto& entry : *entries) {
+    if (!SameTextAscii(TPath::ExtractFileName(entry.Name), processName)) continue;
+    GetUserAndDomain(entry.ProcessId, userName, domain);
+    return 0;
+  }
+  return platform::winerror::ERROR_MOD_NOT_FOUND;
 }
 
 }  // namespace qel

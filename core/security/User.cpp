@@ -3,7 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/paths/Path.h"
 #include "core/security/Network.h"
-#include "core/security/ProcessUser.h"
+#include "core/security/Process.h"
 #include "core/security/SecurityErrors.h"
 #include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"

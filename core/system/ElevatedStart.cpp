@@ -1,4 +1,4 @@
-#include "product/ElevatedStart.h"
+#include "core/system/ElevatedStart.h"
 
 #include <utility>
 
