@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "core/CommandLine.h"
 #include "core/logging/Debug.h"
 #include "core/paths/Path.h"
 #include "core/threading/DelayedProcedure.h"
