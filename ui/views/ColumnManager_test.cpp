@@ -11,7 +11,9 @@
 #include "core/Exceptions.h"
 #include "core/ProductInfo.h"
 #include "core/text/Placeholders.h"
+#include "model/FileAges.h"
 #include "model/ResultObjectsTesting.h"
+#include "model/RootStatistics.h"
 #include "model/ViewTypeColumns.h"
 #include "model/results/ColumnInfoProvidersTesting.h"
 
@@ -33,6 +35,62 @@ class TOneColumnFolders : public TInterfacedObject, public virtual IQelShellColu
     return info;
   }
   std::vector<std::string> FoldersAsked;
+};
+
+class TKeyStatistics final : public TInterfacedObject, public virtual IRootKeyStatistics {
+ public:
+  explicit TKeyStatistics(std::vector<std::string> keys) : fKeys(std::move(keys)) {}
+  [[nodiscard]] std::vector<std::string> GetKeys() const override { return fKeys; }
+
+ private:
+  const std::vector<std::string> fKeys;
+};
+
+// A root element that keeps user and extension statistics.
+class TStatisticsElement final : public testing::TFakeResultObjectBase,
+                                 public virtual IHierarchicalElement,
+                                 public virtual IRootStatistics {
+ public:
+  TStatisticsElement(std::vector<std::string> users, std::vector<std::string> extensions,
+                     std::shared_ptr<IInterface> fileAgeStatistics)
+      : TFakeResultObjectBase(THierarchicalObjectType::htFolder, "/stats", {}),
+        fFileAgeStatistics(std::move(fileAgeStatistics)),
+        fUsers(New<TKeyStatistics>(std::move(users))),
+        fExtensions(New<TKeyStatistics>(std::move(extensions))) {}
+
+  [[nodiscard]] TFolderStates GetFolderState() const override { return {}; }
+  [[nodiscard]] std::shared_ptr<THierarchicalObjectEnumeratorFuture> GetEnumeratorFiltered(
+      const TRecursionLevel&) override {
+    return nullptr;
+  }
+  [[nodiscard]] std::shared_ptr<IHierarchicalElement> GetSubFolder(const std::string&, bool,
+                                                                   THierarchicalObjectTypes) override {
+    return nullptr;
+  }
+  [[nodiscard]] std::shared_ptr<IInterface> GetFileAgeStatistics() const override { return fFileAgeStatistics; }
+  [[nodiscard]] std::shared_ptr<IRootKeyStatistics> GetExtensionStatistics() const override { return fExtensions; }
+  [[nodiscard]] std::shared_ptr<IRootKeyStatistics> GetUserStatistics() const override { return fUsers; }
+
+ private:
+  const std::shared_ptr<IInterface> fFileAgeStatistics;
+  const std::shared_ptr<IRootKeyStatistics> fUsers;
+  const std::shared_ptr<IRootKeyStatistics> fExtensions;
+};
+
+// A root that keeps statistics in its element and counts file ages.
+class TStatisticsRoot final : public TInterfacedObject, public testing::TStubResultRoot, public virtual IRootFileAges {
+ public:
+  TStatisticsRoot(std::shared_ptr<IHierarchicalElement> element, std::shared_ptr<IFileAges> fileAges)
+      : fElement(std::move(element)), fFileAges(std::move(fileAges)) {}
+
+  [[nodiscard]] std::shared_ptr<IHierarchicalElement> GetRootElement() const override { return fElement; }
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId&) const override { return {}; }
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId&) const override { return 0; }
+  [[nodiscard]] std::shared_ptr<IFileAges> GetFileAges() const override { return fFileAges; }
+
+ private:
+  const std::shared_ptr<IHierarchicalElement> fElement;
+  const std::shared_ptr<IFileAges> fFileAges;
 };
 
 TShellColumnId OwnColumn(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
@@ -231,6 +289,56 @@ TEST_F(ColumnManagerTest, WithoutAColumnSetNothingIsVisibleAndNothingApplies) {
   } catch (const EInvalidOperation& error) {
     EXPECT_STREQ(error.what(), "ViewTypeColumns are required to apply changes.");
   }
+}
+
+TEST_F(ColumnManagerTest, RootStatisticsAreListedOncePerTypeAndNameAndMergedWithTheView) {
+  const auto bob = NamedColumn(UserColumnFmtid, "bob");
+  Show(bob);
+  const auto fileAges = New<TFileAges>(true);
+  ASSERT_GT(fileAges->GetCount(), 0);
+  const auto root =
+      New<TStatisticsRoot>(New<TStatisticsElement>(std::vector<std::string>{"alice", "bob", "dave", "alice"},
+                                                   std::vector<std::string>{"pdf"}, fileAges),
+                           fileAges);
+  const auto manager = Manager({}, {}, root);
+  EXPECT_EQ(Ids(manager->GetColumnTypes()),
+            (std::vector<TGUID>{ShellColumnTypeId, FileTypeGroupColumnFmtid, ExtensionColumnFmtid, UserColumnFmtid,
+                                FileAgeColumnFmtid}));
+
+  const auto users = manager->GetColumns(TColumnManager::UserColumnType());
+  const TShellColumnId unnumbered{UserColumnFmtid, 0xFFFFFFFFu};
+  ASSERT_EQ(users.size(), 3u) << "alice twice and bob from both the root and the view are listed once";
+  EXPECT_EQ(users[0].ColumnID, unnumbered);
+  EXPECT_EQ(users[0].Caption, "alice");
+  EXPECT_EQ(users[0].CanonicalName, "Users.alice");
+  EXPECT_FALSE(users[0].Visible);
+  EXPECT_EQ(users[1].ColumnID, bob);
+  EXPECT_TRUE(users[1].Visible);
+  EXPECT_EQ(users[2].ColumnID, unnumbered) << "dave shares the id -1 with alice and is kept by his name";
+  EXPECT_EQ(users[2].Caption, "dave");
+
+  const auto extensions = manager->GetColumns(TColumnManager::ExtensionColumnType());
+  ASSERT_EQ(extensions.size(), 1u);
+  EXPECT_EQ(extensions[0].Caption, "*pdf");
+  const auto groups = fOptions->GetFileTypes();
+  EXPECT_EQ(extensions[0].CanonicalName,
+            "Extensions." + groups->GetItem(groups->IndexOfMatchingGroup("report.pdf"))->GetCaption() + ".pdf");
+
+  const auto ages = manager->GetColumns(TColumnManager::FileAgeColumnType());
+  ASSERT_EQ(ages.size(), static_cast<std::size_t>(fileAges->GetCount()));
+  const auto firstAge = *fileAges->begin();
+  EXPECT_EQ(ages[0].ColumnID, (TShellColumnId{FileAgeColumnFmtid, static_cast<std::uint32_t>(firstAge)}));
+  EXPECT_EQ(ages[0].Caption, fileAges->GetLabel(fileAges->GetIndexOfMatchingInterval(firstAge)));
+  EXPECT_EQ(ages[0].CanonicalName, "FileAges." + ages[0].Caption);
+
+  // Showing both unnumbered users gives each its own number and column.
+  EXPECT_TRUE(manager->ApplyChanges({{unnumbered, true, "alice", ""}, {unnumbered, true, "dave", ""}}));
+  const auto alice =
+      TShellColumnId{UserColumnFmtid, static_cast<std::uint32_t>(TColumnManager::FindCustomColumnIndex("alice"))};
+  const auto dave =
+      TShellColumnId{UserColumnFmtid, static_cast<std::uint32_t>(TColumnManager::FindCustomColumnIndex("dave"))};
+  EXPECT_NE(alice, dave);
+  EXPECT_EQ(fView->GetColumnIndexAll(), (TMetaDataArray{bob, alice, dave}));
 }
 
 TEST_F(ColumnManagerTest, ColumnFoldersAreTheFileSystemRootAndTheRootsFolder) {
