@@ -233,6 +233,7 @@ bool TColumnManager::ApplyChange(const TCanonicalColumnInfo& columnInfo, bool vi
   if (!existing && visible && column.GetPid() == static_cast<std::uint32_t>(kNoCustomColumnIndex)) {
     // A statistics column whose name has no number yet gets the next one.
     const auto& mapper = TQELDiskSpaceGlobalOptions::Instance().GetCustomColumnsMapper();
+    if (!mapper) throw EInvalidOperation("The options hold no custom column names.");
     column.SetPid(static_cast<std::uint32_t>(mapper->NameToIndex(WithoutLeadingStars(columnInfo.Caption))));
     fViewTypeColumns->TryGetValue(column, existing);
   }
