@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "columns/MetaDataHelper.h"
 #include "columns/ShellColumns.h"
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
@@ -218,8 +219,11 @@ TEST_F(ColumnManagerTest, FileGroupsWithoutANumberCarryMinusOneUntilAppliedForTh
   ASSERT_NE(firstColumn.GetPid(), 0xFFFFFFFFu) << "the name got a number";
   ASSERT_NE(firstColumn, secondColumn);
   EXPECT_TRUE(VisibleIn(fView, firstColumn, TMediaType::cmScreen));
-  for (const auto medium : kColumnSetMedia)
-    if (medium != TMediaType::cmScreen) EXPECT_FALSE(VisibleIn(fView, firstColumn, medium));
+  for (const auto medium : kColumnSetMedia) {
+    if (medium != TMediaType::cmScreen) {
+      EXPECT_FALSE(VisibleIn(fView, firstColumn, medium));
+    }
+  }
 
   entries = manager->GetColumns(TColumnManager::FileGroupColumnType());
   EXPECT_EQ(entries[0].ColumnID, firstColumn);
