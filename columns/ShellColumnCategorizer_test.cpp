@@ -203,7 +203,7 @@ TEST(TShellColumnCategorizerTest, ByCanonicalNameCutsTheLastPartAndTranslatesKno
       // The cut name "System" lacks the dot after "System".
       {"System.Title", &kShellType, "System"},
       {"System.GPS.Latitude", &kShellType, "GPS"},
-      {"System.Media.Sub.Part", &kShellType, "Media.Sub"},
+      {"System.Media.Sub.Name", &kShellType, "Media.Sub"},
       // Exact words only.
       {"System.photo.CameraModel", &kShellType, "photo"},
       {"Qel.Owner", &kShellType, "Qel"},
