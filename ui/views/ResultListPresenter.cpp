@@ -242,7 +242,14 @@ void TQelResultListPresenter<T>::ApplyRangeChanges() {
     }
     if (change.Kind == TRangeChange::TKind::Reset) {
       // Every row goes in one step; the list's items as counted come back.
-      if (view->RootNodeCount() > 0) this->AllRowsRemoved();
+      // The first hits after the clear are applied at once either way: a
+      // search start empties the rows and restarts the pacing before its
+      // clear reaches this run, which would otherwise hold the new search's
+      // first hits for the rest of the interval.
+      if (view->RootNodeCount() > 0)
+        this->AllRowsRemoved();
+      else
+        this->RestartUpdatePacing();
       fKeyedRows = 0;
       change.Kind = TRangeChange::TKind::Added;
       change.First = 0;
