@@ -175,7 +175,7 @@ fs::path CachedMftBenchImage(int files) {
   if (fs::exists(image.string() + ".done")) return image;
   const fs::path builder = fs::read_symlink("/proc/self/exe").parent_path() / "mft_bench";
   const std::string command =
-      ShellQuoted(builder.string()) + " --files " + std::to_string(files) + " --runs 1 --no-ntfsls";
+      ShellQuoted(builder.string()) + " --files " + std::to_string(files) + " --runs 1 --no-peers";
   std::printf("building the image: %s\n", command.c_str());
   if (std::system(command.c_str()) != 0 || !fs::exists(image.string() + ".done"))
     throw std::runtime_error("mft_bench did not build " + image.string());

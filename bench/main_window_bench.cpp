@@ -26,14 +26,17 @@
 //      settles (its end-of-search work and re-sort); then a list of about --sort rows (default 205,000)
 //      sorted by clicks on its Name header (mouse press and release on the
 //      header's viewport), from the click to the reordered rows and to their
-//      paint, the GUI thread's longest stall meanwhile, beside `sort -f` of
+//      paint, the reorder less the list's re-sort delay (the click sorts
+//      through it: 500, 1000 or 2000 ms by the list's length), the GUI
+//      thread's longest stall meanwhile, beside `sort -f` of
 //      the same names (the Name cells, one a line) in the same run, with its
 //      exact command and the ratio. A cold first run of each is its own row;
 //      medians of the warm runs.
 // Aims: first rows on screen within 50 ms of the start; no stall above 100 ms
 // (section 2); section 3: first painted row within 50 ms of the typing
 // delay's shot, no GUI stall above 16 ms while the hits stream in, a header
-// click sort within 1x `sort -f` and no GUI stall above 16 ms in it.
+// click sort (after the re-sort delay) within 1x `sort -f` and no GUI stall
+// above 16 ms in it.
 //
 //   main_window_bench [--rows N] [--starts N] [--program PATH] [--quick]
 //                     [--aims-only] [--stream N] [--sort N] [--runs N]
@@ -84,6 +87,7 @@
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/QtMainThreadQueue.h"
 #include "ui/views/ListPresenter.h"
+#include "ui/views/ListSorting.h"
 #include "ui/views/SearchListPresenter.h"
 #include "ui/views/VirtualTreeModel.h"
 #include "ui/views/VirtualTreeView.h"
@@ -669,6 +673,7 @@ TAimQuery NearestQuery(const std::vector<TAimQuery>& counted, long target) {
 
 struct TSortRun {
   std::optional<double> Reordered;  // the click to the model's reorder
+  std::optional<double> Sorted;     // the same less the list's re-sort delay
   std::optional<double> Painted;    // the click to the viewport's next paint after it
   double LargestGap = 0;            // of the 1 ms timer, click to paint
   double LargestGapCpu = 0;         // the GUI thread's CPU time within it
@@ -719,7 +724,13 @@ TSortRun RunHeaderSort(TMainWindowUnderBench& window, int column) {
   run.LargestGap = stalls.LargestGap();
   run.LargestGapCpu = stalls.LargestGapCpu();
   run.LargestBusy = stalls.LargestBusy();
-  if (reordered) run.Reordered = Seconds(*reordered - start);
+  if (reordered) {
+    run.Reordered = Seconds(*reordered - start);
+    // A click sorts through the list's delayed re-sort, which waits by the
+    // list's length before it sorts: what is left is the sort itself (and
+    // the delay's own lateness, counted against the sort).
+    run.Sorted = *run.Reordered - ResortDelay(static_cast<std::uint32_t>(window.Rows())) / 1000.0;
+  }
   if (paints.Seen) run.Painted = Seconds(paints.At - start);
   run.Ordered = NamesLookSorted(window, column);
   return run;
@@ -760,9 +771,10 @@ void WriteNames(TMainWindowUnderBench& window, int column, const std::string& fi
 }
 
 void PrintSortRow(const char* label, const TSortRun& run) {
-  std::printf("%-14s | %10s %10s | %8.1f %8.1f %8.1f | %9.1f %9.1f | %s\n", label, FormatMs(run.Reordered).c_str(),
-              FormatMs(run.Painted).c_str(), Ms(run.LargestGap), Ms(run.LargestGapCpu), Ms(run.LargestBusy),
-              Ms(run.Cpu), Ms(run.GuiCpu), run.Ordered ? "sorted" : "NOT SORTED");
+  std::printf("%-14s | %10s %10s %11s | %8.1f %8.1f %8.1f | %9.1f %9.1f | %s\n", label,
+              FormatMs(run.Reordered).c_str(), FormatMs(run.Painted).c_str(), FormatMs(run.Sorted).c_str(),
+              Ms(run.LargestGap), Ms(run.LargestGapCpu), Ms(run.LargestBusy), Ms(run.Cpu), Ms(run.GuiCpu),
+              run.Ordered ? "sorted" : "NOT SORTED");
 }
 
 void BenchListAims(const TMainBenchOptions& options,
@@ -830,9 +842,9 @@ void BenchListAims(const TMainBenchOptions& options,
     std::printf("  the list has no Name column\n");
     return;
   }
-  std::printf("%-14s | %10s %10s | %8s %8s %8s | %9s %9s |\n", "click", "reordered", "painted", "stall", "its cpu",
-              "busy", "cpu", "GUI cpu");
-  TFigureSeries sorted, sortStalls, sortCpu, sortBusy;
+  std::printf("%-14s | %10s %10s %11s | %8s %8s %8s | %9s %9s |\n", "click", "reordered", "painted", "after delay",
+              "stall", "its cpu", "busy", "cpu", "GUI cpu");
+  TFigureSeries sorted, afterDelay, sortStalls, sortCpu, sortBusy;
   for (int run = 0; run <= options.Runs; ++run) {
     ResetLongestEvent();
     const TSortRun result = RunHeaderSort(window, column);
@@ -840,6 +852,7 @@ void BenchListAims(const TMainBenchOptions& options,
     PrintLongestEvent();
     if (run > 0) {
       sorted.Add(result.Reordered.value_or(1e9));
+      afterDelay.Add(result.Sorted.value_or(1e9));
       sortStalls.Add(result.LargestGap);
       sortCpu.Add(result.Cpu);
       sortBusy.Add(result.LargestBusy);
@@ -858,8 +871,8 @@ void BenchListAims(const TMainBenchOptions& options,
     peerWall.Add(result.Wall);
     peerCpu.Add(result.Cpu);
   }
-  std::printf("%-14s | %10.1f %10s | %8s %8s %8s | %9.1f %9s |\n", "sort -f", Ms(peerWall.Median()), "", "", "",
-              "", Ms(peerCpu.Median()), "");
+  std::printf("%-14s | %10.1f %10s %11s | %8s %8s %8s | %9.1f %9s |\n", "sort -f", Ms(peerWall.Median()), "", "", "",
+              "", "", Ms(peerCpu.Median()), "");
   std::printf("  peer: %s (the %ld Name cells, one a line; a warm-up run first, median of %d)\n",
               peer.ToString().c_str(), window.Rows(), options.Runs);
   std::printf("  median of %d warm clicks: sorted %.1f ms, %.2fx sort -f (aim 1x: %s), cpu %.1f ms; longest GUI "
@@ -867,10 +880,14 @@ void BenchListAims(const TMainBenchOptions& options,
               options.Runs, Ms(sorted.Median()), sorted.Median() / std::max(peerWall.Median(), 1e-9),
               Aim(sorted.Median() <= peerWall.Median()), Ms(sortCpu.Median()), Ms(sortStalls.Median()),
               Ms(sortStalls.Max()), Aim(sortStalls.Max() <= 0.016));
+  std::printf("  after the list's re-sort delay (%d ms for %ld rows): sorted %.1f ms, %.2fx sort -f (aim 1x: %s)\n",
+              ResortDelay(static_cast<std::uint32_t>(window.Rows())), window.Rows(), Ms(afterDelay.Median()),
+              afterDelay.Median() / std::max(peerWall.Median(), 1e-9), Aim(afterDelay.Median() <= peerWall.Median()));
   std::printf("  the GUI thread's largest piece of work in the clicks (CPU time between two shots): median %.1f ms, "
               "worst %.1f ms (16 ms: %s)\n",
               Ms(sortBusy.Median()), Ms(sortBusy.Max()), Aim(sortBusy.Max() <= 0.016));
-  std::printf("  reordered: the list's model reports the new order; painted: the viewport's next paint after it; "
+  std::printf("  reordered: the list's model reports the new order; painted: the viewport's next paint after it; after "
+              "delay: reordered less the list's re-sort delay; "
               "stall: the largest gap between shots of a 1 ms timer on the GUI thread from the click to that paint, "
               "its cpu: the GUI thread's CPU time within that gap (the rest it waited for a core); busy: the GUI "
               "thread's largest CPU time between two shots; cpu: the process's\n");

@@ -209,12 +209,15 @@ void TResultListPresenter::ApplyCheckBoxes() {
   IVirtualTree* const view = GetView();
   if (view == nullptr) return;
   const bool show = ResultListShowCheckBoxes();
-  for (PVirtualNode node = view->GetFirst(); node != nullptr; node = view->GetNext(node)) {
+  // Every option change comes here (a header click stores the sort): the
+  // walk leaves the rows' objects unmade, which for a search's hits kept by
+  // position would mean one object per row on the GUI thread.
+  view->ForEachNode([view, show](PVirtualNode node) {
     // Hidden check boxes hold no checks, so that nothing acts on checks the
     // user cannot see.
     if (!show && view->Checked(node)) view->SetChecked(node, false);
     node->CheckType = show ? TCheckType::ctCheckBox : TCheckType::ctNone;
-  }
+  });
   view->SetShowMasterCheckbox(show);
   view->Invalidate();
 }

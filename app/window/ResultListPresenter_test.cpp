@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -106,6 +108,25 @@ class TRlpPreview final : public TInterfacedObject, public virtual IPresenter<IH
   }
   void Dispose() override {}
   int Cleared = 0;
+};
+
+// Hits kept by position, as a search keeps them: each object is made when
+// a row asks for it, and counted.
+class TRlpCountingHitSource final : public ISearchHitSource {
+ public:
+  [[nodiscard]] PHierarchicalObject MakeHit(std::uint32_t pPosition) const override {
+    ++fMade;
+    const std::string name = "hit" + std::to_string(pPosition);
+    auto hit = New<testing::TFakeBareResultObject>(THierarchicalObjectType::htFile, "/data/" + name,
+                                                   std::weak_ptr<IHierarchicalRoot>());
+    hit->SetText(RlpColumn(vt_Name), name);
+    hit->SetPlain(vt_Size, pPosition);
+    return hit;
+  }
+  [[nodiscard]] int Made() const { return fMade; }
+
+ private:
+  mutable int fMade = 0;
 };
 
 class ResultListPresenterTest : public ::testing::Test {
@@ -567,6 +588,57 @@ TEST_F(ResultListPresenterTest, HiddenCheckBoxesLeaveNoChecks) {
   fPresenter->Update(nullptr, TUpdateLevel::ualFull);
   EXPECT_TRUE(fFakeTree.ShowMasterCheckbox());
   EXPECT_EQ(fFakeTree.GetLast()->CheckType, TCheckType::ctCheckBox);
+}
+
+// An option change (a header click stores the sort in the options) sets
+// the rows' check boxes: for hits kept by position that must not make an
+// object per row on the GUI thread, which took 345 ms for 155,000 rows.
+TEST_F(ResultListPresenterTest, OptionChangesSetTheCheckBoxesWithoutMakingTheRowsObjects) {
+  Make();
+  // Every row is added in one update: its slice never runs out.
+  fPresenter->SetUpdateSliceClock([] { return std::chrono::steady_clock::time_point{}; });
+  const auto list = std::dynamic_pointer_cast<TSearchResultList>(fPresenter->GetResultList());
+  ASSERT_NE(list, nullptr);
+  const auto source = std::make_shared<TRlpCountingHitSource>();
+  std::vector<std::uint32_t> positions(200);
+  for (std::uint32_t position = 0; position < positions.size(); ++position) positions[position] = position;
+  list->AddHits(source, positions);
+  fPresenter->ProcessPendingUpdates();
+  ASSERT_EQ(fFakeTree.RootNodeCount(), positions.size());
+  ASSERT_EQ(fFakeTree.NodesWithData(), 0U) << "the rows made their objects once and let them go";
+  const int madeBefore = source->Made();
+  const int name = HeaderIndex(vt_Name);
+  ASSERT_GE(name, 0);
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    TCheckType checkType;
+  };
+  const Step steps[] = {
+      {"a header click", [&] { fFakeTree.FakeHeader().Click(name); }, TCheckType::ctCheckBox},
+      {"check boxes hidden",
+       [&] {
+         fOptions->SetShowCheckBoxes(false);
+         fPresenter->Update(nullptr, TUpdateLevel::ualFull);
+       },
+       TCheckType::ctNone},
+      {"check boxes shown",
+       [&] {
+         fOptions->SetShowCheckBoxes(true);
+         fPresenter->Update(nullptr, TUpdateLevel::ualFull);
+       },
+       TCheckType::ctCheckBox},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(source->Made(), madeBefore);
+    EXPECT_EQ(fFakeTree.NodesWithData(), 0U);
+    std::size_t withType = 0;
+    fFakeTree.ForEachNode([&](PVirtualNode node) { withType += node->CheckType == step.checkType ? 1 : 0; });
+    EXPECT_EQ(withType, positions.size());
+  }
 }
 
 TEST_F(ResultListPresenterTest, FailedPathsAreReportedOnceWithTheirErrors) {

@@ -15,6 +15,9 @@ void THighlightingProvider::SetExpression(const TExpressionPtr& pExpression) {
 THighlightPositions THighlightingProvider::GetHighlightPositions(const std::shared_ptr<IMetaDataFormatter>& pObject,
                                                                  const TShellColumnId& pMetaData) {
   if (!pObject) throw EArgumentNilException("pObject");
+  // The rows on screen are a few dozen: a list scrolled from end to end
+  // would otherwise keep the object of every row it painted.
+  if (fHighlightCache.size() >= kCachedItems && !fHighlightCache.contains(pObject.get())) fHighlightCache.clear();
   TItemHighlights& entry = fHighlightCache[pObject.get()];
   for (const auto& [column, positions] : entry.Columns) {
     if (column == pMetaData) return positions;

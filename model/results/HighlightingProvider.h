@@ -7,6 +7,7 @@
 //
 // Threads: used on the main thread while painting; nothing is locked.
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,9 @@ class THighlightingProvider : public TInterfacedObject, public virtual IHighligh
                                                           const TShellColumnId& pMetaData) override;
 
   [[nodiscard]] const TExpressionPtr& Expression() const noexcept { return fExpression; }
+
+  // The items whose positions are kept at most; one more empties the cache.
+  static constexpr std::size_t kCachedItems = 2048;
 
  private:
   // The item is held so that its address, the key, cannot be reused by

@@ -275,6 +275,24 @@ TEST(HighlightingProvider, KeepsThePositionsOfEachItemAndColumnUntilTheExpressio
   EXPECT_EQ(provider->GetHighlightPositions(renamed, name).Positions, (THighlightRanges{{6, 3}, {10, 3}}));
 }
 
+// A list scrolled from end to end paints every row once: the cache keeps
+// a bounded number of items, not the object of every row it saw.
+TEST(HighlightingProvider, KeepsABoundedNumberOfItems) {
+  using enum TStringOperator;
+  const auto provider = New<THighlightingProvider>(HighlightTestName(Contains, "doc"));
+  const TShellColumnId name = HighlightTestView(TViewType::vt_Name);
+  auto first = HighlightTestItem(kHighlightDoc);
+  const std::weak_ptr<testing::TFakeFilterItem> watched = first;
+  EXPECT_EQ(provider->GetHighlightPositions(first, name).Positions, (THighlightRanges{{2, 3}}));
+  first.reset();
+  for (std::size_t i = 1; i < THighlightingProvider::kCachedItems; ++i)
+    static_cast<void>(provider->GetHighlightPositions(HighlightTestItem(kHighlightDoc), name));
+  EXPECT_FALSE(watched.expired()) << "kept while the cache has room";
+  auto next = HighlightTestItem(kHighlightDoc);
+  EXPECT_EQ(provider->GetHighlightPositions(next, name).Positions, (THighlightRanges{{2, 3}}));
+  EXPECT_TRUE(watched.expired());
+}
+
 TEST(HighlightingProvider, PassesOnAnExpressionThatCannotBeCompiled) {
   using enum TStringOperator;
   THighlightingProvider provider(HighlightTestName(MatchesRegEx, "doc("));

@@ -539,6 +539,7 @@ void TMftSearch::DiscardSearch() {
   fStartWaitsForIndex.store(false);
   StopLiveResults();
   CancelAndFreeThreadPool();
+  ForgetExpressions();
   SetState(TSearchState::ssDiscarded);
   const auto list = MftSearchResultList();
   if (list->GetCount() > 0)
@@ -552,6 +553,7 @@ void TMftSearch::Stop() {
   fStartWaitsForIndex.store(false);
   StopLiveResults();
   CancelAndFreeThreadPool();
+  ForgetExpressions();
   SetState(TSearchState::ssStopped);
 }
 
@@ -647,10 +649,21 @@ std::shared_ptr<TWorkerThreadPool> TMftSearch::GetThreadPool() {
 }
 
 std::shared_ptr<ISearchExpressions> TMftSearch::GetExpressions() {
+  const auto request = fSearchOptions.Load();
+  const std::lock_guard lock(fExpressionsLock);
+  if (fExpressions && request == fExpressionsRequest) return fExpressions;
   auto expressions = New<TConcurrentDictionary<TGUID, TExpressionPtr, TPresenterIDHash>>();
-  if (const auto request = fSearchOptions.Load())
+  if (request)
     expressions->AddOrSetValue(presenter_ids::Results, request->GetFilter(TMftSearchFilterKind::Evaluated));
+  fExpressionsRequest = request;
+  fExpressions = expressions;
   return expressions;
+}
+
+void TMftSearch::ForgetExpressions() {
+  const std::lock_guard lock(fExpressionsLock);
+  fExpressionsRequest.reset();
+  fExpressions.reset();
 }
 
 int TMftSearch::GetProgress() {

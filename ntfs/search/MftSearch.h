@@ -80,7 +80,10 @@ class TMftSearch : public TBaseSearch,
   // at once (a ceiling the work cannot raise); up to as many as there are
   // processors start without waiting, so that a short search is spread at once.
   [[nodiscard]] std::shared_ptr<TWorkerThreadPool> GetThreadPool() override;
-  // The results presenter's filter.
+  // The results presenter's filter: one evaluated copy per request, the
+  // same one at every call while the request is current (the list asks for
+  // it at every cell it paints, and its highlighting keeps what it found for
+  // as long as the expression stays the same).
   [[nodiscard]] std::shared_ptr<ISearchExpressions> GetExpressions() override;
   [[nodiscard]] std::vector<std::string> GetSearchPaths() const override;
 
@@ -145,6 +148,9 @@ class TMftSearch : public TBaseSearch,
   // when the fill ended meanwhile.
   void WaitForIndex();
   void WriteRunEnd(bool pCancelled, std::int32_t pElapsed) const;
+  // A stopped search cancels the expressions it handed out: the next call
+  // makes them afresh.
+  void ForgetExpressions();
 
   const std::shared_ptr<IScanRoots> fRegistry;
   TAtomicInterface<IMftSearchOptions> fSearchOptions;
@@ -166,6 +172,10 @@ class TMftSearch : public TBaseSearch,
   // StartSearch left the request to the end of a fill (ssInitializing).
   std::atomic<bool> fStartWaitsForIndex{false};
   std::shared_ptr<TSearchRun> fCurrentRun;
+  // The expressions GetExpressions made last, and the request they are of.
+  std::mutex fExpressionsLock;
+  std::shared_ptr<IMftSearchOptions> fExpressionsRequest;
+  std::shared_ptr<ISearchExpressions> fExpressions;
   mutable std::mutex fPendingImagesLock;
   std::vector<std::shared_ptr<TPendingImage>> fPendingImages;
 };

@@ -248,6 +248,37 @@ TEST_F(MftSearchEngine, NestedSearchPathsUseTheOuterRootOnce) {
   EXPECT_EQ(TBaseSearchWorkItem::ResultList()->ToArray()[0]->GetFullPath(), "/mnt/d/report0.txt");
 }
 
+// The results list asks for the search's expression at every cell it
+// paints; its highlighting keeps what it found while the expression object
+// stays the same. A copy made afresh at every call emptied that at every cell.
+TEST_F(MftSearchEngine, HandsOutOneExpressionPerRequestAndAFreshOneAfterAStop) {
+  fRoots->Add(EngineTestRoot("/mnt/d", 3));
+  const auto resultsFilter = [this] {
+    TExpressionPtr expression;
+    const auto expressions = fSearch->GetExpressions();
+    if (expressions) static_cast<void>(expressions->TryGetValue(presenter_ids::Results, expression));
+    return expression;
+  };
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/d"}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  const TExpressionPtr first = resultsFilter();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(resultsFilter(), first);
+
+  fSearch->StartSearch(EngineRequest(EngineNameTest("report"), {"/mnt/d"}));
+  ASSERT_TRUE(WaitForEngineState(*fSearch, TSearchState::ssFinished));
+  const TExpressionPtr second = resultsFilter();
+  EXPECT_NE(second, first) << "a new request, a new expression";
+  EXPECT_EQ(resultsFilter(), second);
+
+  // A stop cancels the expressions handed out; the list's highlighting then
+  // gets one that is not cancelled.
+  fSearch->Stop();
+  const TExpressionPtr afterStop = resultsFilter();
+  EXPECT_NE(afterStop, second);
+  EXPECT_EQ(resultsFilter(), afterStop);
+}
+
 TEST_F(MftSearchEngine, AnEmptyQueryIsDiscardedUnlessAnIndexIsBeingFilled) {
   const auto root = EngineTestRoot("/mnt/d", 3);
   fRoots->Add(root);

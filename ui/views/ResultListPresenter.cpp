@@ -79,6 +79,7 @@ void TQelResultListPresenter<T>::RebuildView() {
   }
   fKeyedRows = 0;
   fRangeRowsLeft = false;
+  fRebuilt = true;
   const auto list = GetResultList();
   if (!list) return;
   if (FollowsListByIndex()) {
@@ -156,8 +157,22 @@ void TQelResultListPresenter<T>::DoUpdateElements(std::span<const std::shared_pt
 }
 
 template <class T>
+bool TQelResultListPresenter<T>::NothingToApply(const std::map<TElementOperation, std::vector<TItem>>& pPending) {
+  if (fRangeRowsLeft || fClearedList.Load() || this->CarriedAdditions() > 0) return false;
+  for (const auto& [operation, items] : pPending)
+    if (!items.empty()) return false;
+  const std::lock_guard lock(fRangeLock);
+  return fRangeChanges.empty();
+}
+
+template <class T>
 void TQelResultListPresenter<T>::PendingUpdatesTaken(std::map<TElementOperation, std::vector<TItem>>& pPending) {
   TQelBaseListPresenter<T>::PendingUpdatesTaken(pPending);
+  // The window rebuilds its rows after the search's clear; the clear's own
+  // report, dropped by that rebuild, still brings a run. With nothing to
+  // apply, that run must not start a cycle that holds the new search's
+  // first hits for the rest of the interval (or until the search ended).
+  if (std::exchange(fRebuilt, false) && NothingToApply(pPending)) this->RestartUpdatePacing();
   ApplyRangeChanges();
   const auto cleared = fClearedList.Exchange(nullptr);
   if (!cleared || cleared != GetResultList()) return;
@@ -242,7 +257,14 @@ void TQelResultListPresenter<T>::ApplyRangeChanges() {
     }
     if (change.Kind == TRangeChange::TKind::Reset) {
       // Every row goes in one step; the list's items as counted come back.
-      if (view->RootNodeCount() > 0) this->AllRowsRemoved();
+      // The first hits after the clear are applied at once either way: a
+      // search start empties the rows and restarts the pacing before its
+      // clear reaches this run, which would otherwise hold the new search's
+      // first hits for the rest of the interval.
+      if (view->RootNodeCount() > 0)
+        this->AllRowsRemoved();
+      else
+        this->RestartUpdatePacing();
       fKeyedRows = 0;
       change.Kind = TRangeChange::TKind::Added;
       change.First = 0;

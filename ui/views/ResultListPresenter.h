@@ -187,6 +187,8 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   bool DetachResultList(TPresenterResultList pList);
 
   TAtomicInterface<ISimpleList<std::shared_ptr<IHierarchicalObject>>> fResultList;
+  // The batch taken holds no change, and none waits beside it.
+  [[nodiscard]] bool NothingToApply(const std::map<TElementOperation, std::vector<TItem>>& pPending);
   // The list that reported its clear since the last batch was taken.
   TAtomicInterface<ISimpleList<std::shared_ptr<IHierarchicalObject>>> fClearedList;
   TUpdatable fUpdatable;
@@ -198,6 +200,10 @@ class TQelResultListPresenter : public TQelBaseListPresenter<T>,
   // changes for the next run.
   std::uint32_t fKeyedRows = 0;
   bool fRangeRowsLeft = false;
+  // A rebuild took the list as it is: the batch run after it restarts the
+  // pacing, so that the changes after the rebuild do not wait out a cycle
+  // that run starts with nothing to apply.
+  bool fRebuilt = false;
   const std::shared_ptr<TListCommandTarget<T>> fCommandTarget = New<TListCommandTarget<T>>(*this);
 };
 

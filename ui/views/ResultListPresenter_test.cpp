@@ -486,5 +486,51 @@ TEST_F(ResultListByIndexTest, RemovedRowsGetTheirObjectsForTheirLastEventsAndACl
   EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h20", "h21"}));
 }
 
+// A search start empties the rows and restarts the pacing before the
+// list's clear reaches the presenter, and the window rebuilds the rows after
+// the clear; the run that applies the clear, or that comes after the
+// rebuild, must not hold the new search's first hits for the rest of its
+// interval (they waited up to 500 ms, or until the search ended).
+TEST_F(ResultListByIndexTest, TheFirstHitsAfterAClearOrARebuildAreAppliedAtOnceLaterOnesKeepThePacing) {
+  fPresenter->SetResultList(fList);
+  const auto quiet = [](std::chrono::milliseconds pTime) { testing::ProcessEventsUntil([] { return false; }, pTime); };
+  // Waits for the rows; how long it took.
+  const auto waitForRows = [&](std::uint32_t pRows) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fTree.RootNodeCount() == pRows; }, 5s)) << pRows;
+    return std::chrono::steady_clock::now() - start;
+  };
+  quiet(600ms);
+  // Hits and the clear that makes them moot reach the presenter together:
+  // its run applies the clear to rows that are gone already.
+  AddHits(0, 3);
+  fList->Clear();
+  quiet(50ms);
+  ASSERT_EQ(fTree.RootNodeCount(), 0U);
+  AddHits(10, 2);
+  EXPECT_LT(waitForRows(2), 250ms);
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h10", "h11"}));
+  // The batch after them waits (the interval is 500 ms; a little is enough).
+  AddHits(20, 1);
+  quiet(150ms);
+  EXPECT_EQ(fTree.RootNodeCount(), 2U);
+  waitForRows(3);
+
+  // The window rebuilds the rows after the list's clear: the clear's report,
+  // which the rebuild drops, still brings a run.
+  quiet(600ms);
+  fList->Clear();
+  fPresenter->RebuildView();
+  quiet(50ms);
+  ASSERT_EQ(fTree.RootNodeCount(), 0U);
+  AddHits(30, 2);
+  EXPECT_LT(waitForRows(2), 250ms);
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"h30", "h31"}));
+  AddHits(40, 1);
+  quiet(150ms);
+  EXPECT_EQ(fTree.RootNodeCount(), 2U);
+  waitForRows(3);
+}
+
 }  // namespace
 }  // namespace qel

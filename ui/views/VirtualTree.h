@@ -244,6 +244,9 @@ class IVirtualTree {
   [[nodiscard]] virtual PVirtualNode GetLast() const = 0;
   [[nodiscard]] virtual PVirtualNode GetNext(PVirtualNode pNode) const = 0;
   [[nodiscard]] virtual PVirtualNode GetPrevious(PVirtualNode pNode) const = 0;
+  // Calls pVisit with every node in row order, without making their data:
+  // for changes to the nodes' own flags over a list of any length.
+  virtual void ForEachNode(const std::function<void(PVirtualNode)>& pVisit) const = 0;
   // Repaints the node's row.
   virtual void InvalidateNode(PVirtualNode pNode) = 0;
   // Repaints the list.

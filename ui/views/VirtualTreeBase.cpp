@@ -253,6 +253,10 @@ PVirtualNode TBaseVirtualTree::GetPrevious(PVirtualNode pNode) const {
   return pNode == nullptr || pNode->Index == 0 ? nullptr : NodeAt(pNode->Index - 1);
 }
 
+void TBaseVirtualTree::ForEachNode(const std::function<void(PVirtualNode)>& pVisit) const {
+  for (const PVirtualNode node : fRows) pVisit(node);
+}
+
 void TBaseVirtualTree::BeginUpdate() {
   if (fUpdateCount++ > 0) return;
   if (fEvents.OnUpdating) fEvents.OnUpdating(TVTUpdateState::usBegin);

@@ -73,6 +73,7 @@ class TBaseVirtualTree : public IVirtualTree {
   [[nodiscard]] PVirtualNode GetLast() const override;
   [[nodiscard]] PVirtualNode GetNext(PVirtualNode pNode) const override;
   [[nodiscard]] PVirtualNode GetPrevious(PVirtualNode pNode) const override;
+  void ForEachNode(const std::function<void(PVirtualNode)>& pVisit) const override;
 
   void BeginUpdate() override;
   void EndUpdate() override;
