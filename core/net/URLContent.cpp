@@ -59,7 +59,6 @@ std::string UserAgent() {
 std::string GetURLContent(const std::string& address, const bool noCache, const std::size_t maxLength) {
   TBody body;
   body.ByteLimit = ByteLimitOf(maxLength);
-  if (body.ByteLimit == 0) return {};
 
   TCurlEasy transfer = TCurlEasy::ForAddress(address);
   const std::string agent = UserAgent();
