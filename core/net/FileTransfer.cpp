@@ -69,8 +69,6 @@ class TPartFile {
   TPartFile& operator=(const TPartFile&) = delete;
 
   [[nodiscard]] TQelFileStream& Stream() { return *fStream; }
-  // Starts the file afresh for another attempt.
-  void Truncate() { fStream->SetSize(0); }
   // Writes what is buffered and puts the file in the target's place.
   void ReplaceTarget(const std::string& target) {
     fStream->FlushBuffer();
@@ -153,8 +151,8 @@ bool TransferToFile(const std::string& address, const std::string& file, const T
     if (code == CURLE_HTTP_RETURNED_ERROR) RaiseHttpStatusError(transfer.ResponseCode(), address);
     if (!options.RetryOnce || attemptNumber > 0 || !IsRetryable(code, attempt))
       RaiseTransferError(code, transfer.ErrorText(code), address);
+    // Nothing reached the file, so the next attempt starts on an empty one.
     TDebug::DebugLog("Download failed, trying once more: " + transfer.ErrorText(code));
-    part.Truncate();
   }
   part.ReplaceTarget(file);
   return true;
