@@ -54,7 +54,7 @@ TEST_F(URLExistsTest, TrueFor200AndRedirects_FalseForOtherAnswers) {
 TEST_F(URLExistsTest, FalseWithinAboutThreeSecondsWithoutAnAnswer) {
   const TSilentListener silent;
   const std::string refused = "http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()) + "/";
-  for (const std::string& address : {silent.Url("/"), refused, std::string("no address at all")}) {
+  for (const std::string& address : {silent.Url("/"), refused, std::string("http://")}) {
     SCOPED_TRACE(address);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(URLExists(address));
