@@ -165,7 +165,8 @@ void TQelDriveListPopup::CreateActions() {
                   .toStdString();
     if (!file.empty()) ImportPathsFromFile(file);
   });
-  DriveViewCopyAction = make([this] { CopyList(); });
+  DriveViewCopyAction = new TListViewCopy(this);
+  DriveViewCopyAction->SetListView(&fDriveList->ReportView());
   ResetToDefaultAction = make([this] { ResetToDefault(); });
   Retranslate();
   fContextMenu->addAction(BrowseAndAddPathAction);
@@ -357,12 +358,6 @@ void TQelDriveListPopup::RemoveSelected() {
     fDriveList->DeleteItem(path);
     if (OnPathRemoved) OnPathRemoved(path);
   }
-}
-
-void TQelDriveListPopup::CopyList() {
-  std::string text;
-  for (int i = 0; i < fDriveList->ItemCount(); ++i) text += fDriveList->GetFullPath(i) + "\n";
-  GetClipboardAccess()->SetText(text);
 }
 
 void TQelDriveListPopup::ResetToDefault() {
