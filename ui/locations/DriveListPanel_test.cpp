@@ -10,6 +10,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -445,6 +446,21 @@ TEST(DriveListPopup, FileImportAddsRowsUnsortedAndSortsAgainAfterwards) {
   panel.Popup()->ImportPathsFromFile(file);
   EXPECT_EQ(sortedWhileAdding, (std::vector<bool>{false, false, false}));
   EXPECT_TRUE(list.IsSorted());
+}
+
+TEST(DriveListPopup, ARightClickBesideTheRowsOpensThePopupsMenu) {
+  const TDriveListPanelFolders folders({"alpha"});
+  TQelDriveListPopup popup;
+  popup.resize(566, 263);
+  popup.AddPathChecked(folders / "alpha");
+  popup.show();
+  QWidget& rows = *popup.DriveList().ReportView().viewport();
+  const QPoint below(100, rows.height() - 10);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, below, rows.mapToGlobal(below));
+  QApplication::sendEvent(&rows, &request);
+  EXPECT_TRUE(popup.ContextMenu().isVisible());
+  EXPECT_TRUE(popup.ContextMenu().actions().contains(popup.DriveViewCopyAction));
+  popup.ContextMenu().close();
 }
 
 using DriveListPopupCopy = testing::TFakeClipboardTest;
