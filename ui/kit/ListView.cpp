@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include <QtCore/QMetaObject>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QToolTip>
 
 #include "core/registry/RegIniFile.h"
 #include "core/text/FormatSettings.h"
@@ -198,6 +200,29 @@ bool TListViewEx::IsColumnVisible(int columnId) const {
 void TListViewEx::SetEmptyListMessage(std::string value) {
   fEmptyListMessage = std::move(value);
   viewport()->update();
+}
+
+QString TListViewEx::LongLineToolTip(const QModelIndex& cell) const {
+  if (!fShowLongLineToolTip || !cell.isValid()) return {};
+  const QString text = cell.data(Qt::DisplayRole).toString();
+  // The room the delegate leaves the text: the cell less the check box and
+  // the text margins on both sides.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  int room = visualRect(cell).width() - 2 * margin;
+  if (cell.data(Qt::CheckStateRole).isValid())
+    room -= style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * margin;
+  return fontMetrics().horizontalAdvance(text) > room ? text : QString();
+}
+
+bool TListViewEx::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(event);
+  const auto& help = static_cast<const QHelpEvent&>(*event);
+  const QString text = LongLineToolTip(indexAt(help.pos()));
+  if (text.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help.globalPos(), text, viewport(), visualRect(indexAt(help.pos())));
+  return true;
 }
 
 void TListViewEx::paintEvent(QPaintEvent* event) {

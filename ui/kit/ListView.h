@@ -1,16 +1,18 @@
 #pragma once
 // The program's report-style list for small lists outside the result views
-// (pattern lists, the drive list's copies): a QTreeView without branches
-// over a TListViewExModel. A click on a column header sorts by it, first
+// (the pattern managers' lists): a QTreeView without branches over a
+// TListViewExModel. A click on a column header sorts by it, first
 // ascending, then alternating, with the sort arrow in the header; rows
 // compare as dates, numbers with units (sizes in bytes) or texts
 // (ListViewCompare.h) unless an OnCompare handler decides. A right click on
 // the header opens a menu that hides and shows columns; an empty list shows
-// a grey message; Add skips captions already listed unless duplicates are
-// allowed; Ctrl+A selects all rows (the view's own key). With AutoSaveSettings the sort state and the column widths are
-// read from the registry once after construction (when the event loop runs
-// next, so the owner has added the columns and named the list) and written
-// when the list goes, under "Software\QEL Software\<title>\<object name>".
+// a grey message; a cut cell shows its full text as tooltip; Add skips
+// captions already listed unless duplicates are allowed; Ctrl+A selects all
+// rows of a multi-selection list (the view's own key). With AutoSaveSettings the sort state and the
+// column widths are read from the registry once after construction (when
+// the event loop runs next, so the owner has added the columns and named
+// the list) and written when the list goes, under
+// "Software\QEL Software\<title>\<object name>".
 // Main thread only.
 
 #include <functional>
@@ -105,6 +107,12 @@ class TListViewEx : public QTreeView {
   [[nodiscard]] const std::string& EmptyListMessage() const noexcept { return fEmptyListMessage; }
   void SetEmptyListMessage(std::string value);
 
+  // ---- The full text of a cell that is cut, as its tooltip.
+  [[nodiscard]] bool ShowLongLineToolTip() const noexcept { return fShowLongLineToolTip; }
+  void SetShowLongLineToolTip(bool value) noexcept { fShowLongLineToolTip = value; }
+  // The cell's text when it is wider than the cell and the tooltip is on; else empty.
+  [[nodiscard]] QString LongLineToolTip(const QModelIndex& cell) const;
+
   // ---- Settings in the registry.
   [[nodiscard]] bool AutoSaveSettings() const noexcept { return fAutoSaveSettings; }
   void SetAutoSaveSettings(bool value) noexcept { fAutoSaveSettings = value; }
@@ -118,6 +126,7 @@ class TListViewEx : public QTreeView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void UpdateSortArrow();
@@ -131,6 +140,7 @@ class TListViewEx : public QTreeView {
   bool fAutoResort = true;
   bool fAutoSaveSettings = false;
   bool fAllowDuplicates = false;
+  bool fShowLongLineToolTip = true;
   std::unique_ptr<TRegIniFile> fRegIniFile;
   TSortProc fCurrentSortProc;
   QPointer<QMenu> fColumnHeaderMenu;  // a child

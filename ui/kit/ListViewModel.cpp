@@ -32,7 +32,6 @@ QVariant TListViewExModel::data(const QModelIndex& index, int role) const {
   const TListViewItem& item = fItems[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
       return ListViewModelText(item.ColumnText(index.column()));
     case Qt::CheckStateRole:
       if (fCheckboxes && index.column() == 0) return item.Checked ? Qt::Checked : Qt::Unchecked;

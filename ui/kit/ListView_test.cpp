@@ -129,6 +129,16 @@ TEST_F(ListViewFixture, AnOnCompareHandlerDecidesAndIsTurnedRoundForDescending) 
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
 }
 
+TEST_F(ListViewFixture, OnlyACutCellShowsItsFullTextAsTooltip) {
+  fList.SetColumnWidth(0, 30);  // "b.txt" no longer fits
+  const QModelIndex cut = fList.Items().index(0, 0);
+  const QModelIndex fits = fList.Items().index(0, 1);
+  EXPECT_EQ(fList.LongLineToolTip(cut), "b.txt");
+  EXPECT_EQ(fList.LongLineToolTip(fits), "");
+  fList.SetShowLongLineToolTip(false);
+  EXPECT_EQ(fList.LongLineToolTip(cut), "");
+}
+
 TEST(ListView, AddReusesACaptionIgnoringCaseUnlessDuplicatesAreAllowed) {
   TListViewEx list;
   list.AddColumn("Pattern", 100);
