@@ -21,7 +21,8 @@
 # Rescan fills a folder again, a password in an smb:// location is neither
 # logged nor stored, and a WebDAV address is searched on its server; Ctrl+V
 # in the list pastes, a paste or delete that leaves items names them, a
-# paste waiting on a FIFO leaves the window searching.
+# paste waiting on a FIFO leaves the window searching; the location popup's
+# "Copy list to clipboard" copies a header line and one line per location.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -1131,6 +1132,44 @@ kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=""
 cp "$work/settings22.xml" "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+
+# 23. The location popup's list copied. The user opens the popup from the
+# strip's drop-down button, right-clicks into its list and picks "Copy list
+# to clipboard" (its mnemonic C): the clipboard holds a header line and one
+# line per row, each with as many tabs as the header, and one row's path is
+# the tree folder given on the command line.
+start "$work/debug23.txt" "$tree" || exit 1
+printf 'nothing copied yet' | xclip -selection clipboard
+read -r width _ < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+xdotool windowactivate --sync "$wid" mousemove --window "$wid" $((width - 14)) 201 click 1
+if wait_for 10 popup_window; then
+  # Below the rows: a right click on a row opens the row's own shell menu.
+  xdotool mousemove --window "$popup" 300 $((popup_height - 70)) click 3
+  sleep 0.5
+  import -window root "$shots/LocationPopupMenu.png"
+  xdotool key c
+  s23_copied() { s23_text="$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r')"; [[ $s23_text == Name$'\t'* ]]; }
+  if wait_for 10 s23_copied; then
+    s23_tabs() { local line="${1//[!$'\t']/}"; echo "${#line}"; }
+    s23_header_tabs="$(s23_tabs "$(head -n 1 <<<"$s23_text")")"
+    s23_rows=0 s23_tree_rows=0
+    while IFS= read -r line; do
+      s23_rows=$((s23_rows + 1))
+      [[ $(s23_tabs "$line") == "$s23_header_tabs" ]] || fail "a copied row has other columns than the header: $line"
+      [[ ${line%%$'\t'*} == "$tree" || ${line%%$'\t'*} == "$tree/" ]] && s23_tree_rows=$((s23_tree_rows + 1))
+    done < <(tail -n +2 <<<"$s23_text")
+    ((s23_rows > 0)) || fail "the copied list has no rows"
+    ((s23_tree_rows == 1)) || fail "the copied list names $tree $s23_tree_rows times:"$'\n'"$s23_text"
+  else
+    fail "Copy list to clipboard copied no list with a header: $s23_text"
+  fi
+  xdotool key Escape
+else
+  fail "the location popup did not open"
+fi
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+pid=""
 
 if ((failures > 0)); then
   cat "$work/stderr"

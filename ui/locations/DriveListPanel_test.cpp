@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -25,7 +27,9 @@
 #include "core/logging/TaskDialog.h"
 #include "model/ClipboardAccess.h"
 #include "product/Options.h"
+#include "shell/controls/DriveList.h"
 #include "tests/PathsTesting.h"
+#include "ui/kit/ClipboardTesting.h"
 #include "ui/kit/KitTesting.h"
 
 namespace qel {
@@ -442,6 +446,53 @@ TEST(DriveListPopup, FileImportAddsRowsUnsortedAndSortsAgainAfterwards) {
   panel.Popup()->ImportPathsFromFile(file);
   EXPECT_EQ(sortedWhileAdding, (std::vector<bool>{false, false, false}));
   EXPECT_TRUE(list.IsSorted());
+}
+
+TEST(DriveListPopup, ARightClickBesideTheRowsOpensThePopupsMenu) {
+  const TDriveListPanelFolders folders({"alpha"});
+  TQelDriveListPopup popup;
+  popup.resize(566, 263);
+  popup.AddPathChecked(folders / "alpha");
+  popup.show();
+  QWidget& rows = *popup.DriveList().ReportView().viewport();
+  const QPoint below(100, rows.height() - 10);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, below, rows.mapToGlobal(below));
+  QApplication::sendEvent(&rows, &request);
+  EXPECT_TRUE(popup.ContextMenu().isVisible());
+  EXPECT_TRUE(popup.ContextMenu().actions().contains(popup.DriveViewCopyAction));
+  popup.ContextMenu().close();
+}
+
+using DriveListPopupCopy = testing::TFakeClipboardTest;
+
+TEST_F(DriveListPopupCopy, CopyListPutsAHeaderLineAndOneTabSeparatedLinePerRow) {
+  const TDriveListPanelFolders folders({"alpha", "beta"});
+  TQelDriveListPanel panel(nullptr, [](QWidget* parent) {
+    auto* list = new TQelDriveList(parent);
+    list->SetSpaceQuery([](const std::string&) { return TDriveSpace{1000, 500, TDriveType::dtFixed}; });
+    return list;
+  });
+  TQelDriveListPopup& popup = *panel.Popup();
+  popup.DriveList().RestoreColumns();  // as when the list is first shown
+  panel.AddPaths({folders / "alpha", "-" + (folders / "beta")}, false);
+  EXPECT_EQ(popup.DriveViewCopyAction->text(), "&Copy list to clipboard");
+  ASSERT_TRUE(popup.DriveViewCopyAction->isEnabled());
+  popup.DriveViewCopyAction->trigger();
+
+  const std::string* const text = FindClipboardFormat(fClipboard->Content, kClipboardTextMimeType);
+  ASSERT_NE(text, nullptr);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text->find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text->substr(start, end - start));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(popup.DriveList().ItemCount()) + 1) << *text;
+  EXPECT_TRUE(lines[0].starts_with("Name\t")) << lines[0];
+  const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t'); };
+  for (const std::string& path : {folders / "alpha", folders / "beta"}) {
+    const auto row = std::find_if(lines.begin() + 1, lines.end(),
+                                  [&](const std::string& line) { return line.starts_with(path + "\t"); });
+    ASSERT_NE(row, lines.end()) << path << " in " << *text;
+    EXPECT_EQ(fields(*row), fields(lines[0])) << *row;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <QtGui/QAction>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -132,6 +133,10 @@ TQelDriveListPopup::TQelDriveListPopup(QWidget* parent, const TListFactory& fact
   // Ctrl+V in the list adds the pasted location ticked.
   fDriveList->ReportView().installEventFilter(this);
   fDriveList->IconView().installEventFilter(this);
+  // A right click beside the rows opens the popup's menu; a row keeps its
+  // own shell menu. Installed after the list's own filter, so it comes first.
+  fDriveList->ReportView().viewport()->installEventFilter(this);
+  fDriveList->IconView().viewport()->installEventFilter(this);
 
   // The list's own menu entries stay; ours come first.
   fDriveList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -165,7 +170,8 @@ void TQelDriveListPopup::CreateActions() {
                   .toStdString();
     if (!file.empty()) ImportPathsFromFile(file);
   });
-  DriveViewCopyAction = make([this] { CopyList(); });
+  DriveViewCopyAction = new TListViewCopy(this);
+  DriveViewCopyAction->SetListView(&fDriveList->ReportView());
   ResetToDefaultAction = make([this] { ResetToDefault(); });
   Retranslate();
   fContextMenu->addAction(BrowseAndAddPathAction);
@@ -295,6 +301,16 @@ bool TQelDriveListPopup::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::ContextMenu) {
+    const auto& request = static_cast<const QContextMenuEvent&>(*event);
+    for (const QAbstractItemView* view : {static_cast<QAbstractItemView*>(&fDriveList->ReportView()),
+                                          static_cast<QAbstractItemView*>(&fDriveList->IconView())})
+      if (watched == view->viewport() && request.reason() == QContextMenuEvent::Mouse &&
+          !view->indexAt(request.pos()).isValid()) {
+        fContextMenu->popup(request.globalPos());
+        return true;
+      }
+  }
   if (event->type() == QEvent::KeyPress && !IsEditing() && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
       (watched == &fDriveList->ReportView() || watched == &fDriveList->IconView())) {
     PasteFromClipboard();
@@ -357,12 +373,6 @@ void TQelDriveListPopup::RemoveSelected() {
     fDriveList->DeleteItem(path);
     if (OnPathRemoved) OnPathRemoved(path);
   }
-}
-
-void TQelDriveListPopup::CopyList() {
-  std::string text;
-  for (int i = 0; i < fDriveList->ItemCount(); ++i) text += fDriveList->GetFullPath(i) + "\n";
-  GetClipboardAccess()->SetText(text);
 }
 
 void TQelDriveListPopup::ResetToDefault() {

@@ -20,6 +20,7 @@
 #include "core/paths/PathList.h"
 #include "shell/controls/FileList.h"
 #include "ui/kit/AutoHideForm.h"
+#include "ui/kit/ListViewActions.h"
 
 class QAction;
 class QLineEdit;
@@ -101,7 +102,6 @@ class TQelDriveListPopup : public TQelAutoHideForm {
   // Adds the file's lines unticked; an unreadable file raises EFileNotFoundException.
   void ImportPathsFromFile(const std::string& fileName);
   void RemoveSelected();
-  void CopyList();
   void ResetToDefault();
 
   // Raised for each path the popup deleted from the list.
@@ -112,7 +112,9 @@ class TQelDriveListPopup : public TQelAutoHideForm {
   QAction* AddUNCPathAction;
   QAction* ImportPathsFromClipboardAction;
   QAction* ImportPathstoDriveListAction;
-  QAction* DriveViewCopyAction;
+  // Copies the list as the user sees it: a header line, then one tab-separated
+  // line per row.
+  TListViewCopy* DriveViewCopyAction;
   QAction* ResetToDefaultAction;
 
  protected:
