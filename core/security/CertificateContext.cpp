@@ -263,7 +263,7 @@ std::vector<std::string> GetAltNamesFromCert(const TCertContext& context) {
 std::optional<std::string> CommonNameOfSubject(std::string_view subject) {
   for (const auto& item : SplitSubject(subject)) {
     const std::string_view trimmed = Trimmed(item);
-    if (trimmed.starts_with("CN=")) return Unquoted(trimmed.substr(3));
+    if (trimmed.starts_with("CN=")) return Unquoted(Trimmed(trimmed.substr(3)));
   }
   return std::nullopt;
 }
