@@ -14,7 +14,8 @@ std::optional<TStartupCertificateImport> StartupCertificateImport(std::span<cons
   TStartupCertificateImport import;
   import.FilePath = TQelCommandLineParser::FindPathAfterSwitch("IndexServerCertificate", entries, 0);
   if (TQelCommandLineParser::FindSwitch("IndexServerCertificatePassword", entries))
-    import.Password = TQelCommandLineParser::FindParameterAfterSwitch("IndexServerCertificatePassword", entries, 0, false);
+    import.Password =
+        TQelCommandLineParser::FindParameterAfterSwitch("IndexServerCertificatePassword", entries, 0, false);
   return import;
 }
 

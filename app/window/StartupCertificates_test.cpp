@@ -25,7 +25,8 @@ TEST(StartupCertificates, TheSwitchesNameTheFileAndThePassword) {
   } cases[] = {
       {{"/IndexServerName", "index"}, std::nullopt, ""},
       {{"/IndexServerCertificate", "/tmp/a b.pfx"}, "/tmp/a b.pfx", ""},
-      {{"-IndexServerCertificatePassword", "-starts-with-dash", "/indexservercertificate", "c.pfx"}, "c.pfx",
+      {{"-IndexServerCertificatePassword", "-starts-with-dash", "/indexservercertificate", "c.pfx"},
+       "c.pfx",
        "-starts-with-dash"},
   };
   for (const auto& test : cases) {
@@ -88,8 +89,7 @@ TEST(StartupCertificates, InstallingPublisherCertificatesSucceedsOnlyWhenDoneInT
   EXPECT_TRUE(InstallPublisherCertificates());
   EXPECT_FALSE(std::filesystem::exists(platform::MachineCertificatesFolder()));
   EXPECT_FALSE(InstallPublisherCertificates([] { throw EInvalidOperation("refused"); }));
-  EXPECT_FALSE(
-      InstallPublisherCertificates([] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }, 100));
+  EXPECT_FALSE(InstallPublisherCertificates([] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }, 100));
   // The slow install is left to finish on its own.
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
 }

@@ -46,7 +46,8 @@ TBasicCertInfo TCertificate::InstallCertFromFile(std::string_view certificateFil
   if (error || !std::filesystem::exists(path, error)) return TBasicCertInfo::Empty();
   TBasicCertInfo info;
   std::string bytes;
-  if (ReadBoundedFile(path, kMaxCertificateFileBytes, bytes) == ERROR_SUCCESS) info = InstallCertificateBytes(bytes, store);
+  if (ReadBoundedFile(path, kMaxCertificateFileBytes, bytes) == ERROR_SUCCESS)
+    info = InstallCertificateBytes(bytes, store);
   // Also after a failure: the caller handed the file over for this one use.
   if (deleteFileAfterInstallation && std::filesystem::exists(path, error)) (void)platform::DeleteFile(path);
   return info;
@@ -97,8 +98,7 @@ std::vector<TBasicCertInfo> TCertificate::ListAllCertificatesInStore(TCertStore 
   return infos;
 }
 
-void TCertificate::SetPrivateKeyPermissions(std::string_view fingerPrint, std::string_view userName,
-                                            TCertStore store) {
+void TCertificate::SetPrivateKeyPermissions(std::string_view fingerPrint, std::string_view userName, TCertStore store) {
   TBasicCertInfo info;
   if (!CertFromFingerPrint(fingerPrint, store, info))
     throw EInvalidOperation(Format("Certificate with the specified fingerprint \"%s\" not found.", {fingerPrint}));

@@ -52,8 +52,7 @@ class TCertificate {
   [[nodiscard]] static TPfxContents OpenPFXStoreFromFile(std::string_view filePath, std::string_view password);
   // RSA 2048 with SHA-256, valid from now for the days; "CN=" is put in
   // front of the subject unless it is there. Its key lies beside it.
-  static TBasicCertInfo InstallSelfSignedCertificate(std::string_view subject, TCertStore store,
-                                                     int expiresAfterDays);
+  static TBasicCertInfo InstallSelfSignedCertificate(std::string_view subject, TCertStore store, int expiresAfterDays);
 
   // The first certificate with the fingerprint (any letter case) and its data.
   [[nodiscard]] static std::optional<TCertContext> CertFromFingerPrint(std::string_view fingerPrint, TCertStore store,

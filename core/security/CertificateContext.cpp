@@ -18,8 +18,7 @@ namespace {
 constexpr std::size_t kMaxNameCharacters = 255;
 
 bool IsBase64Character(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-         c == '=';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
 }
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -47,9 +46,9 @@ openssl::TX509 ParseBareBase64(std::string_view text) {
   }
   if (compact.empty() || compact.size() % 4 != 0) return nullptr;
   std::string der(compact.size() / 4 * 3, '\0');
-  const int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
-                                      reinterpret_cast<const unsigned char*>(compact.data()),
-                                      static_cast<int>(compact.size()));
+  const int decoded =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
+                      reinterpret_cast<const unsigned char*>(compact.data()), static_cast<int>(compact.size()));
   if (decoded <= 0) return nullptr;
   der.resize(static_cast<std::size_t>(decoded));
   return ParseDer(der);
@@ -119,8 +118,7 @@ std::string EntryValue(const X509_NAME_ENTRY* entry) {
 // program has always looked there first.
 X509_EXTENSION* AltNameExtension(X509* certificate) {
   for (const char* oid : {"2.5.29.7", "2.5.29.17"}) {
-    const std::unique_ptr<ASN1_OBJECT, openssl::TFreeWith<ASN1_OBJECT, ASN1_OBJECT_free>> object(
-        OBJ_txt2obj(oid, 1));
+    const std::unique_ptr<ASN1_OBJECT, openssl::TFreeWith<ASN1_OBJECT, ASN1_OBJECT_free>> object(OBJ_txt2obj(oid, 1));
     if (!object) continue;
     if (const int index = X509_get_ext_by_OBJ(certificate, object.get(), -1); index >= 0)
       return X509_get_ext(certificate, index);
@@ -134,8 +132,8 @@ TQelFileTime AsnTimeToFileTime(const ASN1_TIME* time) {
   using namespace std::chrono;
   const sys_days day = year{parts.tm_year + 1900} / month{static_cast<unsigned>(parts.tm_mon + 1)} /
                        std::chrono::day{static_cast<unsigned>(parts.tm_mday)};
-  const auto unixSeconds = day.time_since_epoch() + hours{parts.tm_hour} + minutes{parts.tm_min} +
-                           seconds{parts.tm_sec};
+  const auto unixSeconds =
+      day.time_since_epoch() + hours{parts.tm_hour} + minutes{parts.tm_min} + seconds{parts.tm_sec};
   const auto ticks = duration_cast<seconds>(unixSeconds).count() * 10'000'000LL;
   return TQelFileTime::FromInt64(static_cast<std::int64_t>(kUnixEpochFileTimeTicks) + ticks);
 }

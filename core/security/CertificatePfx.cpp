@@ -74,8 +74,7 @@ TPfxContents TCertificate::OpenPFXStoreFromFile(std::string_view filePath, std::
   // Whatever goes wrong below, its text must not carry the password.
   RegisterSecret(password);
   std::string bytes;
-  if (const std::uint32_t error = ReadBoundedFile(filePath, kMaxPfxFileBytes, bytes);
-      error == ERROR_INVALID_DATA)
+  if (const std::uint32_t error = ReadBoundedFile(filePath, kMaxPfxFileBytes, bytes); error == ERROR_INVALID_DATA)
     RaiseNotPfx(filePath);
   else if (error != ERROR_SUCCESS)
     throw EOSError(error, filePath);

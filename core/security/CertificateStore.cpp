@@ -48,8 +48,7 @@ std::uint32_t WriteTemporaryBeside(const std::string& target, std::string_view d
                                        .Disposition = platform::TOpenDisposition::CreateNew,
                                        .FollowLinks = false,
                                        .CreateMode = mode};
-  if (const std::uint32_t error = platform::OpenFile(temporary, options, handle); error != ERROR_SUCCESS)
-    return error;
+  if (const std::uint32_t error = platform::OpenFile(temporary, options, handle); error != ERROR_SUCCESS) return error;
   std::uint32_t error = platform::WriteBytes(handle, data.data(), data.size());
   if (error == ERROR_SUCCESS) error = platform::SyncFile(handle);
   platform::CloseFile(handle);
@@ -90,7 +89,7 @@ TCertificateStoreFolder TCertificateStoreFolder::OpenForReading(TCertStore store
 }
 
 std::uint32_t TCertificateStoreFolder::OpenForWriting(TCertStore store,
-                                                     std::optional<TCertificateStoreFolder>& folder) {
+                                                      std::optional<TCertificateStoreFolder>& folder) {
   folder.reset();
   const std::string path = StoreFolderPath(store);
   if (const std::uint32_t error = MakeFolders(path); error != ERROR_SUCCESS) return error;
@@ -134,8 +133,8 @@ std::uint32_t TCertificateStoreFolder::Add(const TCertContext& certificate, EVP_
   const std::string certificatePath = fPath + "/" + fingerPrint + ".pem";
   std::string keyTemporary;
   if (privateKey != nullptr) {
-    if (const auto error = WriteTemporaryBeside(KeyPath(fingerPrint), PrivateKeyPem(privateKey), kKeyMode,
-                                                keyTemporary);
+    if (const auto error =
+            WriteTemporaryBeside(KeyPath(fingerPrint), PrivateKeyPem(privateKey), kKeyMode, keyTemporary);
         error != ERROR_SUCCESS)
       return error;
   }
@@ -143,8 +142,8 @@ std::uint32_t TCertificateStoreFolder::Add(const TCertContext& certificate, EVP_
     if (!keyTemporary.empty()) (void)platform::DeleteFile(keyTemporary);
   };
   std::string certificateTemporary;
-  std::uint32_t error = WriteTemporaryBeside(certificatePath, certificate.ToPem(), kCertificateMode,
-                                             certificateTemporary);
+  std::uint32_t error =
+      WriteTemporaryBeside(certificatePath, certificate.ToPem(), kCertificateMode, certificateTemporary);
   if (error != ERROR_SUCCESS) {
     dropKey();
     return error;

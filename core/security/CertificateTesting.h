@@ -21,7 +21,7 @@ namespace qel::testing {
 
 struct TTestCertificateSpec {
   std::string Subject = "CN=leaf.example";  // X.500 string
-  long NotBeforeDays = -1;                   // from now
+  long NotBeforeDays = -1;                  // from now
   long NotAfterDays = 30;
   bool IsAuthority = false;
   std::string AltNames;  // "DNS:a.example,IP:10.0.0.1" as openssl writes them

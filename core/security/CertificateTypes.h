@@ -13,8 +13,8 @@ namespace qel {
 
 // The machine-wide stores; each is a folder of the program's own (see
 // CertificateStore.h), never the system's trust store.
-QEL_ENUM(TCertStore, csTrustedRootCertificationAuthorities, csIntermediateCertificationAuthorities,
-         csTrustedPublisher, csOwnCertification);
+QEL_ENUM(TCertStore, csTrustedRootCertificationAuthorities, csIntermediateCertificationAuthorities, csTrustedPublisher,
+         csOwnCertification);
 
 // "Root", "CA", "TrustedPublisher", "MY".
 [[nodiscard]] std::string_view CertStoreName(TCertStore store);

@@ -38,7 +38,8 @@ class CertificateValidation : public ::testing::Test {
 
   // `openssl verify` for a TLS server with the program's stores as its
   // trusted and untrusted files: True when it accepts.
-  [[nodiscard]] bool OpensslAccepts(const TTestCertificate& certificate, const std::vector<const TTestCertificate*>& roots,
+  [[nodiscard]] bool OpensslAccepts(const TTestCertificate& certificate,
+                                    const std::vector<const TTestCertificate*>& roots,
                                     const std::vector<const TTestCertificate*>& intermediates) const {
     std::string rootsPem;
     for (const auto* root : roots) rootsPem += root->Pem();
@@ -59,18 +60,19 @@ class CertificateValidation : public ::testing::Test {
 // Each case: who is installed where, and Validate's outcome, which must
 // agree with openssl's on whether the certificate is accepted.
 TEST_F(CertificateValidation, AgreesWithOpensslVerify) {
-  const auto root = MakeTestCertificate({.Subject = "CN=Tolvane Test Root", .NotAfterDays = 3650, .IsAuthority = true});
+  const auto root = MakeTestCertificate(
+      {.Subject = "CN=Tolvane Test Root", .NotAfterDays = 3650, .IsAuthority = true, .AltNames = {}});
   const auto intermediate = MakeTestCertificate(
-      {.Subject = "CN=Tolvane Test Intermediate", .NotAfterDays = 3650, .IsAuthority = true}, &root);
-  const auto leaf = MakeTestCertificate({.Subject = "CN=server.example", .AltNames = "DNS:server.example"},
-                                        &intermediate);
-  const auto expired =
-      MakeTestCertificate({.Subject = "CN=old.example", .NotBeforeDays = -60, .NotAfterDays = -1}, &intermediate);
-  const auto early =
-      MakeTestCertificate({.Subject = "CN=new.example", .NotBeforeDays = 2, .NotAfterDays = 60}, &intermediate);
-  const auto selfSigned = MakeTestCertificate({.Subject = "CN=self.example"});
-  const auto stranger = MakeTestCertificate({.Subject = "CN=Other Root", .IsAuthority = true});
-  const auto strangersLeaf = MakeTestCertificate({.Subject = "CN=elsewhere.example"}, &stranger);
+      {.Subject = "CN=Tolvane Test Intermediate", .NotAfterDays = 3650, .IsAuthority = true, .AltNames = {}}, &root);
+  const auto leaf =
+      MakeTestCertificate({.Subject = "CN=server.example", .AltNames = "DNS:server.example"}, &intermediate);
+  const auto expired = MakeTestCertificate(
+      {.Subject = "CN=old.example", .NotBeforeDays = -60, .NotAfterDays = -1, .AltNames = {}}, &intermediate);
+  const auto early = MakeTestCertificate(
+      {.Subject = "CN=new.example", .NotBeforeDays = 2, .NotAfterDays = 60, .AltNames = {}}, &intermediate);
+  const auto selfSigned = MakeTestCertificate({.Subject = "CN=self.example", .AltNames = {}});
+  const auto stranger = MakeTestCertificate({.Subject = "CN=Other Root", .IsAuthority = true, .AltNames = {}});
+  const auto strangersLeaf = MakeTestCertificate({.Subject = "CN=elsewhere.example", .AltNames = {}}, &stranger);
   using D = TCertValidationErrorDetail;
 
   const struct {
@@ -107,11 +109,11 @@ TEST_F(CertificateValidation, AgreesWithOpensslVerify) {
 }
 
 TEST_F(CertificateValidation, RefusalsTellSelfSignedCertificatesApart) {
-  const auto selfSigned = MakeTestCertificate({.Subject = "CN=self.example"});
-  const auto stranger = MakeTestCertificate({.Subject = "CN=Other Root", .IsAuthority = true});
-  const auto strangersLeaf = MakeTestCertificate({.Subject = "CN=elsewhere.example"}, &stranger);
-  for (const auto& [certificate, text] : {std::pair{&selfSigned, certtexts::kSelfSigned},
-                                          std::pair{&strangersLeaf, certtexts::kChainOfTrust}}) {
+  const auto selfSigned = MakeTestCertificate({.Subject = "CN=self.example", .AltNames = {}});
+  const auto stranger = MakeTestCertificate({.Subject = "CN=Other Root", .IsAuthority = true, .AltNames = {}});
+  const auto strangersLeaf = MakeTestCertificate({.Subject = "CN=elsewhere.example", .AltNames = {}}, &stranger);
+  for (const auto& [certificate, text] :
+       {std::pair{&selfSigned, certtexts::kSelfSigned}, std::pair{&strangersLeaf, certtexts::kChainOfTrust}}) {
     try {
       TCertificate::Validate(certificate->Certificate);
       ADD_FAILURE() << "accepted";
@@ -128,34 +130,25 @@ TEST_F(CertificateValidation, RefusalsTellSelfSignedCertificatesApart) {
 TEST(CertificateHost, MatchesAsTlsClientsDo) {
   const auto wildcard = MakeTestCertificate({.Subject = "CN=*.example.com", .AltNames = "DNS:*.example.com"});
   const auto partial = MakeTestCertificate({.Subject = "O=Tolvane", .AltNames = "DNS:f*.example.com"});
-  const auto alternative = MakeTestCertificate(
-      {.Subject = "CN=primary.example", .AltNames = "DNS:primary.example,DNS:backup.example,IP:192.0.2.7,"
-                                                    "IP:2001:db8::1,DNS:198.51.100.1"});
-  const auto commonNameOnly = MakeTestCertificate({.Subject = "CN=solo.example"});
+  const auto alternative = MakeTestCertificate({.Subject = "CN=primary.example",
+                                                .AltNames = "DNS:primary.example,DNS:backup.example,IP:192.0.2.7,"
+                                                            "IP:2001:db8::1,DNS:198.51.100.1"});
+  const auto commonNameOnly = MakeTestCertificate({.Subject = "CN=solo.example", .AltNames = {}});
   const struct {
     const TTestCertificate& Certificate;
     const char* Host;
     bool Matches;
   } cases[] = {
-      {wildcard, "www.example.com", true},
-      {wildcard, "WWW.Example.COM", true},
-      {wildcard, "a.b.example.com", false},
-      {wildcard, "example.com", false},
-      {wildcard, "wwwexample.com", false},
-      {partial, "foo.example.com", false},
-      {alternative, "backup.example", true},
-      {alternative, "primary.example", true},
-      {alternative, "tertiary.example", false},
-      {alternative, "192.0.2.7", true},
-      {alternative, "192.0.2.8", false},
-      {alternative, "2001:db8::1", true},
-      {alternative, "[2001:db8::1]", true},
-      {alternative, "2001:0db8:0:0:0:0:0:1", true},
-      {alternative, "2001:db8::2", false},
-      {alternative, "20010DB8000000000000000000000001", false},
+      {wildcard, "www.example.com", true},      {wildcard, "WWW.Example.COM", true},
+      {wildcard, "a.b.example.com", false},     {wildcard, "example.com", false},
+      {wildcard, "wwwexample.com", false},      {partial, "foo.example.com", false},
+      {alternative, "backup.example", true},    {alternative, "primary.example", true},
+      {alternative, "tertiary.example", false}, {alternative, "192.0.2.7", true},
+      {alternative, "192.0.2.8", false},        {alternative, "2001:db8::1", true},
+      {alternative, "[2001:db8::1]", true},     {alternative, "2001:0db8:0:0:0:0:0:1", true},
+      {alternative, "2001:db8::2", false},      {alternative, "20010DB8000000000000000000000001", false},
       {alternative, "198.51.100.1", false},  // a DNS entry is no address entry
-      {commonNameOnly, "solo.example", true},
-      {commonNameOnly, "", false},
+      {commonNameOnly, "solo.example", true},   {commonNameOnly, "", false},
   };
   for (const auto& test : cases)
     EXPECT_EQ(TCertificate::MatchesHost(test.Host, test.Certificate.Certificate), test.Matches) << test.Host;

@@ -47,8 +47,8 @@ class CertificateTest : public ::testing::Test {
   // A certificate and key as a user makes them with the openssl command.
   [[nodiscard]] std::string MakeOpensslCertificate(const std::string& name, const std::string& subject) const {
     const std::string certificate = fTemp / (name + ".pem");
-    EXPECT_EQ(OpensslStatus({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-days", "30",
-                       "-keyout", fTemp / (name + ".key"), "-out", certificate}),
+    EXPECT_EQ(OpensslStatus({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-days",
+                             "30", "-keyout", fTemp / (name + ".key"), "-out", certificate}),
               0);
     return certificate;
   }
@@ -56,8 +56,17 @@ class CertificateTest : public ::testing::Test {
   [[nodiscard]] std::string MakePfx(const std::string& name, const std::string& password,
                                     const std::vector<std::string>& extra = {}) const {
     const std::string pfx = fTemp / (name + ".pfx");
-    std::vector<std::string> command{"openssl", "pkcs12", "-export", "-in", fTemp / (name + ".pem"),
-                                     "-inkey", fTemp / (name + ".key"), "-out", pfx, "-passout", "pass:" + password};
+    std::vector<std::string> command{"openssl",
+                                     "pkcs12",
+                                     "-export",
+                                     "-in",
+                                     fTemp / (name + ".pem"),
+                                     "-inkey",
+                                     fTemp / (name + ".key"),
+                                     "-out",
+                                     pfx,
+                                     "-passout",
+                                     "pass:" + password};
     command.insert(command.end(), extra.begin(), extra.end());
     EXPECT_EQ(OpensslStatus(command), 0);
     return pfx;
@@ -89,11 +98,11 @@ TEST_F(CertificateTest, PemDerAndBase64FilesInstallTheSameCertificate) {
   EXPECT_EQ(installed.Subject, "CN=plain.example, O=Tolvane Tests");
   EXPECT_EQ(installed.Issuer, installed.Subject);
   EXPECT_TRUE(installed.AltNames.empty());
-  EXPECT_TRUE(std::filesystem::exists(StoreFolder(TCertStore::csIntermediateCertificationAuthorities) + "/" +
-                                      expected + ".pem"));
+  EXPECT_TRUE(std::filesystem::exists(StoreFolder(TCertStore::csIntermediateCertificationAuthorities) + "/" + expected +
+                                      ".pem"));
 
-  for (const auto& [file, store] : {std::pair{der, TCertStore::csTrustedPublisher},
-                                    std::pair{bare, TCertStore::csOwnCertification}})
+  for (const auto& [file, store] :
+       {std::pair{der, TCertStore::csTrustedPublisher}, std::pair{bare, TCertStore::csOwnCertification}})
     EXPECT_EQ(TCertificate::InstallCertFromFile(file, store, false).FingerPrint, expected) << file;
 
   const auto log = New<testing::TTestMessageHandler>();
@@ -185,14 +194,15 @@ TEST_F(CertificateTest, PfxFilesWithAnEmptyPasswordAndWithAChainInstallEveryCert
   const auto listed = TCertificate::ListAllCertificatesInStore(TCertStore::csOwnCertification);
   ASSERT_EQ(listed.size(), 2u);
   // The key belongs to the leaf only.
-  EXPECT_TRUE(std::filesystem::exists(StoreFolder(TCertStore::csOwnCertification) + "/" + installed.FingerPrint +
-                                      ".key"));
-  EXPECT_FALSE(std::filesystem::exists(StoreFolder(TCertStore::csOwnCertification) + "/" +
-                                       OpensslFingerPrint(caPem) + ".key"));
+  EXPECT_TRUE(
+      std::filesystem::exists(StoreFolder(TCertStore::csOwnCertification) + "/" + installed.FingerPrint + ".key"));
+  EXPECT_FALSE(
+      std::filesystem::exists(StoreFolder(TCertStore::csOwnCertification) + "/" + OpensslFingerPrint(caPem) + ".key"));
 }
 
 TEST_F(CertificateTest, SelfSignedCertificatesAreRsaWithSha256AndVerifyAgainstThemselves) {
-  const TBasicCertInfo made = TCertificate::InstallSelfSignedCertificate("tolvane.test", TCertStore::csOwnCertification, 30);
+  const TBasicCertInfo made =
+      TCertificate::InstallSelfSignedCertificate("tolvane.test", TCertStore::csOwnCertification, 30);
   EXPECT_EQ(made.Subject, "CN=tolvane.test");
   EXPECT_EQ(made.CommonName, "tolvane.test");
   const std::string stored = StoreFolder(TCertStore::csOwnCertification) + "/" + made.FingerPrint;

@@ -50,15 +50,13 @@ bool SetRandomSerial(X509* certificate) {
 
 openssl::TX509 SignedCertificate(X509_NAME* name, EVP_PKEY* key, int expiresAfterDays) {
   openssl::TX509 certificate(X509_new());
-  const bool made = certificate && X509_set_version(certificate.get(), 2) == 1 &&
-                    SetRandomSerial(certificate.get()) &&
+  const bool made = certificate && X509_set_version(certificate.get(), 2) == 1 && SetRandomSerial(certificate.get()) &&
                     X509_gmtime_adj(X509_getm_notBefore(certificate.get()), 0) != nullptr &&
                     X509_gmtime_adj(X509_getm_notAfter(certificate.get()),
                                     static_cast<long>(expiresAfterDays) * kSecondsPerDay) != nullptr &&
                     X509_set_subject_name(certificate.get(), name) == 1 &&
                     X509_set_issuer_name(certificate.get(), name) == 1 &&
-                    X509_set_pubkey(certificate.get(), key) == 1 &&
-                    X509_sign(certificate.get(), key, EVP_sha256()) > 0;
+                    X509_set_pubkey(certificate.get(), key) == 1 && X509_sign(certificate.get(), key, EVP_sha256()) > 0;
   if (!made) RaiseCreationFailed();
   return certificate;
 }
