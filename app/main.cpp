@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 
 #include "app/window/MainWindow.h"
+#include "app/window/StartupCertificates.h"
 #include "app/window/StartupSequence.h"
 #include "app/window/StartupSlots.h"
 #include "app/window/StartupSwitches.h"
@@ -17,6 +18,7 @@
 #include "core/logging/CommonMessageManager.h"
 #include "core/logging/Console.h"
 #include "core/logging/Debug.h"
+#include "core/logging/ErrorDialog.h"
 #include "core/logging/ExceptionHandler.h"
 #include "core/logging/LogFileServices.h"
 #include "core/logging/SecretMask.h"
@@ -261,6 +263,7 @@ class TProgramStartup final : public qel::TStartupSteps {
       tolvane::TGlobalOptions::SetSharepointDefaultPath(
           qel::TQelCommandLineParser::FindPathAfterSwitch("SharepointDefault", fEffectiveCommandLine));
     ApplyIndexServerSwitches();
+    if (ProcessSwitch("INSTALLCERTIFICATE")) InstallPublisherCertificatesAsAsked();
   }
   [[nodiscard]] bool AlwaysStartAsAdministrator() const override { return fOptions->GetAlwaysStartAsAdministrator(); }
   [[nodiscard]] bool IsAdministrator() const override { return qel::TSystem::IsAdministrator(); }
@@ -321,6 +324,30 @@ class TProgramStartup final : public qel::TStartupSteps {
     if (changes.Name) fOptions->SetIndexServerName(*changes.Name);
     if (changes.Port) fOptions->SetIndexServerPort(*changes.Port);
     if (changes.UseIndexServer) fOptions->SetUseIndexServer(*changes.UseIndexServer);
+    ImportIndexServerCertificate();
+  }
+
+  // After the thumbprint switch, whose value it marks for full validation.
+  // A file that cannot be imported is reported and the start goes on.
+  void ImportIndexServerCertificate() {
+    const auto import = qel::StartupCertificateImport(qel::ProcessArguments());
+    if (!import) return;
+    try {
+      fOptions->SetIndexServerCertificateThumbprint(
+          qel::ImportStartupCertificate(*import, fOptions->GetIndexServerCertificateThumbprint()));
+    } catch (const qel::EOSError& e) {
+      qel::ShowErrorDialog(e);
+    } catch (const qel::EInvalidOperation& e) {
+      // EInvalidArgumentValue as well.
+      qel::ShowErrorDialog(e);
+    }
+  }
+
+  // "/INSTALLCERTIFICATE" ends the start without a window once this is done.
+  static void InstallPublisherCertificatesAsAsked() {
+    if (!qel::InstallPublisherCertificates())
+      static_cast<void>(qel::TDialog::ShowError(qel::PublisherCertificateFailureText(), qel::TQelDialogType::dtError,
+                                                {qel::TQelDialogButton::dbClose}, qel::TQelDialogResult::drClose));
   }
 
   bool fGui;

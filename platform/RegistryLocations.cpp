@@ -53,6 +53,11 @@ TRegHiveFile GetRegHiveFile(TRegHiveId hive) {
   return file;
 }
 
+std::string MachineCertificatesFolder() {
+  if (auto root = VariableValue("TOLVANE_REGISTRY_ROOT"); !root.empty()) return root + "/certificates";
+  return "/etc/tolvane/certificates";
+}
+
 std::string RegistryCurrentUserSid() { return "S-1-22-1-" + std::to_string(::geteuid()); }
 
 }  // namespace qel::platform

@@ -24,6 +24,11 @@ struct TRegHiveFile {
 
 [[nodiscard]] TRegHiveFile GetRegHiveFile(TRegHiveId hive);
 
+// The folder of the program's machine-wide certificate stores, beside the
+// machine's hives: /etc/tolvane/certificates, or "certificates/" below
+// TOLVANE_REGISTRY_ROOT when that is set.
+[[nodiscard]] std::string MachineCertificatesFolder();
+
 // The SID text under which HKEY_USERS shows the current user:
 // "S-1-22-1-" and the effective user id, the form Samba gives Unix accounts
 // (and SecurityAccounts.h's CurrentUserSid).

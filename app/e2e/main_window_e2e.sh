@@ -22,7 +22,10 @@
 # logged nor stored, and a WebDAV address is searched on its server; Ctrl+V
 # in the list pastes, a paste or delete that leaves items names them, a
 # paste waiting on a FIFO leaves the window searching; the location popup's
-# "Copy list to clipboard" copies a header line and one line per location.
+# "Copy list to clipboard" copies a header line and one line per location; a
+# PFX file given at the start with a wrong password is reported by name and
+# the start goes on, with the right one it lands in the program's
+# certificate store.
 # Run under xvfb-run; the program's path is the argument.
 set -uo pipefail
 program="$1"
@@ -1170,6 +1173,60 @@ fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=""
+
+# 24. A PFX file given at the start. Started with "/IndexServerCertificate"
+# and a wrong password, the program shows an error dialog whose text ends
+# with the file's path (a picture is kept); Return closes it and the main
+# window comes, and the password is in no line of the debug log. Started
+# again with the right password, no dialog shows and the program's Root
+# store holds the certificate under its SHA-1 fingerprint.
+s24="$work/s24"
+mkdir -p "$s24/registry"
+s24_password="Pfx-E2E-Secret-4417"
+# The start's dialog comes before any main window.
+s24_find_dialog() {
+  dialog="$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | grep -vx "${wid:-none}" | head -n 1)"
+  [[ -n $dialog ]]
+}
+if openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=index.tolvane.test -days 30 \
+  -keyout "$s24/server.key" -out "$s24/server.pem" >/dev/null 2>&1 &&
+  openssl pkcs12 -export -in "$s24/server.pem" -inkey "$s24/server.key" -out "$s24/server.pfx" \
+    -passout "pass:$s24_password" >/dev/null 2>&1; then
+  s24_fp="$(openssl x509 -noout -fingerprint -sha1 -in "$s24/server.pem" | sed 's/.*=//; s/://g')"
+  TOLVANE_REGISTRY_ROOT="$s24/registry" "$program" "$tree" /IndexServerCertificate "$s24/server.pfx" \
+    /IndexServerCertificatePassword "wrong-$s24_password" /DEBUGLOG "$work/debug24a.txt" \
+    >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  wid=""
+  if wait_for 60 s24_find_dialog; then
+    import -window "$dialog" "$shots/StartupCertificatePasswordWrong.png"
+    xdotool windowactivate --sync "$dialog" key Return
+  else
+    fail "no dialog reports the wrong password of the PFX file"
+  fi
+  wait_for 60 find_main_window || fail "no main window after the PFX file's error"
+  # The dialog's text as the program logged it: its last line names the file.
+  tr -d '\r' <"$work/debug24a.txt" | grep -A2 "TDialog.ShowError(): The given password" |
+    grep -qx "File: $s24/server.pfx" || fail "the dialog's text does not end with the PFX file's path"
+  grep -qF "$s24_password" "$work/debug24a.txt" && fail "the PFX password reached the debug log"
+  [[ -e $s24/registry/certificates/Root/$s24_fp.pem ]] && fail "a refused PFX file was imported"
+  [[ -n $wid ]] && xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 30 || fail "closing ended with $?"
+
+  TOLVANE_REGISTRY_ROOT="$s24/registry" start "$work/debug24b.txt" "$tree" /IndexServerCertificate \
+    "$s24/server.pfx" /IndexServerCertificatePassword "$s24_password" || exit 1
+  sleep 1
+  s24_find_dialog && fail "the right password still brought a dialog"
+  [[ -f $s24/registry/certificates/Root/$s24_fp.pem ]] || fail "the store holds no $s24_fp.pem"
+  # The index server's certificate is now validated in full, not pinned.
+  grep -q '^"IndexServerCertificateThumbprint"="~' "$s24/registry/user/HKEY_CURRENT_USER.reg" ||
+    fail "the stored thumbprint does not ask for full validation"
+  grep -qF "$s24_password" "$work/debug24b.txt" && fail "the PFX password reached the debug log"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 30 || fail "closing ended with $?"
+else
+  fail "openssl could not make the PFX file"
+fi
 
 if ((failures > 0)); then
   cat "$work/stderr"
