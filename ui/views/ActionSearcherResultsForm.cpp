@@ -301,7 +301,9 @@ bool TQelActionSearcherResultsForm::OwnsFocus() const {
 void TQelActionSearcherResultsForm::showEvent(QShowEvent* event) {
   TQelAutoHideForm::showEvent(event);
   fResizerGrip->SetResizeComponent(this);
-  if (fActionSearcher) ApplyItems(fActionSearcher->GetMatchingItems(""));
+  // The text left in the edit from an earlier showing still filters, so that
+  // the list never contradicts the edit (an empty edit lists everything).
+  if (fActionSearcher) ApplyItems(fActionSearcher->GetMatchingItems(fSearchInputEdit->text().toStdString()));
 }
 
 void TQelActionSearcherResultsForm::resizeEvent(QResizeEvent* event) {

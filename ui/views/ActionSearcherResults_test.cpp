@@ -158,6 +158,13 @@ TEST_F(ResultsFormFixture, EnterRunsTheSelectedEntryOnceAndOnlyWithoutCheckBoxes
   EXPECT_EQ(fClose->Runs, 1);
   EXPECT_FALSE(fForm->isVisible());
   EXPECT_EQ(fForm->ModalResult(), TPopupResult::mrOk);
+  // Shown again with the text still in the edit, the list follows the edit.
+  fForm->SearchInputEdit().setText("zoom");
+  fForm->show();
+  EXPECT_EQ(fForm->ResultList().RootNodeCount(), 2u);
+  fForm->FocusLost();  // the pop-up closes without the focus
+  EXPECT_FALSE(fForm->isVisible());
+  fForm->SearchInputEdit().clear();
 
   fForm->SetShowCheckboxes(true);
   fForm->ApplyItems(fForm->ActionSearcher()->GetMatchingItems(""));
@@ -177,6 +184,8 @@ TEST_F(ResultsFormFixture, TicksReachTheEntriesAtOnceAndCancelKeepsThem) {
   EXPECT_FALSE(fPrint->GetChecked());
   List().ClickCheckBox(List().NodeAt(0));  // a heading has no box
   fForm->show();
+  fForm->FocusLost();  // a selection list stays open without the focus
+  EXPECT_TRUE(fForm->isVisible());
   fForm->CancelButton().click();
   EXPECT_EQ(fForm->ModalResult(), TPopupResult::mrCancel);
   EXPECT_TRUE(fOpen->GetChecked());
