@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -112,6 +113,19 @@ TEST_F(ActionListFixture, OnlyMatchingEntriesAreUpdatedAndThoseHiddenByTheirUpda
   EXPECT_TRUE(searcher.GetMatchingItems("hidden").empty());
   EXPECT_EQ(updates, 2);  // matched in both passes, listed in neither
   EXPECT_EQ(searcher.GetMatchingItems("").size(), 5u);
+}
+
+TEST_F(ActionListFixture, LowerCasingFollowsTheUsersLocale) {
+  Add("Info", "", "");
+  TActionSearcher searcher;
+  searcher.RegisterActions(fActions);
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+  // In Turkish the capital I lower-cases to a dotless i.
+  const auto turkish = Captions(searcher.GetMatchingItems("\u0131nfo"));
+  QLocale::setDefault(before);
+  EXPECT_EQ(turkish, std::vector<std::string>{"Info"});
+  EXPECT_EQ(Captions(searcher.GetMatchingItems("info")), std::vector<std::string>{"Info"});
 }
 
 TEST(ActionSearcherRegistration, AnActionWithoutHandlerIsACaptionUnlessItKeepsItsState) {
