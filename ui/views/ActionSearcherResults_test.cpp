@@ -205,6 +205,17 @@ TEST_F(ResultsFormFixture, ExpandableHeadingsCollapseOnEnter) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"File:", "View:", "Zoom"}));
 }
 
+TEST_F(ResultsFormFixture, TheHintIsTheEntrysUnderTheMouseAndNoneOverAHeading) {
+  fForm->show();
+  const auto hintAt = [this](std::uint32_t row) {
+    const TRect cell = List().GetDisplayRect(List().NodeAt(row), List().MainColumn());
+    List().Events().OnMouseMove({}, TPoint{cell.Left + 2, cell.Top + 2});
+    return List().Hint();
+  };
+  EXPECT_EQ(hintAt(2), "Hint of Open");
+  EXPECT_EQ(hintAt(0), "");
+}
+
 TEST_F(ResultsFormFixture, TheSearcherIsReplacedAndTheOldOneFreed) {
   QPointer<TActionSearcher> old = fForm->ActionSearcher();
   fForm->SetActionSearcher(old);
