@@ -117,7 +117,10 @@ void TVirtualTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   if (layout.IconRect.Right > layout.IconRect.Left) {
     bool ghosted = false;
     const int image = fTree.ImageIndex(node, index.column(), selected, ghosted);
-    const QPixmap pixmap = TQtSystemImageList::GetInstance(fTree.IconSize()).Pixmap(image, painter->device()->devicePixelRatioF());
+    const QIcon icon = image < 0 ? fTree.ImageIcon(node, index.column(), selected) : QIcon();
+    const QPixmap pixmap =
+        !icon.isNull() ? icon.pixmap(QSize(fTree.IconSize(), fTree.IconSize()), painter->device()->devicePixelRatioF())
+                       : TQtSystemImageList::GetInstance(fTree.IconSize()).Pixmap(image, painter->device()->devicePixelRatioF());
     painter->save();
     if (ghosted) painter->setOpacity(0.5);
     painter->drawPixmap(VTDelegateRect(layout.IconRect), pixmap);

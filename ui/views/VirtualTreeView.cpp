@@ -333,12 +333,20 @@ int TVirtualStringTreeEx::ImageIndex(PVirtualNode pNode, int pModelColumn, bool 
   return index;
 }
 
+QIcon TVirtualStringTreeEx::ImageIcon(PVirtualNode pNode, int pModelColumn, bool pSelected) const {
+  if (pNode == nullptr || !fOnGetImageIcon || fModel->EventColumn(pModelColumn) != MainColumn()) return {};
+  return fOnGetImageIcon(pNode, pSelected ? TImageKind::ikSelected : TImageKind::ikNormal);
+}
+
 TVirtualTreeCellLayout TVirtualStringTreeEx::CellLayout(PVirtualNode pNode, int pModelColumn, const QRect& pCell) const {
   const TRect cell{pCell.left(), pCell.top(), pCell.left() + pCell.width(), pCell.top() + pCell.height()};
   const bool main = fModel->EventColumn(pModelColumn) == MainColumn();
   const int check = main && pNode != nullptr && pNode->CheckType == TCheckType::ctCheckBox ? CheckBoxSize() : 0;
   bool ghosted = false;
-  const int icon = main && ImageIndex(pNode, pModelColumn, pNode != nullptr && pNode->Selected, ghosted) >= 0 ? IconSize() : 0;
+  const bool selected = pNode != nullptr && pNode->Selected;
+  const bool hasImage = ImageIndex(pNode, pModelColumn, selected, ghosted) >= 0 ||
+                        !ImageIcon(pNode, pModelColumn, selected).isNull();
+  const int icon = main && hasImage ? IconSize() : 0;
   return LayoutVirtualTreeCell(cell, check, icon);
 }
 

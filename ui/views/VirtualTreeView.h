@@ -11,7 +11,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QTimer>
+#include <QtGui/QIcon>
 #include <QtWidgets/QTreeView>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +71,11 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   [[nodiscard]] TVirtualTreeCellLayout CellLayout(PVirtualNode pNode, int pModelColumn, const QRect& pCell) const;
   // The system image of the node in the main column; -1 for none.
   [[nodiscard]] int ImageIndex(PVirtualNode pNode, int pModelColumn, bool pSelected, bool& pGhosted) const;
+  // A picture of the program's own for a node's main cell, drawn in place of
+  // a system image (lists of commands rather than files); a null icon: none.
+  using TGetImageIconEvent = std::function<QIcon(PVirtualNode pNode, TImageKind pKind)>;
+  void SetOnGetImageIcon(TGetImageIconEvent pHandler) { fOnGetImageIcon = std::move(pHandler); }
+  [[nodiscard]] QIcon ImageIcon(PVirtualNode pNode, int pModelColumn, bool pSelected) const;
   [[nodiscard]] int CheckBoxSize() const;
   [[nodiscard]] int IconSize() const;
   // The tint of the sort column's cells; invalid when the column has none.
@@ -169,6 +176,7 @@ class TVirtualStringTreeEx final : public QTreeView, public TBaseVirtualTree {
   std::shared_ptr<IDataObject> fDragObject;
   std::uint32_t fLastDropEffect = 0;
   QString fMadeAccessibleName;
+  TGetImageIconEvent fOnGetImageIcon;
 };
 
 }  // namespace qel
