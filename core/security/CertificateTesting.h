@@ -19,7 +19,7 @@
 
 namespace qel::testing {
 
-struct TTestCertificateSpec {
+struct TTestCertificateRequest {
   std::string Subject = "CN=leaf.example";  // X.500 string
   long NotBeforeDays = -1;                  // from now
   long NotAfterDays = 30;
@@ -49,25 +49,25 @@ inline void AddTestExtension(X509* certificate, X509* issuer, int nid, const std
 }
 
 // Signed by the issuer, or by itself without one.
-inline TTestCertificate MakeTestCertificate(const TTestCertificateSpec& spec,
+inline TTestCertificate MakeTestCertificate(const TTestCertificateRequest& request,
                                             const TTestCertificate* issuer = nullptr) {
   TTestCertificate made{{}, NewTestKey()};
   openssl::TX509 certificate(X509_new());
   X509_set_version(certificate.get(), 2);
   static long serial = 1000;
   ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), ++serial);
-  X509_gmtime_adj(X509_getm_notBefore(certificate.get()), spec.NotBeforeDays * 86400);
-  X509_gmtime_adj(X509_getm_notAfter(certificate.get()), spec.NotAfterDays * 86400);
-  const auto name = X500StringToName(spec.Subject);
+  X509_gmtime_adj(X509_getm_notBefore(certificate.get()), request.NotBeforeDays * 86400);
+  X509_gmtime_adj(X509_getm_notAfter(certificate.get()), request.NotAfterDays * 86400);
+  const auto name = X500StringToName(request.Subject);
   X509_set_subject_name(certificate.get(), name->get());
   X509* signer = issuer ? issuer->Certificate.Get() : certificate.get();
   X509_set_issuer_name(certificate.get(), X509_get_subject_name(signer));
   X509_set_pubkey(certificate.get(), made.Key.get());
-  if (spec.IsAuthority) {
+  if (request.IsAuthority) {
     AddTestExtension(certificate.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
     AddTestExtension(certificate.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
   }
-  if (!spec.AltNames.empty()) AddTestExtension(certificate.get(), signer, NID_subject_alt_name, spec.AltNames);
+  if (!request.AltNames.empty()) AddTestExtension(certificate.get(), signer, NID_subject_alt_name, request.AltNames);
   X509_sign(certificate.get(), issuer ? issuer->Key.get() : made.Key.get(), EVP_sha256());
   made.Certificate = TCertContext(std::move(certificate));
   return made;

@@ -44,7 +44,7 @@ TEST(PrivilegeTest, ShutDownAndDebugPrivilegesAreTheBootAndPtraceCapabilities) {
 
   // The same program without the capability in its bounding set.
   if (platform::FindProgramInPath("setpriv").empty()) GTEST_SKIP() << "setpriv (util-linux) is missing";
-  const testing::TScopedEnvironment probe(kShutDownProbe, "1");
+  const qel::testing::TScopedEnvironment probe(kShutDownProbe, "1");
   TProcess child("setpriv", "--bounding-set=-sys_boot " + QuoteArgumentForShell(platform::ExecutableFilePath()) +
                                 " --gtest_filter=PrivilegeTest.ShutDownPrivilegeProbe");
   child.SetUseShellExecute(false);

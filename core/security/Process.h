@@ -141,7 +141,7 @@ class TProcess {
   // The processes, all for the filter "*", else those whose name equals the
   // filter ignoring the case of ASCII letters. False when the list cannot be read.
   static bool GetNameAndPIDList(std::vector<TProcessNameAndId>& resultList, std::string_view processNameFilter);
-  // The processes whose names match the wildcard file specification.
+  // The processes whose names match the wildcard pattern.
   [[nodiscard]] static int RunningCount(std::string_view processName);
   [[nodiscard]] static bool IsRunning(std::string_view processName);
   [[nodiscard]] static bool IsRunningByHandle(TProcessHandle& processHandle);

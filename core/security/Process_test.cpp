@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::TTemporaryFolder;
+using qel::testing::TTemporaryFolder;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream file(path);
@@ -42,7 +42,7 @@ std::string ReadWhole(const std::string& path) {
 // Registers a handler that keeps the debug lines for the scope.
 class TProcessDebugLines {
  public:
-  TProcessDebugLines() : fHandler(New<testing::TTestMessageHandler>()) {
+  TProcessDebugLines() : fHandler(New<qel::testing::TTestMessageHandler>()) {
     fHandler->SetMessageLevel(TMessageLevel::mlDebug);
     TMessageManager::Enregister(fHandler);
   }
@@ -50,7 +50,7 @@ class TProcessDebugLines {
   [[nodiscard]] std::vector<std::string> Messages() const { return fHandler->Messages(); }
 
  private:
-  std::shared_ptr<testing::TTestMessageHandler> fHandler;
+  std::shared_ptr<qel::testing::TTestMessageHandler> fHandler;
 };
 
 // A started program that runs until the test ends it.
@@ -134,7 +134,7 @@ TEST(ProcessTest, MissingProgramsRaiseAndBareNamesAreLookedUpInPath) {
   unknown.SetUseShellExecute(true);
   EXPECT_FALSE(unknown.Start()) << "the shell start answers False for a name found nowhere";
 
-  const testing::TScopedEnvironment path("PATH", "/nonexistent:/usr/bin:/bin");
+  const qel::testing::TScopedEnvironment path("PATH", "/nonexistent:/usr/bin:/bin");
   TProcess found("true", "");
   found.SetUseShellExecute(false);
   found.SetWait(true);
@@ -295,7 +295,7 @@ TEST(ProcessTest, StartNonElevatedDropsToThePkexecCaller) {
   const TTemporaryFolder folder;
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
   const std::string report = folder / "report";
-  const testing::TScopedEnvironment caller("PKEXEC_UID", std::to_string(*nobody));
+  const qel::testing::TScopedEnvironment caller("PKEXEC_UID", std::to_string(*nobody));
   TProcess::StartNonElevated(
       "sh", "-c " + QuoteArgumentForShell("{ id -u; grep ^CapEff: /proc/self/status; } > " + report + ".tmp && mv " +
                                           report + ".tmp " + report),
@@ -306,7 +306,7 @@ TEST(ProcessTest, StartNonElevatedDropsToThePkexecCaller) {
   EXPECT_EQ(ReadWhole(report), std::to_string(*nobody) + "\nCapEff:\t0000000000000000\n");
 
   // An id that names no ordinary user starts nothing (rather than as root).
-  const testing::TScopedEnvironment root("PKEXEC_UID", "0");
+  const qel::testing::TScopedEnvironment root("PKEXEC_UID", "0");
   const std::string marker = folder / "marker";
   TProcess::StartNonElevated("touch", QuoteArgumentForShell(marker), {});
   std::this_thread::sleep_for(200ms);
