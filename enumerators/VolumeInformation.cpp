@@ -19,9 +19,11 @@ constexpr std::int64_t kMaxClusterSize = 32 * 1024 * 1024;
 
 using TVolumeInformationMap = TConcurrentCache<std::string, std::shared_ptr<IVolumeInformation>>;
 
+// Never destroyed: a pool worker (the drive list's refresh) may still ask for
+// a volume while the program's statics are torn down at exit.
 TVolumeInformationMap& Cache() {
-  static const auto cache = New<TVolumeInformationMap>();
-  return *cache;
+  static const auto* const cache = new std::shared_ptr<TVolumeInformationMap>(New<TVolumeInformationMap>());
+  return **cache;
 }
 
 // Capacity and free space as the system tells them. Runs on a pool worker
