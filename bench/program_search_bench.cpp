@@ -26,7 +26,11 @@
 // A row whose hits differ from its peer's in any run is reported and makes
 // the program end with status 1.
 //
-//   program_search_bench [--files N] [--folders N] [--random-start N] [--runs R] [--only TEXT] [--no-peers]
+// With --smaps it prints, beside the last figures, which mappings the queries
+// and the clear left resident above the index alone (/proc/self/smaps read
+// after the fill, after the queries and after the clear) and glibc's arenas.
+//
+//   program_search_bench [--files N] [--folders N] [--random-start N] [--runs R] [--only TEXT] [--no-peers] [--smaps]
 
 #include <dirent.h>
 #include <malloc.h>
@@ -49,6 +53,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/EngineRun.h"
 #include "bench/FirstHitObserver.h"
+#include "bench/MappingResidency.h"
 #include "bench/DiskBenchTree.h"
 #include "bench/PeerProgram.h"
 #include "core/containers/ConcurrentList.h"
@@ -77,6 +82,7 @@ struct TProgramBenchOptions {
   bench::TDiskTreeShape Shape;
   int Runs = 5;
   bool Peers = true;
+  bool Mappings = false;  // --smaps
   std::string Only;
 };
 
@@ -94,6 +100,7 @@ TProgramBenchOptions ParseProgramBenchOptions(int argc, char** argv) {
     else if (argument == "--runs" && hasValue) options.Runs = std::max(1, std::atoi(argv[++i]));
     else if (argument == "--only" && hasValue) options.Only = argv[++i];
     else if (argument == "--no-peers") options.Peers = false;
+    else if (argument == "--smaps") options.Mappings = true;
   }
   // About a hundred files a folder unless told otherwise.
   if (!foldersGiven) options.Shape.Folders = std::max(100, options.Shape.Files / 100);
@@ -347,7 +354,8 @@ std::optional<long> DifferingHits(const TQueryPeers& peers, const bench::TEngine
 // one core, cold); then, per core count, the thread limit is set once, one
 // untimed run warms up, and every query runs `options.Runs` times.
 int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree& tree, const std::string& database,
-               const std::vector<int>& usable, std::size_t indexResident, std::size_t baseResident) {
+               const std::vector<int>& usable, std::size_t indexResident, std::size_t baseResident,
+               const std::vector<bench::TMapping>& filled) {
   TDSMExpressionParser parser(TGrammarSettings::Default());
   const auto search = TMftSearch::Instance();
   const auto firstHit = New<TFirstHit>();
@@ -446,6 +454,7 @@ int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree&
                     static_cast<double>(std::max(1L, cold->Hits)));
   std::printf("  after the queries, the last one's %d hits listed: %.1f MiB\n",
               TBaseSearchWorkItem::ResultList()->GetCount(), MiB(ResidentBytes()));
+  const std::vector<bench::TMapping> queried = options.Mappings ? bench::ReadMappings() : std::vector<bench::TMapping>{};
   TDSMExpressionParser narrowParser(TGrammarSettings::Default());
   const auto narrow = ProgramRequest(narrowParser.Parse("nomatchatall"), tree.Top());
   for (int round = 0; round < 2; ++round) (void)bench::RunEngine(*search, narrow, *firstHit);
@@ -457,6 +466,13 @@ int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree&
               "%.2fx the index alone above the base; the result arena holds %zu blocks of %zu KiB\n",
               MiB(cleared), MiB(cleared > baseResident ? cleared - baseResident : 0) / indexMiB,
               arena ? arena->BlockCount() : 0, TResultArena::kBlockBytes / 1024);
+  if (options.Mappings) {
+    const std::vector<bench::TMapping> emptied = bench::ReadMappings();
+    bench::PrintMappingDifference("the fill to the queries' end", filled, queried);
+    bench::PrintMappingDifference("the queries' end to the clear", queried, emptied);
+    bench::PrintMappingDifference("the fill to the clear", filled, emptied);
+    bench::PrintMallocArenas();
+  }
   Supports<IObservable<PHierarchicalObject>>(TBaseSearchWorkItem::ResultList())->Unsubscribe(firstHit);
   return differingRows;
 }
@@ -495,6 +511,7 @@ int RunProgramBench(const TProgramBenchOptions& options) {
   }
 
   const TFillFigures fill = FillRoot(tree.Top());
+  const std::vector<bench::TMapping> filled = options.Mappings ? bench::ReadMappings() : std::vector<bench::TMapping>{};
   std::printf("\nfill: %llu entries in %.0f ms wall, %.0f ms cpu; %.1f bytes per entry (resident set, %.1f after "
               "malloc_trim)\n",
               static_cast<unsigned long long>(fill.Entries), Ms(fill.Wall), Ms(fill.Cpu), fill.BytesPerEntry,
@@ -525,7 +542,7 @@ int RunProgramBench(const TProgramBenchOptions& options) {
                 sortNames.Count ? std::to_string(*sortNames.Count).c_str() : "-", sortNames.Command.ToString().c_str());
   }
   failures += RunQueries(options, tree, updatedb ? database : std::string(), usable, fill.IndexResident,
-                         fill.BaseResident);
+                         fill.BaseResident, filled);
   if (const auto search = TMftSearch::Instance()) search->RemoveImage(tree.Top(), true);
   if (failures > 0) {
     std::fprintf(stderr, "program_search_bench: FAILED: %d row(s) found other hits or entries than the peer\n",

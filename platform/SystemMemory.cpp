@@ -49,7 +49,13 @@ void ReleaseFreedMemory() noexcept {
 
 void KeepLargeAllocationsMapped() noexcept {
   // No effect under the sanitizer, whose allocator maps large blocks singly.
-  static const int set = ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // Each large block freed before this call raised the threshold for
+  // trimming a heap's top to twice its size (up to 64 MiB), and fixing the
+  // mapping threshold leaves it there. A thread's arena gives back its top
+  // only past that threshold, when a block is freed (malloc_trim trims only
+  // the main heap's top), so what the search threads freed stayed resident:
+  // the threshold goes back to glibc's default, fixed from now on.
+  static const int set = ::mallopt(M_MMAP_THRESHOLD, 1 << 20) & ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
   (void)set;
 }
 

@@ -19,7 +19,9 @@ void ReleaseFreedMemory() noexcept;
 // From the first call on, every allocation of 1 MiB or more is a mapping of
 // its own, unmapped when freed. By default glibc raises that limit each
 // time such a block is freed (up to 32 MiB), after which the large arrays of
-// an index lie in the heap and what they leave behind stays resident.
+// an index lie in the heap and what they leave behind stays resident. The
+// threshold for giving back a heap's top, which those frees raised as well,
+// goes back to its default and stays there.
 void KeepLargeAllocationsMapped() noexcept;
 
 }  // namespace qel::platform
