@@ -18,9 +18,11 @@ constexpr std::uint32_t kDefaultSectorSize = 512;
 
 using TMftVolumeInformationMap = TConcurrentCache<std::string, std::shared_ptr<IMftVolumeInformation>>;
 
+// Never destroyed: a location still being added on a pool worker may ask
+// for its volume while the program's statics are torn down at exit.
 TMftVolumeInformationMap& Cache() {
-  static const auto cache = New<TMftVolumeInformationMap>();
-  return *cache;
+  static const auto* const cache = new std::shared_ptr<TMftVolumeInformationMap>(New<TMftVolumeInformationMap>());
+  return **cache;
 }
 
 std::string CacheKey(std::string_view drive) { return platform::NormalizeVolumePath(drive); }

@@ -40,6 +40,8 @@ failures=0
 pid=""
 
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+# A program that did not end cleanly says why in its error output.
+closing_failed() { fail "closing ended with $1: $(tail -c 4000 "$work/stderr")"; }
 cleanup() {
   [[ -n $pid ]] && kill "$pid" 2>/dev/null
   [[ -n ${wm:-} ]] && kill "$wm" 2>/dev/null
@@ -210,7 +212,7 @@ copy_list_expecting "$expected"
 
 # 4. Closed at 150 % and started again: the same place and size.
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 export QT_SCALE_FACTOR=1.5
 start "$work/debug2.txt" "$tree" || exit 1
 xdotool windowsize --sync "$wid" 1100 700
@@ -256,7 +258,7 @@ expected="$(find "$tree/docs/report folder" -type f -iname '*inside*' | LC_ALL=C
 xdotool windowactivate --sync "$wid"
 copy_list_expecting "$expected"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 
 # 8. A URL naming nothing: the search finds nothing, a message names the
 # path, and the log says why.
@@ -277,7 +279,7 @@ xdotool windowactivate --sync "$wid" key --clearmodifiers F3 ctrl+a ctrl+c
 sleep 0.5
 [[ -z $(clipboard_paths) ]] || fail "the list over a URL naming nothing holds rows: $(clipboard_paths)"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 
 # 8b. An NTFS image as the search path: it is read from its master file
 # table, and the files found are those that ntfs-3g's ntfsls lists there.
@@ -296,7 +298,7 @@ if command -v mkntfs >/dev/null && command -v ntfscp >/dev/null && command -v nt
   xdotool windowactivate --sync "$wid"
   copy_list_expecting "$expected"
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-  wait_exit 30 || fail "closing ended with $?"
+  wait_exit 30 || closing_failed $?
 else
   echo "ntfs-3g's tools are missing: the NTFS image is not searched"
 fi
@@ -322,7 +324,7 @@ wait_for 30 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $before ))" || f
 expected="$(find "$tree" -type f -iname '*notes*' | LC_ALL=C sort)"
 copy_list_expecting "$expected"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 sed -i 's|<ShowStartButton>True|<ShowStartButton>False|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
 
 # 10. With a tray host: closing hides the window to the tray, a click on the
@@ -521,7 +523,7 @@ else
   fail "Alt+Enter without a file manager told the user nothing"
 fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 
 # 14. A folder copied in a file manager and pasted (the row's context menu,
 # Paste) on the row of its own sub-folder, reached through a link to it: a message says why not, and
@@ -539,7 +541,7 @@ settings="$XDG_CONFIG_HOME/Tolvane/Settings.xml"
 if [[ ! -f $settings ]]; then
   start "$work/debug14-first.txt" "$nest" || exit 1
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-  wait_exit 30 || fail "closing ended with $?"
+  wait_exit 30 || closing_failed $?
 fi
 sed -i 's|<IncludeFolders>False|<IncludeFolders>True|' "$settings"
 # The program's PATH holds no xdg-open (nor anything else).
@@ -570,7 +572,7 @@ if wait_for 60 find_main_window; then
   answer_message MainWindowNoOpener "when no program can open the file"
   grep -q "inner.txt.*xdg-open.*is not installed" "$log" || fail "the log does not name the missing opener"
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-  wait_exit 30 || fail "closing ended with $?"
+  wait_exit 30 || closing_failed $?
 else
   fail "no main window: $(cat "$work/stderr")"
 fi
@@ -628,7 +630,7 @@ else
   fail "the location popup did not open"
 fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 # The ticked locations as stored: the folder once, and the typed one.
 for each in "$loc/a" "$loc/typed"; do
   count="$(sed -n '/<SearchPaths/,/<\/SearchPaths>/p' "$XDG_CONFIG_HOME/Tolvane/Settings.xml" | grep -c "<Item>$each/\?</Item>")"
@@ -651,7 +653,7 @@ answer_message MainWindowOpenerFailed "when the opener failed"
 grep -q "qa15 report.txt.*xdg-open.*exit status 4, the action failed" "$work/debug16.txt" ||
   fail "the log does not say that the opener failed"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 
 # 17. Renaming in the list and columns that stay. A double click on a
 # selected row opens the file (the desktop's opener, here a stand-in that
@@ -769,7 +771,7 @@ else
   fail "no selected row in the list"
 fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 [[ "$(views_name_width)" == "$((name_before + 80))" ]] ||
   fail "the Name column is $(views_name_width) wide, not $((name_before + 80))"
 start "$work/debug17b.txt" "$vtree" open-me || exit 1
@@ -779,7 +781,7 @@ sleep 0.5
 list_width=0
 wait_for 10 views_selected_row && list_width=$((row[3] - row[2] + 1))
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 [[ "$(views_name_width)" == "$((name_before + 80))" ]] ||
   fail "after a restart the Name column is $(views_name_width) wide, not $((name_before + 80))"
 shown="$(views_shown_width)"
@@ -807,7 +809,7 @@ wait_for 30 bash -c "(( \$(grep -c 'INDEX start: $creds/folder/\\?>' '$log') > $
 search "rescan"
 copy_list_expecting "$(find "$creds/folder" -type f -name '*rescan*' | LC_ALL=C sort)"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 
 # Answers every message of the program that shows within $1 seconds; counts them.
 messages=0
@@ -834,7 +836,7 @@ for ((try = 0; try < 5 && ${#pid}; try++)); do
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
   wait_for 5 bash -c "! kill -0 $pid 2>/dev/null" && break
 done
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 ((messages > 0)) || fail "no message named the smb:// locations that could not be reached"
 for file in "$log" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" "$work/stdout" "$work/stderr" "$work/second18"; do
   ! grep -q "e2e-pass" "$file" || fail "a password is in $file: $(grep -m 3 "e2e-pass" "$file")"
@@ -867,7 +869,7 @@ if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
       [[ $copied == "http://127.0.0.1:$dav_port/$relative" ]] || fail "Ctrl+G on $name copied \"$copied\""
     done < <(find "$dav/root" -type f -name '*report*')
     xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-    wait_exit 30 || fail "closing ended with $?"
+    wait_exit 30 || closing_failed $?
   fi
   [[ -n $dav_pid ]] && { kill "$dav_pid" 2>/dev/null; wait "$dav_pid" 2>/dev/null; }
 else
@@ -899,7 +901,7 @@ s20_settings="$s20/config/Tolvane/Settings.xml"
 # Folders are results too, so that a folder's row can be pasted on.
 XDG_CONFIG_HOME="$s20/config" start "$s20/debug-first.txt" "$s20/tree" || exit 1
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 sed -i 's|<IncludeFolders>False|<IncludeFolders>True|' "$s20_settings"
 # Files copied elsewhere, as a file manager offers them.
 offer_files() {
@@ -960,7 +962,7 @@ answer_message MainWindowPasteIntoOwnSubFolder "for a folder pasted into its own
 grep -q "cannot be copied or moved into" "$log" || fail "the log does not say why the move was refused"
 diff -r --no-dereference "$s20/mvtop-before" "$s20/tree/mvtop" >"$work/mvtop.diff" || fail "the move changed the tree: $(head -n 5 "$work/mvtop.diff")"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 
 # A delete for good (Shift+Delete, confirmed) of two rows, one a file that
 # procfs never lets go of, also to root: the other file goes, the messages
@@ -1002,7 +1004,7 @@ grep -q "could not be deleted" "$log" && grep -q "/proc/sys/kernel/ostype" "$log
 wait_for 10 bash -c "[[ ! -e '$s20/del/ostype-doomed.txt' ]]" || fail "the deletable file stays"
 copy_list_expecting "/proc/sys/kernel/ostype"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-wait_exit 30 || fail "closing ended with $?"
+wait_exit 30 || closing_failed $?
 
 # 21. A slow place does not hold the window. The user starts the program with
 # a WebDAV address and a word; the server (lighttpd behind a relay that holds
@@ -1079,7 +1081,7 @@ PY
       done
       [[ $copied == "${address}slow-report.txt" ]] || fail "the slow address's file was not listed: Ctrl+G copied \"$copied\""
       xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-      wait_exit 30 || fail "closing ended with $?"
+      wait_exit 30 || closing_failed $?
     fi
     kill "$s21_relay" 2>/dev/null
     wait "$s21_relay" 2>/dev/null
@@ -1211,7 +1213,7 @@ if openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=index.tolvane.test -days 
   grep -qF "$s24_password" "$work/debug24a.txt" && fail "the PFX password reached the debug log"
   [[ -e $s24/registry/certificates/Root/$s24_fp.pem ]] && fail "a refused PFX file was imported"
   [[ -n $wid ]] && xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-  wait_exit 30 || fail "closing ended with $?"
+  wait_exit 30 || closing_failed $?
 
   TOLVANE_REGISTRY_ROOT="$s24/registry" start "$work/debug24b.txt" "$tree" /IndexServerCertificate \
     "$s24/server.pfx" /IndexServerCertificatePassword "$s24_password" || exit 1
@@ -1223,7 +1225,7 @@ if openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=index.tolvane.test -days 
     fail "the stored thumbprint does not ask for full validation"
   grep -qF "$s24_password" "$work/debug24b.txt" && fail "the PFX password reached the debug log"
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
-  wait_exit 30 || fail "closing ended with $?"
+  wait_exit 30 || closing_failed $?
 else
   fail "openssl could not make the PFX file"
 fi

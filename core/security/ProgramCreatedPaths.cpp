@@ -9,9 +9,11 @@
 namespace qel {
 namespace {
 
+// Never destroyed: pool workers may still write files while the program's
+// statics are torn down at exit.
 TConcurrentHashSet<std::string>& Paths() {
-  static const auto paths = New<TConcurrentHashSet<std::string>>();
-  return *paths;
+  static const auto* const paths = new std::shared_ptr<TConcurrentHashSet<std::string>>(New<TConcurrentHashSet<std::string>>());
+  return **paths;
 }
 
 std::string Key(std::string_view path) {

@@ -187,7 +187,9 @@ TEST_F(QueuedAddImage, OneLocationAskedForTwiceIsOneRoot) {
     EXPECT_EQ(second.Calls, 1);
     EXPECT_EQ(fRoots->GetCount(), 1);
     EXPECT_EQ(second.Root, fRoots->GetRootForPath(fTop));
-    if (!removedBetween) EXPECT_EQ(first.Root, second.Root);
+    if (!removedBetween) {
+      EXPECT_EQ(first.Root, second.Root);
+    }
     fSearch->RemoveImage(fTop, true);
     EXPECT_EQ(fRoots->GetCount(), 0);
   }
