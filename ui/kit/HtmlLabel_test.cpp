@@ -13,7 +13,6 @@
 
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
-#include "ui/kit/PaletteColors.h"
 
 namespace qel {
 namespace {
@@ -164,7 +163,6 @@ TEST(HtmlLabel, PagesReadNoLocalFiles) {
 }
 
 TEST(HtmlLabel, Screenshot) {
-  InstallPaletteColors();
   QWidget window;
   window.resize(360, 120);
   auto* layout = new QVBoxLayout(&window);
