@@ -1,5 +1,7 @@
 #include "ui/kit/WebFallback.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string>
 
@@ -9,6 +11,7 @@
 
 #include "core/MainThreadQueue.h"
 #include "core/net/URLContent.h"
+#include "core/paths/URL.h"
 #include "core/threading/AsyncProcedure.h"
 #include "ui/kit/HtmlLabel.h"
 
@@ -49,6 +52,33 @@ void TQelWebFallback::LoadUrl(const std::string& url) {
       if (fetch->fWindow != nullptr) fetch->fWindow->fLabel->SetText(text);
     });
   });
+}
+
+namespace {
+
+std::string WebFallbackLowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](const unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return text;
+}
+
+}  // namespace
+
+bool IsMakersWebAddress(const std::string& address, const std::string& domain) {
+  std::string wanted = WebFallbackLowerCase(domain);
+  while (!wanted.empty() && wanted.back() == '.') wanted.pop_back();
+  if (wanted.empty()) return false;
+  TURL url;
+  try {
+    if (!TURL::TryParse(address, url)) return false;
+  } catch (const std::exception&) {
+    return false;  // a broken percent escape
+  }
+  const std::string scheme = WebFallbackLowerCase(url.Protocol);
+  if (scheme != "http" && scheme != "https") return false;
+  std::string host = WebFallbackLowerCase(url.Host);
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  return host == wanted || (host.size() > wanted.size() && host.ends_with("." + wanted));
 }
 
 void TQelWebFallback::CreateDialog(const std::string& url, const std::string& caption, const bool showModal) {

@@ -40,6 +40,14 @@ class TQelWebFallback : public QDialog {
   std::shared_ptr<TFetch> fFetch;
 };
 
+// Whether the address is a web page (http or https) on the maker's domain
+// or one of its sub-domains, which the default browser shows rather than
+// the fallback window. The parsed host is compared, case ignored, so that
+// "https://tolvane.com.example.net" or a user name "tolvane.com@" does not
+// pass for the maker's page; false for an empty domain or an address that
+// does not parse.
+[[nodiscard]] bool IsMakersWebAddress(const std::string& address, const std::string& domain);
+
 // The most characters of a page that the window takes.
 inline constexpr std::size_t kWebFallbackMaxPageLength = 4 * 1024 * 1024;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
@@ -114,6 +115,30 @@ TEST_F(WebFallbackTest, CreateDialogShowsAWindowWithoutWaitingThatGoesWhenClosed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return guard.isNull();
   }));
+}
+
+TEST(WebFallback, MakersPagesAreTheDomainAndItsSubDomainsByHost) {
+  struct TCase {
+    const char* address;
+    bool makers;
+  };
+  for (const TCase& c : std::vector<TCase>{{"https://tolvane.com/survey", true},
+                                           {"https://www.Tolvane.COM/a", true},
+                                           {"http://kb.tolvane.com:8080/x?y=1", true},
+                                           {"https://tolvane.com./", true},
+                                           {"https://tolvane.com.example.net/", false},
+                                           {"https://nottolvane.com/", false},
+                                           {"https://tolvane.com@example.net/", false},
+                                           {"https://example.net/?u=tolvane.com", false},
+                                           {"https://example.net/tolvane.com", false},
+                                           {"ftp://tolvane.com/", false},
+                                           {"file:///tolvane.com", false},
+                                           {"tolvane.com", false},
+                                           {"https://tolvane.com/%zz", false},
+                                           {"", false}}) {
+    EXPECT_EQ(IsMakersWebAddress(c.address, "tolvane.com"), c.makers) << c.address;
+  }
+  EXPECT_FALSE(IsMakersWebAddress("https://tolvane.com/", ""));
 }
 
 }  // namespace
