@@ -1230,6 +1230,56 @@ else
   fail "openssl could not make the PFX file"
 fi
 
+# 25. More columns from the header's menu. Over the tree, after a search, a
+# right click on the list's header opens its menu; "More Columns..." opens
+# the column dialog, where "owner" finds the Owner column: Space ticks it and
+# Enter confirms. The header shows Owner (a picture is kept), the stored
+# column set has Owner visible on the screen after Alt+F4, and a new start
+# shows it again.
+s25_owner_visible() {
+  xmllint --xpath "count($views_columns[MetaData/Column/pid='12' and MetaData/Column/fmtid='{DE632DE0-4253-4BAB-85C4-CA3BE18AA0F6}']/Media/Item[1][Visible='True'])" "$views_settings" 2>/dev/null
+}
+s25_find_dialog() {
+  dialog="$(xdotool search --onlyvisible --name '^Select visible columns$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+[[ "$(s25_owner_visible)" =~ ^0?$ ]] || fail "the Owner column is visible before it was chosen"
+start "$work/debug25.txt" "$tree" report || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug25.txt'" || fail "report was not searched"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+if wait_for 10 views_selected_row; then
+  header_y=$((row[0] - (row[1] - row[0] + 1) / 2 - 1))
+  xdotool mousemove --window "$wid" $((row[2] + 40)) "$header_y" click 3
+  sleep 0.5
+  xdotool key --clearmodifiers m
+  dialog=""
+  if wait_for 10 s25_find_dialog; then
+    xdotool windowactivate --sync "$dialog"
+    xdotool type --delay 40 "owner"
+    sleep 0.3
+    xdotool key --clearmodifiers Tab Down space Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Select visible columns$' >/dev/null 2>&1" ||
+      fail "Enter did not close the column dialog"
+  else
+    fail "More Columns... in the header's menu opened no column dialog"
+  fi
+  sleep 0.5
+  import -window "$wid" "$shots/MainWindowOwnerColumn.png"
+else
+  fail "no selected row to find the header by"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+[[ "$(s25_owner_visible)" == 1 ]] || fail "the stored column set does not show Owner on the screen"
+start "$work/debug25b.txt" "$tree" report || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug25b.txt'" || fail "report was not searched again"
+sleep 0.5
+import -window "$wid" "$shots/MainWindowOwnerColumnRestarted.png"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+[[ "$(s25_owner_visible)" == 1 ]] || fail "after a restart the stored column set does not show Owner"
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

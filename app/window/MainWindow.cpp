@@ -56,6 +56,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
@@ -278,6 +279,7 @@ void TMainForm::CreateActions() {
   fSearchBoxActions = CreateFilterCommands(*this, owner);
   CreateResultCommands(*this, owner);
   CreateViewCommands(*this, owner);
+  CreateHeaderPopupMenu(owner);
   CreateOptionCommands(*this, owner);
   CreateHelpCommands(*this, owner);
   fStartSearchAction = owner.findChild<QAction*>(QStringLiteral("StartSearchAction"));
@@ -289,6 +291,19 @@ void TMainForm::CreateActions() {
   // The pane has no preview to show yet: the switch offers only to close a
   // pane that was opened.
   fFilePreviewAction->setEnabled(false);
+}
+
+void TMainForm::CreateHeaderPopupMenu(QObject& pActions) {
+  // A right click on the result list's header offers the column dialog; the
+  // header has no other menu.
+  auto* const menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("HeaderPopupMenu"));
+  if (auto* const more = pActions.findChild<QAction*>(QStringLiteral("SelectAdditionalColumnsAction")))
+    menu->addAction(more);
+  QHeaderView* const header = fSearchResultList->header();
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header, &QWidget::customContextMenuRequested, menu,
+          [menu, header](const QPoint& pWhere) { menu->popup(header->mapToGlobal(pWhere)); });
 }
 
 void TMainForm::CreateRibbon() {

@@ -128,6 +128,8 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   bool MoveBodyFocus(const QKeyEvent& pKey);
   void CreatePanels();
   void CreateActions();
+  // The result list header's menu, HeaderPopupMenu.
+  void CreateHeaderPopupMenu(QObject& pActions);
   void CreateRibbon();
   // The first selected row's object; none without a selection.
   [[nodiscard]] std::shared_ptr<IHierarchicalObject> FirstSelectedObject() const;

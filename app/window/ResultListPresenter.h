@@ -94,7 +94,7 @@ class TResultListPresenter final : public TQelBaseSearchListPresenter,
   using TQelBaseSearchListPresenter::GetSortDirection;
   [[nodiscard]] TMetaDataArray GetDefaultAvailableMetaData() const override;
   // The columns the column dialog offers besides the default ones.
-  [[nodiscard]] TMetaDataArray GetAdditionallyAvailableMetaData() const;
+  [[nodiscard]] TMetaDataArray GetAdditionallyAvailableMetaData() const override;
 
   // --- commands ---
   // Opening minimises the window first with MinimizeOnOpen; paste, as the

@@ -6,7 +6,6 @@
 #include "app/window/MainWindowPresenters.h"
 #include "app/window/ResultListPresenter.h"
 #include "app/window/ViewCommands.h"
-#include "shell/controls/ColumnSelectionDialog.h"
 #include "ui/views/ColumnSetBinding.h"
 #include "ui/views/ListPresenter.h"
 #include "ui/views/SearchListPresenter.h"
@@ -42,28 +41,12 @@ void CreateViewCommands(TMainForm& pForm, QObject& pActions) {
     if (const auto preview = std::dynamic_pointer_cast<TQelPreviewPresenter>(form->GetPreviewPresenter()))
       preview->SetHighlightingMode(pMode);
   };
-  // The result list's column selection: its own columns only, no folder's.
+  // The result list's column dialog, then the galleries of visible columns
+  // and sort columns follow the new set.
   targets.SelectAdditionalColumns = [form] {
     if (!form) return;
-    const auto presenter = std::dynamic_pointer_cast<TResultListPresenter>(form->GetResultListPresenter());
-    const IViewTypeColumnsPtr columns = presenter ? presenter->GetColumns() : nullptr;
-    if (columns) {
-      TMetaDataArray offered = presenter->GetDefaultAvailableMetaData();
-      const TMetaDataArray additional = presenter->GetAdditionallyAvailableMetaData();
-      offered.insert(offered.end(), additional.begin(), additional.end());
-      TQelShellColumnSelectionDialog dialog(form);
-      dialog.OnColumnsAdd = [](TQelShellColumnSelectionDialog&, const TShellColumnId&, std::string&, bool& pHide) {
-        pHide = true;
-      };
-      for (const TColumnChoice& choice : ColumnChoices(*columns, offered)) {
-        dialog.AddCustomColumn(choice.Id, choice.Caption);
-        if (choice.Visible) dialog.SelectedColumns().push_back(choice.Id);
-      }
-      if (dialog.Execute() && form && ApplyColumnChoice(*columns, dialog.SelectedColumns(), dialog.DeselectedColumns())) {
-        form->PresenterManager()->RefreshCurrent(TUpdateLevel::ualQuick);
-        if (IVirtualTree* const view = presenter->GetView()) ApplyToHeader(*columns, view->Header(), true);
-      }
-    }
+    if (const auto columns = std::dynamic_pointer_cast<IHasAdditionalColumns>(form->GetResultListPresenter()))
+      columns->ShowColumnSelection();
     if (!form) return;
     if (const auto searchBox = form->GetSearchBoxPresenter()) searchBox->UpdateColumnGalleries();
   };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenu>
 
 #include <memory>
 #include <set>
@@ -15,7 +19,12 @@
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/ButtonEx.h"
 #include "ui/searchbox/SearchBoxTesting.h"
+#include "ui/views/ActionSearcherResultsForm.h"
+#include "ui/views/ColumnSelection.h"
+#include "ui/views/ListPresenter.h"
+#include "ui/views/VirtualTreeHeader.h"
 #include "ui/views/VirtualTreeView.h"
 
 namespace qel {
@@ -83,6 +92,51 @@ TEST_F(WindowCommandsTest, CommandsActOnTheWindowsListAndSearchBox) {
   fForm->SearchComboBox().SetText(QStringLiteral("/UNINSTALL_ALL *.log"));
   Action("StartAsAdminAction").trigger();
   EXPECT_EQ(restarts, std::vector<std::string>{"'*.log'"});
+}
+
+
+// The result list header's right-click menu holds the window's More Columns
+// command; run from there, the column dialog's ticked Owner reaches the
+// header after OK.
+TEST_F(WindowCommandsTest, TheHeadersMenuOpensTheColumnDialogOverTheResultList) {
+  auto* const menu = fForm->findChild<QMenu*>(QStringLiteral("HeaderPopupMenu"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  QAction* const more = menu->actions().front();
+  EXPECT_EQ(more->objectName(), "SelectAdditionalColumnsAction");
+  EXPECT_EQ(more->text(), "&More Columns...");
+  QHeaderView& header = *fForm->SearchResultList().header();
+  emit header.customContextMenuRequested(QPoint(5, 5));
+  EXPECT_TRUE(menu->isVisible());
+  menu->close();
+
+  const auto presenter =
+      std::dynamic_pointer_cast<TQelBaseListPresenter<IHierarchicalObject>>(fForm->GetResultListPresenter());
+  ASSERT_NE(presenter, nullptr);
+  const TShellColumnId owner = TViewTypeHelper::ToMetaData(TViewType::vt_Owner);
+  const auto ownerShown = [&] {
+    for (int column = 0; column < fForm->SearchResultList().Header().ColumnCount(); ++column)
+      if (presenter->GetColumnId(column) == owner) return !fForm->SearchResultList().HeaderEx().isSectionHidden(column);
+    return false;
+  };
+  ASSERT_FALSE(ownerShown());
+  bool ticked = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* const window : QApplication::topLevelWidgets()) {
+      auto* const form = dynamic_cast<TQelActionSearcherResultsForm*>(window);
+      if (form == nullptr || !form->isVisible()) continue;
+      for (const auto& item : form->ActionSearcher()->Items()) {
+        const auto* const entry = dynamic_cast<const TColumnInfoSearchBoxItem*>(item.get());
+        if (entry == nullptr || entry->ColumnInfo().ColumnID != owner) continue;
+        item->SetChecked(true);
+        ticked = true;
+      }
+      form->OkButton().click();
+    }
+  });
+  more->trigger();
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(ownerShown());
 }
 
 }  // namespace

@@ -155,7 +155,15 @@ void TQelActionSearcherResultsForm::ConnectResultList() {
     if (const auto row = RowOf(node); row && !row->IsHeading()) row->Item()->SetChecked(fResultList->Checked(node));
   };
   events.OnKeyDown = [this](TVTKey& key) {
-    if (key.Key == Qt::Key_Return || key.Key == Qt::Key_Enter) {
+    if (fShowCheckboxes && (key.Key == Qt::Key_Return || key.Key == Qt::Key_Enter)) {
+      // A check list confirms with Enter, as its OK button does.
+      key.Key = 0;
+      fOkButton->click();
+    } else if (fShowCheckboxes && key.Key == Qt::Key_Space) {
+      // Space ticks or clears the focused entry, as a click on its box does.
+      key.Key = 0;
+      if (const PVirtualNode node = fResultList->FocusedNode(); node != nullptr) fResultList->ClickCheckBox(node);
+    } else if (key.Key == Qt::Key_Return || key.Key == Qt::Key_Enter) {
       key.Key = 0;
       RunSelected();
     } else if (key.Key == Qt::Key_Down || key.Key == Qt::Key_Up) {

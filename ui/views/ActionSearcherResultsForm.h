@@ -71,7 +71,8 @@ class TQelActionSearcherResultsForm : public TQelAutoHideForm {
 
   // Enter or a double click: without check boxes, closes with mrOk and runs
   // the selected entry; on a heading of expandable groups, collapses or
-  // expands it.
+  // expands it. With check boxes Enter is OK and Space ticks the focused
+  // entry.
   void RunSelected();
 
   // The selection list stays open without the focus.

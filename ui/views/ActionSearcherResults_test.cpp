@@ -194,6 +194,31 @@ TEST_F(ResultsFormFixture, TicksReachTheEntriesAtOnceAndCancelKeepsThem) {
   EXPECT_TRUE(List().Checked(List().NodeAt(2)));
 }
 
+// A check list is worked from the keyboard: Space ticks and clears the
+// focused entry, Enter confirms as OK does and runs nothing.
+TEST_F(ResultsFormFixture, CheckListTicksWithSpaceAndConfirmsWithEnter) {
+  fForm->SetMode(TActionSearcherMode::SelectionList);
+  fForm->SetShowCheckboxes(true);
+  fForm->ApplyItems(fForm->ActionSearcher()->GetMatchingItems(""));
+  fForm->show();
+  Key(Qt::Key_Space);  // nothing focused yet
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(Focused(), "Open");
+  Key(Qt::Key_Space);
+  EXPECT_TRUE(fOpen->GetChecked());
+  EXPECT_TRUE(List().Checked(List().FocusedNode()));
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(fOpen->GetChecked());
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(fClose->GetChecked());
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(fForm->isVisible());
+  EXPECT_EQ(fForm->ModalResult(), TPopupResult::mrOk);
+  EXPECT_TRUE(fOpen->GetChecked());
+  EXPECT_EQ(fOpen->Runs, 0);
+}
+
 TEST_F(ResultsFormFixture, ExpandableHeadingsCollapseOnEnter) {
   fForm->RunSelected();
   List().SetSelected(List().NodeAt(0), true);

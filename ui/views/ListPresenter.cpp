@@ -35,6 +35,8 @@
 #include "product/DiskSpaceGlobalOptions.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/views/BackgroundRelease.h"
+#include "ui/views/ColumnManager.h"
+#include "ui/views/ColumnSelection.h"
 #include "ui/views/ColumnSetBinding.h"
 #include "ui/views/NodeMapper.h"
 #include "core/containers/UpdateQueue.h"
@@ -360,6 +362,39 @@ TMetaDataArray TQelBaseListPresenter<T>::GetDefaultAvailableMetaData() const {
         vt_LinkTarget, vt_ADS, vt_Description})
     columns.push_back(ListViewColumn(viewType));
   return columns;
+}
+
+template <class T>
+TMetaDataArray TQelBaseListPresenter<T>::GetAdditionallyAvailableMetaData() const {
+  using enum TViewType;
+  TMetaDataArray columns{TShellColumns::LastSavedBy(), TShellColumns::Image_Compression(),
+                         ListViewColumn(vt_VersionCount), TShellColumnId{AuxiliaryColumnFmtid, 53}};
+  for (const auto viewType : {vt_NameLength, vt_MD5, vt_SHA256, vt_DirLevel, vt_DirLevelAbsolute, vt_AverageFileSize,
+                              vt_CDSize, vt_OfficeLastSaveDate})
+    columns.push_back(ListViewColumn(viewType));
+  columns.push_back(TShellColumnId{InternalColumnFmtid, 206});
+  for (const auto viewType : {vt_Hardlinks, vt_Error, vt_CurrentDate, vt_UserFullName, vt_LinkTarget})
+    columns.push_back(ListViewColumn(viewType));
+  columns.push_back(TShellColumnId{InternalColumnFmtid, 200});
+  return columns;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::ShowColumnSelection() {
+  const auto columns = GetColumns();
+  if (!columns) return;
+  // Duplicates between the two lists are left for the catalogue to merge.
+  TMetaDataArray offered = GetDefaultAvailableMetaData();
+  const TMetaDataArray additional = GetAdditionallyAvailableMetaData();
+  offered.insert(offered.end(), additional.begin(), additional.end());
+  const auto manager =
+      New<TColumnManager>(nullptr, offered, columns, TMediaType::cmScreen, GetSupportedColumnTypes());
+  TColumnSelectionDialog dialog(nullptr);
+  for (const TColumnType& type : manager->GetColumnTypes()) dialog.RegisterColumns(manager->GetColumns(type), type);
+  if (dialog.ShowModal() != kColumnDialogOk) return;
+  if (!manager->ApplyChanges(dialog.GetColumns())) return;
+  if (const auto presenters = this->GetPresenterManager()) presenters->RefreshCurrent(TUpdateLevel::ualQuick);
+  if (fView != nullptr) ApplyToHeader(*columns, fView->Header(), true);
 }
 
 template <class T>

@@ -65,6 +65,7 @@
 #include "model/results/ViewModelProvider.h"
 #include "options/common/SizeFormat.h"
 #include "product/FileOperationSettings.h"
+#include "ui/views/HasAdditionalColumns.h"
 #include "ui/views/ListPainting.h"
 #include "ui/views/ListSelection.h"
 #include "ui/views/ListSorting.h"
@@ -130,7 +131,8 @@ class TUpdatePresenterDelayed : public TDelayedProcedure, public virtual IDispos
 
 template <class T>
 class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
-                              public virtual IViewStateProvider<IMetaDataFormatter> {
+                              public virtual IViewStateProvider<IMetaDataFormatter>,
+                              public virtual IHasAdditionalColumns {
  public:
   using TItem = std::shared_ptr<IMetaDataFormatter>;
   using TMapper = IModelViewMapper<IMetaDataFormatter, PVirtualNode>;
@@ -176,6 +178,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // shows it in the header.
   virtual void SetColumns(IViewTypeColumnsPtr pColumns);
   virtual void CreateDefaultColumns();
+  // The column dialog over the offered columns (the default ones, then the
+  // additional ones) for the screen; after OK a changed set refreshes the
+  // presenters and the header. Modal: main thread.
+  void ShowColumnSelection() override;
   // Binds the tree: its events go to this presenter's operations.
   virtual void SetView(IVirtualTree* pView);
   // One node for the item, below the parent's node when it has one; nothing
@@ -252,6 +258,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // The columns a list offers, and those a new list shows.
   [[nodiscard]] virtual TMetaDataArray GetDefaultAvailableMetaData() const;
   [[nodiscard]] virtual TMetaDataArray GetDefaultVisibleMetaData() const;
+  // The columns the column dialog offers besides the default ones.
+  [[nodiscard]] virtual TMetaDataArray GetAdditionallyAvailableMetaData() const;
+  // The column types the dialog may offer; empty for all.
+  [[nodiscard]] virtual std::vector<TGUID> GetSupportedColumnTypes() const { return {}; }
 
   // After a selection change: the preview presenter shows the first selected
   // item 500 ms after the last change.

@@ -2,6 +2,7 @@
 // context menu as a user drives them, offscreen.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -27,8 +28,11 @@
 #include "platform/RegistryTesting.h"
 #include "product/Options.h"
 #include "tests/PathsTesting.h"
+#include "ui/kit/ButtonEx.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/kit/PaletteColors.h"
+#include "ui/views/ActionSearcherResultsForm.h"
+#include "ui/views/ColumnSelection.h"
 #include "ui/views/ListPresenterTesting.h"
 #include "ui/views/ResultListPresenter.h"
 #include "ui/views/VirtualTreeHeader.h"
@@ -465,6 +469,39 @@ TEST_F(ListPresenterView, ScreenshotWithRowColoursCheckMarksAndASortColumn) {
   Select({1});
   fTree.viewport()->repaint();
   EXPECT_TRUE(testing::SaveScreenshot(fTree, "list_presenter_rows"));
+}
+
+
+// The column dialog as the presenter opens it: Owner, offered but hidden,
+// is ticked; OK shows it in the header, Cancel leaves the header as it was.
+TEST_F(ListPresenterView, ColumnSelectionShowsTheTickedColumnOnlyAfterOk) {
+  Show({{"a.txt", 1}});
+  const TShellColumnId owner = TViewTypeHelper::ToMetaData(TViewType::vt_Owner);
+  const auto ownerShown = [this] {
+    const int column = ColumnOf(TViewType::vt_Owner);
+    return column >= 0 && !fTree.HeaderEx().isSectionHidden(column);
+  };
+  ASSERT_FALSE(ownerShown());
+  for (const bool ok : {false, true}) {
+    bool offered = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* const window : QApplication::topLevelWidgets()) {
+        auto* const form = dynamic_cast<TQelActionSearcherResultsForm*>(window);
+        if (form == nullptr || !form->isVisible()) continue;
+        for (const auto& item : form->ActionSearcher()->Items()) {
+          const auto* const entry = dynamic_cast<const TColumnInfoSearchBoxItem*>(item.get());
+          if (entry == nullptr || entry->ColumnInfo().ColumnID != owner) continue;
+          offered = true;
+          item->SetChecked(true);
+        }
+        (ok ? form->OkButton() : form->CancelButton()).click();
+      }
+    });
+    fPresenter->ShowColumnSelection();
+    EXPECT_TRUE(offered) << ok;
+    EXPECT_EQ(ownerShown(), ok);
+  }
+  EXPECT_TRUE(fErrors.empty());
 }
 
 }  // namespace
