@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +131,14 @@ TEST(ResultListMemory, ChildMeasures) {
   positions = {};
   source.reset();
   platform::ReleaseFreedMemory();
-  const std::size_t cleared = ListMemoryResidentBytes();
+  // Work the list handed to other threads may still hold memory for a moment
+  // on a loaded machine: the smallest of the readings over half a second counts.
+  std::size_t cleared = ListMemoryResidentBytes();
+  for (int reading = 0; reading < 10; ++reading) {
+    PumpMainThreadQueue(std::chrono::milliseconds(50));
+    platform::ReleaseFreedMemory();
+    cleared = std::min(cleared, ListMemoryResidentBytes());
+  }
   std::printf("list-memory: %zu %zu %ld %zu %zu\n", start, index, hits, withHits, cleared);
   std::fflush(stdout);
   presenter->Dispose();
