@@ -17,9 +17,11 @@ struct TMountTableState {
   std::shared_ptr<const TMountEntries> Override;
 };
 
+// Never destroyed: a folder fill still running on a pool worker may read the
+// mount table while the program's statics are torn down at exit.
 TMountTableState& State() {
-  static TMountTableState state;
-  return state;
+  static auto* const state = new TMountTableState();
+  return *state;
 }
 
 std::string WithoutTrailingSlashes(std::string text) {

@@ -22,9 +22,10 @@ struct TLocalSharesSlot {
   TLocalSharesSource Source;
 };
 
+// Never destroyed, as the cache below: pool workers may ask at exit.
 TLocalSharesSlot& LocalSharesSlot() {
-  static TLocalSharesSlot slot;
-  return slot;
+  static auto* const slot = new TLocalSharesSlot();
+  return *slot;
 }
 
 std::vector<TLocalShare> CurrentLocalShares() {
@@ -45,9 +46,11 @@ struct TUNCPathCacheSlot {
   std::shared_ptr<TPath::TLocalToUNCPathCache> Cache;
 };
 
+// Never destroyed: a fill still running on a pool worker may turn a path
+// into its share while the program's statics are torn down at exit.
 TUNCPathCacheSlot& CacheSlot() {
-  static TUNCPathCacheSlot slot;
-  return slot;
+  static auto* const slot = new TUNCPathCacheSlot();
+  return *slot;
 }
 
 bool IsLocalHost(std::string_view host) {
