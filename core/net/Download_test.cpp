@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,6 +26,7 @@ using testing::ReadFileBytes;
 using testing::TLoopbackHttpServer;
 using testing::TNoProxyEnvironment;
 using testing::TRecordingProgress;
+using testing::TSilentListener;
 using testing::TTemporaryFolder;
 
 constexpr std::size_t kTenMegabytes = 10 * 1024 * 1024;
@@ -55,35 +53,23 @@ std::string Sha256Sum(const std::string& path) {
 // answers the second with the body.
 class TFirstConnectionDropper {
  public:
-  explicit TFirstConnectionDropper(std::string body) : fBody(std::move(body)) {
-    fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fSocket < 0 || ::bind(fSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fSocket, 4) != 0 || ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("no listener on 127.0.0.1");
-    fPort = ntohs(address.sin_port);
-    fThread = std::thread([this] { Serve(); });
-  }
+  explicit TFirstConnectionDropper(std::string body) : fBody(std::move(body)), fThread([this] { Serve(); }) {}
   ~TFirstConnectionDropper() {
     // Wakes the accept that may still wait.
-    ::shutdown(fSocket, SHUT_RDWR);
+    ::shutdown(fListener.Socket(), SHUT_RDWR);
     fThread.join();
-    ::close(fSocket);
   }
   TFirstConnectionDropper(const TFirstConnectionDropper&) = delete;
   TFirstConnectionDropper& operator=(const TFirstConnectionDropper&) = delete;
 
-  [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(fPort) + "/setup.bin"; }
+  [[nodiscard]] std::string Url() const { return fListener.Url("/setup.bin"); }
 
  private:
   void Serve() const {
-    const int dropped = ::accept(fSocket, nullptr, nullptr);
+    const int dropped = ::accept(fListener.Socket(), nullptr, nullptr);
     if (dropped < 0) return;
     ::close(dropped);
-    const int answered = ::accept(fSocket, nullptr, nullptr);
+    const int answered = ::accept(fListener.Socket(), nullptr, nullptr);
     if (answered < 0) return;
     std::string request;
     char buffer[1024];
@@ -99,8 +85,7 @@ class TFirstConnectionDropper {
   }
 
   const std::string fBody;
-  int fSocket = -1;
-  unsigned fPort = 0;
+  const TSilentListener fListener;
   std::thread fThread;
 };
 

@@ -57,7 +57,7 @@ class TLoopbackHttpServer {
 };
 
 // A port on 127.0.0.1 whose connections the kernel completes but nobody
-// ever reads from or answers.
+// ever reads from or answers, unless a test serves them on Socket().
 class TSilentListener {
  public:
   TSilentListener() {
@@ -78,6 +78,8 @@ class TSilentListener {
   [[nodiscard]] std::string Url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(fPort) + std::string(path);
   }
+  // The listening socket, for a test that accepts on it.
+  [[nodiscard]] int Socket() const noexcept { return fSocket; }
 
  private:
   int fSocket = -1;

@@ -6,6 +6,21 @@
 #include "platform/SystemInfo.h"
 
 namespace qel {
+namespace {
+
+// The process the static starts run, set up from their arguments.
+TProcess PreparedProcess(std::string_view fileName, std::string_view parameters, const bool wait,
+                         std::string_view executingPath, const TProcessWindowStyle windowState,
+                         std::string_view operation) {
+  TProcess process(fileName, parameters);
+  process.SetWait(wait);
+  process.SetWorkingDirectory(executingPath);
+  process.SetWindowStyle(windowState);
+  process.SetVerb(operation);
+  return process;
+}
+
+}  // namespace
 
 bool TProcess::Start(std::string_view fileName, std::string_view parameters, const bool wait,
                      std::string_view executingPath, const bool hideWindow, std::string_view operation) {
@@ -16,22 +31,13 @@ bool TProcess::Start(std::string_view fileName, std::string_view parameters, con
 bool TProcess::Start(std::string_view fileName, std::string_view parameters, const bool wait,
                      std::string_view executingPath, const TProcessWindowStyle windowState,
                      std::string_view operation) {
-  TProcess process(fileName, parameters);
-  process.SetWait(wait);
-  process.SetWorkingDirectory(executingPath);
-  process.SetWindowStyle(windowState);
-  process.SetVerb(operation);
-  return process.Start();
+  return PreparedProcess(fileName, parameters, wait, executingPath, windowState, operation).Start();
 }
 
 std::int32_t TProcess::StartAndReturnExitCode(std::string_view fileName, std::string_view parameters, const bool wait,
                                               std::string_view executingPath, const TProcessWindowStyle windowState,
                                               std::string_view operation) {
-  TProcess process(fileName, parameters);
-  process.SetWait(wait);
-  process.SetWorkingDirectory(executingPath);
-  process.SetWindowStyle(windowState);
-  process.SetVerb(operation);
+  TProcess process = PreparedProcess(fileName, parameters, wait, executingPath, windowState, operation);
   return process.Start() ? process.GetExitCode() : -1;
 }
 
