@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 
 #include "ui/kit/ButtonEx.h"
@@ -249,6 +250,26 @@ TEST_F(ResultsFormFixture, TheSearcherIsReplacedAndTheOldOneFreed) {
   fForm->SetActionSearcher(other);
   EXPECT_TRUE(old.isNull());
   EXPECT_EQ(fForm->ActionSearcher(), other);
+}
+
+// The list has no header to show, yet its one column must reach the right
+// edge, as the dialog first shows and after the user widens it: a column of
+// the header's own width cut the entries off.
+TEST_F(ResultsFormFixture, TheListsColumnSpansTheListAtEverySize) {
+  fForm->SetMode(TActionSearcherMode::SelectionList);
+  fForm->SetShowCheckboxes(true);
+  const QHeaderView& header = *List().header();
+  const auto spans = [&] { return header.sectionPosition(0) + header.sectionSize(0) == List().viewport()->width(); };
+  fForm->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(header.isHidden());
+  EXPECT_TRUE(spans()) << header.sectionSize(0) << " of " << List().viewport()->width();
+  for (const QSize size : {QSize(700, 500), QSize(300, 400)}) {
+    fForm->resize(size);
+    QApplication::processEvents();
+    EXPECT_TRUE(spans()) << header.sectionSize(0) << " of " << List().viewport()->width();
+  }
+  fForm->close();
 }
 
 }  // namespace

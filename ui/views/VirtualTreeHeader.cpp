@@ -44,6 +44,8 @@ TVTHeaderEx::TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel)
   setSortIndicatorShown(false);
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(this, &QHeaderView::sectionClicked, this, [this](int section) { fClickedSection = section; });
+  fTreeViewport = fTree.viewport();
+  fTreeViewport->installEventFilter(this);
   // The header tells of a new width before its sections have it when it
   // lays them out itself (the last section filling the list): the notice
   // goes out once the change is done, one for a burst.
@@ -71,6 +73,11 @@ TVTHeaderEx::TVTHeaderEx(TVirtualStringTreeEx& pTree, TVirtualTreeModel& pModel)
     Fill();
     if (fTree.Events().OnHeaderDragged) fTree.Events().OnHeaderDragged(section, oldPosition);
   });
+}
+
+bool TVTHeaderEx::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == fTreeViewport && event->type() == QEvent::Resize) Fill();
+  return QHeaderView::eventFilter(watched, event);
 }
 
 void TVTHeaderEx::SetColorizeSortColumn(bool pValue) {
@@ -220,7 +227,10 @@ void TVTHeaderEx::Fill() {
   int others = 0;
   for (int other = 0; other < count(); ++other)
     if (other != section && !isSectionHidden(other)) others += sectionSize(other);
-  ResizeToFill(section, std::max(fFilledOwnWidth, viewport()->width() - others));
+  // The tree's viewport: the header's own is as wide while it is shown and
+  // keeps a stale width while it is hidden.
+  const int width = fTreeViewport ? fTreeViewport->width() : viewport()->width();
+  ResizeToFill(section, std::max(fFilledOwnWidth, width - others));
 }
 
 int TVTHeaderEx::ColumnCount() const { return fModel.ColumnCount(); }

@@ -7,8 +7,9 @@
 // width of the list (the fill column while it is shown, else the last
 // shown one): it grows and shrinks with the list between its own width,
 // which the user or the program gives it and which Width answers, and the
-// width that reaches the right edge.
+// width that reaches the right edge, also while the header is hidden.
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>
 #include "ui/views/ColumnSetBinding.h"
@@ -62,6 +63,9 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The tree's viewport changed its size: a hidden header gets no resize of
+  // its own, yet its sections are the tree's columns.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   [[nodiscard]] bool MasterShown() const;
@@ -74,6 +78,9 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   void ShowSortIndicator();
 
   TVirtualStringTreeEx& fTree;
+  // The tree's viewport, held apart: its events still come while the tree
+  // is being destroyed, when the tree must not be asked for it.
+  QPointer<QWidget> fTreeViewport;
   TVirtualTreeModel& fModel;
   bool fColorizeSortColumn = true;
   int fSortColumn = -1;
