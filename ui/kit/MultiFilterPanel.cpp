@@ -3,6 +3,8 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QListWidget>
 
+#include <algorithm>
+
 #include "columns/MetaDataHelper.h"
 #include "columns/VariantMetaDataProvider.h"
 #include "core/Translate.h"
@@ -145,6 +147,35 @@ void TMultiFilterPanel::RemoveFilterPanel(const TShellColumnId& pMetaData) {
 QWidget* TMultiFilterPanel::GetFilterPanelFromIndex(int pIndex) const {
   if (pIndex < 0 || pIndex >= StackLayout().count()) return nullptr;
   return StackLayout().itemAt(pIndex)->widget();
+}
+
+int TMultiFilterPanel::FilterPanelCount() const { return StackLayout().count(); }
+
+QWidget* TMultiFilterPanel::FindFilterPanel(const TShellColumnId& column) const {
+  for (int index = 0; index < StackLayout().count(); ++index) {
+    QWidget* const control = StackLayout().itemAt(index)->widget();
+    const auto mapped = fFilterPanelToMetaDataMapper.find(control);
+    if (mapped != fFilterPanelToMetaDataMapper.end() && mapped->second == column) return control;
+  }
+  return nullptr;
+}
+
+std::vector<TShellColumnId> TMultiFilterPanel::FilterColumns() const {
+  std::vector<TShellColumnId> columns;
+  for (int index = 0; index < StackLayout().count(); ++index) {
+    const auto mapped = fFilterPanelToMetaDataMapper.find(StackLayout().itemAt(index)->widget());
+    if (mapped != fFilterPanelToMetaDataMapper.end()) columns.push_back(mapped->second);
+  }
+  return columns;
+}
+
+void TMultiFilterPanel::SetFilterPanelIndex(QWidget* const control, const int index) {
+  const int current = control != nullptr ? StackLayout().indexOf(control) : -1;
+  if (current < 0) return;
+  const int target = std::clamp(index, 0, StackLayout().count() - 1);
+  if (target == current) return;
+  StackLayout().removeWidget(control);
+  StackLayout().insertWidget(target, control);
 }
 
 void TMultiFilterPanel::LoadAvailableValues(QObject& sender) {

@@ -41,6 +41,15 @@ class TMultiFilterPanel : public TRoundStackPanel {
   void RemoveFilterPanel(const TShellColumnId& pMetaData);
   // The control at that place of the row, or null.
   [[nodiscard]] QWidget* GetFilterPanelFromIndex(int pIndex) const;
+  // The number of controls in the row.
+  [[nodiscard]] int FilterPanelCount() const;
+  // The column's control in the row, or null.
+  [[nodiscard]] QWidget* FindFilterPanel(const TShellColumnId& column) const;
+  // The columns of the row's controls, in row order.
+  [[nodiscard]] std::vector<TShellColumnId> FilterColumns() const;
+  // Moves a control of the row to that place (at most the last); the others
+  // keep their order. A control outside the row is ignored.
+  void SetFilterPanelIndex(QWidget* control, int index);
   // Whether the column filters by an interval of dates.
   [[nodiscard]] static bool IsDateColumn(const TShellColumnId& column);
 

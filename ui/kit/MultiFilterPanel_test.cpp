@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QLabel>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -179,6 +181,29 @@ TEST_F(MultiFilterPanel, RemovingAFilterMovesTheNextIntoItsPlaceAndAColumnWithou
   EXPECT_TRUE(fReports.empty());
   fPanel.RemoveFilterPanel(first);
   EXPECT_EQ(fPanel.GetFilterPanelFromIndex(0), secondControl);
+}
+
+TEST_F(MultiFilterPanel, AControlMovesToAnyPlaceOfTheRowAndPastTheEndToTheLast) {
+  const TShellColumnId name = ViewTypeColumn(TViewType::vt_Name);
+  const TShellColumnId extension = ViewTypeColumn(TViewType::vt_Extension);
+  const TShellColumnId owner = ViewTypeColumn(TViewType::vt_Owner);
+  for (const TShellColumnId& column : {name, extension, owner}) fPanel.AddFilterPanel(column, {}, false);
+  ASSERT_EQ(fPanel.FilterPanelCount(), 3);
+  QWidget* const ownerControl = fPanel.FindFilterPanel(owner);
+  ASSERT_EQ(fPanel.GetFilterPanelFromIndex(2), ownerControl);
+
+  fPanel.SetFilterPanelIndex(ownerControl, 0);
+  EXPECT_EQ(fPanel.FilterColumns(), (std::vector<TShellColumnId>{owner, name, extension}));
+  fPanel.SetFilterPanelIndex(ownerControl, 7);
+  EXPECT_EQ(fPanel.FilterColumns(), (std::vector<TShellColumnId>{name, extension, owner}));
+
+  // A control outside the row stays where it is; a removed column has no control.
+  fPanel.RemoveFilterPanel(name);
+  QLabel stranger;
+  fPanel.SetFilterPanelIndex(&stranger, 0);
+  EXPECT_EQ(fPanel.FindFilterPanel(name), nullptr);
+  EXPECT_EQ(fPanel.FilterColumns(), (std::vector<TShellColumnId>{extension, owner}));
+  EXPECT_EQ(fPanel.FilterPanelCount(), 2);
 }
 
 }  // namespace

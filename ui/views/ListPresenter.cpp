@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -33,11 +35,14 @@
 #include "model/ViewTypeListColumns.h"
 #include "model/results/ItemCellText.h"
 #include "product/DiskSpaceGlobalOptions.h"
+#include "ui/kit/MultiFilterPanel.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/views/BackgroundRelease.h"
 #include "ui/views/ColumnManager.h"
 #include "ui/views/ColumnSelection.h"
 #include "ui/views/ColumnSetBinding.h"
+#include "ui/views/ListFilterRow.h"
+#include "ui/views/ListFilterValues.h"
 #include "ui/views/NodeMapper.h"
 #include "core/containers/UpdateQueue.h"
 
@@ -52,6 +57,19 @@ TQELDiskSpaceGlobalOptions* ListOptions() noexcept {
 }
 
 TShellColumnId ListViewColumn(TViewType pViewType) { return TViewTypeHelper::ToMetaData(pViewType); }
+
+// Runs the handler of a notice that Qt's event loop delivers: an error goes
+// to the unhandled-error handler instead of through the loop.
+void ListReportingErrors(const std::function<void()>& pHandler) noexcept {
+  try {
+    pHandler();
+  } catch (...) {
+    HandleUnhandledError(std::current_exception());
+  }
+}
+
+// The line breaks that separate the values of a multi-value cell.
+constexpr std::string_view kListValueLineBreaks = "\r\n";
 
 TShellColumnId ListDefaultViewTypeForPercent() {
   const auto* options = ListOptions();
@@ -187,6 +205,7 @@ void TQelBaseListPresenter<T>::Dispose() {
         Supports<IDisposable>(fModelViewMapper), Supports<IDisposable>(fUpdateAggregator.Load()),
         Supports<IDisposable>(fFullRefreshAggregator)})
     if (part) part->Dispose();
+  SetFilterPanel(nullptr);
   if (fView != nullptr) {
     RemoveTreeEvents();
     fView = nullptr;
@@ -250,8 +269,15 @@ void TQelBaseListPresenter<T>::InstallTreeEvents() {
   events.OnPaintText = [this](TVTPaintCell& pCell) { PaintText(pCell); };
   events.OnBeforeCellPaint = [this](TVTPaintCell& pCell) { BeforeCellPaint(pCell); };
   events.OnHeaderClick = [this](const THeaderHitInfo& pHitInfo) { HeaderClick(pHitInfo); };
-  events.OnColumnResize = [this](int pColumn) { ColumnResize(pColumn); };
-  events.OnHeaderDragged = [this](int pColumn, int pOldPosition) { HeaderDragged(pColumn, pOldPosition); };
+  events.OnColumnResize = [this](int pColumn) {
+    ListReportingErrors([&] { ColumnResize(&fView->Header(), pColumn); });
+  };
+  events.OnHeaderDragged = [this](int pColumn, int pOldPosition) {
+    ListReportingErrors([&] { HeaderDragged(pColumn, pOldPosition); });
+  };
+  events.OnColumnVisibilityChanged = [this](int pColumn, bool pVisible) {
+    ListReportingErrors([&] { ColumnVisibilityChanged(pColumn, pVisible); });
+  };
   events.OnAddToSelection = [this](PVirtualNode pNode) { AddToSelection(pNode); };
   events.OnRemoveFromSelection = [this](PVirtualNode pNode) { RemoveFromSelection(pNode); };
   events.OnStartOperation = [this](TVTOperationKind pKind) { StartOperation(pKind); };
@@ -285,6 +311,7 @@ void TQelBaseListPresenter<T>::RemoveTreeEvents() {
   events.OnHeaderClick = nullptr;
   events.OnColumnResize = nullptr;
   events.OnHeaderDragged = nullptr;
+  events.OnColumnVisibilityChanged = nullptr;
   events.OnStartOperation = nullptr;
   events.OnEndOperation = nullptr;
   events.OnUpdating = nullptr;
@@ -342,7 +369,13 @@ void TQelBaseListPresenter<T>::SetColumns(IViewTypeColumnsPtr pColumns) {
       pColumns->AddColumns(stored->second);
     dictionary.AddOrSetValue(this->GetPresenterID(), pColumns);
   }
-  if (fView != nullptr) ApplyToHeader(*pColumns, fView->Header(), true);
+  ShowColumns(*pColumns);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::ShowColumns(IViewTypeColumns& pColumns) {
+  if (fView != nullptr) ApplyToHeader(pColumns, fView->Header(), true);
+  UpdateFilterPanel(pColumns);
 }
 
 template <class T>
@@ -394,7 +427,7 @@ void TQelBaseListPresenter<T>::ShowColumnSelection() {
   if (dialog.ShowModal() != kColumnDialogOk) return;
   if (!manager->ApplyChanges(dialog.GetColumns())) return;
   if (const auto presenters = this->GetPresenterManager()) presenters->RefreshCurrent(TUpdateLevel::ualQuick);
-  if (fView != nullptr) ApplyToHeader(*columns, fView->Header(), true);
+  ShowColumns(*columns);
 }
 
 template <class T>
@@ -402,6 +435,70 @@ TMetaDataArray TQelBaseListPresenter<T>::GetDefaultVisibleMetaData() const {
   using enum TViewType;
   return {ListViewColumn(vt_Name), ListViewColumn(vt_DisplayPathWithoutName), ListViewColumn(vt_Size),
           ListViewColumn(vt_LastChange)};
+}
+
+template <class T>
+TMetaDataArray TQelBaseListPresenter<T>::GetMultiValueColumns() const {
+  return {ListViewColumn(TViewType::vt_Permissions), TShellColumnId{InternalColumnFmtid, 208},
+          TShellColumnId{InternalColumnFmtid, 209}, TShellColumnId{InternalColumnFmtid, 211}};
+}
+
+// --- the filter row ---
+
+template <class T>
+void TQelBaseListPresenter<T>::SetFilterPanel(TMultiFilterPanel* pPanel) {
+  if (fFilterPanel && fFilterPanel != pPanel) fFilterPanel->SetOnGetAvailableFilterValues(nullptr);
+  fFilterPanel = pPanel;
+  if (pPanel == nullptr) return;
+  // The row asks while its drop-down opens, inside Qt's event loop.
+  pPanel->SetOnGetAvailableFilterValues([weak = WeakSelf()](const TShellColumnId& pColumn) {
+    std::vector<std::string> values;
+    if (const auto self = weak.lock())
+      ListReportingErrors([&] { values = self->GetAvailableFilterValues(pColumn); });
+    return values;
+  });
+}
+
+template <class T>
+TMultiFilterPanel* TQelBaseListPresenter<T>::GetFilterPanel() const {
+  return fFilterPanel.data();
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::BuildFilterPanel() {
+  if (!fFilterPanel) return;
+  if (const auto columns = GetColumns()) UpdateFilterPanel(*columns);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::UpdateFilterPanel(IViewTypeColumns& pColumns) {
+  if (fFilterPanel) ShowColumnsInFilterRow(*fFilterPanel, pColumns, GetMultiValueColumns());
+}
+
+template <class T>
+std::vector<std::string> TQelBaseListPresenter<T>::GetAvailableFilterValues(const TShellColumnId& pColumn) {
+  const TMetaDataArray multiValue = GetMultiValueColumns();
+  const bool lines = std::find(multiValue.begin(), multiValue.end(), pColumn) != multiValue.end();
+  std::vector<std::string> values{Translate("No filter")};
+  const std::vector<std::string> found = CollectFilterValues(pColumn, lines ? kListValueLineBreaks : std::string_view());
+  values.insert(values.end(), found.begin(), found.end());
+  return values;
+}
+
+template <class T>
+std::vector<std::string> TQelBaseListPresenter<T>::CollectFilterValues(const TShellColumnId& pColumn,
+                                                                       std::string_view pSeparators) {
+  // A full path is filtered by its folder: whole paths would differ per row.
+  const TShellColumnId column = pColumn == ListViewColumn(TViewType::vt_DisplayPath)
+                                    ? ListViewColumn(TViewType::vt_DisplayPathWithoutName)
+                                    : pColumn;
+  TFilterValueCollector collector(pSeparators);
+  if (!fViewModelProvider) return collector.Values();
+  const TSizeFormat sizeFormat = ItemSizeFormat();
+  if (const auto children = fViewModelProvider->GetChildren(this->GetCurrentHierarchicalObject()))
+    for (const TItem& item : *children)
+      if (item) collector.AddCellText(ItemCellText(item, column, sizeFormat));
+  return collector.Values();
 }
 
 template <class T>
@@ -472,7 +569,7 @@ void TQelBaseListPresenter<T>::ApplyUpdate(TUpdateLevel pUpdateLevel) {
   if (fView == nullptr || this->IsCancellationRequested()) return;
   const auto defaultViewType = ListDefaultViewTypeForPercent();
   if (pUpdateLevel == TUpdateLevel::ualConfigChanged || defaultViewType != fLastDefaultViewType) {
-    if (const auto columns = GetColumns()) ApplyToHeader(*columns, fView->Header(), true);
+    if (const auto columns = GetColumns()) ShowColumns(*columns);
     fLastDefaultViewType = defaultViewType;
   }
   ApplyViewOptions();
@@ -813,19 +910,21 @@ void TQelBaseListPresenter<T>::GetNodeText(PVirtualNode pNode, int pColumn, cons
   pText.clear();
   if (pNode == nullptr) throw EArgumentNilException("Node");
   if (!pNode->Data) throw EArgumentNilException("Node.GetData");
-  const TItem& item = pNode->Data;
-  const auto viewModel = fViewModelProvider ? fViewModelProvider : GetSortingViewModel();
-  TShellColumnId column = GetColumnId(pColumn);
+  pText = ItemCellText(pNode->Data, GetColumnId(pColumn), pSizeFormat);
+}
+
+template <class T>
+std::string TQelBaseListPresenter<T>::ItemCellText(const TItem& pItem, TShellColumnId pColumn,
+                                                   const TSizeFormat& pSizeFormat) {
   // The Name column shows the item's title.
-  if (column == ListViewColumn(TViewType::vt_Name)) column = ListViewColumn(TViewType::vt_Title);
-  if (viewModel) {
-    pText = viewModel->GetFormattedString(item, column, Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject()),
-                                          pSizeFormat);
-    return;
-  }
+  if (pColumn == ListViewColumn(TViewType::vt_Name)) pColumn = ListViewColumn(TViewType::vt_Title);
+  if (const auto viewModel = fViewModelProvider ? fViewModelProvider : GetSortingViewModel())
+    return viewModel->GetFormattedString(pItem, pColumn,
+                                         Supports<IHierarchicalObject>(this->GetCurrentHierarchicalObject()),
+                                         pSizeFormat);
   const auto* options = ListOptions();
-  pText = TDiskSpaceManagementPresenter<T>::GetFilteredFormattedString(
-      item, column, options != nullptr ? options->GetFilteredViewType() : TShellColumns::Invalid());
+  return TDiskSpaceManagementPresenter<T>::GetFilteredFormattedString(
+      pItem, pColumn, options != nullptr ? options->GetFilteredViewType() : TShellColumns::Invalid());
 }
 
 // --- sorting ---
@@ -971,23 +1070,33 @@ void TQelBaseListPresenter<T>::HeaderClick(const THeaderHitInfo& pHitInfo) {
 }
 
 template <class T>
-void TQelBaseListPresenter<T>::ColumnResize(int /*pColumn*/) {
-  StoreHeaderColumns();
+void TQelBaseListPresenter<T>::ColumnResize(const IColumnSetHeader* pHeader, int /*pColumn*/) {
+  const auto columns = GetColumns();
+  if (!columns) throw EInvalidOperation("Columns are not assigned, but needed!");
+  if (pHeader == nullptr) throw EInvalidOperation("ColumnResize event needs to provide a sender!");
+  if (pHeader->ColumnCount() == 0) throw EInvalidOperation("ColumnResize sender needs to provide columns!");
+  StoreHeaderColumns(*columns, *pHeader);
 }
 
 template <class T>
 void TQelBaseListPresenter<T>::HeaderDragged(int /*pColumn*/, int /*pOldPosition*/) {
-  StoreHeaderColumns();
+  if (fView == nullptr) return;
+  if (const auto columns = GetColumns()) StoreHeaderColumns(*columns, fView->Header());
 }
 
 template <class T>
-void TQelBaseListPresenter<T>::StoreHeaderColumns() {
+void TQelBaseListPresenter<T>::ColumnVisibilityChanged(int /*pColumn*/, bool /*pVisible*/) {
   if (fView == nullptr) return;
-  const auto columns = GetColumns();
+  if (const auto columns = GetColumns()) StoreHeaderColumns(*columns, fView->Header());
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::StoreHeaderColumns(IViewTypeColumns& pColumns, const IColumnSetHeader& pHeader) {
   // The header reports changes while it is being filled or has no set yet:
   // only a header that shows the whole set is read back.
-  if (!columns || fView->Header().ColumnCount() != columns->GetCount()) return;
-  ExtractColumnSettings(*columns, fView->Header());
+  if (pHeader.ColumnCount() != pColumns.GetCount()) return;
+  ExtractColumnSettings(pColumns, pHeader);
+  UpdateFilterPanel(pColumns);
 }
 
 template <class T>

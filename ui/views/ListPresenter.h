@@ -46,8 +46,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include <QtCore/QPointer>
 
 #include "columns/PropertyValueProviders.h"
 #include "columns/ShellColumnId.h"
@@ -74,6 +77,8 @@
 #include "ui/views/VirtualTree.h"
 
 namespace qel {
+
+class TMultiFilterPanel;
 
 // The interval of the batched tree updates, in ms.
 inline constexpr int kListUpdateInterval = 500;
@@ -216,11 +221,15 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   virtual void PaintText(TVTPaintCell& pCell);
   virtual void BeforeCellPaint(TVTPaintCell& pCell);
   virtual void HeaderClick(const THeaderHitInfo& pHitInfo);
-  // The user resized a column or dragged it to another place: the column
-  // set takes the header's widths, order and visibility back, so that they
-  // are stored with the options.
-  virtual void ColumnResize(int pColumn);
+  // The user resized a column, dragged it to another place, or a column was
+  // shown or hidden: the column set takes the header's widths, order and
+  // visibility back, so that they are stored with the options, and the
+  // filter row follows. ColumnResize raises EInvalidOperation without a
+  // column set, without a header and for a header without columns; the
+  // tree's notice reports that to the unhandled-error handler.
+  virtual void ColumnResize(const IColumnSetHeader* pHeader, int pColumn);
   virtual void HeaderDragged(int pColumn, int pOldPosition);
+  virtual void ColumnVisibilityChanged(int pColumn, bool pVisible);
   virtual void AddToSelection(PVirtualNode pNode);
   virtual void RemoveFromSelection(PVirtualNode pNode);
   // The selection changed: the selection gets older, the preview follows.
@@ -262,6 +271,27 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   [[nodiscard]] virtual TMetaDataArray GetAdditionallyAvailableMetaData() const;
   // The column types the dialog may offer; empty for all.
   [[nodiscard]] virtual std::vector<TGUID> GetSupportedColumnTypes() const { return {}; }
+  // The columns whose cells hold a list of values, one per line.
+  [[nodiscard]] virtual TMetaDataArray GetMultiValueColumns() const;
+
+  // --- the filter row ---
+  // Attaches the row of column filters above the list (not owned; null
+  // detaches it): its drop-downs ask this list for their values. The row is
+  // filled by BuildFilterPanel, and again whenever the list shows a new or
+  // changed column set.
+  void SetFilterPanel(TMultiFilterPanel* pPanel);
+  [[nodiscard]] TMultiFilterPanel* GetFilterPanel() const;
+  // One filter per visible column, in the columns' screen order, each as
+  // wide as its column less 5 pixels at 96 DPI (ShowColumnsInFilterRow).
+  void BuildFilterPanel();
+  // "No filter", then the values of the column's cells; the cells of a
+  // multi-value column give one value per line.
+  [[nodiscard]] virtual std::vector<std::string> GetAvailableFilterValues(const TShellColumnId& pColumn);
+  // The distinct values of the column's cells over the children of the shown
+  // object as the view model lists them, split at the separator characters
+  // (TFilterValueCollector); the full path column gives its folders.
+  [[nodiscard]] std::vector<std::string> CollectFilterValues(const TShellColumnId& pColumn,
+                                                             std::string_view pSeparators);
 
   // After a selection change: the preview presenter shows the first selected
   // item 500 ms after the last change.
@@ -413,8 +443,14 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   void RunItemHandler(const char* pStep, const std::function<void()>& pHandler);
   void InstallTreeEvents();
   void RemoveTreeEvents();
-  // Reads the header's columns back into the column set.
-  void StoreHeaderColumns();
+  // Reads the header's columns back into the column set (only a header that
+  // shows the whole set) and lets the filter row follow.
+  void StoreHeaderColumns(IViewTypeColumns& pColumns, const IColumnSetHeader& pHeader);
+  // Shows the set in the header (with widths) and in the filter row.
+  void ShowColumns(IViewTypeColumns& pColumns);
+  void UpdateFilterPanel(IViewTypeColumns& pColumns);
+  // The cell text of the item in the column, as the list shows it.
+  [[nodiscard]] std::string ItemCellText(const TItem& pItem, TShellColumnId pColumn, const TSizeFormat& pSizeFormat);
   void AttachListEvents();
   void MakeSortWork();
   // Sorts keyed rows through the row key order on a worker; false when the
@@ -435,6 +471,8 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   [[nodiscard]] std::weak_ptr<TQelBaseListPresenter> WeakSelf();
 
   IVirtualTree* fView = nullptr;
+  // The window's filter row, while attached.
+  QPointer<TMultiFilterPanel> fFilterPanel;
   const std::shared_ptr<TMapper> fModelViewMapper;
   const std::shared_ptr<IViewModelProvider<T>> fViewModelProvider;
   IViewTypeColumnsPtr fInitialColumns;

@@ -161,6 +161,9 @@ struct TVirtualTreeEvents {
   std::function<void(int pColumn)> OnColumnResize;
   // The user dragged a column from pOldPosition to another place.
   std::function<void(int pColumn, int pOldPosition)> OnHeaderDragged;
+  // A column was shown or hidden outside a header update (those of a whole
+  // column set come without it).
+  std::function<void(int pColumn, bool pVisible)> OnColumnVisibilityChanged;
   std::function<void(TVTKey& pKey)> OnKeyDown;
   std::function<void(TVTMouseButton pButton, TShiftState pShift, TPoint pPoint)> OnMouseDown;
   std::function<void(TShiftState pShift, TPoint pPoint)> OnMouseMove;

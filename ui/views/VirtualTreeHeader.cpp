@@ -282,6 +282,7 @@ void TVTHeaderEx::SetMinWidth(int pColumn, int pWidth) { fSections.SetMinWidth(p
 bool TVTHeaderEx::Visible(int pColumn) const { return !isSectionHidden(pColumn); }
 
 void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) {
+  const bool changed = isSectionHidden(pColumn) == pVisible;
   // A hidden column keeps its own width, not the one it filled with.
   if (!pVisible && pColumn == fFilledSection) {
     ResizeToFill(pColumn, fFilledOwnWidth);
@@ -289,6 +290,8 @@ void TVTHeaderEx::SetVisible(int pColumn, bool pVisible) {
   }
   fSections.SetVisible(pColumn, pVisible);
   Fill();
+  if (changed && !fSections.IsUpdating() && fTree.Events().OnColumnVisibilityChanged)
+    fTree.Events().OnColumnVisibilityChanged(pColumn, pVisible);
 }
 
 void TVTHeaderEx::AddFixed(int pColumn) { fSections.AddFixed(pColumn); }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Core.h"
@@ -686,6 +687,20 @@ TEST_F(VirtualTreeView, HeaderServesTheColumnSet) {
   header.SetMinWidth(0, 150);
   header.SetWidth(0, 40);
   EXPECT_EQ(header.Width(0), 150);
+
+  // A column shown or hidden on its own is told, once per change; those of
+  // a header update (a whole column set applied) are not.
+  std::vector<std::pair<int, bool>> shown;
+  fTree.Events().OnColumnVisibilityChanged = [&](int column, bool visible) { shown.emplace_back(column, visible); };
+  header.SetVisible(2, true);
+  header.SetVisible(2, true);
+  header.SetVisible(1, false);
+  header.BeginUpdate();
+  header.SetVisible(1, true);
+  header.EndUpdate();
+  EXPECT_EQ(shown, (std::vector<std::pair<int, bool>>{{2, true}, {1, false}}));
+  fTree.Events().OnColumnVisibilityChanged = nullptr;
+  header.SetVisible(2, false);
 
   // Without columns the rows still show, and the events name column -1.
   Add({"a"});
