@@ -460,11 +460,6 @@ void TQelBaseListPresenter<T>::SetFilterPanel(TMultiFilterPanel* pPanel) {
 }
 
 template <class T>
-TMultiFilterPanel* TQelBaseListPresenter<T>::GetFilterPanel() const {
-  return fFilterPanel.data();
-}
-
-template <class T>
 void TQelBaseListPresenter<T>::BuildFilterPanel() {
   if (!fFilterPanel) return;
   if (const auto columns = GetColumns()) UpdateFilterPanel(*columns);

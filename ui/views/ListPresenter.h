@@ -280,9 +280,9 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   // filled by BuildFilterPanel, and again whenever the list shows a new or
   // changed column set.
   void SetFilterPanel(TMultiFilterPanel* pPanel);
-  [[nodiscard]] TMultiFilterPanel* GetFilterPanel() const;
   // One filter per visible column, in the columns' screen order, each as
-  // wide as its column less 5 pixels at 96 DPI (ShowColumnsInFilterRow).
+  // wide as its column's own width less 5 pixels at 96 DPI (the column that
+  // fills the list's free width too: ShowColumnsInFilterRow).
   void BuildFilterPanel();
   // "No filter", then the values of the column's cells; the cells of a
   // multi-value column give one value per line.
