@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -20,7 +21,10 @@
 #include <QtWidgets/QApplication>
 
 #include "core/Exceptions.h"
+#include "core/Core.h"
+#include "core/logging/MessageManager.h"
 #include "tests/PathsTesting.h"
+#include "tests/TestMessageHandler.h"
 #include "ui/kit/HtmlLabel.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/kit/WebFallback.h"
@@ -188,6 +192,44 @@ TEST_F(WebViewFormTest, MailGoesToTheMailProgramNewWindowsToTheBrowserOtherSchem
   EXPECT_TRUE(form.Success());
   form.close();
   EXPECT_EQ(form.ModalResult(), TModalResult::mrOk);
+}
+
+TEST_F(WebViewFormTest, AWindowThePageOpensWithoutTheUserIsNotOpened) {
+  TWebViewForm form(fFirst.Url("/start"), 1.0);
+  form.show();
+  ASSERT_TRUE(testing::WaitForPage(form.WebBrowser(), "/start"));
+  form.WebBrowser().page()->runJavaScript(QString::fromStdString("window.open('" + fSecond.Url("/popup") + "')"));
+  testing::ProcessEventsUntil([] { return false; }, 1500ms);
+  EXPECT_EQ(Opened(), "");
+  EXPECT_FALSE(fSecond.Saw("/popup"));
+}
+
+TEST_F(WebViewFormTest, AControlLoadsItsPageAfterTheCurrentEventAndOnlyLogsAnAddressThatIsNoWebPage) {
+  QWidget window;
+  window.resize(400, 300);
+  QWebEngineView* const view = TQelWebView::CreateWebViewControl(window, fFirst.Url("/start"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->parentWidget(), &window);
+  // Nothing is loaded while the caller's event runs.
+  EXPECT_TRUE(view->url().isEmpty());
+  window.show();
+  EXPECT_TRUE(testing::WaitForPage(*view, "/start"));
+
+  auto log = New<testing::TTestMessageHandler>();
+  log->SetMessageLevel(TMessageLevel::mlDebug);
+  TMessageManager::Enregister(log);
+  QWidget other;
+  QWebEngineView* const refused = TQelWebView::CreateWebViewControl(other, "file:///etc/hostname");
+  testing::ProcessEventsUntil([] { return false; }, 500ms);
+  TMessageManager::Deregister(log);
+  EXPECT_TRUE(refused->url().isEmpty());
+  const std::vector<std::string> messages = log->Messages();
+  EXPECT_NE(std::find_if(messages.begin(), messages.end(),
+                         [](const std::string& text) {
+                           return text.rfind("Edge navigation error: ", 0) == 0 &&
+                                  text.find("file:///etc/hostname") != std::string::npos;
+                         }),
+            messages.end());
 }
 
 TEST_F(WebViewFormTest, TheProfileLiesInTheUsersCacheFolderOpenToTheUserOnly) {
