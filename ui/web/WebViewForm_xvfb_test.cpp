@@ -1,6 +1,7 @@
 #include "ui/web/WebViewForm.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QtCore/QPointer>
@@ -104,6 +106,20 @@ class WebViewFormTest : public ::testing::Test {
     poll->start(20);
   }
 
+  // Calls the step every 20 ms from the event loop, whichever dialog runs
+  // it, until it answers true or a minute has passed.
+  static void EveryMomentUntil(const std::function<bool()>& step) {
+    auto* const poll = new QTimer(qApp);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, step, deadline] {
+      if (step() || std::chrono::steady_clock::now() > deadline) {
+        poll->stop();
+        poll->deleteLater();
+      }
+    });
+    poll->start(20);
+  }
+
   void PressEscape(TWebViewForm& form) {
     form.activateWindow();
     testing::ProcessEventsUntil([&] { return form.isActiveWindow(); }, 3s);
@@ -129,6 +145,10 @@ class WebViewFormTest : public ::testing::Test {
           "<a id=\"file\" href=\"file:///etc/hostname\">A file</a>"
           "<a id=\"program\" href=\"tolvane-test:run\">Another program</a>",
           "text/html");
+    });
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+      std::this_thread::sleep_for(3s);
+      response.set_content("<!DOCTYPE html><title>Slow</title><p>Slow</p>", "text/html");
     });
     server.Get("/closing", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("<!DOCTYPE html><title>Done</title><p>Done</p>", "text/html");
@@ -192,6 +212,31 @@ TEST_F(WebViewFormTest, MailGoesToTheMailProgramNewWindowsToTheBrowserOtherSchem
   EXPECT_TRUE(form.Success());
   form.close();
   EXPECT_EQ(form.ModalResult(), TModalResult::mrOk);
+}
+
+TEST_F(WebViewFormTest, AnEngineWhosePageProcessEndsBeforeTheFirstPageFailsAndThePageGoesToTheFallback) {
+  // The page process is ended while the start page is still on its way;
+  // the fallback window that follows is read and closed.
+  EveryMomentUntil([] {
+    TWebViewForm* const form = ShownWebViewForm();
+    if (form == nullptr || form->WebBrowser().page()->renderProcessPid() <= 0) return false;
+    ::kill(static_cast<pid_t>(form->WebBrowser().page()->renderProcessPid()), SIGKILL);
+    return true;
+  });
+  std::string fallbackText;
+  EveryMomentUntil([&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* window = dynamic_cast<TQelWebFallback*>(widget);
+          window != nullptr && window->isVisible() && !window->Label().Text().empty()) {
+        fallbackText = window->Label().Text();
+        window->close();
+        return true;
+      }
+    return false;
+  });
+  EXPECT_FALSE(TQelWebView::ShowWebViewDialog(fFirst.Url("/slow"), 640, 480, "Tell us", true));
+  EXPECT_EQ(ShownWebViewForm(), nullptr);
+  EXPECT_NE(fallbackText.find("<p>Slow</p>"), std::string::npos) << fallbackText;
 }
 
 TEST_F(WebViewFormTest, AWindowThePageOpensWithoutTheUserIsNotOpened) {
