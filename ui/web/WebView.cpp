@@ -1,6 +1,5 @@
 #include "ui/web/WebView.h"
 
-#include <memory>
 #include <string>
 
 #include <QtCore/QEventLoop>
