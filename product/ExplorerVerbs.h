@@ -77,4 +77,9 @@ struct TNewStyleContextMenu {
 };
 void SetNewStyleContextMenu(TNewStyleContextMenu menu);
 
+// Called after every write or removal of an entry, new-style or classic, so
+// that the file managers' own files follow the entries. Empty: nothing.
+void SetContextMenuChangeHandler(std::function<void()> handler);
+void NotifyContextMenuChanged();
+
 }  // namespace qel
