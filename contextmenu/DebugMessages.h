@@ -9,4 +9,9 @@ namespace qel::contextmenu {
 
 void DebugMessage(std::string_view text);
 
+// The program that reads the entries itself sends the messages to its own
+// debug log instead; empty: standard error and syslog again.
+using TDebugMessageSink = void (*)(std::string_view text);
+void SetDebugMessageSink(TDebugMessageSink sink);
+
 }  // namespace qel::contextmenu

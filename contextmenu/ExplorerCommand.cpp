@@ -60,7 +60,52 @@ std::vector<std::string> Words(std::string_view text, std::string_view what) {
   return std::move(split.Words);
 }
 
+// Where an entry lies and to which selections it applies.
+struct TEntryPlace {
+  std::string KeyBase;
+  std::string Name;
+  std::string SelectionType;
+};
+
+// The factory's entries (by class id; an empty one is the main factory's),
+// then, for the main factory, the classic verbs of names not met yet.
+std::vector<TEntryPlace> EntryPlaces(const TExplorerCommandFactory& factory, const TUserHive& hive) {
+  std::vector<TEntryPlace> places;
+  const std::string entries = factory.GetRegKey();
+  DebugMessage("Reading from \\" + entries + "\\");
+  for (const auto& name : hive.SubKeyNames(entries)) {
+    const std::string command = entries + "\\" + name + "\\command";
+    const std::string guid = hive.ReadString(command, "GUID");
+    if (guid == factory.ClassId() || (guid.empty() && factory.IsMainFactory()))
+      places.push_back({entries + "\\", name, hive.ReadString(command, "SelectionType")});
+  }
+  if (!factory.IsMainFactory()) return places;
+  const auto known = [&places](std::string_view name) {
+    for (const auto& place : places)
+      if (platform::SameRegistryName(place.Name, name)) return true;
+    return false;
+  };
+  for (const auto shellKey : kClassicVerbKeys) {
+    for (const auto& name : hive.SubKeyNames(shellKey)) {
+      if (known(name)) continue;
+      const std::string verb = std::string(shellKey) + "\\" + name;
+      const bool single = platform::SameRegistryName(hive.ReadString(verb, "MultiSelectModel"), "Single");
+      places.push_back({std::string(shellKey) + "\\", name, single ? "1" : ""});
+    }
+  }
+  return places;
+}
+
 }  // namespace
+
+std::vector<TEntryDescription> DescribeEntries(const TExplorerCommandFactory& factory, const TUserHive& hive) {
+  std::vector<TEntryDescription> descriptions;
+  for (const auto& place : EntryPlaces(factory, hive)) {
+    const TCustomExplorerCommand command(hive, place.KeyBase, place.Name);
+    descriptions.push_back({place.Name, command.Title(), command.Icon(), place.SelectionType});
+  }
+  return descriptions;
+}
 
 // --- factory ---
 
@@ -234,36 +279,9 @@ void TCustomExplorerCommandGroup::LoadSubCommands(const TShellItems* selection) 
   if (fLoaded) return;
   fLoaded = true;
   const bool multiple = selection != nullptr && selection->size() > 1;
-  LoadEntries(multiple);
-  LoadClassicVerbs(multiple);
-}
-
-void TCustomExplorerCommandGroup::LoadEntries(bool multiple) {
-  const std::string key = "\\" + fFactory.GetRegKey() + "\\";
-  DebugMessage("Reading from " + key);
-  for (const auto& name : fHive->SubKeyNames(key)) {
-    const std::string command = fFactory.GetRegKey() + "\\" + name + "\\command";
-    const std::string guid = fHive->ReadString(command, "GUID");
-    const bool belongs = guid == fFactory.ClassId() || (guid.empty() && fFactory.IsMainFactory());
-    if (belongs && !SkippedFor(fHive->ReadString(command, "SelectionType"), multiple))
-      AddSubCommand(fFactory.GetRegKey() + "\\", name);
-  }
-}
-
-void TCustomExplorerCommandGroup::LoadClassicVerbs(bool multiple) {
-  if (!fFactory.IsMainFactory()) return;
-  for (const auto shellKey : kClassicVerbKeys) {
-    for (const auto& name : fHive->SubKeyNames(shellKey)) {
-      const std::string verb = std::string(shellKey) + "\\" + name;
-      const bool single = platform::SameRegistryName(fHive->ReadString(verb, "MultiSelectModel"), "Single");
-      if (!FindSubCommand(name) && !SkippedFor(single ? "1" : "", multiple))
-        AddSubCommand(std::string(shellKey) + "\\", name);
-    }
-  }
-}
-
-void TCustomExplorerCommandGroup::AddSubCommand(const std::string& keyBase, const std::string& name) {
-  fSubCommands.push_back(std::make_shared<TCustomExplorerCommand>(*fHive, keyBase, name));
+  for (const auto& entry : EntryPlaces(fFactory, *fHive))
+    if (!SkippedFor(entry.SelectionType, multiple))
+      fSubCommands.push_back(std::make_shared<TCustomExplorerCommand>(*fHive, entry.KeyBase, entry.Name));
 }
 
 std::shared_ptr<TCustomExplorerCommand> TCustomExplorerCommandGroup::FindSubCommand(std::string_view name) const {

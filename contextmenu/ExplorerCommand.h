@@ -72,6 +72,8 @@ class TCustomExplorerCommand {
   [[nodiscard]] const std::string& Name() const noexcept { return fName; }
   [[nodiscard]] const std::string& Command() const noexcept { return fCommand; }
   [[nodiscard]] const std::string& Params() const noexcept { return fParams; }
+  [[nodiscard]] const std::string& Title() const noexcept { return fTitle; }
+  [[nodiscard]] const std::string& Icon() const noexcept { return fIcon; }
 
   HRESULT GetTitle(const TShellItems* selection, std::string& title) const;
   HRESULT GetIcon(const TShellItems* selection, std::string& icon) const;
@@ -100,6 +102,18 @@ class TCustomExplorerCommand {
   std::string fParams;
   std::string fIcon;
 };
+
+// One entry as a file manager's own menu file shows it, whatever the selection.
+struct TEntryDescription {
+  std::string Name;
+  std::string Title;
+  std::string Icon;
+  // "1": a single item only, "2": several only, empty: any.
+  std::string SelectionType;
+};
+// Every entry of the factory, in the order the group loads them.
+[[nodiscard]] std::vector<TEntryDescription> DescribeEntries(const TExplorerCommandFactory& factory,
+                                                             const TUserHive& hive);
 
 class TExplorerCommandEnum {
  public:
@@ -140,9 +154,6 @@ class TCustomExplorerCommandGroup : public std::enable_shared_from_this<TCustomE
   [[nodiscard]] std::shared_ptr<TCustomExplorerCommand> FindSubCommand(std::string_view name) const;
 
  private:
-  void LoadEntries(bool multiple);
-  void LoadClassicVerbs(bool multiple);
-  void AddSubCommand(const std::string& keyBase, const std::string& name);
 
   const TExplorerCommandFactory& fFactory;
   std::shared_ptr<const TUserHive> fHive;

@@ -96,6 +96,12 @@ TEST(ExplorerCommandTest, SelectionTypeAndClassIdDecideWhichEntriesLoad) {
   EXPECT_THAT(LoadedNames(hive, &one), ElementsAre("Any", "NoGuid", "Single", "Verb"));
   EXPECT_THAT(LoadedNames(hive, &two), ElementsAre("Any", "NoGuid", "Several"));
 
+  // The file managers' files describe every entry with its selection rule.
+  std::vector<std::string> described;
+  for (const auto& entry : DescribeEntries(ProductCommandFactory(), *hive))
+    described.push_back(entry.Name + ":" + entry.Title + ":" + entry.SelectionType);
+  EXPECT_THAT(described, ElementsAre("Any:a:", "NoGuid:n:", "Several:m:2", "Single:s:1", "Verb:v:1"));
+
   // Another factory sees only its own entries and no classic verbs.
   const TExplorerCommandFactory other("{11111111-2222-3333-4444-555555555555}", "Other", "Tolvane", false);
   const auto group = other.CreateInstance(hive);
