@@ -1,5 +1,8 @@
 #include "product/FileManagerActions.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -40,10 +43,14 @@ const std::vector<TKeyFileKind>& KeyFileKinds() {
   return kinds;
 }
 
-// Writes through a new file renamed over the old one.
+// Writes through a new file renamed over the old one; each writer has a
+// name of its own, so that a refresh on a worker and one on the main thread
+// never mix their texts.
 void WriteWholeFile(const fs::path& path, const std::string& text, fs::perms mode) {
+  static std::atomic<unsigned> counter{0};
   fs::create_directories(path.parent_path());
-  const fs::path temporary = path.string() + ".tolvane-new";
+  const fs::path temporary =
+      path.string() + ".tolvane-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file << text;

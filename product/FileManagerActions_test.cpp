@@ -19,6 +19,7 @@
 #include "core/logging/MessageManager.h"
 #include "core/paths/Path.h"
 #include "platform/RegistryTesting.h"
+#include "product/ContextMenuPackage.h"
 #include "product/ExplorerCommandFactory.h"
 #include "product/ExplorerVerbs.h"
 #include "product/FileManagerActionFormats.h"
@@ -231,6 +232,33 @@ TEST_F(FileManagerActionsTest, SelectionRulesAndHostileNamesReachTheFilesOnlyQuo
   EXPECT_TRUE(WriteFileManagerActions(folders, {}, launcher));
   EXPECT_TRUE(fs::exists(mine));
   EXPECT_FALSE(fs::exists(script));
+}
+
+TEST_F(FileManagerActionsTest, ThePackageIsTheFilesAndOnlyWithTheNewStyleEntries) {
+  SwitchBoth(true, false);
+  qel::SetContextMenuChangeHandler({});
+  const auto options = TGlobalOptions::GetInstance();
+
+  // Switched off, neither switch does anything.
+  options->SetWindows11LegacyContextMenu(true);
+  InstallContextMenuPackage(false, false);
+  EXPECT_EQ(OurFiles(fFolder.Path()), kBothEntriesFiles);
+  fs::remove_all(Data());
+  InstallContextMenuPackage(true, true);
+  EXPECT_THAT(OurFiles(fFolder.Path()), ::testing::IsEmpty());
+
+  options->SetWindows11LegacyContextMenu(false);
+  InstallContextMenuPackage(true, true);
+  EXPECT_EQ(OurFiles(fFolder.Path()), kBothEntriesFiles);
+  InstallContextMenuPackage(false, false);
+  EXPECT_THAT(OurFiles(fFolder.Path()), ::testing::IsEmpty());
+  InstallContextMenuPackage(false, true);
+
+  // Not waiting: the files come from a worker, Thunar's last.
+  fs::remove(UcaXml());
+  InstallContextMenuPackage(true, false);
+  for (int i = 0; i < 200 && !fs::exists(UcaXml()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(OurFiles(fFolder.Path()), kBothEntriesFiles);
 }
 
 #ifdef TOLVANE_CONTEXTMENU_LAUNCHER

@@ -2,6 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,7 +65,9 @@ void SaveReplacing(const pugi::xml_document& document, const std::string& path) 
     if (end != std::string::npos && saved.compare(end + 2, 1, "\n") != 0) saved.insert(end + 2, "\n");
   }
   if (!saved.ends_with('\n')) saved += '\n';
-  const std::string temporary = path + ".tolvane-new";
+  static std::atomic<unsigned> counter{0};
+  const std::string temporary =
+      path + ".tolvane-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file << saved;
