@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "core/logging/Debug.h"
 #include "core/paths/KnownFolders.h"
 #include "core/system/SysUtils.h"
+#include "core/threading/AsyncProcedure.h"
 #include "product/ExplorerVerbs.h"
 #include "product/FileManagerActionFormats.h"
 #include "product/ThunarActions.h"
@@ -144,6 +146,11 @@ bool WriteThunarActions(const TFileManagerFolders& folders, std::span<const TEnt
 
 void ToDebugLog(std::string_view text) { qel::TDebug::DebugLog(text); }
 
+std::mutex& WriterTurn() {
+  static std::mutex turn;
+  return turn;
+}
+
 }  // namespace
 
 TFileManagerFolders TFileManagerFolders::OfCurrentUser() {
@@ -161,6 +168,7 @@ bool WriteFileManagerActions(const TFileManagerFolders& folders, std::span<const
     LogFailure("The file managers' actions were not written: the user has no data or configuration folder");
     return false;
   }
+  const std::lock_guard turn(WriterTurn());
   const bool keyFiles = WriteKeyFiles(folders, entries, launcher);
   const bool scripts = WriteNautilusScripts(folders, entries, launcher);
   const bool thunar = WriteThunarActions(folders, entries, launcher);
@@ -173,6 +181,10 @@ std::vector<TEntryDescription> CurrentContextMenuEntries() {
 }
 
 bool RefreshFileManagerActions() {
+  // Refreshes take turns and read the entries in their turn: the last one
+  // reads the last change.
+  static std::mutex refreshTurn;
+  const std::lock_guard turn(refreshTurn);
   return WriteFileManagerActions(TFileManagerFolders::OfCurrentUser(), CurrentContextMenuEntries(),
                                  ContextMenuLauncherPath());
 }
@@ -181,9 +193,13 @@ bool RemoveFileManagerActions() {
   return WriteFileManagerActions(TFileManagerFolders::OfCurrentUser(), {}, ContextMenuLauncherPath());
 }
 
-void InstallFileManagerActions() {
+void InstallFileManagerActions(bool pOnWorkerPool) {
   qel::contextmenu::SetDebugMessageSink(&ToDebugLog);
-  qel::SetContextMenuChangeHandler([] { static_cast<void>(RefreshFileManagerActions()); });
+  if (pOnWorkerPool)
+    qel::SetContextMenuChangeHandler(
+        [] { qel::TAsyncProcedure::CreateAndQueue([] { static_cast<void>(RefreshFileManagerActions()); }); });
+  else
+    qel::SetContextMenuChangeHandler([] { static_cast<void>(RefreshFileManagerActions()); });
 }
 
 }  // namespace tolvane

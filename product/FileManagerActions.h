@@ -47,7 +47,10 @@ bool RefreshFileManagerActions();
 bool RemoveFileManagerActions();
 
 // From now on every change of an entry refreshes the files
-// (SetContextMenuChangeHandler), and the command's messages go to the debug log.
-void InstallFileManagerActions();
+// (SetContextMenuChangeHandler), on the global worker pool when asked (the
+// program's window never waits on the files), else at once; and the
+// command's messages go to the debug log. Writers take turns, and each reads
+// the entries when its turn comes, so the last refresh shows the last change.
+void InstallFileManagerActions(bool pOnWorkerPool);
 
 }  // namespace tolvane

@@ -70,7 +70,7 @@ class FileManagerActionsTest : public ::testing::Test {
     qel::SetProcessArguments({});
     qel::TPath::InvalidateCommonAppDataPath();
     InstallExplorerCommandFactory();
-    InstallFileManagerActions();
+    InstallFileManagerActions(false);
   }
   void TearDown() override {
     qel::SetContextMenuChangeHandler({});
