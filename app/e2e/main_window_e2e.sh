@@ -1306,12 +1306,17 @@ s26_toggle_search_entry() {
   xdotool key s
 }
 # Launches the entry on a folder from the folder holding it, and waits for
-# the running window's search there.
+# the running window to take the folder over.
+s26_handed_over() { grep -cF "<TMainForm.WMCopyData: \"$1\">" "$log"; }
 s26_launch() {
   local before
-  before="$(finished_searches)"
+  before="$(s26_handed_over "$1")"
   (cd "$s26" && gio launch "$s26_entry" "$1") >"$work/gio26.txt" 2>&1 || fail "gio launch failed: $(cat "$work/gio26.txt")"
-  wait_for 30 bash -c "(( \$(grep -c '<SEARCH FINISHED' '$log') > $before ))" || fail "the folder $1 was not searched"
+  for ((try = 0; try < 300; try++)); do
+    (($(s26_handed_over "$1") > before)) && return 0
+    sleep 0.1
+  done
+  fail "the running window was not handed $1"
 }
 start "$work/debug26.txt" "$s26/empty" || exit 1
 s26_toggle_search_entry OptionsApplicationFileManager
