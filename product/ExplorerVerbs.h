@@ -6,9 +6,11 @@
 // "MultiSelectModel", "AppliesTo" and "Icon". The file managers' own formats
 // are written from this model elsewhere.
 //
-// New-style entries (a package registered with the desktop) are asked for
-// through a slot that does nothing until an implementation is installed; the
-// options decide whether they are used (Windows11ContextMenu, false here).
+// New-style entries (keys below the product's "ContextMenu" key, which the
+// file managers' actions read through the context-menu launcher) are asked
+// for through a slot that does nothing until an implementation is installed
+// (TExplorerCommandFactory); the options decide whether they are used
+// (Windows11ContextMenu).
 
 #include <functional>
 #include <span>
