@@ -1,16 +1,16 @@
 #include "contextmenu/Launcher.h"
 
 #include <memory>
+#include <utility>
 
 #include "contextmenu/DebugMessages.h"
 #include "contextmenu/ExplorerCommand.h"
 
 namespace qel::contextmenu {
 
-int RunContextMenuEntry(const TUserHive& hive, const std::string& name, std::span<const std::string> paths) {
-  // The group keeps the hive it is given; this one outlives it.
-  const std::shared_ptr<const TUserHive> borrowed(&hive, [](const TUserHive*) {});
-  const auto group = ProductCommandFactory().CreateInstance(borrowed);
+int RunContextMenuEntry(std::shared_ptr<const TUserHive> hive, const std::string& name,
+                        std::span<const std::string> paths) {
+  const auto group = ProductCommandFactory().CreateInstance(std::move(hive));
   const TShellItems selection(paths.begin(), paths.end());
   group->LoadSubCommands(&selection);
   const auto command = group->FindSubCommand(name);

@@ -3,6 +3,7 @@
 // the selected paths, it loads the entries that apply to that selection and
 // runs the entry.
 
+#include <memory>
 #include <span>
 #include <string>
 
@@ -18,7 +19,7 @@ inline constexpr int kLaunchNoEntry = 3;
 inline constexpr int kLaunchNoCommand = 4;
 
 // What went wrong is written as a debug message.
-[[nodiscard]] int RunContextMenuEntry(const TUserHive& hive, const std::string& name,
+[[nodiscard]] int RunContextMenuEntry(std::shared_ptr<const TUserHive> hive, const std::string& name,
                                       std::span<const std::string> paths);
 
 }  // namespace qel::contextmenu

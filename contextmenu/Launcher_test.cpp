@@ -55,7 +55,7 @@ TEST_F(LauncherTest, TheStartEntryPassesItsSwitchAndEveryPathAsItsOwnArgument) {
   const auto hive = HiveWithEntry("Tolvane1", fProgram, "/START \"%1\"");
   const std::string hostile = fFolder.Path() + "/a \"b\" $(touch x); c";
   const std::vector<std::string> paths{"/srv/one", hostile};
-  ASSERT_EQ(RunContextMenuEntry(*hive, "tolvane1", paths), kLaunchStarted);
+  ASSERT_EQ(RunContextMenuEntry(hive, "tolvane1", paths), kLaunchStarted);
   EXPECT_EQ(WaitForRecord(fRecord), "/START\n/srv/one\n" + hostile + "\n");
   EXPECT_FALSE(std::filesystem::exists(fFolder.Path() + "/x"));
 }
@@ -68,7 +68,7 @@ TEST_F(LauncherTest, ImportPassesOneListFileOfQuotedLinesInAPrivateFolder) {
     paths.push_back("/srv/folder \"" + std::to_string(i) + "\" ä");
     expected += "\"" + paths.back() + "\"\r\n";
   }
-  ASSERT_EQ(RunContextMenuEntry(*hive, "Many", paths), kLaunchStarted);
+  ASSERT_EQ(RunContextMenuEntry(hive, "Many", paths), kLaunchStarted);
   const std::string record = WaitForRecord(fRecord);
   ASSERT_TRUE(record.starts_with("/IMPORT\n")) << record;
   const std::string list = record.substr(8, record.size() - 9);
@@ -81,7 +81,7 @@ TEST_F(LauncherTest, ImportPassesOneListFileOfQuotedLinesInAPrivateFolder) {
   EXPECT_EQ(facts.st_mode & 0777, 0700u);
 
   // A second list is a file of its own.
-  ASSERT_EQ(RunContextMenuEntry(*hive, "Many", std::vector<std::string>{"/x"}), kLaunchStarted);
+  ASSERT_EQ(RunContextMenuEntry(hive, "Many", std::vector<std::string>{"/x"}), kLaunchStarted);
   std::filesystem::remove(fRecord);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fFolder.Path() + "/tolvane"), {}), 2);
 }
@@ -101,7 +101,7 @@ TEST_F(LauncherTest, WhatCannotBeRunEndsWithItsOwnCodeAndStartsNothing) {
   };
   for (const auto& test : cases) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunContextMenuEntry(*test.Hive, test.Name, test.Paths), test.Code) << test.Name;
+    EXPECT_EQ(RunContextMenuEntry(test.Hive, test.Name, test.Paths), test.Code) << test.Name;
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_THAT(said, HasSubstr(test.Name == "Broken" ? "line break" : test.Name == "Gone" ? "could not be started"
                                                                                          : "\"" + test.Name + "\""))
@@ -119,7 +119,7 @@ TEST_F(LauncherTest, AListFolderOfAnotherUserIsRefused) {
   EXPECT_THROW((void)WritePathListFile(std::vector<std::string>{"/a"}), EPathListError);
   // The program still starts, without a list.
   const auto hive = HiveWithEntry("Many", fProgram, "/IMPORT");
-  ASSERT_EQ(RunContextMenuEntry(*hive, "Many", std::vector<std::string>{"/a"}), kLaunchStarted);
+  ASSERT_EQ(RunContextMenuEntry(hive, "Many", std::vector<std::string>{"/a"}), kLaunchStarted);
   EXPECT_EQ(WaitForRecord(fRecord), "/IMPORT\n");
 }
 

@@ -254,6 +254,14 @@ TEST_F(FileManagerActionsTest, ThePackageIsTheFilesAndOnlyWithTheNewStyleEntries
   EXPECT_THAT(OurFiles(fFolder.Path()), ::testing::IsEmpty());
   InstallContextMenuPackage(false, true);
 
+  // A registration that fails is only logged.
+  {
+    const std::string blocked = fFolder.WriteFile("not a folder", "x");
+    qel::testing::TScopedEnvironment dataHome("XDG_DATA_HOME", blocked);
+    EXPECT_NO_THROW(InstallContextMenuPackage(true, true));
+    EXPECT_NO_THROW(InstallContextMenuPackage(false, true));
+  }
+
   // Not waiting: the files come from a worker, Thunar's last.
   fs::remove(UcaXml());
   InstallContextMenuPackage(true, false);

@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
     return kLaunchUsage;
   }
   const std::vector<std::string> paths(argv + 2, argv + argc);
-  return RunContextMenuEntry(*TUserHive::Load(), argv[1], paths);
+  return RunContextMenuEntry(TUserHive::Load(), argv[1], paths);
 }
