@@ -65,6 +65,7 @@
 #include "product/ContextMenuEntries.h"
 #include "product/ContextMenuPackage.h"
 #include "product/ExplorerCommandFactory.h"
+#include "product/ExplorerVerbs.h"
 #include "product/FileManagerActions.h"
 #include "core/system/ElevatedStart.h"
 #include "product/StartAsAdmin.h"
@@ -227,6 +228,9 @@ class TProgramStartup final : public qel::TStartupSteps {
   // The clean-up lives with the options; nothing is read from the options
   // file for it and nothing is written back.
   void ProcessUninstall() override {
+    // The files are removed below, here and now: no refresh is queued on a
+    // worker that the ending program would not wait for.
+    qel::SetContextMenuChangeHandler({});
     tolvane::TGlobalOptions::GetInstance()->ProcessUninstall();
     tolvane::InstallContextMenuPackage(false, false);
     // Whichever kind of entries made them, the file managers' files go too.
@@ -258,7 +262,11 @@ class TProgramStartup final : public qel::TStartupSteps {
   // The switches of installers and administrators that change the options
   // once. "/LANGUAGE" has reached the options already as they were read.
   void ApplyOneShotSwitches() override {
-    if (EffectiveSwitch("REGISTERPACKAGE")) tolvane::InstallContextMenuPackage(true, false);
+    // An installer's run ends right after its switches: it writes the file
+    // managers' files itself, not on a worker that the end would not wait for.
+    const bool installing = EffectiveSwitch("INSTALL") || EffectiveSwitch("INSTALLCERTIFICATE");
+    if (installing) tolvane::InstallFileManagerActions(false);
+    if (EffectiveSwitch("REGISTERPACKAGE")) tolvane::InstallContextMenuPackage(true, installing);
     if (EffectiveSwitch("UNREGISTERPACKAGE")) tolvane::InstallContextMenuPackage(false, false);
     if (EffectiveSwitch("INSTALL_AUTOSTART")) fOptions->CreateAutoStartShortCut();
     if (EffectiveSwitch("INSTALL_CONTEXTMENU")) {

@@ -124,10 +124,10 @@ std::shared_ptr<TCustomExplorerCommandGroup> TExplorerCommandFactory::CreateInst
   return std::make_shared<TCustomExplorerCommandGroup>(*this, std::move(hive));
 }
 
-const TExplorerCommandFactory& ProductCommandFactory() {
-  static const TExplorerCommandFactory factory("{24F6AE64-40A4-4EF1-82B3-089BBD61B978}", "Tolvane.Main", "Tolvane",
-                                               true);
-  return factory;
+// Made anew for each use: a value, so that nothing of it is destroyed under
+// a reader while the program ends.
+TExplorerCommandFactory ProductCommandFactory() {
+  return {"{24F6AE64-40A4-4EF1-82B3-089BBD61B978}", "Tolvane.Main", "Tolvane", true};
 }
 
 // --- sub-command ---
@@ -271,9 +271,9 @@ HRESULT TExplorerCommandEnum::Clone(std::shared_ptr<TExplorerCommandEnum>& clone
 
 // --- group ---
 
-TCustomExplorerCommandGroup::TCustomExplorerCommandGroup(const TExplorerCommandFactory& factory,
+TCustomExplorerCommandGroup::TCustomExplorerCommandGroup(TExplorerCommandFactory factory,
                                                          std::shared_ptr<const TUserHive> hive)
-    : fFactory(factory), fHive(std::move(hive)) {}
+    : fFactory(std::move(factory)), fHive(std::move(hive)) {}
 
 void TCustomExplorerCommandGroup::LoadSubCommands(const TShellItems* selection) {
   if (fLoaded) return;

@@ -61,7 +61,7 @@ class TExplorerCommandFactory {
 };
 
 // The product's factory: {24F6AE64-40A4-4EF1-82B3-089BBD61B978}, "Tolvane.Main", "Tolvane", main.
-[[nodiscard]] const TExplorerCommandFactory& ProductCommandFactory();
+[[nodiscard]] TExplorerCommandFactory ProductCommandFactory();
 
 // One entry: title (may hold "%s"), program, fixed parameters, icon.
 class TCustomExplorerCommand {
@@ -135,7 +135,7 @@ class TExplorerCommandEnum {
 
 class TCustomExplorerCommandGroup : public std::enable_shared_from_this<TCustomExplorerCommandGroup> {
  public:
-  TCustomExplorerCommandGroup(const TExplorerCommandFactory& factory, std::shared_ptr<const TUserHive> hive);
+  TCustomExplorerCommandGroup(TExplorerCommandFactory factory, std::shared_ptr<const TUserHive> hive);
 
   HRESULT GetTitle(const TShellItems* selection, std::string& title);
   HRESULT GetIcon(const TShellItems* selection, std::string& icon);
@@ -155,7 +155,7 @@ class TCustomExplorerCommandGroup : public std::enable_shared_from_this<TCustomE
 
  private:
 
-  const TExplorerCommandFactory& fFactory;
+  const TExplorerCommandFactory fFactory;
   std::shared_ptr<const TUserHive> fHive;
   bool fLoaded = false;
   TExplorerCommandEnum::TCommands fSubCommands;

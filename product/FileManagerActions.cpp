@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -28,22 +29,21 @@ using qel::contextmenu::TEntryDescription;
 
 constexpr std::string_view kFilePrefix = "tolvane-contextmenu-";
 
+// Trivially destructible: a refresh still running on a worker while the
+// program ends must not meet destroyed tables.
 struct TKeyFileKind {
-  std::string Folder;  // below the data folder
-  std::string Extension;
+  std::string_view Folder;  // below the data folder
+  std::string_view Extension;
   std::string (*Text)(const TEntryDescription&, std::string_view);
   fs::perms Mode;
 };
 
-const std::vector<TKeyFileKind>& KeyFileKinds() {
-  static const std::vector<TKeyFileKind> kinds{
-      {"applications", ".desktop", &ApplicationEntryText, fs::perms(0644)},
-      // Dolphin runs service menus outside the system's folders only when executable.
-      {"kio/servicemenus", ".desktop", &DolphinServiceMenuText, fs::perms(0755)},
-      {"nemo/actions", ".nemo_action", &NemoActionText, fs::perms(0644)},
-  };
-  return kinds;
-}
+constexpr std::array<TKeyFileKind, 3> kKeyFileKinds{{
+    {"applications", ".desktop", &ApplicationEntryText, fs::perms(0644)},
+    // Dolphin runs service menus outside the system's folders only when executable.
+    {"kio/servicemenus", ".desktop", &DolphinServiceMenuText, fs::perms(0755)},
+    {"nemo/actions", ".nemo_action", &NemoActionText, fs::perms(0644)},
+}};
 
 // Writes through a new file renamed over the old one; each writer has a
 // name of its own, so that a refresh on a worker and one on the main thread
@@ -79,11 +79,12 @@ void LogFailure(const std::string& what, const std::exception* error = nullptr) 
 bool WriteKeyFiles(const TFileManagerFolders& folders, std::span<const TEntryDescription> entries,
                    const std::string& launcher) {
   bool complete = true;
-  for (const auto& kind : KeyFileKinds()) {
+  for (const auto& kind : kKeyFileKinds) {
     const fs::path folder = fs::path(folders.DataHome) / kind.Folder;
     std::set<std::string> current;
     for (const auto& entry : entries) {
-      const fs::path path = folder / (std::string(kFilePrefix) + ActionFileId(entry.Name) + kind.Extension);
+      const fs::path path =
+          folder / (std::string(kFilePrefix) + ActionFileId(entry.Name) + std::string(kind.Extension));
       current.insert(path.filename().string());
       try {
         WriteWholeFile(path, kind.Text(entry, launcher), kind.Mode);
