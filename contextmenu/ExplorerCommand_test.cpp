@@ -128,7 +128,8 @@ TEST(ExplorerCommandTest, TheGroupHidesWithoutEntriesAndSpeaksForASingleOne) {
   EXPECT_EQ(empty->GetTitle(&one, text), S_OK);
   EXPECT_EQ(text, "Tolvane");
 
-  const auto single = ProductCommandFactory().CreateInstance(Hive(EntrySections("E", "Open %s", R"(\"/p\")", kOurGuid)));
+  const auto single =
+      ProductCommandFactory().CreateInstance(Hive(EntrySections("E", "Open %s", R"(\"/p\")", kOurGuid)));
   EXPECT_EQ(single->GetTitle(&one, text), S_OK);
   EXPECT_EQ(text, "Open /srv/data");
   EXPECT_EQ(single->GetState(&one, false, state), S_OK);
