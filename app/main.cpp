@@ -63,6 +63,10 @@
 #include "product/ParameterFile.h"
 #include "product/SingleInstance.h"
 #include "product/ContextMenuEntries.h"
+#include "product/ContextMenuPackage.h"
+#include "product/ExplorerCommandFactory.h"
+#include "product/ExplorerVerbs.h"
+#include "product/FileManagerActions.h"
 #include "core/system/ElevatedStart.h"
 #include "product/StartAsAdmin.h"
 #include "product/Options.h"
@@ -163,6 +167,10 @@ void RegisterServices() {
   qel::InstallShellChangeNotifier();
   // Result items of local folders also offer "Open with" and "Properties".
   qel::InstallItemVerbs();
+  // The context-menu entries: the new-style ones in the user's hive, and the
+  // file managers' own files that follow every change of them.
+  tolvane::InstallExplorerCommandFactory();
+  tolvane::InstallFileManagerActions(true);
   // Before the options are read: the stored column sets are read into list
   // column sets of their presenters.
   qel::InstallPresenterColumnSets();
@@ -219,7 +227,15 @@ class TProgramStartup final : public qel::TStartupSteps {
   }
   // The clean-up lives with the options; nothing is read from the options
   // file for it and nothing is written back.
-  void ProcessUninstall() override { tolvane::TGlobalOptions::GetInstance()->ProcessUninstall(); }
+  void ProcessUninstall() override {
+    // The files are removed below, here and now: no refresh is queued on a
+    // worker that the ending program would not wait for.
+    qel::SetContextMenuChangeHandler({});
+    tolvane::TGlobalOptions::GetInstance()->ProcessUninstall();
+    tolvane::InstallContextMenuPackage(false, false);
+    // Whichever kind of entries made them, the file managers' files go too.
+    static_cast<void>(tolvane::RemoveFileManagerActions());
+  }
   bool EnsureSupportedSystem() override { return qel::TSystem::EnsureMinOSSupport(kHomepage); }
   bool CreateOptions() override {
     // Creating the options fires the command line's initialize moment.
@@ -246,6 +262,12 @@ class TProgramStartup final : public qel::TStartupSteps {
   // The switches of installers and administrators that change the options
   // once. "/LANGUAGE" has reached the options already as they were read.
   void ApplyOneShotSwitches() override {
+    // An installer's run ends right after its switches: it writes the file
+    // managers' files itself, not on a worker that the end would not wait for.
+    const bool installing = EffectiveSwitch("INSTALL") || EffectiveSwitch("INSTALLCERTIFICATE");
+    if (installing) tolvane::InstallFileManagerActions(false);
+    if (EffectiveSwitch("REGISTERPACKAGE")) tolvane::InstallContextMenuPackage(true, installing);
+    if (EffectiveSwitch("UNREGISTERPACKAGE")) tolvane::InstallContextMenuPackage(false, false);
     if (EffectiveSwitch("INSTALL_AUTOSTART")) fOptions->CreateAutoStartShortCut();
     if (EffectiveSwitch("INSTALL_CONTEXTMENU")) {
       fOptions->SetContextMenuEntry(true, tolvane::TVZContextMenuEntry::vzcm_search);

@@ -16,7 +16,7 @@
 #include "core/Translate.h"
 #include "core/text/Format.h"
 #include "core/text/StringUtils.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 namespace {

@@ -9,13 +9,12 @@
 #include <optional>
 
 #include "core/Exceptions.h"
+#include "core/shellwords/ShellWords.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
 
 namespace qel {
 namespace {
-
-bool IsShellBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 std::mutex gCommandLineLock;
 std::optional<std::vector<std::string>> gArguments;
@@ -210,43 +209,9 @@ std::string CurrentCommandLineParameters() {
 }
 
 std::vector<std::string> SplitShellWords(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsShellBlank(c)) {
-      if (inWord) words.push_back(std::exchange(word, {}));
-      inWord = false;
-      continue;
-    }
-    inWord = true;
-    if (c == '\'') {
-      const std::size_t end = text.find('\'', i + 1);
-      if (end == std::string_view::npos) throw EInvalidArgumentValue("Unterminated single quote in: " + std::string(text));
-      word.append(text.substr(i + 1, end - i - 1));
-      i = end;
-    } else if (c == '"') {
-      bool closed = false;
-      for (++i; i < text.size(); ++i) {
-        const char d = text[i];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\' && i + 1 < text.size() && std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos)
-          ++i;
-        word += text[i];
-      }
-      if (!closed) throw EInvalidArgumentValue("Unterminated double quote in: " + std::string(text));
-    } else if (c == '\\' && i + 1 < text.size()) {
-      word += text[++i];
-    } else {
-      word += c;
-    }
-  }
-  if (inWord) words.push_back(std::move(word));
-  return words;
+  TShellWords split = ParseShellWords(text);
+  if (!split.Error.empty()) throw EInvalidArgumentValue(split.Error);
+  return std::move(split.Words);
 }
 
 }  // namespace qel

@@ -33,7 +33,7 @@
 #include "options/common/SizeFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 #include "platform/VolumeSource.h"
 
 namespace qel {

@@ -16,7 +16,7 @@
 #include "enumerators/UserLoginHelper.h"
 #include "model/search/ContentReaderCheck.h"
 #include "platform/ReadableFile.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

@@ -23,7 +23,7 @@
 #include "filters/SearchUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

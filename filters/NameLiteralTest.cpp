@@ -15,7 +15,7 @@
 
 #include "core/text/TextCompare.h"
 #include "core/text/UpperCaseVariants.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

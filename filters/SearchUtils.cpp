@@ -25,7 +25,7 @@
 #include "core/text/StringUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

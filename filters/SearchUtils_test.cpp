@@ -19,7 +19,7 @@
 #include "core/streams/Stream.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/CancellationToken.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 #include "tests/PathsTesting.h"
 
 namespace qel {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/OsError.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 #include "platform/VolumeHandle.h"
 #include "platform/VolumeNtfs.h"
 #include "tests/VirtualDiskFixtures.h"

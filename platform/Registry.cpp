@@ -5,9 +5,9 @@
 #include <functional>
 #include <map>
 
-#include "platform/RegistryFileFormat.h"
+#include "regfile/RegistryFileFormat.h"
 #include "platform/RegistryHive.h"
-#include "platform/RegistryText.h"
+#include "regfile/RegistryText.h"
 #include "platform/RegistryViews.h"
 
 namespace qel::platform {

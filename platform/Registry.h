@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "platform/OsError.h"
-#include "platform/RegistryTypes.h"
-#include "platform/RegistryValue.h"
+#include "regfile/RegistryTypes.h"
+#include "regfile/RegistryValue.h"
 
 namespace qel::platform {
 

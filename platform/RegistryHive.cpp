@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/OsError.h"
-#include "platform/RegistryFileFormat.h"
+#include "regfile/RegistryFileFormat.h"
 #include "platform/RegistryLog.h"
-#include "platform/RegistryTypes.h"
+#include "regfile/RegistryTypes.h"
 
 namespace qel::platform {
 namespace {

@@ -27,7 +27,7 @@
 #include <mutex>
 
 #include "platform/RegistryLocations.h"
-#include "platform/RegistryTree.h"
+#include "regfile/RegistryTree.h"
 
 namespace qel::platform {
 

@@ -1,6 +1,6 @@
 #include "platform/RegistryViews.h"
 
-#include "platform/RegistryText.h"
+#include "regfile/RegistryText.h"
 
 namespace qel::platform {
 namespace {

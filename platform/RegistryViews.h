@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/RegistryLocations.h"
-#include "platform/RegistryTypes.h"
+#include "regfile/RegistryTypes.h"
 
 namespace qel::platform {
 

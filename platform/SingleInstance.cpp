@@ -16,7 +16,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
-#include "platform/RegistryText.h"
+#include "regfile/RegistryText.h"
 
 namespace qel::platform {
 

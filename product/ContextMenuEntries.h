@@ -5,7 +5,8 @@
 // "Directory\shell\", "Drive\shell\" and "Directory\Background\shell\". The
 // writing and testing of one verb belong to the options' Explorer verbs;
 // they reach this unit through TContextMenuEntryCalls, which the options
-// object fills. There is no new-style (Windows 11) context-menu package here.
+// object fills; they write the new-style entries instead while those are in
+// use (TExplorerCommandFactory).
 //
 // Whether an entry exists is asked once and kept per entry for the process,
 // until the entry is switched; main thread only.

@@ -19,6 +19,7 @@ namespace qel {
 namespace {
 
 constinit TSlot<TNewStyleContextMenu> gNewStyleContextMenu;
+constinit TSlot<std::function<void()>> gContextMenuChangeHandler;
 
 // The verb's search condition below "\Folder\": not on the recycle bin, the
 // control panel or the libraries' own folders, only on folders.
@@ -94,6 +95,7 @@ void SetExplorerContextMenuEntries(bool active, std::span<const std::string> key
         commandLine.empty() ? Format("\"%s\" \"%%1\"", {TSystem::GetExecutingFile()}) : std::string(commandLine);
     WriteVerb(registry, verbKey, std::move(command), shownCaption, flags, windows11ContextMenu);
   }
+  NotifyContextMenuChanged();
 }
 
 void RegisterExplorerMenuItem(bool active, const TContextMenuData& entry, unsigned flags,
@@ -152,5 +154,13 @@ TContextMenuEntries SetContextMenuEntries(TContextMenuEntries entries, TContextM
 }
 
 void SetNewStyleContextMenu(TNewStyleContextMenu menu) { gNewStyleContextMenu.Install(std::move(menu)); }
+
+void SetContextMenuChangeHandler(std::function<void()> handler) {
+  gContextMenuChangeHandler.Install(std::move(handler));
+}
+
+void NotifyContextMenuChanged() {
+  if (const auto handler = gContextMenuChangeHandler.Get()) handler();
+}
 
 }  // namespace qel

@@ -6,9 +6,11 @@
 // "MultiSelectModel", "AppliesTo" and "Icon". The file managers' own formats
 // are written from this model elsewhere.
 //
-// New-style entries (a package registered with the desktop) are asked for
-// through a slot that does nothing until an implementation is installed; the
-// options decide whether they are used (Windows11ContextMenu, false here).
+// New-style entries (keys below the product's "ContextMenu" key, which the
+// file managers' actions read through the context-menu launcher) are asked
+// for through a slot that does nothing until an implementation is installed
+// (TExplorerCommandFactory); the options decide whether they are used
+// (Windows11ContextMenu).
 
 #include <functional>
 #include <span>
@@ -76,5 +78,10 @@ struct TNewStyleContextMenu {
   std::function<bool(std::string_view productName, const TContextMenuData& entry, HKEY root)> HasEntry;
 };
 void SetNewStyleContextMenu(TNewStyleContextMenu menu);
+
+// Called after every write or removal of an entry, new-style or classic, so
+// that the file managers' own files follow the entries. Empty: nothing.
+void SetContextMenuChangeHandler(std::function<void()> handler);
+void NotifyContextMenuChanged();
 
 }  // namespace qel

@@ -4,6 +4,7 @@
 
 #include "core/CommandLine.h"
 #include "core/Translate.h"
+#include "core/system/SysUtils.h"
 #include "core/text/StringUtils.h"
 #include "filters/ContentExpressions.h"
 #include "filters/MultiExpression.h"
@@ -363,6 +364,10 @@ TContextMenuEntryCalls TGlobalOptions::ContextMenuCalls() const {
     qel::SetExplorerContextMenuEntries(false, keys, "", "", 0, commandName, root);
   };
   return calls;
+}
+
+bool TGlobalOptions::Windows11ContextMenu() const {
+  return !qel::TSystem::IsPortable() && !GetWindows11LegacyContextMenu();
 }
 
 bool TGlobalOptions::HasContextMenuEntry(TVZContextMenuEntry pKey) const {

@@ -134,8 +134,10 @@ class TGlobalOptions : public qel::TQELDiskSpaceGlobalOptions {
   void SetContextMenuEntry(bool pActive, TVZContextMenuEntry pKey) const;
   // The uninstall clean-up: both context-menu entries removed.
   void ProcessUninstall() const;
-  // There are no new-style context menus here.
-  [[nodiscard]] bool Windows11ContextMenu() const override { return false; }
+  // The new-style entries (read by the file managers' actions through the
+  // context-menu launcher) unless this copy is portable or the user asked for
+  // the classic verbs.
+  [[nodiscard]] bool Windows11ContextMenu() const override;
   [[nodiscard]] std::string GetAutoStartFolder() { return fAutoStartFolder.GetAutoStartFolder(); }
   void CreateAutoStartShortCut() { fAutoStartFolder.CreateAutoStartShortCut(); }
   void DeleteAutoStartShortcut() { fAutoStartFolder.DeleteAutoStartShortcut(); }

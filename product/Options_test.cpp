@@ -447,6 +447,8 @@ TEST_F(ProductOptionsTest, TheInstanceServesTheFilterOptionsAndSavesUntilItGoes)
 
 TEST_F(ProductOptionsTest, ContextMenuEntriesGoToTheUsersClassHive) {
   const auto options = TGlobalOptions::GetInstance();
+  // The classic verbs: the new-style entries are switched off.
+  options->SetWindows11LegacyContextMenu(true);
   const std::string sid = options->GetCurrentUserSID();
   const std::string startVerb = sid + "_Classes\\Directory\\shell\\Tolvane1\\";
   const std::string searchVerb = sid + "_Classes\\Drive\\shell\\Tolvane2\\";
@@ -466,6 +468,8 @@ TEST_F(ProductOptionsTest, ContextMenuEntriesGoToTheUsersClassHive) {
 
 TEST_F(ProductOptionsTest, StartUpSettingsWithoutTheirWindowsCounterparts) {
   const auto options = TGlobalOptions::GetInstance();
+  EXPECT_TRUE(options->Windows11ContextMenu());
+  options->SetWindows11LegacyContextMenu(true);
   EXPECT_FALSE(options->Windows11ContextMenu());
   EXPECT_FALSE(TGlobalOptions::SkipUAC());
   EXPECT_TRUE(options->UseSingleInstance());

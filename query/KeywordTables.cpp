@@ -5,7 +5,7 @@
 
 #include "columns/MetaDataHelper.h"
 #include "core/text/StringUtils.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 #include "query/LocaleCase.h"
 
 namespace qel {

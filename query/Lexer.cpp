@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

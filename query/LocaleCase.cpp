@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/Slot.h"
-#include "platform/RegistryTypes.h"
+#include "regfile/RegistryTypes.h"
 #include "shell/ShellVersion.h"
 
 namespace qel {

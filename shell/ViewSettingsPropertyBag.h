@@ -16,7 +16,7 @@
 
 #include "core/EnumTexts.h"
 #include "core/xml/Guid.h"
-#include "platform/RegistryValue.h"
+#include "regfile/RegistryValue.h"
 #include "shell/ViewSettings.h"
 
 namespace qel {

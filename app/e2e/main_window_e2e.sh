@@ -1280,6 +1280,72 @@ xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 [[ "$(s25_owner_visible)" == 1 ]] || fail "after a restart the stored column set does not show Owner"
 
+# 26. The file manager's folder menu. Started over an empty folder, the user
+# opens Options > Application and ticks "Search with Tolvane" under "File
+# manager" (the open menu is pictured): its application entry for folders
+# passes desktop-file-validate and Thunar's uca.xml passes xmllint. The entry
+# launched through GLib on a folder, as a file manager does (gio launch
+# expands %F), hands the folder to the running window, whose search for
+# "inside" then copies what find lists there. A folder named with quotes,
+# "$(...)" and ";" is searched the same way and nothing is run from its name.
+# Unticking removes the files.
+s26="$work/s26"
+mkdir -p "$s26/empty"
+s26_entry="$XDG_DATA_HOME/applications/tolvane-contextmenu-Tolvane2.desktop"
+s26_uca="$XDG_CONFIG_HOME/Thunar/uca.xml"
+s26_hostile="$s26/a \"b\" \$(touch x); c"
+mkdir -p "$s26_hostile"
+echo hostile >"$s26_hostile/inside the hostile folder.txt"
+# Options > Application, then the entry with the mnemonic s.
+s26_toggle_search_entry() {
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+o
+  sleep 0.5
+  xdotool mousemove --window "$wid" 48 41 click 1
+  sleep 0.5
+  [[ -n ${1:-} ]] && import -window root "$shots/$1.png"
+  xdotool key s
+}
+# Launches the entry on a folder from the folder holding it, and waits for
+# the running window to take the folder over.
+s26_handed_over() { grep -cF "<TMainForm.WMCopyData: \"$1\">" "$log"; }
+s26_launch() {
+  local before
+  before="$(s26_handed_over "$1")"
+  (cd "$s26" && gio launch "$s26_entry" "$1") >"$work/gio26.txt" 2>&1 || fail "gio launch failed: $(cat "$work/gio26.txt")"
+  for ((try = 0; try < 300; try++)); do
+    (($(s26_handed_over "$1") > before)) && return 0
+    sleep 0.1
+  done
+  fail "the running window was not handed $1"
+}
+start "$work/debug26.txt" "$s26/empty" || exit 1
+s26_toggle_search_entry OptionsApplicationFileManager
+if wait_for 20 test -f "$s26_entry"; then
+  desktop-file-validate "$s26_entry" >"$work/validate26.txt" 2>&1 ||
+    fail "desktop-file-validate refuses the entry: $(cat "$work/validate26.txt")"
+  wait_for 10 test -f "$s26_uca" || fail "no Thunar actions were written"
+  xmllint --noout "$s26_uca" || fail "uca.xml is not well-formed"
+  grep -q '^Exec="[^"]*/tolvane-contextmenu" "Tolvane2" %F$' "$s26_entry" || fail "the entry's Exec line: $(grep Exec "$s26_entry")"
+  s26_launch "$tree/docs/report folder"
+  search "inside"
+  xdotool windowactivate --sync "$wid"
+  copy_list_expecting "$(find "$tree/docs/report folder" -type f -iname '*inside*' | LC_ALL=C sort)"
+  s26_launch "$s26_hostile"
+  search "inside"
+  xdotool windowactivate --sync "$wid"
+  copy_list_expecting "$(find "$s26_hostile" -type f -iname '*inside*' | LC_ALL=C sort)"
+  [[ -z "$(find "$work" -name x -newer "$s26_entry")" ]] || fail "a folder's name was run as a command"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+  s26_toggle_search_entry
+  wait_for 20 bash -c "! test -e '$s26_entry'" || fail "unticking left the entry's file"
+  wait_for 10 bash -c "! grep -q tolvane-contextmenu '$s26_uca'" || fail "unticking left the Thunar action"
+  [[ -z "$(find "$XDG_DATA_HOME" -name 'tolvane-contextmenu-*')" ]] || fail "unticking left files: $(find "$XDG_DATA_HOME" -name 'tolvane-contextmenu-*')"
+else
+  fail "ticking Search with Tolvane wrote no application entry"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -26,6 +26,8 @@
 #include "enumerators/RootOperationsTesting.h"
 #include "model/PresenterIDs.h"
 #include "model/search/SearchContainer.h"
+#include "product/ExplorerCommandFactory.h"
+#include "product/ExplorerVerbs.h"
 #include "product/StartAsAdmin.h"
 #include "shell/ItemVerbs.h"
 #include "tests/PathsTesting.h"
@@ -171,6 +173,8 @@ class MainWindowCommandsTest : public ::testing::Test {
     testing::RegisterSearchBoxEngineServices();
     InstallItemVerbs();
     InstallFileManagerProperties();
+    // The context-menu entries go to the test's registry as the program writes them.
+    tolvane::InstallExplorerCommandFactory();
     // The desktop's opener: a script that notes what it was given.
     stdfs::create_directories(fFolder / "bin");
     const std::string opener = fFolder / "bin/xdg-open";
@@ -212,6 +216,7 @@ class MainWindowCommandsTest : public ::testing::Test {
     if (fList) fList->Clear();
     SetTaskDialogHandler(nullptr);
     SetApplicationRestart({});
+    SetNewStyleContextMenu({});
   }
 
   TVirtualStringTreeEx& Tree() const { return fForm->SearchResultList(); }

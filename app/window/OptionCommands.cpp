@@ -62,6 +62,19 @@ bool OptionCommandIsSwitchWord(std::string_view pWord) {
   return !bare.empty() && IsSwitchEntry(bare);
 }
 
+// The entry in the user's hive is the state; switching it rewrites the file
+// managers' files.
+void CreateContextMenuEntryCommand(QObject& pOwner, const std::shared_ptr<tolvane::TGlobalOptions>& pOptions,
+                                   const char* pName, const char* pCaption, const char* pHint,
+                                   tolvane::TVZContextMenuEntry pKey) {
+  QAction* const action = OptionCommandAction(pOwner, pName, pCaption, pHint, true);
+  QObject::connect(action, &QAction::triggered, action, [pOptions, action, pKey] {
+    pOptions->SetContextMenuEntry(!pOptions->HasContextMenuEntry(pKey), pKey);
+    RunActionUpdate(*action);
+  });
+  SetActionUpdateHandler(*action, [pOptions, pKey](QAction& a) { a.setChecked(pOptions->HasContextMenuEntry(pKey)); });
+}
+
 void CreateStartCommands(QObject& pOwner, const std::shared_ptr<const TOptionCommandTargets>& pTargets) {
   const auto& options = pTargets->Options;
   OptionCommandToggle(pOwner, "AlwaysStartAsAdminAction", "&Always start as administrator",
@@ -91,6 +104,13 @@ void CreateStartCommands(QObject& pOwner, const std::shared_ptr<const TOptionCom
   OptionCommandToggle(pOwner, "DisableSplashScreenAction", "Disable s&plash screen",
                       "Hide the splash screen at start-up.", options, &tolvane::TGlobalOptions::GetDisableSplashScreen,
                       &tolvane::TGlobalOptions::SetDisableSplashScreen);
+
+  CreateContextMenuEntryCommand(pOwner, options, "ShowStartContextMenuEntry", "Start &Tolvane",
+                                "Add an entry to the file manager's context menu to start Tolvane.",
+                                tolvane::TVZContextMenuEntry::vzcm_start);
+  CreateContextMenuEntryCommand(pOwner, options, "ShowSearchContextMenuEntry", "&Search with Tolvane",
+                                "Add an entry to the file manager's context menu to search the current folder.",
+                                tolvane::TVZContextMenuEntry::vzcm_search);
 
   QAction* const startAsAdmin =
       OptionCommandAction(pOwner, "StartAsAdminAction", "Start as &administrator",

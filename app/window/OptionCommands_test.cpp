@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/CommandLine.h"
+#include "product/ExplorerCommandFactory.h"
+#include "product/ExplorerVerbs.h"
 #include "product/StartAsAdmin.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/KitTesting.h"
@@ -84,6 +86,38 @@ TEST_F(OptionCommandsTest, TogglesWriteTheirOptionShowItAndTellTheWindow) {
       EXPECT_EQ(fCalls, c.Call ? std::vector<std::string>{c.Call} : std::vector<std::string>{});
     }
   }
+}
+
+TEST_F(OptionCommandsTest, TheFileManagerEntriesFollowTheirKeysInTheUsersHive) {
+  tolvane::InstallExplorerCommandFactory();
+  Create();
+  const auto hive = [this] {
+    std::stringstream text;
+    text << std::ifstream(fSetting.Registry.UserHive()).rdbuf();
+    return text.str();
+  };
+  struct TCase {
+    const char* Name;
+    const char* Key;
+    tolvane::TVZContextMenuEntry Entry;
+  };
+  for (const TCase& c : {TCase{"ShowStartContextMenuEntry", "ContextMenu\\Tolvane1]", tolvane::TVZContextMenuEntry::vzcm_start},
+                         TCase{"ShowSearchContextMenuEntry", "ContextMenu\\Tolvane2]", tolvane::TVZContextMenuEntry::vzcm_search}}) {
+    SCOPED_TRACE(c.Name);
+    QAction& action = Action(c.Name);
+    RunActionUpdates(fActions);
+    EXPECT_FALSE(action.isChecked());
+    action.trigger();
+    EXPECT_TRUE(fSetting.Options->HasContextMenuEntry(c.Entry));
+    EXPECT_NE(hive().find(c.Key), std::string::npos) << hive();
+    EXPECT_TRUE(action.isChecked());
+    action.trigger();
+    EXPECT_FALSE(fSetting.Options->HasContextMenuEntry(c.Entry));
+    EXPECT_EQ(hive().find(c.Key), std::string::npos) << hive();
+    RunActionUpdates(fActions);
+    EXPECT_FALSE(action.isChecked());
+  }
+  SetNewStyleContextMenu({});
 }
 
 TEST_F(OptionCommandsTest, LaunchAtStartupFollowsTheAutostartEntryOnDisk) {

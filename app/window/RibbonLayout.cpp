@@ -204,7 +204,7 @@ constexpr TRlCaption kRlCaptions[] = {
     {"GrpVersion", "Version"},
     {"GrpSearchField", "Search field"},
     {"HdrStart", "Start"},
-    {"HdrExplorer", "Windows Explorer"},
+    {"HdrExplorer", "File manager"},
     {"HdrMinimize", "Minimization"},
     {"HdrAppearance", "Appearance"},
     {"HdrShortcut", "Keyboard hotkey"},

@@ -66,7 +66,7 @@ TEST(RibbonLayoutTest, CaptionActionsAreMadeOnlyWhereTheOwnerHasNone) {
   EXPECT_EQ(own->text(), "Mine");
   for (const auto& [name, caption] :
        {std::pair{"TabOperations", "Ope&rations"}, std::pair{"GrpStartStop", "Start / Stop"},
-        std::pair{"HdrExplorer", "Windows Explorer"}, std::pair{"CmdExcludeFilter", "E&xclude filter"},
+        std::pair{"HdrExplorer", "File manager"}, std::pair{"CmdExcludeFilter", "E&xclude filter"},
         std::pair{"OptionsAction", "&Miscellaneous"}, std::pair{"ApplicationAction", "&Application"}}) {
     auto* action = owner.findChild<QAction*>(name);
     ASSERT_NE(action, nullptr) << name;
@@ -198,7 +198,7 @@ TEST_F(RibbonLayoutWidgetTest, ModesPickTheOptionsVariantAndTheOptionalGroups) {
 
   // The two variants of the options group differ only in the skip entry.
   const QStringList head{"|Start", "AlwaysStartAsAdminAction"};
-  const QStringList tail{"AutoStartAction", "DisableSplashScreenAction", "|Windows Explorer"};
+  const QStringList tail{"AutoStartAction", "DisableSplashScreenAction", "|File manager"};
   EXPECT_EQ(ApplicationMenuOf(0).mid(0, 5), head + tail);
   EXPECT_EQ(ApplicationMenuOf(1).mid(0, 6), head + QStringList{"SkipUACAction"} + tail);
   // Only the shown variant counts as displayed.

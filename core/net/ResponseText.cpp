@@ -7,7 +7,7 @@
 #include "core/logging/Debug.h"
 #include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

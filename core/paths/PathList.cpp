@@ -9,7 +9,7 @@
 #include "core/paths/PathUtils.h"
 #include "core/paths/ShellPaths.h"
 #include "core/text/StringUtils.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

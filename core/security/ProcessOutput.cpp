@@ -1,6 +1,6 @@
 #include "core/security/ProcessOutput.h"
 
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

@@ -19,7 +19,7 @@
 #include "model/results/HierarchicalObject.h"
 #include "model/results/IntermediateValueSupplier.h"
 #include "model/results/ItemCellText.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 namespace {

@@ -21,7 +21,7 @@
 #include "model/results/HierarchicalBaseDummy.h"
 #include "model/results/HierarchicalObject.h"
 #include "model/results/ItemCellText.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 #include "tests/TestMessageHandler.h"
 
 namespace qel {

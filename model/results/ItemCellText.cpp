@@ -5,7 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "options/global/GlobalOptions.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 #include "product/DiskSpaceGlobalOptions.h"
 
 namespace qel {

@@ -10,7 +10,7 @@
 
 #include "core/Translate.h"
 #include "core/text/TextCompare.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 namespace {

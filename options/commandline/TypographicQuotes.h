@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

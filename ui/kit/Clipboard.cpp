@@ -8,7 +8,7 @@
 #include "core/logging/TaskDialog.h"
 #include "core/text/Format.h"
 #include "model/DragData.h"
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 namespace qel {
 

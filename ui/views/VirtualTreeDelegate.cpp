@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 #include "ui/kit/SystemImageList.h"
 #include "ui/views/VirtualTreeModel.h"
 #include "ui/views/VirtualTreeView.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/RegistryTypes.h"
+#include "regfile/RegistryTypes.h"
 
 namespace qel::platform {
 

@@ -6,7 +6,7 @@
 // Text that is not well-formed UTF-8 follows the program's convention (see
 // core/text/Utf8.h): each undecodable byte travels as the lone surrogate
 // U+DC80..U+DCFF and becomes the same byte again, so any byte string survives
-// the trip to UTF-16 and back (platform/Utf8.h does the decoding).
+// the trip to UTF-16 and back (regfile/Utf8.h does the decoding).
 
 #include <cstdint>
 #include <span>

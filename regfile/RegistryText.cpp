@@ -1,6 +1,6 @@
-#include "platform/RegistryText.h"
+#include "regfile/RegistryText.h"
 
-#include "platform/Utf8.h"
+#include "regfile/Utf8.h"
 
 #include <locale.h>
 #include <wctype.h>

@@ -1,8 +1,8 @@
-#include "platform/RegistryTree.h"
+#include "regfile/RegistryTree.h"
 
 #include <algorithm>
 
-#include "platform/RegistryText.h"
+#include "regfile/RegistryText.h"
 
 namespace qel::platform {
 

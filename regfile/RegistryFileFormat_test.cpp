@@ -1,10 +1,10 @@
-#include "platform/RegistryFileFormat.h"
+#include "regfile/RegistryFileFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/RegistryText.h"
+#include "regfile/RegistryText.h"
 
 namespace qel::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/RegistryValue.h"
+#include "regfile/RegistryValue.h"
 
 namespace qel::platform {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/RegistryTree.h"
+#include "regfile/RegistryTree.h"
 
 namespace qel::platform {
 

@@ -1,8 +1,8 @@
-#include "platform/RegistryValue.h"
+#include "regfile/RegistryValue.h"
 
 #include <algorithm>
 
-#include "platform/RegistryText.h"
+#include "regfile/RegistryText.h"
 
 namespace qel::platform {
 namespace {

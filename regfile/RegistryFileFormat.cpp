@@ -1,11 +1,11 @@
-#include "platform/RegistryFileFormat.h"
+#include "regfile/RegistryFileFormat.h"
 
 #include <cctype>
 #include <cstdio>
 #include <vector>
 
-#include "platform/RegistryText.h"
-#include "platform/Utf8.h"
+#include "regfile/RegistryText.h"
+#include "regfile/Utf8.h"
 
 namespace qel::platform {
 namespace {
