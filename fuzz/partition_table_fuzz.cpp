@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto read = [&](std::int64_t offset, std::span<std::byte> buffer) -> std::uint32_t {
     if (offset < 0 || offset > diskSize || static_cast<std::int64_t>(buffer.size()) > diskSize - offset)
       std::abort();  // a read outside the disk that the reader was given
+    if (buffer.empty()) return qel::platform::winerror::ERROR_SUCCESS;  // its data may be null
     std::memset(buffer.data(), 0, buffer.size());
     if (static_cast<std::uint64_t>(offset) < bytes.size()) {
       const std::size_t count = std::min(buffer.size(), bytes.size() - static_cast<std::size_t>(offset));
