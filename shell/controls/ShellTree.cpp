@@ -798,6 +798,14 @@ void TQelShellTree::FinishFill(TQelShellTreeNode& node) {
   node.SetHasChildrenButton(node.HasChildNodes());
   Resort(&node);
   NodeChanged(node);
+  // The selection made while the folder was read stays in view.
+  if (TQelShellTreeNode* selected = Selected()) {
+    for (const TQelShellTreeNode* above = selected->Parent(); above != nullptr; above = above->Parent())
+      if (above == &node) {
+        scrollTo(IndexOf(selected));
+        break;
+      }
+  }
   if (const auto pending = fPendingReselect.find(node.Tag()); pending != fPendingReselect.end()) {
     const QString caption = QString::fromStdString(pending->second);
     fPendingReselect.erase(pending);

@@ -240,6 +240,8 @@ class TQelShellTree : public QTreeView {
   void DragLeaveTree();
   bool DropData(const QMimeData& data, std::uint32_t keyState, QPoint point, std::uint32_t& effect);
   [[nodiscard]] TQelShellTreeNode* DropNode() const;
+  // Drags the selected node out with Qt's drag loop (roots are not dragged).
+  void DragSelectedNode();
 
   // ---- Check boxes and painting
   [[nodiscard]] TQelShellLink* ShellLink() const noexcept { return fShellLink; }
@@ -316,7 +318,6 @@ class TQelShellTree : public QTreeView {
   void SelectionMoved(TQelShellTreeNode* node);
   void ClearCutMarks();
   bool DoBeforeCommand(TBeforeCommandEventArgs& args);
-  void StartNodeDrag();
   void AutoScrollStep(QPoint point);
   [[nodiscard]] std::uint32_t FilterEffect(std::uint32_t effect) const;
   void SetDropNode(TQelShellTreeNode* node);

@@ -249,10 +249,10 @@ void TQelShellTree::dropEvent(QDropEvent* event) {
 }
 
 void TQelShellTree::startDrag(Qt::DropActions) {
-  if (fOleDragDrop) StartNodeDrag();
+  if (fOleDragDrop) DragSelectedNode();
 }
 
-void TQelShellTree::StartNodeDrag() {
+void TQelShellTree::DragSelectedNode() {
   TQelShellTreeNode* node = Selected();
   // Roots are not dragged.
   if (!IsValidNode(node) || node->Parent() == nullptr) return;
