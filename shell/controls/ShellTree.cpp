@@ -40,9 +40,14 @@ struct TQelShellTree::TFill {
   bool Recursive = false;
   bool FullRefresh = false;
   std::vector<TShellTreeFillEntry> Collected;
+  // Children the fill made; any other child was made meanwhile by a selection.
+  int Inserted = 0;
 };
 
 namespace {
+
+// The mark of children that a folder's own reading made.
+constexpr std::int64_t kShellTreeFilledMark = 2;
 
 constexpr std::uint64_t kShellTreeFilesHiddenEvents =
     (1ULL << static_cast<unsigned>(TNotificationEvent::neFileDelete)) |
@@ -753,29 +758,35 @@ void TQelShellTree::FillArrived(std::int64_t tag, std::vector<TShellTreeFillEntr
     return;
   }
   // Children that have a node already (a sticky one made on the way to a
-  // selection) are kept as they are; they are listed now, so no longer sticky.
-  std::unordered_set<std::string> present;
-  for (const auto& child : node->Children())
-    if (child->AbsoluteItemIdList() != nullptr) present.insert(child->AbsoluteItemIdList()->DisplayPath());
+  // selection) are kept as they are; they are listed now, so no longer
+  // sticky. Only nodes the fill did not make are looked at.
+  std::unordered_map<std::string, TQelShellTreeNode*> present;
+  if (node->Count() != fill.Inserted) {
+    for (const auto& child : node->Children())
+      if (child->AbsoluteItemIdList() != nullptr &&
+          child->CompareMark != kShellTreeFilledMark)
+        present.emplace(child->AbsoluteItemIdList()->DisplayPath(), child.get());
+  }
   std::vector<std::unique_ptr<TQelShellTreeNode>> nodes;
   nodes.reserve(entries.size());
   for (auto& entry : entries) {
-    if (present.contains(entry.Item->DisplayPath())) {
-      for (auto& child : node->MutableChildren())
-        if (child->AbsoluteItemIdList() != nullptr &&
-            child->AbsoluteItemIdList()->DisplayPath() == entry.Item->DisplayPath())
-          child->SetFlag(TQelShellItemFlag::sitSticky, false);
-      continue;
+    if (!present.empty()) {
+      if (const auto found = present.find(entry.Item->DisplayPath()); found != present.end()) {
+        found->second->SetFlag(TQelShellItemFlag::sitSticky, false);
+        found->second->CompareMark = kShellTreeFilledMark;
+        continue;
+      }
     }
     auto child = std::make_unique<TQelShellTreeNode>(*this, node);
     child->SetCaption(std::move(entry.Caption));
     child->SetFlags(entry.IsFolder ? TQelShellItemFlags{TQelShellItemFlag::sitIsFolder} : TQelShellItemFlags{});
     child->SetHasChildrenButton(entry.IsFolder);
     child->Cut = entry.Hidden;
-    child->CompareMark = 1;
+    child->CompareMark = kShellTreeFilledMark;
     child->SetItemIdLists(std::move(entry.Item), std::move(entry.Relative));
     nodes.push_back(std::move(child));
   }
+  fill.Inserted += static_cast<int>(nodes.size());
   if (!OnAddFolder) {
     InsertChildren(node, std::move(nodes));
   } else {
