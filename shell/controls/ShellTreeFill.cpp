@@ -104,18 +104,29 @@ class TShellTreeFillWorkItem final : public TBasicWorkItem {
       while (!Stopped() && navigator.Next()) {
         if (!navigator.ShowObjectAccordingShowOptions(fRequest.ShowOptions) || !navigator.FilterMatch()) continue;
         const bool isFolder = navigator.IsFolder();
-        const std::uint32_t attributes = navigator.GetAttributes(SFGAO_HIDDEN | SFGAO_STREAM);
+        // Only what the folder's rules need is asked: each question may cost
+        // the file system a look-up per child.
+        const TQelShellFolder kind = fRequest.FolderKind;
+        const bool showHidden = fRequest.ShowOptions.Contains(TQelShellShowOption::soShowHidden);
+        std::uint32_t wanted = 0;
+        if (showHidden || kind == TQelShellFolder::SF_LINKS) wanted |= SFGAO_HIDDEN;
+        if (kind == TQelShellFolder::SF_QUICKACCESS) wanted |= SFGAO_STREAM;
+        const std::uint32_t attributes = wanted != 0 ? navigator.GetAttributes(wanted) : 0;
         const bool hidden = (attributes & SFGAO_HIDDEN) != 0;
         auto item = navigator.GetAbsoluteItemIdList();
         if (item == nullptr) continue;
-        if (!ShellTreeChildPassesFolderRules(fRequest.FolderKind, fRequest.ShowOptions,
-                                             item->DisplayName(TItemIdListDisplayNameFormat::dnfInFolder), isFolder,
-                                             hidden, (attributes & SFGAO_STREAM) != 0))
+        const std::string inFolderName =
+            kind == TQelShellFolder::SF_DESKTOP ? item->DisplayName(TItemIdListDisplayNameFormat::dnfInFolder) : "";
+        if (!ShellTreeChildPassesFolderRules(kind, fRequest.ShowOptions, inFolderName, isFolder, hidden,
+                                             (attributes & SFGAO_STREAM) != 0))
           continue;
         TShellTreeFillEntry entry;
-        // Quick access names its folders by their bookmarks' labels.
         std::string label;
-        if (fRequest.FolderKind == TQelShellFolder::SF_QUICKACCESS) label = FolderLabel(navigator);
+        if (kind == TQelShellFolder::SF_QUICKACCESS) label = FolderLabel(navigator);
+        // A folder inside a file-system folder is named by its file name.
+        if (label.empty() && isFolder && kind == TQelShellFolder::SF_FILESYSTEMFOLDER &&
+            fRequest.FileNameFormat != TQelFileNameFormat::ExcludeExtensions)
+          label = item->Name();
         entry.Caption = EscapeShellTreeCaption(
             !label.empty() ? label
                            : TShellControlHelper::GetDisplayName(
