@@ -58,7 +58,9 @@ class TShellTreeCursorGuard {
 
 }  // namespace
 
-TQelShellTreeNode* TQelShellTree::GotoFolderIdList(const std::shared_ptr<IItemIdList>& target, TGotoMode mode) {
+TQelShellTreeNode* TQelShellTree::GotoFolderIdList(const std::shared_ptr<IItemIdList>& targetItem, TGotoMode mode) {
+  // Held here: the item may be a node's own, and gmDelete deletes that node.
+  const std::shared_ptr<IItemIdList> target = targetItem;
   if (target == nullptr || target->IsInvalid()) return nullptr;
   if (mode == TGotoMode::gmSelect) {
     TQelShellTreeNode* selected = Selected();

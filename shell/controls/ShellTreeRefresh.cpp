@@ -43,8 +43,11 @@ void TQelShellTree::ChangeNotificationAsync(TNotificationEvent event, const std:
   });
 }
 
-void TQelShellTree::ProcessChangeNotification(TNotificationEvent event, const std::shared_ptr<IItemIdList>& pidl1,
-                                              const std::shared_ptr<IItemIdList>& pidl2) {
+void TQelShellTree::ProcessChangeNotification(TNotificationEvent event, const std::shared_ptr<IItemIdList>& item1,
+                                              const std::shared_ptr<IItemIdList>& item2) {
+  // Held here: the items may be a node's own, and the node may go.
+  const std::shared_ptr<IItemIdList> pidl1 = item1;
+  const std::shared_ptr<IItemIdList> pidl2 = item2;
   if (fDestroying || IsRenaming() || pidl1 == nullptr) return;
   switch (event) {
     case TNotificationEvent::neFileDelete:

@@ -189,6 +189,22 @@ TEST_F(ShellTreeFolder, RenamingOntoANameWithANodeDeletesTheOldNode) {
   EXPECT_EQ(ShellTreeCaptions(Root()), std::vector<std::string>{"y"});
 }
 
+TEST_F(ShellTreeFolder, ARenameTheFilterRejectsRemovesTheNode) {
+  // The filter picks files; folders always pass it.
+  for (const char* name : {"a.txt", "b.txt", "c.dat"}) std::ofstream(fHome.Tree(name)) << name;
+  fHome.MakeFolders({"folder.dat"});
+  fTree.SetShowFiles(true);
+  fTree.SetFilter("*.txt");
+  Show();
+  EXPECT_EQ(ShellTreeCaptions(Root()), (std::vector<std::string>{"a.txt", "b.txt", "folder.dat"}));
+  TQelShellTreeNode* a = ShellTreeNodeOfPath(fTree, fHome.Tree("a.txt"));
+  ASSERT_NE(a, nullptr);
+  fs::rename(fHome.Tree("a.txt"), fHome.Tree("a.dat"));
+  fTree.ProcessChangeNotification(TNotificationEvent::neFileRename, a->AbsoluteItemIdList(),
+                                  TQelItemIdList::CreateFromPath(fHome.Tree("a.dat")));
+  EXPECT_EQ(ShellTreeCaptions(Root()), (std::vector<std::string>{"b.txt", "folder.dat"}));
+}
+
 TEST_F(ShellTreeFolder, ABackgroundFillCollapsedMidwayIsDroppedAndReadAgain) {
   for (int i = 0; i < 700; ++i) fs::create_directories(fHome.Tree("big/f" + std::to_string(i)));
   Show();
