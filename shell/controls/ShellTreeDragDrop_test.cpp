@@ -130,6 +130,34 @@ TEST_F(ShellTreeDrop, ReadOnlyAndAFolderIntoItsOwnChildAreRefused) {
   EXPECT_FALSE(fs::exists(fHome.Tree("dest/inner/dest")));
 }
 
+TEST_F(ShellTreeDrop, HoveringTwoSecondsOverACollapsedFolderExpandsIt) {
+  TQelShellTreeNode* dest = ShellTreeNodeOfPath(fTree, fHome.Tree("dest"));
+  ASSERT_NE(dest, nullptr);
+  ASSERT_FALSE(fTree.IsExpanded(*dest));
+  QMimeData data;
+  data.setData(QString::fromLatin1(kUriListMimeType),
+               QByteArray::fromStdString(TDragData{{fHome.Tree("src/a.txt")}}.ToUriList()));
+  const QPoint at = fTree.visualRect(fTree.IndexOf(dest)).center();
+  std::uint32_t effect = kDropEffectAll;
+  ASSERT_TRUE(fTree.DragEnterData(data, kDragKeyLeftButton, at, effect));
+  effect = kDropEffectAll;
+  fTree.DragOverAt(kDragKeyLeftButton, at, effect);
+  EXPECT_NE(effect, kDropEffectNone);
+  EXPECT_EQ(fTree.DropNode(), dest);
+  // Not yet after a second; after two it opens.
+  (void)testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(1000));
+  effect = kDropEffectAll;
+  fTree.DragOverAt(kDragKeyLeftButton, at, effect);
+  EXPECT_FALSE(fTree.IsExpanded(*dest));
+  (void)testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(1100));
+  effect = kDropEffectAll;
+  fTree.DragOverAt(kDragKeyLeftButton, at, effect);
+  EXPECT_TRUE(fTree.IsExpanded(*dest));
+  fTree.DragLeaveTree();
+  EXPECT_EQ(fTree.DropNode(), nullptr);
+  EXPECT_TRUE(WaitForShellTreeFills(fTree));
+}
+
 TEST_F(ShellTreeDrop, DraggingARootStartsNothing) {
   fTree.SetSelected(fTree.RootNode());
   fTree.OnBeforeShellDrag = [](TQelShellTree*, std::shared_ptr<IDataObject>&) { ADD_FAILURE() << "a root was dragged"; };
