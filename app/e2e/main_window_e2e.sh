@@ -1346,6 +1346,49 @@ fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
+# 27. A search folder chosen in the folder browser. Started over an empty
+# folder, the user opens the application menu (the button at the left end of
+# the tab row) and picks "Add directory": the folder browser shows the shell
+# tree (a picture is kept). The user types "$tree/docs" into its edit box and
+# presses Return; a search for "report" then lists exactly what find lists.
+s27_browser() {
+  browser="" browser_height=0
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [[ $w == "$wid" ]] && continue
+    local -a wh=($(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'))
+    ((${#wh[@]} == 2 && wh[0] >= 250 && wh[1] >= 300)) || continue
+    browser="$w" browser_width="${wh[0]}" browser_height="${wh[1]}"
+    return 0
+  done
+  return 1
+}
+mkdir -p "$work/empty27"
+start "$work/debug27.txt" "$work/empty27" || exit 1
+xdotool windowactivate --sync "$wid" mousemove --window "$wid" 14 10 click 1
+sleep 0.7
+xdotool key --clearmodifiers d
+if wait_for 15 s27_browser; then
+  sleep 1
+  import -window "$browser" "$shots/FolderBrowserShellTree.png" || fail "no picture of the folder browser"
+  # The edit box sits above the OK and Cancel buttons.
+  xdotool windowactivate --sync "$browser" mousemove --window "$browser" $((browser_width / 2)) $((browser_height - 52)) click 1
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$tree/docs"
+  xdotool key --clearmodifiers Return
+  wait_for 15 bash -c "! xdotool search --onlyvisible --pid $pid --name . 2>/dev/null | grep -qx '$browser'" ||
+    fail "Return did not close the folder browser"
+  sleep 1
+  search report
+  # The list shows files, as its default setting of files and folders says.
+  expected="$(find "$tree/docs" -type f -iname '*report*' | LC_ALL=C sort)"
+  copy_list_expecting "$expected"
+else
+  fail "Add directory opened no folder browser"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -4,7 +4,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "core/files/ShellLink.h"
 #include "options/locator/ServiceLocator.h"
+#include "shell/controls/BrowseForFolder.h"
 
 namespace qel {
 
@@ -24,14 +24,16 @@ std::string ScanTargetInitialFolder(const std::string& initialURL) {
 }
 
 std::optional<std::string> AskForFolderWithDialog(const QString& caption, const QString& initialFolder) {
-  QFileDialog dialog(QApplication::activeWindow(), caption, initialFolder);
-  dialog.setObjectName("ScanTargetFolderDialog");
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
-  return chosen.front().toStdString();
+  // The folder browser over the shell tree: the folders of This PC (and
+  // Quick access, Network), an edit box for a typed path, local folders only.
+  TQelBrowseForFolder browser;
+  browser.SetOptions(TQelBrowseFlags{TQelBrowseFlag::bfEditBox, TQelBrowseFlag::bfFileSystemOnly});
+  browser.SetWindowTitle(caption.toStdString());
+  if (!initialFolder.isEmpty()) browser.SetPath(initialFolder.toStdString());
+  if (!browser.Execute(QApplication::activeWindow())) return std::nullopt;
+  const std::string chosen = browser.Path();
+  if (chosen.empty()) return std::nullopt;
+  return chosen;
 }
 
 TFolderChooserScanTargetBrowser::TFolderChooserScanTargetBrowser()

@@ -1,10 +1,15 @@
 #include "ui/locations/ScanTargetBrowser.h"
 
+#include "shell/controls/BrowseForFolder.h"
+#include "shell/controls/ShellTree.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +19,8 @@
 
 #include "options/locator/ServiceLocator.h"
 #include "options/locator/ServiceLocatorTesting.h"
+#include "shell/controls/BrowseForFolder.h"
+#include "shell/controls/ShellTree.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 
@@ -86,13 +93,18 @@ TEST(FolderChooserBrowser, ProgramDialogAnswersTheFolderTheUserAccepts) {
   const testing::TTemporaryFolder root;
   std::filesystem::create_directories(root / "picked");
   const QString picked = QString::fromStdString(root / "picked");
+  // The question is the folder browser over the shell tree.
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* dialog = dynamic_cast<TQelBrowseForFolderDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Choose a folder");
+    ASSERT_NE(dialog->EditBox(), nullptr);
+    EXPECT_EQ(dialog->EditBox()->text().toStdString(), root.Path());
+    (void)qel::testing::ProcessEventsUntil([&] { return dialog->Tree().PendingFills() == 0; });
     (void)qel::testing::SaveScreenshot(*dialog, "scan-target-folder-dialog");
-    dialog->selectFile(picked);
-    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    dialog->EditBox()->setText(picked);
+    emit dialog->EditBox()->textEdited(picked);
+    dialog->Buttons().button(QDialogButtonBox::Ok)->click();
   });
   EXPECT_EQ(AskForFolderWithDialog("Choose a folder", QString::fromStdString(root.Path())), picked.toStdString());
 
@@ -100,6 +112,7 @@ TEST(FolderChooserBrowser, ProgramDialogAnswersTheFolderTheUserAccepts) {
     if (auto* dialog = QApplication::activeModalWidget()) dialog->close();
   });
   EXPECT_EQ(AskForFolderWithDialog("Choose a folder", QString::fromStdString(root.Path())), std::nullopt);
+  TQelBrowseForFolder::ResetLastChosenFolder();
 }
 
 TEST(FolderChooserBrowser, InstalledAsTheBrowserService) {
