@@ -352,7 +352,20 @@ void TQelShellList::DoSort() {
   if (!IsSorted()) return;
   if (OnSort) OnSort(this, TSortStage::ssBeforeSort);
   const int direction = ReverseSortOrder() ? -1 : 1;
+  const int sortColumn = SortColumn();
+  fSortPlace = {sortColumn, GetSubItemIndex(sortColumn)};
   BeginUpdate();
+  // The sort column's values are read once before the sort: reading them
+  // from inside the comparison would redraw rows that are being moved.
+  if (SortShellIndex() > 0 && fSortPlace.second >= 0 && ItemCount() <= kRawValueSortLimit) {
+    const auto index = static_cast<std::size_t>(fSortPlace.second);
+    for (int i = 0; i < ItemCount(); ++i) {
+      auto& item = ShellItem(i);
+      if (!item.SubItemsFilled() && (item.Values().size() <= index || !item.Values()[index].HasValue()))
+        FillItem(item, sortColumn, false);
+    }
+  }
+  fSorting = true;
   try {
     // The " .. " row and the folders stay on top in either direction.
     Model().SortItems([direction](TQelCheckableListItem& left, TQelCheckableListItem& right) {
@@ -364,11 +377,19 @@ void TQelShellList::DoSort() {
       return kinds * direction < 0;
     });
   } catch (...) {
+    fSorting = false;
     EndUpdate();
     throw;
   }
+  fSorting = false;
   EndUpdate();
   if (OnSort) OnSort(this, TSortStage::ssAfterSort);
+}
+
+std::pair<int, int> TQelShellList::SortPlace() const {
+  if (fSorting) return fSortPlace;
+  const int column = SortColumn();
+  return {column, GetSubItemIndex(column)};
 }
 
 // ---- Selection
@@ -660,7 +681,8 @@ void TQelShellList::FillItem(TQelCheckableListItem& item, int column, bool /*asy
     return;
   }
   EnsureSubItems(item);
-  TPaneview navigator(&Paneview());
+  // The list's own navigator: it keeps the folder's column schema between rows.
+  TPaneview& navigator = Paneview();
   try {
     navigator.SetItemIdList(item.RelativeItemIdList());
   } catch (const EPaneviewError&) {
@@ -676,7 +698,7 @@ void TQelShellList::FillItem(TQelCheckableListItem& item, int column, bool /*asy
     std::string text = navigator.GetColumnText(shellColumn.ShellColumnId, false, value);
     item.SetColumnValue(shellColumn.ShellColumnId, std::move(text), ShellPropertyToVariant(value));
   }
-  item.SetSubItemsFilled(true);
+  if (column < 0) item.SetSubItemsFilled(true);
 }
 
 QVariant TQelShellList::ItemHint(TQelCheckableListItem& item, int column) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/EnumTexts.h"
@@ -177,6 +178,8 @@ class TQelShellList : public TQelBaseShellListView {
   void SaveColumns() override;
   [[nodiscard]] QVariant ItemHint(TQelCheckableListItem& item, int column) override;
   [[nodiscard]] std::string GetFullPath(int index) const;
+  // The sort column's position and sub-item, fixed while a sort runs.
+  [[nodiscard]] std::pair<int, int> SortPlace() const;
 
   // ---- Change notification (ShellListNotification.cpp).
   void ShellChangeNotification(TNotificationEvent event, const std::shared_ptr<IItemIdList>& pidl1,
@@ -275,6 +278,8 @@ class TQelShellList : public TQelBaseShellListView {
   bool fIsMoving = false;
   bool fColumnWidthsNeedToBeSaved = false;
   bool fFilled = false;
+  std::pair<int, int> fSortPlace{-1, -1};
+  bool fSorting = false;
   std::vector<std::string> fRememberedSelection;
   // The rows cut to the clipboard by this list (by tag).
   std::unordered_set<std::int64_t> fCutTags;

@@ -15,6 +15,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
+#include "columns/ShellColumns.h"
 #include "core/Exceptions.h"
 #include "core/ShellErrors.h"
 #include "model/ClipboardAccess.h"
@@ -103,6 +104,22 @@ TEST_F(ShellListTest, ListsTheFolderFoldersFirstAndHiddenOnesOnlyWhenAsked) {
             (std::vector<std::string>{"b-folder", "a-folder", "c.txt", "a.txt", ".hidden"}));
   fList.SetShowFolders(false);
   EXPECT_EQ(fList.ItemCount(), 3);
+}
+
+TEST_F(ShellListTest, SortingByAColumnComparesItsValuesNotItsTexts) {
+  // Sizes whose texts sort another way ("1.95 KB" before "999 bytes").
+  static_cast<void>(fTree.WriteFile("a-folder/small", std::string(9, 'x')));
+  static_cast<void>(fTree.WriteFile("a-folder/medium", std::string(999, 'x')));
+  static_cast<void>(fTree.WriteFile("a-folder/large", std::string(2000, 'x')));
+  fs::create_directories(fTree / "a-folder/sub");
+  fList.SetPath(fTree / "a-folder");
+  const int size = fList.GetColumnPosition(TShellColumns::Size());
+  ASSERT_GE(size, 0);
+  fList.SetSortColumn(size);
+  if (fList.ReverseSortOrder()) fList.SetSortColumn(size);
+  EXPECT_EQ(ShellListTestCaptions(fList), (std::vector<std::string>{"sub", "small", "medium", "large"}));
+  fList.SetSortColumn(size);  // descending: the folder stays on top
+  EXPECT_EQ(ShellListTestCaptions(fList), (std::vector<std::string>{"sub", "large", "medium", "small"}));
 }
 
 TEST_F(ShellListTest, BrowsesWithEnterBackspaceAndTheHistoryAndSelectsTheFolderLeft) {
