@@ -36,6 +36,12 @@ std::shared_ptr<IDropTarget> ShellListDropTargetOf(const std::shared_ptr<IItemId
   }
 }
 
+// The effects a drop may have in the mode: the mode's effect, and only while
+// the allowed set permits it.
+std::uint32_t ShellListDropMask(TQelDropEffect mode, TQelDropEffects allowed) {
+  return EffectiveDropEffects(mode, allowed) & EffectiveDropEffects(TQelDropEffect::deDefault, allowed);
+}
+
 std::vector<std::string> ShellListPathsOf(const QMimeData& data) {
   const QByteArray uriList = data.data(QString::fromLatin1(kUriListMimeType));
   return TDragData::FromUriList(std::string_view(uriList.constData(), static_cast<std::size_t>(uriList.size()))).Paths;
@@ -142,20 +148,21 @@ bool TQelShellList::DragOver(std::uint32_t keyState, QPoint point, std::uint32_t
     fDropTargetTag = tag;
     fDropKeyState = keyState;
     if (fItemDropTarget) {
-      std::uint32_t enter = offered & EffectiveDropEffects(fCopyModeForDropTarget, AllowedDropEffects());
-      if (!fItemDropTarget->DragEnter(fDroppedDataObject, keyState, TPoint{point.x(), point.y()}, enter)) {
+      std::uint32_t enter = offered & ShellListDropMask(fCopyModeForDropTarget, AllowedDropEffects());
+      if (enter == kDropEffectNone || !fItemDropTarget->DragEnter(fDroppedDataObject, keyState, TPoint{point.x(), point.y()}, enter)) {
         fItemDropTarget.reset();
         fCopyModeForDropTarget = TQelDropEffect::deNone;
       }
     }
   }
-  effect = offered & EffectiveDropEffects(fCopyModeForDropTarget, AllowedDropEffects());
-  if (fItemDropTarget)
+  effect = offered & ShellListDropMask(fCopyModeForDropTarget, AllowedDropEffects());
+  // A target asked with nothing allowed would still choose an effect.
+  if (fItemDropTarget && effect != kDropEffectNone)
     static_cast<void>(fItemDropTarget->DragOver(keyState, TPoint{point.x(), point.y()}, effect));
   else
     effect = kDropEffectNone;
   // A drag with the right button leaves the choice to the drop's menu.
-  fDropEffect = (keyState & kDragKeyRightButton) != 0 ? offered & EffectiveDropEffects(fCopyModeForDropTarget, AllowedDropEffects()) : effect;
+  fDropEffect = (keyState & kDragKeyRightButton) != 0 ? offered & ShellListDropMask(fCopyModeForDropTarget, AllowedDropEffects()) : effect;
   return TQelBaseShellListView::DragOver(keyState, point, effect);
 }
 
@@ -177,7 +184,7 @@ bool TQelShellList::Drop(const QMimeData& data, std::uint32_t keyState, QPoint p
   bool execute = !ReadOnly();
   if (execute && OnBeforeShellDrop) OnBeforeShellDrop(this, dropItem, dropped, execute, fDropKeyState);
   const std::string destination = dropItem != nullptr ? dropItem->FullPath() : Path();
-  if (execute && fItemDropTarget) {
+  if (execute && fItemDropTarget && done != kDropEffectNone) {
     TDragData dragData;
     dragData.Paths = dropped;
     try {

@@ -395,5 +395,59 @@ TEST_F(ShellListTest, ADropOnAFolderRowCopiesOnceAndHandsNoEffectBack) {
   EXPECT_TRUE(fReports.empty());
 }
 
+// A list whose drag loop hovers its own rows and background instead of
+// running a real drag, and notes what each place offered.
+class TSelfDragList final : public TQelShellList {
+ public:
+  std::vector<std::uint32_t> Offered;
+  QPoint Background;
+  QPoint FolderRow;
+
+ protected:
+  Qt::DropAction RunDragLoop(std::unique_ptr<QMimeData> data, Qt::DropActions offered, Qt::DropAction) override {
+    for (const QPoint point : {Background, FolderRow}) {
+      auto effect = static_cast<std::uint32_t>(offered.toInt());
+      static_cast<void>(DragEnter(*data, kDragKeyLeftButton | kDragKeyControl, point, effect));
+      Offered.push_back(effect);
+      DragLeave();
+    }
+    return Qt::IgnoreAction;
+  }
+};
+
+TEST_F(ShellListTest, TheOwnBackgroundTakesNoOwnDragAndLinkModeOffersLinkAtMost) {
+  TSelfDragList list;
+  list.resize(500, 300);
+  list.SetPath(fTree.Path());
+  list.FolderRow = list.ReportView().visualRect(list.Model().index(0, 0)).center();  // a-folder
+  list.Background = QPoint(10, 280);
+  for (int i = 0; i < list.ItemCount(); ++i)
+    if (list.Item(i).GetCaption() == "c.txt") list.SetItemSelected(i, true);
+  list.StartDrag(Qt::LeftButton);
+  ASSERT_EQ(list.Offered.size(), 2u);
+  EXPECT_EQ(list.Offered[0], kDropEffectNone);  // its own folder
+  EXPECT_EQ(list.Offered[1], kDropEffectCopy);  // another folder, Control held
+
+  // Link mode: whatever the source offers, a drop links at most.
+  const std::string outside = fHome.WriteFile("outside.txt", "o");
+  const struct {
+    TQelDropEffects Allowed;
+    std::uint32_t Expected;
+  } cases[] = {{{TQelDropEffect::deDefault}, kDropEffectLink}, {{TQelDropEffect::deCopy}, kDropEffectNone}};
+  for (const auto& c : cases) {
+    fList.SetPath(fTree.Path());
+    // Setting a held deDefault again would take it away.
+    if (c.Allowed != fList.AllowedDropEffects()) fList.SetAllowedDropEffects(c.Allowed);
+    fList.SetCopyMode(TQelDropEffect::deLink);
+    QMimeData data;
+    data.setData(QString::fromLatin1(kUriListMimeType),
+                 QByteArray::fromStdString(TDragData{{outside}}.ToUriList()));
+    std::uint32_t effect = kDropEffectCopy | kDropEffectMove | kDropEffectLink;
+    static_cast<void>(fList.DragEnter(data, kDragKeyLeftButton, list.FolderRow, effect));
+    EXPECT_EQ(effect, c.Expected);
+    fList.DragLeave();
+  }
+}
+
 }  // namespace
 }  // namespace qel
