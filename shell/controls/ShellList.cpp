@@ -118,7 +118,7 @@ void TQelShellList::SetPath(const std::string& path) {
   const auto target = TQelItemIdList::Parse(path);
   if (!target || target->IsInvalid()) throw EPaneviewError(3, "The path \"" + path + "\" cannot be found");
   if (!CanNavigate(target)) return;
-  ChangeFolder(target, true);
+  ChangeFolder(target);
 }
 
 void TQelShellList::SetSpecialFolder(TQelShellFolder value) {
@@ -127,11 +127,10 @@ void TQelShellList::SetSpecialFolder(TQelShellFolder value) {
     return;
   const auto target = TQelItemIdList::CreateForSpecialFolder(value, true);
   if (!CanNavigate(target)) return;
-  ChangeFolder(target, true);
+  ChangeFolder(target);
 }
 
-void TQelShellList::ChangeFolder(const std::shared_ptr<IItemIdList>& target, bool recordOldFolder) {
-  static_cast<void>(recordOldFolder);
+void TQelShellList::ChangeFolder(const std::shared_ptr<IItemIdList>& target) {
   SaveColumns();
   try {
     Paneview().SetFolderIdList(target);
@@ -149,7 +148,7 @@ void TQelShellList::PathChanged(const std::shared_ptr<IItemIdList>& folder) {
   if (ShellListSameItem(current, folder) && !IsEmpty()) return;
   if (!CanNavigate(folder)) return;
   try {
-    ChangeFolder(folder, true);
+    ChangeFolder(folder);
   } catch (const EPaneviewError&) {
     // The list stays empty on whatever folder the navigator reached.
   }
@@ -183,7 +182,7 @@ bool TQelShellList::GoUp() {
                                                  TCommandSource::Call))
     return false;
   if (!CanNavigate(target)) return false;
-  ChangeFolder(target, true);
+  ChangeFolder(target);
   // The folder that was left is where the user comes from: it is selected.
   if (auto* left = FindItemByIdList(folder)) SelectAndShow(*left);
   return true;
@@ -408,7 +407,9 @@ void TQelShellList::SetSelectedFiles(const std::vector<std::string>& names) {
   if (names.empty() || IsEmpty()) return;
   bool first = true;
   for (auto name = names.rbegin(); name != names.rend(); ++name) {
-    auto* item = FindItemByName(name->front() == '/' ? *name : TPath::ExtractFileName(*name));
+    if (name->empty()) continue;
+    // A root keeps its path; any other line names its file.
+    auto* item = FindItemByName(*name == "/" ? *name : TPath::ExtractFileName(*name));
     if (item == nullptr) continue;
     SetItemSelected(item->Index(), true);
     if (first) {
@@ -577,8 +578,6 @@ void TQelShellList::ApplyBackgroundImage() {
     view->viewport()->update();
   }
 }
-
-void TQelShellList::paintEvent(QPaintEvent* event) { TQelBaseShellListView::paintEvent(event); }
 
 // ---- Columns and items
 

@@ -236,14 +236,13 @@ class TQelShellList : public TQelBaseShellListView {
   void DoPopulated();
   virtual Qt::DropAction RunDragLoop(std::unique_ptr<QMimeData> data, Qt::DropActions offered,
                                      Qt::DropAction preferred);
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   void InitInput();
   [[nodiscard]] bool CanNavigate(const std::shared_ptr<IItemIdList>& target);
   void FolderChanged();
   // Sets the navigator's folder and refills, the order every folder change keeps.
-  void ChangeFolder(const std::shared_ptr<IItemIdList>& target, bool recordOldFolder);
+  void ChangeFolder(const std::shared_ptr<IItemIdList>& target);
   TQelShellListItem* AddItem(TPaneview& navigator);
   TQelShellListItem* AddItemForIdList(const std::shared_ptr<IItemIdList>& absolute);
   void AddParentFolderItem();

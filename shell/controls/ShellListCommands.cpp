@@ -302,7 +302,6 @@ std::string TQelShellList::ShowContextMenu(const QPoint& globalPos) {
   if (!ReadOnly()) navigator.SetOnRename([this](TPaneview&) { EditSelected(); });
   navigator.SetAsyncContextMenuOperations(fAutomaticRefresh);
   navigator.SetShowContextMenuOnTop(fShowOptions.Contains(TQelShellShowOption::soShowContextMenuOnTop));
-  const std::vector<std::string> names = SelectedFiles();
   const bool parentFirst = ShellItem(selected.front()).IsParentFolderItem();
   std::vector<std::string> paths;
   for (const int index : selected)
@@ -346,7 +345,6 @@ std::string TQelShellList::ShowContextMenu(const QPoint& globalPos) {
       SetItemGhosted(item, true);
     }
   }
-  static_cast<void>(names);
   return verb;
 }
 

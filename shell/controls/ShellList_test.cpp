@@ -172,6 +172,22 @@ TEST_F(ShellListTest, SettingThePathAgainRefillsOnlyAListOfAtMostOneRow) {
   EXPECT_EQ(fList.Path(), fTree / "a-folder");
 }
 
+TEST_F(ShellListTest, NamesSelectRowsWithinTheComparisonBound) {
+  fList.SetPath(fTree.Path());
+  fList.SetSelectedFiles({fTree / "c.txt", "a-folder", "", "no such name"});
+  EXPECT_EQ(fList.SelectedFiles(), (std::vector<std::string>{"a-folder", "c.txt"}));
+  // The first name processed (the last line that names a row) gets the focus.
+  EXPECT_EQ(fList.Item(fList.FocusedIndex()).GetCaption(), "a-folder");
+  fList.SetSelectedItems({"x", "y", "z", "w"});  // as many names as rows: all
+  EXPECT_EQ(fList.SelectedIndexes().size(), 4u);
+  fList.CurrentView().clearSelection();
+  std::vector<std::string> many(static_cast<std::size_t>(kReselectComparisonLimit / 4 + 1), "a.txt");
+  fList.SetSelectedItems(many);  // names times rows above the bound: nothing is compared
+  EXPECT_TRUE(fList.SelectedIndexes().empty());
+  fList.SetSelectedItems({"a.txt"});
+  EXPECT_EQ(fList.SelectedFiles(), (std::vector<std::string>{"a.txt"}));
+}
+
 TEST_F(ShellListTest, GoUpAnswersFalseAtTheTopAndWhenTheCheckRefuses) {
   fList.SetSpecialFolder(TQelShellFolder::SF_DESKTOP);
   EXPECT_FALSE(fList.GoUp());
