@@ -28,6 +28,7 @@
 #include "shell/Paneview.h"
 #include "shell/QelItemIdList.h"
 #include "shell/ShellLinkComponent.h"
+#include "shell/ShellTexts.h"
 #include "shell/ViewSettings.h"
 #include "shell/ViewSettingsPropertyBag.h"
 #include "shell/controls/ShellListModel.h"
@@ -227,6 +228,8 @@ void TQelShellList::FullRefresh() {
       } catch (const EPaneviewError&) {
         // A folder without column descriptions keeps the columns it has.
       }
+      // A search's results are still coming while the list is empty.
+      if (TItemIdListHelper::IsSearchResultsItem(FolderIdList(), true)) SetEmptyText(ExplorerFrameString41480());
       try {
         TEnumResult result = Paneview().Next(fShellChangeNotifier.get());
         if (result == TEnumResult::sbnAsync) {

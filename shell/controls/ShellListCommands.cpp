@@ -404,6 +404,15 @@ bool TQelShellList::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_F2:
       if (SelectedItem() != nullptr) static_cast<void>(InvokeCommandOnSelected(TShellCommand(TShellAction::saRename)));
       return true;
+    case Qt::Key_F10: {
+      auto* item = SelectedItem();
+      if (!shift || item == nullptr) return false;
+      // The menu opens at the bottom-right corner of the selected row.
+      QAbstractItemView& view = CurrentView();
+      const QRect rect = view.visualRect(Model().index(item->Index(), 0));
+      static_cast<void>(ShowContextMenu(view.viewport()->mapToGlobal(rect.bottomRight())));
+      return true;
+    }
     case Qt::Key_F5:
       FullRefresh();
       if (ShellLink() != nullptr) ShellLink()->Refresh(TRefreshLevel::rfFull);

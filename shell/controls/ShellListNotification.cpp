@@ -11,7 +11,9 @@
 #include "platform/FileSystem.h"
 #include "shell/ChangeNotifier.h"
 #include "shell/Paneview.h"
+#include "shell/ItemQueries.h"
 #include "shell/QelItemIdList.h"
+#include "shell/ShellTexts.h"
 #include "shell/controls/ShellList.h"
 #include "shell/controls/ShellListModel.h"
 
@@ -123,6 +125,7 @@ void TQelShellList::ShellChangeNotification(TNotificationEvent event, const std:
       fEnumeratedAsync = false;
       DoSort();
       DoPopulated();
+      if (IsEmpty() && TItemIdListHelper::IsSearchResultsItem(folder, true)) SetEmptyText(ShellString(13333));
       return;
     case TNotificationEvent::neDriveRemove:
     case TNotificationEvent::neMediaRemove:
