@@ -209,6 +209,11 @@ bool TQelShellList::IsMovePossible(int delta) { return History().IsMovePossible(
 
 // ---- Filling
 
+void TQelShellList::showEvent(QShowEvent* event) {
+  TQelBaseShellListView::showEvent(event);
+  if (!fFilled && !NoFillOnStartup()) FullRefresh();
+}
+
 void TQelShellList::FullRefresh() {
   if (!isEnabled() || IsUpdating()) return;
   TQelBaseShellListView::FullRefresh();

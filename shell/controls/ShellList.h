@@ -236,6 +236,8 @@ class TQelShellList : public TQelBaseShellListView {
   void DoPopulated();
   virtual Qt::DropAction RunDragLoop(std::unique_ptr<QMimeData> data, Qt::DropActions offered,
                                      Qt::DropAction preferred);
+  // The first showing fills the list unless NoFillOnStartup or a fill came first.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void InitInput();

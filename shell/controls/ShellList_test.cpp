@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QtCore/QMimeData>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
@@ -186,6 +187,21 @@ TEST_F(ShellListTest, NamesSelectRowsWithinTheComparisonBound) {
   EXPECT_TRUE(fList.SelectedIndexes().empty());
   fList.SetSelectedItems({"a.txt"});
   EXPECT_EQ(fList.SelectedFiles(), (std::vector<std::string>{"a.txt"}));
+}
+
+TEST_F(ShellListTest, TheFirstShowingFillsUnlessNoFillOnStartup) {
+  TQelShellList waiting;
+  waiting.SetNoFillOnStartup(true);
+  waiting.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(waiting.IsEmpty());
+  waiting.SetPath(fTree.Path());
+  EXPECT_EQ(waiting.ItemCount(), 4);
+  TQelShellList filling;
+  filling.show();
+  QApplication::processEvents();
+  EXPECT_EQ(filling.SpecialFolder(), TQelShellFolder::SF_DRIVES);
+  EXPECT_FALSE(filling.IsEmpty());  // This PC holds at least the root file system
 }
 
 TEST_F(ShellListTest, GoUpAnswersFalseAtTheTopAndWhenTheCheckRefuses) {
