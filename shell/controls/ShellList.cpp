@@ -299,6 +299,21 @@ bool TQelShellList::DoAddItem(TQelShellListItem& item) {
 
 TQelShellListItem* TQelShellList::AddItemForIdList(const std::shared_ptr<IItemIdList>& absolute) {
   try {
+    // An object of the shown folder: the list's own navigator stands on the
+    // folder already and need not bind it again for every object.
+    if (LiesDirectlyInFolder(absolute)) {
+      const std::shared_ptr<IItemIdList> previous = Paneview().GetItemIdList();
+      Paneview().SetItemIdList(absolute->GetLastPart());
+      TQelShellListItem* added = nullptr;
+      try {
+        if (Paneview().FilterMatch()) added = AddItem(Paneview());
+      } catch (...) {
+        Paneview().SetItemIdList(previous);
+        throw;
+      }
+      Paneview().SetItemIdList(previous);
+      return added;
+    }
     TPaneview navigator(&Paneview());
     navigator.SetAbsoluteItemIdList(absolute);
     if (!navigator.FilterMatch()) return nullptr;
