@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/files/FileEntry.h"
+#include "enumerators/ShellRootOperationsDropTarget.h"
 #include "platform/DirectoryReader.h"
 #include "platform/FileSystem.h"
 #include "platform/OsError.h"
@@ -10,6 +11,7 @@
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemIds.h"
 #include "shell/ItemNames.h"
+#include "shell/ItemVerbContextMenu.h"
 #include "shell/ZipFolder.h"
 
 namespace qel {
@@ -102,6 +104,17 @@ TItemVerbTarget TFileSystemFolder::FolderTarget() const { return {fPath, {}}; }
 
 HRESULT TFileSystemFolder::GetUIObjectOf(std::uint64_t, const std::span<const TItemIdList> children,
                                          const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {
+  // The folder itself, or one sub-folder, takes drops: copies, moves and
+  // links go through the one drop target of local folders.
+  if (interfaceId == DropTargetInterfaceId()) {
+    object = nullptr;
+    std::string target = children.empty() ? fPath : children.size() == 1 ? ChildPath(children.front()) : std::string();
+    platform::TFileStatus status;
+    if (target.empty() || platform::QueryFileStatus(target, true, status) != platform::winerror::ERROR_SUCCESS || !status.IsFolder())
+      return E_NOINTERFACE;
+    object = New<TFolderDropTarget>(std::move(target));
+    return S_OK;
+  }
   // A child that is no entry of this folder has no path and no menu.
   return GetItemVerbUIObject(
       FolderTarget(), children, [this](const TItemIdList& child) { return TItemVerbTarget{ChildPath(child), {}}; },

@@ -121,6 +121,14 @@ bool TItemIdListHelper::HasSubFolders(const std::shared_ptr<IItemIdList>& item, 
   return folder->EnumObjects(SHCONTF_FOLDERS, children) == S_OK && !children.empty();
 }
 
+bool TItemIdListHelper::IsSearchResultsItem(const std::shared_ptr<IItemIdList>& item, const bool checkSelf) {
+  if (!item) return false;
+  if (checkSelf && IsSearchMsPath(item->DisplayPath())) return true;
+  if (item->Depth() < 1) return false;
+  const std::shared_ptr<IItemIdList> first = item->GetStartItemIdList(1);
+  return first && IsSearchMsPath(first->DisplayPath());
+}
+
 bool TItemIdListHelper::IsNullOrInvalid(const std::shared_ptr<IItemIdList>& item) {
   return !item || item->IsInvalid();
 }

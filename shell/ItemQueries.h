@@ -81,6 +81,11 @@ class TItemIdListHelper {
   // the item must be a file-system object or hold some.
   [[nodiscard]] static bool HasSubFolders(const std::shared_ptr<IItemIdList>& item, bool fileSystemOnly);
   [[nodiscard]] static bool IsNullOrInvalid(const std::shared_ptr<IItemIdList>& item);
+  // A search-results location: with checkSelf the item itself when its
+  // display path is a "search-ms:" location; otherwise (or then) when the
+  // item's first part names one. Search folders of their own do not exist
+  // here, so only the location's text tells.
+  [[nodiscard]] static bool IsSearchResultsItem(const std::shared_ptr<IItemIdList>& item, bool checkSelf);
   // A folder that is also a stream (an archive such as a ZIP file).
   [[nodiscard]] static bool IsFileAndFolder(const std::shared_ptr<IItemIdList>& item);
   [[nodiscard]] static bool IsUNCPath(const std::shared_ptr<IItemIdList>& item);

@@ -240,6 +240,17 @@ TEST(ItemQueries, SearchFolders) {
   }
 }
 
+TEST(ItemQueries, SearchResultsItemsAreKnownByTheirLocationText) {
+  const auto temp = TQelItemIdList::CreateFromPath(std::filesystem::temp_directory_path().string());
+  auto search = std::make_shared<TQueryTestItem>(temp);
+  search->ShownPath = "  search-ms:query=report&crumb=location:/tmp";
+  EXPECT_TRUE(TItemIdListHelper::IsSearchResultsItem(search, true));
+  // Without checkSelf only the first part counts, and a local folder's is no search.
+  EXPECT_FALSE(TItemIdListHelper::IsSearchResultsItem(search, false));
+  EXPECT_FALSE(TItemIdListHelper::IsSearchResultsItem(temp, true));
+  EXPECT_FALSE(TItemIdListHelper::IsSearchResultsItem(nullptr, true));
+}
+
 TEST(ItemQueries, SmallItemTests) {
   EXPECT_EQ(TItemIdListHelper::DebugInfoLine(nullptr, "ItemIdList.Reload timed out."),
             "ItemIdList.Reload timed out.: -nil-");

@@ -85,6 +85,11 @@ const TGUID& DataObjectInterfaceId() noexcept {
   return kDataObject;
 }
 
+const TGUID& DropTargetInterfaceId() noexcept {
+  static constexpr TGUID kDropTarget{0x00000122, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+  return kDropTarget;
+}
+
 HRESULT GetItemVerbUIObject(const TItemVerbTarget& folder, const std::span<const TItemIdList> children,
                             const std::function<TItemVerbTarget(const TItemIdList& child)>& childTarget,
                             const TGUID& interfaceId, std::shared_ptr<IInterface>& object) {

@@ -74,6 +74,8 @@ struct TItemVerbTarget {
 
 // The interface id of a data object (the children's paths as drag data).
 [[nodiscard]] const TGUID& DataObjectInterfaceId() noexcept;
+// The interface id of a drop target (IDropTarget) asked of GetUIObjectOf.
+[[nodiscard]] const TGUID& DropTargetInterfaceId() noexcept;
 
 // GetUIObjectOf of the folders. A context menu: no children give the
 // folder's background (the item verbs of its path, else "open"/"explore" of

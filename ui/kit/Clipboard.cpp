@@ -144,6 +144,10 @@ void TClipboardHelper::SetPreferredDropEffect(IClipboard& clipboard, TQelDropEff
                      EncodeClipboardDropEffect(QelDropEffectToDropEffect(effect)));
   if (const std::string* const uriList = FindClipboardFormat(content, kClipboardUriListMimeType))
     SetClipboardFormat(content, kClipboardGnomeCopiedFilesMimeType, GnomeCopiedFilesText(effect, *uriList));
+  // The cut mark stands only beside a cut file list; a copy drops an older one.
+  std::erase_if(content, [](const TClipboardFormat& format) { return format.MimeType == kClipboardKdeCutSelectionMimeType; });
+  if (effect == TQelDropEffect::deMove && FindClipboardFormat(content, kClipboardUriListMimeType) != nullptr)
+    SetClipboardFormat(content, kClipboardKdeCutSelectionMimeType, "1");
   clipboard.SetContent(content);
 }
 

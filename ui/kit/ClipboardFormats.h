@@ -32,6 +32,9 @@ inline constexpr std::string_view kClipboardUriListMimeType = "text/uri-list";
 inline constexpr std::string_view kClipboardDropEffectMimeType = "application/x-tolvane-preferred-dropeffect";
 // "cut" or "copy", then one file URI per line: what file managers paste.
 inline constexpr std::string_view kClipboardGnomeCopiedFilesMimeType = "x-special/gnome-copied-files";
+// "1" while the file list was cut (KDE's file managers read the cut mark
+// here); absent for copied files.
+inline constexpr std::string_view kClipboardKdeCutSelectionMimeType = "application/x-kde-cutselection";
 
 // One format of a clipboard content.
 struct TClipboardFormat {

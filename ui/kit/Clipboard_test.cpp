@@ -148,6 +148,12 @@ TEST_F(ClipboardTest, TheDropEffectIsAddedToTheContentThere) {
             "cut\nfile:///data/a%20b\nfile:///data/c");
   EXPECT_EQ(*FindClipboardFormat(fClipboard->Content, "application/x-tolvane-preferred-dropeffect"),
             std::string("\x02\0\0\0", 4));
+  // KDE's file managers read the cut mark from a format of their own; a
+  // later copy of the same files takes it away again.
+  ASSERT_NE(FindClipboardFormat(fClipboard->Content, "application/x-kde-cutselection"), nullptr);
+  EXPECT_EQ(*FindClipboardFormat(fClipboard->Content, "application/x-kde-cutselection"), "1");
+  TClipboardHelper::SetPreferredDropEffect(*fClipboard, TQelDropEffect::deCopy);
+  EXPECT_EQ(FindClipboardFormat(fClipboard->Content, "application/x-kde-cutselection"), nullptr);
 
   // Text keeps its text; the effect comes along.
   SetText("words");
