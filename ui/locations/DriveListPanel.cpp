@@ -263,6 +263,7 @@ TPathLabelEx* TQelDriveListPanel::AddPathLabel(const std::string& path, bool che
   label->setMaximumWidth(kDriveListLabelMaxWidth);
   label->setFocusPolicy(Qt::StrongFocus);
   label->SetDisplayType(fDisplayType);
+  label->SetShowCheckbox(true);
   label->SetShellContextMenu(false);  // a right click opens the label's own menu, if any
   label->SetAutoSize(fLabels.size() < 10);
   if (!label->AutoSize()) label->resize(100, label->height());
