@@ -262,6 +262,12 @@ class TQelCustomFileList : public TQelBaseShellListView {
 
 class TFileSearchSink;
 
+// A path a search found, with the item made from it on the worker.
+struct TFoundPath {
+  std::string Path;
+  std::shared_ptr<IItemIdList> Item;
+};
+
 // What the flushes of a search cost the main thread.
 struct TFileSearchStatistics {
   int Flushes = 0;
@@ -307,13 +313,13 @@ class TQelFileList : public TQelCustomFileList {
   // ---- Called by the search on the main thread.
   // One flush: adds the found paths in one update; onlyNew skips those the
   // list holds. The number added.
-  int AddFound(const std::vector<std::string>& paths, bool onlyNew);
+  int AddFound(std::vector<TFoundPath> paths, bool onlyNew);
   // The sort after added items, at most once a second while searching and
   // never above 9999 items then.
   void FoundItemsAdded(bool searchComplete);
 
  private:
-  TQelFileListItem* AddFoundPath(const std::string& path);
+  TQelFileListItem* AddFoundPath(const TFoundPath& found);
   int AddFoundSlice();
   void SearchEnded();
   void LookUpCreated(const std::string& path);
@@ -334,7 +340,7 @@ class TQelFileList : public TQelCustomFileList {
   bool fItemsAddedSinceSort = false;
   // Found paths still to add (with their only-new flag), and whether the
   // next slice is queued.
-  std::deque<std::pair<std::string, bool>> fFoundToAdd;
+  std::deque<std::pair<TFoundPath, bool>> fFoundToAdd;
   bool fSliceQueued = false;
   bool fEndSearchPending = false;
 };

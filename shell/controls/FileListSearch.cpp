@@ -99,17 +99,18 @@ void TQelFileList::Stop() {
   DoSort();
 }
 
-TQelFileListItem* TQelFileList::AddFoundPath(const std::string& path) {
-  // Found paths exist: the item is made from the text alone, without
-  // asking the disk again.
-  auto* item = Add(std::shared_ptr<IItemIdList>(TQelItemIdList::CreateSimpleIdList(path)), false, -1);
-  if (item != nullptr && path.ends_with('/')) item->SetIsFolder(true);
-  return item;
+TQelFileListItem* TQelFileList::AddFoundPath(const TFoundPath& found) {
+  // Found paths exist: the item was made from the text alone on the worker,
+  // without asking the disk again.
+  auto item = found.Item ? found.Item : std::shared_ptr<IItemIdList>(TQelItemIdList::CreateSimpleIdList(found.Path));
+  auto* added = Add(item, false, -1);
+  if (added != nullptr && found.Path.ends_with('/')) added->SetIsFolder(true);
+  return added;
 }
 
-int TQelFileList::AddFound(const std::vector<std::string>& paths, bool onlyNew) {
+int TQelFileList::AddFound(std::vector<TFoundPath> paths, bool onlyNew) {
   ++fStatistics.Flushes;
-  for (const auto& path : paths) fFoundToAdd.push_back({path, onlyNew});
+  for (auto& found : paths) fFoundToAdd.emplace_back(std::move(found), onlyNew);
   return AddFoundSlice();
 }
 
@@ -124,9 +125,9 @@ int TQelFileList::AddFoundSlice() {
     try {
       int sinceClockRead = 0;
       while (!fFoundToAdd.empty()) {
-        const auto [path, onlyNew] = std::move(fFoundToAdd.front());
+        const auto [found, onlyNew] = std::move(fFoundToAdd.front());
         fFoundToAdd.pop_front();
-        if (!(onlyNew && IsItemInList(path)) && AddFoundPath(path) != nullptr) ++added;
+        if (!(onlyNew && IsItemInList(found.Path)) && AddFoundPath(found) != nullptr) ++added;
         if (++sinceClockRead == 64) {
           sinceClockRead = 0;
           if (std::chrono::steady_clock::now() - started >= kSlice) break;
@@ -215,7 +216,7 @@ void TQelFileList::LookUpCreated(const std::string& path) {
   if (!TSelectionFindHandle::FindEntry(path, found)) return;
   std::string folder = path.substr(0, path.rfind('/') + 1);
   if (!fSearchOptions->Matches(found.Name, found.FindData, folder)) return;
-  (void)AddFoundPath(found.IsFolder() ? path + "/" : path);
+  (void)AddFoundPath(TFoundPath{found.IsFolder() ? path + "/" : path, nullptr});
 }
 
 void TQelFileList::ScanFolderAgain(const std::string& folder) {

@@ -123,7 +123,7 @@ TEST(FileListSearch, AddsFilesMadeAfterwardsOncePerSecondAndNotAboveFiveThousand
   // Above 5000 items nothing is looked up.
   std::vector<std::string> many;
   for (int i = 0; i < 5000; ++i) many.push_back(folder / ("virtual" + std::to_string(i)));
-  (void)list.AddFound(many, false);
+  list.AddStrings(many, false);
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.ItemCount() > 5000; }));
   PumpMainThreadQueue(milliseconds(1100));
   std::ofstream(folder / "c.txt") << "x";

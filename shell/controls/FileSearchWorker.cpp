@@ -7,6 +7,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/paths/KnownFolders.h"
 #include "enumerators/DriveEnumerator.h"
+#include "shell/QelItemIdList.h"
 #include "shell/SelectionList.h"
 #include "shell/SelectionListFiles.h"
 #include "shell/controls/FileList.h"
@@ -82,8 +83,10 @@ void TQelFileSearch::Scan(const std::string& folder) {
     std::string path = folder + found.Name;
     if (isFolder) path += '/';
     if (fSearchOptions.Matches(found.Name, found.FindData, folder)) {
+      // The item is made here, so that the main thread only adds it.
+      TFoundPath entry{path, TQelItemIdList::CreateSimpleIdList(path)};
       const std::lock_guard lock(fItemsToAddLock);
-      fItemsToAdd.push_back(path);
+      fItemsToAdd.push_back(std::move(entry));
     }
     if (isFolder && fSearchOptions.RecursiveSearch()) subFolders.push_back(std::move(path));
     if (FileSearchTickCount() - fLastUpdateTickCount > kFlushIntervalMs) {
@@ -112,12 +115,12 @@ void TQelFileSearch::Flush() {
   const auto sink = fSink.lock();
   TQelFileList* const list = sink != nullptr ? sink->List() : nullptr;
   if (list == nullptr) return;
-  std::vector<std::string> paths;
+  std::vector<TFoundPath> paths;
   {
     const std::lock_guard lock(fItemsToAddLock);
     paths.swap(fItemsToAdd);
   }
-  (void)list->AddFound(paths, fOnlyNewFiles);
+  (void)list->AddFound(std::move(paths), fOnlyNewFiles);
   list->FoundItemsAdded(SearchComplete());
 }
 

@@ -15,10 +15,9 @@
 
 #include "core/threading/WorkItem.h"
 #include "shell/FileSearchOptions.h"
+#include "shell/controls/FileList.h"
 
 namespace qel {
-
-class TQelFileList;
 
 // The list as the searches see it: set and cleared on the main thread only;
 // a search whose list went away or stopped delivers nothing.
@@ -59,7 +58,7 @@ class TQelFileSearch final : public TBasicWorkItem {
 
   TQelSearchOptions fSearchOptions;
   std::mutex fItemsToAddLock;
-  std::vector<std::string> fItemsToAdd;
+  std::vector<TFoundPath> fItemsToAdd;
   const std::weak_ptr<TFileSearchSink> fSink;
   const std::string fInitialPath;
   const bool fOnlyNewFiles;
