@@ -21,7 +21,6 @@
 #include "core/EnumTexts.h"
 #include "core/threading/ThreadingTypes.h"
 #include "shell/ChangeNotifierTypes.h"
-#include "shell/FileSearchOptions.h"
 #include "shell/DropEffects.h"
 #include "shell/ItemIdListCollectionTypes.h"
 #include "shell/controls/BaseShellListView.h"
@@ -261,6 +260,7 @@ class TQelCustomFileList : public TQelBaseShellListView {
 };
 
 class TFileSearchSink;
+class TQelSearchOptions;
 
 // A path a search found, with the item made from it on the worker.
 struct TFoundPath {

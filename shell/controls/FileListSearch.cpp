@@ -7,6 +7,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/paths/ShellPaths.h"
 #include "shell/ChangeNotifier.h"
+#include "shell/FileSearchOptions.h"
 #include "shell/QelItemIdList.h"
 #include "shell/SelectionListFiles.h"
 #include "shell/controls/FileList.h"
