@@ -16,6 +16,7 @@
 #include "core/ShellErrors.h"
 #include "core/files/TemporaryFiles.h"
 #include "core/threading/AsyncProcedure.h"
+#include "platform/SmbClient.h"
 
 namespace qel {
 
@@ -47,7 +48,16 @@ std::string DroppedFileName(const std::string& url) {
   return name;
 }
 
-TQelDropFiles::TQelDropFiles(QObject* owner) : QObject(owner) {}
+TQelDropFiles::TQelDropFiles(QObject* owner) : QObject(owner) {
+  // smb:// items come through the program's SMB client, as the user's
+  // guest or signed-in access of the share allows.
+  fRemoteFetch = [](const std::string& url, const std::string& localPath) {
+    if (!url.starts_with("smb://")) throw EPaneviewError(0, "No copy of " + url + " can be made here");
+    platform::TSmbClient client;
+    if (const std::uint32_t error = client.Download(url, localPath); error != 0)
+      throw EPaneviewError(error, "Could not copy " + url);
+  };
+}
 
 TQelDropFiles::~TQelDropFiles() {
   fCancellationToken.Cancel();

@@ -49,7 +49,8 @@ class TQelDropFiles : public QObject {
   void SetEnabled(bool value);
   [[nodiscard]] bool UseTemporaryFiles() const noexcept { return fUseTemporaryFiles; }
   void SetUseTemporaryFiles(bool value) noexcept { fUseTemporaryFiles = value; }
-  // Without one, remote items are not collected.
+  // By default smb:// items are copied through the SMB client; without a
+  // fetch, remote items are not collected.
   void SetRemoteFetch(TRemoteFetch fetch) { fRemoteFetch = std::move(fetch); }
   // The paths of the dragged or dropped files.
   [[nodiscard]] const std::vector<std::string>& DroppedFiles() const noexcept { return fDroppedFiles; }
