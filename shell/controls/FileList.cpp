@@ -531,6 +531,7 @@ void TQelFileList::FillItem(TQelCheckableListItem& item, int /*column*/, bool /*
 TQelFileListItem* TQelFileList::Add(const std::shared_ptr<IItemIdList>& itemIdList, bool checked, int pos) {
   auto* item = TQelCustomFileList::Add(itemIdList, checked, pos);
   if (item == nullptr) return nullptr;
+  if (CaptionsShowPaths()) ApplyCaptionFormat(*item);
   std::string folder;
   (void)SplitPath(item->GetPath(), folder);
   // After a search the notifier watches the searched folder alone.

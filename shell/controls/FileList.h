@@ -262,6 +262,10 @@ class TQelCustomFileList : public TQelBaseShellListView {
 class TFileSearchSink;
 class TQelSearchOptions;
 
+// What an item's caption shows: Auto the path in a list of fewer than two
+// columns, else the name (as FileName); Path the whole path.
+QEL_ENUM(TFileListCaption, Auto, FileName, Path);
+
 // A path a search found, with the item made from it on the worker.
 struct TFoundPath {
   std::string Path;
@@ -310,6 +314,18 @@ class TQelFileList : public TQelCustomFileList {
   TOnSearchProgress OnSearchProgress;
   TOnEndSearch OnEndSearch;
 
+  // ---- Captions and totals (FileListCaptions.cpp).
+  [[nodiscard]] TFileListCaption CaptionFormat() const noexcept { return fCaptionFormat; }
+  // Captions change only when the choice between path and name does.
+  void SetCaptionFormat(TFileListCaption value);
+  // Sums of the items' sizes and file counts (a folder counts its files),
+  // of all items or of the selected ones; figures still being computed in
+  // the background count as 0 until they arrive.
+  [[nodiscard]] std::int64_t TotalFileSize();
+  [[nodiscard]] std::int64_t TotalFileCount();
+  [[nodiscard]] std::int64_t SelectedFileSize();
+  [[nodiscard]] std::int64_t SelectedFileCount();
+
   // ---- Called by the search on the main thread.
   // One flush: adds the found paths in one update; onlyNew skips those the
   // list holds. The number added.
@@ -320,6 +336,8 @@ class TQelFileList : public TQelCustomFileList {
 
  private:
   TQelFileListItem* AddFoundPath(const TFoundPath& found);
+  [[nodiscard]] bool CaptionsShowPaths() const;
+  void ApplyCaptionFormat(TQelFileListItem& item) const;
   int AddFoundSlice();
   void SearchEnded();
   void LookUpCreated(const std::string& path);
@@ -343,6 +361,7 @@ class TQelFileList : public TQelCustomFileList {
   std::deque<std::pair<TFoundPath, bool>> fFoundToAdd;
   bool fSliceQueued = false;
   bool fEndSearchPending = false;
+  TFileListCaption fCaptionFormat = TFileListCaption::Auto;
 };
 
 }  // namespace qel
