@@ -4,7 +4,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QHelpEvent>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QToolTip>
 
 #include "core/ShellErrors.h"
 #include "core/paths/ShellPaths.h"
@@ -238,6 +240,45 @@ void TCustomBreadCrumbControl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool TCustomBreadCrumbControl::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && !EditMode() && fModel.ComboState() != TBreadCrumbZoneState::zsHidden) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (!fComboButtonHint.isEmpty() && fModel.ComboRect().contains(help->pos())) {
+      QToolTip::showText(help->globalPos(), fComboButtonHint, this, fModel.ComboRect());
+      return true;
+    }
+    // Elsewhere the bar's own hint, which ends at the combo button.
+    if (!toolTip().isEmpty() && (fModel.ComboRect().isEmpty() || help->pos().x() < fModel.ComboRect().left())) {
+      QToolTip::showText(help->globalPos(), toolTip(), this,
+                         QRect(0, 0, fModel.ComboRect().isEmpty() ? width() : fModel.ComboRect().left(), height()));
+      return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TCustomBreadCrumbControl::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (EditMode() || fModel.Items().empty()) return;
+  // The keyboard starts at the first shown crumb.
+  if (fModel.SelectedIndex() < 0) {
+    if (fNeedMetrics) LayoutNow();
+    const int first = std::max(fModel.OverflowCount() - 1, 0);
+    fModel.SetSelectedIndex(first);
+    fModel.SetFocused(first, true);
+  }
+  update();
+}
+
+void TCustomBreadCrumbControl::focusOutEvent(QFocusEvent* event) {
+  if (fModel.SelectedIndex() >= 0) fModel.SetFocused(fModel.SelectedIndex(), false);
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 }  // namespace qel

@@ -68,6 +68,10 @@ class TCustomBreadCrumbControl : public QWidget {
   [[nodiscard]] bool NeedMetrics() const noexcept { return fNeedMetrics; }
   void LayoutDone() noexcept { fNeedMetrics = false; }
 
+  // The hint over the combo button.
+  [[nodiscard]] const QString& ComboButtonHint() const noexcept { return fComboButtonHint; }
+  void SetComboButtonHint(const QString& value) { fComboButtonHint = value; }
+
   [[nodiscard]] static const char* Version() noexcept { return "TCustomBreadCrumbControl V1.0.0.1"; }
 
   std::function<void(int index, bool button, bool clicked)> OnBreadCrumbClick;
@@ -95,6 +99,9 @@ class TCustomBreadCrumbControl : public QWidget {
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void ItemClicked(int index, bool button, bool clicked);
@@ -107,6 +114,7 @@ class TCustomBreadCrumbControl : public QWidget {
   TBreadCrumbStyle fStyle = TBreadCrumbStyle::bsBreadCrumbThemed;
   TCustomImageList* fImages = nullptr;
   QString fPath;
+  QString fComboButtonHint;
   int fTextMargin = 6;
   int fDefaultImageIndex = -1;
   bool fReadOnly = false;

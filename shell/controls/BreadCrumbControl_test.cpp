@@ -128,5 +128,24 @@ TEST(BreadCrumbControl, ThreeStylesPaintTheCrumbsTheirWay) {
   }
 }
 
+TEST(BreadCrumbControl, FocusStartsTheKeyboardAtTheFirstShownCrumb) {
+  TTestBreadCrumbBar bar;
+  bar.resize(200, bar.height());
+  bar.show();
+  bar.SetPath(QStringLiteral("/home/user/documents/reports"));
+  bar.LayoutNow();
+  ASSERT_GT(bar.Model().OverflowCount(), 0);
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&bar, &focusIn);
+  EXPECT_EQ(bar.Model().SelectedIndex(), bar.Model().OverflowCount() - 1);
+  EXPECT_TRUE(bar.Model().Items()[static_cast<std::size_t>(bar.Model().SelectedIndex())].Focused());
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(&bar, &right);
+  EXPECT_EQ(bar.Model().SelectedIndex(), bar.Model().OverflowCount());
+  QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(&bar, &focusOut);
+  EXPECT_FALSE(bar.Model().Items()[static_cast<std::size_t>(bar.Model().SelectedIndex())].Focused());
+}
+
 }  // namespace
 }  // namespace qel
