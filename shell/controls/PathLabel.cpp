@@ -18,6 +18,8 @@
 #include "core/threading/WorkerThreadPool.h"
 #include "model/ShellCommand.h"
 #include "shell/Paneview.h"
+#include "shell/ShellControlTypes.h"
+#include "shell/ShellLinkComponent.h"
 #include "shell/QelItemIdList.h"
 #include "shell/WorkItems.h"
 #include "shell/controls/ImageControls.h"
@@ -39,6 +41,32 @@ class TPathLabelViewers final : public IIconViewer, public IItemIdListViewer {
 
  private:
   TQelPathLabel* fLabel;
+};
+
+// The label as a control of a shell link: it follows the focused file.
+class TPathLabelLink final : public TInterfacedObject, public IQelShellControl {
+ public:
+  explicit TPathLabelLink(TQelPathLabel& label) : fLabel(&label) {}
+  void Detach() noexcept { fLabel = nullptr; }
+  void SetShellLink(TQelShellLink* shellLink) override { fLink = shellLink; }
+  [[nodiscard]] TQelShellLink* GetShellLink() override { return fLink; }
+  void LinkedFolderChanged(const std::shared_ptr<IItemIdList>& /*folder*/) override {}
+  void LinkedFileChanged(const std::shared_ptr<IItemIdList>& folder, const std::shared_ptr<IItemIdList>& file) override {
+    if (fLabel == nullptr) return;
+    if (folder && file)
+      fLabel->SetItemIdList(folder->Concat(file));
+    else
+      fLabel->SetItemIdList(file);
+  }
+  void SelectAll() override {}
+  void Refresh(TRefreshLevel refreshLevel, const std::shared_ptr<IItemIdList>& /*itemIdList*/) override {
+    if (fLabel != nullptr && refreshLevel != TRefreshLevel::rfCheckboxes) fLabel->FullRefresh();
+  }
+  bool GoUp() override { return false; }
+
+ private:
+  TQelPathLabel* fLabel;
+  TQelShellLink* fLink = nullptr;
 };
 
 namespace {
@@ -133,7 +161,8 @@ TQelPathLabel::TQelPathLabel(QWidget* parent)
     : QWidget(parent),
       fCheckBox(new QCheckBox(this)),
       fText(new QLabel(this)),
-      fViewers(std::make_shared<TPathLabelViewers>(*this)) {
+      fViewers(std::make_shared<TPathLabelViewers>(*this)),
+      fLink(New<TPathLabelLink>(*this)) {
   fText->setTextFormat(Qt::PlainText);
   fText->setAttribute(Qt::WA_TransparentForMouseEvents);
   fCheckBox->setFocusPolicy(Qt::NoFocus);
@@ -146,6 +175,8 @@ TQelPathLabel::TQelPathLabel(QWidget* parent)
 }
 
 TQelPathLabel::~TQelPathLabel() {
+  SetShellLink(nullptr);
+  fLink->Detach();
   fViewers->Detach();
   fCancellationToken.Cancel();
 }
@@ -156,6 +187,18 @@ void TQelPathLabel::SetPath(const std::string& value) {
   fItemIdList.reset();
   fDisplayPath = QString::fromStdString(PathLabelText(value, fDisplayType));
   FullRefresh();
+}
+
+TQelShellLink* TQelPathLabel::ShellLink() const { return fLink->GetShellLink(); }
+
+void TQelPathLabel::SetShellLink(TQelShellLink* value) {
+  // The link tells the adapter when it goes first, so the adapter knows
+  // the link in force.
+  TQelShellLink* const current = fLink->GetShellLink();
+  if (current == value) return;
+  if (current != nullptr) current->UnregisterShellControl(fLink);
+  fLink->SetShellLink(value);
+  if (value != nullptr) value->RegisterShellControl(fLink);
 }
 
 void TQelPathLabel::SetItemIdList(std::shared_ptr<IItemIdList> value) {

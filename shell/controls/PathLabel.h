@@ -27,6 +27,8 @@ namespace qel {
 class TQelImageFromImageList;
 class TCustomImageList;
 class TPathLabelViewers;
+class TPathLabelLink;
+class TQelShellLink;
 
 // dtAuto shows the path as given; dtDisplayName its last name.
 QEL_ENUM(TDisplayType, dtAuto, dtDisplayName);
@@ -105,6 +107,10 @@ class TQelPathLabel : public QWidget {
   // The menu is not owned; null: none.
   void SetPopupMenu(QMenu* menu) noexcept { fPopupMenu = menu; }
 
+  // The label shows the file the linked controls focus; not owned.
+  [[nodiscard]] TQelShellLink* ShellLink() const;
+  void SetShellLink(TQelShellLink* value);
+
   [[nodiscard]] static const char* Version() noexcept { return "TQelPathLabel V1.0.0.1"; }
 
   TOnCheckStateChanged OnCheckStateChanged;
@@ -141,6 +147,7 @@ class TQelPathLabel : public QWidget {
   TQelImageFromImageList* fImage = nullptr;  // a child while ShowIcon
   TCustomImageList* fSystemImageList = nullptr;  // a child, chosen at the first layout
   std::shared_ptr<TPathLabelViewers> fViewers;
+  std::shared_ptr<TPathLabelLink> fLink;
   CancellationToken fCancellationToken;
   std::shared_ptr<IItemIdList> fItemIdList;
   std::string fPath;

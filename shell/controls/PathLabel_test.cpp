@@ -16,6 +16,9 @@
 #include <QtWidgets/QMenu>
 
 #include "shell/MenuTrackerTesting.h"
+#include "shell/QelItemIdList.h"
+#include "shell/ShellLinkComponent.h"
+#include "tests/PathsTesting.h"
 #include "shell/controls/ImageControls.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/kit/SystemImageList.h"
@@ -222,6 +225,24 @@ TEST(PathLabel, EmptyPathShowsNothingAndADoubleClickOnLabelOrIconOpensTheItem) {
   label.SetExecuteOnDblClick(true);
   PathLabelDoubleClick(label);
   EXPECT_EQ(label.Opened, 2) << "nothing to open";
+}
+
+TEST(PathLabel, ShowsTheFileTheLinkedControlsFocusAndLeavesAGoneLink) {
+  const testing::TTemporaryFolder folder;
+  std::ofstream(folder / "focused.txt") << "x";
+  TQelPathLabel label;
+  label.resize(400, 18);
+  label.show();
+  {
+    TQelShellLink link;
+    label.SetShellLink(&link);
+    EXPECT_EQ(label.ShellLink(), &link);
+    EXPECT_EQ(link.ShellControlCount(), 1U);
+    link.FileChanged(nullptr, TQelItemIdList::Parse(folder.Path()),
+                     TQelItemIdList::Parse(folder / "focused.txt")->GetLastPart());
+    EXPECT_EQ(label.ShownText().toStdString(), folder / "focused.txt");
+  }
+  EXPECT_EQ(label.ShellLink(), nullptr) << "a link that went first is forgotten";
 }
 
 }  // namespace
