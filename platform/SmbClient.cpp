@@ -1,6 +1,8 @@
 #include "platform/SmbClient.h"
 
+#include <fcntl.h>
 #include <libsmbclient.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -180,6 +182,45 @@ std::uint32_t TSmbClient::List(const std::string& url, std::vector<TSmbEntry>& e
   }
   smbc_getFunctionClosedir(context)(context, folder);
   return ERROR_SUCCESS;
+}
+
+std::uint32_t TSmbClient::Download(const std::string& url, const std::string& localPath) {
+  if (!fContext) return fContextError;
+  SMBCCTX* context = fContext.get();
+  errno = 0;
+  SMBCFILE* remote = smbc_getFunctionOpen(context)(context, url.c_str(), O_RDONLY, 0);
+  if (remote == nullptr) return SmbErrorFromErrno(errno != 0 ? errno : EIO);
+  const int local = ::open(localPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (local < 0) {
+    const int error = errno;
+    smbc_getFunctionClose(context)(context, remote);
+    return SmbErrorFromErrno(error);
+  }
+  std::vector<char> buffer(1 << 16);
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const ssize_t read = smbc_getFunctionRead(context)(context, remote, buffer.data(), buffer.size());
+    if (read < 0) {
+      error = errno != 0 ? errno : EIO;
+      break;
+    }
+    if (read == 0) break;
+    for (ssize_t written = 0; written < read;) {
+      const ssize_t step = ::write(local, buffer.data() + written, static_cast<std::size_t>(read - written));
+      if (step < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      written += step;
+    }
+    if (error != 0) break;
+  }
+  smbc_getFunctionClose(context)(context, remote);
+  if (::close(local) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(localPath.c_str());
+  return error == 0 ? ERROR_SUCCESS : SmbErrorFromErrno(error);
 }
 
 }  // namespace qel::platform

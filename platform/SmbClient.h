@@ -72,6 +72,9 @@ class TSmbClient {
 
   // The entries of url ("." and ".." left out) into entries; 0 or the error number.
   [[nodiscard]] std::uint32_t List(const std::string& url, std::vector<TSmbEntry>& entries);
+  // Copies the file at url into a new local file (0600, never over an
+  // existing one); 0 or the error number. A failed copy leaves no file.
+  [[nodiscard]] std::uint32_t Download(const std::string& url, const std::string& localPath);
 
  private:
   struct TContextDeleter {

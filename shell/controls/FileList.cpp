@@ -508,7 +508,6 @@ void TQelCustomFileList::IconResolved(std::int64_t tag, int index) {
 
 // ---- The file list with its own columns
 
-TQelFileList::TQelFileList(QWidget* parent) : TQelCustomFileList(parent) { RestoreColumns(); }
 
 void TQelFileList::RestoreColumns() {
   if (!Columns().IsEmpty()) return;
@@ -532,9 +531,11 @@ void TQelFileList::FillItem(TQelCheckableListItem& item, int /*column*/, bool /*
 TQelFileListItem* TQelFileList::Add(const std::shared_ptr<IItemIdList>& itemIdList, bool checked, int pos) {
   auto* item = TQelCustomFileList::Add(itemIdList, checked, pos);
   if (item == nullptr) return nullptr;
+  if (CaptionsShowPaths()) ApplyCaptionFormat(*item);
   std::string folder;
   (void)SplitPath(item->GetPath(), folder);
-  if (!folder.empty() && folder.front() == '/' && fWatchedFolders.insert(folder).second)
+  // After a search the notifier watches the searched folder alone.
+  if (fIgnoreNewFiles && !folder.empty() && folder.front() == '/' && fWatchedFolders.insert(folder).second)
     ChangeNotifier().AddPath(folder);
   if (AutomaticRefresh() && !ChangeNotifier().Enabled()) ChangeNotifier().SetEnabled(true);
   return item;

@@ -9,6 +9,7 @@
 // an update refreshes only that item.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "core/EnumTexts.h"
+#include "core/threading/ThreadingTypes.h"
 #include "shell/ChangeNotifierTypes.h"
 #include "shell/DropEffects.h"
 #include "shell/ItemIdListCollectionTypes.h"
@@ -257,19 +259,109 @@ class TQelCustomFileList : public TQelBaseShellListView {
   bool fShowOverlayIcons = false;
 };
 
+class TFileSearchSink;
+class TQelSearchOptions;
+
+// What an item's caption shows: Auto the path in a list of fewer than two
+// columns, else the name (as FileName); Path the whole path.
+QEL_ENUM(TFileListCaption, Auto, FileName, Path);
+
+// A path a search found, with the item made from it on the worker.
+struct TFoundPath {
+  std::string Path;
+  std::shared_ptr<IItemIdList> Item;
+};
+
+// What the flushes of a search cost the main thread.
+struct TFileSearchStatistics {
+  int Flushes = 0;
+  std::int64_t LongestFlushMicroseconds = 0;
+};
+
 // The file list with the columns name, folder, size and type, which
-// follows the folders of its items.
+// follows the folders of its items, and fills itself from a search in the
+// background: Search walks a folder (every mount point of the computer
+// with an empty path and RecursiveSearch, else the desktop folder) on a
+// private pool and adds what the criteria accept in batches, at most one
+// per 400 ms, each queued to the main thread (the worker never waits for
+// it). After a search, new files in the searched folder are added as they
+// appear.
 class TQelFileList : public TQelCustomFileList {
  public:
+  using TOnSearchProgress = std::function<void(const std::string& path)>;
+  using TOnEndSearch = std::function<void()>;
+
   explicit TQelFileList(QWidget* parent = nullptr);
+  ~TQelFileList() override;
 
   void RestoreColumns() override;
   void FillItem(TQelCheckableListItem& item, int column, bool asynchronous) override;
   using TQelCustomFileList::Add;
   TQelFileListItem* Add(const std::shared_ptr<IItemIdList>& itemIdList, bool checked, int pos = -1) override;
 
+  // ---- The search (FileListSearch.cpp). The criteria are copied when a
+  // search starts; hidden entries, sizes and dates as the options say.
+  [[nodiscard]] TQelSearchOptions& SearchOptions() noexcept { return *fSearchOptions; }
+  // Adds to what the list holds; a search running already goes on beside it.
+  void Search(const std::string& path);
+  // Cancels the search, then waits for its workers (they never wait for
+  // the main thread, so this is short), and sorts the list again.
+  void Stop();
+  [[nodiscard]] bool IsSearching() const;
+  [[nodiscard]] const TFileSearchStatistics& SearchStatistics() const noexcept { return fStatistics; }
+  void ShellChangeNotification(TNotificationEvent event, const std::string& path1, const std::string& path2) override;
+
+  TOnSearchProgress OnSearchProgress;
+  TOnEndSearch OnEndSearch;
+
+  // ---- Captions and totals (FileListCaptions.cpp).
+  [[nodiscard]] TFileListCaption CaptionFormat() const noexcept { return fCaptionFormat; }
+  // Captions change only when the choice between path and name does.
+  void SetCaptionFormat(TFileListCaption value);
+  // Sums of the items' sizes and file counts (a folder counts its files),
+  // of all items or of the selected ones; figures still being computed in
+  // the background count as 0 until they arrive.
+  [[nodiscard]] std::int64_t TotalFileSize();
+  [[nodiscard]] std::int64_t TotalFileCount();
+  [[nodiscard]] std::int64_t SelectedFileSize();
+  [[nodiscard]] std::int64_t SelectedFileCount();
+
+  // ---- Called by the search on the main thread.
+  // One flush: adds the found paths in one update; onlyNew skips those the
+  // list holds. The number added.
+  int AddFound(std::vector<TFoundPath> paths, bool onlyNew);
+  // The sort after added items, at most once a second while searching and
+  // never above 9999 items then.
+  void FoundItemsAdded(bool searchComplete);
+
  private:
+  TQelFileListItem* AddFoundPath(const TFoundPath& found);
+  [[nodiscard]] bool CaptionsShowPaths() const;
+  void ApplyCaptionFormat(TQelFileListItem& item) const;
+  int AddFoundSlice();
+  void SearchEnded();
+  void LookUpCreated(const std::string& path);
+  void ScanFolderAgain(const std::string& folder);
+  void CheckItemsBelow(const std::string& path);
+
   std::unordered_set<std::string> fWatchedFolders;
+  std::unique_ptr<TQelSearchOptions> fSearchOptions;
+  std::shared_ptr<TFileSearchSink> fSink;
+  std::shared_ptr<IWorkerThreadPool> fSearchThreadPool;
+  TFileSearchStatistics fStatistics;
+  bool fIgnoreNewFiles = true;
+  std::string fLastSearchPath;
+  std::int64_t fLastSearchTickCount = 0;
+  std::int64_t fLastAddIfNotExistsSearch = 0;
+  std::int64_t fLastDeleteIfNotExistsSearch = 0;
+  std::int64_t fLastResortTickCount = 0;
+  bool fItemsAddedSinceSort = false;
+  // Found paths still to add (with their only-new flag), and whether the
+  // next slice is queued.
+  std::deque<std::pair<TFoundPath, bool>> fFoundToAdd;
+  bool fSliceQueued = false;
+  bool fEndSearchPending = false;
+  TFileListCaption fCaptionFormat = TFileListCaption::Auto;
 };
 
 }  // namespace qel

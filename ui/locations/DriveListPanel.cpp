@@ -44,24 +44,6 @@ constexpr int kDriveListRemoveButtonPollMs = 100;
 // a path ("/r/./a", "/r//a", "/r/a/") is no other label.
 std::string DriveListPanelKey(const std::string& path) { return FileListPathKey(path); }
 
-bool DriveListPanelIsDroppedPath(const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); }
-
-// The local paths of dropped data; other schemes and hosts are left out.
-std::vector<std::string> DriveListPanelDroppedPaths(const QMimeData& data) {
-  std::vector<std::string> paths;
-  for (const QUrl& url : data.urls())
-    if (DriveListPanelIsDroppedPath(url)) paths.push_back(url.toLocalFile().toStdString());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
-// Whether a drag carries a path DriveListPanelDroppedPaths keeps; asked on
-// every move of the drag, so nothing is converted or sorted.
-bool DriveListPanelHasDroppedPath(const QMimeData& data) {
-  const QList<QUrl> urls = data.urls();
-  return std::any_of(urls.begin(), urls.end(), DriveListPanelIsDroppedPath);
-}
-
 }  // namespace
 
 bool IsLocalDrive(const std::string& path) { return path.starts_with('/') && !IsNetworkPath(path); }
@@ -104,7 +86,7 @@ TQelDriveListPanel::TQelDriveListPanel(QWidget* parent, const TQelDriveListPopup
   setFocusPolicy(Qt::NoFocus);
   setMinimumHeight(kDriveListPanelHeight);
   resize(width(), kDriveListPanelHeight);
-  setAcceptDrops(true);
+  InitDropTarget();
 
   fContentPanel->setObjectName(QStringLiteral("DriveListPanel_ContentPanel"));
   fContentPanel->installEventFilter(this);
@@ -263,6 +245,7 @@ TPathLabelEx* TQelDriveListPanel::AddPathLabel(const std::string& path, bool che
   label->setMaximumWidth(kDriveListLabelMaxWidth);
   label->setFocusPolicy(Qt::StrongFocus);
   label->SetDisplayType(fDisplayType);
+  label->SetShowCheckbox(true);
   label->SetShellContextMenu(false);  // a right click opens the label's own menu, if any
   label->SetAutoSize(fLabels.size() < 10);
   if (!label->AutoSize()) label->resize(100, label->height());
@@ -695,26 +678,21 @@ bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---- Drops: the dropped folders become locations; the files stay where
-// they are, so only copy (never move) is offered to the source.
+// they are, so only copy (never move) is offered to the source. Only local
+// paths are taken: nothing is fetched from elsewhere.
 
-void TQelDriveListPanel::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DriveListPanelHasDroppedPath(*event->mimeData())) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-}
-
-void TQelDriveListPanel::dragMoveEvent(QDragMoveEvent* event) {
-  if (!DriveListPanelHasDroppedPath(*event->mimeData())) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-}
-
-void TQelDriveListPanel::dropEvent(QDropEvent* event) {
-  const auto paths = DriveListPanelDroppedPaths(*event->mimeData());
-  if (paths.empty()) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  AddPaths(paths, false);
+void TQelDriveListPanel::InitDropTarget() {
+  fDropFiles->SetUseTemporaryFiles(false);
+  fDropFiles->SetControl(this);
+  fDropFiles->OnDragEnter = [](TQelDropFiles&, Qt::KeyboardModifiers, QPoint, TQelDropEffect& effect) {
+    effect = TQelDropEffect::deCopy;
+  };
+  fDropFiles->OnDrop = [this](TQelDropFiles& sender, Qt::KeyboardModifiers, QPoint, TQelDropEffect& effect) {
+    effect = TQelDropEffect::deCopy;
+    std::vector<std::string> paths = sender.DroppedFiles();
+    std::sort(paths.begin(), paths.end());
+    if (!paths.empty()) AddPaths(paths, false);
+  };
 }
 
 }  // namespace qel

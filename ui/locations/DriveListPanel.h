@@ -20,6 +20,7 @@
 #include <QtCore/QRect>
 
 #include "core/Interfaces.h"
+#include "shell/controls/DropFiles.h"
 #include "shell/controls/PathLabel.h"
 #include "ui/kit/PopupPanel.h"
 #include "ui/locations/DriveListPopup.h"
@@ -181,15 +182,13 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   void leaveEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
   // Makes the label of a path unless it has one; the label or the existing one.
   TPathLabelEx* AddPathLabel(const std::string& path, bool checked);
   // Places labels, the ellipsis, the edit and the plus button.
   void LayoutStrip();
 
  private:
+  void InitDropTarget();
   void DriveListAddItem(TQelFileListItem& item, bool& canAdd);
   void DriveListCheckStateChanged(int index, const std::string& path, TQelSelectionState state);
   void LabelCheckChanged(TQelPathLabel& label);
@@ -209,6 +208,7 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   QTimer* fRemoveButtonTimer;  // a child; follows the mouse over the strip
   QPointer<TPathLabelEx> fRemoveButtonLabel;  // the label the remove button is over
   QAction* fAddNewAction;      // a child
+  TQelDropFiles* fDropFiles = new TQelDropFiles(this);  // a child
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
   std::size_t fLanguageHandler = 0;
   // Labels by path, in path order (children of the content panel).
