@@ -12,6 +12,7 @@
 #include "core/Exceptions.h"
 #include "fileops/FileOperationRecords.h"
 #include "fileops/OperationLog.h"
+#include "model/HierarchicalEnumerator.h"
 
 namespace qel {
 
@@ -33,6 +34,22 @@ class TFileOperation {
   // relative part percent-encoded.
   [[nodiscard]] static std::string CombinePath(std::string_view pSourcePath, std::string_view pDestinationFolderPath,
                                                int pPreserveSourceDirLevel, std::string_view pDelimiter);
+
+  // --- collection ---
+
+  // The files directly in the folder, or the folder itself when it holds
+  // nothing at all (so an empty folder is made again at the target); a
+  // folder holding only folders gives nothing. Appends to pResult.
+  static void GetFiles(const std::shared_ptr<IHierarchicalObject>& pFolder, THierarchicalObjects& pResult);
+  // Every folder below the folder, parents before their children; each file
+  // met raises the progress maximum by one. pEnumerator: the folder's
+  // enumerator, else its root's is asked. Appends to pResult.
+  static void GetAllFolders(const std::shared_ptr<IHierarchicalObject>& pFolder,
+                            const std::shared_ptr<IHierarchicalEnumerator>& pEnumerator,
+                            const std::shared_ptr<IQelProgressControl>& pProgress, THierarchicalObjects& pResult);
+  // A folder gives the files of every folder below it; a file itself.
+  [[nodiscard]] static THierarchicalObjects Collect(const THierarchicalObjects& pObjects,
+                                                    const std::shared_ptr<IQelProgressControl>& pProgress);
 
   // --- objects ---
 
