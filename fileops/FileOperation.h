@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/Exceptions.h"
+#include "enumerators/MetaRootOperations.h"
 #include "fileops/FileOperationRecords.h"
 #include "fileops/OperationLog.h"
 #include "model/HierarchicalEnumerator.h"
@@ -18,6 +19,14 @@ namespace qel {
 
 class TFileOperation {
  public:
+  // Queues the operation on the global pool and returns at once; the
+  // callback hears the end on a thread of the operation's pool (or, when the
+  // run ends before it started, cancelled on the calling worker). Empty
+  // objects: the user is told, except for a paste.
+  static void Execute(const THierarchicalObjects& pHierarchicalObjects,
+                      const TFileOperationOptions& pFileOperationOptions,
+                      TOnOperationFinishedEvent pOnOperationFinished);
+
   // --- target paths ---
 
   // The path's components from the level on, joined by pDelimiter; level

@@ -3,7 +3,12 @@
 #include <climits>
 #include <shared_mutex>
 
+#include "core/CommandLine.h"
+#include "core/MainThreadQueue.h"
 #include "core/Translate.h"
+#include "core/security/Process.h"
+#include "core/system/SysUtils.h"
+#include "core/text/StringUtils.h"
 #include "core/files/File.h"
 #include "core/files/FolderOperations.h"
 #include "core/paths/FolderUtils.h"
@@ -13,6 +18,8 @@
 #include "enumerators/RootOperations.h"
 #include "fileops/FileOperation.h"
 #include "platform/OsError.h"
+#include "platform/PathsFileSystem.h"
+#include "platform/Process.h"
 
 namespace qel {
 namespace {
@@ -45,6 +52,9 @@ void TInvokeOperationWorkItem::DoWork() {
   switch (fSettings.FileOperationOptions.OperationType) {
     case TFileOperationType::MoveOperation:
     case TFileOperationType::CopyOperation: InvokeMoveCopyOperation(source); break;
+    case TFileOperationType::DeleteOperation:
+    case TFileOperationType::DeleteNoUndoOperation: InvokeDeleteOperation(); break;
+    case TFileOperationType::ExecOperation: InvokeExecOperation(source); break;
     default:
       TFileOperation::ReportError(fSettings, source, fSettings.FileOperationOptions.Destination, NotSupported());
       break;
@@ -225,6 +235,74 @@ bool TInvokeOperationWorkItem::HandleExistingFiles(const std::shared_ptr<IHierar
   return true;
 }
 
+void TInvokeOperationWorkItem::InvokeDeleteOperation() {
+  const auto source = fSettings.GetSource();
+  const std::string path = source->GetFullPath();
+  const bool noUndo = fSettings.FileOperationOptions.OperationType == TFileOperationType::DeleteNoUndoOperation;
+  const std::string destination = noUndo ? Translate("Deleted") : Translate("Recycle Bin");
+  const auto operations = ResolveRootOperations(source->GetRoot());
+  TShellAction action = noUndo ? TShellAction::saDeleteNoUndo : TShellAction::saDelete;
+  // A root that cannot recycle deletes for good.
+  if (!noUndo && operations && !operations->SupportsCommand(TShellAction::saDelete, source))
+    action = TShellAction::saDeleteNoUndo;
+  if (!operations || !operations->SupportsCommand(action, source)) {
+    TFileOperation::ReportError(fSettings, source, destination, NotSupported());
+    return;
+  }
+  // Gone already: nothing to delete, and nothing to report as deleted.
+  if (IsPlainPlace(source->GetRoot()) && !TFile::Exists(path) && !DirectoryExistsNT(path) &&
+      !platform::IsSymbolicLink(path)) {
+    TFileOperation::WriteLog(fSettings.Logging.Logfile, true,
+                             FileOperationTypeToString(fSettings.FileOperationOptions.OperationType), path,
+                             destination, Translate("Success.") + Translate("Skipped") + ". " +
+                                              Translate("File not found."));
+    return;
+  }
+  if (const auto& progress = fSettings.Logging.Progress)
+    progress->StepIt(1, TPath::ExtractFileName(path), Translate("Deleting") + ": " + path);
+  try {
+    operations->ExecuteCommand(source, action);
+    TFileOperation::ReportSuccess(fSettings, source, destination);
+  } catch (const EOSError& error) {
+    TFileOperation::ReportError(fSettings, source, destination, TFileOperation::FormatOSError(error));
+  }
+}
+
+void TInvokeOperationWorkItem::InvokeExecOperation(const std::shared_ptr<IHierarchicalObject>& pObject) {
+  const std::string path = TPath::ExcludeTrailingPathDelimiter(pObject->GetFullPath());
+  const std::string& program = fSettings.FileOperationOptions.Destination;
+  if (const auto& progress = fSettings.Logging.Progress)
+    progress->StepIt(1, pObject->GetObjectName(),
+                     Format(Translate("From \"%s\" to \"%s\""),
+                            {TPath::ExtractFileName(TPath::ExcludeTrailingPathDelimiter(TPath::ExtractFilePath(path))),
+                             program}));
+  std::string failure;
+  try {
+    if (TFile::HasExtension(program, ".ps1")) {
+      // PowerShell where it is installed; the script and the path are two
+      // arguments of their own, never a command line.
+      if (platform::FindProgramInPath("pwsh").empty()) {
+        failure = Translate("Execution failed.");
+      } else {
+        const auto output = TProcess::StartAndReturnOutput(
+            "pwsh", "-File " + QuoteArgumentForShell(program) + " " + QuoteArgumentForShell(path), true);
+        failure = Trim(output);
+      }
+    } else {
+      TProcess process(program, QuoteArgumentForShell(path));
+      process.SetWait(true);
+      process.SetWindowStyle(IsNoGui() ? TProcessWindowStyle::pwsHidden : TProcessWindowStyle::pwsNormal);
+      if (!process.Start()) failure = Translate("Execution failed.");
+    }
+  } catch (const std::exception&) {
+    failure = Translate("Execution failed.");
+  }
+  if (failure.empty())
+    TFileOperation::ReportSuccess(fSettings, pObject, program);
+  else
+    TFileOperation::ReportError(fSettings, pObject, program, failure);
+}
+
 void TInvokeOperationWorkItem::CreateDestinationFolder(const std::string& pTargetFolder,
                                                        const std::string& pSourceFolder) {
   const auto& flags = fSettings.FileOperationOptions.Flags;
@@ -243,6 +321,95 @@ void TInvokeOperationWorkItem::CreateDestinationFolder(const std::string& pTarge
   } catch (const EOSError& error) {
     TFileOperation::WriteLog(fSettings.Logging.Logfile, true, Translate("Create destination folder"), pTargetFolder,
                              {}, Translate("Error while creating destination folder.") + " " + error.what());
+  }
+}
+
+}  // namespace qel
+
+namespace qel {
+
+TInvokeMultiOperationWorkItem::TInvokeMultiOperationWorkItem(TOperationWorkItemSettings pSettings,
+                                                             std::shared_ptr<IHierarchicalRoot> pRoot)
+    : TInvokeOperationWorkItem(std::move(pSettings), nullptr), fRoot(std::move(pRoot)) {}
+
+void TInvokeMultiOperationWorkItem::DoWork() {
+  if (!WaitWhilePaused() || IsCancelled()) return;
+  const auto& settings = Settings();
+  const auto& options = settings.FileOperationOptions;
+  switch (options.OperationType) {
+    case TFileOperationType::DeleteOperation: InvokeRecycleOperation(); return;
+    case TFileOperationType::ExecOperation:
+      for (const auto& source : settings.Sources) {
+        if (IsCancelled()) return;
+        InvokeExecOperation(source);
+      }
+      return;
+    case TFileOperationType::CopyOperation:
+      if (options.Destination.empty()) {
+        InvokeCopyToClipboardOperation();
+      } else {
+        for (const auto& source : settings.Sources) {
+          if (IsCancelled()) return;
+          InvokeMoveCopyOperation(source);
+        }
+      }
+      return;
+    default:
+      if (!settings.Sources.empty())
+        TFileOperation::ReportError(settings, settings.GetSource(), options.Destination,
+                                    Translate("Operation is not supported."));
+      return;
+  }
+}
+
+void TInvokeMultiOperationWorkItem::InvokeRecycleOperation() {
+  const auto& settings = Settings();
+  const auto operations = ResolveRootOperations(fRoot);
+  if (!operations || !operations->SupportsCommand(TShellAction::saDelete, nullptr)) {
+    TFileOperation::ReportError(settings, settings.GetSource(), Translate("Deleted"),
+                                Translate("Operation is not supported."));
+    return;
+  }
+  if (settings.Logging.Progress) settings.Logging.Progress->Close();
+  try {
+    operations->ExecuteCommandOnItems(settings.Sources, TShellAction::saDelete);
+    ReportRecycled(*operations, false);
+  } catch (const EOSError& error) {
+    if (error.ErrorCode() == ERROR_CANCELLED || error.ErrorCode() == 0x800704C7u || error.ErrorCode() == 0x80270000u) {
+      ReportRecycled(*operations, true);
+      if (settings.Logging.Progress) settings.Logging.Progress->Cancel();
+    } else {
+      TFileOperation::ReportError(settings, settings.GetSource(), Translate("Deleted"),
+                                  TFileOperation::FormatOSError(error));
+    }
+  }
+}
+
+void TInvokeMultiOperationWorkItem::ReportRecycled(IRootOperations& pOperations, bool pOnlyGone) {
+  const auto& settings = Settings();
+  for (const auto& source : settings.Sources)
+    if (!pOnlyGone || !pOperations.CheckIfValid(source))
+      TFileOperation::ReportSuccess(settings, source, Translate("Recycle Bin"));
+}
+
+void TInvokeMultiOperationWorkItem::InvokeCopyToClipboardOperation() {
+  const auto& settings = Settings();
+  const auto operations = ResolveRootOperations(fRoot);
+  if (!operations) {
+    TFileOperation::ReportErrorForAll(settings, settings.Sources, Translate("Clipboard"),
+                                      Translate("Operation is not supported."));
+    return;
+  }
+  try {
+    const auto sources = settings.Sources;
+    if (IsPlainPlace(fRoot))
+      SynchronizeWithMainThread([operations, sources] { operations->ExecuteCommandOnItems(sources, TShellAction::saCopy); });
+    else
+      operations->ExecuteCommandOnItems(sources, TShellAction::saCopy);
+    TFileOperation::ReportClipboardSuccess(settings);
+  } catch (const EOSError& error) {
+    TFileOperation::ReportErrorForAll(settings, settings.Sources, Translate("Clipboard"),
+                                      TFileOperation::FormatOSError(error));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/threading/WorkItem.h"
 #include "fileops/FileOperationRecords.h"
 #include "fileops/UndoScriptWriter.h"
+#include "model/RootOperations.h"
 
 namespace qel {
 
@@ -26,6 +27,10 @@ class TInvokeOperationWorkItem : public TBasicWorkItem, public virtual INonInter
 
  protected:
   void InvokeMoveCopyOperation(const std::shared_ptr<IHierarchicalObject>& pSource);
+  // The source to the trash (or for good) through its root's operations.
+  void InvokeDeleteOperation();
+  // Runs the options' program with the object's path as its one argument.
+  void InvokeExecOperation(const std::shared_ptr<IHierarchicalObject>& pObject);
   // 0 (also for a skipped collision), or the system error code reported.
   std::uint32_t CopyOrMoveLocal(const std::shared_ptr<IHierarchicalObject>& pFile, std::string pTarget, bool pMove);
   void CreateDestinationFolder(const std::string& pTargetFolder, const std::string& pSourceFolder);
@@ -39,6 +44,23 @@ class TInvokeOperationWorkItem : public TBasicWorkItem, public virtual INonInter
   const std::shared_ptr<IUndoStreamWriter> fUndoStreamWriter;
   TOperationWorkItemSettings fSettings;
   bool fStopItem = false;
+};
+
+// The objects of one root handled together: the trash of a plain root in one
+// call, a program run for each object, or a copy to the clipboard.
+class TInvokeMultiOperationWorkItem : public TInvokeOperationWorkItem {
+ public:
+  TInvokeMultiOperationWorkItem(TOperationWorkItemSettings pSettings, std::shared_ptr<IHierarchicalRoot> pRoot);
+
+  void DoWork() override;
+
+ private:
+  void InvokeRecycleOperation();
+  void InvokeCopyToClipboardOperation();
+  // Each source as moved to the trash; pOnlyGone: only those no longer there.
+  void ReportRecycled(IRootOperations& pOperations, bool pOnlyGone);
+
+  const std::shared_ptr<IHierarchicalRoot> fRoot;
 };
 
 }  // namespace qel
