@@ -203,6 +203,10 @@ class FileOperationDeleteTest : public FileOperationEngineTest {
 };
 
 TEST_F(FileOperationDeleteTest, DeletionGoesToTheTrashWithItsInfoAndAGoneFileIsSkipped) {
+  // The delete confirmation is answered with its first button, "Yes".
+  SetTaskDialogHandler([](TTaskDialogProperties& pProperties) {
+    return pProperties.HasCustomButtons() ? pProperties.CustomButtons().Get(0).ModalResult : mrYes;
+  });
   const auto file = fRoot->AddItem(THierarchicalObjectType::htFile, fFolder / "data/Projects/top.txt");
   const auto outcome = Run({file}, Options(TFileOperationType::DeleteOperation, {}));
   EXPECT_FALSE(stdfs::exists(fFolder / "data/Projects/top.txt"));
@@ -210,16 +214,15 @@ TEST_F(FileOperationDeleteTest, DeletionGoesToTheTrashWithItsInfoAndAGoneFileIsS
   const std::string info = ReadAll(fFolder / "home/.local/share/Trash/info/top.txt.trashinfo");
   EXPECT_NE(info.find("Path=" + (fFolder / "data/Projects/top.txt")), std::string::npos) << info;
   EXPECT_EQ(outcome.Affected.size(), 1u);
+  EXPECT_FALSE(outcome.Cancelled);
+  // The freedesktop tools see it with its original path.
+  EXPECT_EQ(Shell("trash-list | grep -qF '" + (fFolder / "data/Projects/top.txt") + "'"), 0);
 
-  fAnswer = 100;  // whatever the confirmation's buttons are, not asked without a display
   auto options = Options(TFileOperationType::DeleteNoUndoOperation, {});
   options.CreateLogFile = true;
   options.LogFileName = fFolder / "delete.log";
   const auto gone = fRoot->AddItem(THierarchicalObjectType::htFile, fFolder / "data/Projects/missing.txt");
   const auto kept = fRoot->AddItem(THierarchicalObjectType::htFile, fFolder / "data/Projects/sub/-lead.txt");
-  SetTaskDialogHandler([](TTaskDialogProperties& pProperties) {
-    return pProperties.HasCustomButtons() ? pProperties.CustomButtons().Get(0).ModalResult : mrYes;
-  });
   const auto second = Run({gone, kept}, options);
   EXPECT_FALSE(stdfs::exists(fFolder / "data/Projects/sub/-lead.txt"));
   EXPECT_EQ(second.Affected.size(), 1u);

@@ -82,7 +82,9 @@ std::string TFileOperationsUndoStreamWriter::GetMoveTrashFolder() const {
 }
 
 void TFileOperationsUndoStreamWriter::WriteDeleteOperation(std::string_view pSource) {
-  WriteLine("rm -f -- " + QuoteForUndoScript(pSource));
+  // A copied empty folder is no file: it goes once it is empty again.
+  const std::string quoted = QuoteForUndoScript(pSource);
+  WriteLine("rm -f -- " + quoted + " 2>/dev/null || rmdir -- " + quoted);
 }
 
 void TFileOperationsUndoStreamWriter::WriteMoveOperation(std::string_view pSource, std::string_view pDestination,

@@ -130,7 +130,9 @@ TEST_F(UndoScriptTest, ScriptPartsAndAppending) {
   const std::string text = ReadText(fScript);
   EXPECT_TRUE(text.starts_with("#!/bin/sh\necho Starting undo operation... please wait!\n\n# ####")) << text;
   EXPECT_NE(text.find("# Undo Script for move operation (2024-05-01_13-45-10)\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("rm -f -- '/t/it'\\''s'\n# Undo Script completed\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("rm -f -- '/t/it'\\''s' 2>/dev/null || rmdir -- '/t/it'\\''s'\n# Undo Script completed\n"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find('\r'), std::string::npos);
   // The second run adds a title block and its commands after the old footer.
   EXPECT_NE(text.find("# #############################\n# #############################\n"), std::string::npos)
