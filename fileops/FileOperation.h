@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "core/Exceptions.h"
-#include "enumerators/MetaRootOperations.h"
 #include "fileops/FileOperationRecords.h"
 #include "fileops/OperationLog.h"
 #include "model/HierarchicalEnumerator.h"

@@ -11,6 +11,8 @@
 #include "core/paths/FolderUtils.h"
 #include "core/paths/Path.h"
 #include "core/paths/ShellPaths.h"
+#include "core/paths/URL.h"
+#include "model/ClipboardAccess.h"
 #include "core/text/Format.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/WorkerThreadPool.h"
@@ -18,6 +20,7 @@
 #include "enumerators/RootOperations.h"
 #include "fileops/FileOperation.h"
 #include "fileops/InvokeOperationWorkItem.h"
+#include "fileops/MetaRootOperations.h"
 #include "model/UserDialogs.h"
 #include "options/global/GlobalOptions.h"
 #include "platform/OsError.h"
@@ -222,10 +225,40 @@ TFileOperationWorkItem::TFileOperationWorkItem(THierarchicalObjects pHierarchica
       fOnOperationFinished(std::move(pOnOperationFinished)),
       fErrors(New<TConcurrentList<std::shared_ptr<IHierarchicalObject>>>(nullptr)),
       fAffectedElements(New<TConcurrentList<std::shared_ptr<IHierarchicalObject>>>(nullptr)) {
+  if (fFileOperationOptions.OperationType == TFileOperationType::PasteOperation) PreparePaste();
   THierarchicalObjects operable;
   for (const auto& object : fHierarchicalObjects)
     if (object && !IsPlaceholderRootElement(*object)) operable.push_back(object);
   if (!operable.empty()) fRootDictionary = TMetaRootOperations::SplitByRoot(operable);
+}
+
+void TFileOperationWorkItem::PreparePaste() {
+  auto& options = fFileOperationOptions;
+  const auto target = fHierarchicalObjects.empty() ? nullptr : fHierarchicalObjects.front();
+  fHierarchicalObjects.clear();
+  const auto clipboard = GetClipboardAccess();
+  if (!target || !clipboard) return;
+  constexpr std::uint32_t kDropEffectMove = 2;
+  options.OperationType = (clipboard->GetPreferredDropEffect() & kDropEffectMove) != 0
+                              ? TFileOperationType::MoveOperation
+                              : TFileOperationType::CopyOperation;
+  options.PreserveDirLevel = -1;
+  options.CollisionBehavior = TFileCollisionBehavior::RenameNewIfExisting;
+  options.Destination = target->GetFullPath();
+  options.DestinationRoot = target->GetRoot();
+  std::vector<std::string> paths;
+  if (const auto files = clipboard->GetFileList()) {
+    paths = *files;
+  } else {
+    for (auto& line : SplitQuoted(StringReplace(clipboard->GetText(), "\r\n", "\n", TReplaceFlags{TReplaceFlag::rfReplaceAll}), '\n'))
+      if (!Trim(line).empty()) paths.push_back(Trim(line));
+  }
+  for (const auto& path : paths) {
+    if (path.empty() || (path.front() != '/' && !TURL::IsURL(path))) continue;
+    const bool folder = path.back() == '/' || DirectoryExistsNT(path);
+    fHierarchicalObjects.push_back(
+        TFileOperation::CreateObjectForPath(folder ? TPath::ExcludeTrailingPathDelimiter(path) : path, nullptr, folder));
+  }
 }
 
 void TFileOperationWorkItem::InvokeCancelFinishEvent() {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/threading/WorkItem.h"
-#include "enumerators/MetaRootOperations.h"
 #include "fileops/FileOperationRecords.h"
+#include "fileops/MetaRootOperations.h"
 #include "fileops/UndoScriptWriter.h"
 
 namespace qel {
@@ -67,6 +67,10 @@ class TFileOperationWorkItem : public TBasicWorkItem, public virtual INonInterru
   void DoWork() override;
 
  private:
+  // A paste: the clipboard's paths become the objects, the selected folder
+  // the destination; moved when the clipboard says so, else copied, new
+  // names for existing targets.
+  void PreparePaste();
   [[nodiscard]] bool InitializeLogFile();
   [[nodiscard]] bool ConfirmOperation();
   [[nodiscard]] bool InitializeUndoStreamWriter();

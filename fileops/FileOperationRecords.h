@@ -3,6 +3,7 @@
 // and options of one work item, where it reports, and the rules every piece
 // judges roots and objects by.
 
+#include <functional>
 #include <memory>
 
 #include "core/containers/ListInterfaces.h"
@@ -15,6 +16,16 @@ namespace qel {
 class IFileOperationLogFile;
 
 using TObjectList = ISimpleList<std::shared_ptr<IHierarchicalObject>>;
+
+// How a command on items ended: the operation (its type and destination),
+// the items whose roots carried it out, the items whose roots failed (or
+// offer no operations), and whether the user cancelled. A root that did
+// some items and not others (EItemsNotDone) counts only the items it names
+// as failed. The engine calls it on a thread of its pool; the operations
+// across roots pass it on to the main thread.
+using TOnOperationFinishedEvent =
+    std::function<void(const TFileOperationOptions& pOptions, const THierarchicalObjects& pAffectedItems,
+                       const THierarchicalObjects& pErrors, bool pCancelled)>;
 
 // Where a work item reports: cancellation is read from Progress; the log and
 // the two lists may be empty.
