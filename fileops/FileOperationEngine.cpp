@@ -361,20 +361,25 @@ int TFileOperationWorkItem::CountObjects() {
 int TFileOperationWorkItem::CheckSourceAndDestination(const std::shared_ptr<IHierarchicalObject>& pObject,
                                                       int pPreviousAnswer) const {
   const auto& options = fFileOperationOptions;
-  if (options.Destination.empty() || options.CollisionBehavior == TFileCollisionBehavior::RenameNewIfExisting ||
-      options.OperationType == TFileOperationType::DeleteOperation ||
+  constexpr int kGoOn = 1;
+  if (options.Destination.empty() || options.OperationType == TFileOperationType::DeleteOperation ||
       options.OperationType == TFileOperationType::DeleteNoUndoOperation)
-    return mrYes - 5;  // 1: go on without asking
+    return kGoOn;
   const std::string source = pObject->GetFullPath();
   const std::string target = TFileOperation::CombinePath(
       source, options.Destination, TFileOperation::GetDirLevel(*pObject, options.PreserveDirLevel), {});
+  // New names for existing targets settle an equal target, never a folder
+  // put into itself: that one is asked about whatever the behaviour.
+  const bool renames = options.CollisionBehavior == TFileCollisionBehavior::RenameNewIfExisting;
   std::string text;
-  if (TPath::Equals(source, target))
+  if (TPath::Equals(source, target)) {
+    if (renames) return kGoOn;
     text = Translate("Source and destination file are equal.");
-  else if (pObject->IsFolder() && TPath::IsSubPathOf(source, target, false))
+  } else if (pObject->IsFolder() && TPath::IsSubPathOf(source, target, false)) {
     text = Translate("The destination directory is a sub directory of the source directory.");
-  else
-    return 1;
+  } else {
+    return kGoOn;
+  }
   if (pPreviousAnswer == mrYesToAll) return mrYesToAll;
   auto dialog = TTaskDialogProperties::Question(
       Translate("Confirmation"), text + "\r\n\"" + target + "\"\r\n\r\n" + Translate("Ignore this file?"));

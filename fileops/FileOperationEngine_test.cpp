@@ -166,6 +166,15 @@ TEST_F(FileOperationEngineTest, AFolderCopiedIntoItsParentGoesToACopyWithItsWhol
                            Options(TFileOperationType::CopyOperation, fFolder / "data", RenameNewIfExisting));
   EXPECT_TRUE(fDialogs.empty());
   ExpectSameTree(fFolder / "before/Projects", fFolder / "data/Projects - Copy");
+
+  // Into its own sub-folder it is asked about even so; Yes skips it.
+  fAnswer = mrYes;
+  const auto intoItself = Run({Folder("data/Projects")}, Options(TFileOperationType::MoveOperation,
+                                                                 fFolder / "data/Projects/sub", RenameNewIfExisting));
+  ASSERT_EQ(fDialogs.size(), 1u);
+  EXPECT_NE(fDialogs[0].find("The destination directory is a sub directory of the source directory."),
+            std::string::npos);
+  ExpectSameTree(fFolder / "before/Projects", fFolder / "data/Projects");
 }
 
 TEST_F(FileOperationEngineTest, ARunGetsEachPathAsOneArgument) {

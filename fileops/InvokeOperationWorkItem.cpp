@@ -261,7 +261,10 @@ void TInvokeOperationWorkItem::InvokeDeleteOperation() {
   if (const auto& progress = fSettings.Logging.Progress)
     progress->StepIt(1, TPath::ExtractFileName(path), Translate("Deleting") + ": " + path);
   try {
-    operations->ExecuteCommand(source, action);
+    // The engine asked before the run: the root asks nothing more.
+    TShellCommand command(action);
+    command.OperationOptions.Include(TOperationOption::soNoConfirmation);
+    operations->ExecuteCommand(source, command);
     TFileOperation::ReportSuccess(fSettings, source, destination);
   } catch (const EOSError& error) {
     TFileOperation::ReportError(fSettings, source, destination, TFileOperation::FormatOSError(error));

@@ -176,7 +176,6 @@ void TMetaRootOperations::MenuCommandChosen(const TShellAction pAction, const TH
 std::optional<TFileOperationType> TMetaRootOperations::EngineOperationOf(const TShellCommand& pCommand) {
   if (pCommand.Action() == TShellAction::saDelete) return TFileOperationType::DeleteOperation;
   if (pCommand.Action() == TShellAction::saDeleteNoUndo) return TFileOperationType::DeleteNoUndoOperation;
-  if (pCommand.Action() == TShellAction::saPaste || pCommand.Equals("PASTE")) return TFileOperationType::PasteOperation;
   if (pCommand.Equals("compress")) return TFileOperationType::CompressOperation;
   if (pCommand.Equals("decompress")) return TFileOperationType::DeCompressOperation;
   return std::nullopt;
@@ -184,7 +183,7 @@ std::optional<TFileOperationType> TMetaRootOperations::EngineOperationOf(const T
 
 void TMetaRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) {
   if (pItems.empty()) return;
-  // Deletion, compression and pasting get the engine's questions, log and undo.
+  // Deletion and compression get the engine's questions, log and undo.
   if (const auto type = EngineOperationOf(pCommand)) {
     TFileOperationOptions options;
     options.Create({}, *type, {}, TFileCollisionBehavior::KeepExisting, 0);

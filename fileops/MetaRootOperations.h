@@ -38,8 +38,10 @@ class TMetaRootOperations : public TBaseRootOperations {
   // Without a completion handler (the service container's form).
   explicit TMetaRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot);
 
-  // The engine's operation for deletion, compression and pasting; none for
-  // the commands the roots run themselves.
+  // The engine's operation for deletion and compression; none for the
+  // commands the roots run themselves (a paste among them: the roots refuse
+  // a folder moved into its own sub-folder, which a paste's new names for
+  // existing targets would let through).
   [[nodiscard]] static std::optional<TFileOperationType> EngineOperationOf(const TShellCommand& pCommand);
 
   [[nodiscard]] static std::shared_ptr<IRootOperations> Create(
@@ -66,7 +68,7 @@ class TMetaRootOperations : public TBaseRootOperations {
   // left to the caller.
   TShellCommand ShowContextMenu(const THierarchicalObjects& pItems, TPoint pPoint, const TCommandMenu& pPopupMenu,
                                 const TCommandMenuAnchor& pMenuAnchor, TBeforeCommandEvent pBeforeCommand) override;
-  // Deletion, compression and pasting go to the file-operation engine, which
+  // Deletion and compression go to the file-operation engine, which
   // runs them in the background (the handler hears the end on the main
   // thread). Other commands: each root's share through its operations, one
   // after the other. With a
