@@ -1280,6 +1280,63 @@ xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 [[ "$(s25_owner_visible)" == 1 ]] || fail "after a restart the stored column set does not show Owner"
 
+# 26. Deleting rows and pasting a file. Over a tree with a trash of its own
+# (XDG_DATA_HOME): a search for a file, F3 to its row and Ctrl+D (the
+# Operations tab's Delete) moves it to the trash, which trash-list shows
+# with its original path, and find no longer lists it. Shift+Delete on
+# another file's row, confirmed, removes it for good: stat fails and the
+# trash holds no entry of it. A file put on the clipboard as a URI list and
+# Ctrl+V on a folder's row copies it there unchanged.
+s26="$work/s26"
+mkdir -p "$s26/tree/box26" "$s26/data" "$s26/config"
+echo "to the trash" >"$s26/tree/trash26.txt"
+echo "for good" >"$s26/tree/purge26.txt"
+echo "pasted bytes" >"$s26/paste26.txt"
+s26_dialog() {
+  dialog="$(xdotool getactivewindow 2>/dev/null)"
+  [[ -n $dialog && $dialog != "$wid" ]]
+}
+# Answers the questions of a delete with Yes, up to three of them.
+s26_confirm() {
+  local asked
+  for ((asked = 0; asked < 3; asked++)); do
+    wait_for 5 s26_dialog || return 0
+    xdotool key --clearmodifiers alt+y
+    sleep 1
+  done
+}
+# Folders are results too, so that the folder's row can be pasted on.
+XDG_CONFIG_HOME="$s26/config" start "$work/debug26-first.txt" "$s26/tree" || exit 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+sed -i 's|<IncludeFolders>False|<IncludeFolders>True|' "$s26/config/Tolvane/Settings.xml"
+XDG_CONFIG_HOME="$s26/config" XDG_DATA_HOME="$s26/data" start "$work/debug26.txt" "$s26/tree" trash26 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "trash26 was not searched"
+copy_list_expecting "$s26/tree/trash26.txt"
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+d
+s26_confirm
+wait_for 20 bash -c "[[ ! -e '$s26/tree/trash26.txt' ]]" || fail "Ctrl+D left the file"
+XDG_DATA_HOME="$s26/data" trash-list 2>/dev/null | grep -qF "$s26/tree/trash26.txt" ||
+  fail "trash-list does not show the file with its original path"
+find "$s26/tree" -name trash26.txt | grep -q . && fail "find still lists the file Ctrl+D deleted"
+
+search "purge26"
+copy_list_expecting "$s26/tree/purge26.txt"
+xdotool windowactivate --sync "$wid" key --clearmodifiers shift+Delete
+s26_confirm
+wait_for 20 bash -c "! stat '$s26/tree/purge26.txt' >/dev/null 2>&1" || fail "Shift+Delete left the file"
+XDG_DATA_HOME="$s26/data" trash-list 2>/dev/null | grep -qF "purge26.txt" && fail "Shift+Delete put the file in the trash"
+
+search "box26"
+copy_list_expecting "$s26/tree/box26"
+printf '%s\r\n' "file://$s26/paste26.txt" | xclip -selection clipboard -t text/uri-list -i
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+v
+wait_for 20 test -f "$s26/tree/box26/paste26.txt" || fail "Ctrl+V on the folder's row pasted nothing"
+cmp -s "$s26/paste26.txt" "$s26/tree/box26/paste26.txt" || fail "the pasted copy differs"
+import -window "$wid" "$shots/MainWindowDeletedAndPasted.png"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1
