@@ -12,6 +12,7 @@ TFileOperationAnswer AskOverwrite(const std::string& pSource, const std::string&
   auto dialog = TTaskDialogProperties::Question(
       Translate("The destination already exists."),
       "\"" + pTarget + "\"\r\n\r\n" + Translate("Do you want to replace it with") + "\r\n\"" + pSource + "\"?");
+  dialog.CustomButtons().Clear();
   dialog.CommonButtons = {TQelDialogButton::dbYes, TQelDialogButton::dbNo, TQelDialogButton::dbCancel};
   dialog.DefaultButton = mrNo;
   switch (ShowTaskDialog(dialog)) {
@@ -23,6 +24,7 @@ TFileOperationAnswer AskOverwrite(const std::string& pSource, const std::string&
 
 TFileOperationAnswer ReportError(const std::string& pPath, const std::string& pMessage) {
   auto dialog = TTaskDialogProperties::Error(Translate("Error"), "\"" + pPath + "\"\r\n\r\n" + pMessage);
+  dialog.CustomButtons().Clear();
   dialog.CustomButtons().Add(Translate("&Skip"), kSkip);
   dialog.CommonButtons = {TQelDialogButton::dbCancel};
   dialog.DefaultButton = kSkip;

@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+
 #include "core/logging/TaskDialog.h"
+#include "ui/kit/DialogInstallation.h"
+#include "ui/kit/KitTesting.h"
+#include "ui/kit/TaskDialogWindow.h"
 
 namespace qel {
 namespace {
@@ -16,7 +23,8 @@ class FileOperationPromptTest : public ::testing::Test {
     SetTaskDialogHandler([this](TTaskDialogProperties& pProperties) {
       fShown.push_back(pProperties.MessageText);
       fButtons.push_back(pProperties.CommonButtons);
-      fCustom.push_back(pProperties.HasCustomButtons() ? pProperties.CustomButtons().Count() : 0);
+      fCustom.push_back(pProperties.HasCustomButtons() ? pProperties.CustomButtons().GetCaptions()
+                                                       : std::vector<std::string>{});
       return fAnswer;
     });
   }
@@ -25,7 +33,7 @@ class FileOperationPromptTest : public ::testing::Test {
   int fAnswer = mrCancel;
   std::vector<std::string> fShown;
   std::vector<TQelDialogButtons> fButtons;
-  std::vector<int> fCustom;
+  std::vector<std::vector<std::string>> fCustom;
 };
 
 TEST_F(FileOperationPromptTest, OverwriteAsksYesNoOrCancelAboutTheTarget) {
@@ -50,10 +58,42 @@ TEST_F(FileOperationPromptTest, AnErrorOffersSkipOrCancel) {
   fAnswer = mrCancel;
   EXPECT_EQ(prompt.Error("/src/a.txt", "Access denied"), TFileOperationAnswer::faCancel);
   EXPECT_NE(fShown[0].find("Access denied"), std::string::npos);
-  EXPECT_EQ(fCustom[0], 1);
+  ASSERT_FALSE(fCustom[0].empty());
+  EXPECT_EQ(fCustom[0].front(), "&Skip");
   InstallFileOperationPrompt();
   EXPECT_TRUE(GetFileOperationPrompt().Overwrite);
   SetFileOperationPrompt({});
+}
+
+// Keeps a picture of the next task dialog shown and presses its button of
+// that caption.
+void PressOnNextPromptDialog(const std::string& pShot, const std::string& pCaption) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, pShot, pCaption] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* window = dynamic_cast<TTaskDialogWindow*>(widget);
+      if (window == nullptr || !window->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      testing::SaveScreenshot(*window, QString::fromStdString(pShot));
+      for (QAbstractButton* button : window->Buttons())
+        if (button->text().toStdString() == pCaption) button->click();
+      if (window->isVisible()) window->done(mrCancel);
+      return;
+    }
+  });
+  timer->start();
+}
+
+TEST(FileOperationPromptWindows, TheQuestionsAreTaskDialogsWithTheirButtons) {
+  InstallDialogs();
+  const auto prompt = TaskDialogFileOperationPrompt();
+  PressOnNextPromptDialog("FileOperationOverwritePrompt", "&No");
+  EXPECT_EQ(prompt.Overwrite("/home/user/Reports/Q1.xlsx", "/backup/Reports/Q1.xlsx"), TFileOperationAnswer::faNo);
+  PressOnNextPromptDialog("FileOperationErrorPrompt", "&Skip");
+  EXPECT_EQ(prompt.Error("/home/user/Reports/Q2.xlsx", "Permission denied"), TFileOperationAnswer::faNo);
+  UninstallDialogs();
 }
 
 }  // namespace

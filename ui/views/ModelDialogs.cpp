@@ -168,7 +168,17 @@ bool TDSMDialog::ShowDeleteConfirmation(const THierarchicalObjects& pSource, con
 }
 
 bool TDSMDialog::ShowForceDeleteConfirmation(const TItemsByRoot& pSource) {
-  return qel::ShowForceDeleteConfirmation(pSource);
+  if (IsNoGui()) return true;
+  for (const auto& [root, items] : pSource) {
+    (void)items;
+    const auto operations = ResolveRootOperations(root);
+    if (!operations || operations->SupportsCommand(TShellCommand(TShellAction::saDelete), nullptr)) continue;
+    const std::string text = Translate(kModelDialogsNoRecycleBin) + "\n" + Translate(kModelDialogsRemoveFromDisk);
+    return TDialog::Show(Translate(kModelDialogsConfirmDelete), text, TQelDialogType::dtConfirmation,
+                         {TQelDialogButton::dbCancel, TQelDialogButton::dbYes},
+                         TQelDialogResult::drOk) == TQelDialogResult::drYes;
+  }
+  return true;
 }
 
 bool TDSMDialog::WarnForSystemFolders(const THierarchicalObjects& pObjects, const TFileOperationType pOperation) {
