@@ -268,6 +268,9 @@ void TInvokeOperationWorkItem::InvokeDeleteOperation() {
     TFileOperation::ReportSuccess(fSettings, source, destination);
   } catch (const EOSError& error) {
     TFileOperation::ReportError(fSettings, source, destination, TFileOperation::FormatOSError(error));
+  } catch (const std::exception& error) {
+    // A root's refusal of its own kind fails this item, not the run.
+    TFileOperation::ReportError(fSettings, source, destination, error.what());
   }
 }
 
