@@ -69,11 +69,13 @@ bool HasTarget(TFileOperationType pType) {
 TFileOperationThreadPool::TFileOperationThreadPool(std::vector<TRootShare> pRootDictionary,
                                                    TFileOperationOptions pOptions, TFileOperationLogging pLogging,
                                                    std::shared_ptr<IUndoStreamWriter> pUndoStreamWriter,
+                                                   std::shared_ptr<IQelZIP> pContainer,
                                                    TOnOperationFinishedEvent pOnOperationFinished)
     : fRootDictionary(std::move(pRootDictionary)),
       fOptions(std::move(pOptions)),
       fLogging(std::move(pLogging)),
       fUndoStreamWriter(std::move(pUndoStreamWriter)),
+      fContainer(std::move(pContainer)),
       fOnOperationFinished(std::move(pOnOperationFinished)) {}
 
 void TFileOperationThreadPool::AfterConstruction() {
@@ -110,6 +112,13 @@ void TFileOperationThreadPool::WaitUntilFinished() {
 void TFileOperationThreadPool::HandleAllWorkItemsDone() {
   if (IsOperationFinished()) return;
   const auto& log = fLogging.Logfile;
+  // The archive is written once every item added its entries.
+  if (fContainer) {
+    auto container = std::move(fContainer);
+    fContainer.reset();
+    fPool->AddWorkItem(New<TWriteZipFileWorkItem>(std::move(container)), TPriority::Highest);
+    return;
+  }
   if (!fLogging.IsCancelled()) {
     if (!fOptions.FoldersToDelete.empty()) {
       auto folders = std::move(fOptions.FoldersToDelete);
@@ -154,6 +163,13 @@ void TFileOperationThreadPool::Finish() {
     fIsOperationFinished = true;
   }
   fFinishedChanged.notify_all();
+}
+
+TWriteZipFileWorkItem::TWriteZipFileWorkItem(std::shared_ptr<IQelZIP> pContainer) : fContainer(std::move(pContainer)) {}
+
+void TWriteZipFileWorkItem::DoWork() {
+  if (fContainer) fContainer->WriteZipFile();
+  fContainer.reset();
 }
 
 // --- emptied folders ---------------------------------------------------------------------
@@ -421,6 +437,17 @@ void TFileOperationWorkItem::DoWork() {
   }
   fProgress->SetMax(count);
   fProgress->SetMarquee(false);
+  std::shared_ptr<IQelZIP> container;
+  if (options.OperationType == TFileOperationType::ZipOperation) {
+    TOperationWorkItemSettings zipSettings;
+    zipSettings.FileOperationOptions = options;
+    zipSettings.Logging.Progress = fProgress;
+    zipSettings.Logging.Logfile = fLogFile;
+    zipSettings.Logging.AffectedElements = fAffectedElements;
+    zipSettings.Logging.Errors = fErrors;
+    container = New<TFileOperationsZip>(std::move(zipSettings));
+    options = container->GetOptions();
+  }
   if (fLogFile) {
     fLogFile->WriteStart(options);
     fLogFile->WriteHeader();
@@ -435,7 +462,8 @@ void TFileOperationWorkItem::DoWork() {
   std::vector<std::shared_ptr<IWorkItem>> workItems;
   int answer = 1;
   const auto type = options.OperationType;
-  const bool collectsFolders = type == TFileOperationType::MoveOperation || type == TFileOperationType::CopyOperation;
+  const bool collectsFolders = type == TFileOperationType::MoveOperation || type == TFileOperationType::CopyOperation ||
+                               type == TFileOperationType::ZipOperation;
   for (const auto& share : fRootDictionary) {
     if (IsRootLevelOperation(share.Root)) {
       // Every root's root-level share gets its own item beside the others.
@@ -478,13 +506,13 @@ void TFileOperationWorkItem::DoWork() {
       for (const auto& source : list) {
         auto itemSettings = settings;
         itemSettings.SetSource(source);
-        workItems.push_back(New<TInvokeOperationWorkItem>(std::move(itemSettings), fUndoStreamWriter));
+        workItems.push_back(New<TInvokeOperationWorkItem>(std::move(itemSettings), fUndoStreamWriter, container));
       }
     }
   }
 
   const auto pool = New<TFileOperationThreadPool>(fRootDictionary, options, logging, fUndoStreamWriter,
-                                                  fOnOperationFinished);
+                                                  std::move(container), fOnOperationFinished);
   fUndoStreamWriter.reset();
   fLogFile.reset();
   if (workItems.empty()) {

@@ -11,6 +11,7 @@
 
 #include "core/threading/WorkItem.h"
 #include "fileops/FileOperationRecords.h"
+#include "fileops/FileOperationsZip.h"
 #include "fileops/MetaRootOperations.h"
 #include "fileops/UndoScriptWriter.h"
 
@@ -23,7 +24,7 @@ class TFileOperationThreadPool : public TInterfacedObject {
  public:
   TFileOperationThreadPool(std::vector<TRootShare> pRootDictionary, TFileOperationOptions pOptions,
                            TFileOperationLogging pLogging, std::shared_ptr<IUndoStreamWriter> pUndoStreamWriter,
-                           TOnOperationFinishedEvent pOnOperationFinished);
+                           std::shared_ptr<IQelZIP> pContainer, TOnOperationFinishedEvent pOnOperationFinished);
   ~TFileOperationThreadPool() override;
 
   void AfterConstruction() override;
@@ -41,11 +42,22 @@ class TFileOperationThreadPool : public TInterfacedObject {
   TFileOperationOptions fOptions;
   TFileOperationLogging fLogging;
   std::shared_ptr<IUndoStreamWriter> fUndoStreamWriter;
+  std::shared_ptr<IQelZIP> fContainer;
   const TOnOperationFinishedEvent fOnOperationFinished;
   std::shared_ptr<IWorkerThreadPool> fPool;
   mutable std::mutex fLock;
   std::condition_variable fFinishedChanged;
   bool fIsOperationFinished = false;
+};
+
+// Writes the operation's archive in the pool's phase after the items.
+class TWriteZipFileWorkItem : public TBasicWorkItem {
+ public:
+  explicit TWriteZipFileWorkItem(std::shared_ptr<IQelZIP> pContainer);
+  void DoWork() override;
+
+ private:
+  std::shared_ptr<IQelZIP> fContainer;
 };
 
 // Deletes the folders that are empty now, deepest first.

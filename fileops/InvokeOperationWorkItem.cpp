@@ -42,8 +42,9 @@ std::string NotSupported() { return Translate("Operation is not supported."); }
 }  // namespace
 
 TInvokeOperationWorkItem::TInvokeOperationWorkItem(TOperationWorkItemSettings pSettings,
-                                                   std::shared_ptr<IUndoStreamWriter> pUndoStreamWriter)
-    : fUndoStreamWriter(std::move(pUndoStreamWriter)), fSettings(std::move(pSettings)) {}
+                                                   std::shared_ptr<IUndoStreamWriter> pUndoStreamWriter,
+                                                   std::shared_ptr<IQelZIP> pContainer)
+    : fUndoStreamWriter(std::move(pUndoStreamWriter)), fContainer(std::move(pContainer)), fSettings(std::move(pSettings)) {}
 
 void TInvokeOperationWorkItem::DoWork() {
   if (!WaitWhilePaused() || IsCancelled()) return;
@@ -55,6 +56,7 @@ void TInvokeOperationWorkItem::DoWork() {
     case TFileOperationType::DeleteOperation:
     case TFileOperationType::DeleteNoUndoOperation: InvokeDeleteOperation(); break;
     case TFileOperationType::ExecOperation: InvokeExecOperation(source); break;
+    case TFileOperationType::ZipOperation: InvokeZipOperation(); break;
     default:
       TFileOperation::ReportError(fSettings, source, fSettings.FileOperationOptions.Destination, NotSupported());
       break;
@@ -233,6 +235,27 @@ bool TInvokeOperationWorkItem::HandleExistingFiles(const std::shared_ptr<IHierar
       return true;
   }
   return true;
+}
+
+void TInvokeOperationWorkItem::InvokeZipOperation() {
+  const auto source = fSettings.GetSource();
+  if (!fContainer) {
+    TFileOperation::ReportError(fSettings, source, fSettings.FileOperationOptions.Destination, NotSupported());
+    return;
+  }
+  THierarchicalObjects files;
+  try {
+    files = GetObjectFiles(source);
+  } catch (const EOSError& error) {
+    TFileOperation::ReportError(fSettings, source, fSettings.FileOperationOptions.Destination,
+                                TFileOperation::FormatOSError(error));
+    return;
+  }
+  for (const auto& file : files) {
+    if (IsCancelled()) return;
+    // Below a ".zip" destination the target is the entry's name.
+    (void)fContainer->AddItem(file, TFileOperation::CombinePath(*file, fSettings));
+  }
 }
 
 void TInvokeOperationWorkItem::InvokeDeleteOperation() {

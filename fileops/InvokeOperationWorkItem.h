@@ -10,6 +10,7 @@
 #include "core/threading/ThreadingTypes.h"
 #include "core/threading/WorkItem.h"
 #include "fileops/FileOperationRecords.h"
+#include "fileops/FileOperationsZip.h"
 #include "fileops/UndoScriptWriter.h"
 #include "model/RootOperations.h"
 
@@ -17,7 +18,8 @@ namespace qel {
 
 class TInvokeOperationWorkItem : public TBasicWorkItem, public virtual INonInterruptable {
  public:
-  TInvokeOperationWorkItem(TOperationWorkItemSettings pSettings, std::shared_ptr<IUndoStreamWriter> pUndoStreamWriter);
+  TInvokeOperationWorkItem(TOperationWorkItemSettings pSettings, std::shared_ptr<IUndoStreamWriter> pUndoStreamWriter,
+                           std::shared_ptr<IQelZIP> pContainer = nullptr);
 
   void DoWork() override;
 
@@ -31,6 +33,8 @@ class TInvokeOperationWorkItem : public TBasicWorkItem, public virtual INonInter
   void InvokeDeleteOperation();
   // Runs the options' program with the object's path as its one argument.
   void InvokeExecOperation(const std::shared_ptr<IHierarchicalObject>& pObject);
+  // The source's files (an empty folder itself) into the operation's archive.
+  void InvokeZipOperation();
   // 0 (also for a skipped collision), or the system error code reported.
   std::uint32_t CopyOrMoveLocal(const std::shared_ptr<IHierarchicalObject>& pFile, std::string pTarget, bool pMove);
   void CreateDestinationFolder(const std::string& pTargetFolder, const std::string& pSourceFolder);
@@ -42,6 +46,7 @@ class TInvokeOperationWorkItem : public TBasicWorkItem, public virtual INonInter
 
  private:
   const std::shared_ptr<IUndoStreamWriter> fUndoStreamWriter;
+  const std::shared_ptr<IQelZIP> fContainer;
   TOperationWorkItemSettings fSettings;
   bool fStopItem = false;
 };
