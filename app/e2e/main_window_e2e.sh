@@ -1320,6 +1320,8 @@ XDG_DATA_HOME="$s26/data" trash-list 2>/dev/null | grep -qF "$s26/tree/trash26.t
   fail "trash-list does not show the file with its original path"
 find "$s26/tree" -name trash26.txt | grep -q . && fail "find still lists the file Ctrl+D deleted"
 
+# Escape goes back to the search box.
+xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
 search "purge26"
 copy_list_expecting "$s26/tree/purge26.txt"
 xdotool windowactivate --sync "$wid" key --clearmodifiers shift+Delete
@@ -1327,6 +1329,7 @@ s26_confirm
 wait_for 20 bash -c "! stat '$s26/tree/purge26.txt' >/dev/null 2>&1" || fail "Shift+Delete left the file"
 XDG_DATA_HOME="$s26/data" trash-list 2>/dev/null | grep -qF "purge26.txt" && fail "Shift+Delete put the file in the trash"
 
+xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
 search "box26"
 copy_list_expecting "$s26/tree/box26"
 printf '%s\r\n' "file://$s26/paste26.txt" | xclip -selection clipboard -t text/uri-list -i
