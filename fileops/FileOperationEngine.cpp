@@ -409,7 +409,11 @@ bool TFileOperationWorkItem::IsRootLevelOperation(const std::shared_ptr<IHierarc
     const auto* options = dynamic_cast<const TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
     if (options && options->GetSingleThreadedFileOperations()) return true;
   }
-  if (type == TFileOperationType::DeleteOperation && IsPlainPlace(pRoot) && pRoot) return true;
+  // A plain root deletes its share in one call, which names the items it
+  // could not delete beside those it did.
+  if ((type == TFileOperationType::DeleteOperation || type == TFileOperationType::DeleteNoUndoOperation) &&
+      IsPlainPlace(pRoot) && pRoot)
+    return true;
   if (type == TFileOperationType::CopyOperation && fFileOperationOptions.Destination.empty()) return true;
   return false;
 }

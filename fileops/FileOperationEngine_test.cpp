@@ -240,5 +240,22 @@ TEST_F(FileOperationDeleteTest, DeletionGoesToTheTrashWithItsInfoAndAGoneFileIsS
   EXPECT_NE(log.find("Success.Skipped. File not found."), std::string::npos) << log;
 }
 
+TEST_F(FileOperationDeleteTest, ADeleteThatFailsInPartReportsTheItemsLeftWithTheRootsAccount) {
+  SetTaskDialogHandler([](TTaskDialogProperties& pProperties) {
+    return pProperties.HasCustomButtons() ? pProperties.CustomButtons().Get(0).ModalResult : mrYes;
+  });
+  const auto file = fRoot->AddItem(THierarchicalObjectType::htFile, fFolder / "data/Projects/top.txt");
+  const auto kept = fRoot->AddItem(THierarchicalObjectType::htFile, "/proc/version");  // procfs refuses, also to root
+  const auto outcome = Run({file, kept}, Options(TFileOperationType::DeleteNoUndoOperation, {}));
+  EXPECT_FALSE(stdfs::exists(fFolder / "data/Projects/top.txt"));
+  ASSERT_EQ(outcome.Affected.size(), 1u);
+  EXPECT_EQ(outcome.Affected[0]->GetFullPath(), fFolder / "data/Projects/top.txt");
+  ASSERT_EQ(outcome.Errors.size(), 1u);
+  EXPECT_EQ(outcome.Errors[0]->GetFullPath(), "/proc/version");
+  const std::string message =
+      outcome.Errors[0]->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Error));
+  EXPECT_NE(message.find("could not be deleted"), std::string::npos) << message;
+}
+
 }  // namespace
 }  // namespace qel

@@ -15,6 +15,7 @@
 #include "core/paths/Path.h"
 #include "core/text/Format.h"
 #include "enumerators/FolderHelpers.h"
+#include "enumerators/ItemsNotDone.h"
 #include "enumerators/RootOperations.h"
 #include "fileops/FileOperation.h"
 #include "platform/OsError.h"
@@ -366,7 +367,8 @@ void TInvokeMultiOperationWorkItem::DoWork() {
   const auto& settings = Settings();
   const auto& options = settings.FileOperationOptions;
   switch (options.OperationType) {
-    case TFileOperationType::DeleteOperation: InvokeRecycleOperation(); return;
+    case TFileOperationType::DeleteOperation:
+    case TFileOperationType::DeleteNoUndoOperation: InvokeRecycleOperation(); return;
     case TFileOperationType::ExecOperation:
       for (const auto& source : settings.Sources) {
         if (IsCancelled()) return;
@@ -393,23 +395,50 @@ void TInvokeMultiOperationWorkItem::DoWork() {
 
 void TInvokeMultiOperationWorkItem::InvokeRecycleOperation() {
   const auto& settings = Settings();
+  const bool noUndo = settings.FileOperationOptions.OperationType == TFileOperationType::DeleteNoUndoOperation;
+  const TShellAction action = noUndo ? TShellAction::saDeleteNoUndo : TShellAction::saDelete;
   const auto operations = ResolveRootOperations(fRoot);
-  if (!operations || !operations->SupportsCommand(TShellAction::saDelete, nullptr)) {
+  if (!operations || !operations->SupportsCommand(action, nullptr)) {
     TFileOperation::ReportError(settings, settings.GetSource(), Translate("Deleted"),
                                 Translate("Operation is not supported."));
     return;
   }
+  // Gone already: nothing to delete, and nothing to report as deleted.
+  THierarchicalObjects present;
+  for (const auto& source : settings.Sources) {
+    const std::string path = source->GetFullPath();
+    if (TFile::Exists(path) || DirectoryExistsNT(path) || platform::IsSymbolicLink(path)) {
+      present.push_back(source);
+      continue;
+    }
+    TFileOperation::WriteLog(settings.Logging.Logfile, true,
+                             FileOperationTypeToString(settings.FileOperationOptions.OperationType), path,
+                             noUndo ? Translate("Deleted") : Translate("Recycle Bin"),
+                             Translate("Success.") + Translate("Skipped") + ". " + Translate("File not found."));
+  }
+  if (present.empty()) return;
   if (settings.Logging.Progress) settings.Logging.Progress->Close();
+  const std::string destination = noUndo ? Translate("Deleted") : Translate("Recycle Bin");
   try {
-    operations->ExecuteCommandOnItems(settings.Sources, TShellAction::saDelete);
-    ReportRecycled(*operations, false);
+    TShellCommand command(action);
+    // A delete for good was confirmed before the run.
+    if (noUndo) command.OperationOptions.Include(TOperationOption::soNoConfirmation);
+    operations->ExecuteCommandOnItems(present, command);
+    for (const auto& source : present) TFileOperation::ReportSuccess(settings, source, destination);
+  } catch (const EItemsNotDone& error) {
+    // Some went: the items it names failed, with its whole account.
+    for (const auto& source : present) {
+      if (error.Contains(source->GetFullPath()))
+        TFileOperation::ReportError(settings, source, Translate("Deleted"), error.what());
+      else
+        TFileOperation::ReportSuccess(settings, source, destination);
+    }
   } catch (const EOSError& error) {
     if (error.ErrorCode() == ERROR_CANCELLED || error.ErrorCode() == 0x800704C7u || error.ErrorCode() == 0x80270000u) {
       ReportRecycled(*operations, true);
       if (settings.Logging.Progress) settings.Logging.Progress->Cancel();
     } else {
-      TFileOperation::ReportError(settings, settings.GetSource(), Translate("Deleted"),
-                                  TFileOperation::FormatOSError(error));
+      TFileOperation::ReportErrorForAll(settings, present, Translate("Deleted"), TFileOperation::FormatOSError(error));
     }
   }
 }

@@ -51,8 +51,9 @@ class TInvokeOperationWorkItem : public TBasicWorkItem, public virtual INonInter
   bool fStopItem = false;
 };
 
-// The objects of one root handled together: the trash of a plain root in one
-// call, a program run for each object, or a copy to the clipboard.
+// The objects of one root handled together: the deletion (to the trash or for
+// good) of a plain root's share in one call, a program run for each object,
+// or a copy to the clipboard.
 class TInvokeMultiOperationWorkItem : public TInvokeOperationWorkItem {
  public:
   TInvokeMultiOperationWorkItem(TOperationWorkItemSettings pSettings, std::shared_ptr<IHierarchicalRoot> pRoot);
