@@ -1329,6 +1329,10 @@ s26_confirm
 wait_for 20 bash -c "! stat '$s26/tree/purge26.txt' >/dev/null 2>&1" || fail "Shift+Delete left the file"
 XDG_DATA_HOME="$s26/data" trash-list 2>/dev/null | grep -qF "purge26.txt" && fail "Shift+Delete put the file in the trash"
 
+# The deletion's progress display may still be closing: the keys wait for it.
+sleep 2
+xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
+sleep 0.5
 xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
 search "box26"
 copy_list_expecting "$s26/tree/box26"
