@@ -42,6 +42,7 @@
 #include "enumerators/ShellRootOperations.h"
 #include "enumerators/UserLoginHelper.h"
 #include "enumerators/ZipOperations.h"
+#include "fileops/MetaRootOperations.h"
 #include "model/results/ColumnCaptionSuffix.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/IntermediateValueSupplier.h"
@@ -87,6 +88,7 @@
 #include "ui/kit/DialogInstallation.h"
 #include "ui/kit/PrinterPlatformQt.h"
 #include "ui/kit/FileManagerProperties.h"
+#include "ui/kit/FileOperationPrompt.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/locations/ScanTargetBrowser.h"
@@ -178,6 +180,9 @@ void RegisterServices() {
   // the factory asks the enumerator classes.
   qel::RegisterProgramEnumerators();
   qel::RegisterMftEnumerators();
+  // Commands on result items of any roots, with the file-operation engine's
+  // logs, questions and undo scripts for deletion, compression and pasting.
+  qel::RegisterMetaRootOperations();
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,
@@ -418,6 +423,8 @@ void InstallUserInterfaceServices() {
   qel::InstallSystemImageList();
   qel::InstallProgramImages();
   qel::InstallCommandSlots();
+  // The shell's copy engine asks before it replaces a file and after an error.
+  qel::InstallFileOperationPrompt();
   // The shell's context menus show as Qt menus, with the busy cursor and
   // the Shift key of Qt.
   qel::InstallQMenuTracker();

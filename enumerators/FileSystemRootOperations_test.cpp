@@ -22,7 +22,6 @@
 #include "core/MainThreadQueue.h"
 #include "core/logging/ErrorDialog.h"
 #include "enumerators/ItemsNotDone.h"
-#include "enumerators/MetaRootOperations.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
@@ -587,29 +586,23 @@ TEST_F(FileSystemRootOperationsTest, AMoveToAnotherFileSystemThatFailsHalfWayLea
 // the rows of the others.
 TEST_F(FileSystemRootOperationsTest, ADeleteThatFailsInPartTellsWhichItemsAreLeft) {
   fUser.DialogAnswer = 6;  // Yes
-  std::vector<std::string> shown;
-  SetErrorDialogHandler([&shown](const std::exception& pError, std::string_view, bool) { shown.emplace_back(pError.what()); });
   const auto file = Item(htFile, "src/a.txt");
   const auto kept = fRoot->AddItem(htFile, "/proc/version");  // procfs refuses, also to root
   const auto folder = Item(htFolder, "src/sub");
-  THierarchicalObjects affected;
-  THierarchicalObjects errors;
-  const auto operations = TMetaRootOperations::Create(
-      nullptr, [&](const TFileOperationOptions&, const THierarchicalObjects& pAffected,
-                   const THierarchicalObjects& pErrors, bool) {
-        affected = pAffected;
-        errors = pErrors;
-      });
-  operations->ExecuteCommandOnItems({file, kept, folder}, saDeleteNoUndo);
-  PumpMainThreadQueue();
+  std::string message;
+  try {
+    Operations()->ExecuteCommandOnItems({file, kept, folder}, saDeleteNoUndo);
+    ADD_FAILURE() << "no error for the item left";
+  } catch (const EItemsNotDone& error) {
+    message = error.what();
+    EXPECT_TRUE(error.Contains("/proc/version"));
+    EXPECT_FALSE(error.Contains(file->GetFullPath()));
+    EXPECT_FALSE(error.Contains(folder->GetFullPath()));
+  }
   EXPECT_FALSE(stdfs::exists(fFolder / "src/a.txt"));
   EXPECT_FALSE(stdfs::exists(fFolder / "src/sub"));
-  EXPECT_EQ(affected, (THierarchicalObjects{file, folder}));
-  EXPECT_EQ(errors, THierarchicalObjects{kept});
-  SetErrorDialogHandler({});
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("1 of 3 items could not be deleted"), std::string::npos) << shown[0];
-  EXPECT_NE(shown[0].find("/proc/version"), std::string::npos) << shown[0];
+  EXPECT_NE(message.find("1 of 3 items could not be deleted"), std::string::npos) << message;
+  EXPECT_NE(message.find("/proc/version"), std::string::npos) << message;
 }
 
 TEST_F(FileSystemRootOperationsTest, ItemsAreDraggedAsPathsAndDroppedIntoFolders) {

@@ -10,7 +10,6 @@
 #include "core/paths/Path.h"
 #include "core/paths/URL.h"
 #include "enumerators/FolderHelpers.h"
-#include "enumerators/MetaRootOperations.h"
 #include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
 #include "model/PathChangeObserver.h"
@@ -84,7 +83,15 @@ void TBaseRootOperations::MenuItemClick(const TShellAction pAction) {
     fOperation.Destination = *name;
   }
   // A rename needs the caller's editor: it reaches the caller as the result.
-  if (pAction != TShellAction::saRename) TMetaRootOperations::Invoke(fRoot, fObjects, fOperation, this);
+  if (pAction == TShellAction::saRename) return;
+  // The program's operations across roots ("virtual", registered at start-up)
+  // give the command the file-operation engine's logs and questions; without
+  // them this root runs it itself.
+  std::shared_ptr<IRootOperations> across;
+  if (TQelGlobalContainer::TryResolve<IRootOperations>(across, "virtual", fRoot) && across)
+    across->ExecuteCommandOnItems(fObjects, fOperation);
+  else
+    ExecuteCommandOnItems(fObjects, fOperation);
 }
 
 void TBaseRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) {

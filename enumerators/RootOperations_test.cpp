@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/Exceptions.h"
-#include "enumerators/MetaRootOperations.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "model/results/RootCollection.h"
 #include "model/results/ScanRootTesting.h"
@@ -389,25 +388,6 @@ TEST(RootOperationsDownload, SkipsOnlyBySizeAndGivesNothingForSystemErrors) {
   service->DownloadFailure = [] { throw std::runtime_error("broken"); };
   EXPECT_THROW((void)TBaseRootOperations::DownloadToTemporaryFile(service, big, kNoDownloadSizeLimit),
                std::runtime_error);
-}
-
-TEST_F(RootOperationsTest, MetaOperationsRunEachRootsShareThroughItsOwnOperations) {
-  const auto other = TOperationsTestRoot::Create("/other", "opsprobe:");
-  const auto unknownKind = TOperationsTestRoot::Create("/zip", "nosuchkind:");
-  const auto a = fRoot->AddItem(htFile, "/data/a");
-  const auto b = other->AddItem(htFile, "/other/b");
-  const auto c = fRoot->AddItem(htFile, "/data/c");
-  const auto z = unknownKind->AddItem(htFile, "/zip/z");
-  const auto rootless = New<testing::TOperationsTestItem>(htFile, "/loose", std::weak_ptr<IHierarchicalRoot>());
-  TMetaRootOperations::Invoke(other, {a, b, z, c, rootless}, TShellCommand(saCopy, "/target"), nullptr);
-  EXPECT_EQ(TRootOperationsProbe::Runs(),
-            (std::vector<std::string>{"COPY /data/a /data/c -> /target", "COPY /other/b /loose -> /target"}));
-
-  // A disposed root offers no operations.
-  TRootOperationsProbe::Runs().clear();
-  fRoot->SetState(fRoot->GetState() | RootStateBit(rsDisposed));
-  TMetaRootOperations::Invoke(nullptr, {a}, saCopy, nullptr);
-  EXPECT_TRUE(TRootOperationsProbe::Runs().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/paths/Path.h"
 #include "core/text/Format.h"
 #include "core/text/TextCompare.h"
+#include "model/RootOperations.h"
 
 namespace qel {
 
@@ -84,6 +85,22 @@ bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, const bool pNo
   dialog.CustomButtons().Add(Translate("&No"), kDeleteConfirmationNo);
   dialog.DefaultButton = kDeleteConfirmationNo;
   return ShowTaskDialog(dialog) == kDeleteConfirmationYes;
+}
+
+bool ShowForceDeleteConfirmation(const TItemsByRoot& pSource) {
+  if (IsNoGui()) return true;
+  for (const auto& [root, items] : pSource) {
+    (void)items;
+    const auto operations = ResolveRootOperations(root);
+    if (!operations || operations->SupportsCommand(TShellCommand(TShellAction::saDelete), nullptr)) continue;
+    TTaskDialogProperties dialog = TTaskDialogProperties::Question(
+        Translate("Confirm Delete Operation"), Translate("Some of the items can not be moved to the recycle bin.") +
+                                                   "\n" + Translate("Do you want to remove these items from the disk?"));
+    dialog.CommonButtons = {TQelDialogButton::dbCancel, TQelDialogButton::dbYes};
+    dialog.DefaultButton = mrOk;
+    return ShowTaskDialog(dialog) == mrYes;
+  }
+  return true;
 }
 
 bool WarnForSystemFolders(const THierarchicalObjects& pObjects, const TFileOperationType pOperation) {

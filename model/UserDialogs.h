@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
@@ -64,6 +66,14 @@ bool ShowBulkRenameDialog(const THierarchicalObjects& pObjects);
 // Asks whether to delete the objects (for good with pNoUndo); true when the
 // user agrees, and without asking when the program runs without user interface.
 [[nodiscard]] bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, bool pNoUndo);
+
+// The objects of a selection, grouped by their roots.
+using TItemsByRoot = std::vector<std::pair<std::shared_ptr<IHierarchicalRoot>, THierarchicalObjects>>;
+
+// Asks once whether to remove items for good when a root cannot move its
+// items to the recycle bin; true when none needs the question, and without
+// asking when the program runs without user interface.
+[[nodiscard]] bool ShowForceDeleteConfirmation(const TItemsByRoot& pSource);
 
 // Asks before an operation on system-critical folders (TPath::
 // IsSystemCriticalFolder) among the objects of local, WebDAV and virtual-disk

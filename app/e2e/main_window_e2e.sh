@@ -1389,6 +1389,70 @@ fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
+# 28. Deleting rows and pasting a file. Over a tree with a trash of its own
+# (XDG_DATA_HOME): a search for a file, F3 to its row and Ctrl+D (the
+# Operations tab's Delete) moves it to the trash, which trash-list shows
+# with its original path, and find no longer lists it. Shift+Delete on
+# another file's row, confirmed, removes it for good: stat fails and the
+# trash holds no entry of it. A file put on the clipboard as a URI list and
+# Ctrl+V on a folder's row copies it there unchanged.
+s28="$work/s28"
+mkdir -p "$s28/tree/box28" "$s28/data" "$s28/config"
+echo "to the trash" >"$s28/tree/trash28.txt"
+echo "for good" >"$s28/tree/purge28.txt"
+echo "pasted bytes" >"$s28/paste28.txt"
+s28_dialog() {
+  dialog="$(xdotool getactivewindow 2>/dev/null)"
+  [[ -n $dialog && $dialog != "$wid" ]]
+}
+# Answers the questions of a delete with Yes, up to three of them.
+s28_confirm() {
+  local asked
+  for ((asked = 0; asked < 3; asked++)); do
+    wait_for 5 s28_dialog || return 0
+    xdotool key --clearmodifiers alt+y
+    sleep 1
+  done
+}
+# Folders are results too, so that the folder's row can be pasted on.
+XDG_CONFIG_HOME="$s28/config" start "$work/debug28-first.txt" "$s28/tree" || exit 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+sed -i 's|<IncludeFolders>False|<IncludeFolders>True|' "$s28/config/Tolvane/Settings.xml"
+XDG_CONFIG_HOME="$s28/config" XDG_DATA_HOME="$s28/data" start "$work/debug28.txt" "$s28/tree" trash28 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$log'" || fail "trash28 was not searched"
+copy_list_expecting "$s28/tree/trash28.txt"
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+d
+s28_confirm
+wait_for 20 bash -c "[[ ! -e '$s28/tree/trash28.txt' ]]" || fail "Ctrl+D left the file"
+XDG_DATA_HOME="$s28/data" trash-list 2>/dev/null | grep -qF "$s28/tree/trash28.txt" ||
+  fail "trash-list does not show the file with its original path"
+find "$s28/tree" -name trash28.txt | grep -q . && fail "find still lists the file Ctrl+D deleted"
+
+# Escape goes back to the search box.
+xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
+search "purge28"
+copy_list_expecting "$s28/tree/purge28.txt"
+xdotool windowactivate --sync "$wid" key --clearmodifiers shift+Delete
+s28_confirm
+wait_for 20 bash -c "! stat '$s28/tree/purge28.txt' >/dev/null 2>&1" || fail "Shift+Delete left the file"
+XDG_DATA_HOME="$s28/data" trash-list 2>/dev/null | grep -qF "purge28.txt" && fail "Shift+Delete put the file in the trash"
+
+# The deletion's progress display may still be closing: the keys wait for it.
+sleep 2
+xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
+sleep 0.5
+xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
+search "box28"
+copy_list_expecting "$s28/tree/box28"
+printf '%s\r\n' "file://$s28/paste28.txt" | xclip -selection clipboard -t text/uri-list -i
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+v
+wait_for 20 test -f "$s28/tree/box28/paste28.txt" || fail "Ctrl+V on the folder's row pasted nothing"
+cmp -s "$s28/paste28.txt" "$s28/tree/box28/paste28.txt" || fail "the pasted copy differs"
+import -window "$wid" "$shots/MainWindowDeletedAndPasted.png"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -97,6 +97,8 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"CopyPathToClipboardAction", Clipboard}, {"CopyNameToClipboardAction", Clipboard},
       {"CopyFolderPathToClipboardAction", Clipboard}, {"CopySearchResultsAction", Clipboard},
       {"CutSearchResultsAction", Clipboard}, {"SelectAllSearchResultsAction", Selection},
+      // The delete's confirmation.
+      {"DeleteAction", Message},
       {"SelectNoneAction", Selection}, {"InvertSelectionAction", Selection},
       // The view.
       {"UnitMixedAction", Options}, {"UnitTBAction", Options}, {"UnitGBAction", Options},

@@ -86,7 +86,7 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
      Qt::CTRL | Qt::ALT | Qt::Key_C, QStyle::SP_FileDialogContentsView, TResultCmdKind::Pending, kResultCmdNoAction,
      kResultCmdNoColumn, false},
     {"DeleteAction", "&Delete", "Move the selected items to the Recycle Bin or permanently delete them.",
-     Qt::CTRL | Qt::Key_D, QStyle::SP_TrashIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     Qt::CTRL | Qt::Key_D, QStyle::SP_TrashIcon, TResultCmdKind::Shell, TShellAction::saDelete, kResultCmdNoColumn, true},
     {"RenameAction", "Rena&me", "Rename the selected item.", QKeyCombination(Qt::Key_F2), kResultCmdNoImage, TResultCmdKind::Pending,
      kResultCmdNoAction, kResultCmdNoColumn, false},
     {"BulkRenameAction", "&Bulk Rename", "", kResultCmdNoKey, QStyle::SP_FileDialogNewFolder, TResultCmdKind::Pending,

@@ -130,7 +130,7 @@ TEST_F(ResultCommandsTest, AllPresentWithTheirKeysAndThePendingOnesDisabled) {
   EXPECT_EQ(fOwner.findChildren<QAction*>().size(), 23);
   fTree.SelectAll();
   RunActionUpdates(fOwner);
-  for (const char* name : {"CopySearchResultsToClipBoard", "DeleteAction", "RenameAction", "BulkRenameAction",
+  for (const char* name : {"CopySearchResultsToClipBoard", "RenameAction", "BulkRenameAction",
                            "MoveCheckedAction", "ExportAction", "ExportAsTextAction", "ExportAsCsvAction",
                            "ExportAsExcelAction", "ExportAsHtmlAction", "ExportAsPdfAction", "PrintSearchResults"})
     EXPECT_FALSE(Action(name).isEnabled()) << name;
@@ -146,7 +146,8 @@ TEST_F(ResultCommandsTest, SelectionCommandsAreEnabledExactlyWhileARowIsSelected
                                      "CutSearchResultsAction",
                                      "CopyPathToClipboardAction",
                                      "CopyNameToClipboardAction",
-                                     "CopyFolderPathToClipboardAction"};
+                                     "CopyFolderPathToClipboardAction",
+                                     "DeleteAction"};
   RunActionUpdates(fOwner);
   for (const char* name : onSelection) EXPECT_FALSE(Action(name).isEnabled()) << name;
   fTree.SetSelected(fRows[1], true);
@@ -172,11 +173,11 @@ TEST_F(ResultCommandsTest, SelectionCommandsAreEnabledExactlyWhileARowIsSelected
 TEST_F(ResultCommandsTest, ShellCommandsRunOnTheSelection) {
   fTree.SetSelected(fRows[0], true);
   for (const char* name : {"OpenAction", "OpenInExplorerAction", "OpenPropertiesAction", "CopySearchResultsAction",
-                           "CutSearchResultsAction"})
+                           "CutSearchResultsAction", "DeleteAction"})
     Run(name);
   EXPECT_EQ(fInvokable->Actions,
             (std::vector<TShellAction>{TShellAction::saOpen, TShellAction::saExplore, TShellAction::saProperties,
-                                       TShellAction::saCopy, TShellAction::saCut}));
+                                       TShellAction::saCopy, TShellAction::saCut, TShellAction::saDelete}));
 }
 
 TEST_F(ResultCommandsTest, CopyAndCutTakeTheSearchBoxTextWhileItHasTheFocus) {

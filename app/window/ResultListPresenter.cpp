@@ -20,7 +20,7 @@
 #include "core/paths/Path.h"
 #include "core/threading/CancellationToken.h"
 #include "core/threading/ThreadUtils.h"
-#include "enumerators/MetaRootOperations.h"
+#include "fileops/MetaRootOperations.h"
 #include "model/ClipboardAccess.h"
 #include "ui/kit/ClipboardHandOver.h"
 #include "model/PresenterIDs.h"

@@ -25,7 +25,7 @@
 #include "core/threading/UpdateAggregator.h"
 #include "core/threading/WorkerPool.h"
 #include "core/xml/GenericsHelpers.h"
-#include "enumerators/MetaRootOperations.h"
+#include "fileops/MetaRootOperations.h"
 #include "model/DragManager.h"
 #include "model/FolderContentPresenter.h"
 #include "model/ImageProvider.h"

@@ -4,6 +4,7 @@
 // what they run ("delete /l/a.txt /l/b.txt").
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,15 @@ class TListRecordingRootOperations final : public TBaseRootOperations {
     static std::vector<std::string> runs;
     return runs;
   }
+  // The engine runs commands on its workers: records go in under a lock.
+  static std::mutex& RunsLock() {
+    static std::mutex lock;
+    return lock;
+  }
+  static std::vector<std::string> RunsSnapshot() {
+    const std::scoped_lock lock(RunsLock());
+    return Runs();
+  }
   // Registers the operations for the type once per test program.
   static void Register() {
     static const bool registered = [] {
@@ -40,9 +50,11 @@ class TListRecordingRootOperations final : public TBaseRootOperations {
   void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override {
     std::string run = pCommand.ToCommand();
     for (const auto& item : pItems) run += " " + item->GetFullPath();
+    const std::scoped_lock lock(RunsLock());
     Runs().push_back(run);
   }
   void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override {
+    const std::scoped_lock lock(RunsLock());
     Runs().push_back(pCommand.ToCommand() + " " + pItem->GetFullPath());
   }
 

@@ -404,17 +404,33 @@ TEST_F(ListPresenterView, F2OpensTheEditorOnTheNameWithoutItsExtension) {
   EXPECT_EQ(editor->selectedText(), "report");
 }
 
+// Deletions go through the file-operation engine, which hands each item to
+// its root's operations on a worker; Return runs on the selection at once.
 TEST_F(ListPresenterView, DelAndEnterRunOnTheSelectionThroughTheItemsRoot) {
   Show({{"a.txt", 1}, {"b.txt", 2}, {"c.txt", 3}});
   Select({0, 2});
+  fUser.DialogAnswer = 6;  // Yes to the question of a delete for good
+  const auto sortedRuns = [] {
+    auto runs = TListViewRootOperations::RunsSnapshot();
+    std::sort(runs.begin(), runs.end());
+    return runs;
+  };
   ListViewKey(fTree, Qt::Key_Delete);
   ListViewKey(fTree, Qt::Key_Return);
+  ASSERT_TRUE(
+      testing::ProcessEventsUntil([] { return TListViewRootOperations::RunsSnapshot().size() >= 3; }, 5s));
+  const std::string del = GetShellActionVerb(TShellAction::saDelete);
+  EXPECT_EQ(sortedRuns(), (std::vector<std::string>{GetShellActionVerb(TShellAction::saDefault) + " /l/a.txt /l/c.txt",
+                                                     del + " /l/a.txt", del + " /l/c.txt"}));
+  {
+    const std::scoped_lock lock(TListViewRootOperations::RunsLock());
+    TListViewRootOperations::Runs().clear();
+  }
   ListViewKey(fTree, Qt::Key_Delete, Qt::ShiftModifier);
-  ASSERT_TRUE(testing::ProcessEventsUntil([] { return TListViewRootOperations::Runs().size() >= 3; }, 5s));
-  EXPECT_EQ(TListViewRootOperations::Runs(),
-            (std::vector<std::string>{GetShellActionVerb(TShellAction::saDelete) + " /l/a.txt /l/c.txt",
-                                      GetShellActionVerb(TShellAction::saDefault) + " /l/a.txt /l/c.txt",
-                                      GetShellActionVerb(TShellAction::saDeleteNoUndo) + " /l/a.txt /l/c.txt"}));
+  ASSERT_TRUE(
+      testing::ProcessEventsUntil([] { return TListViewRootOperations::RunsSnapshot().size() >= 2; }, 5s));
+  const std::string purge = GetShellActionVerb(TShellAction::saDeleteNoUndo);
+  EXPECT_EQ(sortedRuns(), (std::vector<std::string>{purge + " /l/a.txt", purge + " /l/c.txt"}));
 }
 
 TEST_F(ListPresenterView, RemovingTheSelectedRowSelectsTheNextOne) {

@@ -13,6 +13,7 @@
 #include "core/logging/TaskDialog.h"
 #include "model/ResultModelTypes.h"
 #include "model/ResultObjects.h"
+#include "model/UserDialogs.h"
 #include "model/SaveDialogProperties.h"
 #include "model/ViewTypeColumns.h"
 #include "model/search/SearchInterfaces.h"
@@ -57,7 +58,6 @@ struct TExportCheckSettings {
 };
 
 // The items to delete, grouped by their root.
-using TItemsByRoot = std::vector<std::pair<std::shared_ptr<IHierarchicalRoot>, THierarchicalObjects>>;
 // Commands offered as buttons beside Close; not owned.
 using TItemListActions = std::vector<QAction*>;
 

@@ -15,7 +15,7 @@
 #include "core/logging/ErrorDialog.h"
 #include "core/text/Placeholders.h"
 #include "core/threading/ThreadUtils.h"
-#include "enumerators/MetaRootOperations.h"
+#include "fileops/MetaRootOperations.h"
 #include "model/RootOperations.h"
 #include "model/search/SearchContainer.h"
 #include "model/search/ViewModelSearch.h"

@@ -73,7 +73,10 @@ class TSearchListTestRoot final : public TInterfacedObject,
     if (Fail) throw EInvalidOperation("refused");
     Runs.push_back(pCommand.ToCommand() + " " + std::to_string(pItems.size()));
   }
-  void ExecuteCommand(const PObject&, const TShellCommand&) override {}
+  // The file-operation engine deletes item by item.
+  void ExecuteCommand(const PObject&, const TShellCommand&) override {
+    if (Fail) throw EInvalidOperation("refused");
+  }
   [[nodiscard]] bool SupportsCommand(const TShellCommand&, const PObject&) override { return true; }
   [[nodiscard]] std::shared_ptr<IDataObject> GetDataObject(const THierarchicalObjects&) override { return nullptr; }
   [[nodiscard]] std::shared_ptr<IDropTarget> GetDropTarget(const PObject&) override { return nullptr; }
@@ -393,7 +396,7 @@ TEST_F(SearchListPresenterTest, CopyAndCutRefuseMoreThanTenThousandSelectedResul
   const std::vector<TCase> cases{{TShellAction::saCopy, 10'001, false},
                                  {TShellAction::saCut, 10'001, false},
                                  {TShellAction::saCopy, 10'000, true},
-                                 {TShellAction::saDelete, 10'001, true}};
+                                 {TShellAction::saOpen, 10'001, true}};
   std::vector<PObject> items;
   for (int i = 0; i < 10'001; ++i) items.push_back(fRoot->AddFile("f" + std::to_string(i)));
   ShowNewList();
@@ -443,7 +446,13 @@ TEST_F(SearchListPresenterTest, AfterADeleteOnlyTheResultsWithoutErrorsLeave) {
   fTree.SetSelected(NodeOf(refused), true);
 
   EXPECT_TRUE(fPresenter->InvokeCommandOnSelected(TShellAction::saDelete));
-  fPresenter->ProcessPendingUpdates();
+  // The engine deletes in the background; the list hears the end on this thread.
+  EXPECT_TRUE(testing::ProcessEventsUntil(
+      [&] {
+        fPresenter->ProcessPendingUpdates();
+        return NodeOf(deleted) == nullptr;
+      },
+      std::chrono::seconds(10)));
   EXPECT_EQ(NodeOf(deleted), nullptr);
   EXPECT_NE(NodeOf(refused), nullptr);
   EXPECT_NE(NodeOf(unselected), nullptr);

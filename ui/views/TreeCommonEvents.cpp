@@ -17,7 +17,7 @@
 #include "core/logging/ExceptionHandler.h"
 #include "core/text/TextCompare.h"
 #include "core/threading/Future.h"
-#include "enumerators/MetaRootOperations.h"
+#include "fileops/MetaRootOperations.h"
 #include "model/EmptyAreaDoubleClickHandler.h"
 #include "model/FolderContentPresenter.h"
 #include "model/RootOperations.h"

@@ -6,25 +6,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Object.h"
 #include "enumerators/RootOperations.h"
+#include "fileops/FileOperationRecords.h"
 #include "model/ResultObjects.h"
 #include "model/ShellCommand.h"
 #include "product/FileOperationSettings.h"
 
 namespace qel {
-
-// How a command on items ended: the operation (its type and destination),
-// the items whose roots carried it out, the items whose roots failed (or
-// offer no operations), and whether the user cancelled. A root that did
-// some items and not others (EItemsNotDone) counts only the items it names
-// as failed. Called on the main thread.
-using TOnOperationFinishedEvent =
-    std::function<void(const TFileOperationOptions& pOptions, const THierarchicalObjects& pAffectedItems,
-                       const THierarchicalObjects& pErrors, bool pCancelled)>;
 
 // The objects of one root, in the order given.
 struct TRootShare {
@@ -42,6 +35,14 @@ class TMetaRootOperations : public TBaseRootOperations {
   // pOnOperationFinished (may be empty) hears the end of every command run
   // through these operations.
   TMetaRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot, TOnOperationFinishedEvent pOnOperationFinished);
+  // Without a completion handler (the service container's form).
+  explicit TMetaRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot);
+
+  // The engine's operation for deletion and compression; none for the
+  // commands the roots run themselves (a paste among them: the roots refuse
+  // a folder moved into its own sub-folder, which a paste's new names for
+  // existing targets would let through).
+  [[nodiscard]] static std::optional<TFileOperationType> EngineOperationOf(const TShellCommand& pCommand);
 
   [[nodiscard]] static std::shared_ptr<IRootOperations> Create(
       const std::shared_ptr<IHierarchicalRoot>& pRoot, TOnOperationFinishedEvent pOnOperationFinished = nullptr);
@@ -67,7 +68,10 @@ class TMetaRootOperations : public TBaseRootOperations {
   // left to the caller.
   TShellCommand ShowContextMenu(const THierarchicalObjects& pItems, TPoint pPoint, const TCommandMenu& pPopupMenu,
                                 const TCommandMenuAnchor& pMenuAnchor, TBeforeCommandEvent pBeforeCommand) override;
-  // Each root's share through its operations, one after the other. With a
+  // Deletion and compression go to the file-operation engine, which
+  // runs them in the background (the handler hears the end on the main
+  // thread). Other commands: each root's share through its operations, one
+  // after the other. With a
   // completion handler the handler hears the outcome (a cancellation stops
   // the remaining shares) and the first error (not a cancellation) is shown
   // in the error dialog, never raised; without one the first error is raised
@@ -102,5 +106,9 @@ class TMetaRootOperations : public TBaseRootOperations {
   TShellCommand fChosen;
   TBeforeCommandEvent fMenuBeforeCommand;
 };
+
+// Registers the operations as IRootOperations "virtual", which the roots'
+// own menus hand their commands to.
+void RegisterMetaRootOperations();
 
 }  // namespace qel

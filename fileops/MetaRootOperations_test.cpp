@@ -1,14 +1,17 @@
-#include "enumerators/MetaRootOperations.h"
+#include "fileops/MetaRootOperations.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/MainThreadQueue.h"
 #include "core/logging/ErrorDialog.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "model/DragData.h"
@@ -168,8 +171,8 @@ TEST_F(MetaRootOperationsTest, ACommandRunsEachRootsShareAndTheHandlerHearsWhatW
   fReports.clear();
   TMetaOpsProbe::Runs().clear();
   TMetaOpsProbe::Behaviours()["/a"].Failure = ERROR_ACCESS_DENIED;
-  Recording()->ExecuteCommandOnItems({a1, b1}, saDelete);
-  EXPECT_EQ(TMetaOpsProbe::Runs(), (std::vector<std::string>{"DELETE /a/1", "DELETE /b/1"}));
+  Recording()->ExecuteCommandOnItems({a1, b1}, TShellCommand(saCopy, "/dest"));
+  EXPECT_EQ(TMetaOpsProbe::Runs(), (std::vector<std::string>{"COPY /a/1 -> /dest", "COPY /b/1 -> /dest"}));
   ASSERT_EQ(fReports.size(), 1u);
   EXPECT_EQ(fReports[0].Affected, std::vector<std::string>{"/b/1"});
   EXPECT_EQ(fReports[0].Errors, std::vector<std::string>{"/a/1"});
@@ -181,8 +184,8 @@ TEST_F(MetaRootOperationsTest, ACommandRunsEachRootsShareAndTheHandlerHearsWhatW
   fReports.clear();
   TMetaOpsProbe::Runs().clear();
   TMetaOpsProbe::Behaviours()["/a"].Failure = ERROR_CANCELLED;
-  Recording()->ExecuteCommandOnItems({a1, b1}, saDelete);
-  EXPECT_EQ(TMetaOpsProbe::Runs(), std::vector<std::string>{"DELETE /a/1"});
+  Recording()->ExecuteCommandOnItems({a1, b1}, TShellCommand(saCopy, "/dest"));
+  EXPECT_EQ(TMetaOpsProbe::Runs(), std::vector<std::string>{"COPY /a/1 -> /dest"});
   ASSERT_EQ(fReports.size(), 1u);
   EXPECT_TRUE(fReports[0].Cancelled);
   EXPECT_TRUE(fReports[0].Affected.empty());
@@ -190,17 +193,51 @@ TEST_F(MetaRootOperationsTest, ACommandRunsEachRootsShareAndTheHandlerHearsWhatW
   EXPECT_TRUE(fDialogs.empty());
 }
 
+TEST_F(MetaRootOperationsTest, RootlessItemsJoinTheDefaultRootsShareAndADisposedRootRunsNothing) {
+  const auto a1 = fRootA->AddItem(htFile, "/a/1");
+  const auto b1 = fRootB->AddItem(htFile, "/b/1");
+  const auto a2 = fRootA->AddItem(htFile, "/a/2");
+  const auto z1 = fUnknown->AddItem(htFile, "/z/1");
+  const auto rootless = New<testing::TOperationsTestItem>(htFile, "/loose", std::weak_ptr<IHierarchicalRoot>());
+  TMetaRootOperations::Invoke(fRootB, {a1, b1, z1, a2, rootless}, TShellCommand(saCopy, "/target"), nullptr);
+  EXPECT_EQ(TMetaOpsProbe::Runs(),
+            (std::vector<std::string>{"COPY /a/1 /a/2 -> /target", "COPY /b/1 /loose -> /target"}));
+
+  TMetaOpsProbe::Runs().clear();
+  fRootA->SetState(fRootA->GetState() | RootStateBit(rsDisposed));
+  TMetaRootOperations::Invoke(nullptr, {a1}, saCopy, nullptr);
+  EXPECT_TRUE(TMetaOpsProbe::Runs().empty());
+}
+
+TEST_F(MetaRootOperationsTest, DeletionGoesThroughTheEngineAndTheHandlerHearsItOnTheMainThread) {
+  const auto a1 = fRootA->AddItem(htFile, "/a/1");
+  EXPECT_EQ(TMetaRootOperations::EngineOperationOf(saDeleteNoUndo), TFileOperationType::DeleteNoUndoOperation);
+  EXPECT_EQ(TMetaRootOperations::EngineOperationOf(TShellCommand::FreeVerb("compress")),
+            TFileOperationType::CompressOperation);
+  EXPECT_EQ(TMetaRootOperations::EngineOperationOf(saCopy), std::nullopt);
+  Recording()->ExecuteCommandOnItems({a1}, saDelete);
+  for (int step = 0; step < 400 && fReports.empty(); ++step) {
+    PumpMainThreadQueue();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(fReports.size(), 1u);
+  EXPECT_EQ(fReports[0].Type, TFileOperationType::DeleteOperation);
+  EXPECT_EQ(fReports[0].Affected, std::vector<std::string>{"/a/1"});
+  // Each object through its root's own operations.
+  EXPECT_EQ(TMetaOpsProbe::Runs(), std::vector<std::string>{"single DELETE /a/1"});
+}
+
 TEST_F(MetaRootOperationsTest, WithoutAHandlerTheFirstErrorIsRaisedAfterEveryRootRan) {
   const auto a1 = fRootA->AddItem(htFile, "/a/1");
   const auto b1 = fRootB->AddItem(htFile, "/b/1");
   TMetaOpsProbe::Behaviours()["/a"].Failure = ERROR_ACCESS_DENIED;
   try {
-    TMetaRootOperations::Create(nullptr)->ExecuteCommandOnItems({a1, b1}, saDelete);
+    TMetaRootOperations::Create(nullptr)->ExecuteCommandOnItems({a1, b1}, TShellCommand(saCopy, "/dest"));
     FAIL() << "no error raised";
   } catch (const EOSError& error) {
     EXPECT_EQ(error.ErrorCode(), ERROR_ACCESS_DENIED);
   }
-  EXPECT_EQ(TMetaOpsProbe::Runs(), (std::vector<std::string>{"DELETE /a/1", "DELETE /b/1"}));
+  EXPECT_EQ(TMetaOpsProbe::Runs(), (std::vector<std::string>{"COPY /a/1 -> /dest", "COPY /b/1 -> /dest"}));
   // The caller shows it.
   EXPECT_TRUE(fDialogs.empty());
 }

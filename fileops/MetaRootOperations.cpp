@@ -1,4 +1,4 @@
-#include "enumerators/MetaRootOperations.h"
+#include "fileops/MetaRootOperations.h"
 
 #include <algorithm>
 #include <exception>
@@ -13,9 +13,11 @@
 #include "core/logging/ErrorDialog.h"
 #include "core/xml/GenericsHelpers.h"
 #include "enumerators/ItemsNotDone.h"
+#include "fileops/FileOperation.h"
 #include "model/DragData.h"
 #include "model/RootOperations.h"
 #include "model/UserDialogs.h"
+#include "options/locator/ServiceLocator.h"
 #include "platform/OsError.h"
 
 namespace qel {
@@ -65,6 +67,9 @@ TFileOperationType FileOperationTypeOf(const TShellCommand& pCommand) {
     default: return TFileOperationType::NoOperation;
   }
 }
+
+TMetaRootOperations::TMetaRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot)
+    : TMetaRootOperations(std::move(pRoot), nullptr) {}
 
 TMetaRootOperations::TMetaRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot,
                                          TOnOperationFinishedEvent pOnOperationFinished)
@@ -168,8 +173,33 @@ void TMetaRootOperations::MenuCommandChosen(const TShellAction pAction, const TH
   if (pAction != TShellAction::saRename) ExecuteCommandOnItems(pItems, fChosen);
 }
 
+std::optional<TFileOperationType> TMetaRootOperations::EngineOperationOf(const TShellCommand& pCommand) {
+  if (pCommand.Action() == TShellAction::saDelete) return TFileOperationType::DeleteOperation;
+  if (pCommand.Action() == TShellAction::saDeleteNoUndo) return TFileOperationType::DeleteNoUndoOperation;
+  if (pCommand.Equals("compress")) return TFileOperationType::CompressOperation;
+  if (pCommand.Equals("decompress")) return TFileOperationType::DeCompressOperation;
+  return std::nullopt;
+}
+
 void TMetaRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) {
   if (pItems.empty()) return;
+  // Deletion and compression get the engine's questions, log and undo.
+  if (const auto type = EngineOperationOf(pCommand)) {
+    TFileOperationOptions options;
+    options.Create({}, *type, {}, TFileCollisionBehavior::KeepExisting, 0);
+    TOnOperationFinishedEvent finished;
+    if (fOnOperationFinished)
+      finished = [handler = fOnOperationFinished](const TFileOperationOptions& pOptions,
+                                                  const THierarchicalObjects& pAffected,
+                                                  const THierarchicalObjects& pErrors, bool pCancelled) {
+        // The engine ends on a thread of its pool; the views hear it on the main thread.
+        QueueToMainThread([handler, pOptions, pAffected, pErrors, pCancelled] {
+          handler(pOptions, pAffected, pErrors, pCancelled);
+        });
+      };
+    TFileOperation::Execute(pItems, options, std::move(finished));
+    return;
+  }
   THierarchicalObjects affected;
   THierarchicalObjects errors;
   std::exception_ptr firstError;
@@ -263,6 +293,11 @@ std::shared_ptr<IStream> TMetaRootOperations::GetStream(const std::shared_ptr<IH
                                                         const bool pForce) {
   const auto operations = OperationsFor(pItem);
   return operations ? operations->GetStream(pItem, pForce) : nullptr;
+}
+
+void RegisterMetaRootOperations() {
+  TQelGlobalContainer::RegisterType<IRootOperations, TMetaRootOperations, std::shared_ptr<IHierarchicalRoot>>(
+      "virtual");
 }
 
 }  // namespace qel
