@@ -24,9 +24,9 @@ namespace qel {
 namespace {
 
 // A window that drags its files out as a file manager does, offering copy and move.
-class TDragSourceWindow final : public QLabel {
+class TFileDragSourceWindow final : public QLabel {
  public:
-  explicit TDragSourceWindow(std::vector<std::string> files) : fFiles(std::move(files)) {
+  explicit TFileDragSourceWindow(std::vector<std::string> files) : fFiles(std::move(files)) {
     setText(QStringLiteral("drag from here"));
   }
 
@@ -58,7 +58,7 @@ TEST(DropFilesXvfb, FilesDraggedFromAnotherWindowFillDroppedFilesAndAreCopiedNot
   std::ofstream(folder / "one.txt") << "1";
   std::ofstream(folder / "two.txt") << "2";
   QCursor::setPos(1200, 1000);
-  TDragSourceWindow source({folder / "one.txt", folder / "two.txt"});
+  TFileDragSourceWindow source({folder / "one.txt", folder / "two.txt"});
   source.setGeometry(40, 40, 200, 120);
   QLabel target(QStringLiteral("drop here"));
   target.setGeometry(400, 40, 200, 120);
