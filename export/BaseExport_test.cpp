@@ -20,6 +20,8 @@
 namespace qel {
 namespace {
 
+using testing::TFakeChartPresenter;
+using testing::TFakeListPresenter;
 using testing::TFakeResultObject;
 using testing::TFakeResultRoot;
 using testing::TRecordingExport;
@@ -37,54 +39,6 @@ const THierarchicalObjectTypes kFoldersAndFiles{THierarchicalObjectType::htFolde
 TExportList ListOf(std::vector<TExportItem> pItems) {
   return New<TDeletionSafeEnumerator<TExportItem>>(std::move(pItems));
 }
-
-// A chart: exported through ExportPresenter.
-class TFakeChartPresenter : public TInterfacedObject, public virtual IPresenter<IHierarchicalObject> {
- public:
-  void Update(const std::shared_ptr<IHierarchicalObject>&, TUpdateLevel) override {}
-  [[nodiscard]] std::shared_ptr<IPresenterManager<IHierarchicalObject>> GetPresenterManager() const override {
-    return nullptr;
-  }
-  void Dispose() override {}
-};
-
-// A list whose view shows the given items at every level.
-class TFakeListPresenter final : public TFakeChartPresenter,
-                                 public virtual IExportInformationProvider<IHierarchicalObject> {
- public:
-  explicit TFakeListPresenter(std::vector<TExportItem> pItems) : fItems(std::move(pItems)) {}
-  [[nodiscard]] std::shared_ptr<IViewModelProvider<IHierarchicalObject>> GetViewModelProvider() override {
-    return fViewModel;
-  }
-  [[nodiscard]] TRecursionLevel GetRecursionLevel(const std::shared_ptr<IHierarchicalObject>&,
-                                                  const TExportSettings&) override {
-    return Level(kFoldersAndFiles);
-  }
-  [[nodiscard]] IViewTypeColumnsPtr GetColumns(TMediaType) override { return nullptr; }
-
- private:
-  class TViewModel final : public TBaseViewModelProvider<IHierarchicalObject> {
-   public:
-    explicit TViewModel(std::vector<TExportItem> pItems)
-        : TBaseViewModelProvider<IHierarchicalObject>("list"), fItems(std::move(pItems)) {}
-    [[nodiscard]] TViewModelChildren GetChildren(const std::shared_ptr<IHierarchicalObject>&) const override {
-      return ListOf(fItems);
-    }
-    [[nodiscard]] std::int64_t GetItemCount(const TViewModelItem&, const TRecursionLevel&, bool& pFromObject) const override {
-      pFromObject = false;
-      return static_cast<std::int64_t>(fItems.size());
-    }
-    [[nodiscard]] std::shared_ptr<IViewModelProvider<IHierarchicalObject>> Clone() const override {
-      return New<TViewModel>(fItems);
-    }
-
-   private:
-    const std::vector<TExportItem> fItems;
-  };
-
-  const std::vector<TExportItem> fItems;
-  const std::shared_ptr<TViewModel> fViewModel = New<TViewModel>(fItems);
-};
 
 class BaseExportTest : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "columns/MetaDataHelper.h"
 #include "columns/ShellColumns.h"
 #include "columns/SizeFormatting.h"
 #include "columns/ViewTypes.h"
@@ -48,8 +49,7 @@ const TViewTypes& SizeColumns() {
 }
 
 bool IsOwnColumnOf(const TShellColumnId& pColumn, const TViewTypes& pSet) {
-  TViewType viewType{};
-  return TViewTypeHelper::TryFromShellColumn(pColumn, viewType) && pSet.Contains(viewType);
+  return TMetaDataHelper::IsViewTypeIn(pColumn, pSet);
 }
 
 std::string QuoteCsv(const std::string& pText) {

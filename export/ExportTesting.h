@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/containers/DeletionSafeEnumerator.h"
 #include "export/BaseExport.h"
 #include "model/ProgressControl.h"
+#include "model/results/ExportInformationProvider.h"
 
 namespace qel::testing {
 
@@ -94,6 +96,57 @@ class TRecordingExport final : public TBaseExport {
 
  private:
   const TMediaType fMediaType;
+};
+
+// A chart: exported through ExportPresenter.
+class TFakeChartPresenter : public TInterfacedObject, public virtual IPresenter<IHierarchicalObject> {
+ public:
+  void Update(const std::shared_ptr<IHierarchicalObject>&, TUpdateLevel) override {}
+  [[nodiscard]] std::shared_ptr<IPresenterManager<IHierarchicalObject>> GetPresenterManager() const override {
+    return nullptr;
+  }
+  void Dispose() override {}
+};
+
+// A list whose view shows the given items at every level.
+class TFakeListPresenter final : public TFakeChartPresenter,
+                                 public virtual IExportInformationProvider<IHierarchicalObject> {
+ public:
+  explicit TFakeListPresenter(std::vector<TExportItem> pItems, IViewTypeColumnsPtr pColumns = nullptr)
+      : fItems(std::move(pItems)), fColumns(std::move(pColumns)) {}
+  [[nodiscard]] std::shared_ptr<IViewModelProvider<IHierarchicalObject>> GetViewModelProvider() override {
+    return fViewModel;
+  }
+  [[nodiscard]] TRecursionLevel GetRecursionLevel(const std::shared_ptr<IHierarchicalObject>&,
+                                                  const TExportSettings&) override {
+    return TRecursionLevel::Create(TViewTypeHelper::ToMetaData(TViewType::vt_DirLevel), TRecursionLevel::kUnlimited,
+                                   false, {THierarchicalObjectType::htFolder, THierarchicalObjectType::htFile}, nullptr);
+  }
+  [[nodiscard]] IViewTypeColumnsPtr GetColumns(TMediaType) override { return fColumns; }
+
+ private:
+  class TViewModel final : public TBaseViewModelProvider<IHierarchicalObject> {
+   public:
+    explicit TViewModel(std::vector<TExportItem> pItems)
+        : TBaseViewModelProvider<IHierarchicalObject>("list"), fItems(std::move(pItems)) {}
+    [[nodiscard]] TViewModelChildren GetChildren(const std::shared_ptr<IHierarchicalObject>&) const override {
+      return New<TDeletionSafeEnumerator<TExportItem>>(fItems);
+    }
+    [[nodiscard]] std::int64_t GetItemCount(const TViewModelItem&, const TRecursionLevel&, bool& pFromObject) const override {
+      pFromObject = false;
+      return static_cast<std::int64_t>(fItems.size());
+    }
+    [[nodiscard]] std::shared_ptr<IViewModelProvider<IHierarchicalObject>> Clone() const override {
+      return New<TViewModel>(fItems);
+    }
+
+   private:
+    const std::vector<TExportItem> fItems;
+  };
+
+  const std::vector<TExportItem> fItems;
+  const IViewTypeColumnsPtr fColumns;
+  const std::shared_ptr<TViewModel> fViewModel = New<TViewModel>(fItems);
 };
 
 }  // namespace qel::testing
