@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "export/TextExports.h"
 #include "app/window/MainWindow.h"
 #include "app/window/StartupCertificates.h"
 #include "app/window/StartupSequence.h"
@@ -170,6 +171,8 @@ void RegisterServices() {
   // the factory asks the enumerator classes.
   qel::RegisterProgramEnumerators();
   qel::RegisterMftEnumerators();
+  // The exporters behind the save dialog's file types.
+  qel::RegisterTextExporters();
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,

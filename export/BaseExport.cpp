@@ -23,8 +23,6 @@ namespace {
 constexpr TShellColumnId kFoldersColumn = TViewTypeHelper::ToMetaData(TViewType::vt_Folders);
 constexpr TShellColumnId kFilesColumn = TViewTypeHelper::ToMetaData(TViewType::vt_Files);
 
-using THierarchicalExportInformation = IExportInformationProvider<IHierarchicalObject>;
-
 // Restores a value on every way out of a scope.
 class TRestoreOnExit {
  public:
@@ -143,7 +141,7 @@ void TBaseExport::ComputeProgressMaximum() {
   std::int64_t maximum = 0;
   for (const auto& presenter : fExportSettings.Presenter) {
     bool fromObject = true;
-    if (const auto information = Supports<THierarchicalExportInformation>(presenter)) {
+    if (const auto information = ExportInformationOf<IHierarchicalObject>(presenter)) {
       if (const auto provider = information->GetViewModelProvider())
         maximum += provider->GetItemCount(rootFolder, fExportSettings.RecursionLevel, fromObject);
     } else if (Supports<IDirectoryTreePresenter>(presenter)) {
@@ -181,7 +179,7 @@ void TBaseExport::PerformExport(const TExportSettings& pExportSettings) {
   for (const auto& presenter : fExportSettings.Presenter) {
     if (!first) SeparatePresenters();
     first = false;
-    if (Supports<THierarchicalExportInformation>(presenter) || Supports<IDirectoryTreePresenter>(presenter)) {
+    if (ExportInformationOf<IHierarchicalObject>(presenter) || Supports<IDirectoryTreePresenter>(presenter)) {
       ExportHierarchical(presenter);
     } else {
       fExportSettings.Progress->StepIt(50);
@@ -197,7 +195,7 @@ void TBaseExport::ExportHierarchical(const std::shared_ptr<IInterface>& pPresent
   const auto rootObject = Supports<IHierarchicalObject>(root);
   const bool listIsFolder = rootObject != nullptr || root == nullptr;
 
-  if (const auto information = Supports<THierarchicalExportInformation>(pPresenter)) {
+  if (const auto information = ExportInformationOf<IHierarchicalObject>(pPresenter)) {
     const auto provider = information->GetViewModelProvider();
     TRecursionLevel level =
         listIsFolder ? information->GetRecursionLevel(rootObject, fExportSettings)

@@ -25,6 +25,24 @@ class IExportInformationProvider : public virtual IInterface {
   [[nodiscard]] virtual IViewTypeColumnsPtr GetColumns(TMediaType pMediaType) = 0;
 };
 
+// A presenter that hands out its export information as an object of its own
+// (its own members of those names serve its view).
+template <class T>
+class IExportInformationSource : public virtual IInterface {
+ public:
+  [[nodiscard]] virtual std::shared_ptr<IExportInformationProvider<T>> GetExportInformation() = 0;
+};
+
+// The presenter's export information, its own or the one it hands out; none
+// for a presenter without (a chart, a panel).
+template <class T>
+[[nodiscard]] std::shared_ptr<IExportInformationProvider<T>> ExportInformationOf(
+    const std::shared_ptr<IInterface>& pPresenter) {
+  if (auto information = Supports<IExportInformationProvider<T>>(pPresenter)) return information;
+  if (const auto source = Supports<IExportInformationSource<T>>(pPresenter)) return source->GetExportInformation();
+  return nullptr;
+}
+
 // The presenter of the directory tree (presenter id Scantree); its export
 // walks the tree with a default view model.
 class IDirectoryTreePresenter : public virtual IInterface {};

@@ -1391,6 +1391,45 @@ IViewTypeColumnsPtr TQelBaseListPresenter<T>::GetColumnsForMedia(const TMediaTyp
   return copy;
 }
 
+namespace {
+
+template <class T>
+class TListExportInformation final : public TInterfacedObject, public virtual IExportInformationProvider<T> {
+ public:
+  using TViewModelSource = std::function<std::shared_ptr<IViewModelProvider<T>>()>;
+  TListExportInformation(TQelBaseListPresenter<T>& pPresenter, TViewModelSource pViewModel)
+      : fPresenter(pPresenter), fViewModel(std::move(pViewModel)) {}
+
+  [[nodiscard]] std::shared_ptr<IViewModelProvider<T>> GetViewModelProvider() override {
+    std::shared_ptr<IViewModelProvider<T>> provider;
+    SynchronizeWithMainThread([&] { provider = fViewModel(); });
+    return provider;
+  }
+  [[nodiscard]] TRecursionLevel GetRecursionLevel(const std::shared_ptr<T>&, const TExportSettings& pSettings) override {
+    TRecursionLevel level;
+    // The view states are collected from the tree, which lives on the main thread.
+    SynchronizeWithMainThread([&] { level = fPresenter.GetRecursionLevel(true, pSettings.Progress); });
+    return level;
+  }
+  [[nodiscard]] IViewTypeColumnsPtr GetColumns(TMediaType pMediaType) override {
+    IViewTypeColumnsPtr columns;
+    SynchronizeWithMainThread([&] { columns = fPresenter.GetColumnsForMedia(pMediaType); });
+    return columns;
+  }
+
+ private:
+  TQelBaseListPresenter<T>& fPresenter;
+  const TViewModelSource fViewModel;
+};
+
+}  // namespace
+
+template <class T>
+std::shared_ptr<IExportInformationProvider<T>> TQelBaseListPresenter<T>::GetExportInformation() {
+  return New<TListExportInformation<T>>(
+      *this, [this] { return fViewModelProvider ? fViewModelProvider : GetSortingViewModel(); });
+}
+
 template <class T>
 TSortDirection TQelBaseListPresenter<T>::GetSortDirection() const {
   return fView != nullptr ? fView->Header().SortDirection() : TSortDirection::sdAscending;
