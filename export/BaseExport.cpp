@@ -99,6 +99,22 @@ class TBaseExport::TChildCursor {
   TExportItem fCurrent;
 };
 
+void CoverMediumWithScreenColumns(IViewTypeColumns& pColumns, TMediaType pMediaType) {
+  bool added = false;
+  for (const IColumnPtr& column : pColumns) {
+    if (!column || column->GetMedia()->ContainsKey(pMediaType)) continue;
+    column->AddDefault(pMediaType);
+    added = true;
+    if (!column->GetMedia()->ContainsKey(TMediaType::cmScreen)) continue;
+    const auto screen = column->GetSettings(TMediaType::cmScreen);
+    const auto own = column->GetSettings(pMediaType);
+    own->SetVisible(screen->GetVisible());
+    own->SetOrder(screen->GetOrder());
+    own->SetWidth(screen->GetWidth());
+  }
+  if (added) pColumns.InvalidateOrder();
+}
+
 std::shared_ptr<TMediaSettings> TBaseExport::MediaSettingsOf(TMediaType pMediaType) {
   return ExportMediaOptions()->GetItem(pMediaType);
 }
@@ -211,7 +227,9 @@ void TBaseExport::ExportHierarchical(const std::shared_ptr<IInterface>& pPresent
     level.IncludeExpandedOnly = level.IncludeExpandedOnly && fExportSettings.RecursionLevel.IncludeExpandedOnly;
     level.MarkState = fExportSettings.RecursionLevel.MarkState;
     const TExportList list = listIsFolder && provider ? ChildrenListOf(provider->GetChildren(rootObject)) : root;
-    ExportList(list, information->GetColumns(MediaType()), level, provider);
+    IViewTypeColumnsPtr columns = information->GetColumns(MediaType());
+    if (columns) CoverMediumWithScreenColumns(*columns, MediaType());
+    ExportList(list, columns, level, provider);
     return;
   }
   if (pPresenter && !Supports<IDirectoryTreePresenter>(pPresenter))

@@ -50,6 +50,10 @@ using TExportItem = std::shared_ptr<IMetaDataFormatter>;
 using TExportList = std::shared_ptr<IEnumerable<TExportItem>>;
 using TExportViewModel = std::shared_ptr<IViewModelProviderBase>;
 
+// A view's column set may know only the screen: a medium without settings
+// takes the screen's, so that an export shows the columns the user sees.
+void CoverMediumWithScreenColumns(IViewTypeColumns& pColumns, TMediaType pMediaType);
+
 class TBaseExport : public TDisposableObject, public virtual IExportMaster {
  public:
   TBaseExport() = default;

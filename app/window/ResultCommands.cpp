@@ -274,6 +274,9 @@ void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActio
 
 void CreateResultCommands(TMainForm& pForm, QObject& pActions) {
   CreateResultCommands(MakeResultCommandContext(pForm), pActions);
+  // Its only control sits in a drop-down menu: its key works through the window.
+  if (QAction* const copyList = pActions.findChild<QAction*>(QStringLiteral("CopySearchResultsToClipBoard")))
+    pForm.addAction(copyList);
 }
 
 TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {

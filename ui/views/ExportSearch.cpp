@@ -158,6 +158,8 @@ void UIExportSearch(QWidget* pOwner, IPresenterManager<IHierarchicalObject>& pPr
       !ShowScanIsStillRunningWarning(kScanRunningWarningId))
     return;
   TQELCheckBoxSaveDialog dialog(pOwner);
+  // An existing file gets the question whether to append to it.
+  dialog.SetConfirmOverwrite(false);
   PrepareExportSearchDialog(dialog, pPresenterManager, pAvailableFileTypes, pSelectedFileType);
   if (!dialog.Execute()) return;
   auto* options = ExportProgramOptions();

@@ -16,6 +16,7 @@
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
+#include "export/BaseExport.h"
 #include "core/Translate.h"
 #include "core/logging/Debug.h"
 #include "core/logging/ErrorDialog.h"
@@ -1413,7 +1414,13 @@ class TListExportInformation final : public TInterfacedObject, public virtual IE
   }
   [[nodiscard]] IViewTypeColumnsPtr GetColumns(TMediaType pMediaType) override {
     IViewTypeColumnsPtr columns;
-    SynchronizeWithMainThread([&] { columns = fPresenter.GetColumnsForMedia(pMediaType); });
+    SynchronizeWithMainThread([&] {
+      const auto shown = fPresenter.GetColumns();
+      if (!shown) return;
+      columns = New<TViewTypeColumns>(shown);
+      CoverMediumWithScreenColumns(*columns, pMediaType);
+      if (const auto mapper = columns->AsColumnsMapper()) mapper->SetCurrentMediaType(pMediaType);
+    });
     return columns;
   }
 
