@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "export/TextExports.h"
 #include "app/window/MainWindow.h"
 #include "app/window/StartupCertificates.h"
 #include "app/window/StartupSequence.h"
@@ -181,8 +182,10 @@ void RegisterServices() {
   qel::RegisterProgramEnumerators();
   qel::RegisterMftEnumerators();
   // Commands on result items of any roots, with the file-operation engine's
-  // logs, questions and undo scripts for deletion, compression and pasting.
+  // logs, questions and undo scripts for deletion and compression.
   qel::RegisterMetaRootOperations();
+  // The exporters behind the save dialog's file types.
+  qel::RegisterTextExporters();
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,

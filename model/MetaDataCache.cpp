@@ -140,7 +140,10 @@ void TMetaDataCache::SetOnMetaDataUpdated(TMetaDataUpdated callback) {
 }
 
 bool TMetaDataCache::IsAsynchronous(const TShellColumnId& column) {
-  if (!AsyncAllowed() || !IsMainThread()) return false;
+  return AsyncAllowed() && IsMainThread() && IsSlowColumn(column);
+}
+
+bool TMetaDataCache::IsSlowColumn(const TShellColumnId& column) {
   if (TMetaDataHelper::IsViewType(column))
     return TMetaDataHelper::IsViewTypeIn(column, MetaDataAsynchronousViewTypes());
   return !TMetaDataHelper::IsInArray(column, MetaDataNeverAsynchronousColumns());

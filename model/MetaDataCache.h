@@ -93,6 +93,10 @@ class TMetaDataCache final : public TDisposableObject,
   // Whether a missing value of the column is computed on the worker pool
   // when asked for now on the calling thread.
   [[nodiscard]] static bool IsAsynchronous(const TShellColumnId& column);
+  // Whether the column is one of those computed in the background at all,
+  // whatever the thread and the no-async sections (slow columns an export
+  // may read ahead).
+  [[nodiscard]] static bool IsSlowColumn(const TShellColumnId& column);
 
   // The process-wide no-async level. EndNoAsync below zero raises
   // EArgumentOutOfRangeException and leaves the level negative.

@@ -1453,6 +1453,99 @@ import -window "$wid" "$shots/MainWindowDeletedAndPasted.png"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
+# 29. The result list copied and saved. After a search, Ctrl+Alt+C puts the
+# list on the clipboard: its text starts with the column captions and its
+# name cells are the names find gives; its CSV separates them with ";".
+# Ctrl+S, a path ending in .csv, Enter: Python's csv reads the saved names
+# as find gives them, and the recording xdg-open first on PATH is handed the
+# file ("Open file after saving" is ticked). Ctrl+S to the same file asks
+# whether to append; Enter (Append) leaves both exports in it.
+s29="$work/s29"
+mkdir -p "$s29/tree/sub" "$s29/bin"
+touch "$s29/tree/xq29 alpha.txt" "$s29/tree/sub/xq29 b,c.txt" "$s29/tree/xq29_d.md"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$s29" >"$s29/bin/xdg-open"
+chmod +x "$s29/bin/xdg-open"
+s29_names="$(find "$s29/tree" -type f -name '*xq29*' -printf '%f\n' | LC_ALL=C sort)"
+# The name cells of the clipboard's MIME type $1 split at $2, header line left out.
+s29_clipboard_names() {
+  xclip -selection clipboard -o -t "$1" 2>/dev/null | tr -d '\r' | tail -n +2 | cut -d "$2" -f "$3" | sed 's/^ *//' |
+    LC_ALL=C sort
+}
+# The name cells of every export in the CSV file: the rows after each caption line.
+s29_csv_names() {
+  python3 - "$1" <<'PY'
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding="utf-8-sig", newline="")))
+names, column = [], None
+for row in rows:
+    if "Name" in row:
+        column = row.index("Name")
+        continue
+    if column is not None and len(row) > column and row[column]:
+        names.append(row[column])
+    elif not row:
+        column = None
+print("\n".join(sorted(names)))
+PY
+}
+s29_find_question() {
+  dialog="$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s29_find_save() {
+  dialog="$(xdotool search --onlyvisible --name '^Save Search Results$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s29_save_as() {
+  xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+s
+  dialog=""
+  if wait_for 15 s29_find_save; then
+    sleep 0.5
+    import -window "$dialog" "$shots/$2.png"
+    xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key --clearmodifiers Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Save Search Results$' >/dev/null 2>&1" ||
+      fail "Enter did not close the save dialog"
+  else
+    fail "Ctrl+S opened no save dialog"
+  fi
+}
+PATH="$s29/bin:$PATH" start "$work/debug29.txt" "$s29/tree" xq29 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug29.txt'" || fail "xq29 was not searched"
+# F3 takes the focus to the list, as a user who looks at the rows.
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+xdotool key --clearmodifiers ctrl+alt+c
+wait_for 10 bash -c "xclip -selection clipboard -o -t text/csv >/dev/null 2>&1" || fail "Ctrl+Alt+C put no CSV on the clipboard"
+first_line="$(xclip -selection clipboard -o -t text/plain 2>/dev/null | head -n 1 | tr -d '\r')"
+[[ $first_line == Name$'\t'* ]] || fail "the copied list does not start with the column captions: $first_line"
+copied="$(s29_clipboard_names text/plain $'\t' 1)"
+[[ $copied == "$s29_names" ]] || fail "the copied text's names:"$'\n'"$copied"$'\n---\n'"$s29_names"
+copied="$(s29_clipboard_names text/csv ';' 1)"
+[[ $copied == "$s29_names" ]] || fail "the copied CSV's names:"$'\n'"$copied"$'\n---\n'"$s29_names"
+
+s29_save_as "$s29/saved.csv" MainWindowSaveResults
+wait_for 20 bash -c "[[ -s '$s29/saved.csv' ]] && grep -qs saved.csv '$s29/opened'" ||
+  fail "the saved file was not written or not opened"
+saved="$(s29_csv_names "$s29/saved.csv")"
+[[ $saved == "$s29_names" ]] || fail "the saved CSV's names:"$'\n'"$saved"$'\n---\n'"$s29_names"
+grep -qx "$s29/saved.csv" "$s29/opened" || fail "xdg-open was given: $(cat "$s29/opened" 2>/dev/null)"
+
+s29_save_as "$s29/saved.csv" MainWindowSaveResultsAgain
+if wait_for 20 s29_find_question; then
+  import -window "$dialog" "$shots/MainWindowAppendQuestion.png"
+  xdotool windowactivate --sync "$dialog" key Return
+else
+  fail "saving to the same file asked nothing"
+fi
+twice="$(printf '%s\n%s\n' "$s29_names" "$s29_names" | LC_ALL=C sort)"
+wait_for 20 bash -c "[[ \"\$(grep -c xq29 '$s29/saved.csv')\" -ge 6 ]]" || fail "Append did not add the second export"
+saved="$(s29_csv_names "$s29/saved.csv")"
+[[ $saved == "$twice" ]] || fail "after Append the file's names:"$'\n'"$saved"$'\n---\n'"$twice"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -100,6 +100,9 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       // The delete's confirmation.
       {"DeleteAction", Message},
       {"SelectNoneAction", Selection}, {"InvertSelectionAction", Selection},
+      {"CopySearchResultsToClipBoard", Clipboard},
+      // The save dialog of the results (offered while an exporter is registered).
+      {"ExportAction", Message}, {"ExportAsTextAction", Message}, {"ExportAsCsvAction", Message},
       // The view.
       {"UnitMixedAction", Options}, {"UnitTBAction", Options}, {"UnitGBAction", Options},
       {"UnitMBAction", Options}, {"UnitKBAction", Options}, {"UnitBytesAction", Options},

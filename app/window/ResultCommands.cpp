@@ -10,6 +10,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QStyle>
 
 #include "app/window/MainWindow.h"
@@ -18,10 +19,13 @@
 #include "columns/ViewTypes.h"
 #include "core/Translate.h"
 #include "core/logging/ErrorDialog.h"
+#include "export/ExportRuns.h"
 #include "model/ShellCommand.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/CustomStyleEdit.h"
+#include "ui/views/ExportSearch.h"
+#include "ui/views/TreeTextExport.h"
 #include "ui/views/VirtualTree.h"
 
 namespace qel {
@@ -40,6 +44,13 @@ enum class TResultCmdKind {
   SelectAll,
   SelectNone,
   InvertSelection,
+  // The save dialog of the search results, for all types or one.
+  ExportAll,
+  ExportText,
+  ExportCsv,
+  ExportHtml,
+  // The whole list onto the clipboard as text and CSV.
+  CopyList,
 };
 
 struct TResultCmdRow {
@@ -83,7 +94,7 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
     {"CutSearchResultsAction", "C&ut", "Move the selected items to the Clipboard.", kResultCmdNoKey,
      QStyle::SP_FileDialogListView, TResultCmdKind::Shell, TShellAction::saCut, kResultCmdNoColumn, true},
     {"CopySearchResultsToClipBoard", "&Copy list", "Copy the result list to Clipboard.",
-     Qt::CTRL | Qt::ALT | Qt::Key_C, QStyle::SP_FileDialogContentsView, TResultCmdKind::Pending, kResultCmdNoAction,
+     Qt::CTRL | Qt::ALT | Qt::Key_C, QStyle::SP_FileDialogContentsView, TResultCmdKind::CopyList, kResultCmdNoAction,
      kResultCmdNoColumn, false},
     {"DeleteAction", "&Delete", "Move the selected items to the Recycle Bin or permanently delete them.",
      Qt::CTRL | Qt::Key_D, QStyle::SP_TrashIcon, TResultCmdKind::Shell, TShellAction::saDelete, kResultCmdNoColumn, true},
@@ -100,15 +111,15 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
     {"InvertSelectionAction", "&Invert selection", "Reverse the current selection.", kResultCmdNoKey,
      QStyle::SP_BrowserReload, TResultCmdKind::InvertSelection, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAction", "&Export", "Export all files and folders that are checked in the result lists to a file.",
-     Qt::CTRL | Qt::Key_S, QStyle::SP_DialogSaveButton, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     Qt::CTRL | Qt::Key_S, QStyle::SP_DialogSaveButton, TResultCmdKind::ExportAll, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsTextAction", "&Text file", "Export the result list to a Text file.", kResultCmdNoKey,
-     QStyle::SP_FileIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     QStyle::SP_FileIcon, TResultCmdKind::ExportText, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsCsvAction", "&CSV file", "Export the result list to a CSV file.", kResultCmdNoKey, QStyle::SP_FileIcon,
-     TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     TResultCmdKind::ExportCsv, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsExcelAction", "&Excel file", "Export the result list to a Microsoft Excel file.", kResultCmdNoKey,
      QStyle::SP_FileIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsHtmlAction", "&HTML file", "Export the result list to an HTML file.", kResultCmdNoKey,
-     QStyle::SP_FileIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     QStyle::SP_FileIcon, TResultCmdKind::ExportHtml, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsPdfAction", "&PDF file", "Export the result list to a PDF file.", kResultCmdNoKey, QStyle::SP_FileIcon,
      TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"PrintSearchResults", "&Print list", "Print the result list.", Qt::CTRL | Qt::Key_P,
@@ -117,6 +128,32 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
 
 IVirtualTree* ResultCmdTree(const TResultCommandContext& pContext) {
   return pContext.Selectable ? pContext.Selectable() : nullptr;
+}
+
+// The file type a typed export saves; ffUndefined for the general one.
+TFileFilter ResultCmdExportType(TResultCmdKind pKind) {
+  switch (pKind) {
+    case TResultCmdKind::ExportText: return TFileFilter::ffText;
+    case TResultCmdKind::ExportCsv: return TFileFilter::ffCsv;
+    case TResultCmdKind::ExportHtml: return TFileFilter::ffHtml;
+    default: return TFileFilter::ffUndefined;
+  }
+}
+
+bool ResultCmdIsExport(TResultCmdKind pKind) {
+  return pKind == TResultCmdKind::ExportAll || pKind == TResultCmdKind::ExportText ||
+         pKind == TResultCmdKind::ExportCsv || pKind == TResultCmdKind::ExportHtml;
+}
+
+// Saving and copying the list want rows; a typed export also its exporter.
+bool ResultCmdListEnabled(const TResultCommandContext& pContext, const TResultCmdRow& pRow) {
+  const IVirtualTree* const tree = ResultCmdTree(pContext);
+  if (tree == nullptr || tree->TotalCount() == 0) return false;
+  if (pRow.Kind == TResultCmdKind::CopyList) return static_cast<bool>(pContext.CopyList);
+  if (!pContext.ExportSearchResults) return false;
+  const TFileFilter type = ResultCmdExportType(pRow.Kind);
+  return type == TFileFilter::ffUndefined ? !RegisteredExportFileTypes().Empty()
+                                          : RegisteredExportFileTypes().Contains(type);
 }
 
 bool ResultCmdHasSelection(const TResultCommandContext& pContext) {
@@ -171,6 +208,15 @@ void ResultCmdRun(const TResultCommandContext& pContext, const TResultCmdRow& pR
     case TResultCmdKind::InvertSelection:
       if (IVirtualTree* const tree = ResultCmdTree(pContext)) tree->InvertSelection();
       return;
+    case TResultCmdKind::ExportAll:
+    case TResultCmdKind::ExportText:
+    case TResultCmdKind::ExportCsv:
+    case TResultCmdKind::ExportHtml:
+      if (pContext.ExportSearchResults) pContext.ExportSearchResults(ResultCmdExportType(pRow.Kind));
+      return;
+    case TResultCmdKind::CopyList:
+      if (pContext.CopyList) pContext.CopyList();
+      return;
     case TResultCmdKind::Pending: return;
   }
 }
@@ -194,6 +240,17 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
     return focus != nullptr && (focus == &searchBox || searchBox.isAncestorOf(focus)) ? &searchBox : nullptr;
   };
   context.ReadOnly = [form] { return form && form->Options() && form->Options()->GetReadOnlyMode(); };
+  context.ExportSearchResults = [form](TFileFilter pFileType) {
+    if (!form || !form->PresenterManager()) return;
+    UIExportSearch(form, *form->PresenterManager(), RegisteredExportFileTypes(), pFileType, false,
+                   [form](const std::string& pHint) {
+                     if (form) form->statusBar()->showMessage(QString::fromStdString(pHint));
+                   });
+  };
+  context.CopyList = [form] {
+    if (!form) return;
+    if (IVirtualTree* const tree = form->GetSelectable()) CopyTreeToClipboard(*tree, form->windowTitle().toStdString());
+  };
   return context;
 }
 
@@ -210,11 +267,16 @@ void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActio
     QObject::connect(action, &QAction::triggered, action, [pContext, &row] { ResultCmdRun(pContext, row); });
     if (row.NeedsSelection)
       SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdEnabled(pContext, row)); });
+    if (ResultCmdIsExport(row.Kind) || row.Kind == TResultCmdKind::CopyList)
+      SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdListEnabled(pContext, row)); });
   }
 }
 
 void CreateResultCommands(TMainForm& pForm, QObject& pActions) {
   CreateResultCommands(MakeResultCommandContext(pForm), pActions);
+  // Its only control sits in a drop-down menu: its key works through the window.
+  if (QAction* const copyList = pActions.findChild<QAction*>(QStringLiteral("CopySearchResultsToClipBoard")))
+    pForm.addAction(copyList);
 }
 
 TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {

@@ -4,14 +4,18 @@
 // hints, images and shortcuts. Open, file location, properties, copy, cut,
 // the three copy-as-text commands and the selection commands run on the
 // result list; the ones that need a selection are enabled only while the
-// list has one. Delete, rename, bulk rename, file operations, the exports,
-// copying the list and printing wait for their handlers and stay disabled.
+// list has one. Saving the results (all types, text, CSV, HTML) and copying
+// the list are enabled while the list has rows, a typed save only while its
+// exporter is registered. Delete, rename, bulk rename, file operations, the
+// workbook and PDF exports and printing wait for their handlers and stay
+// disabled.
 // A command whose presenter is missing does nothing. Main thread only.
 
 #include <functional>
 #include <memory>
 
 #include "model/CommandMenu.h"
+#include "model/ResultModelTypes.h"
 
 class QObject;
 
@@ -39,6 +43,11 @@ struct TResultCommandContext {
   // The options' read-only mode: the list refuses every command on the
   // selection's files then, so those commands are disabled. None: off.
   std::function<bool()> ReadOnly;
+  // The save dialog of the search results for a file type (ffUndefined:
+  // every type offered, the remembered one chosen). None: saving is off.
+  std::function<void(TFileFilter)> ExportSearchResults;
+  // The whole list onto the clipboard as text and CSV. None: copying is off.
+  std::function<void()> CopyList;
 };
 
 [[nodiscard]] TResultCommandContext MakeResultCommandContext(TMainForm& pForm);

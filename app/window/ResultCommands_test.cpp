@@ -1,5 +1,8 @@
 #include "app/window/ResultCommands.h"
 
+#include "export/TextExports.h"
+#include "options/locator/ServiceLocator.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -243,6 +246,47 @@ TEST_F(ResultCommandsTest, TheListsMenuRunsTheLocationAndCopyCommands) {
                                                 "Copy &folder path", "|"}));
   EXPECT_EQ(fInvokable->Actions, std::vector<TShellAction>{TShellAction::saExplore});
   EXPECT_EQ(fCopyable->Calls.size(), 3U);
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// Saving and copying the list: enabled while the list has rows (a typed save
+// also only while its exporter is registered); each runs its handler with its
+// file type.
+TEST(ResultListCommandsTest, SavingAndCopyingFollowTheRowsAndTheRegisteredExporters) {
+  RegisterTextExporters();
+  TQelGlobalContainer::Build();
+  QObject owner;
+  const auto root = testing::TObservedRoot::Create("/data");
+  testing::TFakeVirtualTree tree;
+  std::vector<TFileFilter> saved;
+  int copies = 0;
+  TResultCommandContext context;
+  context.Selectable = [&]() -> IVirtualTree* { return &tree; };
+  context.ExportSearchResults = [&](TFileFilter pType) { saved.push_back(pType); };
+  context.CopyList = [&] { ++copies; };
+  CreateResultCommands(context, owner);
+  const auto action = [&](const char* pName) { return owner.findChild<QAction*>(QString::fromLatin1(pName)); };
+  const char* const listCommands[] = {"ExportAction", "ExportAsTextAction", "ExportAsCsvAction",
+                                      "CopySearchResultsToClipBoard"};
+
+  RunActionUpdates(owner);
+  for (const char* name : listCommands) EXPECT_FALSE(action(name)->isEnabled()) << name << " on an empty list";
+
+  tree.AddChild(root->Top()->AddFile("a"));
+  RunActionUpdates(owner);
+  for (const char* name : listCommands) EXPECT_TRUE(action(name)->isEnabled()) << name;
+  // No HTML exporter is registered here.
+  EXPECT_FALSE(action("ExportAsHtmlAction")->isEnabled());
+  EXPECT_FALSE(action("ExportAsExcelAction")->isEnabled());
+
+  for (const char* name : listCommands) action(name)->trigger();
+  EXPECT_EQ(saved, (std::vector<TFileFilter>{TFileFilter::ffUndefined, TFileFilter::ffText, TFileFilter::ffCsv}));
+  EXPECT_EQ(copies, 1);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ std::string GroupThousands(std::string digits, char separator) {
   std::string result;
   const auto length = static_cast<int>(digits.size());
   for (int i = 0; i < length; ++i) {
-    if (i > 0 && (length - i) % 3 == 0) result += separator;
+    // A NUL separator means no grouping.
+    if (i > 0 && separator != '\0' && (length - i) % 3 == 0) result += separator;
     result += digits[i];
   }
   return result;

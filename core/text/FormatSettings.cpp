@@ -81,7 +81,19 @@ TFormatSettings TFormatSettings::FromUserLocale() {
   return settings;
 }
 
+namespace {
+thread_local const TFormatSettings* tThreadSettings = nullptr;
+}  // namespace
+
+TThreadFormatSettings::TThreadFormatSettings(const TFormatSettings& settings)
+    : fPrevious(tThreadSettings), fSettings(settings) {
+  tThreadSettings = &fSettings;
+}
+
+TThreadFormatSettings::~TThreadFormatSettings() { tThreadSettings = fPrevious; }
+
 TFormatSettings TFormatSettings::Current() {
+  if (tThreadSettings != nullptr) return *tThreadSettings;
   std::lock_guard lock(gFormatSettingsLock);
   if (!gCurrent) gCurrent = FromUserLocale();
   return *gCurrent;

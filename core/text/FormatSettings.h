@@ -28,9 +28,26 @@ struct TFormatSettings {
   // is ",", else ",".
   static TFormatSettings FromUserLocale();
 
-  // The settings in force; the user's locale until SetCurrent replaces them.
+  // The settings in force on the calling thread: those of a
+  // TThreadFormatSettings scope of the thread, else the process-wide ones
+  // (the user's locale until SetCurrent replaces them).
   static TFormatSettings Current();
   static void SetCurrent(const TFormatSettings& settings);
+};
+
+// Settings for the calling thread alone while the object lives, so that work
+// that formats otherwise (an export without thousands grouping) leaves what
+// other threads format unchanged. Scopes nest.
+class TThreadFormatSettings {
+ public:
+  explicit TThreadFormatSettings(const TFormatSettings& settings);
+  ~TThreadFormatSettings();
+  TThreadFormatSettings(const TThreadFormatSettings&) = delete;
+  TThreadFormatSettings& operator=(const TThreadFormatSettings&) = delete;
+
+ private:
+  const TFormatSettings* fPrevious;
+  const TFormatSettings fSettings;
 };
 
 }  // namespace qel

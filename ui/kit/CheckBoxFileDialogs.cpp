@@ -352,7 +352,7 @@ void TQELCheckBoxSaveDialog::ApplyToDialog() {
   setFileMode(QFileDialog::AnyFile);
   // The extension is added by ResolveSaveChoice; never unasked over a file.
   setDefaultSuffix({});
-  setOption(QFileDialog::DontConfirmOverwrite, false);
+  setOption(QFileDialog::DontConfirmOverwrite, !fConfirmOverwrite);
 }
 
 std::pair<std::string, TFileFilter> TQELCheckBoxSaveDialog::ResolveSaveChoice(const std::string& pPath,

@@ -156,6 +156,10 @@ class TQELCheckBoxSaveDialog : public TQELCheckBoxOpenDialog {
   static bool ShowCheckBoxDialog(QWidget* pOwner, TQelSaveDialogProperties& pProperties,
                                  QAction* pCustomAction = nullptr);
 
+  // Whether the dialog asks before the chosen file is replaced (on by
+  // default); off for callers that ask their own question.
+  void SetConfirmOverwrite(bool pValue) noexcept { fConfirmOverwrite = pValue; }
+
   // The name and type that a choice of path and 0-based entry gives.
   [[nodiscard]] std::pair<std::string, TFileFilter> ResolveSaveChoice(const std::string& pPath,
                                                                       int pEntryIndex) const;
@@ -163,6 +167,9 @@ class TQELCheckBoxSaveDialog : public TQELCheckBoxOpenDialog {
  protected:
   void ApplyToDialog() override;
   void accept() override;
+
+ private:
+  bool fConfirmOverwrite = true;
 };
 
 }  // namespace qel

@@ -1,5 +1,7 @@
 #include "ui/kit/FormAssistant.h"
 
+#include "ui/kit/ActionUpdate.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -356,6 +358,22 @@ bool TFormAssistant::HandleScrollBoxWheel(QObject* receiver, const QWheelEvent& 
   return true;
 }
 
+// An enabled command of the window that has the key takes it before the
+// form's own hidden keys (the result list's "Copy list" on Ctrl+Alt+C).
+bool FormActionOwnsKey(QObject* pReceiver, const QKeyEvent& pKey) {
+  const auto* widget = qobject_cast<QWidget*>(pReceiver);
+  const QWidget* window = widget != nullptr ? widget->window() : QApplication::activeWindow();
+  if (window == nullptr) return false;
+  const QKeySequence sequence(pKey.keyCombination());
+  for (QAction* action : window->actions()) {
+    if (action->shortcut() != sequence) continue;
+    // Its state as of now: the idle update may not have reached it yet.
+    RunActionUpdate(*action);
+    if (action->isEnabled()) return true;
+  }
+  return false;
+}
+
 bool TFormAssistant::HandleInput(QObject* pReceiver, QEvent* pEvent) {
   if (fDestroyed) return false;
   switch (pEvent->type()) {
@@ -363,6 +381,7 @@ bool TFormAssistant::HandleInput(QObject* pReceiver, QEvent* pEvent) {
       // Claimed keys come as key presses instead of triggering shortcuts.
       const auto& key = static_cast<const QKeyEvent&>(*pEvent);
       if (!FormIsHiddenShortCut(key) && !IsCyclingAccelerator(key)) return false;
+      if (FormActionOwnsKey(pReceiver, key)) return false;
       pEvent->accept();
       return true;
     }

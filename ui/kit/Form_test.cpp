@@ -1,5 +1,8 @@
 #include "ui/kit/Form.h"
 
+#include <QtGui/QAction>
+#include <QtGui/QKeySequence>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -140,6 +143,26 @@ TEST(Form, CtrlAltShiftDTogglesTheDebugLogAndTheCaptionOfEveryForm) {
   EXPECT_FALSE(TDebug::IsDebugLogActive());
   EXPECT_EQ(form.windowTitle(), "Tolvane");
   EXPECT_EQ(other.windowTitle(), "Options");
+}
+
+// Ctrl+Alt+C opens the options file unless an enabled command of the window
+// has that key: the form then leaves the key to the command.
+TEST(Form, AHiddenKeyGoesToTheWindowsCommandThatHasIt) {
+  TFormAt form("Main", 96);
+  auto* const command = new QAction(&form);
+  command->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+  form.addAction(command);
+  // Two events alive at once: the form sees each event object once.
+  QKeyEvent first(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+  QKeyEvent second(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+  const auto claimed = [&form](QKeyEvent& pOverride) {
+    pOverride.ignore();
+    QApplication::sendEvent(&form, &pOverride);
+    return pOverride.isAccepted();
+  };
+  EXPECT_FALSE(claimed(first)) << "an enabled command keeps its key";
+  command->setEnabled(false);
+  EXPECT_TRUE(claimed(second)) << "a disabled one leaves it to the form";
 }
 
 TEST(Form, TheDebugSuffixIsAddedOnceAndRemovedWhateverItsCase) {

@@ -27,6 +27,8 @@ class IColumnSetHeader {
   virtual void ClearColumns() = 0;
   virtual void AddColumn() = 0;
   virtual void SetText(int column, const std::string& text, const std::string& hint) = 0;
+  // The caption SetText gave the column.
+  [[nodiscard]] virtual std::string Text(int column) const = 0;
   virtual void SetAlignment(int column, TAlignment alignment) = 0;
   // The column's place among the header's columns, 0 leftmost.
   [[nodiscard]] virtual int Position(int column) const = 0;

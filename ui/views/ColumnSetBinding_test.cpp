@@ -40,6 +40,7 @@ class TFakeColumnSetHeader final : public IColumnSetHeader {
     At(column).Text = text;
     At(column).Hint = hint;
   }
+  [[nodiscard]] std::string Text(int column) const override { return Columns.at(Index(column)).Text; }
   void SetAlignment(int column, TAlignment alignment) override { At(column).Alignment = alignment; }
   [[nodiscard]] int Position(int column) const override { return Columns.at(Index(column)).Position; }
   void SetPosition(int column, int position) override { At(column).Position = position; }

@@ -41,6 +41,10 @@ void THeaderViewColumns::SetText(int column, const std::string& text, const std:
   fModel->setHeaderData(column, Qt::Horizontal, QString::fromStdString(hint), Qt::ToolTipRole);
 }
 
+std::string THeaderViewColumns::Text(int column) const {
+  return fModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+}
+
 void THeaderViewColumns::SetAlignment(int column, TAlignment alignment) {
   fModel->setHeaderData(column, Qt::Horizontal, QVariant::fromValue(HeaderAlignment(alignment)),
                         Qt::TextAlignmentRole);

@@ -34,6 +34,7 @@ class THeaderViewColumns final : public QObject, public IColumnSetHeader {
   void ClearColumns() override;
   void AddColumn() override;
   void SetText(int column, const std::string& text, const std::string& hint) override;
+  [[nodiscard]] std::string Text(int column) const override;
   void SetAlignment(int column, TAlignment alignment) override;
   [[nodiscard]] int Position(int column) const override;
   void SetPosition(int column, int position) override;

@@ -18,6 +18,7 @@
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
+#include "export/BaseExport.h"
 #include "core/Translate.h"
 #include "core/logging/Debug.h"
 #include "core/logging/ErrorDialog.h"
@@ -1493,6 +1494,51 @@ IViewTypeColumnsPtr TQelBaseListPresenter<T>::GetColumnsForMedia(const TMediaTyp
   IViewTypeColumnsPtr copy = New<TViewTypeColumns>(columns);
   if (const auto mapper = copy->AsColumnsMapper()) mapper->SetCurrentMediaType(pMediaType);
   return copy;
+}
+
+namespace {
+
+template <class T>
+class TListExportInformation final : public TInterfacedObject, public virtual IExportInformationProvider<T> {
+ public:
+  using TViewModelSource = std::function<std::shared_ptr<IViewModelProvider<T>>()>;
+  TListExportInformation(TQelBaseListPresenter<T>& pPresenter, TViewModelSource pViewModel)
+      : fPresenter(pPresenter), fViewModel(std::move(pViewModel)) {}
+
+  [[nodiscard]] std::shared_ptr<IViewModelProvider<T>> GetViewModelProvider() override {
+    std::shared_ptr<IViewModelProvider<T>> provider;
+    SynchronizeWithMainThread([&] { provider = fViewModel(); });
+    return provider;
+  }
+  [[nodiscard]] TRecursionLevel GetRecursionLevel(const std::shared_ptr<T>&, const TExportSettings& pSettings) override {
+    TRecursionLevel level;
+    // The view states are collected from the tree, which lives on the main thread.
+    SynchronizeWithMainThread([&] { level = fPresenter.GetRecursionLevel(true, pSettings.Progress); });
+    return level;
+  }
+  [[nodiscard]] IViewTypeColumnsPtr GetColumns(TMediaType pMediaType) override {
+    IViewTypeColumnsPtr columns;
+    SynchronizeWithMainThread([&] {
+      const auto shown = fPresenter.GetColumns();
+      if (!shown) return;
+      columns = New<TViewTypeColumns>(shown);
+      CoverMediumWithScreenColumns(*columns, pMediaType);
+      if (const auto mapper = columns->AsColumnsMapper()) mapper->SetCurrentMediaType(pMediaType);
+    });
+    return columns;
+  }
+
+ private:
+  TQelBaseListPresenter<T>& fPresenter;
+  const TViewModelSource fViewModel;
+};
+
+}  // namespace
+
+template <class T>
+std::shared_ptr<IExportInformationProvider<T>> TQelBaseListPresenter<T>::GetExportInformation() {
+  return New<TListExportInformation<T>>(
+      *this, [this] { return fViewModelProvider ? fViewModelProvider : GetSortingViewModel(); });
 }
 
 template <class T>

@@ -65,6 +65,7 @@
 #include "model/ResultObservables.h"
 #include "model/ShellCommand.h"
 #include "model/ViewStateProvider.h"
+#include "model/results/ExportInformationProvider.h"
 #include "model/results/ViewModelProvider.h"
 #include "options/common/SizeFormat.h"
 #include "product/FileOperationSettings.h"
@@ -137,7 +138,8 @@ class TUpdatePresenterDelayed : public TDelayedProcedure, public virtual IDispos
 template <class T>
 class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
                               public virtual IViewStateProvider<IMetaDataFormatter>,
-                              public virtual IHasAdditionalColumns {
+                              public virtual IHasAdditionalColumns,
+                              public virtual IExportInformationSource<T> {
  public:
   using TItem = std::shared_ptr<IMetaDataFormatter>;
   using TMapper = IModelViewMapper<IMetaDataFormatter, PVirtualNode>;
@@ -359,6 +361,10 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
                                                           const std::shared_ptr<IQelProgressControl>& pExportProgress);
   // A copy of the column set shown for the medium; empty without columns.
   [[nodiscard]] virtual IViewTypeColumnsPtr GetColumnsForMedia(TMediaType pMediaType);
+  // What an export of the list asks, answered on the main thread (exports
+  // run on workers); valid while the presenter lives, which the export's
+  // settings see to.
+  [[nodiscard]] std::shared_ptr<IExportInformationProvider<T>> GetExportInformation() override;
   // Runs the command on the selection through the items' roots; whether it
   // was handed on.
   virtual bool InvokeCommandOnSelected(const TShellCommand& pCommand);

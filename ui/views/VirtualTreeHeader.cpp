@@ -260,6 +260,8 @@ void TVTHeaderEx::SetText(int pColumn, const std::string& pText, const std::stri
   fModel.SetColumnText(pColumn, pText, pHint);
 }
 
+std::string TVTHeaderEx::Text(int pColumn) const { return fModel.ColumnText(pColumn); }
+
 void TVTHeaderEx::SetAlignment(int pColumn, TAlignment pAlignment) { fModel.SetColumnAlignment(pColumn, pAlignment); }
 
 int TVTHeaderEx::Position(int pColumn) const { return visualIndex(pColumn); }

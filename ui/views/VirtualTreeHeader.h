@@ -39,6 +39,7 @@ class TVTHeaderEx final : public QHeaderView, public IColumnSetHeader {
   void ClearColumns() override;
   void AddColumn() override;
   void SetText(int pColumn, const std::string& pText, const std::string& pHint) override;
+  [[nodiscard]] std::string Text(int pColumn) const override;
   void SetAlignment(int pColumn, TAlignment pAlignment) override;
   [[nodiscard]] int Position(int pColumn) const override;
   void SetPosition(int pColumn, int pPosition) override;

@@ -99,6 +99,10 @@ void TVirtualTreeModel::AddColumn() {
   endInsertColumns();
 }
 
+std::string TVirtualTreeModel::ColumnText(int pColumn) const {
+  return fColumns.at(static_cast<std::size_t>(pColumn)).Text.toStdString();
+}
+
 void TVirtualTreeModel::SetColumnText(int pColumn, const std::string& pText, const std::string& pHint) {
   TColumn& column = fColumns.at(static_cast<std::size_t>(pColumn));
   column.Text = QString::fromStdString(pText);

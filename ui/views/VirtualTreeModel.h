@@ -45,6 +45,7 @@ class TVirtualTreeModel final : public QAbstractItemModel {
   void ClearColumns();
   void AddColumn();
   void SetColumnText(int pColumn, const std::string& pText, const std::string& pHint);
+  [[nodiscard]] std::string ColumnText(int pColumn) const;
   void SetColumnAlignment(int pColumn, TAlignment pAlignment);
   [[nodiscard]] Qt::Alignment ColumnAlignment(int pColumn) const;
 

@@ -56,6 +56,7 @@ class TFakeColumnSetHeader final : public IColumnSetHeader {
     At(pColumn).Text = pText;
     At(pColumn).Hint = pHint;
   }
+  [[nodiscard]] std::string Text(int pColumn) const override { return Column(pColumn).Text; }
   void SetAlignment(int pColumn, TAlignment pAlignment) override { At(pColumn).Alignment = pAlignment; }
   [[nodiscard]] int Position(int pColumn) const override { return Column(pColumn).Position; }
   // Moves the column to the place; the columns between shift by one, as

@@ -1,0 +1,16 @@
+#include "export/ExportOptionsAccess.h"
+
+namespace qel {
+
+TQELDiskSpaceGlobalOptions* ExportProgramOptions() noexcept {
+  return dynamic_cast<TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
+}
+
+std::shared_ptr<IMediaOptions> ExportMediaOptions() {
+  if (const auto* options = ExportProgramOptions(); options != nullptr && options->GetMedia())
+    return options->GetMedia();
+  static const std::shared_ptr<IMediaOptions> defaults = New<TMediaOptions>();
+  return defaults;
+}
+
+}  // namespace qel
