@@ -1,3 +1,4 @@
+#include "ui/locations/QuietEnvironment.h"
 #include "ui/locations/DriveListPresenter.h"
 
 #include <gtest/gtest.h>
@@ -169,9 +170,9 @@ class DriveListPresenterTest : public ::testing::Test {
 
   platform::testing::TScopedRegistryRoot fRegistry;
   const testing::TTemporaryFolder fRoot;
-  const testing::TScopedEnvironment fHome{"HOME", fRoot / "home"};
-  const testing::TScopedEnvironment fConfig{"XDG_CONFIG_HOME", fRoot / "config"};
-  const testing::TScopedEnvironment fData{"XDG_DATA_HOME", fRoot / "data"};
+  const testing::TQuietScopedEnvironment fHome{"HOME", fRoot / "home"};
+  const testing::TQuietScopedEnvironment fConfig{"XDG_CONFIG_HOME", fRoot / "config"};
+  const testing::TQuietScopedEnvironment fData{"XDG_DATA_HOME", fRoot / "data"};
   const TScopedMountTable fMounts{{DlpMount("/"), DlpMount(fRoot.Path())}};
   std::shared_ptr<tolvane::TGlobalOptions> fOptions = ReadOptions();
   std::shared_ptr<TDlpRecordingEngine> fEngine = New<TDlpRecordingEngine>();

@@ -1,3 +1,4 @@
+#include "ui/locations/QuietEnvironment.h"
 #include "ui/locations/ScanTargetBrowser.h"
 
 #include "shell/controls/BrowseForFolder.h"
@@ -63,7 +64,7 @@ TEST(FolderChooserBrowser, ChosenFolderBecomesFileTargetAndCancelGivesNone) {
 // The first time (no folder chosen before) the dialog opens in the home folder.
 TEST(FolderChooserBrowser, WithoutAnEarlierChoiceTheHomeFolderIsOffered) {
   const testing::TTemporaryFolder home;
-  const testing::TScopedEnvironment scopedHome("HOME", home.Path());
+  const testing::TQuietScopedEnvironment scopedHome("HOME", home.Path());
   std::vector<QString> asked;
   TFolderChooserScanTargetBrowser browser([&](const QString&, const QString& initialFolder) {
     asked.push_back(initialFolder);

@@ -1,3 +1,4 @@
+#include "ui/locations/QuietEnvironment.h"
 #include "ui/locations/SearchPathEvaluator.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,9 @@ class SearchPathEvaluatorTest : public ::testing::Test {
   [[nodiscard]] std::string Url(const std::string& relative) const { return "file://" + (fRoot / relative); }
 
   const testing::TTemporaryFolder fRoot;
-  const testing::TScopedEnvironment fHome{"HOME", fRoot / "home"};
-  const testing::TScopedEnvironment fConfig{"XDG_CONFIG_HOME", fRoot / "config"};
-  const testing::TScopedEnvironment fData{"XDG_DATA_HOME", fRoot / "data"};
+  const testing::TQuietScopedEnvironment fHome{"HOME", fRoot / "home"};
+  const testing::TQuietScopedEnvironment fConfig{"XDG_CONFIG_HOME", fRoot / "config"};
+  const testing::TQuietScopedEnvironment fData{"XDG_DATA_HOME", fRoot / "data"};
   const TScopedMountTable fMounts{{EvaluatorTestMount("/"), EvaluatorTestMount(fRoot.Path())}};
 };
 
