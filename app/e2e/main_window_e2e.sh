@@ -746,10 +746,12 @@ if wait_for 10 views_selected_row; then
   # The Name column's right edge, 80 pixels to the right (Escape goes to
   # the search box, F3 back to the list and its row). The list may still be
   # taking the renamed row in: the keys are given again until a row shows
-  # selected.
+  # selected. A list that has taken the rows in anew may have no current
+  # row: from the second try on, Home makes the first row current.
   selected=""
   for ((try = 0; try < 5; try++)); do
     xdotool windowactivate --sync "$wid" key --clearmodifiers Escape F3
+    ((try > 0)) && xdotool key --clearmodifiers Home
     sleep 0.5
     if wait_for 4 views_selected_row; then
       selected=yes
