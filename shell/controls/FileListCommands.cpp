@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QtCore/QMimeData>
-#include <QtGui/QDrag>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
@@ -32,6 +31,7 @@
 #include "shell/ItemAttributes.h"
 #include "shell/controls/FileList.h"
 #include "shell/controls/SelectionStateImages.h"
+#include "shell/controls/ShellControlDragDrop.h"
 
 namespace qel {
 
@@ -364,34 +364,16 @@ void TQelCustomFileList::StartDrag(Qt::MouseButton /*button*/) {
   if (OnBeforeShellDrag) OnBeforeShellDrag(this, dataObject);
   if (!dataObject) return;
   const TDragData dragged = dataObject->GetDragData();
-  auto mime = std::make_unique<QMimeData>();
-  mime->setData(QString::fromLatin1(kUriListMimeType), QByteArray::fromStdString(dragged.ToUriList()));
-  const auto preferred = static_cast<Qt::DropAction>(QelDropEffectToDropEffect(fCopyMode) & offered);
-  const Qt::DropAction done = RunDragLoop(std::move(mime), Qt::DropActions::fromInt(static_cast<int>(offered)),
-                                          preferred == 0 ? Qt::IgnoreAction : preferred);
-  TQelShellOperations operations;
-  switch (done) {
-    case Qt::CopyAction:
-      operations = {TQelShellOperation::sopCopy, TQelShellOperation::sopDrag};
-      break;
-    case Qt::MoveAction:
-    case Qt::TargetMoveAction:
-      operations = {TQelShellOperation::sopMove, TQelShellOperation::sopDrag, TQelShellOperation::sopRemove};
-      break;
-    case Qt::LinkAction:
-      operations = {TQelShellOperation::sopDrag};
-      break;
-    default:
-      return;
-  }
-  DoOperation(operations, dragged.Paths, {});
+  const Qt::DropAction done = RunDragLoop(UriListMimeDataOf(dragged),
+                                          Qt::DropActions::fromInt(static_cast<int>(offered)),
+                                          PreferredDragAction(fCopyMode, offered));
+  const TQelShellOperations operations = DragOutOperations(done);
+  if (!operations.Empty()) DoOperation(operations, dragged.Paths, {});
 }
 
 Qt::DropAction TQelCustomFileList::RunDragLoop(std::unique_ptr<QMimeData> data, Qt::DropActions offered,
                                                Qt::DropAction preferred) {
-  auto* drag = new QDrag(this);  // Qt frees it once the drag has ended
-  drag->setMimeData(data.release());
-  return drag->exec(offered, preferred);
+  return ExecQtDrag(*this, std::move(data), offered, preferred);
 }
 
 // ---- Keys and mouse
