@@ -12,6 +12,7 @@
 
 #include "model/DragData.h"
 #include "shell/controls/BaseShellListView.h"
+#include "shell/controls/ShellControlDragDrop.h"
 #include "shell/controls/ShellListModel.h"
 
 namespace qel {
@@ -22,17 +23,6 @@ namespace {
 constexpr std::int64_t kShellListMaxDropComparisons = 24'000'000;
 
 QByteArray ShellListUriList(const QMimeData& data) { return data.data(QString::fromLatin1(kUriListMimeType)); }
-
-std::uint32_t ShellListKeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-  std::uint32_t state = 0;
-  if (buttons & Qt::LeftButton) state |= kDragKeyLeftButton;
-  if (buttons & Qt::RightButton) state |= kDragKeyRightButton;
-  if (buttons & Qt::MiddleButton) state |= kDragKeyMiddleButton;
-  if (modifiers & Qt::ShiftModifier) state |= kDragKeyShift;
-  if (modifiers & Qt::ControlModifier) state |= kDragKeyControl;
-  if (modifiers & Qt::AltModifier) state |= kDragKeyAlt;
-  return state;
-}
 
 // The one action a drop reports: none, or the first of copy, move and link allowed.
 Qt::DropAction ShellListDropAction(std::uint32_t effect) {
@@ -118,7 +108,7 @@ bool TQelBaseShellListView::HandleViewportEvent(QAbstractItemView& view, QEvent*
       auto* drag = static_cast<QDragEnterEvent*>(event);
       std::uint32_t effect = static_cast<std::uint32_t>(drag->possibleActions());
       if (drag->mimeData() != nullptr &&
-          DragEnter(*drag->mimeData(), ShellListKeyState(drag->buttons(), drag->modifiers()),
+          DragEnter(*drag->mimeData(), DragKeyStateOf(drag->buttons(), drag->modifiers()),
                     drag->position().toPoint(), effect)) {
         drag->setDropAction(ShellListDropAction(effect));
         drag->accept();
@@ -130,7 +120,7 @@ bool TQelBaseShellListView::HandleViewportEvent(QAbstractItemView& view, QEvent*
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
       std::uint32_t effect = static_cast<std::uint32_t>(drag->possibleActions());
-      DragOver(ShellListKeyState(drag->buttons(), drag->modifiers()), drag->position().toPoint(), effect);
+      DragOver(DragKeyStateOf(drag->buttons(), drag->modifiers()), drag->position().toPoint(), effect);
       drag->setDropAction(ShellListDropAction(effect));
       drag->accept();
       return true;
@@ -142,7 +132,7 @@ bool TQelBaseShellListView::HandleViewportEvent(QAbstractItemView& view, QEvent*
       auto* drop = static_cast<QDropEvent*>(event);
       std::uint32_t effect = static_cast<std::uint32_t>(drop->possibleActions());
       if (drop->mimeData() != nullptr)
-        Drop(*drop->mimeData(), ShellListKeyState(drop->buttons(), drop->modifiers()), drop->position().toPoint(),
+        Drop(*drop->mimeData(), DragKeyStateOf(drop->buttons(), drop->modifiers()), drop->position().toPoint(),
              effect);
       drop->setDropAction(ShellListDropAction(effect));
       drop->accept();

@@ -21,35 +21,35 @@ namespace qel {
 
 class TCustomBreadCrumbControl;
 
-// Themed styles: caption = text + the margin on both sides + 6 for the
-// button's frame; button = the combo button's width.
-class TBreadCrumbThemedMeasurer final : public IBreadCrumbMeasurer {
+// What both measuring rules read: the text measurer, the caption's margin
+// and the scroll bar's width, which sizes the combo button.
+class TBreadCrumbTextMeasurer : public IBreadCrumbMeasurer {
  public:
-  TBreadCrumbThemedMeasurer(const ITextMeasurer& text, int textMargin, int scrollBarWidth)
+  TBreadCrumbTextMeasurer(const ITextMeasurer& text, int textMargin, int scrollBarWidth)
       : fText(text), fTextMargin(textMargin), fScrollBarWidth(scrollBarWidth) {}
   [[nodiscard]] int MeasureComboButton() const override { return fScrollBarWidth - 1; }
-  void MeasureItem(const TBreadCrumbItem& item, int& textZoneWidth, int& buttonZoneWidth) const override;
 
- private:
+ protected:
   const ITextMeasurer& fText;
   int fTextMargin;
   int fScrollBarWidth;
 };
 
+// Themed styles: caption = text + the margin on both sides + 6 for the
+// button's frame; button = the combo button's width.
+class TBreadCrumbThemedMeasurer final : public TBreadCrumbTextMeasurer {
+ public:
+  using TBreadCrumbTextMeasurer::TBreadCrumbTextMeasurer;
+  void MeasureItem(const TBreadCrumbItem& item, int& textZoneWidth, int& buttonZoneWidth) const override;
+};
+
 // Classic: button zone 10; caption = text + twice the margin + 2, and 2
 // more to the button zone when there is one, else to the caption; a crumb
 // without caption has a button zone of 12.
-class TBreadCrumbClassicMeasurer final : public IBreadCrumbMeasurer {
+class TBreadCrumbClassicMeasurer final : public TBreadCrumbTextMeasurer {
  public:
-  TBreadCrumbClassicMeasurer(const ITextMeasurer& text, int textMargin, int scrollBarWidth)
-      : fText(text), fTextMargin(textMargin), fScrollBarWidth(scrollBarWidth) {}
-  [[nodiscard]] int MeasureComboButton() const override { return fScrollBarWidth - 1; }
+  using TBreadCrumbTextMeasurer::TBreadCrumbTextMeasurer;
   void MeasureItem(const TBreadCrumbItem& item, int& textZoneWidth, int& buttonZoneWidth) const override;
-
- private:
-  const ITextMeasurer& fText;
-  int fTextMargin;
-  int fScrollBarWidth;
 };
 
 // The glyph of a crumb's button: « for the overflow crumb, ▼ for a pressed

@@ -11,11 +11,8 @@
 #include <vector>
 
 #include <QtCore/QMimeData>
-#include <QtGui/QDrag>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QTreeView>
 
@@ -32,6 +29,8 @@
 #include "shell/ItemAttributes.h"
 #include "shell/controls/FileList.h"
 #include "shell/controls/SelectionStateImages.h"
+#include "shell/controls/ShellControlDragDrop.h"
+#include "shell/controls/ShellListViewInputFilter.h"
 
 namespace qel {
 
@@ -53,81 +52,31 @@ DROPEFFECT EffectiveDropEffects(TQelDropEffect mode, TQelDropEffects allowed) no
 
 namespace {
 
-// Keys, double clicks and the start of drags on the list's two views and
-// their viewports.
-class TFileListCommandFilter final : public QObject {
+// The file list's answers to the input of its views: a double click on a
+// row opens it, except on its check mark.
+class TFileListCommandFilter final : public TShellListViewInputFilter {
  public:
-  explicit TFileListCommandFilter(TQelCustomFileList& list) : QObject(&list), fList(list) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-        if (IsView(watched)) return fList.KeyDown(static_cast<QKeyEvent*>(event)->key(),
-                                                  static_cast<QKeyEvent*>(event)->modifiers());
-        break;
-      case QEvent::MouseButtonPress:
-        if (auto* view = ViewOfViewport(watched)) Pressed(*view, *static_cast<QMouseEvent*>(event));
-        break;
-      case QEvent::MouseButtonRelease:
-        fDragButton = Qt::NoButton;
-        break;
-      case QEvent::MouseMove:
-        if (ViewOfViewport(watched) != nullptr && Moved(*static_cast<QMouseEvent*>(event))) return true;
-        break;
-      case QEvent::MouseButtonDblClick:
-        if (auto* view = ViewOfViewport(watched)) DoubleClicked(*view, *static_cast<QMouseEvent*>(event));
-        break;
-      default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-  }
+  explicit TFileListCommandFilter(TQelCustomFileList& list) : TShellListViewInputFilter(list), fList(list) {}
 
  private:
-  [[nodiscard]] bool IsView(QObject* watched) const {
-    return watched == &fList.ReportView() || watched == &fList.IconView();
-  }
-  [[nodiscard]] QAbstractItemView* ViewOfViewport(QObject* watched) const {
-    if (watched == fList.ReportView().viewport()) return &fList.ReportView();
-    if (watched == fList.IconView().viewport()) return &fList.IconView();
-    return nullptr;
-  }
+  bool KeyDown(int key, Qt::KeyboardModifiers modifiers) override { return fList.KeyDown(key, modifiers); }
 
-  void Pressed(QAbstractItemView& view, const QMouseEvent& mouse) {
-    const bool dragButton = mouse.button() == Qt::LeftButton || mouse.button() == Qt::RightButton;
-    fDragButton = dragButton && view.indexAt(mouse.position().toPoint()).isValid() ? mouse.button() : Qt::NoButton;
-    fDragView = &view;
-    fPressPos = mouse.position().toPoint();
-  }
-
-  // A move far enough with the button still down over a selected item starts the drag.
-  bool Moved(const QMouseEvent& mouse) {
-    if (fDragButton == Qt::NoButton || (mouse.buttons() & fDragButton) == 0 || fDragView == nullptr) return false;
-    if ((mouse.position().toPoint() - fPressPos).manhattanLength() < QApplication::startDragDistance()) return false;
-    const QModelIndex index = fDragView->indexAt(fPressPos);
-    const Qt::MouseButton button = fDragButton;
-    fDragButton = Qt::NoButton;
-    if (!index.isValid() || !fList.IsItemSelected(index.row()) || fList.Editor() != nullptr) return false;
-    fList.StartDrag(button);
-    return true;
-  }
-
-  void DoubleClicked(QAbstractItemView& view, const QMouseEvent& mouse) {
-    if (mouse.button() != Qt::LeftButton) return;
+  bool DoubleClicked(QAbstractItemView& view, const QMouseEvent& mouse) override {
+    if (mouse.button() != Qt::LeftButton) return false;
     const QPoint pos = mouse.position().toPoint();
     const QModelIndex index = view.indexAt(pos);
-    if (!index.isValid()) return;
+    if (!index.isValid()) return false;
     // A double click on a check mark only toggles it.
     if (index.column() == 0 && fList.Checkboxes() && fList.StateImages() != nullptr &&
         pos.x() < view.visualRect(index).left() + fList.StateImages()->Width() + 4)
-      return;
+      return false;
     fList.ItemDoubleClicked();
+    return false;
   }
 
+  void StartDrag(Qt::MouseButton button) override { fList.StartDrag(button); }
+
   TQelCustomFileList& fList;
-  QAbstractItemView* fDragView = nullptr;
-  Qt::MouseButton fDragButton = Qt::NoButton;
-  QPoint fPressPos;
 };
 
 // Brackets changes to the list's items as one update.
@@ -158,12 +107,7 @@ std::shared_ptr<TItemIdListCollection> FileListCollectionOf(const std::vector<st
 }  // namespace
 
 void TQelCustomFileList::InitCommands() {
-  auto* filter = new TFileListCommandFilter(*this);  // a child object
-  for (QAbstractItemView* view :
-       {static_cast<QAbstractItemView*>(&ReportView()), static_cast<QAbstractItemView*>(&IconView())}) {
-    view->installEventFilter(filter);
-    view->viewport()->installEventFilter(filter);
-  }
+  new TFileListCommandFilter(*this);  // a child object that filters the views
 }
 
 // ---- Commands
@@ -364,34 +308,16 @@ void TQelCustomFileList::StartDrag(Qt::MouseButton /*button*/) {
   if (OnBeforeShellDrag) OnBeforeShellDrag(this, dataObject);
   if (!dataObject) return;
   const TDragData dragged = dataObject->GetDragData();
-  auto mime = std::make_unique<QMimeData>();
-  mime->setData(QString::fromLatin1(kUriListMimeType), QByteArray::fromStdString(dragged.ToUriList()));
-  const auto preferred = static_cast<Qt::DropAction>(QelDropEffectToDropEffect(fCopyMode) & offered);
-  const Qt::DropAction done = RunDragLoop(std::move(mime), Qt::DropActions::fromInt(static_cast<int>(offered)),
-                                          preferred == 0 ? Qt::IgnoreAction : preferred);
-  TQelShellOperations operations;
-  switch (done) {
-    case Qt::CopyAction:
-      operations = {TQelShellOperation::sopCopy, TQelShellOperation::sopDrag};
-      break;
-    case Qt::MoveAction:
-    case Qt::TargetMoveAction:
-      operations = {TQelShellOperation::sopMove, TQelShellOperation::sopDrag, TQelShellOperation::sopRemove};
-      break;
-    case Qt::LinkAction:
-      operations = {TQelShellOperation::sopDrag};
-      break;
-    default:
-      return;
-  }
-  DoOperation(operations, dragged.Paths, {});
+  const Qt::DropAction done = RunDragLoop(UriListMimeDataOf(dragged),
+                                          Qt::DropActions::fromInt(static_cast<int>(offered)),
+                                          PreferredDragAction(fCopyMode, offered));
+  const TQelShellOperations operations = DragOutOperations(done);
+  if (!operations.Empty()) DoOperation(operations, dragged.Paths, {});
 }
 
 Qt::DropAction TQelCustomFileList::RunDragLoop(std::unique_ptr<QMimeData> data, Qt::DropActions offered,
                                                Qt::DropAction preferred) {
-  auto* drag = new QDrag(this);  // Qt frees it once the drag has ended
-  drag->setMimeData(data.release());
-  return drag->exec(offered, preferred);
+  return ExecQtDrag(*this, std::move(data), offered, preferred);
 }
 
 // ---- Keys and mouse

@@ -3,10 +3,8 @@
 // rows, new folders, the keys and the double click, and the reports of the
 // file operations that follow.
 
-#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTreeView>
@@ -26,58 +24,22 @@
 #include "shell/ShellLinkHelper.h"
 #include "shell/controls/ShellList.h"
 #include "shell/controls/ShellListModel.h"
+#include "shell/controls/ShellListViewInputFilter.h"
 
 namespace qel {
 
 namespace {
 
-// Keys, double clicks, extra mouse buttons and the start of drags on the
-// list's two views and their viewports.
-class TShellListInputFilter final : public QObject {
+// The shell list's answers to the input of its views: the extra mouse
+// buttons move in the history, and a double click on a row opens it.
+class TShellListInputFilter final : public TShellListViewInputFilter {
  public:
-  explicit TShellListInputFilter(TQelShellList& list) : QObject(&list), fList(list) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-        if (IsView(watched))
-          return fList.KeyDown(static_cast<QKeyEvent*>(event)->key(), static_cast<QKeyEvent*>(event)->modifiers());
-        break;
-      case QEvent::MouseButtonPress:
-        if (auto* view = ViewOfViewport(watched)) return Pressed(*view, *static_cast<QMouseEvent*>(event));
-        break;
-      case QEvent::MouseButtonRelease:
-        fDragButton = Qt::NoButton;
-        break;
-      case QEvent::MouseMove:
-        if (ViewOfViewport(watched) != nullptr && Moved(*static_cast<QMouseEvent*>(event))) return true;
-        break;
-      case QEvent::MouseButtonDblClick:
-        if (auto* view = ViewOfViewport(watched); view != nullptr &&
-                                                  static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-                                                  view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
-          fList.ItemDoubleClicked();
-          return true;
-        }
-        break;
-      default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-  }
+  explicit TShellListInputFilter(TQelShellList& list) : TShellListViewInputFilter(list), fList(list) {}
 
  private:
-  [[nodiscard]] bool IsView(QObject* watched) const {
-    return watched == &fList.ReportView() || watched == &fList.IconView();
-  }
-  [[nodiscard]] QAbstractItemView* ViewOfViewport(QObject* watched) const {
-    if (watched == fList.ReportView().viewport()) return &fList.ReportView();
-    if (watched == fList.IconView().viewport()) return &fList.IconView();
-    return nullptr;
-  }
+  bool KeyDown(int key, Qt::KeyboardModifiers modifiers) override { return fList.KeyDown(key, modifiers); }
 
-  bool Pressed(QAbstractItemView& view, const QMouseEvent& mouse) {
-    // The extra buttons move in the history.
+  bool ButtonPressed(const QMouseEvent& mouse) override {
     if (mouse.button() == Qt::BackButton) {
       fList.MoveInHistory(-1);
       return true;
@@ -86,28 +48,18 @@ class TShellListInputFilter final : public QObject {
       fList.MoveInHistory(1);
       return true;
     }
-    const bool dragButton = mouse.button() == Qt::LeftButton || mouse.button() == Qt::RightButton;
-    fDragButton = dragButton && view.indexAt(mouse.position().toPoint()).isValid() ? mouse.button() : Qt::NoButton;
-    fDragView = &view;
-    fPressPos = mouse.position().toPoint();
     return false;
   }
 
-  bool Moved(const QMouseEvent& mouse) {
-    if (fDragButton == Qt::NoButton || (mouse.buttons() & fDragButton) == 0 || fDragView == nullptr) return false;
-    if ((mouse.position().toPoint() - fPressPos).manhattanLength() < QApplication::startDragDistance()) return false;
-    const QModelIndex index = fDragView->indexAt(fPressPos);
-    const Qt::MouseButton button = fDragButton;
-    fDragButton = Qt::NoButton;
-    if (!index.isValid() || !fList.IsItemSelected(index.row()) || fList.Editor() != nullptr) return false;
-    fList.StartDrag(button);
+  bool DoubleClicked(QAbstractItemView& view, const QMouseEvent& mouse) override {
+    if (mouse.button() != Qt::LeftButton || !view.indexAt(mouse.position().toPoint()).isValid()) return false;
+    fList.ItemDoubleClicked();
     return true;
   }
 
+  void StartDrag(Qt::MouseButton button) override { fList.StartDrag(button); }
+
   TQelShellList& fList;
-  QAbstractItemView* fDragView = nullptr;
-  Qt::MouseButton fDragButton = Qt::NoButton;
-  QPoint fPressPos;
 };
 
 std::vector<std::string> ShellListClipboardFiles() {
@@ -135,12 +87,7 @@ TQelShellOperations ShellListPasteOperations(const std::vector<std::string>& fil
 }  // namespace
 
 void TQelShellList::InitInput() {
-  auto* filter = new TShellListInputFilter(*this);  // a child object
-  for (QAbstractItemView* view :
-       {static_cast<QAbstractItemView*>(&ReportView()), static_cast<QAbstractItemView*>(&IconView())}) {
-    view->installEventFilter(filter);
-    view->viewport()->installEventFilter(filter);
-  }
+  new TShellListInputFilter(*this);  // a child object that filters the views
 }
 
 void TQelShellList::ClearCutState() {

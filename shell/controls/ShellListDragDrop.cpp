@@ -5,7 +5,6 @@
 // received.
 
 #include <QtCore/QMimeData>
-#include <QtGui/QDrag>
 #include <QtWidgets/QAbstractItemView>
 
 #include "core/ShellErrors.h"
@@ -15,6 +14,7 @@
 #include "shell/Paneview.h"
 #include "shell/ShellFolder.h"
 #include "shell/controls/FileListCommands.h"
+#include "shell/controls/ShellControlDragDrop.h"
 #include "shell/controls/ShellList.h"
 
 namespace qel {
@@ -79,36 +79,18 @@ void TQelShellList::StartDrag(Qt::MouseButton /*button*/) {
   if (OnBeforeShellDrag) OnBeforeShellDrag(this, dataObject);
   if (!dataObject) return;
   const TDragData dragged = dataObject->GetDragData();
-  auto mime = std::make_unique<QMimeData>();
-  mime->setData(QString::fromLatin1(kUriListMimeType), QByteArray::fromStdString(dragged.ToUriList()));
-  const auto preferred = static_cast<Qt::DropAction>(QelDropEffectToDropEffect(fCopyMode) & offered);
   fDraggingOut = true;
-  const Qt::DropAction done = RunDragLoop(std::move(mime), Qt::DropActions::fromInt(static_cast<int>(offered)),
-                                          preferred == 0 ? Qt::IgnoreAction : preferred);
+  const Qt::DropAction done = RunDragLoop(UriListMimeDataOf(dragged),
+                                          Qt::DropActions::fromInt(static_cast<int>(offered)),
+                                          PreferredDragAction(fCopyMode, offered));
   fDraggingOut = false;
-  TQelShellOperations operations;
-  switch (done) {
-    case Qt::CopyAction:
-      operations = {TQelShellOperation::sopDrag, TQelShellOperation::sopCopy};
-      break;
-    case Qt::MoveAction:
-    case Qt::TargetMoveAction:
-      operations = {TQelShellOperation::sopDrag, TQelShellOperation::sopMove, TQelShellOperation::sopRemove};
-      break;
-    case Qt::LinkAction:
-      operations = {TQelShellOperation::sopDrag};
-      break;
-    default:
-      return;
-  }
-  DoOperation(operations, dragged.Paths, {});
+  const TQelShellOperations operations = DragOutOperations(done);
+  if (!operations.Empty()) DoOperation(operations, dragged.Paths, {});
 }
 
 Qt::DropAction TQelShellList::RunDragLoop(std::unique_ptr<QMimeData> data, Qt::DropActions offered,
                                           Qt::DropAction preferred) {
-  auto* drag = new QDrag(this);  // Qt frees it once the drag has ended
-  drag->setMimeData(data.release());
-  return drag->exec(offered, preferred);
+  return ExecQtDrag(*this, std::move(data), offered, preferred);
 }
 
 bool TQelShellList::DragEnter(const QMimeData& data, std::uint32_t keyState, QPoint point, std::uint32_t& effect) {

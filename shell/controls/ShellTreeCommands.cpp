@@ -20,6 +20,7 @@
 #include "shell/controls/ShellControlHelper.h"
 #include "shell/controls/ShellTree.h"
 #include "shell/controls/ShellTreeModel.h"
+#include "shell/controls/ShellTreeViewers.h"
 
 namespace qel {
 

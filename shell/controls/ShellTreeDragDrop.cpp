@@ -15,6 +15,7 @@
 #include "model/DragManager.h"
 #include "shell/ItemAttributes.h"
 #include "shell/controls/FileListCommands.h"
+#include "shell/controls/ShellControlDragDrop.h"
 #include "shell/controls/ShellTree.h"
 #include "shell/controls/ShellTreeModel.h"
 #include "ui/kit/ClipboardFormats.h"
@@ -38,17 +39,6 @@ constexpr qint64 kShellTreeAutoScrollMs = 100;
 constexpr qint64 kShellTreeAutoExpandMs = 2000;
 constexpr int kShellTreeScrollZoneX = 25;
 constexpr int kShellTreeScrollZoneY = 20;
-
-std::uint32_t ShellTreeKeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-  std::uint32_t state = 0;
-  if (buttons & Qt::LeftButton) state |= kDragKeyLeftButton;
-  if (buttons & Qt::RightButton) state |= kDragKeyRightButton;
-  if (buttons & Qt::MiddleButton) state |= kDragKeyMiddleButton;
-  if (modifiers & Qt::ShiftModifier) state |= kDragKeyShift;
-  if (modifiers & Qt::ControlModifier) state |= kDragKeyControl;
-  if (modifiers & Qt::AltModifier) state |= kDragKeyAlt;
-  return state;
-}
 
 Qt::DropAction ShellTreeDropAction(std::uint32_t effect) {
   for (const std::uint32_t single : {kDropEffectMove, kDropEffectCopy, kDropEffectLink})
@@ -217,7 +207,7 @@ void TQelShellTree::AutoScrollStep(QPoint point) {
 void TQelShellTree::dragEnterEvent(QDragEnterEvent* event) {
   std::uint32_t effect = static_cast<std::uint32_t>(event->possibleActions());
   if (event->mimeData() == nullptr ||
-      !DragEnterData(*event->mimeData(), ShellTreeKeyState(event->buttons(), event->modifiers()),
+      !DragEnterData(*event->mimeData(), DragKeyStateOf(event->buttons(), event->modifiers()),
                      event->position().toPoint(), effect)) {
     event->ignore();
     return;
@@ -227,7 +217,7 @@ void TQelShellTree::dragEnterEvent(QDragEnterEvent* event) {
 
 void TQelShellTree::dragMoveEvent(QDragMoveEvent* event) {
   std::uint32_t effect = static_cast<std::uint32_t>(event->possibleActions());
-  DragOverAt(ShellTreeKeyState(event->buttons(), event->modifiers()), event->position().toPoint(), effect);
+  DragOverAt(DragKeyStateOf(event->buttons(), event->modifiers()), event->position().toPoint(), effect);
   if (effect == kDropEffectNone) {
     event->ignore();
     return;
@@ -241,7 +231,7 @@ void TQelShellTree::dragLeaveEvent(QDragLeaveEvent*) { DragLeaveTree(); }
 void TQelShellTree::dropEvent(QDropEvent* event) {
   std::uint32_t effect = static_cast<std::uint32_t>(event->possibleActions());
   if (event->mimeData() != nullptr)
-    DropData(*event->mimeData(), ShellTreeKeyState(event->buttons(), event->modifiers()),
+    DropData(*event->mimeData(), DragKeyStateOf(event->buttons(), event->modifiers()),
              event->position().toPoint(), effect);
   // The folder's target did the work; the source learns what happened.
   event->setDropAction(ShellTreeDropAction(effect));
