@@ -242,14 +242,23 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
   context.ReadOnly = [form] { return form && form->Options() && form->Options()->GetReadOnlyMode(); };
   context.ExportSearchResults = [form](TFileFilter pFileType) {
     if (!form || !form->PresenterManager()) return;
-    UIExportSearch(form, *form->PresenterManager(), RegisteredExportFileTypes(), pFileType, false,
-                   [form](const std::string& pHint) {
-                     if (form) form->statusBar()->showMessage(QString::fromStdString(pHint));
-                   });
+    // What escapes the export reaches the user rather than the event loop.
+    try {
+      UIExportSearch(form, *form->PresenterManager(), RegisteredExportFileTypes(), pFileType, false,
+                     [form](const std::string& pHint) {
+                       if (form) form->statusBar()->showMessage(QString::fromStdString(pHint));
+                     });
+    } catch (const std::exception& error) {
+      ShowErrorDialog(error);
+    }
   };
   context.CopyList = [form] {
     if (!form) return;
-    if (IVirtualTree* const tree = form->GetSelectable()) CopyTreeToClipboard(*tree, form->windowTitle().toStdString());
+    try {
+      if (IVirtualTree* const tree = form->GetSelectable()) CopyTreeToClipboard(*tree, form->windowTitle().toStdString());
+    } catch (const std::exception& error) {
+      ShowErrorDialog(error);
+    }
   };
   return context;
 }

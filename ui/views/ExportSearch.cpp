@@ -115,6 +115,31 @@ bool ShowScanIsStillRunningWarning(std::string_view pUniqueId) {
   return result == kAppendResult;
 }
 
+namespace {
+
+bool IsExportableType(const TFileFilter pType, const TFileFilters pAvailable) {
+  return pType != TFileFilter::ffAllFiles && pType != TFileFilter::ffSupported && pType != TFileFilter::ffUndefined &&
+         pAvailable.Contains(pType);
+}
+
+}  // namespace
+
+TResolvedExportFile ResolveExportFile(const TFileFilter pChosenFileType, const std::string& pFileName,
+                                      const TFileFilters pAvailableFileTypes) {
+  if (IsExportableType(pChosenFileType, pAvailableFileTypes)) return {pChosenFileType, pFileName};
+  if (const TFileFilter byName = TFileFilterUtils::GetFileType(pFileName); IsExportableType(byName, pAvailableFileTypes))
+    return {byName, pFileName};
+  if (std::filesystem::path(pFileName).extension().empty()) {
+    for (int value = 0; value < static_cast<int>(TFileFilter::ffUndefined); ++value) {
+      const auto type = static_cast<TFileFilter>(value);
+      if (IsExportableType(type, pAvailableFileTypes))
+        return {type, pFileName + "." + TFileFilterHelper::GetExtension(type)};
+    }
+  }
+  throw EInvalidArgumentValue(Format(
+      Translate("Search results cannot be saved as \"%s\": choose one of the offered file types."), {pFileName}));
+}
+
 TExportSearchChoice PrepareExportSearchDialog(TQELCheckBoxSaveDialog& pDialog,
                                               IPresenterManager<IHierarchicalObject>& pPresenterManager,
                                               TFileFilters pAvailableFileTypes, TFileFilter pSelectedFileType) {
@@ -163,9 +188,10 @@ void UIExportSearch(QWidget* pOwner, IPresenterManager<IHierarchicalObject>& pPr
   PrepareExportSearchDialog(dialog, pPresenterManager, pAvailableFileTypes, pSelectedFileType);
   if (!dialog.Execute()) return;
   auto* options = ExportProgramOptions();
-  const std::string fileName = dialog.FileName();
+  const TResolvedExportFile target = ResolveExportFile(dialog.FileType(), dialog.FileName(), pAvailableFileTypes);
+  const std::string& fileName = target.FileName;
   if (options != nullptr) {
-    options->SetLastReportType(dialog.FileType());
+    options->SetLastReportType(target.FileType);
     options->SetOpenSavedFiles(dialog.Checked1());
   }
   std::error_code error;
@@ -175,7 +201,7 @@ void UIExportSearch(QWidget* pOwner, IPresenterManager<IHierarchicalObject>& pPr
     for (int medium = 0; medium <= static_cast<int>(TMediaType::cmPDF); ++medium)
       ExportMediaOptions()->GetItem(static_cast<TMediaType>(medium))->SetAppendtoFiles(answer == TFileExistsUserSelection::Append);
   }
-  const TMediaType mediaType = FileTypeToMediaType(dialog.FileType());
+  const TMediaType mediaType = FileTypeToMediaType(target.FileType);
   if (options != nullptr) options->SetLastExportPath(std::filesystem::path(fileName).parent_path().string());
   if (pShowHint)
     pShowHint(Translate("Exporting search results. This may take a while if the columns for owner or permissions are active."));

@@ -43,6 +43,18 @@ TExportSearchChoice PrepareExportSearchDialog(TQELCheckBoxSaveDialog& pDialog,
                                               IPresenterManager<IHierarchicalObject>& pPresenterManager,
                                               TFileFilters pAvailableFileTypes, TFileFilter pSelectedFileType);
 
+// The type a save dialog's answer is exported as, with the file name to
+// write. A type the exporters do not know (such as "All Files") gives way to
+// the name's extension; a name without one takes the first offered type and
+// its extension. A name whose extension no offered type has raises
+// EInvalidArgumentValue.
+struct TResolvedExportFile {
+  TFileFilter FileType = TFileFilter::ffUndefined;
+  std::string FileName;
+};
+[[nodiscard]] TResolvedExportFile ResolveExportFile(TFileFilter pChosenFileType, const std::string& pFileName,
+                                                    TFileFilters pAvailableFileTypes);
+
 // The save command: the dialog, then the export on the worker pool.
 // pShowHint shows the progress texts of the command (may be empty).
 void UIExportSearch(QWidget* pOwner, IPresenterManager<IHierarchicalObject>& pPresenterManager,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/CommandLine.h"
+#include "core/Exceptions.h"
 #include "core/logging/TaskDialog.h"
 #include "model/PresenterManager.h"
 #include "model/results/ResultSummary.h"
@@ -132,6 +133,34 @@ TEST_F(ExportSearchTest, TheAppendQuestionByFileTypeAndItsRememberedAnswer) {
   EXPECT_EQ(ShowAppendOverrideDialog("/tmp/other.csv"), TFileExistsUserSelection::Append);
   EXPECT_TRUE(customResults.empty()) << "remembered: no question";
   SetTaskDialogHandler({});
+}
+
+// The save dialog may answer a type no exporter writes ("All Files"): the
+// name's extension decides then, a bare name takes the first offered type,
+// and an extension no offered type has is refused with a message.
+TEST(ExportSearchFileType, TheDialogsAnswerBecomesAnExportableTypeOrAClearError) {
+  const TFileFilters offered{TFileFilter::ffText, TFileFilter::ffCsv};
+  struct TCase {
+    TFileFilter Chosen;
+    std::string Name;
+    TFileFilter Type;
+    std::string Written;
+  };
+  const std::vector<TCase> cases = {
+      {TFileFilter::ffCsv, "/r/list.txt", TFileFilter::ffCsv, "/r/list.txt"},
+      {TFileFilter::ffAllFiles, "/r/list.csv", TFileFilter::ffCsv, "/r/list.csv"},
+      {TFileFilter::ffUndefined, "/r/list.txt", TFileFilter::ffText, "/r/list.txt"},
+      {TFileFilter::ffAllFiles, "/r/list", TFileFilter::ffText, "/r/list.txt"},
+      {TFileFilter::ffHtml, "/r/list", TFileFilter::ffText, "/r/list.txt"},
+  };
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.Name);
+    const TResolvedExportFile resolved = ResolveExportFile(each.Chosen, each.Name, offered);
+    EXPECT_EQ(resolved.FileType, each.Type);
+    EXPECT_EQ(resolved.FileName, each.Written);
+  }
+  EXPECT_THROW((void)ResolveExportFile(TFileFilter::ffAllFiles, "/r/list.pdf", offered), EInvalidArgumentValue);
+  EXPECT_THROW((void)ResolveExportFile(TFileFilter::ffAllFiles, "/r/list", TFileFilters{}), EInvalidArgumentValue);
 }
 
 }  // namespace
