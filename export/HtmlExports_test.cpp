@@ -246,6 +246,30 @@ TEST_F(HtmlExportsTest, ADynamicTreeFoldsDeeperFoldersAndAppendingContinuesThePa
   EXPECT_EQ(CheckerOutput("xmllint --html --noout '" + page + "'"), "");
 }
 
+TEST_F(HtmlExportsTest, TheUsersStyleSheetIsInlinedWhenReadableAndLinkedOtherwise) {
+  std::ofstream(fFolder / "mine.css", std::ios::binary) << "\xEF\xBB\xBF" "td { color: red; }";
+  const struct {
+    std::string sheet;
+    std::string expected;
+  } cases[] = {
+      {"https://example.org/a.css?x=1&y=2",
+       R"(<link rel="stylesheet" href="https://example.org/a.css?x=1&amp;y=2" type="text/css">)"},
+      {fFolder / "missing #1.css",
+       R"(<link rel="stylesheet" href="file://)" + fFolder.Path() + R"(/missing%20%231.css" type="text/css">)"},
+      {fFolder / "mine.css", "<style>\r\ntd { color: red; }\r\n</style>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    fOptions->SetHTMLStyleSheet(c.sheet);
+    const std::string page = fFolder / "styled.html";
+    std::filesystem::remove(page);
+    ExportList<TStaticHTMLExport>(page);
+    const std::string html = ReadPage(page);
+    EXPECT_THAT(html, HasSubstr(c.expected));
+    EXPECT_LT(html.find(c.expected), html.find("</HEAD>"));
+  }
+}
+
 TEST_F(HtmlExportsTest, AppendingNeverCutsAFileThatDoesNotEndThePage) {
   Html()->SetAppendtoFiles(true);
   const std::string page = fFolder / "notes.html";
