@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "export/HtmlExports.h"
 #include "export/TextExports.h"
 #include "app/window/MainWindow.h"
 #include "app/window/StartupCertificates.h"
@@ -87,6 +88,7 @@
 #include "ui/kit/CommandSlotsInstallation.h"
 #include "ui/kit/ColorScheme.h"
 #include "ui/kit/DialogInstallation.h"
+#include "ui/kit/ExportQtServicesInstallation.h"
 #include "ui/kit/PrinterPlatformQt.h"
 #include "ui/kit/FileManagerProperties.h"
 #include "ui/kit/FileOperationPrompt.h"
@@ -186,6 +188,7 @@ void RegisterServices() {
   qel::RegisterMetaRootOperations();
   // The exporters behind the save dialog's file types.
   qel::RegisterTextExporters();
+  qel::RegisterHtmlExporters();
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,
@@ -424,6 +427,8 @@ void InstallUserInterfaceServices() {
   qel::InstallProgressControls();
   qel::InstallSystemClipboard();
   qel::InstallSystemImageList();
+  // MIME types, picture sizes and file-type icons of the HTML pages.
+  qel::InstallExportQtServices();
   qel::InstallProgramImages();
   qel::InstallCommandSlots();
   // The shell's copy engine asks before it replaces a file and after an error.

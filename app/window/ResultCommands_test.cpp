@@ -1,5 +1,6 @@
 #include "app/window/ResultCommands.h"
 
+#include "export/HtmlExports.h"
 #include "export/TextExports.h"
 #include "options/locator/ServiceLocator.h"
 
@@ -259,6 +260,7 @@ namespace {
 // file type.
 TEST(ResultListCommandsTest, SavingAndCopyingFollowTheRowsAndTheRegisteredExporters) {
   RegisterTextExporters();
+  RegisterHtmlExporters();
   TQelGlobalContainer::Build();
   QObject owner;
   const auto root = testing::TObservedRoot::Create("/data");
@@ -272,7 +274,7 @@ TEST(ResultListCommandsTest, SavingAndCopyingFollowTheRowsAndTheRegisteredExport
   CreateResultCommands(context, owner);
   const auto action = [&](const char* pName) { return owner.findChild<QAction*>(QString::fromLatin1(pName)); };
   const char* const listCommands[] = {"ExportAction", "ExportAsTextAction", "ExportAsCsvAction",
-                                      "CopySearchResultsToClipBoard"};
+                                      "ExportAsHtmlAction", "CopySearchResultsToClipBoard"};
 
   RunActionUpdates(owner);
   for (const char* name : listCommands) EXPECT_FALSE(action(name)->isEnabled()) << name << " on an empty list";
@@ -280,12 +282,12 @@ TEST(ResultListCommandsTest, SavingAndCopyingFollowTheRowsAndTheRegisteredExport
   tree.AddChild(root->Top()->AddFile("a"));
   RunActionUpdates(owner);
   for (const char* name : listCommands) EXPECT_TRUE(action(name)->isEnabled()) << name;
-  // No HTML exporter is registered here.
-  EXPECT_FALSE(action("ExportAsHtmlAction")->isEnabled());
+  // No Excel exporter is registered here.
   EXPECT_FALSE(action("ExportAsExcelAction")->isEnabled());
 
   for (const char* name : listCommands) action(name)->trigger();
-  EXPECT_EQ(saved, (std::vector<TFileFilter>{TFileFilter::ffUndefined, TFileFilter::ffText, TFileFilter::ffCsv}));
+  EXPECT_EQ(saved, (std::vector<TFileFilter>{TFileFilter::ffUndefined, TFileFilter::ffText, TFileFilter::ffCsv,
+                                             TFileFilter::ffHtml}));
   EXPECT_EQ(copies, 1);
 }
 
