@@ -70,7 +70,6 @@ TQelPathEdit::TQelPathEdit(QWidget* parent)
   setFocusProxy(fEdit);
   const int editHeight = fEdit->sizeHint().height();
   const int height = editHeight <= kMinimumHeight ? kMinimumHeight : editHeight;
-  setMinimumHeight(height);
   resize(width(), height);
   fButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (QWidget* child : {static_cast<QWidget*>(fEdit), static_cast<QWidget*>(fButton)}) {
