@@ -108,6 +108,11 @@ TQelDriveListPanel::TQelDriveListPanel(QWidget* parent, const TQelDriveListPopup
   fPathEdit->OnExit = [this](TQelPathEdit&) {
     if (fPathEditShowing) EndEdit();
   };
+  // With the completer's list open, Enter reaches the edit past its event
+  // filters; the edit still reports it.
+  connect(&fPathEdit->Edit(), &QLineEdit::returnPressed, this, [this] {
+    if (fPathEditShowing) EndEdit();
+  });
   // The browse button adds a folder through the popup's browser instead.
   fPathEdit->OnButtonClick = [this](TQelPathEdit&, bool& allowOpen) {
     allowOpen = false;
