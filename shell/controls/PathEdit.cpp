@@ -1,5 +1,7 @@
 #include "shell/controls/PathEdit.h"
 
+#include <algorithm>
+
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
