@@ -1548,6 +1548,38 @@ saved="$(s29_csv_names "$s29/saved.csv")"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
+# 30. A location edited in the strip. Started over one folder, the user
+# clicks the strip's first label (under the search box at the left, by its
+# place as step 9 clicks Start), presses F2, types another folder of the
+# tree into the path edit and Enter: "name:report" then finds exactly the
+# files find lists there, and after closing the folder is stored among the
+# search paths.
+s30="$work/s30"
+mkdir -p "$s30/first" "$s30/second/sub"
+for name in first/report-first.txt second/report-a.txt "second/sub/Old REPORT.log" second/notes.txt \
+  "second/sub/reports"; do
+  echo "$name" >"$s30/$name"
+done
+start "$work/debug30.txt" "$s30/first" || exit 1
+# The label's name, right of its check box and icon.
+xdotool mousemove --window "$wid" 50 201 click 1
+sleep 0.5
+xdotool key --clearmodifiers F2
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 40 "$s30/second"
+sleep 0.5
+import -window root "$shots/DriveListPathEdit.png" || fail "no picture of the strip's path edit"
+xdotool key --clearmodifiers Return
+sleep 0.5
+search "name:report"
+copy_list_expecting "$(find "$s30/second" -iname '*report*' -type f | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+stored="$(xmllint --xpath "//SearchPaths//*[normalize-space(text())='$s30/second' or normalize-space(text())='$s30/second/']" \
+  "$XDG_CONFIG_HOME/Tolvane/Settings.xml" 2>/dev/null)"
+[[ -n $stored ]] || fail "$s30/second is not among the stored search paths"
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -78,7 +78,7 @@ TQelDriveListPanel::TQelDriveListPanel(QWidget* parent, const TQelDriveListPopup
       fEllipsis(new QLabel(QStringLiteral("..."), this)),
       fExpandHint(new QLabel(QString::fromUtf8(kDriveListExpandHint), fContentPanel)),
       fAddNewButton(new QToolButton(this)),
-      fPathEdit(new QLineEdit(fContentPanel)),
+      fPathEdit(new TQelPathEdit(fContentPanel)),
       fRemoveButton(new QToolButton(fContentPanel)),
       fRemoveButtonTimer(new QTimer(this)),
       fAddNewAction(new QAction(this)) {
@@ -100,8 +100,25 @@ TQelDriveListPanel::TQelDriveListPanel(QWidget* parent, const TQelDriveListPopup
   fExpandHint->setPalette(hintPalette);
 
   fPathEdit->setObjectName(QStringLiteral("DriveListPanel_PathEdit"));
+  fPathEdit->SetFolderMode(true);
+  fPathEdit->SetShowImage(false);
   fPathEdit->hide();
-  fPathEdit->installEventFilter(this);
+  fPathEdit->Edit().installEventFilter(this);
+  // Leaving the editor (for another control or window) commits it.
+  fPathEdit->OnExit = [this](TQelPathEdit&) {
+    if (fPathEditShowing) EndEdit();
+  };
+  // With the completer's list open, Enter reaches the edit past its event
+  // filters; the edit still reports it.
+  connect(&fPathEdit->Edit(), &QLineEdit::returnPressed, this, [this] {
+    if (fPathEditShowing) EndEdit();
+  });
+  // The browse button adds a folder through the popup's browser instead.
+  fPathEdit->OnButtonClick = [this](TQelPathEdit&, bool& allowOpen) {
+    allowOpen = false;
+    Popup()->BrowseForFolder();
+    if (fPathEditShowing) EndEdit();
+  };
 
   fAddNewButton->setObjectName(QStringLiteral("add_new_button"));
   fAddNewButton->setAutoRaise(true);
@@ -508,8 +525,9 @@ void TQelDriveListPanel::StartEdit(TPathLabelEx& label) {
   fPathEditShowing = true;
   fPathBeforeEdit = path;
   const int remaining = fContentPanel->width() - label.x();
-  fPathEdit->setText(QString::fromStdString(path));
-  fPathEdit->resize(std::min(label.width() + 40, std::max(remaining, 40)), label.height());
+  fPathEdit->Edit().setText(QString::fromStdString(path));
+  // The browse button is as wide as the editor is high.
+  fPathEdit->resize(std::min(label.width() + 40 + label.height(), std::max(remaining, 40)), label.height());
   DeletePathFromPanel(path);
   fPathEdit->show();
   fPathEdit->setFocus();
@@ -523,7 +541,7 @@ void TQelDriveListPanel::EndEdit() {
   const std::string oldPath = fPathBeforeEdit;
   fPathBeforeEdit.clear();
   // A typed sign-in is kept for its server; the strip holds the plain URL.
-  std::string text = TakeSmbSignIn(fPathEdit->text().trimmed().toStdString());
+  std::string text = TakeSmbSignIn(fPathEdit->Edit().text().trimmed().toStdString());
   if (!text.empty() && text != Popup()->NewItemCaption() && DriveListPanelKey(text) != DriveListPanelKey(oldPath) &&
       IsTypedLocation(text)) {
     Popup()->ExcludeList().Remove(text);
@@ -626,15 +644,13 @@ void TQelDriveListPanel::PasteIntoStrip() {
 }
 
 bool TQelDriveListPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == fPathEdit) {
+  if (watched == &fPathEdit->Edit()) {
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
         EndEdit();
         return true;
       }
-    } else if (event->type() == QEvent::FocusOut && fPathEditShowing) {
-      EndEdit();
     }
     return false;
   }

@@ -21,6 +21,7 @@
 
 #include "core/Interfaces.h"
 #include "shell/controls/DropFiles.h"
+#include "shell/controls/PathEdit.h"
 #include "shell/controls/PathLabel.h"
 #include "ui/kit/PopupPanel.h"
 #include "ui/locations/DriveListPopup.h"
@@ -117,7 +118,9 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   // Commits the open edit (what leaving the editor does).
   void EndEdit();
   [[nodiscard]] bool IsEditing() const noexcept { return fPathEditShowing; }
-  [[nodiscard]] QLineEdit& PathEdit() const noexcept { return *fPathEdit; }
+  // The editor's text field, and the whole editor with its browse button.
+  [[nodiscard]] QLineEdit& PathEdit() const noexcept { return fPathEdit->Edit(); }
+  [[nodiscard]] TQelPathEdit& PathEditor() const noexcept { return *fPathEdit; }
 
   // ---- Selection of labels.
   void DeselectAll();
@@ -203,7 +206,7 @@ class TQelDriveListPanel : public TQelPopupPanel<TQelDriveListPopup> {
   QLabel* fEllipsis;           // a child
   QLabel* fExpandHint;         // a child of the content panel
   QToolButton* fAddNewButton;  // a child
-  QLineEdit* fPathEdit;        // a child of the content panel
+  TQelPathEdit* fPathEdit;     // a child of the content panel
   QToolButton* fRemoveButton;  // a child of the content panel
   QTimer* fRemoveButtonTimer;  // a child; follows the mouse over the strip
   QPointer<TPathLabelEx> fRemoveButtonLabel;  // the label the remove button is over

@@ -149,6 +149,34 @@ TEST(DriveListPanel, EditingALabelMovesTheTickToTheTypedPath) {
   EXPECT_EQ(edits[0], std::make_pair(folders / "new", folders / "old"));
 }
 
+// The editor is a folder path edit whose button reads "..."; the button
+// adds a folder through the popup's browser and closes the edit, which gives
+// the edited label back.
+TEST(DriveListPanel, TheEditorsBrowseButtonAddsAFolderThroughThePopup) {
+  const TDriveListPanelFolders folders({"old", "browsed"});
+  TQelDriveListPanel panel;
+  panel.resize(900, 25);
+  panel.show();
+  panel.AddPath(folders / "old", true);
+  int browses = 0;
+  panel.Popup()->SetBrowseAction([&] {
+    ++browses;
+    return folders / "browsed";
+  });
+  panel.StartEdit(*panel.PathLabel(folders / "old"));
+  TQelPathEdit& editor = panel.PathEditor();
+  EXPECT_TRUE(editor.FolderMode());
+  EXPECT_EQ(editor.Button().text(), "...");
+  EXPECT_TRUE(editor.Button().icon().isNull());
+  EXPECT_EQ(panel.PathEdit().text().toStdString(), folders / "old");
+  (void)testing::SaveScreenshot(panel, "drive-list-panel-path-edit");
+  editor.Button().click();
+  EXPECT_EQ(browses, 1);
+  EXPECT_FALSE(panel.IsEditing());
+  EXPECT_NE(panel.PathLabel(folders / "old"), nullptr);
+  EXPECT_EQ(panel.GetPathsInPanel(TSelection::slChecked), (std::vector<std::string>{folders / "browsed", folders / "old"}));
+}
+
 TEST(DriveListPanel, DroppedFoldersBecomeTickedLabelsAndTheSourceIsAskedToCopy) {
   const TDriveListPanelFolders folders({"c", "a", "b"});
   TQelDriveListPanel panel;
