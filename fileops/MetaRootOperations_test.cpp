@@ -227,6 +227,15 @@ TEST_F(MetaRootOperationsTest, DeletionGoesThroughTheEngineAndTheHandlerHearsItO
   EXPECT_EQ(TMetaOpsProbe::Runs(), std::vector<std::string>{"single DELETE /a/1"});
 }
 
+TEST_F(MetaRootOperationsTest, APasteIntoAFolderOfAnotherKindOfRootIsLeftToThatRoot) {
+  const auto box = fRootA->AddItem(htFolder, "/a/box");
+  fUser.Clipboard->SetFileList({"/elsewhere/file.txt"});
+  Recording()->ExecuteCommandOnItems({box}, saPaste);
+  EXPECT_EQ(TMetaOpsProbe::Runs(), std::vector<std::string>{"PASTE /a/box"});
+  ASSERT_EQ(fReports.size(), 1u);
+  EXPECT_EQ(fReports[0].Affected, std::vector<std::string>{"/a/box"});
+}
+
 TEST_F(MetaRootOperationsTest, WithoutAHandlerTheFirstErrorIsRaisedAfterEveryRootRan) {
   const auto a1 = fRootA->AddItem(htFile, "/a/1");
   const auto b1 = fRootB->AddItem(htFile, "/b/1");
