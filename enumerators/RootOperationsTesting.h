@@ -31,6 +31,7 @@
 #include "model/KeyboardModifiers.h"
 #include "model/PathChangeObserver.h"
 #include "model/RemoteStorageService.h"
+#include "model/RootOperations.h"
 #include "model/ResultObjectsTesting.h"
 #include "model/ScanRoots.h"
 #include "model/UserDialogs.h"
@@ -295,5 +296,26 @@ class TScopedUserStandIn {
     return nullptr;
   }
 };
+
+// Registers the operations class as IRootOperations for the root kind's
+// prefix ("opsprobe:"), once per class, and builds the container.
+template <class TOperations>
+void RegisterProbeOperationsOnce(const char* pPrefix) {
+  static const bool registered = [pPrefix] {
+    TQelGlobalContainer::RegisterType<IRootOperations, TOperations, std::shared_ptr<IHierarchicalRoot>>(pPrefix);
+    TQelGlobalContainer::Build();
+    return true;
+  }();
+  (void)registered;
+}
+
+// What a recording probe notes of a command on items: "COPY /a/1 /a/2 -> /dest".
+[[nodiscard]] inline std::string DescribeCommandOnItems(const THierarchicalObjects& pItems,
+                                                        const TShellCommand& pCommand) {
+  std::string run = pCommand.ToCommand();
+  for (const auto& item : pItems) run += " " + item->GetFullPath();
+  if (!pCommand.Destination.empty()) run += " -> " + pCommand.Destination;
+  return run;
+}
 
 }  // namespace qel::testing

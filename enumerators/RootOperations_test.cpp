@@ -46,21 +46,10 @@ class TRootOperationsProbe : public TBaseRootOperations {
     return runs;
   }
   // Registered for the prefix "opsprobe:".
-  static void Register() {
-    static const bool registered = [] {
-      TQelGlobalContainer::RegisterType<IRootOperations, TRootOperationsProbe, std::shared_ptr<IHierarchicalRoot>>(
-          "opsprobe:");
-      TQelGlobalContainer::Build();
-      return true;
-    }();
-    (void)registered;
-  }
+  static void Register() { testing::RegisterProbeOperationsOnce<TRootOperationsProbe>("opsprobe:"); }
 
   void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override {
-    std::string run = pCommand.ToCommand();
-    for (const auto& item : pItems) run += " " + item->GetFullPath();
-    if (!pCommand.Destination.empty()) run += " -> " + pCommand.Destination;
-    Runs().push_back(run);
+    Runs().push_back(testing::DescribeCommandOnItems(pItems, pCommand));
     if (pCommand == saCopyPath) TBaseRootOperations::ExecuteCommandOnItems(pItems, pCommand);
   }
 

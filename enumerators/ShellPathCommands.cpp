@@ -115,16 +115,7 @@ void PasteClipboardInto(const std::string& pFolder) {
   const auto files = clipboard->GetFileList();
   if (!files || files->empty()) return;
   const bool move = (clipboard->GetPreferredDropEffect() & kDropEffectMove) != 0;
-  const std::uint32_t effect = move ? kDropEffectMove : kDropEffectCopy;
-  // A folder pasted into itself is refused with a message, not passed over,
-  // also when only the paths' texts show it (a link to the folder).
-  for (const std::string& path : *files) {
-    RefuseTransferIntoItself(path, pFolder);
-    if (HoldsFolderByText(path, pFolder)) RaiseTransferIntoItself(path, pFolder);
-  }
-  // With only this effect allowed the drop rules answer none exactly when it
-  // cannot be carried out: here, a move to where the files already are.
-  if (ChooseDropEffect(effect, 0, *files, pFolder) != effect) return;
+  if (!MayPastePathsInto(*files, pFolder, move)) return;
   if (!move) {
     PastePathsWithProgress(*files, pFolder, TPathTransfer::Copy);
     return;
@@ -141,6 +132,19 @@ void PasteClipboardInto(const std::string& pFolder) {
   }
   // The moved paths no longer exist; pasting them again would only fail.
   clipboard->SetText({});
+}
+
+bool MayPastePathsInto(const std::vector<std::string>& pPaths, const std::string& pFolder, const bool pMove) {
+  // A folder pasted into itself is refused with a message, not passed over,
+  // also when only the paths' texts show it (a link to the folder).
+  for (const std::string& path : pPaths) {
+    RefuseTransferIntoItself(path, pFolder);
+    if (HoldsFolderByText(path, pFolder)) RaiseTransferIntoItself(path, pFolder);
+  }
+  // With only this effect allowed the drop rules answer none exactly when it
+  // cannot be carried out: here, a move to where the files already are.
+  const std::uint32_t effect = pMove ? kDropEffectMove : kDropEffectCopy;
+  return ChooseDropEffect(effect, 0, pPaths, pFolder) == effect;
 }
 
 void PastePathsWithProgress(const std::vector<std::string>& pPaths, const std::string& pFolder,

@@ -51,6 +51,10 @@ void PutPathTextsOnClipboard(const std::vector<std::string>& pPaths);
 // already are; files that would go into themselves are refused (EOSError
 // 87). The work runs as PastePathsWithProgress.
 void PasteClipboardInto(const std::string& pFolder);
+// Whether the paths may be pasted into the folder (moved after a cut, else
+// copied): false for a move to where they already are; a path that would go
+// into itself, also through a link, is refused (EOSError 87).
+[[nodiscard]] bool MayPastePathsInto(const std::vector<std::string>& pPaths, const std::string& pFolder, bool pMove);
 // Transfers the paths into the folder one after the other with a progress
 // display (TransferPathsIntoFolder for each), on a thread of its own when
 // called on the main thread, which handles its events meanwhile. An item

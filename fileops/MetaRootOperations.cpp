@@ -5,15 +5,20 @@
 #include <utility>
 #include <vector>
 
+#include "columns/MetaDataHelper.h"
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "core/MainThreadQueue.h"
 #include "core/ProductInfo.h"
 #include "core/Translate.h"
 #include "core/logging/ErrorDialog.h"
+#include "core/paths/FolderUtils.h"
+#include "core/text/Placeholders.h"
 #include "core/xml/GenericsHelpers.h"
 #include "enumerators/ItemsNotDone.h"
+#include "enumerators/ShellPathCommands.h"
 #include "fileops/FileOperation.h"
+#include "model/ClipboardAccess.h"
 #include "model/DragData.h"
 #include "model/RootOperations.h"
 #include "model/UserDialogs.h"
@@ -183,6 +188,10 @@ std::optional<TFileOperationType> TMetaRootOperations::EngineOperationOf(const T
 
 void TMetaRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) {
   if (pItems.empty()) return;
+  if (pCommand.Action() == TShellAction::saPaste && PastesThroughEngine(pItems.front())) {
+    PasteThroughEngine(pItems.front(), pCommand);
+    return;
+  }
   // Deletion and compression get the engine's questions, log and undo.
   if (const auto type = EngineOperationOf(pCommand)) {
     TFileOperationOptions options;
@@ -237,6 +246,73 @@ void TMetaRootOperations::ExecuteCommandOnItems(const THierarchicalObjects& pIte
     return;
   }
   if (firstError) std::rethrow_exception(firstError);
+}
+
+bool TMetaRootOperations::PastesThroughEngine(const std::shared_ptr<IHierarchicalObject>& pFolder) const {
+  if (!pFolder || !pFolder->IsFolder()) return false;
+  const auto root = pFolder->GetRoot() ? pFolder->GetRoot() : GetRootObject();
+  // Only a folder of the local file system: the engine copies there with
+  // the file layer; archives, shares and disk images paste through their
+  // own roots, which know how to write into them.
+  const std::string path = pFolder->GetFullPath();
+  return IsPlainPlace(root) && path.starts_with('/') && DirectoryExistsNT(path);
+}
+
+void TMetaRootOperations::PasteThroughEngine(const std::shared_ptr<IHierarchicalObject>& pFolder,
+                                             const TShellCommand& pCommand) {
+  const auto clipboard = GetClipboardAccess();
+  const auto files = clipboard ? clipboard->GetFileList() : std::nullopt;
+  if (!files || files->empty()) return;
+  const bool move = (clipboard->GetPreferredDropEffect() & kDropEffectMove) != 0;
+  const std::string folder = pFolder->GetFullPath();
+  bool mayPaste = false;
+  try {
+    mayPaste = MayPastePathsInto(*files, folder, move);
+  } catch (...) {
+    if (!fOnOperationFinished) throw;
+    MetaOpsShowError(std::current_exception());
+    ReportFinished(pCommand, {}, {pFolder}, false);
+    return;
+  }
+  if (!mayPaste) return;
+  TFileOperationOptions options;
+  options.Create({}, TFileOperationType::PasteOperation, {}, TFileCollisionBehavior::KeepExisting, 0);
+  TFileOperation::Execute({pFolder}, options, PasteFinished(folder));
+}
+
+TOnOperationFinishedEvent TMetaRootOperations::PasteFinished(const std::string& pFolder) const {
+  return [handler = fOnOperationFinished, pFolder](const TFileOperationOptions& pOptions,
+                                                   const THierarchicalObjects& pAffected,
+                                                   const THierarchicalObjects& pErrors, bool pCancelled) {
+    // The engine ends on a thread of its pool; the clipboard and the user are
+    // reached on the main thread.
+    QueueToMainThread([handler, pFolder, pOptions, pAffected, pErrors, pCancelled] {
+      std::vector<TItemNotDone> left;
+      for (const auto& item : pErrors)
+        if (item)
+          left.push_back(
+              {item->GetFullPath(), item->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Error))});
+      if (pOptions.OperationType == TFileOperationType::MoveOperation && !pCancelled) {
+        // The moved paths no longer exist; those left stay cut, for another try.
+        const auto clipboard = GetClipboardAccess();
+        if (left.empty()) {
+          clipboard->SetText({});
+        } else {
+          std::vector<std::string> paths;
+          for (const auto& item : left) paths.push_back(item.Path);
+          clipboard->SetFileList(paths);
+          clipboard->SetPreferredDropEffect(kDropEffectMove);
+        }
+      }
+      if (!left.empty() && !pCancelled)
+        ShowErrorDialog(EItemsNotDone(
+            FormatPlaceholders(Translate("Not everything could be pasted into \"{0}\". Left out ({1}):"), pFolder,
+                               std::to_string(left.size())),
+            left));
+      // The user heard of the paths left out: the handler is not to tell again.
+      if (handler) handler(pOptions, pAffected, {}, pCancelled);
+    });
+  };
 }
 
 void TMetaRootOperations::ReportFinished(const TShellCommand& pCommand, THierarchicalObjects pAffected,

@@ -39,9 +39,8 @@ class TMetaRootOperations : public TBaseRootOperations {
   explicit TMetaRootOperations(std::shared_ptr<IHierarchicalRoot> pRoot);
 
   // The engine's operation for deletion and compression; none for the
-  // commands the roots run themselves (a paste among them: the roots refuse
-  // a folder moved into its own sub-folder, which a paste's new names for
-  // existing targets would let through).
+  // commands the roots run themselves. A paste into a plain folder goes to
+  // the engine too, once the clipboard's paths passed the roots' checks.
   [[nodiscard]] static std::optional<TFileOperationType> EngineOperationOf(const TShellCommand& pCommand);
 
   [[nodiscard]] static std::shared_ptr<IRootOperations> Create(
@@ -68,7 +67,8 @@ class TMetaRootOperations : public TBaseRootOperations {
   // left to the caller.
   TShellCommand ShowContextMenu(const THierarchicalObjects& pItems, TPoint pPoint, const TCommandMenu& pPopupMenu,
                                 const TCommandMenuAnchor& pMenuAnchor, TBeforeCommandEvent pBeforeCommand) override;
-  // Deletion and compression go to the file-operation engine, which
+  // Deletion, compression and a paste into a folder of the file system go
+  // to the file-operation engine, which
   // runs them in the background (the handler hears the end on the main
   // thread). Other commands: each root's share through its operations, one
   // after the other. With a
@@ -99,6 +99,17 @@ class TMetaRootOperations : public TBaseRootOperations {
   [[nodiscard]] std::shared_ptr<IRootOperations> OperationsFor(const std::shared_ptr<IHierarchicalObject>& pItem) const;
   [[nodiscard]] bool AllSharesSupport(const std::vector<TRootShare>& pShares, TShellAction pAction) const;
   void MenuCommandChosen(TShellAction pAction, const THierarchicalObjects& pItems);
+  // A paste into a folder of the local file system goes to the engine.
+  [[nodiscard]] bool PastesThroughEngine(const std::shared_ptr<IHierarchicalObject>& pFolder) const;
+  // The clipboard's file list copied into the folder, moved after a cut,
+  // by the engine with new names for taken ones. Refused as the roots'
+  // own paste refuses it: into itself (the error shown, the folder failed),
+  // or a move to where the files are (nothing happens).
+  void PasteThroughEngine(const std::shared_ptr<IHierarchicalObject>& pFolder, const TShellCommand& pCommand);
+  // The engine's end on the main thread: the paths left out in one message
+  // naming the folder, a cut's moved paths off the clipboard (those left
+  // stay cut), then the completion handler.
+  [[nodiscard]] TOnOperationFinishedEvent PasteFinished(const std::string& pFolder) const;
   void ReportFinished(const TShellCommand& pCommand, THierarchicalObjects pAffected, THierarchicalObjects pErrors,
                       bool pCancelled) const;
 

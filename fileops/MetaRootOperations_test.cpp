@@ -50,21 +50,10 @@ class TMetaOpsProbe final : public TBaseRootOperations {
     static std::vector<std::string> runs;
     return runs;
   }
-  static void Register() {
-    static const bool registered = [] {
-      TQelGlobalContainer::RegisterType<IRootOperations, TMetaOpsProbe, std::shared_ptr<IHierarchicalRoot>>(
-          "metaprobe:");
-      TQelGlobalContainer::Build();
-      return true;
-    }();
-    (void)registered;
-  }
+  static void Register() { testing::RegisterProbeOperationsOnce<TMetaOpsProbe>("metaprobe:"); }
 
   void ExecuteCommandOnItems(const THierarchicalObjects& pItems, const TShellCommand& pCommand) override {
-    std::string run = pCommand.ToCommand();
-    for (const auto& item : pItems) run += " " + item->GetFullPath();
-    if (!pCommand.Destination.empty()) run += " -> " + pCommand.Destination;
-    Runs().push_back(run);
+    Runs().push_back(testing::DescribeCommandOnItems(pItems, pCommand));
     if (const auto failure = Behaviour().Failure) throw EOSError(failure);
   }
   void ExecuteCommand(const std::shared_ptr<IHierarchicalObject>& pItem, const TShellCommand& pCommand) override {
@@ -225,6 +214,15 @@ TEST_F(MetaRootOperationsTest, DeletionGoesThroughTheEngineAndTheHandlerHearsItO
   EXPECT_EQ(fReports[0].Affected, std::vector<std::string>{"/a/1"});
   // Each object through its root's own operations.
   EXPECT_EQ(TMetaOpsProbe::Runs(), std::vector<std::string>{"single DELETE /a/1"});
+}
+
+TEST_F(MetaRootOperationsTest, APasteIntoAFolderOfAnotherKindOfRootIsLeftToThatRoot) {
+  const auto box = fRootA->AddItem(htFolder, "/a/box");
+  fUser.Clipboard->SetFileList({"/elsewhere/file.txt"});
+  Recording()->ExecuteCommandOnItems({box}, saPaste);
+  EXPECT_EQ(TMetaOpsProbe::Runs(), std::vector<std::string>{"PASTE /a/box"});
+  ASSERT_EQ(fReports.size(), 1u);
+  EXPECT_EQ(fReports[0].Affected, std::vector<std::string>{"/a/box"});
 }
 
 TEST_F(MetaRootOperationsTest, WithoutAHandlerTheFirstErrorIsRaisedAfterEveryRootRan) {
