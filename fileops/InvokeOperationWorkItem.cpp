@@ -1,7 +1,9 @@
 #include "fileops/InvokeOperationWorkItem.h"
 
 #include <climits>
+#include <filesystem>
 #include <shared_mutex>
+#include <system_error>
 
 #include "core/CommandLine.h"
 #include "core/MainThreadQueue.h"
@@ -154,7 +156,12 @@ std::uint32_t TInvokeOperationWorkItem::CopyOrMoveLocal(const std::shared_ptr<IH
       if (folder) {
         CreateDestinationFolder(pTarget, source);
       } else {
-        TFile::Copy(source, pTarget, false, options.Flags.Contains(TFileOperationFlag::PreservePermissions),
+        // A target the collision handling left free is to be made, not
+        // replaced: a file that appears there meanwhile fails the copy
+        // instead of being overwritten.
+        std::error_code ignored;
+        const bool replaces = std::filesystem::exists(std::filesystem::symlink_status(pTarget, ignored));
+        TFile::Copy(source, pTarget, !replaces, options.Flags.Contains(TFileOperationFlag::PreservePermissions),
                     options.Flags.Contains(TFileOperationFlag::PreserveTimestamps));
       }
       if (fUndoStreamWriter) fUndoStreamWriter->WriteDeleteOperation(pTarget);
