@@ -140,7 +140,13 @@ class ShellListXTest : public ::testing::Test {
     QApplication::processEvents();
     const QString window = QString::number(fList.window()->winId());
     EXPECT_EQ(RunProgram("xdotool", {"windowfocus", "--sync", window}).ExitCode, 0);
-    EXPECT_EQ(RunProgram("xdotool", {"key", "--delay", "40", keys}).ExitCode, 0);
+    // What the keys did is checked on the list afterwards. xdotool's own end
+    // is not awaited for long: on a loaded machine it has been seen to linger
+    // after its keys were delivered.
+    QProcess typing;
+    typing.start("xdotool", {"key", "--delay", "40", keys});
+    static_cast<void>(testing::ProcessEventsUntil(
+        [&] { return typing.state() == QProcess::NotRunning; }, 5s));
     static_cast<void>(testing::ProcessEventsUntil([] { return false; }, 200ms));
   }
   void Select(const std::string& caption) {
