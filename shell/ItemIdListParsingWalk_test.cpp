@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/threading/QuietEnvironment.h"
 #include "shell/DesktopFolder.h"
 #include "shell/ItemIds.h"
 #include "shell/ItemNames.h"
@@ -60,8 +61,8 @@ class ItemIdListParsingWalkTest : public ::testing::Test {
   }
 
   testing::TTemporaryFolder fRoot;
-  testing::TScopedEnvironment fHome{"HOME", fRoot / "home"};
-  testing::TScopedEnvironment fConfig{"XDG_CONFIG_HOME", fRoot / "config"};
+  testing::TQuietScopedEnvironment fHome{"HOME", fRoot / "home"};
+  testing::TQuietScopedEnvironment fConfig{"XDG_CONFIG_HOME", fRoot / "config"};
 };
 
 TEST_F(ItemIdListParsingWalkTest, NamesBelowThisPcAndTheHomeFolderAreWalked) {

@@ -7,6 +7,7 @@
 
 #include "core/logging/Debug.h"
 #include "core/logging/LoggingTesting.h"
+#include "core/threading/QuietEnvironment.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/ShellItemParsing.h"
 #include "shell/ItemIdListPaths.h"
@@ -46,8 +47,8 @@ class ItemIdListParsingTest : public ::testing::Test {
   }
 
   testing::TTemporaryFolder fRoot;
-  testing::TScopedEnvironment fHome{"HOME", fRoot / "home"};
-  testing::TScopedEnvironment fConfig{"XDG_CONFIG_HOME", fRoot / "config"};
+  testing::TQuietScopedEnvironment fHome{"HOME", fRoot / "home"};
+  testing::TQuietScopedEnvironment fConfig{"XDG_CONFIG_HOME", fRoot / "config"};
 };
 
 enum class TParsed { Null, Unresolved, Valid, Invalid };

@@ -17,6 +17,7 @@
 #include "core/Object.h"
 #include "core/ShellErrors.h"
 #include "core/paths/MountTable.h"
+#include "core/threading/QuietEnvironment.h"
 #include "core/threading/ThreadingTestSupport.h"
 #include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
@@ -108,9 +109,9 @@ class ItemMenusTest : public ::testing::Test {
   }
 
   const testing::TTemporaryFolder fFolder;
-  const testing::TScopedEnvironment fPath{"PATH", fFolder / "bin"};
-  const testing::TScopedEnvironment fDataHome{"XDG_DATA_HOME", fFolder / "data"};
-  const testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder / "config"};
+  const testing::TQuietScopedEnvironment fPath{"PATH", fFolder / "bin"};
+  const testing::TQuietScopedEnvironment fDataHome{"XDG_DATA_HOME", fFolder / "data"};
+  const testing::TQuietScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder / "config"};
   testing::TItemVerbSession fSession;
   const std::shared_ptr<TInProcessClipboard>& fClipboard = fSession.Clipboard;
   std::vector<TItemMenuStart>& fStarts = fSession.Starts;

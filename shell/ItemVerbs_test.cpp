@@ -13,6 +13,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Object.h"
+#include "core/threading/QuietEnvironment.h"
 #include "enumerators/ShellPathCommands.h"
 #include "model/ClipboardAccess.h"
 #include "model/CommandMenu.h"
@@ -62,12 +63,12 @@ class ItemVerbsTest : public ::testing::Test {
   }
 
   const testing::TTemporaryFolder fFolder;
-  const testing::TScopedEnvironment fPath{"PATH", fFolder / "bin"};
-  const testing::TScopedEnvironment fDataHome{"XDG_DATA_HOME", fFolder / "data"};
-  const testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder / "config"};
+  const testing::TQuietScopedEnvironment fPath{"PATH", fFolder / "bin"};
+  const testing::TQuietScopedEnvironment fDataHome{"XDG_DATA_HOME", fFolder / "data"};
+  const testing::TQuietScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder / "config"};
   // The system's MIME database stays reachable; its applications do not.
-  const testing::TScopedEnvironment fDataDirs{"XDG_DATA_DIRS", fFolder / "sysdata:" + fFolder / "mimeshare"};
-  const testing::TScopedEnvironment fConfigDirs{"XDG_CONFIG_DIRS", fFolder / "sysconfig"};
+  const testing::TQuietScopedEnvironment fDataDirs{"XDG_DATA_DIRS", fFolder / "sysdata:" + fFolder / "mimeshare"};
+  const testing::TQuietScopedEnvironment fConfigDirs{"XDG_CONFIG_DIRS", fFolder / "sysconfig"};
   testing::TItemVerbSession fSession;
   const std::shared_ptr<TInProcessClipboard>& fClipboard = fSession.Clipboard;
   std::vector<TVerbStart>& fStarts = fSession.Starts;
@@ -147,7 +148,7 @@ TEST_F(ItemVerbsTest, ProgramsGetTheirArgumentsAndFolderAsGiven) {
     EXPECT_EQ(fStarts.back(), c.Expected) << GetShellActionVerb(c.Action);
   }
   // Without the program nothing starts and the caller hears of it.
-  const testing::TScopedEnvironment noPath("PATH", fFolder / "data");
+  const testing::TQuietScopedEnvironment noPath("PATH", fFolder / "data");
   fStarts.clear();
   EXPECT_THROW(InvokeItemVerb(TShellCommand(saOpen), {odd}), EOSError);
   EXPECT_TRUE(fStarts.empty());

@@ -13,6 +13,7 @@
 
 #include "columns/ShellColumns.h"
 #include "core/Exceptions.h"
+#include "core/threading/QuietEnvironment.h"
 #include "shell/ColumnSchema.h"
 #include "shell/ColumnSchemaProvider.h"
 #include "shell/ExplorerSettingsHelper.h"
@@ -63,7 +64,7 @@ class PaneviewColumnsFiles : public ::testing::Test {
   }
 
   PaneviewColumnsZoneReload fReload;
-  testing::TScopedEnvironment fZone{"TZ", "Europe/Berlin"};
+  testing::TQuietScopedEnvironment fZone{"TZ", "Europe/Berlin"};
   testing::TTemporaryFolder fRoot;
   TPaneview fNavigator;
 };
@@ -224,7 +225,7 @@ std::vector<TShellColumnId> PaneviewColumnsKeys(const std::optional<TColumnSchem
 
 TEST(PaneviewColumnsVirtual, TheDesktopRootAndQuickAccessHaveColumnsNetworkHasNone) {
   testing::TTemporaryFolder root;
-  const testing::TScopedEnvironment config("XDG_CONFIG_HOME", root / "config");
+  const testing::TQuietScopedEnvironment config("XDG_CONFIG_HOME", root / "config");
   std::filesystem::create_directories(root / "config/gtk-3.0");
   std::filesystem::create_directories(root / "work");
   std::ofstream(root / "config/gtk-3.0/bookmarks") << "file://" << (root / "work") << " Work\n";

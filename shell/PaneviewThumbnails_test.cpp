@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/threading/QuietEnvironment.h"
 #include "shell/Paneview.h"
 #include "tests/PathsTesting.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 TEST(PaneviewThumbnailsTest, TheObjectsThumbnailFitsTheBox) {
   testing::TTemporaryFolder root;
-  const testing::TScopedEnvironment cacheHome("XDG_CACHE_HOME", root / "cache");
+  const testing::TQuietScopedEnvironment cacheHome("XDG_CACHE_HOME", root / "cache");
   // Red on the left, blue on the right, twice as wide as high.
   QImage picture(400, 200, QImage::Format_RGB32);
   for (int y = 0; y < picture.height(); ++y)

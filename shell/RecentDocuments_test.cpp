@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/logging/LoggingTesting.h"
+#include "core/threading/QuietEnvironment.h"
 #include "core/xml/RecentlyUsedPaths.h"
 #include "tests/PathsTesting.h"
 
@@ -114,7 +115,7 @@ TEST_F(RecentDocumentsTest, UnwritableFolderGivesFalseNotAnException) {
 }
 
 TEST_F(RecentDocumentsTest, InstalledHandlerWritesTheUsersFileForAddedPaths) {
-  const testing::TScopedEnvironment dataHome("XDG_DATA_HOME", fRoot / "data");
+  const testing::TQuietScopedEnvironment dataHome("XDG_DATA_HOME", fRoot / "data");
   const std::string document = fRoot.WriteFile("notes.txt", "x");
   InstallRecentDocumentHandler();
   TRecentlyUsedPaths paths(10);

@@ -17,6 +17,7 @@
 
 #include "core/ShellErrors.h"
 #include "core/threading/CancellationToken.h"
+#include "core/threading/QuietEnvironment.h"
 #include "core/threading/WorkerThreadPool.h"
 #include "platform/Process.h"
 #include "shell/QelItemIdList.h"
@@ -94,8 +95,8 @@ class ThumbnailTest : public ::testing::Test {
   }
 
   testing::TTemporaryFolder fFolder;
-  testing::TScopedEnvironment fCacheHome{"XDG_CACHE_HOME", fFolder / "cache"};
-  testing::TScopedEnvironment fDataHome{"XDG_DATA_HOME", fFolder / "data"};
+  testing::TQuietScopedEnvironment fCacheHome{"XDG_CACHE_HOME", fFolder / "cache"};
+  testing::TQuietScopedEnvironment fDataHome{"XDG_DATA_HOME", fFolder / "data"};
 };
 
 TEST_F(ThumbnailTest, AJpegComesBackInsideTheBoxAndIsCachedForTheFreedesktopReaders) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/threading/QuietEnvironment.h"
 #include "core/threading/ThreadingTestSupport.h"
 #include "core/threading/WorkerThreadPool.h"
 #include "shell/QelItemIdList.h"
@@ -88,7 +89,7 @@ TEST_F(ThumbnailWorkItemTest, ATerminatedItemDeliversNothingAndItsSourceSeesTheC
 // Without a source of its own the item asks the thumbnail extractor.
 TEST_F(ThumbnailWorkItemTest, TheExtractorMakesThePictureOfAnImageFile) {
   const testing::TTemporaryFolder folder;
-  const testing::TScopedEnvironment cache{"XDG_CACHE_HOME", folder / "cache"};
+  const testing::TQuietScopedEnvironment cache{"XDG_CACHE_HOME", folder / "cache"};
   const std::string picture = folder / "photo.png";
   QImage image(64, 48, QImage::Format_RGB32);
   image.fill(Qt::darkGreen);

@@ -8,6 +8,7 @@
 
 #include <QtWidgets/QDialog>
 
+#include "core/threading/QuietEnvironment.h"
 #include "enumerators/NetworkPaths.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
@@ -15,7 +16,7 @@
 namespace qel {
 namespace {
 
-using testing::TScopedEnvironment;
+using testing::TQuietScopedEnvironment;
 using testing::TTemporaryFolder;
 using testing::ProcessEventsUntil;
 
@@ -112,7 +113,7 @@ TEST(InstanceHandOverTest, HandOverWaitsForTheModalDialogToClose) {
 TEST(InstanceHandOverTest, SecondStartHandsItsCommandLineToTheFirst) {
   const TTemporaryFolder runtime;
   ASSERT_EQ(::chmod(runtime.Path().c_str(), 0700), 0);
-  const TScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.Path());
+  const TQuietScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.Path());
   const std::string title = "Tolvane HandOver Test";
 
   TSingleInstanceStart first = RunSingleInstanceGuard(title, true, "");

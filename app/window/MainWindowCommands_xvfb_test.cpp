@@ -23,6 +23,7 @@
 #include "app/window/ModalDialogTesting.h"
 #include "app/window/WindowRestore.h"
 #include "core/logging/TaskDialog.h"
+#include "core/threading/QuietEnvironment.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "model/PresenterIDs.h"
 #include "model/search/SearchContainer.h"
@@ -330,9 +331,9 @@ class MainWindowCommandsTest : public ::testing::Test {
 
   testing::TSearchBoxTestSetting fSetting;
   const testing::TTemporaryFolder fFolder;
-  const testing::TScopedEnvironment fHome{"HOME", fFolder.Path()};
-  const testing::TScopedEnvironment fData{"XDG_DATA_HOME", fFolder / "share"};
-  std::optional<testing::TScopedEnvironment> fPath;
+  const testing::TQuietScopedEnvironment fHome{"HOME", fFolder.Path()};
+  const testing::TQuietScopedEnvironment fData{"XDG_DATA_HOME", fFolder / "share"};
+  std::optional<testing::TQuietScopedEnvironment> fPath;
   const std::shared_ptr<TMwcEngine> fEngine = New<TMwcEngine>();
   const std::shared_ptr<testing::TOperationsTestRoot> fRoot =
       testing::TOperationsTestRoot::Create(fFolder.Path(), "file:");

@@ -24,6 +24,7 @@
 #include "app/window/MainWindow.h"
 #include "app/window/ModalDialogTesting.h"
 #include "core/logging/TaskDialog.h"
+#include "core/threading/QuietEnvironment.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "model/ClipboardAccess.h"
 #include "model/DragData.h"
@@ -366,10 +367,10 @@ class MainWindowContextMenuTest : public ::testing::Test {
 
   testing::TSearchBoxTestSetting fSetting;
   const testing::TTemporaryFolder fFolder;
-  const testing::TScopedEnvironment fHome{"HOME", fFolder.Path()};
-  const testing::TScopedEnvironment fData{"XDG_DATA_HOME", fFolder / "share"};
-  const testing::TScopedEnvironment fTerminal{"TERMINAL", ""};
-  std::optional<testing::TScopedEnvironment> fPath;
+  const testing::TQuietScopedEnvironment fHome{"HOME", fFolder.Path()};
+  const testing::TQuietScopedEnvironment fData{"XDG_DATA_HOME", fFolder / "share"};
+  const testing::TQuietScopedEnvironment fTerminal{"TERMINAL", ""};
+  std::optional<testing::TQuietScopedEnvironment> fPath;
   const std::shared_ptr<testing::TRecordingSearchEngine> fEngine = New<testing::TRecordingSearchEngine>();
   const std::shared_ptr<testing::TOperationsTestRoot> fRoot =
       testing::TOperationsTestRoot::Create(fFolder.Path(), "file:");

@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 
 #include "app/window/MainWindow.h"
+#include "core/threading/QuietEnvironment.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/locations/DriveListPresenter.h"
@@ -34,9 +35,9 @@ class MainWindowDriveListTest : public ::testing::Test {
   }
 
   const testing::TTemporaryFolder fRoot;
-  const testing::TScopedEnvironment fHome{"HOME", fRoot / "home"};
-  const testing::TScopedEnvironment fDirs{"XDG_CONFIG_HOME", fRoot / "config"};
-  const testing::TScopedEnvironment fData{"XDG_DATA_HOME", fRoot / "data"};
+  const testing::TQuietScopedEnvironment fHome{"HOME", fRoot / "home"};
+  const testing::TQuietScopedEnvironment fDirs{"XDG_CONFIG_HOME", fRoot / "config"};
+  const testing::TQuietScopedEnvironment fData{"XDG_DATA_HOME", fRoot / "data"};
   testing::TSearchBoxTestSetting fSetting;
   std::shared_ptr<testing::TRecordingSearchEngine> fEngine = New<testing::TRecordingSearchEngine>();
   std::unique_ptr<TMainForm> fForm;

@@ -19,6 +19,7 @@
 
 #include "app/window/ResultListPresenter.h"
 #include "columns/ViewTypes.h"
+#include "core/threading/QuietEnvironment.h"
 #include "model/PresenterManager.h"
 #include "model/ResultObjectsTesting.h"
 #include "model/search/SearchContainer.h"
@@ -79,7 +80,7 @@ TEST(ResultListMemory, ChildMeasures) {
   platform::testing::TScopedRegistryRoot registry;
   ASSERT_TRUE(registry.IsReady());
   testing::TTemporaryFolder folder;
-  testing::TScopedEnvironment configHome{"XDG_CONFIG_HOME", folder.Path()};
+  testing::TQuietScopedEnvironment configHome{"XDG_CONFIG_HOME", folder.Path()};
   const auto options = New<tolvane::TGlobalOptions>(
       TGlobalOptionsConfig::Create(folder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
   options->SetShowCheckBoxes(true);

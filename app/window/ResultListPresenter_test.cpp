@@ -18,6 +18,7 @@
 #include "columns/ViewTypes.h"
 #include "core/ProductInfo.h"
 #include "core/logging/TaskDialog.h"
+#include "core/threading/QuietEnvironment.h"
 #include "model/ClipboardAccess.h"
 #include "model/PresenterManager.h"
 #include "model/ResultObjectsTesting.h"
@@ -212,7 +213,7 @@ class ResultListPresenterTest : public ::testing::Test {
 
   platform::testing::TScopedRegistryRoot fRegistry;
   testing::TTemporaryFolder fFolder;
-  testing::TScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder.Path()};
+  testing::TQuietScopedEnvironment fConfigHome{"XDG_CONFIG_HOME", fFolder.Path()};
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
   const std::shared_ptr<TResultListTestEngine> fEngine = New<TResultListTestEngine>();
   const std::shared_ptr<TBaseDSMPresenterManager<IHierarchicalObject>> fManager =

@@ -11,6 +11,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "columns/ShellColumns.h"
+#include "core/threading/QuietEnvironment.h"
 #include "shell/QelItemIdList.h"
 #include "shell/controls/BaseShellListViewTesting.h"
 #include "shell/controls/ShellListModel.h"
@@ -93,7 +94,7 @@ class ShellListIconsTest : public ::testing::Test {
   }
 
   testing::TTemporaryFolder fFolder;
-  testing::TScopedEnvironment fCache{"XDG_CACHE_HOME", fFolder / "cache"};
+  testing::TQuietScopedEnvironment fCache{"XDG_CACHE_HOME", fFolder / "cache"};
 };
 
 TEST_F(ShellListIconsTest, IconsArriveFromWorkersAfterAPlaceholderIsShown) {

@@ -19,6 +19,7 @@
 #include "columns/ShellColumns.h"
 #include "core/Exceptions.h"
 #include "core/ShellErrors.h"
+#include "core/threading/QuietEnvironment.h"
 #include "model/ClipboardAccess.h"
 #include "model/DragData.h"
 #include "shell/ChangeNotifier.h"
@@ -85,9 +86,9 @@ class ShellListTest : public ::testing::Test {
 
   const testing::TTemporaryFolder fHome;
   const testing::TTemporaryFolder fTree;
-  const testing::TScopedEnvironment fData;
-  const testing::TScopedEnvironment fConfig;
-  const testing::TScopedEnvironment fHomeVariable;
+  const testing::TQuietScopedEnvironment fData;
+  const testing::TQuietScopedEnvironment fConfig;
+  const testing::TQuietScopedEnvironment fHomeVariable;
   std::shared_ptr<TInProcessClipboard> fClipboard;
   TQelShellList fList;
   std::vector<TShellListTestReport> fReports;

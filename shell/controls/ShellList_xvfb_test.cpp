@@ -6,11 +6,13 @@
 // templates are temporary, so nothing of the user's is touched.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QDrag>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -30,6 +33,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
 
+#include "core/threading/QuietEnvironment.h"
 #include "model/ClipboardAccess.h"
 #include "model/DragData.h"
 #include "shell/controls/ShellList.h"
@@ -134,19 +138,25 @@ class ShellListXTest : public ::testing::Test {
   }
   void TearDown() override { SetClipboardAccess({}); }
 
-  // The keys typed into the list's window, as a user types them.
-  void Type(const QString& keys) {
+  // The keys typed into the list's window, as a user types them, then a wait
+  // until `done` holds (when given) or until xdotool has ended. The window
+  // takes the focus from Qt and the wait watches the list, never xdotool: on
+  // a loaded machine xdotool has been seen to linger for half a minute after
+  // its keys were delivered. It runs detached, so it is never killed in the
+  // middle of a key sequence, which would leave a modifier held down.
+  void Type(const QString& keys, const std::function<bool()>& done = {}) {
+    fList.window()->activateWindow();
     fList.CurrentView().setFocus();
-    QApplication::processEvents();
-    const QString window = QString::number(fList.window()->winId());
-    EXPECT_EQ(RunProgram("xdotool", {"windowfocus", "--sync", window}).ExitCode, 0);
-    // What the keys did is checked on the list afterwards. xdotool's own end
-    // is not awaited for long: on a loaded machine it has been seen to linger
-    // after its keys were delivered.
-    QProcess typing;
-    typing.start("xdotool", {"key", "--delay", "40", keys});
-    static_cast<void>(testing::ProcessEventsUntil(
-        [&] { return typing.state() == QProcess::NotRunning; }, 5s));
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fList.window()->isActiveWindow(); }, 10s))
+        << "the list's window did not get the keyboard focus";
+    qint64 typing = 0;
+    ASSERT_TRUE(QProcess::startDetached("xdotool", {"key", "--delay", "40", keys}, {}, &typing));
+    if (done) {
+      EXPECT_TRUE(testing::ProcessEventsUntil(done, 15s)) << "typing " << keys.toStdString();
+    } else {
+      static_cast<void>(testing::ProcessEventsUntil(
+          [&] { return ::kill(static_cast<pid_t>(typing), 0) != 0; }, 5s));
+    }
     static_cast<void>(testing::ProcessEventsUntil([] { return false; }, 200ms));
   }
   void Select(const std::string& caption) {
@@ -156,6 +166,13 @@ class ShellListXTest : public ::testing::Test {
         fList.SetItemSelected(i, true);
         fList.SetFocusedIndex(i);
       }
+  }
+  // Whether the list put `path` on the clipboard, cut or copied as `verb` says.
+  static bool OnClipboard(const std::string& verb, const std::string& path) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return false;
+    const std::string files = data->data("x-special/gnome-copied-files").toStdString();
+    return files.starts_with(verb + "\n") && files.find(path) != std::string::npos;
   }
   [[nodiscard]] std::vector<std::string> Captions() const {
     std::vector<std::string> result;
@@ -189,29 +206,29 @@ class ShellListXTest : public ::testing::Test {
 
   const testing::TTemporaryFolder fHome;
   const testing::TTemporaryFolder fTree;
-  const testing::TScopedEnvironment fData;
-  const testing::TScopedEnvironment fConfig;
-  const testing::TScopedEnvironment fHomeVariable;
+  const testing::TQuietScopedEnvironment fData;
+  const testing::TQuietScopedEnvironment fConfig;
+  const testing::TQuietScopedEnvironment fHomeVariable;
   TQelShellList fList;
 };
 
 TEST_F(ShellListXTest, KeysBrowseTheTreeAndEachFolderShowsWhatLsShows) {
   EXPECT_EQ(Captions(), ListedByLs(fTree.Path()));
   Select("docs");
-  Type("Return");
+  Type("Return", [&] { return fList.Path() == fTree / "docs"; });
   EXPECT_EQ(fList.Path(), fTree / "docs");
   EXPECT_EQ(Captions(), ListedByLs(fTree / "docs"));
-  Type("BackSpace");
+  Type("BackSpace", [&] { return fList.Path() == fTree.Path(); });
   EXPECT_EQ(fList.Path(), fTree.Path());
   EXPECT_EQ(fList.SelectedFiles(), (std::vector<std::string>{"docs"}));
-  Type("alt+Left");
+  Type("alt+Left", [&] { return fList.Path() == fTree / "docs"; });
   EXPECT_EQ(fList.Path(), fTree / "docs");
-  Type("alt+Right");
+  Type("alt+Right", [&] { return fList.Path() == fTree.Path(); });
   EXPECT_EQ(fList.Path(), fTree.Path());
   fList.SetShowParentFolder(true);
   fList.SetPath(fTree / "docs");
   Select(" .. ");
-  Type("Return");
+  Type("Return", [&] { return fList.Path() == fTree.Path(); });
   EXPECT_EQ(fList.Path(), fTree.Path());
   fList.SetShowParentFolder(false);
 
@@ -234,11 +251,11 @@ TEST_F(ShellListXTest, KeysBrowseTheTreeAndEachFolderShowsWhatLsShows) {
 
 TEST_F(ShellListXTest, CopyCutAndPasteGoThroughTheDesktopsClipboard) {
   Select("notes.txt");
-  Type("ctrl+c");
+  Type("ctrl+c", [&] { return OnClipboard("copy", fTree / "notes.txt"); });
   EXPECT_EQ(Clip("text/uri-list"), "file://" + fTree / "notes.txt" + "\r\n");
   EXPECT_TRUE(Clip("x-special/gnome-copied-files").starts_with("copy\n"));
   Select("zeta.txt");
-  Type("ctrl+x");
+  Type("ctrl+x", [&] { return OnClipboard("cut", fTree / "zeta.txt"); });
   EXPECT_TRUE(Clip("x-special/gnome-copied-files").starts_with("cut\n"));
   EXPECT_EQ(Clip("application/x-kde-cutselection"), "1");
 
@@ -254,8 +271,7 @@ TEST_F(ShellListXTest, CopyCutAndPasteGoThroughTheDesktopsClipboard) {
                 .ExitCode,
             0);
   fList.SetPath(fTree / "target");
-  Type("ctrl+v");
-  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fs::exists(fTree / "target/set/inner/data.bin"); }));
+  Type("ctrl+v", [&] { return fs::exists(fTree / "target/set/inner/data.bin"); });
   EXPECT_EQ(RunProgram("diff", {"-r", QString::fromStdString(source / "set"),
                                 QString::fromStdString(fTree / "target/set")})
                 .ExitCode,
@@ -270,10 +286,9 @@ TEST_F(ShellListXTest, CopyCutAndPasteGoThroughTheDesktopsClipboard) {
   // After a cut the files move.
   fList.SetPath(fTree.Path());
   Select("zeta.txt");
-  Type("ctrl+x");
+  Type("ctrl+x", [&] { return OnClipboard("cut", fTree / "zeta.txt"); });
   fList.SetPath(fTree / "target");
-  Type("ctrl+v");
-  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fs::exists(fTree / "target/zeta.txt"); }));
+  Type("ctrl+v", [&] { return fs::exists(fTree / "target/zeta.txt") && !fs::exists(fTree / "zeta.txt"); });
   EXPECT_FALSE(fs::exists(fTree / "zeta.txt"));
 
   // A list naming another host, another scheme or a NUL byte adds nothing.
@@ -289,13 +304,13 @@ TEST_F(ShellListXTest, CopyCutAndPasteGoThroughTheDesktopsClipboard) {
 
 TEST_F(ShellListXTest, DeleteTrashesAndShiftDeleteRemovesForGood) {
   Select("notes.txt");
-  Type("Delete");
+  Type("Delete", [&] { return !fs::exists(fTree / "notes.txt"); });
   EXPECT_FALSE(fs::exists(fTree / "notes.txt"));
   const std::string trashed = RunProgram("trash-list", {}).Output;
   EXPECT_NE(trashed.find(fTree / "notes.txt"), std::string::npos) << trashed;
   EXPECT_TRUE(testing::ProcessEventsUntil([&] { return Captions() == ListedByLs(fTree.Path()); }));
   Select("zeta.txt");
-  Type("shift+Delete");
+  Type("shift+Delete", [&] { return !fs::exists(fTree / "zeta.txt"); });
   EXPECT_NE(RunProgram("stat", {QString::fromStdString(fTree / "zeta.txt")}).ExitCode, 0);
   EXPECT_EQ(RunProgram("trash-list", {}).Output.find(fTree / "zeta.txt"), std::string::npos);
 }
@@ -337,7 +352,7 @@ TEST_F(ShellListXTest, NewFromTemplatesAndPasteShortcutMakeValidFiles) {
   Select("pictures.desktop");
   if (fList.SelectedItem() == nullptr) Select("pictures");
   EXPECT_TRUE(testing::SaveScreenshot(fList, "shell_list_new_files"));
-  Type("Return");
+  Type("Return", [&] { return fList.Path() == fTree / "pictures"; });
   EXPECT_EQ(fList.Path(), fTree / "pictures");
 }
 

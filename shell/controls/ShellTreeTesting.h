@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/threading/QuietEnvironment.h"
 #include "shell/DesktopFolder.h"
 #include "shell/ItemNames.h"
 #include "shell/QelItemIdList.h"
@@ -48,10 +49,10 @@ class TShellTreeHome {
 
  private:
   TTemporaryFolder fFolder;
-  TScopedEnvironment fHome{"HOME", fFolder / "home"};
-  TScopedEnvironment fConfig{"XDG_CONFIG_HOME", fFolder / "config"};
-  TScopedEnvironment fData{"XDG_DATA_HOME", fFolder / "data"};
-  TScopedEnvironment fCache{"XDG_CACHE_HOME", fFolder / "cache"};
+  TQuietScopedEnvironment fHome{"HOME", fFolder / "home"};
+  TQuietScopedEnvironment fConfig{"XDG_CONFIG_HOME", fFolder / "config"};
+  TQuietScopedEnvironment fData{"XDG_DATA_HOME", fFolder / "data"};
+  TQuietScopedEnvironment fCache{"XDG_CACHE_HOME", fFolder / "cache"};
 };
 
 // Waits until no folder of the tree is read in the background.

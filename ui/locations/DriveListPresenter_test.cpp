@@ -1,4 +1,3 @@
-#include "ui/locations/QuietEnvironment.h"
 #include "ui/locations/DriveListPresenter.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@
 #include "core/paths/MountTable.h"
 #include "core/paths/Path.h"
 #include "core/text/StringUtils.h"
+#include "core/threading/QuietEnvironment.h"
 #include "enumerators/NetworkPaths.h"
 #include "model/PresenterIDs.h"
 #include "model/PresenterManager.h"

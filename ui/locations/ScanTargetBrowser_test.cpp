@@ -1,4 +1,3 @@
-#include "ui/locations/QuietEnvironment.h"
 #include "ui/locations/ScanTargetBrowser.h"
 
 #include "shell/controls/BrowseForFolder.h"
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/threading/QuietEnvironment.h"
 #include "options/locator/ServiceLocator.h"
 #include "options/locator/ServiceLocatorTesting.h"
 #include "shell/controls/BrowseForFolder.h"

@@ -1,4 +1,3 @@
-#include "ui/locations/QuietEnvironment.h"
 #include "ui/locations/SearchPathEvaluator.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "core/paths/MountTable.h"
+#include "core/threading/QuietEnvironment.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 

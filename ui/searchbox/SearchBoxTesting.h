@@ -9,6 +9,7 @@
 
 #include "core/Core.h"
 #include "core/logging/ErrorDialog.h"
+#include "core/threading/QuietEnvironment.h"
 #include "model/search/BaseSearch.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "ntfs/search/MftSearchOptions.h"
@@ -71,7 +72,7 @@ class TSearchBoxTestSetting {
 
   platform::testing::TScopedRegistryRoot Registry;
   TTemporaryFolder Folder;
-  TScopedEnvironment ConfigHome{"XDG_CONFIG_HOME", Folder.Path()};
+  TQuietScopedEnvironment ConfigHome{"XDG_CONFIG_HOME", Folder.Path()};
   std::shared_ptr<tolvane::TGlobalOptions> Options;
   std::vector<std::string> Errors;
 };
