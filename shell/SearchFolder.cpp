@@ -44,17 +44,16 @@ std::string SearchFolderPercentEncoded(const std::string_view text) {
   return encoded;
 }
 
-// The mount points, without those inside another one: the walk of the outer
-// one reaches them, so nothing is listed twice.
-std::vector<std::string> SearchFolderOutermost(std::vector<std::string> mountPoints) {
-  for (auto& each : mountPoints) each = SearchFolderWithDelimiter(each);
-  std::sort(mountPoints.begin(), mountPoints.end());
-  mountPoints.erase(std::unique(mountPoints.begin(), mountPoints.end()), mountPoints.end());
-  std::vector<std::string> roots;
-  for (const auto& each : mountPoints)
-    if (std::none_of(roots.begin(), roots.end(), [&](const std::string& root) { return each.starts_with(root); }))
-      roots.push_back(each);
-  return roots;
+// The entry the enumerator stands on, with its find data.
+TFileSystemItemId SearchFolderEntryOf(const TCustomFileSystemEnumerator& entries) {
+  TFileSystemItemId entry;
+  entry.Name = entries.GetObjectName();
+  entry.FindData.Attributes = entries.GetAttributes().Bits();
+  entry.FindData.Size = static_cast<std::uint64_t>(std::max<std::int64_t>(entries.GetSize(), 0));
+  entry.FindData.CreationTime = entries.GetCreationDate();
+  entry.FindData.LastAccessTime = entries.GetLastAccessDate();
+  entry.FindData.LastWriteTime = entries.GetLastChangeDate();
+  return entry;
 }
 
 // One folder still to be walked: its path (ending with "/") and its list.
@@ -64,6 +63,17 @@ struct TSearchFolderPending {
 };
 
 }  // namespace
+
+std::vector<std::string> OutermostMountPoints(std::vector<std::string> mountPoints) {
+  for (auto& each : mountPoints) each = SearchFolderWithDelimiter(each);
+  std::sort(mountPoints.begin(), mountPoints.end());
+  mountPoints.erase(std::unique(mountPoints.begin(), mountPoints.end()), mountPoints.end());
+  std::vector<std::string> roots;
+  for (const auto& each : mountPoints)
+    if (std::none_of(roots.begin(), roots.end(), [&](const std::string& root) { return each.starts_with(root); }))
+      roots.push_back(each);
+  return roots;
+}
 
 bool IsSearchFolderList(const TItemIdList& list) {
   return list.Depth() >= 1 && ReadSearchFolderItemId(list.Id(0)).has_value();
@@ -90,15 +100,24 @@ TQelSearchFolder::TQelSearchFolder(TItemIdList folderIdList, TSearchFolderItemId
 
 std::shared_ptr<IItemIdList> TQelSearchFolder::SearchScope() const { return TQelItemIdList::Create(fSearch.Scope); }
 
+bool TQelSearchFolder::IsComputerScope() const {
+  const TItemIdList& scope = fSearch.Scope;
+  return scope.Depth() == 1 && ReadVirtualFolderItemId(scope.Id(0)) == ComputerFolderClassId();
+}
+
 std::vector<std::string> TQelSearchFolder::SearchRoots() const {
   const TItemIdList& scope = fSearch.Scope;
   const std::optional<TGUID> classId = scope.Depth() == 1 ? ReadVirtualFolderItemId(scope.Id(0)) : std::nullopt;
-  if (classId == ComputerFolderClassId()) {
-    std::vector<std::string> mountPoints;
+  if (IsComputerScope()) {
+    // Each volume is walked on its own (the walk stays on it), so a share
+    // mounted below a local volume is left out too.
+    std::vector<std::string> roots;
     TDriveEnumerator drives;
     while (drives.Next())
-      if (!IsNetworkPath(drives.GetObjectName())) mountPoints.push_back(drives.GetObjectName());
-    return SearchFolderOutermost(std::move(mountPoints));
+      if (!IsNetworkPath(drives.GetObjectName())) roots.push_back(SearchFolderWithDelimiter(drives.GetObjectName()));
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
   }
   if (classId == HomeFolderClassId()) {
     const std::string home = platform::GetHomeFolder();
@@ -109,20 +128,18 @@ std::vector<std::string> TQelSearchFolder::SearchRoots() const {
   return {SearchFolderWithDelimiter(path)};
 }
 
-void TQelSearchFolder::Walk(const std::function<bool(const TItemIdList& hit)>& found) const {
+void TQelSearchFolder::Walk(const std::function<bool(const TItemIdList& hit)>& found,
+                            const std::function<bool()>& stopped) const {
   TQelSearchOptions options;
   options.SetFilter(fSearch.Query);
   options.SetAutoWildcard(true);
   // Hidden entries are found too; the views decide whether they show them.
   options.SetIncludeHidden(true);
   const std::shared_ptr<const TMountEntries> mounts = CurrentMountTable();
-  // A folder that is a mount point starts a list of its own (its drive id).
-  const auto listOf = [&](const TItemIdList& parent, const std::string& path, const TFileSystemItemId& entry) {
+  const bool stayOnVolume = IsComputerScope();
+  const auto isMountPoint = [&](const std::string& path) {
     const platform::TMountEntry* const mount = mounts ? FindMountOf(path, *mounts) : nullptr;
-    if (entry.IsFolder() && mount && IsSamePath(mount->MountPoint, path)) {
-      if (std::optional<TItemIdList> own = FileSystemPathToItemIdList(path, *mounts)) return std::move(*own);
-    }
-    return parent.Append(MakeFileSystemItemId(entry));
+    return mount != nullptr && IsSamePath(mount->MountPoint, path);
   };
   for (const std::string& root : SearchRoots()) {
     std::optional<TItemIdList> rootList =
@@ -137,20 +154,21 @@ void TQelSearchFolder::Walk(const std::function<bool(const TItemIdList& hit)>& f
       try {
         const auto entries = New<TCustomFileSystemEnumerator>(folder.Path, THierarchicalEnumeratorOptions::Empty());
         while (entries->Next()) {
-          TFileSystemItemId entry;
-          entry.Name = entries->GetObjectName();
-          entry.FindData.Attributes = entries->GetAttributes().Bits();
-          entry.FindData.Size = static_cast<std::uint64_t>(std::max<std::int64_t>(entries->GetSize(), 0));
-          entry.FindData.CreationTime = entries->GetCreationDate();
-          entry.FindData.LastAccessTime = entries->GetLastAccessDate();
-          entry.FindData.LastWriteTime = entries->GetLastChangeDate();
+          // Asked per entry: a walk through names that match nothing still
+          // ends soon after it is told to.
+          if (stopped()) return;
+          const TFileSystemItemId entry = SearchFolderEntryOf(*entries);
           if (!IsItemIdEntryName(entry.Name)) continue;
           const std::string path = folder.Path + entry.Name;
           const bool isLink = (entry.FindData.Attributes & fileattr::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-          const bool descend = entry.IsFolder() && !isLink;
+          const bool mountPoint = entry.IsFolder() && !isLink && isMountPoint(path);
+          const bool descend = entry.IsFolder() && !isLink && !(mountPoint && stayOnVolume);
           const bool matches = options.Matches(entry, folder.Path);
           if (!matches && !descend) continue;
-          TItemIdList list = listOf(folder.List, path, entry);
+          // A mount point starts a list of its own (its drive id).
+          std::optional<TItemIdList> own =
+              mountPoint && mounts ? FileSystemPathToItemIdList(path, *mounts) : std::nullopt;
+          TItemIdList list = own ? std::move(*own) : folder.List.Append(MakeFileSystemItemId(entry));
           if (matches && !found(list)) return;
           if (descend) subFolders.push_back({path + "/", std::move(list)});
         }
@@ -165,18 +183,23 @@ void TQelSearchFolder::Walk(const std::function<bool(const TItemIdList& hit)>& f
 }
 
 void TQelSearchFolder::EnumObjectsEach(const std::uint32_t flags,
-                                       const std::function<bool(const TItemIdList& child)>& each) {
-  Walk([&](const TItemIdList& hit) {
-    if (!IsChildListed(flags, ChildAttributes(hit, SFGAO_FOLDER | SFGAO_HIDDEN))) return true;
-    return each(hit);
-  });
+                                       const std::function<bool(const TItemIdList& child)>& each,
+                                       const std::function<bool()>& stopped) {
+  Walk(
+      [&](const TItemIdList& hit) {
+        if (!IsChildListed(flags, ChildAttributes(hit, SFGAO_FOLDER | SFGAO_HIDDEN))) return true;
+        return each(hit);
+      },
+      stopped);
 }
 
 HRESULT TQelSearchFolder::ListChildren(std::vector<TItemIdList>& children) {
-  Walk([&](const TItemIdList& hit) {
-    children.push_back(hit);
-    return true;
-  });
+  Walk(
+      [&](const TItemIdList& hit) {
+        children.push_back(hit);
+        return true;
+      },
+      [] { return false; });
   return S_OK;
 }
 

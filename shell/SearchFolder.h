@@ -26,8 +26,10 @@ namespace qel {
 class IStreamingShellFolder : public virtual IInterface {
  public:
   // Each child the flags select (as EnumObjects does); ends when each answers
-  // false or the listing is done.
-  virtual void EnumObjectsEach(std::uint32_t flags, const std::function<bool(const TItemIdList& child)>& each) = 0;
+  // false, when stopped (asked often, also between children) answers true,
+  // or when the listing is done.
+  virtual void EnumObjectsEach(std::uint32_t flags, const std::function<bool(const TItemIdList& child)>& each,
+                               const std::function<bool()>& stopped) = 0;
 };
 
 // The children are the hits' own absolute lists, as in the gathered folders.
@@ -44,12 +46,13 @@ class TQelSearchFolder final : public TGatheredFolder, public IStreamingShellFol
 
   [[nodiscard]] const std::string& Query() const noexcept { return fSearch.Query; }
   [[nodiscard]] std::shared_ptr<IItemIdList> SearchScope() const;
-  // The folders the walk starts in: the scope's path; for the computer
-  // folder every volume that is no network share (a volume inside another
-  // is reached through that one).
+  // The folders the walk starts in: the scope's path (the walk goes into
+  // the volumes mounted below it); for the computer folder every volume
+  // that is no network share, each walked without leaving it.
   [[nodiscard]] std::vector<std::string> SearchRoots() const;
 
-  void EnumObjectsEach(std::uint32_t flags, const std::function<bool(const TItemIdList& child)>& each) override;
+  void EnumObjectsEach(std::uint32_t flags, const std::function<bool(const TItemIdList& child)>& each,
+                       const std::function<bool()>& stopped) override;
   // The hits' columns: where each lies counts as much as its name.
   [[nodiscard]] TColumnSchema GetColumnSchema() override { return SearchResultsColumnSchema(); }
 
@@ -58,11 +61,17 @@ class TQelSearchFolder final : public TGatheredFolder, public IStreamingShellFol
   HRESULT ListChildren(std::vector<TItemIdList>& children) override;
 
  private:
-  // Hands each hit to found until it answers false.
-  void Walk(const std::function<bool(const TItemIdList& hit)>& found) const;
+  // Hands each hit to found until it answers false or stopped answers true.
+  void Walk(const std::function<bool(const TItemIdList& hit)>& found, const std::function<bool()>& stopped) const;
+  [[nodiscard]] bool IsComputerScope() const;
 
   const TSearchFolderItemId fSearch;
 };
+
+// The mount points a walk of all of them starts in: each with a trailing
+// "/", sorted, without those inside another (the walk of the outer one
+// reaches them, so nothing is listed twice).
+[[nodiscard]] std::vector<std::string> OutermostMountPoints(std::vector<std::string> mountPoints);
 
 // The list is a search folder's (its first id is a search id).
 [[nodiscard]] bool IsSearchFolderList(const TItemIdList& list);

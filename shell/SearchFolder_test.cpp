@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/paths/MountTable.h"
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemQueries.h"
 #include "shell/Paneview.h"
@@ -68,7 +69,8 @@ TEST_F(SearchFolderTest, ListsWhatFindListsAndFollowsNoLink) {
 // A hit is an ordinary file-system item: its path, name and folder state are
 // those of the entry found.
 TEST_F(SearchFolderTest, HitsAreFileSystemItems) {
-  const auto search = Bind(TItemIdListHelper::CreateSearchFolder("q1-", TQelItemIdList::CreateFromPath(fRoot.string())));
+  const auto search =
+      Bind(TItemIdListHelper::CreateSearchFolder("q1-", TQelItemIdList::CreateFromPath(fRoot.string())));
   ASSERT_NE(search, nullptr);
   std::vector<TItemIdList> children;
   ASSERT_EQ(search->EnumObjects(kPaneviewEnumFlags, children), S_OK);
@@ -79,6 +81,23 @@ TEST_F(SearchFolderTest, HitsAreFileSystemItems) {
   EXPECT_FALSE(hit->IsFolder());
   EXPECT_TRUE(hit->Equals(TQelItemIdList::CreateFromPath((fRoot / "docs/reports/q1-report.txt").string()),
                           TItemIdListComparison::ilcExact));
+}
+
+// The walk hands out its hits one by one and ends as soon as it is told to:
+// by the receiver of a hit, or between entries when it is stopped.
+TEST_F(SearchFolderTest, AStreamedWalkEndsWhenToldTo) {
+  const auto search =
+      Bind(TItemIdListHelper::CreateSearchFolder("report", TQelItemIdList::CreateFromPath(fRoot.string())));
+  ASSERT_NE(search, nullptr);
+  int hits = 0;
+  search->EnumObjectsEach(kPaneviewEnumFlags, [&](const TItemIdList&) { return ++hits < 2; }, [] { return false; });
+  EXPECT_EQ(hits, 2);
+  hits = 0;
+  int asked = 0;
+  search->EnumObjectsEach(kPaneviewEnumFlags, [&](const TItemIdList&) { return ++hits > 0; },
+                          [&] { return ++asked > 1; });
+  EXPECT_EQ(asked, 2) << "nothing is asked once it stopped";
+  EXPECT_LE(hits, 1);
 }
 
 // A folder the walk cannot read is skipped; what lies beside it is still found.
@@ -93,6 +112,32 @@ TEST_F(SearchFolderTest, SkipsUnreadableFoldersAsUser) {
   EXPECT_EQ(listed, expected);
   EXPECT_TRUE(listed.contains((fRoot / "locked-report").string())) << "the folder's own name still matches";
   EXPECT_FALSE(listed.contains((fRoot / "locked-report/report-inside.txt").string()));
+}
+
+// Over the computer folder every local volume is walked, each without
+// leaving it: a share mounted below a volume is left out.
+TEST_F(SearchFolderTest, OverTheComputerNetworkSharesAreLeftOut) {
+  fs::create_directories(fRoot / "share");
+  std::ofstream(fRoot / "share/report-remote.txt") << "x";
+  const auto mount = [](std::string mountPoint, std::string type, std::string source) {
+    platform::TMountEntry entry;
+    entry.MountPoint = std::move(mountPoint);
+    entry.FileSystemType = std::move(type);
+    entry.Source = std::move(source);
+    return entry;
+  };
+  const TScopedMountTable mounts{{mount(fRoot.string(), "ext4", "/dev/sda1"),
+                                  mount((fRoot / "share").string(), "cifs", "//server/share")}};
+  const auto computer = TQelItemIdList::CreateFromPath("");
+  const auto search = Bind(TItemIdListHelper::CreateSearchFolder("report", computer));
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->SearchRoots(), std::vector<std::string>{fRoot.string() + "/"});
+  std::vector<TItemIdList> children;
+  (void)search->EnumObjects(kPaneviewEnumFlags, children);
+  std::set<std::string> listed;
+  for (const TItemIdList& child : children) listed.insert(ItemIdListToPath(child));
+  EXPECT_TRUE(listed.contains((fRoot / "Report.txt").string()));
+  EXPECT_FALSE(listed.contains((fRoot / "share/report-remote.txt").string()));
 }
 
 // The id alone says what to search where: an item made from the list's bytes

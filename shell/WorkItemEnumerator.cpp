@@ -153,12 +153,14 @@ bool TShellFolderEnumeratorWorkItem::StreamChildren(const std::function<bool()>&
   }
   const auto streaming = std::dynamic_pointer_cast<IStreamingShellFolder>(folder);
   if (!streaming) return false;
-  streaming->EnumObjectsEach(kPaneviewEnumFlags, [&](const TItemIdList& child) {
-    if (stopped()) return false;
-    fPaneview->SetItemIdList(TQelItemIdList::Create(child));
-    if (!fPaneview->FilterMatch()) return true;
-    return WaitWhilePaused() && Fire(TEnumerationEvent::neAsyncResult, fPaneview->GetAbsoluteItemIdList());
-  });
+  streaming->EnumObjectsEach(
+      kPaneviewEnumFlags,
+      [&](const TItemIdList& child) {
+        fPaneview->SetItemIdList(TQelItemIdList::Create(child));
+        if (!fPaneview->FilterMatch()) return true;
+        return WaitWhilePaused() && Fire(TEnumerationEvent::neAsyncResult, fPaneview->GetAbsoluteItemIdList());
+      },
+      stopped);
   return true;
 }
 
