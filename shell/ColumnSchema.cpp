@@ -57,6 +57,15 @@ TColumnSchema DesktopRootColumnSchema() {
   };
 }
 
+TColumnSchema SearchResultsColumnSchema() {
+  return {
+      ColumnSchemaText(TColumnSchemaColumns::Name(), 30, kColumnSchemaShown),
+      ColumnSchemaText(TColumnSchemaColumns::ParentFolder(), 40, kColumnSchemaShown),
+      ColumnSchemaNumber(TColumnSchemaColumns::Size(), 12, kColumnSchemaShown),
+      ColumnSchemaDate(TColumnSchemaColumns::WriteTime(), kColumnSchemaShown),
+  };
+}
+
 TColumnSchema QuickAccessColumnSchema() {
   return {
       ColumnSchemaText(TColumnSchemaColumns::Name(), 30, kColumnSchemaShown),

@@ -56,6 +56,8 @@ class IColumnSchemaFolder : public virtual IInterface {
 // Quick Access: name, the folder that holds the item, and modified, since
 // its items come from many folders.
 [[nodiscard]] TColumnSchema QuickAccessColumnSchema();
+// A search's hits: name, the folder each lies in, size and modified shown.
+[[nodiscard]] TColumnSchema SearchResultsColumnSchema();
 
 // The folder's own schema when it answers IColumnSchemaFolder, else that of
 // a built-in folder class (a file-system folder, This PC, the desktop root

@@ -111,6 +111,7 @@ std::uint32_t GetItemIdListAttributes(const TItemIdList& list, const std::string
     return SFGAO_FOLDER;
   }
   if (ReadDriveItemId(last)) return SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
+  if (ReadSearchFolderItemId(last)) return SFGAO_FOLDER;
   return 0;
 }
 

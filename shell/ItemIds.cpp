@@ -134,4 +134,33 @@ std::optional<TGUID> ReadVirtualFolderItemId(const std::span<const std::byte> id
   return guid;
 }
 
+TItemIdBytes MakeSearchFolderItemId(const TSearchFolderItemId& search) {
+  if (search.Query.find('\0') != std::string::npos) throw EArgumentException("A search query cannot hold NUL.");
+  if (search.Query.size() > kMaxItemIdSize) throw EArgumentException("The search query is too long.");
+  TItemIdBytes payload{std::byte(static_cast<std::uint8_t>(TItemIdKind::SearchFolder))};
+  ItemIdsPutUnsigned(payload, search.Query.size(), 2);
+  ItemIdsPutText(payload, search.Query);
+  const std::span<const std::byte> scope = search.Scope.Bytes();
+  payload.insert(payload.end(), scope.begin(), scope.end());
+  return MakeItemId(payload);
+}
+
+std::optional<TSearchFolderItemId> ReadSearchFolderItemId(const std::span<const std::byte> id) {
+  const std::span<const std::byte> payload =
+      ItemIdsPayloadOfKind(id, TItemIdKind::SearchFolder, TItemIdKind::SearchFolder);
+  if (payload.size() < 3) return std::nullopt;
+  const std::size_t querySize = ItemIdsGetUnsigned(payload, 1, 2);
+  if (payload.size() < 3 + querySize) return std::nullopt;
+  TSearchFolderItemId search;
+  search.Query = ItemIdsGetText(payload.subspan(3, querySize));
+  if (search.Query.find('\0') != std::string::npos) return std::nullopt;
+  // The scope must fill the rest exactly: no bytes may hide behind its end.
+  const std::span<const std::byte> scopeBytes = payload.subspan(3 + querySize);
+  if (TItemIdList::MeasureBytes(scopeBytes) != scopeBytes.size()) return std::nullopt;
+  std::optional<TItemIdList> scope = TItemIdList::FromBytes(scopeBytes);
+  if (!scope) return std::nullopt;
+  search.Scope = std::move(*scope);
+  return search;
+}
+
 }  // namespace qel

@@ -1,8 +1,8 @@
 #pragma once
 // The kinds of ids that the shell layer's own item ID lists hold, after the
 // size field: a virtual folder by its class GUID, a drive by its mount point,
-// and a file-system entry by its name and what a folder listing tells of it
-// (the find data). Readers check every field against the id's bytes; an id of
+// a file-system entry by its name and what a folder listing tells of it
+// (the find data), and a search folder by its query and scope. Readers check every field against the id's bytes; an id of
 // another kind, or a malformed one, reads as none.
 
 #include <cstdint>
@@ -25,6 +25,7 @@ enum class TItemIdKind : std::uint8_t {
   FileSystemEntry = 0x30,   // a name whose entry was not read (it need not exist)
   FileSystemFolder = 0x31,
   FileSystemFile = 0x32,
+  SearchFolder = 0x40,  // a name search below a scope (SearchFolder.h)
 };
 
 // The kind byte of a whole id; none for an id without payload.
@@ -66,6 +67,18 @@ struct TFileSystemItemId {
 // A virtual folder's id of its class GUID.
 [[nodiscard]] TItemIdBytes MakeVirtualFolderItemId(const TGUID& classId);
 [[nodiscard]] std::optional<TGUID> ReadVirtualFolderItemId(std::span<const std::byte> id) noexcept;
+
+// A search folder's id: the query as typed and the scope's own absolute
+// list, so the id alone says what to search where.
+struct TSearchFolderItemId {
+  std::string Query;
+  TItemIdList Scope;
+  friend bool operator==(const TSearchFolderItemId&, const TSearchFolderItemId&) = default;
+};
+// Raises EArgumentException for a query holding NUL, or when query and scope
+// do not fit one id.
+[[nodiscard]] TItemIdBytes MakeSearchFolderItemId(const TSearchFolderItemId& search);
+[[nodiscard]] std::optional<TSearchFolderItemId> ReadSearchFolderItemId(std::span<const std::byte> id);
 
 // A name that a folder entry can have.
 [[nodiscard]] bool IsItemIdEntryName(std::string_view name) noexcept;

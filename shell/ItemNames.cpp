@@ -8,6 +8,7 @@
 #include "core/paths/ShellPaths.h"
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemIds.h"
+#include "shell/SearchFolder.h"
 
 namespace qel {
 
@@ -70,6 +71,12 @@ std::string GetItemIdListName(const TItemIdList& list, const std::string_view pa
   const std::span<const std::byte> last = list.LastId();
   if (const std::optional<TGUID> classId = ReadVirtualFolderItemId(last))
     return ItemNameOfVirtualFolder(*classId, sigdn);
+  if (const std::optional<TSearchFolderItemId> search = ReadSearchFolderItemId(last)) {
+    // Shown by its query; as a location by its "search-ms:" text.
+    if (sigdn == SIGDN_FILESYSPATH) return {};
+    if (ItemNameIsAbsoluteForm(sigdn) || ItemNameIsParsingForm(sigdn)) return SearchFolderLocation(*search);
+    return search->Query;
+  }
   return {};
 }
 

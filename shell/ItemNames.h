@@ -46,7 +46,9 @@ void SetVirtualFolderNameSource(TVirtualFolderNameSource source);
 // it has none): a path names itself in FILESYSPATH and the absolute forms
 // and by ItemNameOfPath in the relative and display forms; a virtual folder
 // is "::{GUID}" in the parsing forms and its display name otherwise, and
-// has no FILESYSPATH name. Empty when there is no name of that form.
+// has no FILESYSPATH name; a search folder is its "search-ms:" location in
+// the absolute and parsing forms, its query otherwise, and has no
+// FILESYSPATH name either. Empty when there is no name of that form.
 [[nodiscard]] std::string GetItemIdListName(const TItemIdList& list, std::string_view path, std::uint32_t sigdn);
 
 }  // namespace qel

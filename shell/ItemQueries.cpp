@@ -12,12 +12,12 @@
 #include "shell/DesktopFolder.h"
 #include "shell/ItemAttributes.h"
 #include "shell/QelItemIdList.h"
+#include "shell/SearchFolder.h"
 #include "shell/ShellFolder.h"
 
 namespace qel {
 namespace {
 
-constexpr std::int32_t kItemQueriesClassNotRegistered = static_cast<std::int32_t>(0x80040154);
 // The trial enumeration reads this many entries at most.
 constexpr std::size_t kItemQueriesTrialEntries = 101;
 // A trial that takes this long per entry marks the folder as slow.
@@ -123,6 +123,9 @@ bool TItemIdListHelper::HasSubFolders(const std::shared_ptr<IItemIdList>& item, 
 
 bool TItemIdListHelper::IsSearchResultsItem(const std::shared_ptr<IItemIdList>& item, const bool checkSelf) {
   if (!item) return false;
+  // A search folder of the program's own is known by its list at once.
+  const TItemIdList* const list = item->WindowsPointer();
+  if (list != nullptr && IsSearchFolderList(*list) && (checkSelf || list->Depth() > 1)) return true;
   if (checkSelf && IsSearchMsPath(item->DisplayPath())) return true;
   if (item->Depth() < 1) return false;
   const std::shared_ptr<IItemIdList> first = item->GetStartItemIdList(1);
@@ -194,9 +197,7 @@ bool TItemIdListHelper::ShouldEnumerateAsync(const std::shared_ptr<IItemIdList>&
 
 std::shared_ptr<IItemIdList> TItemIdListHelper::CreateSearchFolder(const std::string_view query,
                                                                    const std::shared_ptr<IItemIdList>& scope) {
-  if (Trim(query).empty() || IsNullOrInvalid(scope)) return TQelItemIdList::NullItem();
-  throw EOleSysError(GetErrorMessageText(static_cast<std::uint32_t>(kItemQueriesClassNotRegistered)),
-                     kItemQueriesClassNotRegistered);
+  return TQelSearchFolder::Create(query, scope);
 }
 
 }  // namespace qel

@@ -81,10 +81,10 @@ class TItemIdListHelper {
   // the item must be a file-system object or hold some.
   [[nodiscard]] static bool HasSubFolders(const std::shared_ptr<IItemIdList>& item, bool fileSystemOnly);
   [[nodiscard]] static bool IsNullOrInvalid(const std::shared_ptr<IItemIdList>& item);
-  // A search-results location: with checkSelf the item itself when its
-  // display path is a "search-ms:" location; otherwise (or then) when the
-  // item's first part names one. Search folders of their own do not exist
-  // here, so only the location's text tells.
+  // A search-results location: with checkSelf the item itself when it is a
+  // search folder (TQelSearchFolder) or its display path is a "search-ms:"
+  // location; otherwise (or then) when the item lies below a search folder
+  // or its first part names such a location.
   [[nodiscard]] static bool IsSearchResultsItem(const std::shared_ptr<IItemIdList>& item, bool checkSelf);
   // A folder that is also a stream (an archive such as a ZIP file).
   [[nodiscard]] static bool IsFileAndFolder(const std::shared_ptr<IItemIdList>& item);
@@ -117,10 +117,9 @@ class TItemIdListHelper {
                                                  std::shared_ptr<ICancellationIndicator> cancellationIndicator,
                                                  std::uint32_t waitMs = 1000);
 
-  // A search-results folder for the query over the scope. An empty query
-  // (after trimming) or a missing or invalid scope gives an invalid item;
-  // otherwise EOleSysError 0x80040154 (class not registered): no search
-  // index serves such folders here.
+  // A search-results folder for the query over the scope
+  // (TQelSearchFolder::Create). An empty query (after trimming) or a missing
+  // or invalid scope gives an invalid item.
   [[nodiscard]] static std::shared_ptr<IItemIdList> CreateSearchFolder(std::string_view query,
                                                                        const std::shared_ptr<IItemIdList>& scope);
 };

@@ -232,12 +232,11 @@ TEST(ItemQueries, SearchFolders) {
   EXPECT_TRUE(TItemIdListHelper::CreateSearchFolder("report", nullptr)->IsInvalid());
   EXPECT_TRUE(TItemIdListHelper::CreateSearchFolder("report", TQelItemIdList::CreateFromPath("/no/such/scope"))
                   ->IsInvalid());
-  try {
-    (void)TItemIdListHelper::CreateSearchFolder("report", scope);
-    ADD_FAILURE() << "no exception";
-  } catch (const EOleSysError& error) {
-    EXPECT_EQ(static_cast<std::uint32_t>(error.ErrorCode()), 0x80040154u);
-  }
+  // Any other pair gives a search folder over the scope.
+  const auto search = TItemIdListHelper::CreateSearchFolder("report", scope);
+  EXPECT_FALSE(search->IsInvalid());
+  EXPECT_TRUE(TItemIdListHelper::IsSearchResultsItem(search, true));
+  EXPECT_TRUE(search->IsSlow());
 }
 
 TEST(ItemQueries, SearchResultsItemsAreKnownByTheirLocationText) {

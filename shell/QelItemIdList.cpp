@@ -15,6 +15,7 @@
 #include "shell/ItemIds.h"
 #include "shell/ItemNames.h"
 #include "shell/ItemProperties.h"
+#include "shell/SearchFolder.h"
 
 namespace qel {
 
@@ -371,6 +372,8 @@ bool TQelItemIdList::IsFolder() { return HasAttributes(SFGAO_FOLDER); }
 bool TQelItemIdList::IsSlow() {
   const std::shared_ptr<const TItemIdList> list = ResolvedList();
   if (!list) return false;
+  // A search walks its scope whenever it is listed.
+  if (IsSearchFolderList(*list)) return true;
   if (list->Depth() >= 1 && list->Depth() <= 2) {
     const std::optional<TGUID> classId = ReadVirtualFolderItemId(list->Id(0));
     if (classId && *classId == NetworkFolderClassId()) return true;

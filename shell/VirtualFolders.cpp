@@ -13,6 +13,7 @@
 #include "shell/ItemIdListPaths.h"
 #include "shell/ItemIds.h"
 #include "shell/ItemNames.h"
+#include "shell/SearchFolder.h"
 #include "shell/VirtualFolderNames.h"
 
 namespace qel {
@@ -119,6 +120,8 @@ std::string TDesktopRootFolder::ChildName(const TItemIdList& child, const std::u
 
 std::shared_ptr<IShellFolder> TDesktopRootFolder::BindChild(const TItemIdList& relative, int& used) {
   used = 1;
+  if (std::optional<TSearchFolderItemId> search = ReadSearchFolderItemId(relative.Id(0)))
+    return std::make_shared<TQelSearchFolder>(relative.Start(1), std::move(*search));
   const std::optional<TGUID> classId = ReadVirtualFolderItemId(relative.Id(0));
   if (!classId) return nullptr;
   if (*classId == ComputerFolderClassId()) return std::make_shared<TComputerFolder>();

@@ -9,7 +9,9 @@
 #include "core/threading/ThreadUtils.h"
 #include "core/threading/WorkerThreadPool.h"
 #include "shell/Paneview.h"
+#include "core/ShellErrors.h"
 #include "shell/QelItemIdList.h"
+#include "shell/SearchFolder.h"
 
 namespace qel {
 
@@ -142,11 +144,37 @@ bool TShellFolderEnumeratorWorkItem::Fire(const TEnumerationEvent event, const s
       [this] { return IsCancellationRequested() || ApplicationTerminating(); });
 }
 
+bool TShellFolderEnumeratorWorkItem::StreamChildren(const std::function<bool()>& stopped) {
+  std::shared_ptr<IShellFolder> folder;
+  try {
+    folder = fPaneview->GetShellFolder();
+  } catch (const EPaneviewError&) {
+    return false;
+  }
+  const auto streaming = std::dynamic_pointer_cast<IStreamingShellFolder>(folder);
+  if (!streaming) return false;
+  streaming->EnumObjectsEach(
+      kPaneviewEnumFlags,
+      [&](const TItemIdList& child) {
+        fPaneview->SetItemIdList(TQelItemIdList::Create(child));
+        if (!fPaneview->FilterMatch()) return true;
+        return WaitWhilePaused() && Fire(TEnumerationEvent::neAsyncResult, fPaneview->GetAbsoluteItemIdList());
+      },
+      stopped);
+  return true;
+}
+
 void TShellFolderEnumeratorWorkItem::DoWork() {
   if (!fHandler) return;
+  const auto stopped = [this] { return IsCancellationRequested() || ApplicationTerminating(); };
+  // A folder that finds its children one by one (a search) shows each as it
+  // is found, and its walk ends as soon as the enumeration is cancelled.
+  if (StreamChildren(stopped)) {
+    if (!stopped()) Fire(TEnumerationEvent::nePopulated, fPaneview->GetFolderIdList());
+    return;
+  }
   const TQelShellFolder special = fPaneview->GetSpecialFolder();
   const bool network = special == TQelShellFolder::SF_NETHOOD || special == TQelShellFolder::SF_NETWORK;
-  const auto stopped = [this] { return IsCancellationRequested() || ApplicationTerminating(); };
   RunEnumerationPasses(
       network,
       [&] {

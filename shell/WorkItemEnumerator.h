@@ -85,6 +85,9 @@ class TShellFolderEnumeratorWorkItem : public TBasicWorkItem {
  private:
   // Fires the handler on the main thread; false when the wait was given up.
   bool Fire(TEnumerationEvent event, const std::shared_ptr<IItemIdList>& item);
+  // The children of a folder that hands them out as it finds them, each
+  // fired as found; false (nothing done) for any other folder.
+  bool StreamChildren(const std::function<bool()>& stopped);
 
   const TEnumerationChangeHandler fHandler;
   const std::unique_ptr<TPaneview> fPaneview;

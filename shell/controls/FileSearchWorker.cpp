@@ -8,6 +8,7 @@
 #include "core/paths/KnownFolders.h"
 #include "enumerators/DriveEnumerator.h"
 #include "shell/QelItemIdList.h"
+#include "shell/SearchFolder.h"
 #include "shell/SelectionList.h"
 #include "shell/SelectionListFiles.h"
 #include "shell/controls/FileList.h"
@@ -40,14 +41,7 @@ TQelFileSearch::TQelFileSearch(const TQelSearchOptions& options, std::weak_ptr<T
 }
 
 std::vector<std::string> TQelFileSearch::SearchRoots(std::vector<std::string> mountPoints) {
-  for (auto& each : mountPoints) each = FileSearchWithDelimiter(each);
-  std::sort(mountPoints.begin(), mountPoints.end());
-  mountPoints.erase(std::unique(mountPoints.begin(), mountPoints.end()), mountPoints.end());
-  std::vector<std::string> roots;
-  for (const auto& each : mountPoints)
-    if (std::none_of(roots.begin(), roots.end(), [&](const std::string& root) { return each.starts_with(root); }))
-      roots.push_back(each);
-  return roots;
+  return OutermostMountPoints(std::move(mountPoints));
 }
 
 bool TQelFileSearch::MayGoOn() { return WaitWhilePaused() && !IsCancellationRequested(); }

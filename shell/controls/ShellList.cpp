@@ -300,10 +300,12 @@ bool TQelShellList::DoAddItem(TQelShellListItem& item) {
 TQelShellListItem* TQelShellList::AddItemForIdList(const std::shared_ptr<IItemIdList>& absolute) {
   try {
     // An object of the shown folder: the list's own navigator stands on the
-    // folder already and need not bind it again for every object.
-    if (LiesDirectlyInFolder(absolute)) {
+    // folder already and need not bind it again for every object. A search's
+    // hits are its children as their own absolute lists.
+    const bool searchHit = TItemIdListHelper::IsSearchResultsItem(FolderIdList(), true);
+    if (searchHit || LiesDirectlyInFolder(absolute)) {
       const std::shared_ptr<IItemIdList> previous = Paneview().GetItemIdList();
-      Paneview().SetItemIdList(absolute->GetLastPart());
+      Paneview().SetItemIdList(searchHit ? absolute : absolute->GetLastPart());
       TQelShellListItem* added = nullptr;
       try {
         if (Paneview().FilterMatch()) added = AddItem(Paneview());
@@ -706,7 +708,9 @@ void TQelShellList::FillItem(TQelCheckableListItem& item, int column, bool /*asy
   // The list's own navigator: it keeps the folder's column schema between rows.
   TPaneview& navigator = Paneview();
   try {
-    navigator.SetItemIdList(item.RelativeItemIdList());
+    // A search's rows are its children as their own absolute lists.
+    const bool searchHit = TItemIdListHelper::IsSearchResultsItem(FolderIdList(), true);
+    navigator.SetItemIdList(searchHit ? item.AbsoluteItemIdList() : item.RelativeItemIdList());
   } catch (const EPaneviewError&) {
     item.SetSubItemsFilled(true);
     return;

@@ -45,6 +45,11 @@ bool ShellListSameItem(const std::shared_ptr<IItemIdList>& left, const std::shar
 
 void TQelShellList::SmartRefresh() {
   if (!isEnabled() || IsUpdating()) return;
+  // A search is walked again in the background, never on this thread.
+  if (TItemIdListHelper::IsSearchResultsItem(FolderIdList(), true)) {
+    if (Editor() == nullptr) FullRefresh();
+    return;
+  }
   const int count = ItemCount() + static_cast<int>(GetDroppedFiles().size());
   if (count == 0 || count > kSmartRefreshLimit) {
     if (Editor() == nullptr) FullRefresh();
@@ -153,7 +158,8 @@ void TQelShellList::ShellChangeNotification(TNotificationEvent event, const std:
       }
       break;
     case TNotificationEvent::neAsyncResult:
-      if (LiesDirectlyInFolder(pidl1)) {
+      // A search's hits lie anywhere below its scope.
+      if (LiesDirectlyInFolder(pidl1) || TItemIdListHelper::IsSearchResultsItem(folder, true)) {
         if (auto* item = AddItemForIdList(pidl1)) ReselectRemembered(*item);
         return;
       }
@@ -193,6 +199,9 @@ void TQelShellList::ShellChangeNotification(TNotificationEvent event, const std:
     default:
       break;
   }
+  // A search's rows come from its walk alone; a change elsewhere does not
+  // start it again.
+  if (TItemIdListHelper::IsSearchResultsItem(folder, true)) return;
   RestartUpdateTimer();
 }
 
