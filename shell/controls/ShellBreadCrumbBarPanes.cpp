@@ -18,6 +18,7 @@ class TBreadCrumbPaneSplitter final : public QWidget {
   TBreadCrumbPaneSplitter(QWidget* parent, std::function<void(int delta)> onMove)
       : QWidget(parent), fOnMove(std::move(onMove)) {
     setCursor(Qt::SizeHorCursor);
+    setAutoFillBackground(true);
   }
 
  protected:

@@ -18,6 +18,7 @@ TQelShellBreadCrumbBarRefreshButton::TQelShellBreadCrumbBarRefreshButton(QWidget
       fRefresh(new TQelPaneButton(this)),
       fRefreshHint(LoadStringFromModule(12662, "", kShellTextsExplorerFrame)),
       fLinkAdapter(std::make_shared<TShellLinkMemberAdapter>(*this)) {
+  setAutoFillBackground(true);
   fRefresh->setObjectName("Refresh");
   fRefresh->OnClick = [this] { Click(); };
   resize(16, 16);

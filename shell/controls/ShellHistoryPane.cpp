@@ -40,6 +40,7 @@ TQelShellHistoryPane::TQelShellHistoryPane(QWidget* parent)
       fNavigateForwardHint(LoadStringFromModule(49857, "", kShellTextsShell32)),
       fNavigateUpHint(LoadStringFromModule(14342, "", kShellTextsExplorerFrame)),
       fLinkAdapter(std::make_shared<TShellLinkMemberAdapter>(*this)) {
+  setAutoFillBackground(true);
   fNavigateBackward->setObjectName("MoveBackButton");
   fNavigateForward->setObjectName("MoveForwardButton");
   fDropDown->setObjectName("RecentLocationsButton");
