@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QTreeWidget>
 
 #include "core/Exceptions.h"
@@ -201,6 +203,41 @@ TEST_F(ShellBreadCrumbBarTest, ADropDownListsTheSubFoldersAndPickingMovesTheLink
   EXPECT_GT(menu->ItemCount(), 0);
   EXPECT_EQ(menu->OverflowList().topLevelItemCount(), 1);
   menu->Close();
+}
+
+TEST_F(ShellBreadCrumbBarTest, KeysInTheDropDownWrapAroundPickAndClose) {
+  fBar.SetPath(QString::fromStdString(fTree / "docs"));
+  fBar.DropDownCrumb(static_cast<int>(fBar.Model().Items().size()) - 1);
+  TQelShellBreadCrumbPopupMenu& menu = *fBar.DropDownMenu();
+  ASSERT_TRUE(menu.Visible());
+  QAbstractItemView& view = menu.ShellList().CurrentView();
+  const auto press = [&](int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&view, &event);
+  };
+  const auto current = [&] { return view.currentIndex().row(); };
+  const int last = menu.ItemCount() - 1;
+  // Up with nothing selected goes to the last row, Down there to the first.
+  press(Qt::Key_Up);
+  EXPECT_EQ(current(), last);
+  view.selectionModel()->select(view.currentIndex(), QItemSelectionModel::ClearAndSelect);
+  press(Qt::Key_Down);
+  EXPECT_EQ(current(), 0);
+  // Typed letters do not jump through the list.
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
+  QApplication::sendEvent(&view, &letter);
+  EXPECT_EQ(current(), 0);
+  // Enter picks the row, Escape closes without a move.
+  view.selectionModel()->select(view.currentIndex(), QItemSelectionModel::ClearAndSelect);
+  const std::string first = menu.ShellList().ShellItem(0).GetCaption();
+  press(Qt::Key_Return);
+  EXPECT_FALSE(menu.Visible());
+  EXPECT_EQ(fBar.Path().toStdString(), fTree / ("docs/" + first));
+  fBar.DropDownCrumb(static_cast<int>(fBar.Model().Items().size()) - 2);
+  ASSERT_TRUE(menu.Visible());
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(menu.Visible());
+  EXPECT_EQ(fBar.Path().toStdString(), fTree / ("docs/" + first));
 }
 
 TEST_F(ShellBreadCrumbBarTest, ACrumbWithoutSubFoldersLosesItsButton) {

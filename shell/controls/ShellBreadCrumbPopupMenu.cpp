@@ -123,6 +123,15 @@ TQelShellBreadCrumbPopupMenu::TQelShellBreadCrumbPopupMenu(TQelShellBreadCrumbBa
   fShellList->setFont(owner.font());
   fShellList->SetShowHidden(owner.ShowHidden());
   fShellList->SetShowErrorMessages(false);
+  // A slow folder fills from the background: sized again when it is done,
+  // closed when it turned out empty.
+  fShellList->OnPopulated = [this](TQelShellList*) {
+    if (!Visible()) return;
+    if (fShellList->ItemCount() == 0)
+      Close();
+    else
+      Popup(fWindow->pos());
+  };
   fOverflowList->installEventFilter(fWindow.get());
   fOverflowList->viewport()->installEventFilter(fWindow.get());
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&fShellList->ReportView()),
