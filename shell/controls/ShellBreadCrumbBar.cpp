@@ -154,26 +154,18 @@ std::string TQelShellBreadCrumbBar::RootedAtFileSystemFolder() const {
 }
 
 void TQelShellBreadCrumbBar::SetRootedAt(TQelShellFolder value) {
-  if (!BarNamesSpecialFolder(value)) return;
-  const auto root = TQelItemIdList::CreateForSpecialFolder(value, true);
-  if (TItemIdListHelper::IsNullOrInvalid(root) || !root->IsFolder())
-    throw EPaneviewError(objectName().toStdString() + " cannot be rooted at a file or non existing folder. Path: " +
-                             (root ? root->DisplayPath() : std::string()),
-                         nullptr);
-  fRootedAtItemIdList = root;
-  if (!TItemIdListHelper::IsNullOrInvalid(fAbsoluteItemIdList) &&
-      root->IsParentOf(fAbsoluteItemIdList, true, TItemIdListComparison::ilcDisplay)) {
-    FullRefresh();
-    return;
-  }
-  SetAbsoluteItemIdList(root);
+  if (BarNamesSpecialFolder(value)) RootAt(TQelItemIdList::CreateForSpecialFolder(value, true));
 }
 
 void TQelShellBreadCrumbBar::SetRootedAtFileSystemFolder(const std::string& path) {
-  if (path.empty()) return;
-  const auto root = TQelItemIdList::CreateFromPath(path);
+  if (!path.empty()) RootAt(TQelItemIdList::CreateFromPath(path));
+}
+
+// A folder becomes the root; the current folder stays when it lies within.
+void TQelShellBreadCrumbBar::RootAt(const std::shared_ptr<IItemIdList>& root) {
   if (TItemIdListHelper::IsNullOrInvalid(root) || !root->IsFolder())
-    throw EPaneviewError(objectName().toStdString() + " cannot be rooted at a file or non existing folder. Path: " + path,
+    throw EPaneviewError(objectName().toStdString() + " cannot be rooted at a file or non existing folder. Path: " +
+                             (root ? root->DisplayPath() : std::string()),
                          nullptr);
   fRootedAtItemIdList = root;
   if (!TItemIdListHelper::IsNullOrInvalid(fAbsoluteItemIdList) &&

@@ -146,6 +146,7 @@ class TQelShellBreadCrumbBar : public TCustomBreadCrumbControl, public IShellLin
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void RootAt(const std::shared_ptr<IItemIdList>& root);
   void AddCrumb(const std::shared_ptr<IItemIdList>& item);
   void CheckLastCrumbForSubFolders();
   void WatchPath();

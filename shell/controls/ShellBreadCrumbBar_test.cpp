@@ -205,6 +205,32 @@ TEST_F(ShellBreadCrumbBarTest, ADropDownListsTheSubFoldersAndPickingMovesTheLink
   menu->Close();
 }
 
+TEST_F(ShellBreadCrumbBarTest, TheOverflowCrumbsDropDownListsTheFoldedCrumbsNearestFirstThenTheRoot) {
+  fs::create_directories(fTree / "docs/reports/2024/spring/week");
+  fBar.resize(260, fBar.height());
+  fBar.SetPath(QString::fromStdString(fTree / "docs/reports/2024/spring/week"));
+  fBar.LayoutNow();
+  const int overflow = fBar.Model().OverflowCount();
+  ASSERT_GE(overflow, 3);
+  fBar.DropDownCrumb(overflow - 1);
+  TQelShellBreadCrumbPopupMenu& menu = *fBar.DropDownMenu();
+  ASSERT_TRUE(menu.Visible());
+  std::vector<QString> rows;
+  for (int i = 0; i < menu.OverflowList().topLevelItemCount(); ++i)
+    rows.push_back(menu.OverflowList().topLevelItem(i)->text(0));
+  std::vector<QString> expected;
+  for (int i = overflow - 1; i >= 1; --i) expected.push_back(fBar.Model().Items()[static_cast<std::size_t>(i)].Caption);
+  expected.push_back(QString::fromStdString(
+      fBar.RootedAtItemIdList()->DisplayName(TItemIdListDisplayNameFormat::dnfInFolder)));
+  EXPECT_EQ(rows, expected);
+  // Picking a folded crumb goes there.
+  menu.PickOverflowRow(0);
+  EXPECT_FALSE(menu.Visible());
+  EXPECT_EQ(fBar.ShellItems().back().Path(), fBar.Path().toStdString());
+  EXPECT_EQ(fList.Path(), fBar.Path().toStdString());
+  EXPECT_EQ(fBar.Model().Items().back().Caption, expected.front());
+}
+
 TEST_F(ShellBreadCrumbBarTest, KeysInTheDropDownWrapAroundPickAndClose) {
   fBar.SetPath(QString::fromStdString(fTree / "docs"));
   fBar.DropDownCrumb(static_cast<int>(fBar.Model().Items().size()) - 1);
