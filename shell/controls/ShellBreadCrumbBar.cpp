@@ -230,7 +230,11 @@ void TQelShellBreadCrumbBar::CheckLastCrumbForSubFolders() {
   const bool fileSystemOnly = fFileSystemOnly;
   static_cast<void>(TFuture<bool>::CreateAndQueue(
       [this, token, item, index, fileSystemOnly] {
-        const bool has = TItemIdListHelper::HasSubFolders(item, fileSystemOnly);
+        bool has = true;  // a folder that cannot be read keeps its button
+        try {
+          has = TItemIdListHelper::HasSubFolders(item, fileSystemOnly);
+        } catch (const std::exception&) {
+        }
         if (!has)
           QueueToMainThread([this, token, index] {
             // Cancelled by the next refresh and when the bar goes.

@@ -5,6 +5,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QWidget>
 
+#include "shell/ShellLinkComponent.h"
 #include "shell/controls/ShellBreadCrumbBar.h"
 #include "shell/controls/ShellBreadCrumbRefreshButton.h"
 #include "shell/controls/ShellHistoryPane.h"

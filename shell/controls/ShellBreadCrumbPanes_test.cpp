@@ -115,7 +115,9 @@ TEST_F(ShellBreadCrumbPanesTest, CrumbsAndEditorKeepClearOfThePanes) {
   EXPECT_LT(fBar.RefreshButton()->geometry().right(), fBar.SearchEdit()->geometry().left());
   fBar.LayoutNow();
   for (const auto& crumb : fBar.Model().Items())
-    if (crumb.Visible()) EXPECT_TRUE(free.contains(crumb.BoundsRect)) << crumb.Caption.toStdString();
+    if (crumb.Visible()) {
+      EXPECT_TRUE(free.contains(crumb.BoundsRect)) << crumb.Caption.toStdString();
+    }
   fBar.BeginEdit();
   ASSERT_NE(fBar.Editor(), nullptr);
   EXPECT_EQ(fBar.Editor()->Control()->geometry(), free);
@@ -155,7 +157,9 @@ TEST_F(ShellBreadCrumbPanesTest, ASearchThatCannotBeMadeIsToldAndEscapeLeavesThe
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&search, &escape);
   EXPECT_TRUE(search.text().isEmpty());
-  if (search.SearchFolder() == nullptr) EXPECT_EQ(fList.Path(), fTree / "docs");
+  if (search.SearchFolder() == nullptr) {
+    EXPECT_EQ(fList.Path(), fTree / "docs");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/controls/ShellHistoryPane.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
