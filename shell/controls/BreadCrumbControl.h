@@ -43,7 +43,7 @@ class TCustomBreadCrumbControl : public QWidget {
   virtual void SetPath(const QString& value);
   // The text a new editor starts with; here Path.
   [[nodiscard]] virtual QString GetEditText() const { return Path(); }
-  // The part of the bar that crumbs and editor take; panes a derived bar
+  // The area of the bar that crumbs and editor take; panes a derived bar
   // shows inside itself keep the rest.
   [[nodiscard]] virtual QRect PaneFreeRect() const { return rect(); }
   [[nodiscard]] TBreadCrumbStyle Style() const noexcept { return fStyle; }
