@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QTreeWidget>
@@ -264,6 +265,35 @@ TEST_F(ShellBreadCrumbBarTest, KeysInTheDropDownWrapAroundPickAndClose) {
   press(Qt::Key_Escape);
   EXPECT_FALSE(menu.Visible());
   EXPECT_EQ(fBar.Path().toStdString(), fTree / ("docs/" + first));
+}
+
+TEST_F(ShellBreadCrumbBarTest, LeftAndRightInADropDownOpenTheNeighbouringCrumbs) {
+  fs::create_directories(fTree / "docs/papers/drafts");
+  fBar.show();
+  fBar.SetPath(QString::fromStdString(fTree / "docs/papers"));
+  fBar.LayoutNow();
+  const int docs = static_cast<int>(fBar.Model().Items().size()) - 2;
+  const auto& crumb = fBar.Model().Items()[static_cast<std::size_t>(docs)];
+  const QPoint button(crumb.BoundsRect.right() - crumb.ButtonWidth / 2, crumb.BoundsRect.center().y());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(button), fBar.mapToGlobal(QPointF(button)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&fBar, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(button), fBar.mapToGlobal(QPointF(button)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&fBar, &release);
+  TQelShellBreadCrumbPopupMenu* menu = fBar.DropDownMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->Visible());
+  EXPECT_EQ(fBar.DropDownItem(), docs);
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(&menu->ShellList().CurrentView(), &right);
+  EXPECT_EQ(fBar.DropDownItem(), docs + 1);
+  EXPECT_TRUE(menu->Visible());
+  EXPECT_EQ(menu->Names(), std::vector<std::string>{"drafts"});
+  QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QApplication::sendEvent(&menu->ShellList().CurrentView(), &left);
+  EXPECT_EQ(fBar.DropDownItem(), docs);
+  menu->Close();
 }
 
 TEST_F(ShellBreadCrumbBarTest, ACrumbWithoutSubFoldersLosesItsButton) {
