@@ -24,6 +24,8 @@ struct TShellTextEntry {
 constexpr std::array kShellTextTable = {
     TShellTextEntry{"shell32.dll", 5268, "Refresh"},
     TShellTextEntry{"shell32.dll", 6437, "A new folder cannot be created here."},
+    // The search box's hint; %s the folder searched.
+    TShellTextEntry{"shell32.dll", 13122, "Search %s"},
     TShellTextEntry{"shell32.dll", 13333, "No items match your search."},
     TShellTextEntry{"shell32.dll", 30315, "New"},
     TShellTextEntry{"shell32.dll", 30317, "Folder"},
@@ -39,10 +41,18 @@ constexpr std::array kShellTextTable = {
     TShellTextEntry{"shell32.dll", 38245, "Select a file to preview."},
     TShellTextEntry{"shell32.dll", 38246, "No preview available."},
     TShellTextEntry{"shell32.dll", 38249, "This file cannot be previewed."},
+    // The history buttons' hints; %s the folder they lead to.
+    TShellTextEntry{"shell32.dll", 49856, "Back to %s"},
+    TShellTextEntry{"shell32.dll", 49857, "Forward to %s"},
     TShellTextEntry{"shell32.dll", 50690, "Sort by"},
     TShellTextEntry{"shell32.dll", 51248, "The location cannot be opened"},
     // The navigation captions, one text cut at "|".
     TShellTextEntry{"explorerframe.dll", 12624, "Back|Forward|Up|Refresh|Stop"},
+    // The refresh button's hint; %s the current folder.
+    TShellTextEntry{"explorerframe.dll", 12662, "Refresh \"%s\""},
+    TShellTextEntry{"explorerframe.dll", 14337, "Recent locations"},
+    // The parent button's hint; %s the parent folder.
+    TShellTextEntry{"explorerframe.dll", 14342, "Up to \"%s\""},
     TShellTextEntry{"explorerframe.dll", 41480, "Searching..."},
 };
 

@@ -109,7 +109,7 @@ void TCustomBreadCrumbControl::RequestLayout() {
   update();
 }
 
-QRect TCustomBreadCrumbControl::CrumbArea() const { return rect().adjusted(2, 2, -2, -2); }
+QRect TCustomBreadCrumbControl::CrumbArea() const { return PaneFreeRect().adjusted(2, 2, -2, -2); }
 
 void TCustomBreadCrumbControl::LayoutNow() {
   fModel.Layout(CrumbArea(), fSettings, fStyleHook->Measurer());
@@ -123,9 +123,14 @@ void TCustomBreadCrumbControl::BeginEdit() {
   fModel.ResetState();
   fEditor = CreateEditor();
   if (!fEditor) return;
-  fEditor->SetText(Path());
+  try {
+    fEditor->SetText(GetEditText());
+  } catch (...) {
+    fEditor.reset();
+    throw;
+  }
   if (QWidget* control = fEditor->Control()) {
-    control->setGeometry(rect());
+    control->setGeometry(PaneFreeRect());
     control->installEventFilter(this);
   }
   CloseMenu();
@@ -185,7 +190,7 @@ void TCustomBreadCrumbControl::paintEvent(QPaintEvent* /*event*/) {
 
 void TCustomBreadCrumbControl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (fEditor && fEditor->Control() != nullptr) fEditor->Control()->setGeometry(rect());
+  if (fEditor && fEditor->Control() != nullptr) fEditor->Control()->setGeometry(PaneFreeRect());
   RequestLayout();
 }
 
@@ -217,7 +222,7 @@ void TCustomBreadCrumbControl::mouseReleaseEvent(QMouseEvent* event) {
   fHitOnPress = false;
   Track(event->position().toPoint(), false);
   // A click on empty space edits; a crumb's click came with the press.
-  if (!hit && !fReadOnly && !EditMode() && rect().contains(event->position().toPoint())) BeginEdit();
+  if (!hit && !fReadOnly && !EditMode() && PaneFreeRect().contains(event->position().toPoint())) BeginEdit();
 }
 
 void TCustomBreadCrumbControl::enterEvent(QEnterEvent* event) {

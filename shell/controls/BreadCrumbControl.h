@@ -38,9 +38,14 @@ class TCustomBreadCrumbControl : public QWidget {
   [[nodiscard]] TBreadCrumbModel& Model() noexcept { return fModel; }
   [[nodiscard]] const TBreadCrumbModel& Model() const noexcept { return fModel; }
   // The path: the captions, each followed by "/".
-  [[nodiscard]] QString Path() const;
+  [[nodiscard]] virtual QString Path() const;
   // Another path (apart from one trailing "/") builds the crumbs anew.
-  void SetPath(const QString& value);
+  virtual void SetPath(const QString& value);
+  // The text a new editor starts with; here Path.
+  [[nodiscard]] virtual QString GetEditText() const { return Path(); }
+  // The area of the bar that crumbs and editor take; panes a derived bar
+  // shows inside itself keep the rest.
+  [[nodiscard]] virtual QRect PaneFreeRect() const { return rect(); }
   [[nodiscard]] TBreadCrumbStyle Style() const noexcept { return fStyle; }
   void SetStyle(TBreadCrumbStyle value);
   [[nodiscard]] bool HasComboButton() const noexcept { return fSettings.HasComboButton; }
@@ -56,6 +61,8 @@ class TCustomBreadCrumbControl : public QWidget {
   [[nodiscard]] int GlyphIndex() const;
   void SetDefaultImageIndex(int value);
   [[nodiscard]] bool EditMode() const;
+  // The editor while editing; nullptr otherwise.
+  [[nodiscard]] IBreadCrumbEditor* Editor() const noexcept { return fEditor.get(); }
   void BeginEdit();
   // Applying an edit: a text the derived bar rejects keeps the editor open.
   void EndEdit(bool apply);
@@ -73,6 +80,7 @@ class TCustomBreadCrumbControl : public QWidget {
   void SetComboButtonHint(const QString& value) { fComboButtonHint = value; }
 
   [[nodiscard]] static const char* Version() noexcept { return "TCustomBreadCrumbControl V1.0.0.1"; }
+  [[nodiscard]] bool IsHot() const noexcept { return fHot; }
 
   std::function<void(int index, bool button, bool clicked)> OnBreadCrumbClick;
   std::function<void()> OnPathChanged;

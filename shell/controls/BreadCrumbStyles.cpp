@@ -259,7 +259,7 @@ void TBreadCrumbStyleHook::DrawArrow(QPainter& painter, const TBreadCrumbItem& i
 
 void TBreadCrumbStyleHook::Paint(QPainter& painter) {
   if (fOwner.EditMode()) return;
-  QRect area = fOwner.rect();
+  QRect area = fOwner.PaneFreeRect();
   DrawBackground(painter, area);
   if (fOwner.NeedMetrics()) {
     fOwner.Model().Layout(area, fOwner.LayoutSettings(), Measurer());
