@@ -34,6 +34,7 @@ TExcludePatternOptionForm::TExcludePatternOptionForm(QWidget* owner, std::functi
   auto* layout = new QVBoxLayout(this);
   auto* group = new TQelGroupBox(this);
   group->setTitle("Files and Folders to Exclude ");
+  group->SetAutoSize(false);
   auto* groupLayout = new QVBoxLayout(group);
   fPatternManager = new TPatternManagerEx(group);
   fPatternManager->SetDefaultPatternType(TPatternType::ptyExclude);

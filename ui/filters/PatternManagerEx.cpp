@@ -13,7 +13,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "core/text/StringUtils.h"
+#include "filters/FileGroupPattern.h"
+#include "filters/RegExPattern.h"
+#include "filters/WildcardPattern.h"
 #include "options/global/ObjectXML.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/Resources.h"
@@ -31,6 +33,24 @@ const std::vector<TPatternTarget>& DefaultAvailablePatternTargets() {
       TPatternTarget::ptaFileContent,        TPatternTarget::ptaFileContentCaseInsensitive,
       TPatternTarget::ptaObjectName};
   return targets;
+}
+
+// Rows edit copies: an unbuilt row's active flag must not reach the caller's
+// list before it is written back.
+std::shared_ptr<IPattern> CopyOf(const std::shared_ptr<IPattern>& pattern) {
+  std::shared_ptr<TCustomPattern> copy;
+  if (pattern->ClassType() == typeid(TFileGroupPattern)) {
+    copy = std::make_shared<TFileGroupPattern>();
+  } else {
+    switch (pattern->PatternClass()) {
+      case TPatternClass::pcWildcard: copy = std::make_shared<TWildcardPattern>(); break;
+      case TPatternClass::pcRegEx: copy = std::make_shared<TRegExPattern>(); break;
+      case TPatternClass::pcExact: copy = std::make_shared<TExactPattern>(); break;
+    }
+  }
+  if (!copy) return pattern;
+  copy->Assign(*pattern);
+  return copy;
 }
 
 bool StartsWithNoCase(const QString& text, const char* prefix) {
@@ -122,7 +142,7 @@ void TPatternManagerEx::AddPatterns(const IPatterns* patterns, bool checkExistin
         continue;
       }
     }
-    NewRow(pattern);
+    NewRow(CopyOf(pattern));
   }
 }
 
