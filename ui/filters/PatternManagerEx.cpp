@@ -17,6 +17,7 @@
 #include "filters/RegExPattern.h"
 #include "filters/WildcardPattern.h"
 #include "options/global/ObjectXML.h"
+#include "ui/filters/PatternPreviewForm.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/Resources.h"
 
@@ -83,11 +84,6 @@ TPatternManagerEx::TPatternManagerEx(QWidget* parent)
 
 TPatternManagerEx::~TPatternManagerEx() = default;
 
-std::function<void(TPatternGridPanel&, TPatternManagerEx&)>& TPatternManagerEx::PreviewOpener() {
-  static std::function<void(TPatternGridPanel&, TPatternManagerEx&)> opener;
-  return opener;
-}
-
 // --- rows ---
 
 TPatternGridPanel& TPatternManagerEx::NewRow(std::shared_ptr<IPattern> pattern) {
@@ -107,9 +103,7 @@ TPatternGridPanel& TPatternManagerEx::NewRow(std::shared_ptr<IPattern> pattern) 
   fScrollBox->AddNewPanel(*row);
   row->OnChange = [this](QObject&) { RowChanged(); };
   row->OnKeyDown = [this](QKeyEvent& event) { return HandleKey(event); };
-  row->OnShowPreview = [this](TPatternGridPanel& clicked) {
-    if (PreviewOpener()) PreviewOpener()(clicked, *this);
-  };
+  row->OnShowPreview = [this](TPatternGridPanel& clicked) { ShowPatternPreview(clicked, *this); };
   row->SetShowLines(fShowLines);
   row->SetHighlightSelectedPatterns(fHighlightSelectedPatterns);
   if (pattern) row->AssignPattern(std::move(pattern));
@@ -410,14 +404,12 @@ std::unique_ptr<QMenu> TPatternManagerEx::BuildPopupMenu() {
   };
   add("&Add", "Adds a new pattern to the list.", 248, true, [this] { AddCommand(); });
   add("&Remove", "Removes the selected pattern(s) from the list.", 254, anySelected, [this] { DeleteCommand(); });
-  if (PreviewOpener()) {
-    QPointer<TPatternGridPanel> row(previewRow);
-    QAction* preview = add("&Preview...", "Opens a preview form to show your matches", 255, previewRow != nullptr,
-                           [this, row] {
-                             if (!row.isNull() && PreviewOpener()) PreviewOpener()(*row, *this);
-                           });
-    menu->setDefaultAction(preview);
-  }
+  QPointer<TPatternGridPanel> row(previewRow);
+  QAction* preview = add("&Preview...", "Opens a preview form to show your matches", 255, previewRow != nullptr,
+                         [this, row] {
+                           if (!row.isNull()) ShowPatternPreview(*row, *this);
+                         });
+  menu->setDefaultAction(preview);
   menu->addSeparator();
   add("Activate &All", "Activates all patterns", -1, true, [this] { fScrollBox->ActivateAllPanels(); });
   add("Activate &Selected", "Activates all patterns that are selected", -1, true,

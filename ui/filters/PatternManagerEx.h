@@ -93,9 +93,6 @@ class TPatternManagerEx : public QWidget {
   // The context menu as it would open now.
   [[nodiscard]] std::unique_ptr<QMenu> BuildPopupMenu();
 
-  // The preview of a row's pattern; the preview form's unit supplies it.
-  static std::function<void(TPatternGridPanel& row, TPatternManagerEx& manager)>& PreviewOpener();
-
   // Fired after any edit of a row and after deletions.
   TChangeEvent OnChange;
 
