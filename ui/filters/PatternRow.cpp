@@ -81,6 +81,16 @@ void TPatternGridPanel::Initialize() {
   if (IsInitialized()) return;
   fState = TBuildState::Initializing;
   CreateSubControls();
+  // Controls made now would come last in the window's tab order: they take
+  // the row's own place in it.
+  QWidget* previous = this;
+  for (QWidget* control : ColumnControls()) {
+    QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+  // The row's own focus goes to its pattern field from now on.
+  setFocusPolicy(Qt::NoFocus);
+  setFocusProxy(fPatternEdit);
   UpdateSubControls();
   fState = TBuildState::Initialized;
   ResizeSubControls();
@@ -146,9 +156,6 @@ void TPatternGridPanel::CreateSubControls() {
                            static_cast<QWidget*>(fPatternTargetComboBox), static_cast<QWidget*>(fPatternClassComboBox)}) {
     control->installEventFilter(this);
   }
-  // The row's own focus goes to its controls from now on.
-  setFocusPolicy(Qt::NoFocus);
-  setFocusProxy(fPatternEdit);
 }
 
 void TPatternGridPanel::UpdateSubControls() {
