@@ -91,6 +91,17 @@ TEST_F(TManagerFixture, RowsAreBuiltOnlyWhenShown) {
   testing::SaveScreenshot(manager, "pattern_row_list");
 }
 
+TEST_F(TManagerFixture, ARowFocusedBeforeItsScheduledBuildIsBuiltOnce) {
+  manager.Assign(ListOf(1));
+  manager.show();
+  TPatternGridPanel& row = *manager.GetPatternGridPanel(0);
+  row.repaint();  // schedules the build
+  row.FocusRow();  // builds at once
+  testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(row.findChildren<QLineEdit*>().size(), 1);
+  EXPECT_EQ(row.PatternEdit()->text(), "*.ext0");
+}
+
 TEST_F(TManagerFixture, MouseSelection) {
   manager.Assign(ListOf(8));
   const std::vector<bool> none(8, false);

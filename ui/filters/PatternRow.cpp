@@ -455,6 +455,8 @@ void TPatternGridPanel::paintEvent(QPaintEvent* event) {
     // The first paint only schedules the build: rows never shown stay light.
     fState = TBuildState::Initializing;
     ExecuteLater(this, [this] {
+      // Focus or Tab may have built the row meanwhile.
+      if (fState != TBuildState::Initializing) return;
       fState = TBuildState::NotBuilt;
       Initialize();
     });
