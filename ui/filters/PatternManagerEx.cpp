@@ -7,6 +7,7 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
@@ -16,7 +17,11 @@
 #include "filters/FileGroupPattern.h"
 #include "filters/RegExPattern.h"
 #include "filters/WildcardPattern.h"
+#include "core/files/File.h"
+#include "core/text/FormatSettings.h"
+#include "core/threading/AsyncProcedure.h"
 #include "options/global/ObjectXML.h"
+#include "ui/kit/Dialogs.h"
 #include "ui/filters/PatternPreviewForm.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/Resources.h"
@@ -25,7 +30,44 @@ namespace qel {
 
 namespace {
 
+// Pasted texts and imported files larger than this are outside input no
+// pattern list needs: refused before they are read.
 constexpr std::size_t kMaxPastedText = 16u * 1024u * 1024u;
+constexpr const char* kPatternFileFilters =
+    "All files (*);;Text files (*.txt);;CSV files (*.csv);;XML files (*.xml)";
+constexpr const char* kXmlFileFilter = "XML files (*.xml)";
+
+bool HasExtension(const std::string& path, const char* extension) {
+  return QString::fromStdString(path).endsWith(QString::fromUtf8(extension), Qt::CaseInsensitive);
+}
+
+// The active patterns as delimited text that the import reads back: an item
+// holding a blank, the delimiter or a leading quote is quoted, inner quotes
+// doubled.
+std::string ToDelimitedText(const IPatterns& patterns, char delimiter) {
+  std::string text;
+  for (const std::shared_ptr<IPattern>& pattern : patterns.GetPatterns()) {
+    if (!pattern->GetActive()) continue;
+    TPatternList single(false, TPatternType::ptyInclude, false);
+    single.AddRange({pattern}, false);
+    std::string item = single.ToString(true, {}, {}, "", false);
+    const bool quote = item.empty() || item.front() == '"' || item.find(delimiter) != std::string::npos ||
+                       std::any_of(item.begin(), item.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    if (quote) {
+      std::string quoted = "\"";
+      for (const char c : item) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      item = quoted + "\"";
+    }
+    if (!text.empty()) text += delimiter;
+    text += item;
+  }
+  return text;
+}
+
+void ShowFileError(const std::string& message) {
+  static_cast<void>(TDialog::ShowError(message, TQelDialogType::dtError, {TQelDialogButton::dbClose},
+                                       TQelDialogResult::drClose));
+}
 
 const std::vector<TPatternTarget>& DefaultAvailablePatternTargets() {
   static const std::vector<TPatternTarget> targets = {
@@ -382,6 +424,78 @@ void TPatternManagerEx::CopyToClipboard(bool asXml) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
+void TPatternManagerEx::ImportFromFile(const std::string& path) {
+  struct TImport {
+    std::shared_ptr<IPatterns> Patterns;
+    std::string Error;
+  };
+  auto import = std::make_shared<TImport>();
+  QPointer<TPatternManagerEx> self(this);
+  TAsyncProcedure::CreateAndQueue(
+      [import, path] {
+        try {
+          std::error_code error;
+          const auto size = std::filesystem::file_size(path, error);
+          if (!error && size > kMaxPastedText) {
+            import->Error = "The file \"" + path + "\" is larger than 16 MiB and is not read.";
+            return;
+          }
+          import->Patterns = TPatternList::CreateFromFile(path, TPatternType::ptyInclude);
+        } catch (const std::exception& exception) {
+          import->Error = exception.what();
+        }
+      },
+      nullptr,
+      [self, import] {
+        if (self.isNull()) return;
+        if (import->Error.empty() && import->Patterns) self->Assign(*import->Patterns);
+        if (!import->Error.empty()) ShowFileError(import->Error);
+        if (self && self->OnFileDone) self->OnFileDone(import->Error);
+      });
+}
+
+void TPatternManagerEx::ExportToFile(const std::string& path) const {
+  // Copies: the worker reads them while the rows stay editable.
+  auto rows = std::make_shared<TPatternList>(false, TPatternType::ptyInclude, false);
+  AssignTo(*rows, TIncludeType::itAll);
+  auto list = std::make_shared<TPatternList>(false, TPatternType::ptyInclude, false);
+  for (const auto& pattern : rows->GetPatterns()) list->AddRange({CopyOf(pattern)}, false);
+  const bool asText = HasExtension(path, ".txt");
+  const bool asCsv = HasExtension(path, ".csv");
+  const char delimiter = asCsv ? TFormatSettings::Current().ListSeparator : ',';
+  auto error = std::make_shared<std::string>();
+  QPointer<const TPatternManagerEx> self(this);
+  TAsyncProcedure::CreateAndQueue(
+      [list, path, asText, asCsv, delimiter, error] {
+        try {
+          if (asText || asCsv) {
+            TFile::WriteAllText(path, ToDelimitedText(*list, delimiter));
+          } else {
+            WriteObjectToXML(list, path);
+          }
+        } catch (const std::exception& exception) {
+          *error = exception.what();
+        }
+      },
+      nullptr,
+      [self, error] {
+        if (!error->empty()) ShowFileError(*error);
+        if (!self.isNull() && self->OnFileDone) self->OnFileDone(*error);
+      });
+}
+
+void TPatternManagerEx::ChooseImportFile() {
+  QString filter = kXmlFileFilter;
+  const QString path = QFileDialog::getOpenFileName(this, "Import", {}, kPatternFileFilters, &filter);
+  if (!path.isEmpty()) ImportFromFile(path.toStdString());
+}
+
+void TPatternManagerEx::ChooseExportFile() {
+  QString filter = kXmlFileFilter;
+  const QString path = QFileDialog::getSaveFileName(this, "Export", {}, kPatternFileFilters, &filter);
+  if (!path.isEmpty()) ExportToFile(path.toStdString());
+}
+
 std::unique_ptr<QMenu> TPatternManagerEx::BuildPopupMenu() {
   auto menu = std::make_unique<QMenu>(this);
   auto& images = QelResources().GetVirtualImageList(this);
@@ -415,6 +529,9 @@ std::unique_ptr<QMenu> TPatternManagerEx::BuildPopupMenu() {
   add("Activate &Selected", "Activates all patterns that are selected", -1, true,
       [this] { fScrollBox->ActivateSelectedPanels(); });
   add("&Deactivate All", "Deactivates all patterns", -1, true, [this] { fScrollBox->DeactivateAllPanels(); });
+  menu->addSeparator();
+  add("&Import Patterns...", "Imports patterns from a file", 46, true, [this] { ChooseImportFile(); });
+  add("&Export Patterns...", "Exports patterns to a file", 24, true, [this] { ChooseExportFile(); });
   menu->addSeparator();
   add("&Paste from Clipboard", "Imports patterns from the clipboard", 188, true, [this] { PasteFromClipboard(); });
   add("Copy to Clipboard as &XML", "Exports selected patterns to the clipboard as XML", 89, true,

@@ -90,6 +90,18 @@ class TPatternManagerEx : public QWidget {
 
   [[nodiscard]] QPushButton* AddButton() const noexcept { return fAddButton; }
   [[nodiscard]] QPushButton* DeleteButton() const noexcept { return fDeleteButton; }
+  // Import and export run on the worker pool; the table changes (or the
+  // error shows) back on the GUI thread. A file read replaces every row; on
+  // any failure the rows stay as they were and the reader's error shows.
+  // Files over 16 MiB are refused. Export writes every row: ".txt" as
+  // comma-separated text, ".csv" separated by the locale's list separator,
+  // any other name as options XML.
+  void ImportFromFile(const std::string& path);
+  void ExportToFile(const std::string& path) const;
+  // Called on the GUI thread when an import or export has finished, with the
+  // error message or an empty one.
+  std::function<void(const std::string& error)> OnFileDone;
+
   // The context menu as it would open now.
   [[nodiscard]] std::unique_ptr<QMenu> BuildPopupMenu();
 
@@ -112,6 +124,8 @@ class TPatternManagerEx : public QWidget {
   void UpdateHeader();
   void CreateBottomButtons();
   void PasteFromClipboard();
+  void ChooseImportFile();
+  void ChooseExportFile();
   void CopyToClipboard(bool asXml);
   [[nodiscard]] std::shared_ptr<TPatternList> SelectedOrAllPatterns() const;
 
