@@ -1,6 +1,7 @@
 #include "ui/filters/PatternManagerEx.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>

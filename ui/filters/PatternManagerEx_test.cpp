@@ -10,6 +10,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include "filters/RegExPattern.h"
@@ -104,7 +105,6 @@ TEST_F(TManagerFixture, ARowFocusedBeforeItsScheduledBuildIsBuiltOnce) {
 
 TEST_F(TManagerFixture, MouseSelection) {
   manager.Assign(ListOf(8));
-  const std::vector<bool> none(8, false);
   // Shift with nothing selected: from the first row.
   Click(3, Qt::ShiftModifier);
   EXPECT_EQ(Selection(manager), (std::vector<bool>{true, true, true, true, false, false, false, false}));
