@@ -169,7 +169,7 @@ TEST_F(TManagerFixture, AddPatternsWithCheckForExistingRows) {
   manager.GetPatternGridPanel(0)->Initialize();  // built and unbuilt rows compare alike
   TPatternList more;
   more.Add(Wildcard("*.EXT0"));
-  more.Add(Wildcard("*.ext1"));
+  more.Add(Wildcard("*.Ext1"));  // other letter case: checks the switched-off row
   more.Add(Wildcard("*.ext1", TPatternTarget::ptaFullPath));
   manager.AddPatterns(&more, true);
   EXPECT_EQ(manager.Count(), 3);
