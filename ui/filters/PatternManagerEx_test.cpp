@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QClipboard>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QCheckBox>
@@ -101,6 +103,19 @@ TEST_F(TManagerFixture, ARowFocusedBeforeItsScheduledBuildIsBuiltOnce) {
   testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(row.findChildren<QLineEdit*>().size(), 1);
   EXPECT_EQ(row.PatternEdit()->text(), "*.ext0");
+}
+
+TEST_F(TManagerFixture, TheWheelOverABoxItDoesNotEditLeavesTheRowAlone) {
+  manager.Assign(ListOf(3));
+  manager.show();
+  TPatternGridPanel& row = *manager.GetPatternGridPanel(0);
+  row.Initialize();
+  QComboBox& box = *row.PatternTypeComboBox();
+  const QPointF inside(box.width() / 2.0, box.height() / 2.0);
+  QWheelEvent wheel(inside, box.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&box, &wheel);
+  EXPECT_EQ(box.currentIndex(), static_cast<int>(TPatternType::ptyInclude));
 }
 
 TEST_F(TManagerFixture, MouseSelection) {

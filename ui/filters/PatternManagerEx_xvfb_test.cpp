@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QProcess>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 
 #include "filters/WildcardPattern.h"
 #include "ui/kit/KitTesting.h"
@@ -46,6 +48,34 @@ TEST(PatternManagerOnAScreen, TabBuildsTheNextRowAndFocusesItsFirstControl) {
   }
   manager.ScrollBox().EnsureVisible(last);
   testing::SaveScreenshot(manager, "pattern_manager_tabbed");
+}
+
+TEST(PatternManagerOnAScreen, TheWheelOverABoxScrollsTheListInsteadOfChangingTheRow) {
+  TPatternManagerEx manager(nullptr);
+  manager.resize(640, 200);
+  TPatternList list;
+  for (int i = 0; i < 20; ++i) {
+    list.Add(std::make_shared<TWildcardPattern>("*.w" + std::to_string(i),
+                                                TPatternTargetHelper::ToMetaData(TPatternTarget::ptaObjectName),
+                                                TPatternType::ptyInclude));
+  }
+  manager.Assign(list);
+  manager.move(100, 100);
+  manager.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+  TPatternGridPanel& row = *manager.GetPatternGridPanel(0);
+  row.Initialize();
+  QComboBox& box = *row.PatternTypeComboBox();
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return box.isVisible(); }));
+  const QPoint centre = box.mapToGlobal(box.rect().center());
+  // Button 5 is one notch down; xdotool runs while the window goes on.
+  QProcess wheel;
+  wheel.start("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()), "click",
+                          "5"});
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return wheel.state() == QProcess::NotRunning; }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return manager.ScrollBox().verticalScrollBar()->value() > 0; },
+                                          std::chrono::seconds(5)));
+  EXPECT_EQ(box.currentIndex(), static_cast<int>(TPatternType::ptyInclude));
 }
 
 }  // namespace

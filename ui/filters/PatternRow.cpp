@@ -513,6 +513,13 @@ void TPatternGridPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TPatternGridPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) != nullptr &&
+      !static_cast<QWidget*>(watched)->hasFocus()) {
+    // Turning the wheel over a box the user is not editing scrolls the list
+    // instead of silently changing the row.
+    event->ignore();
+    return true;
+  }
   if (event->type() == QEvent::FocusIn && OnEnter) OnEnter(*this);
   if (event->type() == QEvent::KeyPress && OnKeyDown) {
     auto& key = static_cast<QKeyEvent&>(*event);
