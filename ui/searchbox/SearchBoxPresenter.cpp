@@ -138,6 +138,8 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
 
 TSearchBoxPresenter::~TSearchBoxPresenter() {
   fTimer.Disarm();
+  // A dialog without a main form to own it goes with the presenter.
+  if (!fExcludePatternDialog.isNull() && fExcludePatternDialog->parent() == nullptr) delete fExcludePatternDialog.data();
   if (fScheduler) fScheduler->Dispose();
   UnwireField(fQuery);
   UnwireField(fContent);
@@ -165,6 +167,18 @@ void TSearchBoxPresenter::Dispose() {
 void TSearchBoxPresenter::Update(const std::shared_ptr<IHierarchicalObject>&, TUpdateLevel) {}
 
 bool TSearchBoxPresenter::IsTerminating() { return QCoreApplication::closingDown(); }
+
+void TSearchBoxPresenter::OpenExcludePatternDialog(QObject*) {
+  if (IsTerminating()) return;
+  if (fExcludePatternDialog.isNull()) {
+    fExcludePatternDialog = new TExcludePatternOptionForm(fControls.MainForm, [this] {
+      fTimer.Disarm();
+      GuardedStart([this] { StartSearchNow(); });
+    });
+  }
+  fExcludePatternDialog->SetFilterOptions(fOptions->GetFilterOptions());
+  fExcludePatternDialog->exec();
+}
 
 std::string TSearchBoxPresenter::FieldText(const TQelCustomStyleDropdown* pBox) {
   return pBox ? pBox->Text().toStdString() : std::string();

@@ -25,6 +25,7 @@
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/searchbox/FilterLabels.h"
 #include "ui/searchbox/SearchBoxActions.h"
+#include "ui/filters/ExcludePatternDialog.h"
 #include "ui/searchbox/SearchHistory.h"
 #include "ui/searchbox/SearchRequest.h"
 #include "ui/searchbox/SearchStartScheduler.h"
@@ -92,12 +93,14 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   void Dispose() override;
   void Update(const std::shared_ptr<IHierarchicalObject>& pToDisplay, TUpdateLevel pUpdateLevel) override;
 
-  // The filter dialogs and popups, the query composer, the move dialog and
-  // the column galleries are not built yet: these open nothing.
+  // The other filter dialogs and popups, the query composer, the move
+  // dialog and the column galleries are not built yet: these open nothing.
   void OpenMoveDialog() override {}
   void OpenFileGroupsDialog(QObject*) override {}
   void OpenContentFilterDialog(QObject*) override {}
-  void OpenExcludePatternDialog(QObject*) override {}
+  // The exclude-pattern dialog, made on first use and kept, filled from the
+  // options' exclude list and shown modally; OK starts a new search at once.
+  void OpenExcludePatternDialog(QObject* pSender) override;
   void ToggleQueryComposer(QObject*) override {}
   void ShowDateAccessedFilter(QObject*) override {}
   void ShowDateCreatedFilter(QObject*) override {}
@@ -172,6 +175,7 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   QPointer<TFilterLabels> fFilterPanel;                // the main window's; may be missing
   TSearchStartQtTimer fTimer;
   std::unique_ptr<TSearchStartScheduler> fScheduler;
+  QPointer<TExcludePatternOptionForm> fExcludePatternDialog;
   // The texts whose start failed last; the same failure is not shown twice.
   std::string fLastFailedTexts;
   bool fDisposed = false;

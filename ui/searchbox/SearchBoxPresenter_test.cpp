@@ -14,6 +14,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
@@ -22,7 +24,9 @@
 #include "core/logging/ErrorDialog.h"
 #include "platform/RegistryTesting.h"
 #include "tests/PathsTesting.h"
+#include "ui/filters/PatternManagerEx.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/ModalDialogTesting.h"
 #include "ui/searchbox/SearchBoxTesting.h"
 
 namespace qel {
@@ -465,6 +469,51 @@ TEST_F(SearchBoxPresenterTest, RemovingAFilterLabelRewritesItsFilter) {
   // The last group unchecked switches the gallery off.
   fFilterPanel->RemoveFilter(kFilterTagFileGroupBase);
   EXPECT_FALSE(fGallery.isChecked());
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST_F(SearchBoxPresenterTest, TheExcludeDialogWritesTheOptionsOnOkAndSearchesAtOnce) {
+  fQueryBox->SetText("report");
+  const auto& filters = fOptions->GetFilterOptions();
+  ASSERT_TRUE(filters);
+  const auto texts = [&] {
+    std::vector<std::string> result;
+    if (const auto patterns = filters->GetExcludePatterns()) {
+      for (const auto& pattern : patterns->GetPatterns()) result.push_back(pattern->GetPattern());
+    }
+    return result;
+  };
+  const std::vector<std::string> before = texts();
+  QDialog* shown = nullptr;
+  testing::OnModalDialog([&](QDialog& dialog) {
+    shown = &dialog;
+    auto& form = dynamic_cast<TExcludePatternOptionForm&>(dialog);
+    form.PatternManager().AddCommand().PatternEdit()->setText("*.log");
+    form.OkButton().click();
+  });
+  fPresenter->OpenExcludePatternDialog(nullptr);
+  std::vector<std::string> expected = before;
+  expected.push_back("*.log");
+  EXPECT_EQ(texts(), expected);
+  EXPECT_TRUE(filters->GetExcludeFilterEnabled());
+  ASSERT_EQ(fEngine->Queries.size(), 1u);
+
+  // Shown again (the same dialog, filled anew), Cancel changes nothing.
+  testing::OnModalDialog([&](QDialog& dialog) {
+    EXPECT_EQ(&dialog, shown);
+    auto& form = dynamic_cast<TExcludePatternOptionForm&>(dialog);
+    EXPECT_EQ(form.PatternManager().Count(), static_cast<int>(expected.size()));
+    form.PatternManager().AddCommand().PatternEdit()->setText("*.tmp");
+    form.CancelButton().click();
+  });
+  fPresenter->OpenExcludePatternDialog(nullptr);
+  EXPECT_EQ(texts(), expected);
+  EXPECT_EQ(fEngine->Queries.size(), 1u);
 }
 
 }  // namespace
