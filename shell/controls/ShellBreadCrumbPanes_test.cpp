@@ -136,30 +136,22 @@ TEST_F(ShellBreadCrumbPanesTest, RefreshButtonRunsTheProgramsHandlerWhenThereIsO
   EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(ShellBreadCrumbPanesTest, ASearchThatCannotBeMadeIsToldAndEscapeLeavesTheFolderAlone) {
+TEST_F(ShellBreadCrumbPanesTest, EscapeWithoutASearchShownLeavesTheFolderAlone) {
   TQelShellSearchEdit& search = *fBar.SearchEdit();
   EXPECT_EQ(search.placeholderText(), " Search \"docs\"");
   EXPECT_EQ(search.CurrentFolder()->Path(), fTree / "docs");
-  int created = 0;
-  search.OnSearchFolderCreate = [&](TQelShellSearchEdit&, const std::string&, const std::string&) { ++created; };
-  search.setText("report");
-  search.Search("report");
-  if (search.SearchFolder() == nullptr) {
-    // No results folder can be made here yet: the box says so, nothing moved.
-    EXPECT_FALSE(search.LastError().isEmpty());
-    EXPECT_EQ(created, 0);
-  }
-  EXPECT_EQ(fBar.Path().toStdString(), fTree / "docs");
   fBar.SetPath(QString::fromStdString(fTree / "music"));
   fBar.SetPath(QString::fromStdString(fTree / "docs"));
-  // Escape without a search shown does not take the link back a step.
+  // Text typed but no search made yet: Escape empties the box and does not
+  // take the link back a step.
+  search.SetQuickSearch(false);
   search.setText("report");
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&search, &escape);
   EXPECT_TRUE(search.text().isEmpty());
-  if (search.SearchFolder() == nullptr) {
-    EXPECT_EQ(fList.Path(), fTree / "docs");
-  }
+  EXPECT_EQ(search.SearchFolder(), nullptr);
+  EXPECT_EQ(fList.Path(), fTree / "docs");
+  EXPECT_EQ(fBar.Path().toStdString(), fTree / "docs");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "shell/controls/ShellSearchEdit.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QToolTip>
 
@@ -87,7 +90,20 @@ void TQelShellSearchEdit::LeaveSearch() {
   if (!fSearchFolder) return;
   if (OnSearchFolderDestroy) OnSearchFolderDestroy(*this);
   fSearchFolder.reset();
-  if (fShellLink != nullptr) fShellLink->MoveBack(1);
+  if (fShellLink == nullptr) return;
+  // Every pause while typing showed a search of its own and added a history
+  // step, so the link goes back past all of them to the folder the search
+  // began in; the entries are read without navigating.
+  const std::int32_t position = fShellLink->GetPosition();
+  std::int32_t target = position;
+  while (target > 0) {
+    --target;
+    fShellLink->SetPosition(target);
+    if (!TItemIdListHelper::IsSearchResultsItem(fShellLink->GetCurrentItemIDList(), true)) break;
+  }
+  fShellLink->SetPosition(position);
+  if (target < position)
+    fShellLink->MoveBack(static_cast<std::uint8_t>(std::min<std::int32_t>(position - target, 255)));
 }
 
 void TQelShellSearchEdit::SetShellLink(TQelShellLink* link) {
