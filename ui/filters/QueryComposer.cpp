@@ -23,6 +23,7 @@
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/Edits.h"
+#include "ui/kit/FormHelp.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/Panel.h"
 #include "ui/kit/SmallControls.h"
@@ -58,7 +59,7 @@ void ComposerCaretToEnd(QLineEdit& edit) { edit.setCursorPosition(static_cast<in
 
 TQelQueryComposer::TQelQueryComposer(QWidget* const parent) : TQelFilterPopup(parent) {
   setObjectName(QStringLiteral("QelQueryComposer"));
-  setProperty("helpContext", 12);
+  setProperty(kHelpContextProperty, 12);
   CreateControls();
   fHelpButtonGroup = {FileNameHelpBtn,    FileNameRegExHelpBtn, ExtensionHelpBtn,  FileGroupsHelpBtn,
                       FileCreatorHelpBtn, FileDateHelpBtn,      FileContentHelpBtn, QueryComposerHelpBtn};
@@ -140,6 +141,16 @@ void TQelQueryComposer::CreateControls() {
     formLayout->addWidget(groups[index]);
   }
   formLayout->addWidget(CreateButtonPanel());
+  AlignFieldColumns();
+}
+
+void TQelQueryComposer::AlignFieldColumns() {
+  // The groups lay out apart; one width for the captions lines up the fields.
+  QWidget* const captions[] = {FileNameRadioBtn,   FileNameRegExRadioBtn, FileExtensionRadioBtn,
+                               FileGroupsRadioBtn, FileCreatorCheckBox,   FileDateCheckBox};
+  int widest = 0;
+  for (const QWidget* const caption : captions) widest = std::max(widest, caption->sizeHint().width());
+  for (QWidget* const caption : captions) caption->setMinimumWidth(widest);
 }
 
 namespace {
@@ -464,6 +475,8 @@ void TQelQueryComposer::FitWidthToGroups() {
 
 void TQelQueryComposer::showEvent(QShowEvent* event) {
   TQelFilterPopup::showEvent(event);
+  // Sized to the groups first, so that the fitting sees the final size.
+  FitWidthToGroups();
   FitIntoWorkArea(nullptr);
   TakeSnapshot();
   ApplyColorScheme();
@@ -472,7 +485,6 @@ void TQelQueryComposer::showEvent(QShowEvent* event) {
   QLineEdit* const first = FileNameRadioBtn->isChecked() ? FileNameEdit : FileNameRegExEdit;
   first->setFocus();
   first->selectAll();
-  FitWidthToGroups();
 }
 
 void TQelQueryComposer::KeyReleased(QObject& sender, const QKeyEvent& event) {
@@ -501,7 +513,9 @@ void TQelQueryComposer::hideEvent(QHideEvent* event) {
   TQelFilterPopup::hideEvent(event);
   fFieldsAttached = false;
   CloseBalloons();
-  if (fSyncTextUpdating) return;
+  // Hidden by the window system (its owner minimised, say): no ending of
+  // the user's, nothing to apply.
+  if (event->spontaneous() || fSyncTextUpdating) return;
   fSyncTextUpdating = true;
   if (fSyncEdit != nullptr) ApplyToSyncEdit();
   fSyncTextUpdating = false;

@@ -138,6 +138,7 @@ class TQelQueryComposer : public TQelFilterPopup {
   };
 
   void CreateControls();
+  void AlignFieldColumns();
   QWidget* CreateNameGroup();
   QWidget* CreateExtensionGroup();
   QWidget* CreateCreatorGroup();
