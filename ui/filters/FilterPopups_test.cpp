@@ -40,7 +40,9 @@ std::vector<TPopupUnderTest> PopupsUnderTest() {
          popup->SetEntries({"Documents", "Pictures", "Videos"}, {false, true, false});
          return popup;
        },
-       [](TQelFilterPopup& popup) -> QWidget& { return *static_cast<TQelFileGroupsFilterDropdown&>(popup).FileGroups; }},
+       [](TQelFilterPopup& popup) -> QWidget& {
+         return *static_cast<TQelFileGroupsFilterDropdown&>(popup).FileGroups;
+       }},
   };
 }
 

@@ -271,7 +271,8 @@ TEST_F(QueryComposerTest, GroupsAndIntervalsComeFromTheirLists) {
   });
   const TQueryComposerFields fields = fComposer.Fields();
   EXPECT_EQ(fields.DateInterval, TIntervalDefinition::ThisDay);
-  EXPECT_EQ(fSearchEdit.text().toStdString(), "filetype: Videos modified: " + IntervalQueryText(TIntervalDefinition::ThisDay));
+  EXPECT_EQ(fSearchEdit.text().toStdString(),
+            "filetype: Videos modified: " + IntervalQueryText(TIntervalDefinition::ThisDay));
 }
 
 // A press on the title or the first header moves the window, and closes

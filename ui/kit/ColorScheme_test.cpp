@@ -46,8 +46,8 @@ TEST(ColorScheme, PortalContrastValues) {
       {"high", QVariant(1u), true},
       {"no preference", QVariant(0u), false},
       {"unknown value", QVariant(2u), false},
-      {"Read's variant in a variant", QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(1u))))),
-       true},
+      {"Read's variant in a variant",
+       QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(1u))))), true},
       {"a text", QVariant(QString("1")), false},
       {"nothing", QVariant(), false},
   };
