@@ -1,11 +1,16 @@
 #include "ui/kit/ColorScheme.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include <QtCore/QFileInfo>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
+#include <QtDBus/QDBusPendingReply>
 #include <QtDBus/QDBusVariant>
 
 namespace qel {
@@ -23,26 +28,80 @@ QString ColorSchemeBusAddress() {
   return "unix:path=" + runtime + "/bus";
 }
 
-QDBusMessage ColorSchemeCall(const QDBusConnection& bus, const char* method, std::chrono::milliseconds timeout) {
+QDBusMessage AppearanceMessage(const char* method, const QString& key) {
   QDBusMessage message = QDBusMessage::createMethodCall(
       "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", method);
-  message << QString("org.freedesktop.appearance") << QString("color-scheme");
-  return bus.call(message, QDBus::Block, static_cast<int>(timeout.count()));
+  message << QString("org.freedesktop.appearance") << key;
+  return message;
+}
+
+QDBusMessage ColorSchemeCall(const QDBusConnection& bus, const char* method, std::chrono::milliseconds timeout) {
+  return bus.call(AppearanceMessage(method, "color-scheme"), QDBus::Block, static_cast<int>(timeout.count()));
+}
+
+QVariant UnwrapPortalVariant(const QVariant& value) {
+  QVariant inner = value;
+  for (int depth = 0; depth < kColorSchemeMaxNesting && inner.metaType() == QMetaType::fromType<QDBusVariant>();
+       ++depth)
+    inner = inner.value<QDBusVariant>().variant();
+  return inner;
+}
+
+using TAppearanceDone = std::function<void(std::optional<QVariant>)>;
+
+// One asynchronous call; "ReadOne" falls back to "Read" for older portals.
+void AppearanceAsyncCall(const QDBusConnection& bus, const char* method, const QString& key, QObject& context,
+                         TAppearanceDone done) {
+  auto* const watcher = new QDBusPendingCallWatcher(bus.asyncCall(AppearanceMessage(method, key)), &context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context,
+                   [bus, method, key, &context, done = std::move(done)](QDBusPendingCallWatcher* call) mutable {
+                     call->deleteLater();
+                     const QDBusMessage reply = call->reply();
+                     if (reply.type() == QDBusMessage::ErrorMessage &&
+                         reply.errorName() == "org.freedesktop.DBus.Error.UnknownMethod" &&
+                         std::string_view(method) == "ReadOne") {
+                       AppearanceAsyncCall(bus, "Read", key, context, std::move(done));
+                       return;
+                     }
+                     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                       done(std::nullopt);
+                       return;
+                     }
+                     done(reply.arguments().front());
+                   });
 }
 
 }  // namespace
 
 TColorSchemePreference ColorSchemeFromPortalValue(const QVariant& value) {
-  QVariant inner = value;
-  for (int depth = 0; depth < kColorSchemeMaxNesting && inner.metaType() == QMetaType::fromType<QDBusVariant>();
-       ++depth)
-    inner = inner.value<QDBusVariant>().variant();
+  const QVariant inner = UnwrapPortalVariant(value);
   bool isNumber = false;
   const uint number = inner.toUInt(&isNumber);
   if (!isNumber || inner.metaType() == QMetaType::fromType<QString>()) return TColorSchemePreference::NoPreference;
   if (number == 1) return TColorSchemePreference::Dark;
   if (number == 2) return TColorSchemePreference::Light;
   return TColorSchemePreference::NoPreference;
+}
+
+bool HighContrastFromPortalValue(const QVariant& value) {
+  const QVariant inner = UnwrapPortalVariant(value);
+  bool isNumber = false;
+  const uint number = inner.toUInt(&isNumber);
+  return isNumber && inner.metaType() != QMetaType::fromType<QString>() && number == 1;
+}
+
+void ReadPortalAppearanceSetting(const QString& key, QObject& context, TAppearanceDone done) {
+  const QString address = ColorSchemeBusAddress();
+  if (address.isEmpty()) {
+    done(std::nullopt);
+    return;
+  }
+  const QDBusConnection bus = QDBusConnection::connectToBus(address, "tolvane-appearance");
+  if (!bus.isConnected()) {
+    done(std::nullopt);
+    return;
+  }
+  AppearanceAsyncCall(bus, "ReadOne", key, context, std::move(done));
 }
 
 TPortalColorSchemeReader SessionBusColorSchemeReader() {

@@ -14,7 +14,10 @@
 #include <mutex>
 #include <optional>
 
+#include <QtCore/QString>
 #include <QtCore/QVariant>
+
+class QObject;
 
 namespace qel {
 
@@ -23,6 +26,16 @@ enum class TColorSchemePreference { NoPreference, Dark, Light };
 // The preference in a portal reply: 1 dark, 2 light, anything else none.
 // Bus variants inside variants (as the older "Read" answers) are unwrapped.
 [[nodiscard]] TColorSchemePreference ColorSchemeFromPortalValue(const QVariant& value);
+
+// Whether a portal reply of the appearance's "contrast" asks for high
+// contrast: 1 does; 0 (no preference), anything else and no reply do not.
+[[nodiscard]] bool HighContrastFromPortalValue(const QVariant& value);
+
+// Reads an appearance setting ("contrast", ...) without waiting: done runs
+// on the context's thread with the reply, or with no value when there is no
+// bus, no portal or no answer. The context ends the read when it goes.
+void ReadPortalAppearanceSetting(const QString& key, QObject& context,
+                                 std::function<void(std::optional<QVariant> value)> done);
 
 // Reads the setting's value, waiting at most `timeout`; no value when there
 // is no bus, no portal or no answer in time.

@@ -34,6 +34,46 @@ TEST(ColorScheme, PortalValues) {
   for (const Case& c : cases) EXPECT_EQ(ColorSchemeFromPortalValue(c.Value), c.Preference) << c.Name;
 }
 
+// "contrast": 1 is high contrast; no preference, other values, texts and no
+// value at all leave it off.
+TEST(ColorScheme, PortalContrastValues) {
+  struct Case {
+    const char* Name;
+    QVariant Value;
+    bool High;
+  };
+  const Case cases[] = {
+      {"high", QVariant(1u), true},
+      {"no preference", QVariant(0u), false},
+      {"unknown value", QVariant(2u), false},
+      {"Read's variant in a variant",
+       QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(1u))))), true},
+      {"a text", QVariant(QString("1")), false},
+      {"nothing", QVariant(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HighContrastFromPortalValue(c.Value), c.High) << c.Name;
+}
+
+// Without a session bus the read answers at once, with no value.
+TEST(ColorScheme, AppearanceReadWithoutBusAnswersNothingAtOnce) {
+  const char* const saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string previous = saved != nullptr ? saved : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  QObject context;
+  int answers = 0;
+  bool hadValue = true;
+  ReadPortalAppearanceSetting("contrast", context, [&](std::optional<QVariant> value) {
+    ++answers;
+    hadValue = value.has_value();
+  });
+  if (saved != nullptr)
+    setenv("DBUS_SESSION_BUS_ADDRESS", previous.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(hadValue);
+}
+
 // A bus that answers what the test says and counts the questions.
 struct TFakePortal {
   std::optional<QVariant> Answer;

@@ -320,6 +320,8 @@ int TDialog::ShowDoNotAskAgainDialog(TTaskDialogProperties& properties, const st
   return answer;
 }
 
+void TDialog::RememberAnswer(const std::string& uniqueId, int answer) { DialogsRememberAnswer(uniqueId, answer); }
+
 TQelDialogResult TDialog::ShowDoNotAskAgainDialog(const std::string& messageText, const std::string& messageTitle,
                                                   TQelDialogIcon iconType, TQelDialogButtons buttons,
                                                   TQelDialogResult defaultButton, const std::string& uniqueId) {

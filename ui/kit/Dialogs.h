@@ -65,6 +65,9 @@ class TDialog {
                                                   TQelDialogButtons buttons, TQelDialogResult defaultButton,
                                                   const std::string& uniqueId);
   static void ShowDoNotAskAgainDialog(const std::string& message, const std::string& uniqueId, TQelDialogIcon iconType);
+  // Remembers the answer to the question uniqueId, as a ticked "Do not show
+  // again" does: for questions whose own button means "always".
+  static void RememberAnswer(const std::string& uniqueId, int answer);
 
   // --- The knowledge base ---
   // The message made fit for a search: line breaks become blanks, quoted

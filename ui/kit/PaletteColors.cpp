@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -12,6 +13,7 @@
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "options/common/SystemPalette.h"
+#include "ui/kit/ColorScheme.h"
 
 namespace qel {
 namespace {
@@ -81,11 +83,14 @@ class TQtSystemPalette : public TInterfacedObject, public virtual ISystemPalette
     return fColors[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
   }
 
-  // Qt 6.4 does not tell whether the desktop asks for high contrast.
-  [[nodiscard]] bool IsHighContrast() const override { return false; }
+  // Qt 6.4 does not tell whether the desktop asks for high contrast: the
+  // desktop portal's appearance setting does, read without waiting.
+  [[nodiscard]] bool IsHighContrast() const override { return fHighContrast.load(std::memory_order_relaxed); }
+  void SetHighContrast(bool value) { fHighContrast.store(value, std::memory_order_relaxed); }
 
  private:
   std::array<std::atomic<TColor>, kPaletteColorCount> fColors{};
+  std::atomic<bool> fHighContrast{false};
 };
 
 // Watches the application for palette changes.
@@ -94,15 +99,26 @@ class TPaletteColorsWatcher final : public QObject {
   TPaletteColorsWatcher(std::shared_ptr<TQtSystemPalette> palette, QObject* application)
       : QObject(application), fPalette(std::move(palette)) {
     fPalette->Refresh(QGuiApplication::palette());
+    ReadContrast();
     application->installEventFilter(this);
+  }
+
+  // A desktop that switches to high contrast changes the palette too: the
+  // setting is read again then. No answer means no high contrast.
+  void ReadContrast() {
+    ReadPortalAppearanceSetting("contrast", *this, [palette = fPalette](std::optional<QVariant> value) {
+      palette->SetHighContrast(value && HighContrastFromPortalValue(*value));
+    });
   }
 
   [[nodiscard]] const std::shared_ptr<TQtSystemPalette>& Palette() const noexcept { return fPalette; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parent() && event->type() == QEvent::ApplicationPaletteChange)
+    if (watched == parent() && event->type() == QEvent::ApplicationPaletteChange) {
       fPalette->Refresh(QGuiApplication::palette());
+      ReadContrast();
+    }
     return false;
   }
 
@@ -147,8 +163,10 @@ void InstallPaletteColors() {
   if (application == nullptr) throw Exception("The palette colours need the application object");
   if (gPaletteColorsWatcher.isNull() || gPaletteColorsWatcher->parent() != application)
     gPaletteColorsWatcher = new TPaletteColorsWatcher(New<TQtSystemPalette>(), application);
-  else
+  else {
     gPaletteColorsWatcher->Palette()->Refresh(QGuiApplication::palette());
+    gPaletteColorsWatcher->ReadContrast();
+  }
   SetSystemPalette(gPaletteColorsWatcher->Palette());
 }
 
