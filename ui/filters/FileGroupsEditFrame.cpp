@@ -82,8 +82,8 @@ TFileGroupsEditFrame::TFileGroupsEditFrame(QWidget* const parent)
   fButtonRemove->SetAutoSize(false);
   fButtonAdd->SetTextAlign(TAlignment::taLeftJustify);
   fButtonRemove->SetTextAlign(TAlignment::taLeftJustify);
-  fButtonAdd->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::AddBlue));
-  fButtonRemove->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::Block));
+  fButtonAdd->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::Plus_Simple));
+  fButtonRemove->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::Minus_Simple));
   fTree->setHeaderHidden(true);
   fTree->setRootIsDecorated(false);
   fTree->setSortingEnabled(false);

@@ -94,7 +94,9 @@ void WritePatternFile(const std::string& pPath, const std::vector<std::string>& 
       TFile::WriteAllText(pPath, PatternsToDelimitedText(pPatterns, pListSeparator));
       return;
     case TPatternFileForm::pffXml:
-      WriteObjectToXML(New<TPatternStringList>(pPatterns), pPath);
+      // Written here rather than by the options store, whose save only logs
+      // a failure: the user must learn that the export did not happen.
+      TFile::WriteAllBytes(pPath, WriteObjectToXMLString(New<TPatternStringList>(pPatterns)));
       return;
   }
 }

@@ -65,8 +65,8 @@ TQelPatternManager::TQelPatternManager(QWidget* const parent)
   fEdit->setObjectName("PatternEdit");
   fEdit->setToolTip(PatternManagerText("Enter a pattern"));
   fEdit->setPlaceholderText(PatternManagerText("Enter a pattern"));
-  fAddButton->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::AddBlue));
-  fRemoveButton->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::Block));
+  fAddButton->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::Plus_Simple));
+  fRemoveButton->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::Minus_Simple));
   fRemoveButton->setEnabled(false);
 
   auto* const pane = new QVBoxLayout(fPanel);
@@ -158,8 +158,14 @@ void TQelPatternManager::AddString(const std::string& pString, const bool pAutoC
   bool reject = false;
   if (OnBeforeInsertNewPattern) OnBeforeInsertNewPattern(text, reject);
   if (reject) return;
-  fListBox->Add(text, pAutoCheck);
-  fEdit->setText(QString::fromStdString(SelectedText()));
+  const int row = fListBox->Add(text, pAutoCheck);
+  if (!fUpdateInProcess) {
+    // The new pattern becomes the selected one, shown in the edit.
+    fListBox->clearSelection();
+    SetSelected(row, true);
+    const QSignalBlocker editSignals(fEdit);
+    fEdit->setText(QString::fromStdString(SelectedText()));
+  }
   if (OnAfterInsertNewPattern) OnAfterInsertNewPattern(text);
   if (fSorted && !fUpdateInProcess) fListBox->Resort();
 }
