@@ -1,5 +1,6 @@
 #include "ui/filters/FileContentFilterDialog.h"
 
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -11,7 +12,6 @@
 #include "ui/filters/PatternManager.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/Dialogs.h"
-#include "ui/kit/GroupBox.h"
 
 namespace qel {
 
@@ -31,7 +31,7 @@ TFileContentFilterForm::TFileContentFilterForm(std::shared_ptr<tolvane::TGlobalO
       this);
   description->setObjectName("DescriptionPanel");
   description->setWordWrap(true);
-  auto* const groupBox = new TQelGroupBox(ContentFilterText("File extensions"), this);
+  auto* const groupBox = new QGroupBox(ContentFilterText("File extensions"), this);
   groupBox->setObjectName("FileContentFilterGroupBox");
   fPatternManager = new TQelPatternManager(groupBox);
   fPatternManager->setObjectName("FileContentIncludesPatternManager");

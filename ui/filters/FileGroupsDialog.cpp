@@ -29,7 +29,7 @@ TFileGroupsOptionForm::TFileGroupsOptionForm(std::shared_ptr<tolvane::TGlobalOpt
   auto* const layout = new QVBoxLayout(this);
   layout->addWidget(fFrame, 1);
   layout->addWidget(fButtons);
-  resize(ScaleValue(*this, 640), ScaleValue(*this, 420));
+  resize(ScaleValue(*this, 760), ScaleValue(*this, 440));
   connect(&fButtons->OkBtn(), &QPushButton::clicked, this, [this] { OkBtnClick(); });
   connect(fButtons->LeftBtn(), &QPushButton::clicked, &fFrame->ResetToDefaultAction(), &QAction::trigger);
   // While a caption is edited in place, Enter and Escape end the editing,

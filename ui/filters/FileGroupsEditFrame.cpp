@@ -136,8 +136,8 @@ TFileGroupsEditFrame::TFileGroupsEditFrame(QWidget* const parent)
   extensionsLayout->addWidget(fPatternManager);
   auto* const layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(definitions, 1);
-  layout->addWidget(extensions, 1);
+  layout->addWidget(definitions, 2);
+  layout->addWidget(extensions, 3);
 
   connect(fButtonAdd, &QPushButton::clicked, fAddGroupAction, &QAction::trigger);
   connect(fButtonRemove, &QPushButton::clicked, fRemoveGroupAction, &QAction::trigger);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -30,7 +31,11 @@ struct TFilterOptionsFixture {
 inline std::string DialogTexts(QDialog& dialog) {
   std::string texts;
   for (const QLabel* const label : dialog.findChildren<QLabel*>())
-    if (!label->text().isEmpty()) texts += label->text().toStdString() + "\n";
+    if (!label->text().isEmpty())
+      texts += (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                                   : label->text())
+                   .toStdString() +
+               "\n";
   return texts;
 }
 

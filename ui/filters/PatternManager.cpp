@@ -56,7 +56,8 @@ TQelPatternManager::TQelPatternManager(QWidget* const parent)
   fListBox->setObjectName("PatternList");
   fListBox->AddColumn({}, 100);
   fListBox->header()->hide();
-  fListBox->header()->setStretchLastSection(true);
+  fListBox->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  fListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   fListBox->Items().SetCheckboxes(true);
   fListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   fListBox->setContextMenuPolicy(Qt::CustomContextMenu);

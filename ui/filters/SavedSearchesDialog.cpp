@@ -86,6 +86,7 @@ TSavedSearchesForm::TSavedSearchesForm(std::shared_ptr<tolvane::TGlobalOptions> 
     fPopupMenu->popup(fListView->ListView().viewport()->mapToGlobal(position));
   });
   connect(fPopupMenu, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+  connect(tree.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
   connect(fDeleteAction, &QAction::triggered, this, [this] { DeleteSelected(); });
   connect(fRenameAction, &QAction::triggered, this, [this] { RenameSelected(); });
   connect(fMoveUpAction, &QAction::triggered, &fListView->MoveUpButton(), &QToolButton::click);
