@@ -202,7 +202,8 @@ void TFileGroupsEditFrame::RefreshFileGroups(const bool pRebuildTree, const bool
       if (!group->IsAllFiles()) AddNode(group);
     fTree->sortItems(0, Qt::AscendingOrder);
     if (const int count = fTree->topLevelItemCount(); count > 0) {
-      QTreeWidgetItem* const item = fTree->topLevelItem(fSelectedFileGroup < count ? fSelectedFileGroup : 0);
+      QTreeWidgetItem* const item =
+          fTree->topLevelItem(fSelectedFileGroup >= 0 && fSelectedFileGroup < count ? fSelectedFileGroup : 0);
       fTree->setCurrentItem(item);
       item->setSelected(true);
     }
