@@ -1,6 +1,7 @@
 #include "ui/filters/FileGroupsEditFrame.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -147,9 +148,7 @@ TFileGroupsEditFrame::TFileGroupsEditFrame(QWidget* const parent)
   connect(fEditGroupDescription, &QAction::triggered, this, [this] { EditGroupDescriptionExecute(); });
   connect(fResetToDefaultAction, &QAction::triggered, this, [this] { ResetToDefaultActionExecute(); });
   connect(fLeditCaption, &QLineEdit::textChanged, this, [this] { CaptionTextChanged(); });
-  connect(fLeditCaption, &QLineEdit::returnPressed, this, [this] {
-    if (fAddGroupAction->isEnabled()) AddGroupActionExecute();
-  });
+  fLeditCaption->installEventFilter(this);
   connect(fTree, &QTreeWidget::currentItemChanged, this, [this] {
     if (!fIsUpdating) LoadExtensions();
     UpdateActions();
@@ -253,7 +252,19 @@ void TFileGroupsEditFrame::CaptionTextChanged() {
                        2000);
   }
   UpdateActions();
-  fButtonAdd->setDefault(!text.isEmpty() && fButtonAdd->isEnabled() && fLeditCaption->hasFocus());
+}
+
+bool TFileGroupsEditFrame::eventFilter(QObject* const watched, QEvent* const event) {
+  // Enter in the name field adds the group and goes no further: in a dialog
+  // it would also press the dialog's default button.
+  if (watched == fLeditCaption && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (fAddGroupAction->isEnabled()) AddGroupActionExecute();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TFileGroupsEditFrame::AddGroupActionExecute() {

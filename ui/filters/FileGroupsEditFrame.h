@@ -68,6 +68,9 @@ class TFileGroupsEditFrame : public QWidget {
   std::function<void()> OnStartEditNode;
   std::function<void()> OnEndEditNode;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void RefreshFileGroups(bool pRebuildTree, bool pLoadExtensions);
   void LoadExtensions();

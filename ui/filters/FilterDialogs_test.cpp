@@ -83,7 +83,11 @@ TEST_F(FileContentFilterFormTest, OkStoresTheListWithItsMarksAndCancelLosesNothi
   // The next showing starts from the options again.
   form.show();
   EXPECT_EQ(manager.GetStrings(false, true), (Strings{"<||*.log", "*.txt"}));
-  TypePattern(manager, "md");
+  // Enter in the edit adds the extension; the dialog stays open.
+  manager.Edit().setFocus();
+  manager.Edit().setText("md");
+  QTest::keyClick(&manager.Edit(), Qt::Key_Return);
+  EXPECT_TRUE(form.isVisible());
   manager.SetChecked(manager.IndexOf("*.txt"), false);
   form.Buttons().OkBtn().click();
   EXPECT_FALSE(form.isVisible());
@@ -252,8 +256,12 @@ TEST(FileGroupsOptionForm, OkWritesTheGroupsAndCancelLeavesThemAsTheyWere) {
 
   form.show();
   EXPECT_EQ(TreeCaptions(frame), (Strings{"Images", "Videos"})) << "each showing starts from the options";
+  // Enter in the name field adds the group; the dialog stays open.
+  frame.LeditCaption().setFocus();
   frame.LeditCaption().setText("Docs");
-  frame.ButtonAdd().click();
+  QTest::keyClick(&frame.LeditCaption(), Qt::Key_Return);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(TreeCaptions(frame), (Strings{"Docs", "Images", "Videos"}));
   TypePattern(frame.ExtensionsPatternManager(), "tar.gz");
   form.Buttons().OkBtn().click();
   EXPECT_EQ(updates, 1);

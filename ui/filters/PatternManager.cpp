@@ -90,7 +90,7 @@ TQelPatternManager::TQelPatternManager(QWidget* const parent)
   setTabOrder(fRemoveButton, fListBox);
 
   connect(fEdit, &QLineEdit::textChanged, this, [this] { UpdateButtons(fEdit); });
-  connect(fEdit, &QLineEdit::returnPressed, this, [this] { AddButtonClick(); });
+  fEdit->installEventFilter(this);
   connect(fAddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
   connect(fRemoveButton, &QPushButton::clicked, this, [this] { RemoveSelected(); });
   connect(fListBox, &QAbstractItemView::clicked, this, [this] { UpdateButtons(fListBox); });
@@ -306,7 +306,6 @@ void TQelPatternManager::UpdateButtons(const QObject* const pSender) {
   const bool hasText = !fEdit->text().isEmpty();
   const bool enabled = isEnabled();
   fAddButton->setEnabled(enabled && hasText);
-  fAddButton->setDefault(hasText && fEdit->hasFocus());
   const int selected = CurrentSelectedRow();
   fRemoveButton->setEnabled(enabled && selected >= 0);
   if (selected < 0) return;
@@ -329,6 +328,15 @@ void TQelPatternManager::changeEvent(QEvent* const event) {
 }
 
 bool TQelPatternManager::eventFilter(QObject* const watched, QEvent* const event) {
+  // Enter in the edit adds the pattern and goes no further: in a dialog it
+  // would also press the dialog's default button.
+  if (watched == fEdit && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      AddButtonClick();
+      return true;
+    }
+  }
   if (watched == fListBox && event->type() == QEvent::KeyPress) {
     const auto* const key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && fAllowEdit) {
