@@ -26,7 +26,8 @@ QPushButton* NewPanelButton(QWidget& panel, const char* name, const QString& cap
 TDialogButtonPanel::TDialogButtonPanel(QDialog& pDialog, TQELFormCore& pForm, const QString& pLeftCaption,
                                        const QString& pLeftHint)
     : QWidget(&pDialog),
-      fOkBtn(NewPanelButton(*this, "OkBtn", ButtonPanelText("&OK"), ButtonPanelText("Apply changes and close dialog."))),
+      fOkBtn(NewPanelButton(*this, "OkBtn", ButtonPanelText("&OK"),
+                            ButtonPanelText("Apply changes and close dialog."))),
       fCancelBtn(NewPanelButton(*this, "CancelBtn", ButtonPanelText("&Cancel"),
                                 ButtonPanelText("Discard changes and close dialog."))),
       fHelpBtn(NewPanelButton(*this, "HelpBtn", ButtonPanelText("Help (F1)"), ButtonPanelText("Display help file."))) {

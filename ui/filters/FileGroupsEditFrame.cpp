@@ -1,6 +1,8 @@
 #include "ui/filters/FileGroupsEditFrame.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtCore/QMimeData>
+#include <QtGui/QDropEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -21,6 +23,7 @@
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/InputQuery.h"
+#include "ui/kit/ListView.h"
 #include "ui/kit/Resources.h"
 
 namespace qel {
@@ -149,6 +152,10 @@ TFileGroupsEditFrame::TFileGroupsEditFrame(QWidget* const parent)
   connect(fResetToDefaultAction, &QAction::triggered, this, [this] { ResetToDefaultActionExecute(); });
   connect(fLeditCaption, &QLineEdit::textChanged, this, [this] { CaptionTextChanged(); });
   fLeditCaption->installEventFilter(this);
+  fPatternManager->SetAllowDragAndDrop(true);
+  fTree->setAcceptDrops(true);
+  fTree->viewport()->setAcceptDrops(true);
+  fTree->viewport()->installEventFilter(this);
   connect(fTree, &QTreeWidget::currentItemChanged, this, [this] {
     if (!fIsUpdating) LoadExtensions();
     UpdateActions();
@@ -254,7 +261,52 @@ void TFileGroupsEditFrame::CaptionTextChanged() {
   UpdateActions();
 }
 
+std::shared_ptr<IFileTypeGroup> TFileGroupsEditFrame::GroupAt(const QPoint& pPosition) const {
+  return GroupOf(fTree->itemAt(pPosition));
+}
+
+bool TFileGroupsEditFrame::MovePatternToGroup(const std::string& pPattern,
+                                              const std::shared_ptr<IFileTypeGroup>& pTarget) {
+  const auto source = SelectedGroup();
+  if (!source || !pTarget || source == pTarget) return false;
+  const std::size_t index = source->GetPatterns().IndexOf(pPattern);
+  if (index == std::string::npos || pTarget->GetPatterns().IndexOf(pPattern) != std::string::npos) return false;
+  // The group's own spelling moves, not the dragged text.
+  pTarget->GetPatterns().Add(std::string(source->GetPatterns()[index]));
+  Changed();
+  source->GetPatterns().Delete(index);
+  Changed();
+  return true;
+}
+
+bool TFileGroupsEditFrame::TreeDropEvent(QEvent* const event) {
+  const auto type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* const drop = static_cast<QDropEvent*>(event);
+  // Only the patterns of the group shown beside the tree are taken.
+  if (drop->source() != static_cast<QObject*>(&fPatternManager->ListBox()) ||
+      !drop->mimeData()->hasFormat(kPatternDragFormat)) {
+    drop->ignore();
+    return true;
+  }
+  const auto target = GroupAt(drop->position().toPoint());
+  if (type != QEvent::Drop) {
+    if (target && target != SelectedGroup())
+      drop->acceptProposedAction();
+    else
+      drop->ignore();
+    return true;
+  }
+  bool moved = false;
+  for (const QString& pattern : QString::fromUtf8(drop->mimeData()->data(kPatternDragFormat)).split('\n'))
+    moved = MovePatternToGroup(pattern.toStdString(), target) || moved;
+  if (moved) LoadExtensions();
+  drop->acceptProposedAction();
+  return true;
+}
+
 bool TFileGroupsEditFrame::eventFilter(QObject* const watched, QEvent* const event) {
+  if (watched == fTree->viewport() && TreeDropEvent(event)) return true;
   // Enter in the name field adds the group and goes no further: in a dialog
   // it would also press the dialog's default button.
   if (watched == fLeditCaption && event->type() == QEvent::KeyPress) {

@@ -62,6 +62,13 @@ class TFileGroupsEditFrame : public QWidget {
   // the caption in any letter case.
   void RenameGroup(QTreeWidgetItem& pItem, const std::string& pCaption);
 
+  // Moves the pattern from the selected group to the group, when the one
+  // holds it and the other does not; true when moved. A drop of the
+  // pattern list's rows on a tree row does this.
+  bool MovePatternToGroup(const std::string& pPattern, const std::shared_ptr<IFileTypeGroup>& pTarget);
+  // The group of the tree row at the point of the tree's viewport.
+  [[nodiscard]] std::shared_ptr<IFileTypeGroup> GroupAt(const QPoint& pPosition) const;
+
   // After every change of the working copy.
   std::function<void()> OnChange;
   // When the in-place editing of a caption starts and when it ends.
@@ -79,6 +86,7 @@ class TFileGroupsEditFrame : public QWidget {
   void BeforeInsertPattern(std::string& pInsert, bool& pReject);
   void PatternsChanged();
   void Changed();
+  bool TreeDropEvent(QEvent* event);
   [[nodiscard]] std::shared_ptr<IFileTypeGroup> GroupOf(const QTreeWidgetItem* pItem) const;
   QTreeWidgetItem* AddNode(const std::shared_ptr<IFileTypeGroup>& pGroup);
 

@@ -236,6 +236,33 @@ TEST(FileGroupsEditFrame, GroupNamesStayUniqueInAnyLetterCase) {
   EXPECT_EQ(frame.FileTypeGroups()->FindGroup("Videos"), nullptr);
 }
 
+TEST(FileGroupsEditFrame, ADroppedExtensionMovesOnlyWhereItIsNew) {
+  TFileGroupsEditFrame frame;
+  frame.resize(640, 360);
+  frame.show();
+  auto groups = SampleGroups();
+  groups->FindGroup("Images")->GetPatterns().Add("*.mp4");
+  frame.Assign(groups.get());
+  SelectGroup(frame, "Images");
+  const auto videos = frame.FileTypeGroups()->FindGroup("Videos");
+  const auto images = frame.FileTypeGroups()->FindGroup("Images");
+  int changes = 0;
+  frame.OnChange = [&] { ++changes; };
+  // Onto its own group, or onto a group that has it already: nothing.
+  EXPECT_FALSE(frame.MovePatternToGroup("*.jpg", images));
+  EXPECT_FALSE(frame.MovePatternToGroup("*.mp4", videos));
+  EXPECT_FALSE(frame.MovePatternToGroup("*.gif", videos)) << "not in the group";
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(frame.MovePatternToGroup("*.JPG", videos));
+  EXPECT_EQ(GroupPatterns(*frame.FileTypeGroups(), "Images"), (Strings{"*.mp4", "*.png"}));
+  EXPECT_EQ(GroupPatterns(*frame.FileTypeGroups(), "Videos"), (Strings{"*.avi", "*.jpg", "*.mp4"}));
+  EXPECT_EQ(changes, 2);
+  // The tree row under a point names its group.
+  QTreeWidget& tree = frame.TreeFileTypeGroups();
+  const QRect videosRow = tree.visualItemRect(tree.findItems("Videos", Qt::MatchExactly).front());
+  EXPECT_EQ(frame.GroupAt(videosRow.center()), videos);
+}
+
 TEST(FileGroupsOptionForm, OkWritesTheGroupsAndCancelLeavesThemAsTheyWere) {
   TFilterOptionsFixture fixture;
   fixture.Options->GetFileTypes()->AssignGroups(SampleGroups().get());

@@ -31,11 +31,11 @@ struct TFilterOptionsFixture {
 inline std::string DialogTexts(QDialog& dialog) {
   std::string texts;
   for (const QLabel* const label : dialog.findChildren<QLabel*>())
-    if (!label->text().isEmpty())
-      texts += (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
-                                                   : label->text())
-                   .toStdString() +
-               "\n";
+    if (!label->text().isEmpty()) {
+      const bool rich = label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text());
+      const QString text = rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+      texts += text.toStdString() + "\n";
+    }
   return texts;
 }
 

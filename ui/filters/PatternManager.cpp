@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <exception>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QDrag>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -62,6 +66,7 @@ TQelPatternManager::TQelPatternManager(QWidget* const parent)
   fListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   fListBox->setContextMenuPolicy(Qt::CustomContextMenu);
   fListBox->installEventFilter(this);
+  fListBox->viewport()->installEventFilter(this);
   fPanel->setObjectName("PatternPanel");
   fEdit->setObjectName("PatternEdit");
   fEdit->setToolTip(PatternManagerText("Enter a pattern"));
@@ -327,7 +332,34 @@ void TQelPatternManager::changeEvent(QEvent* const event) {
   if (event->type() == QEvent::EnabledChange) UpdateButtons(nullptr);
 }
 
+bool TQelPatternManager::ListViewportEvent(QEvent* const event) {
+  if (!fAllowDragAndDrop) return false;
+  if (event->type() == QEvent::MouseButtonPress) {
+    const auto* const mouse = static_cast<QMouseEvent*>(event);
+    fDragStart.reset();
+    if (mouse->button() == Qt::LeftButton) fDragStart = mouse->position().toPoint();
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    fDragStart.reset();
+  } else if (event->type() == QEvent::MouseMove && fDragStart) {
+    const auto* const mouse = static_cast<QMouseEvent*>(event);
+    if ((mouse->position().toPoint() - *fDragStart).manhattanLength() < QApplication::startDragDistance()) return false;
+    fDragStart.reset();
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return false;
+    QStringList patterns;
+    for (const int row : rows) patterns << QString::fromStdString(Items(row));
+    auto* const data = new QMimeData;
+    data->setData(kPatternDragFormat, patterns.join('\n').toUtf8());
+    auto* const drag = new QDrag(fListBox);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+    return true;
+  }
+  return false;
+}
+
 bool TQelPatternManager::eventFilter(QObject* const watched, QEvent* const event) {
+  if (watched == fListBox->viewport() && ListViewportEvent(event)) return true;
   // Enter in the edit adds the pattern and goes no further: in a dialog it
   // would also press the dialog's default button.
   if (watched == fEdit && event->type() == QEvent::KeyPress) {
@@ -392,8 +424,8 @@ void TQelPatternManager::Export() {
 }
 
 void TQelPatternManager::Import() {
-  TQelSaveDialogProperties properties =
-      TQelSaveDialogProperties::Create(Translate("Load patterns from XML file"), kPatternFileFilters, TFileFilter::ffXml);
+  TQelSaveDialogProperties properties = TQelSaveDialogProperties::Create(Translate("Load patterns from XML file"),
+                                                                         kPatternFileFilters, TFileFilter::ffXml);
   properties.FileName.clear();
   properties.DefaultExtension = "xml";
   if (TQELCheckBoxOpenDialog::ShowCheckBoxDialog(this, properties)) ImportFromFile(properties.FileName);

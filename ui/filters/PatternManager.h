@@ -9,9 +9,11 @@
 // in front. GUI thread only.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QtCore/QPoint>
 #include <QtWidgets/QWidget>
 
 class QLineEdit;
@@ -23,6 +25,9 @@ namespace qel {
 class TButtonEx;
 class TListViewEx;
 struct TListViewItem;
+
+// The format of the patterns a pattern manager's list drags.
+inline constexpr const char* kPatternDragFormat = "application/x-tolvane-patterns";
 
 class TQelPatternManager : public QWidget {
  public:
@@ -50,6 +55,10 @@ class TQelPatternManager : public QWidget {
   void SetSorted(bool value);
   [[nodiscard]] int RightPaneWidth() const;
   void SetRightPaneWidth(int value);
+  // With drag and drop on, a left-button drag from a selected pattern hands
+  // the selected patterns to a drop target (kPatternDragFormat, one per line).
+  [[nodiscard]] bool AllowDragAndDrop() const noexcept { return fAllowDragAndDrop; }
+  void SetAllowDragAndDrop(bool value) noexcept { fAllowDragAndDrop = value; }
   // The add button's caption; a wider caption widens the right pane by the difference.
   void SetAddButtonCaption(const QString& pCaption);
 
@@ -113,6 +122,7 @@ class TQelPatternManager : public QWidget {
   [[nodiscard]] int CurrentSelectedRow() const;
   void ShowListPopupMenu(const QPoint& pPosition);
   void UpdateMenuItems();
+  bool ListViewportEvent(QEvent* event);
 
   TListViewEx* fListBox;
   QWidget* fPanel;
@@ -129,6 +139,9 @@ class TQelPatternManager : public QWidget {
   bool fAutoFormatForPaths = true;
   bool fSorted = false;
   bool fUpdateInProcess = false;
+  bool fAllowDragAndDrop = false;
+  // Where a left-button press that may start a drag went down; null: none.
+  std::optional<QPoint> fDragStart;
   int fSilentChanges = 0;
 };
 

@@ -138,7 +138,8 @@ TEST(PatternManager, ExportedFilesComeBackCheckedAndAFailedImportKeepsTheList) {
   EXPECT_EQ(Captions(checkedOnly), (Strings{"*.log"}));
 
   // A file the reader refuses: its message shows and the list stays.
-  const std::string foreign = folder.WriteFile("foreign.xml", "<GlobalOptions><Other Type=\"TOther\"/></GlobalOptions>");
+  const std::string foreign =
+      folder.WriteFile("foreign.xml", "<GlobalOptions><Other Type=\"TOther\"/></GlobalOptions>");
   for (const std::string& path : {foreign, folder / "missing.txt"}) {
     const auto shown = AnswerNextDialog("OK");
     EXPECT_FALSE(checkedOnly.ImportFromFile(path));

@@ -101,7 +101,8 @@ TSavedSearchesForm::TSavedSearchesForm(std::shared_ptr<tolvane::TGlobalOptions> 
 
 int TSavedSearchesForm::ShowNameExistsDialog(const std::string& pName, const bool pShowOverrideOption) {
   TTaskDialogProperties properties = TTaskDialogProperties::Information(
-      Translate("Search exists"), FormatPlaceholders(Translate("A search with the name \"{0}\" already exists."), pName));
+      Translate("Search exists"),
+      FormatPlaceholders(Translate("A search with the name \"{0}\" already exists."), pName));
   properties.CommonButtons = {};
   if (pShowOverrideOption)
     properties.CustomButtons().Add(Translate("Replace"), Translate("Replace the existing search"), kNameExistsReplace);
