@@ -19,6 +19,7 @@
 #include "core/text/TextCompare.h"
 #include "ui/filters/ExtensionPattern.h"
 #include "ui/filters/PatternManager.h"
+#include "ui/filters/UserTextDialogs.h"
 #include "ui/kit/ButtonEx.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/Dialogs.h"
@@ -50,8 +51,7 @@ class TCaptionEditDelegate final : public QStyledItemDelegate {
 };
 
 void ShowGroupExists(const std::string& pCaption) {
-  TDialog::Show(Format(Translate("A file group named \"%s\" already exists."), {pCaption}),
-                TQelDialogType::dtInformation, {TQelDialogButton::dbOk}, TQelDialogResult::drOk);
+  ShowUserTextInformation(Format(Translate("A file group named \"%s\" already exists."), {pCaption}));
 }
 
 }  // namespace
@@ -420,7 +420,7 @@ void TFileGroupsEditFrame::BeforeInsertPattern(std::string& pInsert, bool& pReje
                {pInsert, group->GetCaption(), selected->GetCaption()}));
     question.CommonButtons = {TQelDialogButton::dbYes, TQelDialogButton::dbNo};
     question.DefaultButton = mrYes;
-    pReject = TDialog::ShowDoNotAskAgainDialog(question, kExtensionAssociatedQuestionId) != mrYes;
+    pReject = ShowUserTextDoNotAskAgainDialog(question, kExtensionAssociatedQuestionId) != mrYes;
     return;
   }
 }

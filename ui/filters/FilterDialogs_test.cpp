@@ -209,6 +209,15 @@ TEST(FileGroupsEditFrame, GroupNamesStayUniqueInAnyLetterCase) {
   frame.ButtonAdd().click();
   EXPECT_NE(refused->find("A file group named \"images\" already exists."), std::string::npos) << *refused;
   EXPECT_EQ(TreeCaptions(frame), (Strings{"Images", "Videos"}));
+  // A name that looks like a format placeholder is quoted as it stands.
+  frame.LeditCaption().setText("%s");
+  frame.ButtonAdd().click();
+  const auto quoted = AnswerNextDialog("OK");
+  frame.LeditCaption().setText("%S");
+  frame.ButtonAdd().click();
+  EXPECT_NE(quoted->find("A file group named \"%S\" already exists."), std::string::npos) << *quoted;
+  SelectGroup(frame, "%s");
+  frame.RemoveGroupActionExecute();
 
   // A semicolon cannot be typed into a name.
   frame.LeditCaption().setText("Do;cs");

@@ -390,7 +390,8 @@ bool TQelPatternManager::ImportFromFile(const std::string& pPath) {
   try {
     patterns = ReadPatternFile(pPath, TFormatSettings::Current().ListSeparator);
   } catch (const std::exception& error) {
-    TDialog::ShowError(error.what(), TQelDialogType::dtError, {TQelDialogButton::dbOk}, TQelDialogResult::drOk);
+    // The reader's message names the file, which may hold anything.
+    TDialog::ShowError(error);
     return false;
   }
   Assign(patterns);
@@ -401,8 +402,7 @@ bool TQelPatternManager::ExportToFile(const std::string& pPath, const bool pChec
   try {
     WritePatternFile(pPath, GetStrings(pCheckedOnly, false), TFormatSettings::Current().ListSeparator);
   } catch (const std::exception& error) {
-    TDialog::ShowError(error.what(), TQelDialogType::dtError, {TQelDialogButton::dbClose},
-                       TQelDialogResult::drClose);
+    TDialog::ShowError(error);
     return false;
   }
   return true;

@@ -12,6 +12,7 @@
 #include "core/text/Placeholders.h"
 #include "product/FileMatchOptions.h"
 #include "ui/filters/DialogButtonPanel.h"
+#include "ui/filters/UserTextDialogs.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/InputQuery.h"
@@ -110,7 +111,7 @@ int TSavedSearchesForm::ShowNameExistsDialog(const std::string& pName, const boo
                                  kNameExistsChangeName);
   properties.CustomButtons().Add(Translate("Abort"), Translate("Abort the current operation"), kNameExistsAbort);
   properties.DefaultButton = kNameExistsChangeName;
-  return TDialog::ShowTaskDialog(properties);
+  return ShowUserTextTaskDialog(properties);
 }
 
 void TSavedSearchesForm::showEvent(QShowEvent* const pEvent) {
