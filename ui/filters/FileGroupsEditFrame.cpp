@@ -1,5 +1,7 @@
 #include "ui/filters/FileGroupsEditFrame.h"
 
+#include <algorithm>
+
 #include <QtGui/QGuiApplication>
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
@@ -190,6 +192,23 @@ std::shared_ptr<IFileTypeGroup> TFileGroupsEditFrame::SelectedGroup() const {
   return current != nullptr && current->isSelected() ? GroupOf(current) : nullptr;
 }
 
+void TFileGroupsEditFrame::SortTree() {
+  // By caption ignoring case, as the groups themselves sort; the current
+  // row stays current.
+  QTreeWidgetItem* const current = fTree->currentItem();
+  const bool selected = current != nullptr && current->isSelected();
+  QList<QTreeWidgetItem*> items;
+  while (fTree->topLevelItemCount() > 0) items.append(fTree->takeTopLevelItem(0));
+  std::stable_sort(items.begin(), items.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+    return CompareTextFolded(a->text(0).toStdString(), b->text(0).toStdString()) < 0;
+  });
+  fTree->addTopLevelItems(items);
+  if (current != nullptr) {
+    fTree->setCurrentItem(current);
+    current->setSelected(selected);
+  }
+}
+
 QTreeWidgetItem* TFileGroupsEditFrame::AddNode(const std::shared_ptr<IFileTypeGroup>& pGroup) {
   auto* const item = new QTreeWidgetItem(fTree, {QString::fromStdString(pGroup->GetCaption())});
   item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(pGroup.get())));
@@ -206,10 +225,14 @@ void TFileGroupsEditFrame::RefreshFileGroups(const bool pRebuildTree, const bool
     // A group matching every file is no type to edit.
     for (const auto& group : fFileTypeGroups->ToArray())
       if (!group->IsAllFiles()) AddNode(group);
-    fTree->sortItems(0, Qt::AscendingOrder);
+    SortTree();
     if (const int count = fTree->topLevelItemCount(); count > 0) {
-      QTreeWidgetItem* const item =
+      QTreeWidgetItem* item =
           fTree->topLevelItem(fSelectedFileGroup >= 0 && fSelectedFileGroup < count ? fSelectedFileGroup : 0);
+      if (!fSelectedGroupCaption.empty())
+        for (int row = 0; row < count; ++row)
+          if (SameTextAscii(fTree->topLevelItem(row)->text(0).toStdString(), fSelectedGroupCaption))
+            item = fTree->topLevelItem(row);
       fTree->setCurrentItem(item);
       item->setSelected(true);
     }
@@ -333,7 +356,7 @@ void TFileGroupsEditFrame::AddGroupActionExecute() {
   Changed();
   fIsUpdating = true;
   QTreeWidgetItem* const item = AddNode(group);
-  fTree->sortItems(0, Qt::AscendingOrder);
+  SortTree();
   fTree->clearSelection();
   fTree->setCurrentItem(item);
   item->setSelected(true);
@@ -400,7 +423,7 @@ void TFileGroupsEditFrame::RenameGroup(QTreeWidgetItem& pItem, const std::string
   group->SetCaption(caption);
   Changed();
   const QSignalBlocker treeSignals(fTree);
-  fTree->sortItems(0, Qt::AscendingOrder);
+  SortTree();
 }
 
 void TFileGroupsEditFrame::BeforeInsertPattern(std::string& pInsert, bool& pReject) {

@@ -40,6 +40,8 @@ class TFileGroupsEditFrame : public QWidget {
   // The tree row selected after a rebuild (the first past the end).
   [[nodiscard]] int SelectedFileGroup() const noexcept { return fSelectedFileGroup; }
   void SetSelectedFileGroup(int pValue) noexcept { fSelectedFileGroup = pValue; }
+  // The group selected after a rebuild, by caption; empty: by SelectedFileGroup.
+  void SetSelectedGroupCaption(std::string pCaption) { fSelectedGroupCaption = std::move(pCaption); }
 
   [[nodiscard]] QTreeWidget& TreeFileTypeGroups() const noexcept { return *fTree; }
   [[nodiscard]] QLineEdit& LeditCaption() const noexcept { return *fLeditCaption; }
@@ -89,10 +91,12 @@ class TFileGroupsEditFrame : public QWidget {
   bool TreeDropEvent(QEvent* event);
   [[nodiscard]] std::shared_ptr<IFileTypeGroup> GroupOf(const QTreeWidgetItem* pItem) const;
   QTreeWidgetItem* AddNode(const std::shared_ptr<IFileTypeGroup>& pGroup);
+  void SortTree();
 
   std::shared_ptr<IFileTypeGroups> fFileTypeGroups;
   std::shared_ptr<IFileTypeGroups> fDefaultFileTypeGroups;
   int fSelectedFileGroup = 0;
+  std::string fSelectedGroupCaption;
   bool fIsUpdating = false;
   QLineEdit* fLeditCaption;
   TButtonEx* fButtonAdd;

@@ -161,10 +161,12 @@ TEST(FileGroupsEditFrame, GroupsAreListedByNameAndTheirExtensionsFollowTheSelect
   TFileGroupsEditFrame frame;
   frame.resize(640, 360);
   frame.show();
-  frame.SetSelectedFileGroup(1);
-  frame.Assign(SampleGroups().get());
-  // A group of every file is no type to edit.
-  EXPECT_EQ(TreeCaptions(frame), (Strings{"Images", "Videos"}));
+  frame.SetSelectedFileGroup(2);
+  auto groups = SampleGroups();
+  groups->AddGroup("audio", "*.mp3", "", "");
+  frame.Assign(groups.get());
+  // By name in any letter case; a group of every file is no type to edit.
+  EXPECT_EQ(TreeCaptions(frame), (Strings{"audio", "Images", "Videos"}));
   EXPECT_EQ(frame.SelectedGroup()->GetCaption(), "Videos");
   EXPECT_EQ(frame.ExtensionsPatternManager().GetStrings(false, false), (Strings{"*.avi", "*.mp4"}));
   SelectGroup(frame, "Images");

@@ -401,7 +401,15 @@ void TSearchBoxPresenter::OpenFileGroupsDialog(QObject* const pSender) {
     fFileGroupsDialog = new TFileGroupsOptionForm(fOptions, [this] { FileGroupsChanged(); }, fControls.MainForm);
   const auto* const label = qobject_cast<const QLabel*>(pSender);
   const bool fromLabel = label != nullptr && fFilterPanel && fFilterPanel->isAncestorOf(label);
-  fFileGroupsDialog->FileGroupsEditFrame().SetSelectedFileGroup(fromLabel ? TFilterLabels::TagOf(*label) - 100 : 0);
+  const int group = fromLabel ? TFilterLabels::TagOf(*label) - 100 : 0;
+  TFileGroupsEditFrame& frame = fFileGroupsDialog->FileGroupsEditFrame();
+  frame.SetSelectedFileGroup(group);
+  // A label's tag counts the options' groups, among which the tree leaves
+  // out those of every file: the tree opens on the label's group by name.
+  const auto groups = fOptions->GetFileTypes();
+  frame.SetSelectedGroupCaption(fromLabel && groups && group >= 0 && group < groups->Count()
+                                    ? groups->GetItem(group)->GetCaption()
+                                    : std::string());
   fFileGroupsDialog->exec();
 }
 
