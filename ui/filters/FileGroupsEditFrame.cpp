@@ -92,6 +92,7 @@ TFileGroupsEditFrame::TFileGroupsEditFrame(QWidget* const parent)
   fButtonRemove->SetImage(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::Minus_Simple));
   fTree->setHeaderHidden(true);
   fTree->setRootIsDecorated(false);
+  fTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   fTree->setSortingEnabled(false);
   fTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
   fTree->setContextMenuPolicy(Qt::CustomContextMenu);

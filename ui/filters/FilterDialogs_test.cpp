@@ -241,6 +241,15 @@ TEST(FileGroupsEditFrame, GroupNamesStayUniqueInAnyLetterCase) {
   docs->setText(0, "DOCS");
   EXPECT_EQ(frame.FileTypeGroups()->FindGroup("DOCS")->GetCaption(), "DOCS");
 
+  // The description is edited in an input box and shown as the row's hint.
+  InstallInputQueryDialogs();
+  SelectGroup(frame, "Images");
+  const auto shownDescription = TypeIntoNextInputBox("Still pictures");
+  frame.EditGroupDescriptionExecute();
+  EXPECT_EQ(*shownDescription, "Pictures");
+  EXPECT_EQ(frame.FileTypeGroups()->FindGroup("Images")->GetDescription(), "Still pictures");
+  EXPECT_EQ(frame.TreeFileTypeGroups().currentItem()->toolTip(0), "Still pictures");
+
   SelectGroup(frame, "Videos");
   frame.RemoveGroupActionExecute();
   EXPECT_EQ(TreeCaptions(frame), (Strings{"DOCS", "Images"}));
