@@ -178,7 +178,6 @@ void FilterCmdCreateDialogCommands(const TSearchCommandContext& ctx, QObject& pA
     if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenFileGroupsDialog(fileTypes);
   });
   pResult.FileGroupsAction = fileTypes;
-  FilterCmdDisableUntilBuilt(*fileTypes);
 
   auto* contentFilter = MakeCommandAction(
       pActions, "OpenContentFilterAction", FilterCmdText("Configure &content search"),
@@ -186,7 +185,6 @@ void FilterCmdCreateDialogCommands(const TSearchCommandContext& ctx, QObject& pA
   QObject::connect(contentFilter, &QAction::triggered, contentFilter, [ctx, contentFilter] {
     if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenContentFilterDialog(contentFilter);
   });
-  FilterCmdDisableUntilBuilt(*contentFilter);
 }
 
 void FilterCmdCreateDateCommands(const TSearchCommandContext& ctx, QObject& pActions, TSearchBoxActions& pResult) {

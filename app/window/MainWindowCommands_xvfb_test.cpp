@@ -93,6 +93,8 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"SizefilterSmallAction", Filter}, {"SizefilterMediumAction", Filter},
       {"SizefilterLargeAction", Filter}, {"SizefilterHugeAction", Filter},
       {"SizefilterGiganticAction", Filter}, {"SizefilterCustomAction", Filter},
+      // The file-type and content-extension editors.
+      {"OpenFileGroupsAction", Message}, {"OpenContentFilterAction", Message},
       // The results.
       {"OpenAction", Opened}, {"OpenInExplorerAction", Opened}, {"OpenPropertiesAction", Message},
       {"CopyPathToClipboardAction", Clipboard}, {"CopyNameToClipboardAction", Clipboard},

@@ -8,12 +8,16 @@
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include "core/logging/ErrorDialog.h"
 #include "core/logging/ExceptionHandler.h"
 #include "query/LexerGrammar.h"
 #include "query/Parser.h"
 #include "query/SyntaxColorizing.h"
+#include "ui/filters/FileContentFilterDialog.h"
+#include "ui/filters/FileGroupsDialog.h"
+#include "ui/filters/FileGroupsEditFrame.h"
 
 namespace qel {
 
@@ -137,6 +141,9 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
 }
 
 TSearchBoxPresenter::~TSearchBoxPresenter() {
+  // Dialogs without a main form to own them go with the presenter.
+  if (fFileGroupsDialog && fFileGroupsDialog->parent() == nullptr) delete fFileGroupsDialog.data();
+  if (fContentFilterDialog && fContentFilterDialog->parent() == nullptr) delete fContentFilterDialog.data();
   fTimer.Disarm();
   // A dialog without a main form to own it goes with the presenter.
   if (!fExcludePatternDialog.isNull() && fExcludePatternDialog->parent() == nullptr) delete fExcludePatternDialog.data();
@@ -400,6 +407,36 @@ void TSearchBoxPresenter::RemoveFilter(int pTag) {
     if (action != nullptr) action->setChecked(active);
   WriteGalleryChecks(fActions.FilegroupsCollectionAction, state.FileGroupsChecked, state.FileGroupItems);
   GuardedStart([this] { StartSearchNow(); });
+}
+
+void TSearchBoxPresenter::OpenFileGroupsDialog(QObject* const pSender) {
+  if (IsTerminating()) return;
+  if (!fFileGroupsDialog)
+    fFileGroupsDialog = new TFileGroupsOptionForm(fOptions, [this] { FileGroupsChanged(); }, fControls.MainForm);
+  const auto* const label = qobject_cast<const QLabel*>(pSender);
+  const bool fromLabel = label != nullptr && fFilterPanel && fFilterPanel->isAncestorOf(label);
+  const int group = fromLabel ? TFilterLabels::TagOf(*label) - 100 : 0;
+  TFileGroupsEditFrame& frame = fFileGroupsDialog->FileGroupsEditFrame();
+  frame.SetSelectedFileGroup(group);
+  // A label's tag counts the options' groups, among which the tree leaves
+  // out those of every file: the tree opens on the label's group by name.
+  const auto groups = fOptions->GetFileTypes();
+  frame.SetSelectedGroupCaption(fromLabel && groups && group >= 0 && group < groups->Count()
+                                    ? groups->GetItem(group)->GetCaption()
+                                    : std::string());
+  fFileGroupsDialog->exec();
+}
+
+void TSearchBoxPresenter::OpenContentFilterDialog(QObject*) {
+  if (IsTerminating()) return;
+  if (!fContentFilterDialog) fContentFilterDialog = new TFileContentFilterForm(fOptions, fControls.MainForm);
+  fContentFilterDialog->exec();
+}
+
+void TSearchBoxPresenter::FileGroupsChanged() {
+  // The file-type gallery, which would show the new groups, is not built
+  // yet; a search filtered by file type runs again over the edited groups.
+  StartSearch(1, false);
 }
 
 void TSearchBoxPresenter::FilterLabelClicked(int pTag, QWidget& pLabel) {

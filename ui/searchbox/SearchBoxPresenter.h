@@ -34,6 +34,9 @@
 
 namespace qel {
 
+class TFileContentFilterForm;
+class TFileGroupsOptionForm;
+
 // What the main window, its actions and the drive list may ask of the search box.
 class ISearchBoxPresenter : public virtual IInterface {
  public:
@@ -93,14 +96,17 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   void Dispose() override;
   void Update(const std::shared_ptr<IHierarchicalObject>& pToDisplay, TUpdateLevel pUpdateLevel) override;
 
-  // The other filter dialogs and popups, the query composer, the move
-  // dialog and the column galleries are not built yet: these open nothing.
-  void OpenMoveDialog() override {}
-  void OpenFileGroupsDialog(QObject*) override {}
-  void OpenContentFilterDialog(QObject*) override {}
+  // The file-type group editor, opened on the group of a file-type label
+  // (its tag - 100), else on the first group; made on first use and kept.
+  void OpenFileGroupsDialog(QObject* pSender) override;
+  // The dialog of the extensions searched for content; made on first use and kept.
+  void OpenContentFilterDialog(QObject* pSender) override;
   // The exclude-pattern dialog, made on first use and kept, filled from the
   // options' exclude list and shown modally; OK starts a new search at once.
   void OpenExcludePatternDialog(QObject* pSender) override;
+  // The filter popups, the query composer, the move dialog and the column
+  // galleries are not opened from here yet: these open nothing.
+  void OpenMoveDialog() override {}
   void ToggleQueryComposer(QObject*) override {}
   void ShowDateAccessedFilter(QObject*) override {}
   void ShowDateCreatedFilter(QObject*) override {}
@@ -162,6 +168,9 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   [[nodiscard]] static std::string FieldText(const TQelCustomStyleDropdown* pBox);
   [[nodiscard]] static bool IsTerminating();
 
+  // The edited file-type groups change what a file-type filter matches.
+  void FileGroupsChanged();
+
   TSearchBoxControls fControls;
   TSearchBoxActions fActions;
   std::shared_ptr<IMftSearch> fEngine;
@@ -179,6 +188,9 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   // The texts whose start failed last; the same failure is not shown twice.
   std::string fLastFailedTexts;
   bool fDisposed = false;
+  // Children of the main form; without one they go with the presenter.
+  QPointer<TFileGroupsOptionForm> fFileGroupsDialog;
+  QPointer<TFileContentFilterForm> fContentFilterDialog;
 };
 
 }  // namespace qel

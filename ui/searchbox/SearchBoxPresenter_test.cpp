@@ -17,6 +17,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -469,6 +471,66 @@ TEST_F(SearchBoxPresenterTest, RemovingAFilterLabelRewritesItsFilter) {
   // The last group unchecked switches the gallery off.
   fFilterPanel->RemoveFilter(kFilterTagFileGroupBase);
   EXPECT_FALSE(fGallery.isChecked());
+}
+
+// The file-type editor opens on the group of the label it is opened from,
+// else on the first; both editors are made once and kept.
+TEST_F(SearchBoxPresenterTest, TheFileTypeAndContentEditorsOpenModallyOnTheRightGroup) {
+  // The label's tag counts the options' groups, the group of every file
+  // among them, which the editor's tree leaves out.
+  auto groups = New<TFileTypeGroups>();
+  groups->AddGroup("All files", "*", "", "");
+  groups->AddGroup("Documents", "*.doc", "", "");
+  groups->AddGroup("Music", "*.mp3", "", "");
+  fOptions->GetFileTypes()->AssignGroups(groups.get());
+  ASSERT_EQ(fOptions->GetFileTypes()->GetItem(1)->GetCaption(), "Documents");
+  fGallery.setChecked(true);
+  fGalleryMenu.actions()[1]->setChecked(true);
+  fQueryBox->SetText("tune");
+  fPresenter->StartSearch(-1, false);
+  QLabel* music = nullptr;
+  for (QLabel* label : fFilterPanel->Labels())
+    if (label->text() == "Music") music = label;
+  ASSERT_NE(music, nullptr);
+  ASSERT_EQ(TFilterLabels::TagOf(*music), 101);
+
+  struct TShown {
+    QDialog* Dialog = nullptr;
+    std::string Title;
+    int Row = -1;
+    std::string Group;
+  };
+  const auto open = [](const std::function<void()>& call, bool accept) {
+    TShown shown;
+    testing::OnModalDialog([&shown, accept](QDialog& dialog) {
+      shown.Dialog = &dialog;
+      shown.Title = dialog.windowTitle().toStdString();
+      if (const auto* tree = dialog.findChild<QTreeWidget*>("TreeFileTypeGroups"); tree && tree->currentItem()) {
+        shown.Row = tree->indexOfTopLevelItem(tree->currentItem());
+        shown.Group = tree->currentItem()->text(0).toStdString();
+      }
+      if (accept)
+        dialog.findChild<QPushButton*>("OkBtn")->click();
+      else
+        dialog.reject();
+    });
+    call();
+    return shown;
+  };
+  const TShown fromLabel = open([&] { fPresenter->OpenFileGroupsDialog(music); }, false);
+  EXPECT_EQ(fromLabel.Title, "Edit File Types");
+  EXPECT_EQ(fromLabel.Group, "Documents");
+  const std::size_t queries = fEngine->Queries.size();
+  const TShown fromCommand = open([&] { fPresenter->OpenFileGroupsDialog(&fGallery); }, true);
+  EXPECT_EQ(fromCommand.Row, 0);
+  EXPECT_EQ(fromCommand.Group, "Documents");
+  EXPECT_EQ(fromCommand.Dialog, fromLabel.Dialog) << "kept for the next time";
+  // OK: a search over the edited groups follows.
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return fEngine->Queries.size() > queries; }, 5s));
+
+  const TShown content = open([&] { fPresenter->OpenContentFilterDialog(nullptr); }, false);
+  EXPECT_EQ(content.Title, "Edit File Extensions For Content Search");
+  EXPECT_EQ(open([&] { fPresenter->OpenContentFilterDialog(nullptr); }, false).Dialog, content.Dialog);
 }
 
 }  // namespace
