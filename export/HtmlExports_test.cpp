@@ -246,6 +246,83 @@ TEST_F(HtmlExportsTest, ADynamicTreeFoldsDeeperFoldersAndAppendingContinuesThePa
   EXPECT_EQ(CheckerOutput("xmllint --html --noout '" + page + "'"), "");
 }
 
+TEST_F(HtmlExportsTest, GroupMembersStandUnderTheirHeadingWhichLinksNowhere) {
+  Html()->SetUseHyperLinks(THyperLinkExportType::hetClickableAndColorized);
+  fItems = {New<TIconFile>("plain.txt", 3),
+            testing::FakeDuplicateGroup("same <1>.txt (2 files)", {"/d/same <1>.txt", "/e/same <1>.txt"}, 4, "2024-01-02 10:00")};
+  const struct {
+    std::function<void(const std::string&)> run;
+    std::vector<std::string> prefixes;
+  } cases[] = {
+      {[this](const std::string& path) { ExportList<TStaticHTMLExport>(path); }, {"<span>&nbsp;</span>", "<span>&nbsp;</span>"}},
+      {[this](const std::string& path) { ExportList<TDynamicHTMLExport>(path); },
+       {"<span>&nbsp;\xE2\x94\x9C</span>", "<span>&nbsp;\xE2\x94\x94</span>"}},
+  };
+  for (const auto& c : cases) {
+    const std::string page = fFolder / "groups.html";
+    std::filesystem::remove(page);
+    c.run(page);
+    SCOPED_TRACE(page);
+    ExpectValid(page);
+    const std::string html = ReadPage(page);
+    // The heading is no file: its row holds no link.
+    const std::size_t heading = html.find("same&nbsp;&lt;1&gt;.txt&nbsp;(2&nbsp;files)");
+    ASSERT_NE(heading, std::string::npos);
+    const std::size_t headingRow = html.rfind("<tr>", heading);
+    EXPECT_EQ(html.substr(headingRow, html.find("</tr>", heading) - headingRow).find("<a "), std::string::npos);
+    // Its members follow, one level in, with links to their files.
+    std::size_t at = heading;
+    for (const std::string folder : {"d", "e"}) {
+      const std::size_t link = html.find("<a href=\"file:///" + folder + "/same%20%3C1%3E.txt\"", at);
+      ASSERT_NE(link, std::string::npos) << folder;
+      const std::size_t row = html.rfind("<tr>", link);
+      EXPECT_GT(row, at);
+      const std::string prefix = c.prefixes[folder == "d" ? 0 : 1];
+      EXPECT_NE(html.substr(row, link - row).find(prefix), std::string::npos) << folder;
+      at = link;
+    }
+  }
+}
+
+TEST_F(HtmlExportsTest, APanelIsAPictureBesideAStaticPageAndEmbeddedInAStandAloneOne) {
+  const auto exportPanel = [this](const std::shared_ptr<THTMLExport>& pExporter,
+                                    const std::shared_ptr<IPresenter<IHierarchicalObject>>& pPanel) {
+    TExportSettings settings;
+    settings.Presenter = {pPanel};
+    const std::shared_ptr<void> dispose(nullptr, [&](void*) {
+      pExporter->Dispose();
+      fAdditionalFiles = pExporter->GetAdditionalFiles();
+    });
+    pExporter->PerformExport(settings);
+  };
+  const std::string staticPage = fFolder / "panel.html";
+  exportPanel(New<TStaticHTMLExport>(staticPage), New<testing::TFakeImagePresenter>("Top <folders>", kIconFixture));
+  const std::string picture = fFolder / "panel_Top_<folders>.png";
+  EXPECT_EQ(fAdditionalFiles, std::vector<std::string>{picture});
+  EXPECT_TRUE(std::filesystem::exists(picture));
+  EXPECT_THAT(ReadPage(staticPage), HasSubstr("<h2>Top &lt;folders&gt;</h2>\r\n<p style=\"text-align:center\"><img "
+                                              "src=\"panel_Top_%3Cfolders%3E.png\" alt=\"\"></p>"));
+  ExpectValid(staticPage);
+
+  const std::string standAlone = fFolder / "alone.html";
+  exportPanel(New<TDynamicHTMLExport>(standAlone), New<testing::TFakeImagePresenter>("Chart", kIconFixture));
+  EXPECT_FALSE(std::filesystem::exists(fFolder / "alone_Chart.png"));
+  const std::string html = ReadPage(standAlone);
+  EXPECT_THAT(html, Not(HasSubstr(".png")));
+  EXPECT_THAT(html, HasSubstr("url(data:image/png;base64,"));
+  ExpectValid(standAlone);
+
+  const std::string failed = fFolder / "failed.html";
+  try {
+    exportPanel(New<TStaticHTMLExport>(failed), New<testing::TFakePanelPresenter>("Map"));
+    ADD_FAILURE() << "no failure";
+  } catch (const EInvalidOperation& error) {
+    EXPECT_STREQ(error.what(), "Map could not be exported to HTML as no compatible format was found.");
+  }
+  // The page is closed all the same.
+  EXPECT_THAT(ReadPage(failed), ::testing::EndsWith("<h2>Map</h2>\r\n</BODY></HTML>"));
+}
+
 TEST_F(HtmlExportsTest, TheUsersStyleSheetIsInlinedWhenReadableAndLinkedOtherwise) {
   std::ofstream(fFolder / "mine.css", std::ios::binary) << "\xEF\xBB\xBF" "td { color: red; }";
   const struct {

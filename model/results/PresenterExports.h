@@ -1,0 +1,25 @@
+#pragma once
+// What an export asks of a presenter that shows no list (a chart, a panel):
+// its content as text for a file type, or a picture of itself in a file.
+
+#include <string>
+
+#include "core/Object.h"
+#include "model/ExportRecords.h"
+#include "model/ResultModelTypes.h"
+
+namespace qel {
+
+class IHasTextualRepresentation : public virtual IInterface {
+ public:
+  // The content as it would be written into a file of pFileType.
+  [[nodiscard]] virtual std::string GetTextualRepresentation(TFileFilter pFileType) = 0;
+};
+
+class IImageFileExportable : public virtual IInterface {
+ public:
+  // Saves the picture into pOptions.FilePath; false when it wrote nothing.
+  virtual bool ExportImage(const TExportOptions& pOptions) = 0;
+};
+
+}  // namespace qel
