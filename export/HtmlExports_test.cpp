@@ -227,8 +227,25 @@ TEST_F(HtmlExportsTest, AStaticPageKeepsItsIconsBesideItAndBandsItsRows) {
 
 TEST_F(HtmlExportsTest, ADynamicTreeFoldsDeeperFoldersAndAppendingContinuesThePage) {
   Html()->SetAppendtoFiles(true);
+  // /data: a/ with sub/ holding y.txt and deeper/ with z.txt, and b.txt.
+  const auto root = TFakeResultRoot::Create("/data");
+  const auto named = [](const std::shared_ptr<testing::TFakeResultObject>& pItem, const std::string& pName) {
+    pItem->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Title), pName);
+    return pItem;
+  };
+  const auto sub = named(named(root->Top()->AddFolder("a"), "a")->AddFolder("sub"), "sub");
+  named(sub->AddFile("y.txt", 5), "y.txt");
+  named(named(sub->AddFolder("deeper"), "deeper")->AddFile("z.txt", 5), "z.txt");
+  named(root->Top()->AddFile("b.txt", 20), "b.txt");
+  TExportSettings settings;
+  settings.RootFolder = root->Top();
+  settings.RecursionLevel = TRecursionLevel::Create(
+      TViewTypeHelper::ToMetaData(TViewType::vt_DirLevel), TRecursionLevel::kUnlimited, false,
+      {THierarchicalObjectType::htFolder, THierarchicalObjectType::htFile}, nullptr);
   const std::string page = fFolder / "tree.html";
-  ExportTree(page);
+  const auto exporter = New<TTreePage>(page);
+  exporter->PerformExport(settings);
+  exporter->Dispose();
   const std::string first = ReadPage(page);
   // sub lies below a: a toggle, and its children in a hidden block.
   EXPECT_THAT(first, HasSubstr("<span onclick=\"toggleFolding(this)\">+</span>"));
@@ -321,6 +338,72 @@ TEST_F(HtmlExportsTest, APanelIsAPictureBesideAStaticPageAndEmbeddedInAStandAlon
   }
   // The page is closed all the same.
   EXPECT_THAT(ReadPage(failed), ::testing::EndsWith("<h2>Map</h2>\r\n</BODY></HTML>"));
+}
+
+// The page in a browser: a wrapper page holds it twice, once as it is and
+// once in a frame without scripts, clicks the first toggle of the first and
+// writes what it saw into its own text, which the browser's DOM dump shows.
+constexpr const char* kBrowserWrapper = R"(<!DOCTYPE html><html><body>
+<iframe id="live" src="tree.html"></iframe><iframe id="still" sandbox="allow-same-origin" src="tree.html"></iframe>
+<pre id="seen"></pre>
+<script>
+window.onload = function () {
+  var seen = [];
+  var page = document.getElementById('live').contentDocument;
+  var toggles = page.querySelectorAll('span[onclick]');
+  seen.push('toggles ' + toggles.length);
+  var toggle = toggles[0];
+  var block = toggle.closest('table').nextElementSibling;
+  var shown = function () { return toggle.textContent + ' ' + getComputedStyle(block).display; };
+  var text = function (e) { return e.textContent.replace(/[\s\u00a0]+/g, ' ').trim(); };
+  seen.push('folder ' + text(toggle.closest('tr')));
+  seen.push('block ' + block.className + ' ' + text(block));
+  seen.push('closed ' + shown());
+  toggle.click();
+  seen.push('opened ' + shown());
+  toggle.click();
+  seen.push('closed again ' + shown());
+  var still = document.getElementById('still').contentDocument;
+  var hidden = 0, leaves = still.querySelectorAll('.leaf');
+  for (var i = 0; i < leaves.length; ++i) if (getComputedStyle(leaves[i]).display == 'none') ++hidden;
+  seen.push('without scripts ' + leaves.length + ' blocks, ' + hidden + ' hidden');
+  document.getElementById('seen').textContent = seen.join('|');
+};
+</script></body></html>)";
+
+TEST_F(HtmlExportsTest, InABrowserAToggleOpensAndClosesItsFolderAndWithoutScriptsAllLevelsShow) {
+  if (RunQuietly("command -v chromium >/dev/null") != 0) GTEST_SKIP() << "chromium is not installed";
+  // /data: a/ with sub/ holding y.txt and deeper/ with z.txt, and b.txt.
+  const auto root = TFakeResultRoot::Create("/data");
+  const auto named = [](const std::shared_ptr<testing::TFakeResultObject>& pItem, const std::string& pName) {
+    pItem->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Title), pName);
+    return pItem;
+  };
+  const auto sub = named(named(root->Top()->AddFolder("a"), "a")->AddFolder("sub"), "sub");
+  named(sub->AddFile("y.txt", 5), "y.txt");
+  named(named(sub->AddFolder("deeper"), "deeper")->AddFile("z.txt", 5), "z.txt");
+  named(root->Top()->AddFile("b.txt", 20), "b.txt");
+  TExportSettings settings;
+  settings.RootFolder = root->Top();
+  settings.RecursionLevel = TRecursionLevel::Create(
+      TViewTypeHelper::ToMetaData(TViewType::vt_DirLevel), TRecursionLevel::kUnlimited, false,
+      {THierarchicalObjectType::htFolder, THierarchicalObjectType::htFile}, nullptr);
+  const std::string page = fFolder / "tree.html";
+  const auto exporter = New<TTreePage>(page);
+  exporter->PerformExport(settings);
+  exporter->Dispose();
+  std::ofstream(fFolder / "wrapper.html", std::ios::binary) << kBrowserWrapper;
+  const std::string dom = CheckerOutput(
+      "timeout 120 chromium --headless --disable-gpu --no-sandbox --no-first-run --user-data-dir='" +
+      (fFolder / "profile") + "' --allow-file-access-from-files --virtual-time-budget=5000 --dump-dom 'file://" +
+      (fFolder / "wrapper.html") + "'");
+  const std::size_t start = dom.find("<pre id=\"seen\">");
+  ASSERT_NE(start, std::string::npos) << dom;
+  const std::string seen = dom.substr(start + 15, dom.find("</pre>", start) - start - 15);
+  // Folders below the top fold: sub and deeper; sub's block holds its files
+  // and deeper's block, hidden until the toggle opens it.
+  EXPECT_EQ(seen, "toggles 2|folder \xE2\x94\x94 + sub|block leaf \xE2\x94\x9C y.txt \xE2\x94\x94 + deeper "
+                  "\xE2\x94\x94 z.txt|closed + none|opened - block|closed again + none|without scripts 2 blocks, 0 hidden");
 }
 
 TEST_F(HtmlExportsTest, TheUsersStyleSheetIsInlinedWhenReadableAndLinkedOtherwise) {
