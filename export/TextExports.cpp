@@ -87,7 +87,9 @@ void TBaseTextExport::ExportPresenter(const std::shared_ptr<IInterface>& pPresen
   const std::string title = titled ? titled->GetTitle() : std::string();
   const auto rootFolder = GetExportSettings().HierarchicalObject();
   if (const auto textual = Supports<IHasTextualRepresentation>(pPresenter)) {
-    const auto presenter = Supports<IPresenter<IHierarchicalObject>>(pPresenter);
+    // Shown the export's root while its text is taken; an export without one
+    // (of search results) takes what it shows, which an update to nothing would clear.
+    const auto presenter = rootFolder ? Supports<IPresenter<IHierarchicalObject>>(pPresenter) : nullptr;
     if (presenter) presenter->Update(rootFolder, TUpdateLevel::ualFull);
     // The presenter shows the window's object again on every way out.
     const std::shared_ptr<void> showCurrent(nullptr, [&presenter](void*) {

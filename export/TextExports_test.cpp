@@ -357,6 +357,16 @@ TEST_F(TextExportsTest, PanelsAreWrittenAsTheirTextOrAsAPictureBesideTheFile) {
   EXPECT_THAT(text, HasSubstr("\r\nTop folders: panels report_Top_folders.png\r\n"));
   // A panel that drew nothing names no file.
   EXPECT_THAT(text, Not(HasSubstr("Nothing drawn")));
+
+  // Without a root the panel's own object stays shown: nothing would empty it.
+  const auto unrooted = New<TFakeTextualPresenter>("Sizes by type", "pdf\t10\r\n");
+  TExportSettings search;
+  search.Presenter = {unrooted};
+  const auto searchExporter = New<TTextExport>(fFolder / "search report.txt");
+  searchExporter->PerformExport(search);
+  searchExporter->Dispose();
+  EXPECT_TRUE(unrooted->Shown.empty());
+  EXPECT_THAT(ReadFile(fFolder / "search report.txt"), HasSubstr("pdf\t10\r\n"));
 }
 
 TEST_F(TextExportsTest, APanelWithNeitherTextNorPictureFailsTheExport) {
