@@ -394,7 +394,9 @@ TEST_F(HtmlExportsTest, InABrowserAToggleOpensAndClosesItsFolderAndWithoutScript
   exporter->Dispose();
   std::ofstream(fFolder / "wrapper.html", std::ios::binary) << kBrowserWrapper;
   const std::string dom = CheckerOutput(
-      "timeout 120 chromium --headless --disable-gpu --no-sandbox --no-first-run --user-data-dir='" +
+      // Its crash database and caches go into the test's folder, not the home folder.
+      "XDG_CONFIG_HOME='" + (fFolder / "config") + "' XDG_CACHE_HOME='" + (fFolder / "cache") +
+      "' timeout 120 chromium --headless --disable-gpu --no-sandbox --no-first-run --user-data-dir='" +
       (fFolder / "profile") + "' --allow-file-access-from-files --virtual-time-budget=5000 --dump-dom 'file://" +
       (fFolder / "wrapper.html") + "'");
   const std::size_t start = dom.find("<pre id=\"seen\">");
