@@ -15,10 +15,10 @@
 //   export_bench [--rows N] [--runs N]
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,6 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "bench/BenchOptionsObject.h"
@@ -112,6 +111,75 @@ class TBenchRow final : public qel::TInterfacedObject, public virtual qel::IHier
 
  private:
   const TPlainRecord& fRecord;
+};
+
+// The rows of a list, handed out in their order without a copy of the list:
+// what the export itself holds is what the memory figures show.
+class TRowsEnumerable final : public qel::TInterfacedObject, public virtual qel::IEnumerable<qel::TExportItem> {
+ public:
+  explicit TRowsEnumerable(std::shared_ptr<const std::vector<qel::TExportItem>> pRows) : fRows(std::move(pRows)) {}
+  [[nodiscard]] std::shared_ptr<qel::IEnumerator<qel::TExportItem>> GetEnumerator() override {
+    return qel::New<TEnumerator>(fRows);
+  }
+
+ private:
+  class TEnumerator final : public qel::TInterfacedObject, public virtual qel::IEnumerator<qel::TExportItem> {
+   public:
+    explicit TEnumerator(std::shared_ptr<const std::vector<qel::TExportItem>> pRows) : fRows(std::move(pRows)) {}
+    [[nodiscard]] qel::TExportItem GetCurrent() const override { return (*fRows)[fNext - 1]; }
+    bool MoveNext() override { return fNext < fRows->size() && ++fNext > 0; }
+    [[nodiscard]] std::shared_ptr<qel::IEnumerator<qel::TExportItem>> GetEnumerator() override {
+      return qel::New<TEnumerator>(fRows);
+    }
+
+   private:
+    const std::shared_ptr<const std::vector<qel::TExportItem>> fRows;
+    std::size_t fNext = 0;
+  };
+
+  const std::shared_ptr<const std::vector<qel::TExportItem>> fRows;
+};
+
+class TBenchList final : public qel::testing::TFakeChartPresenter,
+                         public virtual qel::IExportInformationProvider<qel::IHierarchicalObject> {
+ public:
+  TBenchList(std::shared_ptr<const std::vector<qel::TExportItem>> pRows, qel::IViewTypeColumnsPtr pColumns)
+      : fViewModel(qel::New<TViewModel>(std::move(pRows))), fColumns(std::move(pColumns)) {}
+  [[nodiscard]] std::shared_ptr<qel::IViewModelProvider<qel::IHierarchicalObject>> GetViewModelProvider() override {
+    return fViewModel;
+  }
+  [[nodiscard]] qel::TRecursionLevel GetRecursionLevel(const std::shared_ptr<qel::IHierarchicalObject>&,
+                                                       const qel::TExportSettings&) override {
+    return qel::TRecursionLevel::Create(qel::TViewTypeHelper::ToMetaData(qel::TViewType::vt_DirLevel),
+                                        qel::TRecursionLevel::kUnlimited, false,
+                                        {qel::THierarchicalObjectType::htFolder, qel::THierarchicalObjectType::htFile},
+                                        nullptr);
+  }
+  [[nodiscard]] qel::IViewTypeColumnsPtr GetColumns(qel::TMediaType) override { return fColumns; }
+
+ private:
+  class TViewModel final : public qel::TBaseViewModelProvider<qel::IHierarchicalObject> {
+   public:
+    explicit TViewModel(std::shared_ptr<const std::vector<qel::TExportItem>> pRows)
+        : qel::TBaseViewModelProvider<qel::IHierarchicalObject>("list"), fRows(std::move(pRows)) {}
+    [[nodiscard]] qel::TViewModelChildren GetChildren(const std::shared_ptr<qel::IHierarchicalObject>&) const override {
+      return qel::New<TRowsEnumerable>(fRows);
+    }
+    [[nodiscard]] std::int64_t GetItemCount(const qel::TViewModelItem&, const qel::TRecursionLevel&,
+                                            bool& pFromObject) const override {
+      pFromObject = false;
+      return static_cast<std::int64_t>(fRows->size());
+    }
+    [[nodiscard]] std::shared_ptr<qel::IViewModelProvider<qel::IHierarchicalObject>> Clone() const override {
+      return qel::New<TViewModel>(fRows);
+    }
+
+   private:
+    const std::shared_ptr<const std::vector<qel::TExportItem>> fRows;
+  };
+
+  const std::shared_ptr<TViewModel> fViewModel;
+  const qel::IViewTypeColumnsPtr fColumns;
 };
 
 // --- the peer: fmt into a bare buffered writer ---------------------------------------
@@ -294,6 +362,8 @@ double ResidentMiB() {
 }
 
 TRunFigures Measure(const std::function<void()>& pRun, const std::string& pPath) {
+  // Memory an earlier run freed would otherwise hide this run's growth.
+  (void)::malloc_trim(0);
   bench::ResetPeakResident();
   const double before = ResidentMiB();
   const double cpu = bench::ProcessCpuSeconds();
@@ -413,12 +483,13 @@ int main(int argc, char** argv) {
   // The rows of a result list, made before anything is measured, and a list of a tenth of them.
   const auto made = Clock::now();
   const std::vector<TPlainRecord> records = MakeRecords(rowCount);
-  std::vector<qel::TExportItem> rows;
-  rows.reserve(records.size());
-  for (const TPlainRecord& record : records) rows.push_back(qel::New<TBenchRow>(record));
-  const auto list = qel::New<qel::testing::TFakeListPresenter>(rows, columns);
-  const std::vector<qel::TExportItem> tenthRows(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 10));
-  const auto tenthList = qel::New<qel::testing::TFakeListPresenter>(tenthRows, columns);
+  auto rows = std::make_shared<std::vector<qel::TExportItem>>();
+  rows->reserve(records.size());
+  for (const TPlainRecord& record : records) rows->push_back(qel::New<TBenchRow>(record));
+  const auto tenthRows = std::make_shared<const std::vector<qel::TExportItem>>(
+      rows->begin(), rows->begin() + static_cast<std::ptrdiff_t>(rows->size() / 10));
+  const auto list = qel::New<TBenchList>(rows, columns);
+  const auto tenthList = qel::New<TBenchList>(tenthRows, columns);
   std::printf("%zu rows in four columns (name, path, size, last change), made in %.1f s; files in %s\n", rowCount,
               std::chrono::duration<double>(Clock::now() - made).count(), folder.c_str());
   std::printf("peer: the same cells formatted with fmt::format_to from the plain records, written through a 64 KiB "

@@ -266,32 +266,35 @@ TEST_F(TextExportsTest, ReportAsStringHasTheClipboardHeaderForHtmlOnly) {
   EXPECT_EQ(wide.size(), 85u);
 }
 
-TEST_F(TextExportsTest, GroupsOfDuplicatesEqualTheirGoldenFiles) {
+TEST_F(TextExportsTest, GroupsOfDuplicatesEqualTheirGoldenFilesNewAndAppended) {
   fOptions->GetMedia()->GetItem(TMediaType::cmCSV)->SetListSeparatorEnum(TListSeparatorType::lsComma);
+  const std::string rule = "\r\n\r\n" + std::string(kTextExportRule) + "\r\n";
   struct Case {
     const char* golden;
     std::function<std::shared_ptr<TBaseExport>(const std::string&)> make;
+    // What an appended export starts with.
+    std::string between;
   };
   const Case cases[] = {
       // Members four blanks in; their paths cut at the end, the others' in the middle.
-      {"groups_text.txt", [](const std::string& path) { return New<TFormattedTextExport>(path); }},
+      {"groups_text.txt", [](const std::string& path) { return New<TFormattedTextExport>(path); }, rule},
       // Headings are rows of their own; members are not indented.
-      {"groups.csv", [](const std::string& path) { return New<TCSVExport>(path); }},
-      // The group's name, then its members three blanks in.
-      {"groups_path_list.txt", [](const std::string& path) { return New<TPathListExport>(path, true); }},
+      {"groups.csv", [](const std::string& path) { return New<TCSVExport>(path); }, rule},
+      // The group's name, then its members three blanks in; no line between exports.
+      {"groups_path_list.txt", [](const std::string& path) { return New<TPathListExport>(path, true); }, ""},
       // Members only, headings left out.
-      {"groups_plain_path_list.txt", [](const std::string& path) { return New<TPathListExport>(path, false); }},
+      {"groups_plain_path_list.txt", [](const std::string& path) { return New<TPathListExport>(path, false); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     const std::string path = fFolder / c.golden;
     ExportGroups(c.make(path));
-    EXPECT_EQ(ReadFile(path), Golden(c.golden));
+    const std::string golden = Golden(c.golden);
+    EXPECT_EQ(ReadFile(path), golden);
+    // Appended: the same bytes again, without a second byte-order mark.
+    ExportGroups(c.make(path));
+    EXPECT_EQ(ReadFile(path), golden + c.between + golden.substr(3));
   }
-  // A path list continues without any line between exports.
-  const std::string path = fFolder / "groups_path_list.txt";
-  ExportGroups(New<TPathListExport>(path, true));
-  EXPECT_EQ(ReadFile(path), Golden("groups_path_list.txt") + Golden("groups_path_list.txt").substr(3));
 }
 
 TEST_F(TextExportsTest, APathListRunSavesGroupsOnlyForOneListWhenTheOptionSaysSo) {

@@ -1,6 +1,8 @@
 #pragma once
 // What an export asks of a presenter that shows no list (a chart, a panel):
 // its content as text for a file type, or a picture of itself in a file.
+// Exports call these on their own thread; a presenter whose content lives in
+// widgets takes it on the main thread, as the exporters' icons are made.
 
 #include <string>
 
