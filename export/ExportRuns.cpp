@@ -121,7 +121,11 @@ std::shared_ptr<IWorkItem> PerformExportAsync(const std::string& pFileName, TMed
 
 bool PerformPathListExport(const std::string& pFileName, TMediaType pMediaType, const TExportSettings& pExportSettings) {
   return ReportingFileErrors(pFileName, [&] {
-    RunAndDispose(New<TPathListExport>(AbsoluteFileName(pFileName)), pExportSettings);
+    // Group headings of several lists would read as one list's groups.
+    const auto* options = ExportProgramOptions();
+    const bool withGroups =
+        options != nullptr && options->GetSaveDuplicatesWithGroups() && pExportSettings.Presenter.size() == 1;
+    RunAndDispose(New<TPathListExport>(AbsoluteFileName(pFileName), withGroups), pExportSettings);
     (void)OpenSavedFile(pFileName, pMediaType, pExportSettings.Progress);
   });
 }

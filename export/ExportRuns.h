@@ -32,6 +32,8 @@ bool PerformExport(const std::string& pFileName, TMediaType pMediaType, const TE
 std::shared_ptr<IWorkItem> PerformExportAsync(const std::string& pFileName, TMediaType pMediaType,
                                               const TExportSettings& pExportSettings,
                                               std::function<void()> pOnFinished = {});
+// Group headings and indented members when the option says so and the export
+// holds one list.
 bool PerformPathListExport(const std::string& pFileName, TMediaType pMediaType, const TExportSettings& pExportSettings);
 std::shared_ptr<IWorkItem> PerformPathListExportAsync(const std::string& pFileName, TMediaType pMediaType,
                                                       const TExportSettings& pExportSettings,

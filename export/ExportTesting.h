@@ -1,8 +1,11 @@
 #pragma once
 // For tests: a progress display that records its steps, and an exporter that
 // records every step the framework calls, with the items' names, flags and
-// levels, and can cancel its own export at a named item.
+// levels, and can cancel its own export at a named item; list and chart
+// presenters; and a group of equal files under its heading.
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,7 +15,10 @@
 #include "core/containers/DeletionSafeEnumerator.h"
 #include "export/BaseExport.h"
 #include "model/ProgressControl.h"
+#include "model/ResultGroups.h"
+#include "model/ResultObjectsTesting.h"
 #include "model/results/ExportInformationProvider.h"
+#include "model/results/PresenterExports.h"
 
 namespace qel::testing {
 
@@ -148,5 +154,127 @@ class TFakeListPresenter final : public TFakeChartPresenter,
   const IViewTypeColumnsPtr fColumns;
   const std::shared_ptr<TViewModel> fViewModel = New<TViewModel>(fItems);
 };
+
+// A panel with a title that renders itself as text or saves its picture
+// (as the test allows), and records what it was shown and asked.
+class TFakePanelPresenter : public TFakeChartPresenter, public virtual IHasTitle {
+ public:
+  explicit TFakePanelPresenter(std::string pTitle) : fTitle(std::move(pTitle)) {}
+  void Update(const std::shared_ptr<IHierarchicalObject>& pToDisplay, TUpdateLevel) override {
+    Shown.push_back(pToDisplay);
+  }
+  [[nodiscard]] std::shared_ptr<IPresenterManager<IHierarchicalObject>> GetPresenterManager() const override {
+    return Manager;
+  }
+  [[nodiscard]] std::string GetTitle() const override { return fTitle; }
+
+  std::shared_ptr<IPresenterManager<IHierarchicalObject>> Manager;
+  std::vector<std::shared_ptr<IHierarchicalObject>> Shown;
+
+ private:
+  const std::string fTitle;
+};
+
+class TFakeTextualPresenter final : public TFakePanelPresenter, public virtual IHasTextualRepresentation {
+ public:
+  TFakeTextualPresenter(std::string pTitle, std::string pText)
+      : TFakePanelPresenter(std::move(pTitle)), fText(std::move(pText)) {}
+  [[nodiscard]] std::string GetTextualRepresentation(TFileFilter pFileType) override {
+    FileTypes.push_back(pFileType);
+    // What it was shown while its text was taken.
+    ShownWhileTaken = Shown.empty() ? nullptr : Shown.back();
+    return fText;
+  }
+
+  std::vector<TFileFilter> FileTypes;
+  std::shared_ptr<IHierarchicalObject> ShownWhileTaken;
+
+ private:
+  const std::string fText;
+};
+
+// Copies a picture file to the file it is asked for; draws nothing without one.
+class TFakeImagePresenter final : public TFakePanelPresenter, public virtual IImageFileExportable {
+ public:
+  TFakeImagePresenter(std::string pTitle, std::string pPicture)
+      : TFakePanelPresenter(std::move(pTitle)), fPicture(std::move(pPicture)) {}
+  bool ExportImage(const TExportOptions& pOptions) override {
+    Files.push_back(pOptions.FilePath);
+    if (fPicture.empty()) return false;
+    std::filesystem::copy_file(fPicture, pOptions.FilePath, std::filesystem::copy_options::overwrite_existing);
+    return true;
+  }
+
+  std::vector<std::string> Files;
+
+ private:
+  const std::string fPicture;
+};
+
+// The heading row of a group of equal files; its members are its children.
+// The list shows its title in the name column, as for any row.
+class TFakeGroupHeading final : public TInterfacedObject,
+                                public virtual IMetaDataFormatter,
+                                public virtual IResultGroup,
+                                public virtual IEnumerable<TExportItem> {
+ public:
+  explicit TFakeGroupHeading(const std::string& pName) {
+    fTexts[TViewTypeHelper::ToMetaData(TViewType::vt_Name)] = pName;
+    fTexts[TViewTypeHelper::ToMetaData(TViewType::vt_Title)] = pName;
+  }
+  void SetText(TViewType pViewType, std::string pText) { fTexts[TViewTypeHelper::ToMetaData(pViewType)] = std::move(pText); }
+  void SetPlain(TViewType pViewType, std::int64_t pValue) { fPlain[TViewTypeHelper::ToMetaData(pViewType)] = pValue; }
+  void AddMember(TExportItem pMember) { fMembers.push_back(std::move(pMember)); }
+
+  [[nodiscard]] std::string GetFormattedString(const TShellColumnId& pColumn) const override {
+    if (const auto text = fTexts.find(pColumn); text != fTexts.end()) return text->second;
+    const auto plain = fPlain.find(pColumn);
+    return plain == fPlain.end() ? std::string() : std::to_string(plain->second);
+  }
+  [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& pColumn) const override {
+    const auto plain = fPlain.find(pColumn);
+    return plain == fPlain.end() ? 0 : plain->second;
+  }
+  [[nodiscard]] std::shared_ptr<IEnumerator<TExportItem>> GetEnumerator() override {
+    return New<TDeletionSafeEnumerator<TExportItem>>(fMembers);
+  }
+
+ private:
+  std::map<TShellColumnId, std::string> fTexts;
+  std::map<TShellColumnId, std::int64_t> fPlain;
+  std::vector<TExportItem> fMembers;
+};
+
+// A file of a group; it holds its heading weakly, the heading holds it.
+class TFakeGroupMember final : public TFakeResultObjectBase, public virtual IGroupedItem {
+ public:
+  TFakeGroupMember(const std::string& pFullPath, const std::shared_ptr<TFakeGroupHeading>& pGroup)
+      : TFakeResultObjectBase(THierarchicalObjectType::htFile, pFullPath, std::weak_ptr<IHierarchicalRoot>()),
+        fGroup(pGroup) {
+    const std::string name = pFullPath.substr(pFullPath.find_last_of('/') + 1);
+    SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Name), name);
+    SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Title), name);
+  }
+  [[nodiscard]] std::shared_ptr<IResultGroup> GetGroup() const override { return fGroup.lock(); }
+
+ private:
+  const std::weak_ptr<TFakeGroupHeading> fGroup;
+};
+
+// A heading named pName over members at pPaths, each of pSize bytes and
+// changed at pDate; the heading sums their sizes.
+inline std::shared_ptr<TFakeGroupHeading> FakeDuplicateGroup(const std::string& pName,
+                                                             const std::vector<std::string>& pPaths,
+                                                             std::int64_t pSize, const std::string& pDate) {
+  auto heading = New<TFakeGroupHeading>(pName);
+  heading->SetPlain(TViewType::vt_Size, pSize * static_cast<std::int64_t>(pPaths.size()));
+  for (const auto& path : pPaths) {
+    auto member = New<TFakeGroupMember>(path, heading);
+    member->SetPlain(TViewType::vt_Size, pSize);
+    member->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_LastChange), pDate);
+    heading->AddMember(std::move(member));
+  }
+  return heading;
+}
 
 }  // namespace qel::testing

@@ -16,6 +16,7 @@
 #include "export/HtmlPageParts.h"
 #include "export/TextCells.h"
 #include "model/CustomStyleSettings.h"
+#include "model/results/PresenterExports.h"
 #include "options/locator/ServiceLocator.h"
 
 namespace qel {
@@ -304,7 +305,16 @@ void THTMLExport::ExportPresenter(const std::shared_ptr<IInterface>& pPresenter)
   const auto titled = Supports<IHasTitle>(pPresenter);
   const std::string title = titled ? titled->GetTitle() : std::string();
   Writer().WriteLine("<h2>" + THTMLUtils::Encode(title) + "</h2>");
-  throw EInvalidOperation(title + " could not be exported to HTML as no compatible format was found.");
+  const auto picture = Supports<IImageFileExportable>(pPresenter);
+  if (!picture) throw EInvalidOperation(title + " could not be exported to HTML as no compatible format was found.");
+  const std::string imageFile = GetImageFileName(title);
+  // A presenter that drew nothing leaves no picture naming a missing file.
+  if (!picture->ExportImage(TExportOptions::Create(GetExportSettings().HierarchicalObject(), imageFile))) return;
+  fAdditionalFiles.push_back(imageFile);
+  // The picture lies beside the page; a stand-alone page embeds it.
+  const std::string source = THTMLUtils::PercentEncodePath(std::filesystem::path(imageFile).filename().string());
+  Writer().WriteLine(fEmbeddedImageStore->ProcessLine(R"(<p style="text-align:center"><img src=")" + source +
+                                                      R"(" alt=""></p>)"));
 }
 
 void THTMLExport::SeparatePresenters() {

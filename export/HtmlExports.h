@@ -35,6 +35,7 @@ class THTMLExport : public TFileStreamExport {
   void EndList(const IViewTypeColumnsPtr& pColumns) override;
   void ExportItem(const TExportItem& pItem, const TExportItemFlags& pFlags, const IViewTypeColumnsPtr& pColumns,
                   const TExportViewModel& pViewModelProvider) override;
+  // A chart or panel as its picture, in a file beside the page or embedded.
   void ExportPresenter(const std::shared_ptr<IInterface>& pPresenter) override;
   void SeparatePresenters() override;
 

@@ -227,8 +227,25 @@ TEST_F(HtmlExportsTest, AStaticPageKeepsItsIconsBesideItAndBandsItsRows) {
 
 TEST_F(HtmlExportsTest, ADynamicTreeFoldsDeeperFoldersAndAppendingContinuesThePage) {
   Html()->SetAppendtoFiles(true);
+  // /data: a/ with sub/ holding y.txt and deeper/ with z.txt, and b.txt.
+  const auto root = TFakeResultRoot::Create("/data");
+  const auto named = [](const std::shared_ptr<testing::TFakeResultObject>& pItem, const std::string& pName) {
+    pItem->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Title), pName);
+    return pItem;
+  };
+  const auto sub = named(named(root->Top()->AddFolder("a"), "a")->AddFolder("sub"), "sub");
+  named(sub->AddFile("y.txt", 5), "y.txt");
+  named(named(sub->AddFolder("deeper"), "deeper")->AddFile("z.txt", 5), "z.txt");
+  named(root->Top()->AddFile("b.txt", 20), "b.txt");
+  TExportSettings settings;
+  settings.RootFolder = root->Top();
+  settings.RecursionLevel = TRecursionLevel::Create(
+      TViewTypeHelper::ToMetaData(TViewType::vt_DirLevel), TRecursionLevel::kUnlimited, false,
+      {THierarchicalObjectType::htFolder, THierarchicalObjectType::htFile}, nullptr);
   const std::string page = fFolder / "tree.html";
-  ExportTree(page);
+  const auto exporter = New<TTreePage>(page);
+  exporter->PerformExport(settings);
+  exporter->Dispose();
   const std::string first = ReadPage(page);
   // sub lies below a: a toggle, and its children in a hidden block.
   EXPECT_THAT(first, HasSubstr("<span onclick=\"toggleFolding(this)\">+</span>"));
@@ -244,6 +261,151 @@ TEST_F(HtmlExportsTest, ADynamicTreeFoldsDeeperFoldersAndAppendingContinuesThePa
   EXPECT_THAT(both, ::testing::EndsWith("</BODY></HTML>"));
   EXPECT_EQ(both.find("</BODY></HTML>"), both.size() - 14);
   EXPECT_EQ(CheckerOutput("xmllint --html --noout '" + page + "'"), "");
+}
+
+TEST_F(HtmlExportsTest, GroupMembersStandUnderTheirHeadingWhichLinksNowhere) {
+  Html()->SetUseHyperLinks(THyperLinkExportType::hetClickableAndColorized);
+  fItems = {New<TIconFile>("plain.txt", 3),
+            testing::FakeDuplicateGroup("same <1>.txt (2 files)", {"/d/same <1>.txt", "/e/same <1>.txt"}, 4, "2024-01-02 10:00")};
+  const struct {
+    std::function<void(const std::string&)> run;
+    std::vector<std::string> prefixes;
+  } cases[] = {
+      {[this](const std::string& path) { ExportList<TStaticHTMLExport>(path); }, {"<span>&nbsp;</span>", "<span>&nbsp;</span>"}},
+      {[this](const std::string& path) { ExportList<TDynamicHTMLExport>(path); },
+       {"<span>&nbsp;\xE2\x94\x9C</span>", "<span>&nbsp;\xE2\x94\x94</span>"}},
+  };
+  for (const auto& c : cases) {
+    const std::string page = fFolder / "groups.html";
+    std::filesystem::remove(page);
+    c.run(page);
+    SCOPED_TRACE(page);
+    ExpectValid(page);
+    const std::string html = ReadPage(page);
+    // The heading is no file: its row holds no link.
+    const std::size_t heading = html.find("same&nbsp;&lt;1&gt;.txt&nbsp;(2&nbsp;files)");
+    ASSERT_NE(heading, std::string::npos);
+    const std::size_t headingRow = html.rfind("<tr>", heading);
+    EXPECT_EQ(html.substr(headingRow, html.find("</tr>", heading) - headingRow).find("<a "), std::string::npos);
+    // Its members follow, one level in, with links to their files.
+    std::size_t at = heading;
+    for (const std::string folder : {"d", "e"}) {
+      const std::size_t link = html.find("<a href=\"file:///" + folder + "/same%20%3C1%3E.txt\"", at);
+      ASSERT_NE(link, std::string::npos) << folder;
+      const std::size_t row = html.rfind("<tr>", link);
+      EXPECT_GT(row, at);
+      const std::string prefix = c.prefixes[folder == "d" ? 0 : 1];
+      EXPECT_NE(html.substr(row, link - row).find(prefix), std::string::npos) << folder;
+      at = link;
+    }
+  }
+}
+
+TEST_F(HtmlExportsTest, APanelIsAPictureBesideAStaticPageAndEmbeddedInAStandAloneOne) {
+  const auto exportPanel = [this](const std::shared_ptr<THTMLExport>& pExporter,
+                                    const std::shared_ptr<IPresenter<IHierarchicalObject>>& pPanel) {
+    TExportSettings settings;
+    settings.Presenter = {pPanel};
+    const std::shared_ptr<void> dispose(nullptr, [&](void*) {
+      pExporter->Dispose();
+      fAdditionalFiles = pExporter->GetAdditionalFiles();
+    });
+    pExporter->PerformExport(settings);
+  };
+  const std::string staticPage = fFolder / "panel.html";
+  exportPanel(New<TStaticHTMLExport>(staticPage), New<testing::TFakeImagePresenter>("Top <folders>", kIconFixture));
+  const std::string picture = fFolder / "panel_Top_<folders>.png";
+  EXPECT_EQ(fAdditionalFiles, std::vector<std::string>{picture});
+  EXPECT_TRUE(std::filesystem::exists(picture));
+  EXPECT_THAT(ReadPage(staticPage), HasSubstr("<h2>Top &lt;folders&gt;</h2>\r\n<p style=\"text-align:center\"><img "
+                                              "src=\"panel_Top_%3Cfolders%3E.png\" alt=\"\"></p>"));
+  ExpectValid(staticPage);
+
+  const std::string standAlone = fFolder / "alone.html";
+  exportPanel(New<TDynamicHTMLExport>(standAlone), New<testing::TFakeImagePresenter>("Chart", kIconFixture));
+  EXPECT_FALSE(std::filesystem::exists(fFolder / "alone_Chart.png"));
+  const std::string html = ReadPage(standAlone);
+  EXPECT_THAT(html, Not(HasSubstr(".png")));
+  EXPECT_THAT(html, HasSubstr("url(data:image/png;base64,"));
+  ExpectValid(standAlone);
+
+  const std::string failed = fFolder / "failed.html";
+  try {
+    exportPanel(New<TStaticHTMLExport>(failed), New<testing::TFakePanelPresenter>("Map"));
+    ADD_FAILURE() << "no failure";
+  } catch (const EInvalidOperation& error) {
+    EXPECT_STREQ(error.what(), "Map could not be exported to HTML as no compatible format was found.");
+  }
+  // The page is closed all the same.
+  EXPECT_THAT(ReadPage(failed), ::testing::EndsWith("<h2>Map</h2>\r\n</BODY></HTML>"));
+}
+
+// The page in a browser: a wrapper page holds it twice, once as it is and
+// once in a frame without scripts, clicks the first toggle of the first and
+// writes what it saw into its own text, which the browser's DOM dump shows.
+constexpr const char* kBrowserWrapper = R"(<!DOCTYPE html><html><body>
+<iframe id="live" src="tree.html"></iframe><iframe id="still" sandbox="allow-same-origin" src="tree.html"></iframe>
+<pre id="seen"></pre>
+<script>
+window.onload = function () {
+  var seen = [];
+  var page = document.getElementById('live').contentDocument;
+  var toggles = page.querySelectorAll('span[onclick]');
+  seen.push('toggles ' + toggles.length);
+  var toggle = toggles[0];
+  var block = toggle.closest('table').nextElementSibling;
+  var shown = function () { return toggle.textContent + ' ' + getComputedStyle(block).display; };
+  var text = function (e) { return e.textContent.replace(/[\s\u00a0]+/g, ' ').trim(); };
+  seen.push('folder ' + text(toggle.closest('tr')));
+  seen.push('block ' + block.className + ' ' + text(block));
+  seen.push('closed ' + shown());
+  toggle.click();
+  seen.push('opened ' + shown());
+  toggle.click();
+  seen.push('closed again ' + shown());
+  var still = document.getElementById('still').contentDocument;
+  var hidden = 0, leaves = still.querySelectorAll('.leaf');
+  for (var i = 0; i < leaves.length; ++i) if (getComputedStyle(leaves[i]).display == 'none') ++hidden;
+  seen.push('without scripts ' + leaves.length + ' blocks, ' + hidden + ' hidden');
+  document.getElementById('seen').textContent = seen.join('|');
+};
+</script></body></html>)";
+
+TEST_F(HtmlExportsTest, InABrowserAToggleOpensAndClosesItsFolderAndWithoutScriptsAllLevelsShow) {
+  if (RunQuietly("command -v chromium >/dev/null") != 0) GTEST_SKIP() << "chromium is not installed";
+  // /data: a/ with sub/ holding y.txt and deeper/ with z.txt, and b.txt.
+  const auto root = TFakeResultRoot::Create("/data");
+  const auto named = [](const std::shared_ptr<testing::TFakeResultObject>& pItem, const std::string& pName) {
+    pItem->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Title), pName);
+    return pItem;
+  };
+  const auto sub = named(named(root->Top()->AddFolder("a"), "a")->AddFolder("sub"), "sub");
+  named(sub->AddFile("y.txt", 5), "y.txt");
+  named(named(sub->AddFolder("deeper"), "deeper")->AddFile("z.txt", 5), "z.txt");
+  named(root->Top()->AddFile("b.txt", 20), "b.txt");
+  TExportSettings settings;
+  settings.RootFolder = root->Top();
+  settings.RecursionLevel = TRecursionLevel::Create(
+      TViewTypeHelper::ToMetaData(TViewType::vt_DirLevel), TRecursionLevel::kUnlimited, false,
+      {THierarchicalObjectType::htFolder, THierarchicalObjectType::htFile}, nullptr);
+  const std::string page = fFolder / "tree.html";
+  const auto exporter = New<TTreePage>(page);
+  exporter->PerformExport(settings);
+  exporter->Dispose();
+  std::ofstream(fFolder / "wrapper.html", std::ios::binary) << kBrowserWrapper;
+  const std::string dom = CheckerOutput(
+      // Its crash database and caches go into the test's folder, not the home folder.
+      "XDG_CONFIG_HOME='" + (fFolder / "config") + "' XDG_CACHE_HOME='" + (fFolder / "cache") +
+      "' timeout 120 chromium --headless --disable-gpu --no-sandbox --no-first-run --user-data-dir='" +
+      (fFolder / "profile") + "' --allow-file-access-from-files --virtual-time-budget=5000 --dump-dom 'file://" +
+      (fFolder / "wrapper.html") + "'");
+  const std::size_t start = dom.find("<pre id=\"seen\">");
+  ASSERT_NE(start, std::string::npos) << dom;
+  const std::string seen = dom.substr(start + 15, dom.find("</pre>", start) - start - 15);
+  // Folders below the top fold: sub and deeper; sub's block holds its files
+  // and deeper's block, hidden until the toggle opens it.
+  EXPECT_EQ(seen, "toggles 2|folder \xE2\x94\x94 + sub|block leaf \xE2\x94\x9C y.txt \xE2\x94\x94 + deeper "
+                  "\xE2\x94\x94 z.txt|closed + none|opened - block|closed again + none|without scripts 2 blocks, 0 hidden");
 }
 
 TEST_F(HtmlExportsTest, TheUsersStyleSheetIsInlinedWhenReadableAndLinkedOtherwise) {

@@ -1,6 +1,7 @@
 #include "export/TextExports.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "columns/MetaDataHelper.h"
@@ -11,6 +12,9 @@
 #include "core/text/Format.h"
 #include "core/text/FormatSettings.h"
 #include "export/TextCells.h"
+#include "model/PresenterInterfaces.h"
+#include "model/ResultGroups.h"
+#include "model/results/PresenterExports.h"
 #include "options/locator/ServiceLocator.h"
 
 namespace qel {
@@ -80,12 +84,42 @@ void TBaseTextExport::ExportItem(const TExportItem& pItem, const TExportItemFlag
 
 void TBaseTextExport::ExportPresenter(const std::shared_ptr<IInterface>& pPresenter) {
   const auto titled = Supports<IHasTitle>(pPresenter);
-  std::string className;
-  if (const IInterface* presenter = pPresenter.get()) className = ShortTypeName(typeid(*presenter));
-  throw EInvalidOperation(Format(
-      Translate("The presenter %s of class %s does not support the interface IHasTextualRepresentation or "
-                "IImageFileExportable"),
-      {titled ? titled->GetTitle() : std::string(), className}));
+  const std::string title = titled ? titled->GetTitle() : std::string();
+  const auto rootFolder = GetExportSettings().HierarchicalObject();
+  if (const auto textual = Supports<IHasTextualRepresentation>(pPresenter)) {
+    // Shown the export's root while its text is taken; an export without one
+    // (of search results) takes what it shows, which an update to nothing would clear.
+    const auto presenter = rootFolder ? Supports<IPresenter<IHierarchicalObject>>(pPresenter) : nullptr;
+    if (presenter) presenter->Update(rootFolder, TUpdateLevel::ualFull);
+    // The presenter shows the window's object again on every way out.
+    const std::shared_ptr<void> showCurrent(nullptr, [&presenter](void*) {
+      if (!presenter) return;
+      const auto manager = presenter->GetPresenterManager();
+      presenter->Update(manager ? manager->GetCurrentHierarchicalObject() : nullptr, TUpdateLevel::ualFull);
+    });
+    if (MediaSettings()->GetHeaderSettings().Contains(THeaderSetting::SummaryInformation)) {
+      Writer().WriteLine(title);
+      Writer().WriteLine();
+    }
+    TFileFilter fileType = MediaTypeToFileType(MediaType());
+    if (fileType == TFileFilter::ffUndefined) fileType = TFileFilter::ffText;
+    Writer().Write(textual->GetTextualRepresentation(fileType));
+    return;
+  }
+  const auto picture = Supports<IImageFileExportable>(pPresenter);
+  if (!picture) {
+    std::string className;
+    if (const IInterface* presenter = pPresenter.get()) className = ShortTypeName(typeid(*presenter));
+    throw EInvalidOperation(Format(
+        Translate("The presenter %s of class %s does not support the interface IHasTextualRepresentation or "
+                  "IImageFileExportable"),
+        {title, className}));
+  }
+  const std::string imageFile = GetImageFileName(title);
+  // A presenter that drew nothing leaves no line naming a missing file.
+  if (!picture->ExportImage(TExportOptions::Create(rootFolder, imageFile))) return;
+  // The picture lies beside the export file.
+  Writer().WriteLine(Format("%s: %s", {title, std::filesystem::path(imageFile).filename().string()}));
 }
 
 void TTextExport::BeginList(const IViewTypeColumnsPtr& pColumns, const TExportViewModel& pViewModelProvider) {
@@ -154,10 +188,17 @@ std::string TFormattedTextExport::GetItemLine(const TExportItem& pItem, TMediaTy
   const auto rootFolder = GetExportSettings().HierarchicalObject();
   std::string line;
   bool first = true;
+  // An indented row keeps its paths whole up to the cut: shortening in the
+  // middle would eat the indent.
+  bool indented = false;
   for (const auto& column : VisibleColumns(pColumns, pMediaType)) {
     const std::size_t width = ColumnWidth(column, pMediaType);
     std::string text = GetCellText(pItem, column->GetMetaData(), pViewModelProvider, rootFolder);
-    if (IsPathColumn(column->GetMetaData()) && width > 0 && CharacterCount(text) > width)
+    if (first && IsGroupMember(pItem)) {
+      text = "    " + text;
+      indented = true;
+    }
+    if (!indented && IsPathColumn(column->GetMetaData()) && width > 0 && CharacterCount(text) > width)
       text = PadCell(TPath::ShortenPath(text, width, U'\u2026'), width, TAlignment::taLeftJustify);
     text = FitCell(text, width, column->GetAlignment());
     if (!first) line += pSeparator;
@@ -169,8 +210,13 @@ std::string TFormattedTextExport::GetItemLine(const TExportItem& pItem, TMediaTy
 }
 
 std::string TPathListExport::GetItemLine(const TExportItem& pItem, TMediaType, const IViewTypeColumnsPtr&,
-                                         const TExportViewModel&, const std::string&) const {
-  return pItem ? pItem->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_FullPath)) : std::string();
+                                         const TExportViewModel&, const std::string& pSeparator) const {
+  if (!pItem) return {};
+  if (Supports<IResultGroup>(pItem))
+    return fSaveDuplicatesWithGroups ? pItem->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_Name))
+                                     : std::string();
+  const std::string path = pItem->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_FullPath));
+  return fSaveDuplicatesWithGroups && IsGroupMember(pItem) ? pSeparator + path : path;
 }
 
 void RegisterTextExporters() {

@@ -24,7 +24,9 @@ class TBaseTextExport : public TFileStreamExport {
   void BeginList(const IViewTypeColumnsPtr& pColumns, const TExportViewModel& pViewModelProvider) override;
   void ExportItem(const TExportItem& pItem, const TExportItemFlags& pFlags, const IViewTypeColumnsPtr& pColumns,
                   const TExportViewModel& pViewModelProvider) override;
-  // Charts and panels have no text of their own here.
+  // A chart or panel: its text for the medium's file type, shown for the
+  // export's root while it is taken; else its picture in a file beside the
+  // export, named in a line "<title>: <file>".
   void ExportPresenter(const std::shared_ptr<IInterface>& pPresenter) override;
 };
 
@@ -52,6 +54,7 @@ class TCSVExport : public TTextExport {
 
 // Cells of the columns' widths in characters, each beginning with a
 // left-to-right mark; captions wrapped onto as many lines as the longest needs.
+// The members of a group stand four blanks in under their heading.
 class TFormattedTextExport : public TBaseTextExport {
  public:
   using TBaseTextExport::TBaseTextExport;
@@ -66,10 +69,13 @@ class TFormattedTextExport : public TBaseTextExport {
   void BeginList(const IViewTypeColumnsPtr& pColumns, const TExportViewModel& pViewModelProvider) override;
 };
 
-// One full path per item, nothing else.
+// One full path per item, nothing else. Group headings are left out, or,
+// when groups are saved, written as their name with the members' paths
+// three blanks in below them.
 class TPathListExport : public TBaseTextExport {
  public:
-  using TBaseTextExport::TBaseTextExport;
+  explicit TPathListExport(std::string pFilePath, bool pSaveDuplicatesWithGroups = false)
+      : TBaseTextExport(std::move(pFilePath)), fSaveDuplicatesWithGroups(pSaveDuplicatesWithGroups) {}
 
   [[nodiscard]] std::string GetItemLine(const TExportItem& pItem, TMediaType pMediaType,
                                         const IViewTypeColumnsPtr& pColumns,
@@ -81,6 +87,9 @@ class TPathListExport : public TBaseTextExport {
   void ExportSummaryHeader(const std::shared_ptr<IHierarchicalObject>&) override {}
   void BeginList(const IViewTypeColumnsPtr&, const TExportViewModel&) override {}
   void SeparatePresenters() override {}
+
+ private:
+  const bool fSaveDuplicatesWithGroups;
 };
 
 // "IExportMaster" + "txt" and + "csv" in the service container.

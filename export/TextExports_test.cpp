@@ -14,8 +14,10 @@
 
 #include "core/CommandLine.h"
 #include "core/text/FormatSettings.h"
+#include "export/ExportRuns.h"
 #include "export/ExportTesting.h"
 #include "model/ColumnSetTesting.h"
+#include "model/PresenterManager.h"
 #include "model/ResultObjectsTesting.h"
 #include "platform/RegistryTesting.h"
 #include "product/DiskSpaceGlobalOptions.h"
@@ -24,8 +26,11 @@
 namespace qel {
 namespace {
 
+using testing::FakeDuplicateGroup;
 using testing::TFakeBareResultObject;
+using testing::TFakeImagePresenter;
 using testing::TFakeListPresenter;
+using testing::TFakeTextualPresenter;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -94,6 +99,35 @@ class TextExportsTest : public ::testing::Test {
     const auto exporter = New<TExporter>(pPath);
     exporter->PerformExport(settings);
     exporter->Dispose();
+  }
+
+  // Plain results and two groups of equal files, some with paths too long
+  // for their column, in four columns of fixed text widths.
+  void ExportGroups(const std::shared_ptr<TBaseExport>& pExporter) {
+    const auto columns = testing::ViewColumnSet(
+        {TViewType::vt_Name, TViewType::vt_FullPath, TViewType::vt_Size, TViewType::vt_LastChange});
+    const std::pair<TViewType, int> widths[] = {{TViewType::vt_Name, 20},
+                                                {TViewType::vt_FullPath, 28},
+                                                {TViewType::vt_Size, 15},
+                                                {TViewType::vt_LastChange, 16}};
+    for (const auto& [viewType, width] : widths) {
+      const auto column = columns->GetColumn(TViewTypeHelper::ToMetaData(viewType));
+      column->GetSettings(TMediaType::cmText)->SetWidth(width);
+      column->SetAlignment(viewType == TViewType::vt_Size ? TAlignment::taRightJustify : TAlignment::taLeftJustify);
+    }
+    const std::vector<TExportItem> items{
+        fItems[0],
+        FakeDuplicateGroup("report \"final\".pdf (2 files)", {"/data/a/report \"final\".pdf", "/data/b, c/report \"final\".pdf"},
+                           5000, "2024-03-04 05:06"),
+        fItems[2],
+        FakeDuplicateGroup("\xC3\x9C (2 files)",
+                           {"/data/\xC3\x9C", "/data/a very long folder name/with a deeper one/\xC3\x9C"}, 7,
+                           "2001-01-01 01:01"),
+        Item("a long folder/whose path is shortened/in the middle.txt", 1, "2000-01-01 00:00")};
+    TExportSettings settings;
+    settings.Presenter = {New<TFakeListPresenter>(items, columns)};
+    pExporter->PerformExport(settings);
+    pExporter->Dispose();
   }
 
   platform::testing::TScopedRegistryRoot fRegistry;
@@ -230,6 +264,126 @@ TEST_F(TextExportsTest, ReportAsStringHasTheClipboardHeaderForHtmlOnly) {
   // Bytes, not characters: two two-byte characters and CR LF after 79 bytes.
   EXPECT_EQ(wide.substr(wide.find("EndFragment:") + 12, 6), "000085");
   EXPECT_EQ(wide.size(), 85u);
+}
+
+TEST_F(TextExportsTest, GroupsOfDuplicatesEqualTheirGoldenFilesNewAndAppended) {
+  fOptions->GetMedia()->GetItem(TMediaType::cmCSV)->SetListSeparatorEnum(TListSeparatorType::lsComma);
+  const std::string rule = "\r\n\r\n" + std::string(kTextExportRule) + "\r\n";
+  struct Case {
+    const char* golden;
+    std::function<std::shared_ptr<TBaseExport>(const std::string&)> make;
+    // What an appended export starts with.
+    std::string between;
+  };
+  const Case cases[] = {
+      // Members four blanks in; their paths cut at the end, the others' in the middle.
+      {"groups_text.txt", [](const std::string& path) { return New<TFormattedTextExport>(path); }, rule},
+      // Headings are rows of their own; members are not indented.
+      {"groups.csv", [](const std::string& path) { return New<TCSVExport>(path); }, rule},
+      // The group's name, then its members three blanks in; no line between exports.
+      {"groups_path_list.txt", [](const std::string& path) { return New<TPathListExport>(path, true); }, ""},
+      // Members only, headings left out.
+      {"groups_plain_path_list.txt", [](const std::string& path) { return New<TPathListExport>(path, false); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const std::string path = fFolder / c.golden;
+    ExportGroups(c.make(path));
+    const std::string golden = Golden(c.golden);
+    EXPECT_EQ(ReadFile(path), golden);
+    // Appended: the same bytes again, without a second byte-order mark.
+    ExportGroups(c.make(path));
+    EXPECT_EQ(ReadFile(path), golden + c.between + golden.substr(3));
+  }
+}
+
+TEST_F(TextExportsTest, APathListRunSavesGroupsOnlyForOneListWhenTheOptionSaysSo) {
+  fOptions->SetOpenSavedFiles(false);
+  const auto list = [] {
+    return New<TFakeListPresenter>(std::vector<TExportItem>{FakeDuplicateGroup("x (2 files)", {"/d/x", "/e/x"}, 1, "")},
+                                   testing::ViewColumnSet({TViewType::vt_Name}));
+  };
+  struct Case {
+    bool option;
+    int lists;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {true, 1, "\xEF\xBB\xBFx (2 files)\r\n   /d/x\r\n   /e/x\r\n"},
+      {false, 1, "\xEF\xBB\xBF/d/x\r\n/e/x\r\n"},
+      // Headings of two lists would read as groups of one.
+      {true, 2, "\xEF\xBB\xBF/d/x\r\n/e/x\r\n/d/x\r\n/e/x\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.option) + " " + std::to_string(c.lists));
+    fOptions->SetSaveDuplicatesWithGroups(c.option);
+    TExportSettings settings;
+    for (int index = 0; index < c.lists; ++index) settings.Presenter.push_back(list());
+    const std::string path = fFolder / "paths.txt";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(PerformPathListExport(path, TMediaType::cmText, settings));
+    EXPECT_EQ(ReadFile(path), c.expected);
+  }
+}
+
+TEST_F(TextExportsTest, PanelsAreWrittenAsTheirTextOrAsAPictureBesideTheFile) {
+  const auto root = testing::TFakeResultRoot::Create("/data");
+  const auto current = root->Top()->AddFolder("current");
+  const auto manager = New<TPresenterManager<IHierarchicalObject>>(nullptr);
+  manager->SetCurrentHierarchicalObject(current);
+  const auto textual = New<TFakeTextualPresenter>("Sizes by type", "pdf\t10\r\ntxt\t5\r\n");
+  textual->Manager = manager;
+  std::ofstream(fFolder / "picture.png", std::ios::binary) << "PNG bytes";
+  const auto chart = New<TFakeImagePresenter>("Top folders", fFolder / "picture.png");
+  const auto blank = New<TFakeImagePresenter>("Nothing drawn", "");
+  TExportSettings settings;
+  settings.RootFolder = root->Top();
+  settings.Presenter = {textual, chart, blank};
+
+  const std::string path = fFolder / "panels report.csv";
+  const auto exporter = New<TCSVExport>(path);
+  exporter->PerformExport(settings);
+  exporter->Dispose();
+
+  // The text for the medium's type, taken while the panel shows the root;
+  // then the panel shows the window's object again.
+  EXPECT_EQ(textual->FileTypes, std::vector<TFileFilter>{TFileFilter::ffCsv});
+  EXPECT_EQ(textual->ShownWhileTaken, root->Top());
+  ASSERT_FALSE(textual->Shown.empty());
+  EXPECT_EQ(textual->Shown.back(), current);
+  const std::string text = ReadFile(path);
+  EXPECT_THAT(text, HasSubstr("Sizes by type\r\n\r\npdf\t10\r\ntxt\t5\r\n"));
+  // The picture's file beside the export, named relative to it.
+  ASSERT_EQ(chart->Files.size(), 1u);
+  EXPECT_EQ(chart->Files[0], fFolder / "panels report_Top_folders.png");
+  EXPECT_TRUE(std::filesystem::exists(chart->Files[0]));
+  EXPECT_THAT(text, HasSubstr("\r\nTop folders: panels report_Top_folders.png\r\n"));
+  // A panel that drew nothing names no file.
+  EXPECT_THAT(text, Not(HasSubstr("Nothing drawn")));
+
+  // Without a root the panel's own object stays shown: nothing would empty it.
+  const auto unrooted = New<TFakeTextualPresenter>("Sizes by type", "pdf\t10\r\n");
+  TExportSettings search;
+  search.Presenter = {unrooted};
+  const auto searchExporter = New<TTextExport>(fFolder / "search report.txt");
+  searchExporter->PerformExport(search);
+  searchExporter->Dispose();
+  EXPECT_TRUE(unrooted->Shown.empty());
+  EXPECT_THAT(ReadFile(fFolder / "search report.txt"), HasSubstr("pdf\t10\r\n"));
+}
+
+TEST_F(TextExportsTest, APanelWithNeitherTextNorPictureFailsTheExport) {
+  TExportSettings settings;
+  settings.Presenter = {New<testing::TFakePanelPresenter>("Map")};
+  const auto exporter = New<TFormattedTextExport>(fFolder / "map.txt");
+  try {
+    exporter->PerformExport(settings);
+    FAIL() << "no failure";
+  } catch (const EInvalidOperation& error) {
+    EXPECT_THAT(error.what(), HasSubstr("The presenter Map of class "));
+    EXPECT_THAT(error.what(), HasSubstr("does not support the interface IHasTextualRepresentation or IImageFileExportable"));
+  }
+  exporter->Dispose();
 }
 
 }  // namespace
