@@ -113,7 +113,13 @@ TEST(ItemIdListPathsTest, TheCurrentMountTableGivesEveryPathOneList) {
   const std::optional<TItemIdList> root = FileSystemPathToItemIdList(mountPoint);
   ASSERT_TRUE(root.has_value());
   EXPECT_EQ(root->Depth(), 2);
-  EXPECT_EQ(PathToItemIdList("file://" + folder.Path() + "/a%20b"), list);
+  // A file URL names the same folder. Its find data is read again, and the
+  // first read may have moved the folder's access time, so the lists are
+  // compared by what they name.
+  const std::optional<TItemIdList> fromUrl = PathToItemIdList("file://" + folder.Path() + "/a%20b");
+  ASSERT_TRUE(fromUrl.has_value());
+  EXPECT_EQ(ItemIdListToPath(*fromUrl), folder / "a b");
+  EXPECT_EQ(fromUrl->Depth(), list->Depth());
 }
 
 TEST(ItemIdListPathsTest, ShellTextsAndListsWithoutPaths) {
