@@ -1,13 +1,13 @@
 #include "shell/controls/DropFiles.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <QtCore/QMimeData>
-#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QCursor>
@@ -19,6 +19,7 @@
 
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/ToolTesting.h"
 
 namespace qel {
 namespace {
@@ -83,9 +84,11 @@ TEST(DropFilesXvfb, FilesDraggedFromAnotherWindowFillDroppedFilesAndAreCopiedNot
                       point(from + QPoint(30, 10)) + QStringList{"sleep", "0.3", "mousemove"} + point(to) +
                       QStringList{"sleep", "0.3", "mousemove"} + point(to + QPoint(10, 5)) +
                       QStringList{"sleep", "0.3", "mouseup", "1"};
-  QProcess user;
-  user.start(QStringLiteral("xdotool"), steps);
-  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return user.state() == QProcess::NotRunning && drops > 0; }))
+  std::vector<std::string> words;
+  for (const QString& step : steps) words.push_back(step.toStdString());
+  const int user = testing::StartTool("xdotool", words);
+  ASSERT_NE(user, 0);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return ::kill(user, 0) != 0 && drops > 0; }))
       << "drops " << drops;
   EXPECT_EQ(dropped, (std::vector<std::string>{folder / "one.txt", folder / "two.txt"}));
   EXPECT_EQ(source.Result, Qt::CopyAction) << "the source is asked to copy, so it keeps its files";

@@ -5,6 +5,7 @@
 // waited for long: what it did is judged by the widgets' state.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include <QtCore/QEventLoop>
-#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -37,6 +37,7 @@
 #include "shell/controls/ShellTree.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/ToolTesting.h"
 #include "ui/kit/SystemImageList.h"
 
 namespace qel {
@@ -47,15 +48,10 @@ namespace fs = std::filesystem;
 
 // The lines a program prints, sorted; the event loop runs meanwhile.
 std::vector<std::string> SortedOutput(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-  QTimer::singleShot(20s, &loop, &QEventLoop::quit);
-  process.start(program, arguments);
-  loop.exec();
+  std::vector<std::string> words;
+  for (const QString& argument : arguments) words.push_back(argument.toStdString());
   std::vector<std::string> lines;
-  std::istringstream stream(process.readAllStandardOutput().toStdString());
+  std::istringstream stream(testing::RunTool(program.toStdString(), words).Output);
   for (std::string line; std::getline(stream, line);)
     if (!line.empty()) lines.push_back(line);
   std::sort(lines.begin(), lines.end());
@@ -107,13 +103,14 @@ class ShellBreadCrumbBarXTest : public ::testing::Test {
     fWindow.raise();
     static_cast<void>(testing::ProcessEventsUntil([&] { return fWindow.isActiveWindow(); }, 5s));
   }
-  // Starts xdotool and gives it a moment; whether it ends is not waited for.
+  // Starts xdotool and gives it a moment; whether it ends is not waited for
+  // long, and it is never killed in the middle of its steps.
   void XDo(const QStringList& arguments) {
-    auto process = std::make_unique<QProcess>();
-    process->start("xdotool", arguments);
-    QProcess* started = process.get();
-    fXdotool.push_back(std::move(process));
-    static_cast<void>(testing::ProcessEventsUntil([&] { return started->state() == QProcess::NotRunning; }, 3s));
+    std::vector<std::string> words;
+    for (const QString& argument : arguments) words.push_back(argument.toStdString());
+    const int started = testing::StartTool("xdotool", words);
+    ASSERT_NE(started, 0);
+    static_cast<void>(testing::ProcessEventsUntil([&] { return ::kill(started, 0) != 0; }, 3s));
   }
   void ClickAt(QPoint global) {
     XDo({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
@@ -161,7 +158,6 @@ class ShellBreadCrumbBarXTest : public ::testing::Test {
   TQelShellTree* fShellTree = nullptr;
   TQelShellList* fList = nullptr;
   std::vector<std::string> fOpened;
-  std::vector<std::unique_ptr<QProcess>> fXdotool;
 };
 
 TEST_F(ShellBreadCrumbBarXTest, ACrumbsButtonListsWhatFindListsAndPickingMovesTreeAndList) {

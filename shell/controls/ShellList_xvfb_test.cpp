@@ -18,11 +18,8 @@
 #include <string>
 #include <vector>
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QMimeData>
-#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QDrag>
 #include <QtGui/QGuiApplication>
@@ -41,6 +38,7 @@
 #include "tests/PathsTesting.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/KitTesting.h"
+#include "ui/kit/ToolTesting.h"
 
 namespace qel {
 namespace {
@@ -48,34 +46,16 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct TProcessResult {
-  int ExitCode = -1;
-  std::string Output;
-};
-
-// Runs a program while the event loop keeps going, so that the list can
-// answer the X server (clipboard requests, typed keys) meanwhile.
-TProcessResult RunProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {},
-                          bool detachedOwner = false) {
-  QProcess process;
-  if (detachedOwner) {
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-  }
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-  QTimer::singleShot(30s, &loop, &QEventLoop::quit);
-  process.start(program, arguments);
-  if (!input.isNull()) {
-    process.write(input);
-    process.closeWriteChannel();
-  }
-  loop.exec();
-  TProcessResult result;
-  result.ExitCode = process.state() == QProcess::NotRunning ? process.exitCode() : -1;
-  result.Output = process.readAllStandardOutput().toStdString();
-  return result;
+// Runs a tool while the event loop keeps going, so that the list can answer
+// the X server (clipboard requests, typed keys) meanwhile.
+testing::TToolResult RunProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                                bool detachedOwner = false) {
+  std::vector<std::string> words;
+  for (const QString& argument : arguments) words.push_back(argument.toStdString());
+  testing::TToolOptions options;
+  if (!input.isNull()) options.Input = input.toStdString();
+  options.DiscardOutput = detachedOwner;
+  return testing::RunTool(program.toStdString(), words, options);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -149,13 +129,13 @@ class ShellListXTest : public ::testing::Test {
     fList.CurrentView().setFocus();
     ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fList.window()->isActiveWindow(); }, 10s))
         << "the list's window did not get the keyboard focus";
-    qint64 typing = 0;
-    ASSERT_TRUE(QProcess::startDetached("xdotool", {"key", "--delay", "40", keys}, {}, &typing));
+    const int typing = testing::StartTool("xdotool", {"key", "--delay", "40", keys.toStdString()});
+    ASSERT_NE(typing, 0);
     if (done) {
       EXPECT_TRUE(testing::ProcessEventsUntil(done, 15s)) << "typing " << keys.toStdString();
     } else {
       static_cast<void>(testing::ProcessEventsUntil(
-          [&] { return ::kill(static_cast<pid_t>(typing), 0) != 0; }, 5s));
+          [&] { return ::kill(typing, 0) != 0; }, 5s));
     }
     static_cast<void>(testing::ProcessEventsUntil([] { return false; }, 200ms));
   }
