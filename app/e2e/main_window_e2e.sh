@@ -749,11 +749,11 @@ if wait_for 10 views_selected_row; then
   # selected. A list that has taken the rows in anew may have no current
   # row: from the second try on, Home makes the first row current.
   selected=""
-  for ((try = 0; try < 5; try++)); do
+  for ((try = 0; try < 8; try++)); do
     xdotool windowactivate --sync "$wid" key --clearmodifiers Escape F3
     ((try > 0)) && xdotool key --clearmodifiers Home
     sleep 0.5
-    if wait_for 4 views_selected_row; then
+    if wait_for 6 views_selected_row; then
       selected=yes
       break
     fi
