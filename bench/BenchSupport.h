@@ -155,4 +155,13 @@ inline void PrintBenchSetting(const char* program) {
               load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1)).c_str());
 }
 
+// The machine's load beside the figures: `uptime`'s line.
+inline void PrintUptime() {
+  FILE* const output = ::popen("uptime", "r");
+  if (output == nullptr) return;
+  char line[256];
+  if (std::fgets(line, sizeof line, output) != nullptr) std::printf("uptime:%s", line);
+  ::pclose(output);
+}
+
 }  // namespace bench

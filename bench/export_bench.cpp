@@ -427,14 +427,6 @@ void PrintRow(const std::string& pLabel, const TSeries& pOurs, const TSeries& pP
               pOurs.Wall.Median() / pPeer.Wall.Median(), pOurs.Cpu.Median() / pPeer.Cpu.Median());
 }
 
-void PrintUptime() {
-  FILE* const output = ::popen("uptime", "r");
-  if (output == nullptr) return;
-  char line[256];
-  if (std::fgets(line, sizeof line, output) != nullptr) std::printf("uptime:%s", line);
-  ::pclose(output);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -550,7 +542,7 @@ int main(int argc, char** argv) {
     }
   }
   PinProcess(usable);
-  PrintUptime();
+  bench::PrintUptime();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return 0;

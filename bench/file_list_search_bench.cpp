@@ -84,14 +84,6 @@ TListRun SearchRunFind(const std::string& command) {
   return run;
 }
 
-void SearchPrintUptime() {
-  FILE* const output = ::popen("uptime", "r");
-  if (output == nullptr) return;
-  char line[256];
-  if (std::fgets(line, sizeof line, output) != nullptr) std::printf("uptime:%s", line);
-  ::pclose(output);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +129,7 @@ int main(int argc, char** argv) {
               static_cast<double>(find.Paths) / findWall.Median());
   std::printf("  ratio (ours / find): wall %.2f (aim: 5 or less)\n", oursWall.Median() / findWall.Median());
   std::printf("  longest main-thread stall of a flush: %.1f ms (aim: 50 or less)\n", longestStall);
-  SearchPrintUptime();
+  bench::PrintUptime();
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
   const bool right = ours.Paths == expected;
