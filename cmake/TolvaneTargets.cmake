@@ -181,8 +181,14 @@ function(tolvane_test_program test library label qt test_deps)
     add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${test}_tests> --gtest_brief=1)
     # xvfb-run -a picks a display number without a lock: two started at
     # once may pick the same one, so CTest runs them one at a time.
-    set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:"
-                                            RESOURCE_LOCK xvfb)
+    # A temporary folder of its own: the shell trees and lists under test
+    # watch the folders on their path, and /tmp changes many times a second
+    # while the other tests run, which kept these windows busy for minutes.
+    set(test_tmp ${CMAKE_CURRENT_BINARY_DIR}/${test}.tmp)
+    file(MAKE_DIRECTORY ${test_tmp})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+                         "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;TMPDIR=${test_tmp}"
+                         RESOURCE_LOCK xvfb)
   else()
     add_test(NAME ${test} COMMAND ${test}_tests --gtest_brief=1)
   endif()

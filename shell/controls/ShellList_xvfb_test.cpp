@@ -120,10 +120,9 @@ class ShellListXTest : public ::testing::Test {
 
   // The keys typed into the list's window, as a user types them, then a wait
   // until `done` holds (when given) or until xdotool has ended. The window
-  // takes the focus from Qt and the wait watches the list, never xdotool: on
-  // a loaded machine xdotool has been seen to linger for half a minute after
-  // its keys were delivered. It runs detached, so it is never killed in the
-  // middle of a key sequence, which would leave a modifier held down.
+  // takes the focus from Qt and the wait watches the list, not xdotool's end.
+  // xdotool runs detached, so it is never killed in the middle of a key
+  // sequence, which would leave a modifier held down.
   void Type(const QString& keys, const std::function<bool()>& done = {}) {
     fList.window()->activateWindow();
     fList.CurrentView().setFocus();

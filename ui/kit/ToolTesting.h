@@ -1,11 +1,10 @@
 #pragma once
-// Outside tools run by window tests (xdotool, xclip, find, diff, ...). They
-// are spawned with posix_spawn, which runs none of this process's code
-// between fork and exec: a child forked the ordinary way from a sanitized
-// program with busy worker threads has been seen to stall before its exec
-// when another thread held a lock at that moment. The event loop runs while
-// a tool works, so that the window can answer what the tool asks of it
-// (clipboard requests, typed keys).
+// Outside tools run by window tests (xdotool, xclip, find, diff, ...),
+// spawned with posix_spawn. The wait watches the tool itself (its exit and
+// its output pipe) instead of Qt's notifications about it, which queue behind
+// everything else the window has to do; a short nested event loop keeps the
+// window answering what the tool asks of it (clipboard requests, typed keys)
+// meanwhile.
 
 #include <fcntl.h>
 #include <signal.h>
