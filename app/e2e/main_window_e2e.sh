@@ -1585,8 +1585,8 @@ stored="$(xmllint --xpath "//SearchPaths//*[normalize-space(text())='$s30/second
 # exclude filter's large button (its arrow) and "Customize filter" in it,
 # both by their place as step 9 clicks Start; in the "Exclude Filter" dialog
 # Alt+A adds a row, "*.log" is typed into it and Enter is OK (the dialog is
-# pictured). Escape takes the keys back to the search box: "name:report"
-# copies exactly what find lists without the .log files, and after closing
+# pictured). The keys are the search box's again: "name:report" copies
+# exactly what find lists without the .log files, and after closing
 # Settings.xml holds "*.log" among the exclude patterns.
 s31="$work/s31"
 mkdir -p "$s31/tree/sub"
@@ -1621,7 +1621,6 @@ if wait_for 10 s31_find_dialog; then
 else
   fail "Customize filter on the ribbon opened no exclude dialog"
 fi
-xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
 sleep 0.3
 search "name:report"
 copy_list_expecting "$(find "$s31/tree" -iname '*report*' ! -name '*.log' | LC_ALL=C sort)"
