@@ -1580,6 +1580,54 @@ stored="$(xmllint --xpath "//SearchPaths//*[normalize-space(text())='$s30/second
   "$XDG_CONFIG_HOME/Tolvane/Settings.xml" 2>/dev/null)"
 [[ -n $stored ]] || fail "$s30/second is not among the stored search paths"
 
+# 31. Patterns excluded from every search. Over a tree whose reports include
+# .log files, the user opens the Options tab (Alt+O), the menu of the
+# exclude filter's large button (its arrow) and "Customize filter" in it,
+# both by their place as step 9 clicks Start; in the "Exclude Filter" dialog
+# Alt+A adds a row, "*.log" is typed into it and Enter is OK (the dialog is
+# pictured). The keys are the search box's again: "name:report" copies
+# exactly what find lists without the .log files, and after closing
+# Settings.xml holds "*.log" among the exclude patterns.
+s31="$work/s31"
+mkdir -p "$s31/tree/sub"
+for name in report-a.txt report-b.log "sub/Old REPORT.log" "sub/report c.md" notes.log; do
+  echo "$name" >"$s31/tree/$name"
+done
+s31_find_dialog() {
+  dialog="$(xdotool search --onlyvisible --name '^Exclude Filter$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s31_stored() {
+  xmllint --xpath "count(//ExcludePatterns/Item[Pattern='*.log'])" "$XDG_CONFIG_HOME/Tolvane/Settings.xml" 2>/dev/null
+}
+[[ "$(s31_stored)" =~ ^0?$ ]] || fail "*.log is excluded before it was added"
+start "$work/debug31.txt" "$s31/tree" || exit 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+o
+sleep 0.5
+# The arrow right of the "Exclude filter" button, then the menu's second entry.
+xdotool mousemove --window "$wid" 381 59 click 1
+sleep 0.5
+xdotool mousemove --window "$wid" 354 119 click 1
+dialog=""
+if wait_for 10 s31_find_dialog; then
+  xdotool windowactivate --sync "$dialog" key --clearmodifiers alt+a
+  sleep 0.3
+  xdotool type --delay 40 '*.log'
+  sleep 0.3
+  import -window "$dialog" "$shots/ExcludePatternDialog.png" || fail "no picture of the exclude dialog"
+  xdotool key --clearmodifiers Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Exclude Filter$' >/dev/null 2>&1" ||
+    fail "Enter did not close the exclude dialog"
+else
+  fail "Customize filter on the ribbon opened no exclude dialog"
+fi
+sleep 0.3
+search "name:report"
+copy_list_expecting "$(find "$s31/tree" -iname '*report*' ! -name '*.log' | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+[[ "$(s31_stored)" == 1 ]] || fail "*.log is not among the stored exclude patterns"
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -167,7 +167,6 @@ void FilterCmdCreateExcludeCommands(const TSearchCommandContext& ctx, QObject& p
   QObject::connect(customize, &QAction::triggered, customize, [ctx, customize] {
     if (const auto searchBox = FilterCmdSearchBox(ctx)) searchBox->OpenExcludePatternDialog(customize);
   });
-  FilterCmdDisableUntilBuilt(*customize);
 }
 
 void FilterCmdCreateDialogCommands(const TSearchCommandContext& ctx, QObject& pActions, TSearchBoxActions& pResult) {

@@ -225,11 +225,11 @@ TEST_F(FilterCommandsTest, CustomCaptionShowsTheCustomRange) {
 // an empty file-type gallery with them, so that no control does nothing.
 TEST_F(FilterCommandsTest, CommandsWhoseDialogsTheSearchBoxCannotOpenYetAreDisabled) {
   RunActionUpdates(fSet.Owner);
-  for (const char* name : {"CustomizeExcludeFilterAction", "DateAccessedIntervalAction", "DateCreatedIntervalAction",
-                           "DateModifiedIntervalAction", "SizefilterCustomizeAction", "FileGroupsCollectionAction"})
+  for (const char* name : {"DateAccessedIntervalAction", "DateCreatedIntervalAction", "DateModifiedIntervalAction",
+                           "SizefilterCustomizeAction", "FileGroupsCollectionAction"})
     EXPECT_FALSE(fSet.Action(name).isEnabled()) << name;
-  // The file-type and content-extension editors exist.
-  for (const char* name : {"OpenFileGroupsAction", "OpenContentFilterAction"})
+  // The file-type, content-extension and exclude-pattern editors exist.
+  for (const char* name : {"OpenFileGroupsAction", "OpenContentFilterAction", "CustomizeExcludeFilterAction"})
     EXPECT_TRUE(fSet.Action(name).isEnabled()) << name;
   // A gallery with file types in its menu can be opened.
   QAction& gallery = fSet.Action("FileGroupsCollectionAction");

@@ -93,8 +93,9 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"SizefilterSmallAction", Filter}, {"SizefilterMediumAction", Filter},
       {"SizefilterLargeAction", Filter}, {"SizefilterHugeAction", Filter},
       {"SizefilterGiganticAction", Filter}, {"SizefilterCustomAction", Filter},
-      // The file-type and content-extension editors.
+      // The file-type, content-extension and exclude-pattern editors.
       {"OpenFileGroupsAction", Message}, {"OpenContentFilterAction", Message},
+      {"CustomizeExcludeFilterAction", Message},
       // The results.
       {"OpenAction", Opened}, {"OpenInExplorerAction", Opened}, {"OpenPropertiesAction", Message},
       {"CopyPathToClipboardAction", Clipboard}, {"CopyNameToClipboardAction", Clipboard},

@@ -34,7 +34,7 @@ namespace {
 // Pasted texts and imported files larger than this are outside input no
 // pattern list needs: refused before they are read.
 constexpr std::size_t kMaxPastedText = 16u * 1024u * 1024u;
-constexpr const char* kPatternTableFileFilters =
+constexpr const char* kImportExportFileFilters =
     "All files (*);;Text files (*.txt);;CSV files (*.csv);;XML files (*.xml)";
 constexpr const char* kXmlFileFilter = "XML files (*.xml)";
 
@@ -487,13 +487,13 @@ void TPatternManagerEx::ExportToFile(const std::string& path) const {
 
 void TPatternManagerEx::ChooseImportFile() {
   QString filter = kXmlFileFilter;
-  const QString path = QFileDialog::getOpenFileName(this, "Import", {}, kPatternTableFileFilters, &filter);
+  const QString path = QFileDialog::getOpenFileName(this, "Import", {}, kImportExportFileFilters, &filter);
   if (!path.isEmpty()) ImportFromFile(path.toStdString());
 }
 
 void TPatternManagerEx::ChooseExportFile() {
   QString filter = kXmlFileFilter;
-  const QString path = QFileDialog::getSaveFileName(this, "Export", {}, kPatternTableFileFilters, &filter);
+  const QString path = QFileDialog::getSaveFileName(this, "Export", {}, kImportExportFileFilters, &filter);
   if (!path.isEmpty()) ExportToFile(path.toStdString());
 }
 

@@ -117,6 +117,9 @@ TQelRibbon::TQelRibbon(const TRibbonLayout& pLayout, QObject& pActions, QWidget*
     auto* scroller = new QScrollArea(fPages);
     scroller->setObjectName(tab.Name + QStringLiteral("Scroller"));
     scroller->setFrameShape(QFrame::NoFrame);
+    // A click on a command or between them leaves the keyboard where the
+    // user was typing; a scroll area would otherwise take it.
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidgetResizable(true);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -10,6 +10,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
@@ -159,6 +160,20 @@ TEST_F(RibbonTest, ANarrowRibbonScrollsItsGroupsAndKeepsEveryCaptionWhole) {
   EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
   EXPECT_LE(caption->mapTo(scroller, QPoint(0, caption->height())).y(),
             scroller->height() - scroller->horizontalScrollBar()->height());
+}
+
+// Clicking a command, or the room between commands, leaves the keyboard
+// with the field the user was typing in.
+TEST_F(RibbonTest, ClicksOnTheGroupsLeaveTheFocusWhereItWas) {
+  auto* edit = new QLineEdit(fRibbon.get());
+  edit->setFocus();
+  ASSERT_EQ(fRibbon->focusWidget(), edit);
+  RbClick(&Control<QToolButton>("Run"));
+  EXPECT_EQ(fRibbon->focusWidget(), edit) << "a command";
+  QWidget* const page = fRibbon->findChild<QWidget*>("TabOne");
+  ASSERT_NE(page, nullptr);
+  RbClick(page, QPoint(page->width() - 5, page->height() / 2));
+  EXPECT_EQ(fRibbon->focusWidget(), edit) << "the room after the groups";
 }
 
 TEST_F(RibbonTest, SplitButtonsAndGalleriesShowTheirMenus) {
