@@ -12,8 +12,11 @@ namespace qel {
 
 QEL_ENUM_TYPED(TRenamingType, std::uint8_t, ReplaceRule, InsertRule, SequenceRule, DeleteRule, UpperLowerCaseRule);
 QEL_ENUM_TYPED(TRenamingScope, std::uint8_t, FileNameOnly, FileNameAndExtension, ExtensionOnly);
+QEL_ENUM_TYPED(TCaseMode, std::uint8_t, ToUpper, ToLower, FirstLetterToUpper);
 
-// A field that a rule type does not use carries no meaning.
+// A field that a rule type does not use carries no meaning. The Create...
+// functions fill the fields their rule type uses and leave the others at
+// their defaults.
 struct TRenamingConfiguration {
   TRenamingType RenamingType = TRenamingType::ReplaceRule;
   bool Active = false;
@@ -25,6 +28,31 @@ struct TRenamingConfiguration {
   bool UsePositionFromLeft = false;
   bool UseRegex = false;
   std::int32_t Mode = 0;
+
+  [[nodiscard]] static TRenamingConfiguration CreateReplaceRuleConfiguration(std::string pReplaceSource,
+                                                                             std::string pReplaceDestination,
+                                                                             TRenamingScope pScope, bool pUseRegex,
+                                                                             bool pActive);
+  [[nodiscard]] static TRenamingConfiguration CreateInsertRuleConfiguration(std::string pInsertText,
+                                                                            std::int32_t pAtPosition,
+                                                                            bool pInsertFromLeft, TRenamingScope pScope,
+                                                                            bool pActive);
+  // InsertString holds the start number as decimal text.
+  [[nodiscard]] static TRenamingConfiguration CreateSequenceRuleConfiguration(std::int32_t pSequenceStart,
+                                                                              std::int32_t pAtPosition,
+                                                                              std::int32_t pPadLength,
+                                                                              bool pInsertFromLeft,
+                                                                              TRenamingScope pScope, bool pActive);
+  // An empty pRemoveText makes a range deletion.
+  [[nodiscard]] static TRenamingConfiguration CreateDeletionRuleConfiguration(std::string pRemoveText,
+                                                                              std::int32_t pStartPosition,
+                                                                              std::int32_t pDeleteLength,
+                                                                              bool pDeleteFromLeft,
+                                                                              TRenamingScope pScope, bool pUseRegEx,
+                                                                              bool pActive);
+  [[nodiscard]] static TRenamingConfiguration CreateUpperLowercaseRuleConfiguration(TCaseMode pMode,
+                                                                                    TRenamingScope pScope,
+                                                                                    bool pActive);
 
   friend bool operator==(const TRenamingConfiguration&, const TRenamingConfiguration&) = default;
 };
