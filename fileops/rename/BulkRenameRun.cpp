@@ -126,12 +126,12 @@ std::vector<std::uint32_t> FindRenameCollisions(const TBulkRenameSnapshot& pSnap
     }
     const std::string folder = BulkRunParentOf(entry.Key);
     const TBulkRunPlace target{folder, newName};
-    // Another entry's name: taken while that entry has not moved away.
-    // Any other name: taken when a file of the folder has it.
-    const bool taken = original.contains(target)
-                           ? held.contains(target)
-                           : pCheckDisk && entry.Key.starts_with('/') &&
-                                 BulkRunTakenOnDisk(entry.Key, TPath::Combine(folder, newName));
+    // Taken while an entry holds the name (one that has not moved away, or
+    // one that moved there earlier in the run); a name no entry had before
+    // is taken when a file of the folder has it.
+    const bool taken = held.contains(target) ||
+                       (!original.contains(target) && pCheckDisk && entry.Key.starts_with('/') &&
+                        BulkRunTakenOnDisk(entry.Key, TPath::Combine(folder, newName)));
     if (taken) {
       errors[index] = ERROR_FILE_EXISTS;
       continue;
