@@ -9,7 +9,9 @@
 #include "core/Exceptions.h"
 #include "core/Translate.h"
 #include "core/paths/Path.h"
+#include "core/text/Format.h"
 #include "core/text/TextCompare.h"
+#include "model/results/ItemCellText.h"
 #include "platform/PathsEnvironment.h"
 
 namespace qel {
@@ -31,10 +33,6 @@ std::string BulkModelCsvField(const std::string& pText, const std::string& pSepa
     field += c;
   }
   return field + "\"";
-}
-
-bool BulkModelNameChanges(const TBulkRenameItem& pItem) {
-  return pItem.NewName && *pItem.NewName != pItem.Object->GetObjectName();
 }
 
 bool BulkModelRenamedWithoutError(const TBulkRenameItem& pItem) { return pItem.Result && pItem.Result->Code == 0; }
@@ -89,7 +87,7 @@ void TBulkRenameModel::Sort(const TBulkRenameColumn pColumn, const bool pDescend
     switch (pColumn) {
       case TBulkRenameColumn::Name: key.Text = item.Object->GetObjectName(); break;
       case TBulkRenameColumn::NewName: key.Text = item.NewName.value_or(std::string()); break;
-      case TBulkRenameColumn::Change: key.First = BulkModelNameChanges(item); break;
+      case TBulkRenameColumn::Change: key.First = NameChanges(item); break;
       case TBulkRenameColumn::Status: key.First = BulkModelRenamedWithoutError(item); break;
     }
     keys.emplace(&item, std::move(key));
@@ -182,6 +180,37 @@ void TBulkRenameModel::ApplyUndo(const TBulkRenameUndoOutcome& pOutcome) {
     item.OriginalName.reset();
     item.Result.reset();
   }
+}
+
+bool TBulkRenameModel::NameChanges(const TBulkRenameItem& pItem) {
+  return pItem.NewName && *pItem.NewName != pItem.Object->GetObjectName();
+}
+
+std::string TBulkRenameModel::NewNameCellText(const TBulkRenameItem& pItem, const bool pHaveRules) {
+  if (!pHaveRules) return {};
+  if (!pItem.NewName) return Translate("calculating...");
+  return ItemShownText(*pItem.NewName);
+}
+
+std::string TBulkRenameModel::StatusCellText(const TBulkRenameItem& pItem) {
+  return pItem.Result && pItem.Result->Code != 0 ? ItemShownText(pItem.Result->Message) : std::string();
+}
+
+std::string TBulkRenameModel::HintText(const TBulkRenameItem& pItem) {
+  const std::string name = ItemShownText(pItem.Object->GetObjectName());
+  std::string hint;
+  if (!pItem.Result) {
+    hint = FormatLabeledLine(Translate("Original Name"), name) +
+           FormatLabeledLine(Translate("New Name"), ItemShownText(pItem.NewName.value_or(std::string())));
+  } else if (pItem.Result->Code != 0) {
+    hint = Format(Translate("\"%s\" could not be renamed."), {name}) + "\n" +
+           ItemShownText(pItem.Result->Message);
+  } else {
+    hint = Format(Translate("Rename successful:\r\n%s -> %s"),
+                  {ItemShownText(pItem.OriginalName.value_or(std::string())), name});
+  }
+  return hint + "\n\n" +
+         pItem.Object->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_LongHintText));
 }
 
 std::string TBulkRenameModel::ReportLine(const TBulkRenameReport pReport, const TBulkRenameItem& pItem,

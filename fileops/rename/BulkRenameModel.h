@@ -173,6 +173,18 @@ class TBulkRenameModel {
   // New keys; the run's original names and results are gone.
   void ApplyUndo(const TBulkRenameUndoOutcome& pOutcome);
 
+  // --- cells -------------------------------------------------------------------
+  // The new name differs from the name (compared with regard to case).
+  [[nodiscard]] static bool NameChanges(const TBulkRenameItem& pItem);
+  // Empty without rules, "calculating..." before the first preview, else the
+  // new name in its shown form (bytes that are not UTF-8 as U+FFFD).
+  [[nodiscard]] static std::string NewNameCellText(const TBulkRenameItem& pItem, bool pHaveRules);
+  // The error text of the last run; empty after a success or before a run.
+  [[nodiscard]] static std::string StatusCellText(const TBulkRenameItem& pItem);
+  // The row's hint: old and new name, or how the last run ended; then two
+  // line breaks and the item's long hint.
+  [[nodiscard]] static std::string HintText(const TBulkRenameItem& pItem);
+
   // --- reports -----------------------------------------------------------------
   // The report's lines for the items in the given order, joined by CR LF
   // with none after the last. The full report gives "path  ->  new path"
@@ -212,6 +224,8 @@ class TBulkRenameModel {
 // that another entry holds is refused before the root is asked; the root's
 // own rename never replaces an existing item. A failure is kept per item
 // and the run goes on; a step answering false leaves the rest untouched.
+// A rule that cannot be applied (an unknown scope) raises before anything
+// is renamed.
 [[nodiscard]] TBulkRenameRunOutcome RunRenames(const TBulkRenameSnapshot& pSnapshot, const TBulkRenameStep& pStep);
 // Names the items back in the job's order; an existing item is never replaced.
 [[nodiscard]] TBulkRenameUndoOutcome RunUndo(const TBulkRenameUndoJob& pJob, const TBulkRenameStep& pStep);

@@ -20,6 +20,7 @@
 #include "core/Exceptions.h"
 #include "enumerators/FileSystemRootOperations.h"
 #include "enumerators/RootOperationsTesting.h"
+#include "model/results/ItemCellText.h"
 #include "options/locator/ServiceLocator.h"
 #include "platform/OsError.h"
 #include "tests/PathsTesting.h"
@@ -380,6 +381,25 @@ TEST_F(BulkRenameModelTest, AnItemWhoseRootCannotRenameGetsError120AndNamesThatA
   EXPECT_EQ(fModel.Items()[0].Result->Code, ERROR_CALL_NOT_IMPLEMENTED);
   EXPECT_EQ(RenameTestNames(fFolder.Path()), (std::vector<std::string>{"caf\xE9 2.txt", "f1"}));
   EXPECT_EQ(outcome.Renamed, 1u);
+}
+
+TEST_F(BulkRenameModelTest, TheRowsTextsFollowThePreviewAndTheLastRun) {
+  fModel.SetItems({File("photo\xFF.jpg"), Item("photo gone.jpg")});
+  const auto row = [this](std::size_t pIndex) -> const TBulkRenameItem& { return fModel.Items()[pIndex]; };
+  EXPECT_EQ(TBulkRenameModel::NewNameCellText(row(0), false), "");
+  EXPECT_EQ(TBulkRenameModel::NewNameCellText(row(0), true), "calculating...");
+  Preview({kPhotoToImg});
+  EXPECT_EQ(TBulkRenameModel::NewNameCellText(row(0), true), "img_\xEF\xBF\xBD.jpg") << "shown, not stored, as U+FFFD";
+  EXPECT_EQ(*row(0).NewName, "img_\xFF.jpg");
+  EXPECT_TRUE(TBulkRenameModel::NameChanges(row(0)));
+  EXPECT_EQ(TBulkRenameModel::HintText(row(1)), FormatLabeledLine("Original Name", "photo gone.jpg") +
+                                                    FormatLabeledLine("New Name", "img_ gone.jpg") + "\n\n");
+  Run({kPhotoToImg});
+  EXPECT_EQ(TBulkRenameModel::StatusCellText(row(0)), "");
+  EXPECT_EQ(TBulkRenameModel::HintText(row(0)), "Rename successful:\r\nphoto\xEF\xBF\xBD.jpg -> img_\xEF\xBF\xBD.jpg\n\n");
+  const std::string error = EOSError(ERROR_FILE_NOT_FOUND, fFolder / "photo gone.jpg").what();
+  EXPECT_EQ(TBulkRenameModel::StatusCellText(row(1)), error);
+  EXPECT_EQ(TBulkRenameModel::HintText(row(1)), "\"photo gone.jpg\" could not be renamed.\n" + error + "\n\n");
 }
 
 TEST_F(BulkRenameModelTest, ReportsInListOrderJoinedByCrLf) {

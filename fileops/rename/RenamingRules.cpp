@@ -33,6 +33,13 @@ std::string RenamingWithoutLeadingDot(std::string pText, const TRenamingScope pS
   return pText;
 }
 
+// The text with its variables expanded; most texts have none, and a
+// preview expands once per name.
+std::string RenamingExpand(const std::string& pText, const std::tm& pNow) {
+  if (pText.find_first_of("%$") == std::string::npos) return pText;
+  return ExpandPathVariables(pText, pNow);
+}
+
 }  // namespace
 
 std::string IRenamingRule::Apply(const std::string_view pSource) { return Apply(pSource, platform::LocalTimeNow()); }
@@ -79,7 +86,7 @@ void TReplaceRule::Assign(const IRenamingRule& pSource) {
 
 std::string TReplaceRule::ApplyToWorkingPart(const std::string& pWorking, const std::tm& pNow) {
   if (fReplaceSource.empty()) return pWorking;
-  return ReplaceTextIgnoringCase(pWorking, fReplaceSource, ExpandPathVariables(fReplaceDest, pNow));
+  return ReplaceTextIgnoringCase(pWorking, fReplaceSource, RenamingExpand(fReplaceDest, pNow));
 }
 
 std::string TReplaceRule::ToString() const {
@@ -102,7 +109,7 @@ void TReplaceRuleRegEx::Assign(const IRenamingRule& pSource) {
 
 std::string TReplaceRuleRegEx::ApplyToWorkingPart(const std::string& pWorking, const std::tm& pNow) {
   std::string error;
-  if (auto replaced = fRegEx.ReplaceAll(pWorking, ExpandPathVariables(fReplaceDest, pNow), error))
+  if (auto replaced = fRegEx.ReplaceAll(pWorking, RenamingExpand(fReplaceDest, pNow), error))
     return std::move(*replaced);
   TDebug::DebugLog(Translate("Cannot apply RegEx replace Rule. Error: ") + error);
   return pWorking;
@@ -137,7 +144,7 @@ void TInsertRule::Assign(const IRenamingRule& pSource) {
 }
 
 std::string TInsertRule::ApplyToWorkingPart(const std::string& pWorking, const std::tm& pNow) {
-  return InsertTextAt(pWorking, ExpandPathVariables(fInsertText, pNow), fAtPosition, fInsertFromLeft);
+  return InsertTextAt(pWorking, RenamingExpand(fInsertText, pNow), fAtPosition, fInsertFromLeft);
 }
 
 std::string TInsertRule::PositionText() const {
