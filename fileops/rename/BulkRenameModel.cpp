@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "columns/MetaDataHelper.h"
@@ -45,33 +46,53 @@ std::string TBulkRenameModel::KeyOf(const IHierarchicalObject& pItem) {
 
 void TBulkRenameModel::SetItems(const THierarchicalObjects& pItems) {
   fItems.clear();
+  std::unordered_map<std::string, std::size_t> positions;
   for (const auto& item : pItems) {
     if (!item) continue;
-    const std::string key = KeyOf(*item);
-    const auto present = std::ranges::find(fItems, key, &TBulkRenameItem::Key);
-    if (present != fItems.end())
-      *present = TBulkRenameItem{item, key, {}, 0, {}, {}};
-    else
-      fItems.push_back(TBulkRenameItem{item, key, {}, 0, {}, {}});
+    std::string key = KeyOf(*item);
+    if (const auto present = positions.find(key); present != positions.end()) {
+      fItems[present->second] = TBulkRenameItem{item, std::move(key), {}, 0, {}, {}};
+      continue;
+    }
+    positions.emplace(key, fItems.size());
+    fItems.push_back(TBulkRenameItem{item, std::move(key), {}, 0, {}, {}});
   }
+  Reindex();
 }
 
 bool TBulkRenameModel::AddItem(const std::shared_ptr<IHierarchicalObject>& pItem) {
   if (!pItem) return false;
   std::string key = KeyOf(*pItem);
-  if (std::ranges::find(fItems, key, &TBulkRenameItem::Key) != fItems.end()) return false;
+  if (!fKeys.insert(key).second) return false;
+  fPositions[pItem.get()] = fItems.size();
   fItems.push_back(TBulkRenameItem{pItem, std::move(key), {}, 0, {}, {}});
   return true;
 }
 
 void TBulkRenameModel::RemoveItems(const THierarchicalObjects& pItems) {
+  std::unordered_set<const IHierarchicalObject*> removed;
+  bool missing = false;
   for (const auto& item : pItems) {
-    const auto found = std::ranges::find(fItems, item, &TBulkRenameItem::Object);
-    if (!item || found == fItems.end())
-      throw EInvalidOperation(Translate(
-          "Item was not successfully removed from list. Follow up operations might cause old items to be renamed "
-          "unintenionally."));
-    fItems.erase(found);
+    if (!item || !fPositions.contains(item.get())) {
+      missing = true;
+      break;
+    }
+    removed.insert(item.get());
+  }
+  std::erase_if(fItems, [&removed](const TBulkRenameItem& pItem) { return removed.contains(pItem.Object.get()); });
+  Reindex();
+  if (missing)
+    throw EInvalidOperation(Translate(
+        "Item was not successfully removed from list. Follow up operations might cause old items to be renamed "
+        "unintenionally."));
+}
+
+void TBulkRenameModel::Reindex() {
+  fPositions.clear();
+  fKeys.clear();
+  for (std::size_t index = 0; index < fItems.size(); ++index) {
+    fPositions[fItems[index].Object.get()] = index;
+    fKeys.insert(fItems[index].Key);
   }
 }
 
@@ -104,17 +125,12 @@ void TBulkRenameModel::Sort(const TBulkRenameColumn pColumn, const bool pDescend
   });
   fItems.clear();
   for (auto& entry : sorted) fItems.push_back(std::move(entry.second));
+  Reindex();
 }
 
 const TBulkRenameItem* TBulkRenameModel::Find(const std::shared_ptr<IHierarchicalObject>& pItem) const {
-  const auto found = std::ranges::find(fItems, pItem, &TBulkRenameItem::Object);
-  return found == fItems.end() ? nullptr : &*found;
-}
-
-TBulkRenameItem* TBulkRenameModel::FindMutable(const IHierarchicalObject* pItem) {
-  const auto found =
-      std::ranges::find_if(fItems, [pItem](const TBulkRenameItem& pEntry) { return pEntry.Object.get() == pItem; });
-  return found == fItems.end() ? nullptr : &*found;
+  const auto found = fPositions.find(pItem.get());
+  return found == fPositions.end() ? nullptr : &fItems[found->second];
 }
 
 TBulkRenameSnapshot TBulkRenameModel::TakeSnapshot(const TRenamingConfigurations& pRules) const {
@@ -127,13 +143,11 @@ TBulkRenameSnapshot TBulkRenameModel::TakeSnapshot(const TRenamingConfigurations
 }
 
 void TBulkRenameModel::ApplyPreview(const TBulkRenamePreview& pPreview) {
-  std::unordered_map<const IHierarchicalObject*, TBulkRenameItem*> items;
-  for (auto& item : fItems) items.emplace(item.Object.get(), &item);
   for (const auto& entry : pPreview) {
-    const auto found = items.find(entry.Object.get());
-    if (found == items.end()) continue;
-    found->second->NewName = entry.NewName;
-    found->second->PreviewError = entry.Error;
+    const auto found = fPositions.find(entry.Object.get());
+    if (found == fPositions.end()) continue;
+    fItems[found->second].NewName = entry.NewName;
+    fItems[found->second].PreviewError = entry.Error;
   }
 }
 
@@ -162,6 +176,7 @@ void TBulkRenameModel::ApplyRun(const TBulkRenameRunOutcome& pOutcome) {
     item.Result = found->second->Result;
     item.Key = found->second->NewKey;
   }
+  Reindex();
 }
 
 TBulkRenameUndoJob TBulkRenameModel::PrepareUndo() const {
@@ -175,11 +190,13 @@ TBulkRenameUndoJob TBulkRenameModel::PrepareUndo() const {
 
 void TBulkRenameModel::ApplyUndo(const TBulkRenameUndoOutcome& pOutcome) {
   for (const auto& entry : pOutcome.Entries)
-    if (TBulkRenameItem* const item = FindMutable(entry.Object.get())) item->Key = entry.NewKey;
+    if (const auto found = fPositions.find(entry.Object.get()); found != fPositions.end())
+      fItems[found->second].Key = entry.NewKey;
   for (auto& item : fItems) {
     item.OriginalName.reset();
     item.Result.reset();
   }
+  Reindex();
 }
 
 bool TBulkRenameModel::NameChanges(const TBulkRenameItem& pItem) {

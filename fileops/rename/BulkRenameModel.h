@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/ResultObjects.h"
@@ -196,11 +198,15 @@ class TBulkRenameModel {
   [[nodiscard]] std::string FullReport(const std::string& pSeparator = "  ", bool pCsv = false) const;
 
  private:
-  [[nodiscard]] TBulkRenameItem* FindMutable(const IHierarchicalObject* pItem);
+  // The positions and keys anew after the set changed.
+  void Reindex();
   [[nodiscard]] std::string ReportLine(TBulkRenameReport pReport, const TBulkRenameItem& pItem,
                                        const std::string& pSeparator, bool pCsv) const;
 
   std::vector<TBulkRenameItem> fItems;
+  // Look-ups by item and by key, so that large sets stay fast.
+  std::unordered_map<const IHierarchicalObject*, std::size_t> fPositions;
+  std::unordered_set<std::string> fKeys;
 };
 
 // --- worker steps (any thread) ---------------------------------------------------
