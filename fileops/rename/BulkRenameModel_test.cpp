@@ -286,6 +286,13 @@ TEST_F(BulkRenameModelTest, ARunRenamesOnDiskAsThePreviewShowedAndUndoRestoresTh
   EXPECT_EQ(RenameTestInodes(fFolder.Path()), before) << "old names on the same inodes";
   EXPECT_EQ(fModel.Items()[0].Key, fFolder / "photo 1.jpg");
   EXPECT_FALSE(fModel.CanUndo());
+
+  // A rule that changes nothing renames nothing, and its run can be undone.
+  const auto nothing = Run({C::CreateReplaceRuleConfiguration("zzz", "y", FileNameOnly, false, true)});
+  EXPECT_EQ(RunFinishedText(nothing), "0 out of 4 items were renamed");
+  EXPECT_TRUE(fModel.CanUndo());
+  EXPECT_FALSE(Undo().Failed);
+  EXPECT_EQ(RenameTestInodes(fFolder.Path()), before);
 }
 
 TEST_F(BulkRenameModelTest, AFailureInTheMiddleIsKeptPerItemAndTheOthersAreRenamed) {
