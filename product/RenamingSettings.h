@@ -44,12 +44,9 @@ struct TRenamingConfiguration {
                                                                               bool pInsertFromLeft,
                                                                               TRenamingScope pScope, bool pActive);
   // An empty pRemoveText makes a range deletion.
-  [[nodiscard]] static TRenamingConfiguration CreateDeletionRuleConfiguration(std::string pRemoveText,
-                                                                              std::int32_t pStartPosition,
-                                                                              std::int32_t pDeleteLength,
-                                                                              bool pDeleteFromLeft,
-                                                                              TRenamingScope pScope, bool pUseRegEx,
-                                                                              bool pActive);
+  [[nodiscard]] static TRenamingConfiguration CreateDeletionRuleConfiguration(
+      std::string pRemoveText, std::int32_t pStartPosition, std::int32_t pDeleteLength, bool pDeleteFromLeft,
+      TRenamingScope pScope, bool pUseRegEx, bool pActive);
   [[nodiscard]] static TRenamingConfiguration CreateUpperLowercaseRuleConfiguration(TCaseMode pMode,
                                                                                     TRenamingScope pScope,
                                                                                     bool pActive);

@@ -106,10 +106,18 @@ void TBulkRenameModel::Sort(const TBulkRenameColumn pColumn, const bool pDescend
   for (const auto& item : fItems) {
     TSortKey key;
     switch (pColumn) {
-      case TBulkRenameColumn::Name: key.Text = item.Object->GetObjectName(); break;
-      case TBulkRenameColumn::NewName: key.Text = item.NewName.value_or(std::string()); break;
-      case TBulkRenameColumn::Change: key.First = NameChanges(item); break;
-      case TBulkRenameColumn::Status: key.First = BulkModelRenamedWithoutError(item); break;
+      case TBulkRenameColumn::Name:
+        key.Text = item.Object->GetObjectName();
+        break;
+      case TBulkRenameColumn::NewName:
+        key.Text = item.NewName.value_or(std::string());
+        break;
+      case TBulkRenameColumn::Change:
+        key.First = NameChanges(item);
+        break;
+      case TBulkRenameColumn::Status:
+        key.First = BulkModelRenamedWithoutError(item);
+        break;
     }
     keys.emplace(&item, std::move(key));
   }
@@ -220,26 +228,26 @@ std::string TBulkRenameModel::HintText(const TBulkRenameItem& pItem) {
     hint = FormatLabeledLine(Translate("Original Name"), name) +
            FormatLabeledLine(Translate("New Name"), ItemShownText(pItem.NewName.value_or(std::string())));
   } else if (pItem.Result->Code != 0) {
-    hint = Format(Translate("\"%s\" could not be renamed."), {name}) + "\n" +
-           ItemShownText(pItem.Result->Message);
+    hint = Format(Translate("\"%s\" could not be renamed."), {name}) + "\n" + ItemShownText(pItem.Result->Message);
   } else {
     hint = Format(Translate("Rename successful:\r\n%s -> %s"),
                   {ItemShownText(pItem.OriginalName.value_or(std::string())), name});
   }
-  return hint + "\n\n" +
-         pItem.Object->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_LongHintText));
+  return hint + "\n\n" + pItem.Object->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_LongHintText));
 }
 
 std::string TBulkRenameModel::ReportLine(const TBulkRenameReport pReport, const TBulkRenameItem& pItem,
                                          const std::string& pSeparator, const bool pCsv) const {
   const auto field = [&](const std::string& pText) { return pCsv ? BulkModelCsvField(pText, pSeparator) : pText; };
-  std::string folder =
-      pItem.Object->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_PathWithoutName));
+  std::string folder = pItem.Object->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_PathWithoutName));
   if (folder.empty()) folder = BulkModelParentOf(pItem.Key);
   switch (pReport) {
-    case TBulkRenameReport::OriginalName: return field(pItem.Object->GetObjectName());
-    case TBulkRenameReport::OriginalFullPath: return field(TPath::Combine(folder, pItem.Object->GetObjectName()));
-    case TBulkRenameReport::NewName: return field(pItem.NewName.value_or(std::string()));
+    case TBulkRenameReport::OriginalName:
+      return field(pItem.Object->GetObjectName());
+    case TBulkRenameReport::OriginalFullPath:
+      return field(TPath::Combine(folder, pItem.Object->GetObjectName()));
+    case TBulkRenameReport::NewName:
+      return field(pItem.NewName.value_or(std::string()));
     case TBulkRenameReport::NewFullPath:
       return field(pItem.NewName ? TPath::Combine(folder, *pItem.NewName) : std::string());
     case TBulkRenameReport::FullReport: {

@@ -41,7 +41,10 @@ class TRenameTestItem final : public TInterfacedObject,
  public:
   TRenameTestItem(std::string pFolder, std::string pName, std::weak_ptr<IHierarchicalRoot> pRoot,
                   std::string pTrailing = {})
-      : fFolder(std::move(pFolder)), fName(std::move(pName)), fRoot(std::move(pRoot)), fTrailing(std::move(pTrailing)) {}
+      : fFolder(std::move(pFolder)),
+        fName(std::move(pName)),
+        fRoot(std::move(pRoot)),
+        fTrailing(std::move(pTrailing)) {}
 
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId& pColumn) const override {
     if (pColumn == Column(TViewType::vt_Name)) return fName;
@@ -119,7 +122,9 @@ class BulkRenameModelTest : public ::testing::Test {
   std::shared_ptr<TRenameTestItem> Item(const std::string& pName, std::string pTrailing = {}) {
     return New<TRenameTestItem>(fFolder.Path(), pName, std::weak_ptr<IHierarchicalRoot>(fRoot), std::move(pTrailing));
   }
-  void Preview(const TRenamingConfigurations& pRules) { fModel.ApplyPreview(ComputePreview(fModel.TakeSnapshot(pRules))); }
+  void Preview(const TRenamingConfigurations& pRules) {
+    fModel.ApplyPreview(ComputePreview(fModel.TakeSnapshot(pRules)));
+  }
   TBulkRenameRunOutcome Run(const TRenamingConfigurations& pRules, const TBulkRenameStep& pStep = nullptr) {
     auto outcome = RunRenames(fModel.TakeSnapshot(pRules), pStep);
     fModel.ApplyRun(outcome);
@@ -141,7 +146,9 @@ class BulkRenameModelTest : public ::testing::Test {
     return errors;
   }
   // The contents' sums, whatever the names.
-  std::string Md5Sums() const { return RenameTestShell("cd '" + fFolder.Path() + "' && md5sum * | cut -d' ' -f1 | sort"); }
+  std::string Md5Sums() const {
+    return RenameTestShell("cd '" + fFolder.Path() + "' && md5sum * | cut -d' ' -f1 | sort");
+  }
 
   const qel::testing::TTemporaryFolder fFolder;
   const std::shared_ptr<TOperationsTestRoot> fRoot = TOperationsTestRoot::Create(fFolder.Path(), "file:");
@@ -149,7 +156,8 @@ class BulkRenameModelTest : public ::testing::Test {
   TBulkRenameModel fModel;
 };
 
-const TRenamingConfiguration kPhotoToImg = C::CreateReplaceRuleConfiguration("photo", "img_", FileNameOnly, false, true);
+const TRenamingConfiguration kPhotoToImg =
+    C::CreateReplaceRuleConfiguration("photo", "img_", FileNameOnly, false, true);
 const TRenamingConfiguration kNumberFromOne = C::CreateSequenceRuleConfiguration(1, 1, 0, false, FileNameOnly, true);
 
 TEST_F(BulkRenameModelTest, TheWorkingSetHoldsEachPathOnceAndRemovingKeepsTheComputedNames) {
@@ -212,30 +220,58 @@ TEST_F(BulkRenameModelTest, APreviewForeseesCollisionsInTheSetAndOnDiskAndInvali
   };
   File("taken.txt");
   const std::vector<TCase> cases{
-      {"another item's name", {"f1", "f2"}, {C::CreateReplaceRuleConfiguration("1", "2", FileNameOnly, false, true)},
-       {"f2", "f2"}, {ERROR_FILE_EXISTS, 0}},
-      {"two items to one name", {"a1", "a2"}, {C::CreateDeletionRuleConfiguration("\\d", 0, 0, true, FileNameOnly, true, true)},
-       {"a", "a"}, {0, ERROR_FILE_EXISTS}},
-      {"a name freed earlier in the run", {"b", "a"},
+      {"another item's name",
+       {"f1", "f2"},
+       {C::CreateReplaceRuleConfiguration("1", "2", FileNameOnly, false, true)},
+       {"f2", "f2"},
+       {ERROR_FILE_EXISTS, 0}},
+      {"two items to one name",
+       {"a1", "a2"},
+       {C::CreateDeletionRuleConfiguration("\\d", 0, 0, true, FileNameOnly, true, true)},
+       {"a", "a"},
+       {0, ERROR_FILE_EXISTS}},
+      {"a name freed earlier in the run",
+       {"b", "a"},
        {C::CreateReplaceRuleConfiguration("b", "c", FileNameOnly, false, true),
         C::CreateReplaceRuleConfiguration("a", "b", FileNameOnly, false, true)},
-       {"c", "b"}, {0, 0}},
-      {"a name freed later in the run", {"a", "b"},
+       {"c", "b"},
+       {0, 0}},
+      {"a name freed later in the run",
+       {"a", "b"},
        {C::CreateReplaceRuleConfiguration("b", "c", FileNameOnly, false, true),
         C::CreateReplaceRuleConfiguration("a", "b", FileNameOnly, false, true)},
-       {"b", "c"}, {ERROR_FILE_EXISTS, 0}},
-      {"a file on disk", {"x.txt"}, {C::CreateReplaceRuleConfiguration("x", "taken", FileNameOnly, false, true)},
-       {"taken.txt"}, {ERROR_FILE_EXISTS}},
-      {"the item itself", {"taken.txt"}, {C::CreateReplaceRuleConfiguration("zz", "y", FileNameOnly, false, true)},
-       {"taken.txt"}, {0}},
-      {"a name with a slash", {"a.txt"}, {C::CreateReplaceRuleConfiguration("a", "../a", FileNameOnly, false, true)},
-       {"../a.txt"}, {ERROR_INVALID_NAME}},
-      {"an empty name", {"abc"}, {C::CreateReplaceRuleConfiguration("abc", "", FileNameAndExtension, false, true)},
-       {""}, {ERROR_INVALID_NAME}},
-      {"dot dot", {"x"}, {C::CreateReplaceRuleConfiguration("^.*$", "..", FileNameAndExtension, true, true)},
-       {".."}, {ERROR_INVALID_NAME}},
-      {"inactive rules do nothing", {"photo"}, {C::CreateReplaceRuleConfiguration("photo", "x", FileNameOnly, false, false)},
-       {"photo"}, {0}},
+       {"b", "c"},
+       {ERROR_FILE_EXISTS, 0}},
+      {"a file on disk",
+       {"x.txt"},
+       {C::CreateReplaceRuleConfiguration("x", "taken", FileNameOnly, false, true)},
+       {"taken.txt"},
+       {ERROR_FILE_EXISTS}},
+      {"the item itself",
+       {"taken.txt"},
+       {C::CreateReplaceRuleConfiguration("zz", "y", FileNameOnly, false, true)},
+       {"taken.txt"},
+       {0}},
+      {"a name with a slash",
+       {"a.txt"},
+       {C::CreateReplaceRuleConfiguration("a", "../a", FileNameOnly, false, true)},
+       {"../a.txt"},
+       {ERROR_INVALID_NAME}},
+      {"an empty name",
+       {"abc"},
+       {C::CreateReplaceRuleConfiguration("abc", "", FileNameAndExtension, false, true)},
+       {""},
+       {ERROR_INVALID_NAME}},
+      {"dot dot",
+       {"x"},
+       {C::CreateReplaceRuleConfiguration("^.*$", "..", FileNameAndExtension, true, true)},
+       {".."},
+       {ERROR_INVALID_NAME}},
+      {"inactive rules do nothing",
+       {"photo"},
+       {C::CreateReplaceRuleConfiguration("photo", "x", FileNameOnly, false, false)},
+       {"photo"},
+       {0}},
   };
   for (const auto& each : cases) {
     THierarchicalObjects items;
@@ -250,7 +286,8 @@ TEST_F(BulkRenameModelTest, APreviewForeseesCollisionsInTheSetAndOnDiskAndInvali
 TEST_F(BulkRenameModelTest, ARunRenamesOnDiskAsThePreviewShowedAndUndoRestoresTheSameFiles) {
   for (const char* name : {"photo 1.jpg", "photo 2.jpg", "photo 10.jpg", "other.txt"}) File(name, name);
   const auto before = RenameTestInodes(fFolder.Path());
-  const std::string expected = RenameTestShell("cd '" + fFolder.Path() + "' && LC_ALL=C ls | sed 's/photo/img_/' | LC_ALL=C sort");
+  const std::string expected =
+      RenameTestShell("cd '" + fFolder.Path() + "' && LC_ALL=C ls | sed 's/photo/img_/' | LC_ALL=C sort");
   fModel.SetItems({Item("photo 1.jpg"), Item("photo 2.jpg"), Item("photo 10.jpg"), Item("other.txt")});
   const TRenamingConfigurations rules{kPhotoToImg};
   Preview(rules);
@@ -403,7 +440,8 @@ TEST_F(BulkRenameModelTest, TheRowsTextsFollowThePreviewAndTheLastRun) {
                                                     FormatLabeledLine("New Name", "img_ gone.jpg") + "\n\n");
   Run({kPhotoToImg});
   EXPECT_EQ(TBulkRenameModel::StatusCellText(row(0)), "");
-  EXPECT_EQ(TBulkRenameModel::HintText(row(0)), "Rename successful:\r\nphoto\xEF\xBF\xBD.jpg -> img_\xEF\xBF\xBD.jpg\n\n");
+  EXPECT_EQ(TBulkRenameModel::HintText(row(0)),
+            "Rename successful:\r\nphoto\xEF\xBF\xBD.jpg -> img_\xEF\xBF\xBD.jpg\n\n");
   const std::string error = EOSError(ERROR_FILE_NOT_FOUND, fFolder / "photo gone.jpg").what();
   EXPECT_EQ(TBulkRenameModel::StatusCellText(row(1)), error);
   EXPECT_EQ(TBulkRenameModel::HintText(row(1)), "\"photo gone.jpg\" could not be renamed.\n" + error + "\n\n");
@@ -429,7 +467,8 @@ TEST_F(BulkRenameModelTest, ReportsInListOrderJoinedByCrLf) {
   const std::string file = fFolder.WriteFile("report.csv", csv);
   const std::string parsed = RenameTestShell(
       "python3 -c 'import csv,sys; [print(len(r), r[1]) for r in csv.reader(open(sys.argv[1], newline=\"\"), "
-      "delimiter=\";\")]' '" + file + "' 2>&1");
+      "delimiter=\";\")]' '" +
+      file + "' 2>&1");
   if (parsed.find("not found") != std::string::npos) GTEST_SKIP() << "no python3";
   EXPECT_EQ(parsed, "3 ->\n3 ->\n3 =\n");
 }

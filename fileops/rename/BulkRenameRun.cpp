@@ -78,8 +78,7 @@ TRenameResult BulkRunRename(IRootOperations& pOperations, const std::shared_ptr<
 
 // The item's key after a rename: its full path now, else its old folder
 // with the new name (an item that does not follow its own rename).
-std::string BulkRunKeyAfter(const IHierarchicalObject& pItem, const std::string& pOldKey,
-                            const std::string& pNewName) {
+std::string BulkRunKeyAfter(const IHierarchicalObject& pItem, const std::string& pOldKey, const std::string& pNewName) {
   std::string key = TBulkRenameModel::KeyOf(pItem);
   if (key.empty() || key == pOldKey) key = TPath::Combine(BulkRunParentOf(pOldKey), pNewName);
   return key;
@@ -129,9 +128,9 @@ std::vector<std::uint32_t> FindRenameCollisions(const TBulkRenameSnapshot& pSnap
     // Taken while an entry holds the name (one that has not moved away, or
     // one that moved there earlier in the run); a name no entry had before
     // is taken when a file of the folder has it.
-    const bool taken = held.contains(target) ||
-                       (!original.contains(target) && pCheckDisk && entry.Key.starts_with('/') &&
-                        BulkRunTakenOnDisk(entry.Key, TPath::Combine(folder, newName)));
+    const bool taken =
+        held.contains(target) || (!original.contains(target) && pCheckDisk && entry.Key.starts_with('/') &&
+                                  BulkRunTakenOnDisk(entry.Key, TPath::Combine(folder, newName)));
     if (taken) {
       errors[index] = ERROR_FILE_EXISTS;
       continue;
@@ -161,8 +160,7 @@ TBulkRenameRunOutcome RunRenames(const TBulkRenameSnapshot& pSnapshot, const TBu
   for (std::size_t index = 0; index < names.size(); ++index) {
     const auto& entry = pSnapshot.Entries[index];
     TBulkRenameRunEntry done{entry.Object, entry.Key, entry.Name, names[index], entry.Key, std::nullopt};
-    if (!outcome.Cancelled && pStep &&
-        !pStep(index, Translate("Renaming") + ": " + entry.Name))
+    if (!outcome.Cancelled && pStep && !pStep(index, Translate("Renaming") + ": " + entry.Name))
       outcome.Cancelled = true;
     if (outcome.Cancelled) {
       outcome.Entries.push_back(std::move(done));
@@ -199,8 +197,7 @@ TBulkRenameUndoOutcome RunUndo(const TBulkRenameUndoJob& pJob, const TBulkRename
     const auto& entry = pJob.Entries[index];
     TBulkRenameUndoOutcome::TEntry done{entry.Object, entry.Key, entry.Key, std::nullopt};
     const std::string current = entry.Object->GetObjectName();
-    if (!cancelled && pStep && !pStep(index, Translate("Undo renaming") + ": " + current))
-      cancelled = true;
+    if (!cancelled && pStep && !pStep(index, Translate("Undo renaming") + ": " + current)) cancelled = true;
     if (!cancelled && current != entry.OriginalName) {
       done.Result = BulkRunRename(*operations, entry.Object, entry.OriginalName, false);
       if (done.Result->Code == ERROR_SUCCESS)
@@ -216,9 +213,9 @@ TBulkRenameUndoOutcome RunUndo(const TBulkRenameUndoJob& pJob, const TBulkRename
 std::string RunFinishedCaption() { return Translate("Rename operation finished"); }
 
 std::string RunFinishedText(const TBulkRenameRunOutcome& pOutcome) {
-  std::string text = FormatPlaceholders(Translate("{0} out of {1} items were renamed"),
-                                        static_cast<std::int64_t>(pOutcome.Renamed),
-                                        static_cast<std::int64_t>(pOutcome.Entries.size()));
+  std::string text =
+      FormatPlaceholders(Translate("{0} out of {1} items were renamed"), static_cast<std::int64_t>(pOutcome.Renamed),
+                         static_cast<std::int64_t>(pOutcome.Entries.size()));
   if (pOutcome.Failed > 0)
     text += "\n\n" + FormatPlaceholders(Translate("{0} items could not be renamed. The column \"{1}\" indicates "
                                                   "which items have failed"),
@@ -235,10 +232,14 @@ std::string UndoFailedText() {
 
 std::string BulkRenameColumnCaption(const TBulkRenameColumn pColumn) {
   switch (pColumn) {
-    case TBulkRenameColumn::Name: return Translate("Name");
-    case TBulkRenameColumn::Change: return Translate("Change");
-    case TBulkRenameColumn::NewName: return Translate("New Name");
-    case TBulkRenameColumn::Status: return Translate("Last operation status");
+    case TBulkRenameColumn::Name:
+      return Translate("Name");
+    case TBulkRenameColumn::Change:
+      return Translate("Change");
+    case TBulkRenameColumn::NewName:
+      return Translate("New Name");
+    case TBulkRenameColumn::Status:
+      return Translate("Last operation status");
   }
   return {};
 }

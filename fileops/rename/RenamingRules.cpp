@@ -46,9 +46,12 @@ std::string IRenamingRule::Apply(const std::string_view pSource) { return Apply(
 
 std::string RenamingScopeText(const TRenamingScope pScope) {
   switch (pScope) {
-    case TRenamingScope::FileNameOnly: return Translate("Filename/Foldername only");
-    case TRenamingScope::FileNameAndExtension: return Translate("Full name");
-    case TRenamingScope::ExtensionOnly: return Translate("Extension only");
+    case TRenamingScope::FileNameOnly:
+      return Translate("Filename/Foldername only");
+    case TRenamingScope::FileNameAndExtension:
+      return Translate("Full name");
+    case TRenamingScope::ExtensionOnly:
+      return Translate("Extension only");
   }
   throw EUnknownEnumException::CreateFor(pScope);
 }
@@ -98,8 +101,7 @@ TRenamingConfiguration TReplaceRule::GetConfiguration() const {
                                                                 IsActive());
 }
 
-TReplaceRuleRegEx::TReplaceRuleRegEx(std::string pReplaceSource, std::string pReplaceDest,
-                                     const TRenamingScope pScope)
+TReplaceRuleRegEx::TReplaceRuleRegEx(std::string pReplaceSource, std::string pReplaceDest, const TRenamingScope pScope)
     : TReplaceRule(std::move(pReplaceSource), std::move(pReplaceDest), pScope), fRegEx(fReplaceSource) {}
 
 void TReplaceRuleRegEx::Assign(const IRenamingRule& pSource) {
@@ -122,8 +124,7 @@ std::string TReplaceRuleRegEx::ToString() const {
 }
 
 TRenamingConfiguration TReplaceRuleRegEx::GetConfiguration() const {
-  return TRenamingConfiguration::CreateReplaceRuleConfiguration(fReplaceSource, fReplaceDest, fScope, true,
-                                                                IsActive());
+  return TRenamingConfiguration::CreateReplaceRuleConfiguration(fReplaceSource, fReplaceDest, fScope, true, IsActive());
 }
 
 // --- insert -------------------------------------------------------------------
@@ -149,8 +150,9 @@ std::string TInsertRule::ApplyToWorkingPart(const std::string& pWorking, const s
 
 std::string TInsertRule::PositionText() const {
   if (fAtPosition == 1) return fInsertFromLeft ? Translate("as prefix") : Translate("as suffix");
-  return FormatPlaceholders(fInsertFromLeft ? Translate("at position {0}") : Translate("at position {0} from the right"),
-                            std::int64_t{fAtPosition});
+  return FormatPlaceholders(
+      fInsertFromLeft ? Translate("at position {0}") : Translate("at position {0} from the right"),
+      std::int64_t{fAtPosition});
 }
 
 std::string TInsertRule::ToString() const {
@@ -203,8 +205,8 @@ std::string TSequencerRule::ToString() const {
 }
 
 TRenamingConfiguration TSequencerRule::GetConfiguration() const {
-  return TRenamingConfiguration::CreateSequenceRuleConfiguration(fStartValue, fAtPosition, fPadLength,
-                                                                 fInsertFromLeft, fScope, IsActive());
+  return TRenamingConfiguration::CreateSequenceRuleConfiguration(fStartValue, fAtPosition, fPadLength, fInsertFromLeft,
+                                                                 fScope, IsActive());
 }
 
 // --- delete -------------------------------------------------------------------
@@ -247,9 +249,9 @@ std::string TDeleteRule::ApplyToWorkingPart(const std::string& pWorking, const s
 std::string TDeleteRule::ToString() const {
   const std::string scope = RenamingScopeText(fScope);
   if (!fRemoveText.empty())
-    return FormatPlaceholders(fUseRegEx ? Translate("Delete Regular Expression \"{0}\" ({1})")
-                                        : Translate("Delete text \"{0}\" ({1})"),
-                              fRemoveText, scope);
+    return FormatPlaceholders(
+        fUseRegEx ? Translate("Delete Regular Expression \"{0}\" ({1})") : Translate("Delete text \"{0}\" ({1})"),
+        fRemoveText, scope);
   return FormatPlaceholders(fDeleteFromLeft
                                 ? Translate("Delete {0} characters, starting from position {1} ({2})")
                                 : Translate("Delete {0} characters, starting from position {1} from the right ({2})"),
@@ -278,8 +280,10 @@ std::string TUpperLowercaseRule::ApplyToWorkingPart(const std::string& pWorking,
 std::string TUpperLowercaseRule::ToString() const {
   const std::string scope = RenamingScopeText(fScope);
   switch (fMode) {
-    case TCaseMode::ToUpper: return FormatPlaceholders(Translate("Convert to Uppercase ({0})"), scope);
-    case TCaseMode::ToLower: return FormatPlaceholders(Translate("Convert to Lowercase ({0})"), scope);
+    case TCaseMode::ToUpper:
+      return FormatPlaceholders(Translate("Convert to Uppercase ({0})"), scope);
+    case TCaseMode::ToLower:
+      return FormatPlaceholders(Translate("Convert to Lowercase ({0})"), scope);
     case TCaseMode::FirstLetterToUpper:
       return FormatPlaceholders(Translate("Convert first letters to uppercase ({0})"), scope);
   }
@@ -306,8 +310,8 @@ std::shared_ptr<IRenamingRule> CreateRule(const TRenamingConfiguration& pConfigu
       rule = New<TInsertRule>(c.InsertString, c.Position, c.UsePositionFromLeft, c.Scope);
       break;
     case TRenamingType::SequenceRule:
-      rule = New<TSequencerRule>(RenamingStartValue(c.InsertString), c.Position, c.Length, c.UsePositionFromLeft,
-                                 c.Scope);
+      rule =
+          New<TSequencerRule>(RenamingStartValue(c.InsertString), c.Position, c.Length, c.UsePositionFromLeft, c.Scope);
       break;
     case TRenamingType::DeleteRule:
       if (!c.RemoveString.empty())
@@ -318,7 +322,8 @@ std::shared_ptr<IRenamingRule> CreateRule(const TRenamingConfiguration& pConfigu
     case TRenamingType::UpperLowerCaseRule:
       rule = New<TUpperLowercaseRule>(static_cast<TCaseMode>(c.Mode & 0xFF), c.Scope);
       break;
-    default: throw EUnknownEnumException::CreateFor(c.RenamingType);
+    default:
+      throw EUnknownEnumException::CreateFor(c.RenamingType);
   }
   rule->SetActive(c.Active);
   return rule;

@@ -44,8 +44,9 @@ TEST(RenamingRulesTest, EachRuleTypeWithItsOptions) {
        "report.final.pdf", "report.finalX.pdf"},
       {"extension only", C::CreateUpperLowercaseRuleConfiguration(TCaseMode::ToUpper, ExtensionOnly, true),
        "report.final.pdf", "report.final.PDF"},
-      {"33 characters are no extension", C::CreateUpperLowercaseRuleConfiguration(TCaseMode::ToUpper, FileNameOnly, true),
-       kLongExtension, "A." + std::string(33, 'X')},
+      {"33 characters are no extension",
+       C::CreateUpperLowercaseRuleConfiguration(TCaseMode::ToUpper, FileNameOnly, true), kLongExtension,
+       "A." + std::string(33, 'X')},
       {"an extension rule adds one to a name without",
        C::CreateInsertRuleConfiguration("x", 1, true, ExtensionOnly, true), kLongExtension, kLongExtension + ".x"},
       {"an extension rule that gives nothing adds nothing",
@@ -57,13 +58,13 @@ TEST(RenamingRulesTest, EachRuleTypeWithItsOptions) {
        ".gitignore", ".GITIGNORE"},
       {"a hidden name has an empty file name", C::CreateInsertRuleConfiguration("X", 1, true, FileNameOnly, true),
        ".gitignore", "X.gitignore"},
-      {"an emptied extension takes its dot along", C::CreateDeletionRuleConfiguration("txt", 0, 0, true, ExtensionOnly, false, true),
-       "a.txt", "a"},
+      {"an emptied extension takes its dot along",
+       C::CreateDeletionRuleConfiguration("txt", 0, 0, true, ExtensionOnly, false, true), "a.txt", "a"},
       {"a folder has an extension too", C::CreateReplaceRuleConfiguration("old", "new", ExtensionOnly, false, true),
        "Project.old", "Project.new"},
       // Replace.
-      {"extension dots go at construction", C::CreateReplaceRuleConfiguration(".txt", ".log", ExtensionOnly, false, true),
-       "a.txt", "a.log"},
+      {"extension dots go at construction",
+       C::CreateReplaceRuleConfiguration(".txt", ".log", ExtensionOnly, false, true), "a.txt", "a.log"},
       {"all occurrences, any case", C::CreateReplaceRuleConfiguration("A", "b", FileNameOnly, false, true), "Anna",
        "bnnb"},
       {"no overlap", C::CreateReplaceRuleConfiguration("aa", "b", FileNameAndExtension, false, true), "aaa", "ba"},
@@ -73,45 +74,55 @@ TEST(RenamingRulesTest, EachRuleTypeWithItsOptions) {
        "abc"},
       {"empty replacement deletes", C::CreateReplaceRuleConfiguration("b", "", FileNameOnly, false, true), "abcb.b",
        "ac.b"},
-      {"the replacement takes the date", C::CreateReplaceRuleConfiguration("x", "%DATE%_%time%", FileNameOnly, false, true),
-       "x.txt", "2024-03-05_07-08-09.txt"},
+      {"the replacement takes the date",
+       C::CreateReplaceRuleConfiguration("x", "%DATE%_%time%", FileNameOnly, false, true), "x.txt",
+       "2024-03-05_07-08-09.txt"},
       {"search texts are not expanded", C::CreateReplaceRuleConfiguration("%DATE%", "d", FileNameOnly, false, true),
        "%DATE%.txt", "d.txt"},
       // Regular expressions.
-      {"groups in PCRE2's syntax", C::CreateReplaceRuleConfiguration("(\\d+)-(\\d+)", "$2-${1}", FileNameOnly, true, true),
-       "10-20.txt", "20-10.txt"},
+      {"groups in PCRE2's syntax",
+       C::CreateReplaceRuleConfiguration("(\\d+)-(\\d+)", "$2-${1}", FileNameOnly, true, true), "10-20.txt",
+       "20-10.txt"},
       {"case-sensitive", C::CreateReplaceRuleConfiguration("a", "x", FileNameOnly, true, true), "Aa", "Ax"},
       {"no empty matches", C::CreateReplaceRuleConfiguration("x*", "-", FileNameOnly, true, true), "abc", "abc"},
       {"only non-empty matches", C::CreateReplaceRuleConfiguration("a|x*", "-", FileNameOnly, true, true), "banana",
        "b-n-n-"},
-      {"a group that took no part gives nothing", C::CreateReplaceRuleConfiguration("(a)|b", "[$1]", FileNameOnly, true, true),
-       "ab", "[a][]"},
+      {"a group that took no part gives nothing",
+       C::CreateReplaceRuleConfiguration("(a)|b", "[$1]", FileNameOnly, true, true), "ab", "[a][]"},
       {"an invalid expression changes nothing", C::CreateReplaceRuleConfiguration("(", "x", FileNameOnly, true, true),
        "a(b", "a(b"},
       {"an unknown group changes nothing", C::CreateReplaceRuleConfiguration("a", "$9", FileNameOnly, true, true), "a",
        "a"},
+      {"a result longer than the first guess",
+       C::CreateReplaceRuleConfiguration(".", "[$0$0$0$0$0$0$0$0]", FileNameAndExtension, true, true),
+       "0123456789abcdef",
+       [] {
+         std::string expected;
+         for (const char c : std::string("0123456789abcdef")) expected += "[" + std::string(8, c) + "]";
+         return expected;
+       }()},
       {"delete by expression", C::CreateDeletionRuleConfiguration("\\d", 0, 0, true, FileNameOnly, true, true),
        "a1b22.mp3", "ab.mp3"},
       // Insert.
       {"at 3 from the right", C::CreateInsertRuleConfiguration("XY", 3, false, FileNameAndExtension, true), "abcdef",
        "abcdXYef"},
-      {"beyond the length from the right", C::CreateInsertRuleConfiguration("XY", 100, false, FileNameAndExtension, true),
-       "abcdef", "XYabcdef"},
+      {"beyond the length from the right",
+       C::CreateInsertRuleConfiguration("XY", 100, false, FileNameAndExtension, true), "abcdef", "XYabcdef"},
       {"beyond the length from the left", C::CreateInsertRuleConfiguration("XY", 100, true, FileNameAndExtension, true),
        "abcdef", "abcdefXY"},
       {"position 0 is a prefix", C::CreateInsertRuleConfiguration("XY", 0, true, FileNameAndExtension, true), "abc",
        "XYabc"},
       {"positions count characters", C::CreateInsertRuleConfiguration("-", 3, true, FileNameAndExtension, true), "äöü",
        "äö-ü"},
-      {"an empty text changes nothing", C::CreateInsertRuleConfiguration("", 2, true, FileNameAndExtension, true), "abc",
-       "abc"},
+      {"an empty text changes nothing", C::CreateInsertRuleConfiguration("", 2, true, FileNameAndExtension, true),
+       "abc", "abc"},
       // Delete.
       {"every item, any case", C::CreateDeletionRuleConfiguration("a;b", 0, 0, true, FileNameOnly, false, true),
        "AbcaBx.ab", "cx.ab"},
-      {"a quoted item holds its ;", C::CreateDeletionRuleConfiguration("\"a;b\"", 0, 0, true, FileNameOnly, false, true),
-       "xa;bya", "xya"},
-      {"doubled quotes and empty items", C::CreateDeletionRuleConfiguration(";\"q\"\"\";;", 0, 0, true, FileNameOnly, false, true),
-       "aq\"b", "ab"},
+      {"a quoted item holds its ;",
+       C::CreateDeletionRuleConfiguration("\"a;b\"", 0, 0, true, FileNameOnly, false, true), "xa;bya", "xya"},
+      {"doubled quotes and empty items",
+       C::CreateDeletionRuleConfiguration(";\"q\"\"\";;", 0, 0, true, FileNameOnly, false, true), "aq\"b", "ab"},
       {"a range from the right", C::CreateDeletionRuleConfiguration("", 2, 3, false, FileNameAndExtension, false, true),
        "abcdef", "abf"},
       {"a range from the left", C::CreateDeletionRuleConfiguration("", 2, 3, true, FileNameAndExtension, false, true),
@@ -120,10 +131,11 @@ TEST(RenamingRulesTest, EachRuleTypeWithItsOptions) {
        "abcdef", "abcd"},
       {"a start beyond the end", C::CreateDeletionRuleConfiguration("", 7, 1, true, FileNameAndExtension, false, true),
        "abcdef", "abcdef"},
-      {"an empty delete text and no length", C::CreateDeletionRuleConfiguration("", 0, 0, false, FileNameAndExtension, false, true),
-       "abcdef", "abcdef"},
+      {"an empty delete text and no length",
+       C::CreateDeletionRuleConfiguration("", 0, 0, false, FileNameAndExtension, false, true), "abcdef", "abcdef"},
       // Case.
-      {"first letters", C::CreateUpperLowercaseRuleConfiguration(TCaseMode::FirstLetterToUpper, FileNameAndExtension, true),
+      {"first letters",
+       C::CreateUpperLowercaseRuleConfiguration(TCaseMode::FirstLetterToUpper, FileNameAndExtension, true),
        "the  quick brown ", "The Quick Brown"},
       {"a leading blank stays one",
        C::CreateUpperLowercaseRuleConfiguration(TCaseMode::FirstLetterToUpper, FileNameAndExtension, true), "  ab  cD",
@@ -135,12 +147,13 @@ TEST(RenamingRulesTest, EachRuleTypeWithItsOptions) {
       // Names that are not UTF-8 keep their bytes; only what a rule means changes.
       {"replace beside a stray byte", C::CreateReplaceRuleConfiguration("1", "2", FileNameOnly, false, true),
        "caf\xE9 1.txt", "caf\xE9 2.txt"},
-      {"upper case beside a stray byte", C::CreateUpperLowercaseRuleConfiguration(TCaseMode::ToUpper, FileNameOnly, true),
-       "caf\xE9\xFF.txt", "CAF\xE9\xFF.txt"},
+      {"upper case beside a stray byte",
+       C::CreateUpperLowercaseRuleConfiguration(TCaseMode::ToUpper, FileNameOnly, true), "caf\xE9\xFF.txt",
+       "CAF\xE9\xFF.txt"},
       {"a stray byte counts as one character", C::CreateInsertRuleConfiguration("-", 5, true, FileNameOnly, true),
        "caf\xE9z", "caf\xE9-z"},
-      {"an expression never matches a stray byte", C::CreateReplaceRuleConfiguration("f.", "F", FileNameOnly, true, true),
-       "caf\xE9 fa", "caf\xE9 F"},
+      {"an expression never matches a stray byte",
+       C::CreateReplaceRuleConfiguration("f.", "F", FileNameOnly, true, true), "caf\xE9 fa", "caf\xE9 F"},
       {"first letters beside a stray byte",
        C::CreateUpperLowercaseRuleConfiguration(TCaseMode::FirstLetterToUpper, FileNameOnly, true), "\xE9t \xFFz a",
        "\xE9t \xFFz A"},
@@ -177,8 +190,8 @@ TEST(RenamingRulesTest, NumberingCountsOnlyInsideARunAndPadsWithZeros) {
     std::int32_t Pad;
     const char* Expected;
   };
-  for (const auto& each : std::vector<TPadCase>{{8, 1, "8"}, {8, 0, "8"}, {10, 2, "10"}, {7, 3, "007"}, {-5, 4, "00-5"},
-                                                {2147483648LL, 0, "2147483648"}})
+  for (const auto& each : std::vector<TPadCase>{
+           {8, 1, "8"}, {8, 0, "8"}, {10, 2, "10"}, {7, 3, "007"}, {-5, 4, "00-5"}, {2147483648LL, 0, "2147483648"}})
     EXPECT_EQ(TSequencerRule::PaddedNumber(each.Number, each.Pad), each.Expected) << each.Number << " " << each.Pad;
 }
 
@@ -216,7 +229,8 @@ TEST(RenamingRulesTest, ARuleGivesBackTheConfigurationItWasBuiltFrom) {
   // still changes nothing.
   const auto emptyText = New<TDeleteRule>("", false, FileNameOnly);
   const auto rebuilt = CreateRule(emptyText->GetConfiguration());
-  EXPECT_EQ(rebuilt->ToString(), "Delete 0 characters, starting from position 0 from the right (Filename/Foldername only)");
+  EXPECT_EQ(rebuilt->ToString(),
+            "Delete 0 characters, starting from position 0 from the right (Filename/Foldername only)");
   EXPECT_EQ(emptyText->Apply("abc.txt"), "abc.txt");
   EXPECT_EQ(rebuilt->Apply("abc.txt"), "abc.txt");
 }

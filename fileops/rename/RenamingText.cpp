@@ -15,7 +15,9 @@ namespace qel {
 
 namespace {
 
-bool RenamingIsBlank(const char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f'; }
+bool RenamingIsBlank(const char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f';
+}
 
 std::u32string RenamingTrim(std::u32string_view pText) {
   std::size_t first = 0;
@@ -36,9 +38,8 @@ std::string RenamingMapCase(std::string_view pText, const bool pUpper, const std
     const auto capacity = static_cast<std::int32_t>(target.size());
     const auto length = static_cast<std::int32_t>(source.size());
     const char* const locale = pLocale.c_str();
-    const std::int32_t written =
-        pUpper ? u_strToUpper(target.data(), capacity, source.data(), length, locale, &status)
-               : u_strToLower(target.data(), capacity, source.data(), length, locale, &status);
+    const std::int32_t written = pUpper ? u_strToUpper(target.data(), capacity, source.data(), length, locale, &status)
+                                        : u_strToLower(target.data(), capacity, source.data(), length, locale, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       target.assign(static_cast<std::size_t>(written), u'\0');
       continue;
@@ -99,9 +100,12 @@ TRenamingNameParts SplitNameByScope(const std::string_view pName, const TRenamin
   const std::string stem =
       extension.empty() ? std::string(pName) : std::string(pName.substr(0, pName.size() - extension.size() - 1));
   switch (pScope) {
-    case TRenamingScope::FileNameOnly: return {stem, extension};
-    case TRenamingScope::FileNameAndExtension: return {std::string(pName), {}};
-    case TRenamingScope::ExtensionOnly: return {extension, stem};
+    case TRenamingScope::FileNameOnly:
+      return {stem, extension};
+    case TRenamingScope::FileNameAndExtension:
+      return {std::string(pName), {}};
+    case TRenamingScope::ExtensionOnly:
+      return {extension, stem};
   }
   throw EUnknownEnumException::CreateFor(pScope);
 }
@@ -111,7 +115,8 @@ std::string JoinNameByScope(const TRenamingNameParts& pParts, const std::string_
   switch (pScope) {
     case TRenamingScope::FileNameOnly:
       return pParts.Kept.empty() ? std::string(pNewWorking) : std::string(pNewWorking) + "." + pParts.Kept;
-    case TRenamingScope::FileNameAndExtension: return std::string(pNewWorking);
+    case TRenamingScope::FileNameAndExtension:
+      return std::string(pNewWorking);
     case TRenamingScope::ExtensionOnly:
       if (pNewWorking.empty()) return pParts.Kept;
       if (pNewWorking.starts_with('.')) return pParts.Kept + std::string(pNewWorking);
@@ -131,8 +136,7 @@ std::string ReplaceTextIgnoringCase(const std::string_view pText, const std::str
   const std::u32string replacement = Utf8ToUtf32(pReplacement);
   std::u32string result;
   std::size_t from = 0;
-  for (std::size_t found = folded.find(search); found != std::u32string::npos;
-       found = folded.find(search, from)) {
+  for (std::size_t found = folded.find(search); found != std::u32string::npos; found = folded.find(search, from)) {
     result.append(text, from, found - from);
     result += replacement;
     from = found + search.size();
@@ -146,7 +150,8 @@ std::string InsertTextAt(const std::string_view pText, const std::string_view pI
                          const bool pFromLeft) {
   if (pInsert.empty()) return std::string(pText);
   const std::size_t length = Utf8Length(pText);
-  const std::size_t position = pPosition <= 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(pPosition) - 1, length);
+  const std::size_t position =
+      pPosition <= 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(pPosition) - 1, length);
   // From the right: position - 1 characters follow the inserted text.
   const std::size_t before = pFromLeft ? position : length - position;
   const std::size_t at = Utf8Advance(pText, 0, before);
@@ -209,9 +214,12 @@ std::string UserCasingLocale() {
 
 std::string ChangeTextCase(const std::string_view pText, const TCaseMode pMode, const std::string& pLocale) {
   switch (pMode) {
-    case TCaseMode::ToUpper: return RenamingMapCase(pText, true, pLocale);
-    case TCaseMode::ToLower: return RenamingMapCase(pText, false, pLocale);
-    case TCaseMode::FirstLetterToUpper: return RenamingFirstLettersUp(pText, pLocale);
+    case TCaseMode::ToUpper:
+      return RenamingMapCase(pText, true, pLocale);
+    case TCaseMode::ToLower:
+      return RenamingMapCase(pText, false, pLocale);
+    case TCaseMode::FirstLetterToUpper:
+      return RenamingFirstLettersUp(pText, pLocale);
   }
   throw EUnknownEnumException::CreateFor(pMode);
 }
