@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/EnumTexts.h"
+#include "core/xml/RTTIUtils.h"
 
 namespace qel {
 
@@ -52,6 +53,23 @@ struct TRenamingConfiguration {
                                                                                     bool pActive);
 
   friend bool operator==(const TRenamingConfiguration&, const TRenamingConfiguration&) = default;
+
+  // Stored as one section with the ten fields in this order (the rule-set
+  // files and the options' RenamingRules).
+  QEL_PERSISTENT_RECORD(TRenamingConfiguration)
+  static void DeclareProperties(TPropertyTable<TRenamingConfiguration>& table) {
+    using C = TRenamingConfiguration;
+    table.Add("RenamingType", &C::RenamingType);
+    table.Add("Active", &C::Active);
+    table.Add("Scope", &C::Scope);
+    table.Add("RemoveString", &C::RemoveString);
+    table.Add("InsertString", &C::InsertString);
+    table.Add("Position", &C::Position);
+    table.Add("Length", &C::Length);
+    table.Add("UsePositionFromLeft", &C::UsePositionFromLeft);
+    table.Add("UseRegex", &C::UseRegex);
+    table.Add("Mode", &C::Mode);
+  }
 };
 
 // In the order in which the rules apply.
