@@ -22,6 +22,8 @@
 #include "core/system/WebLinks.h"
 #include "core/threading/AsyncProcedure.h"
 #include "core/threading/UpdateAggregator.h"
+#include "core/text/Placeholders.h"
+#include "fileops/rename/RuleSetFile.h"
 #include "model/FileFilters.h"
 #include "model/UserDialogs.h"
 #include "model/results/HierarchicalObject.h"
@@ -160,9 +162,8 @@ void TRenamerDialog::BuildLayout() {
     RequestPreview();
     UpdateActions();
   };
-  // Rule-set files are not offered yet: the options' writer keeps no list of records.
-  fEditor->SaveRulesAction().setEnabled(false);
-  fEditor->LoadRulesAction().setEnabled(false);
+  connect(&fEditor->SaveRulesAction(), &QAction::triggered, this, [this] { SaveRuleSet(); });
+  connect(&fEditor->LoadRulesAction(), &QAction::triggered, this, [this] { LoadRuleSet(); });
 
   auto* const previewGroup = new QGroupBox(Tr("&Preview"), fSplitter);
   auto* const previewLayout = new QVBoxLayout(previewGroup);
@@ -560,6 +561,62 @@ void TRenamerDialog::ExportReport(const TBulkRenameReport pReport) {
                                  TQelDialogResult::drClose);
       });
     }
+  });
+}
+
+void TRenamerDialog::SaveRuleSet() {
+  TQelSaveDialogProperties properties = TQelSaveDialogProperties::Create(
+      Translate("Save ruleset to file"), {TFileFilter::ffAllFiles, TFileFilter::ffXml}, TFileFilter::ffXml);
+  properties.FileName.clear();
+  properties.Options.Include(TFileDialogOption::fdoOverWritePrompt);
+  if (!fChooseSaveFile(properties)) return;
+  const std::string fileName = properties.FileName;
+  fRuleSetPending = true;
+  (void)TAsyncProcedure::CreateAndQueue([fileName, rules = fEditor->Rules(), self = QPointer<TRenamerDialog>(this)] {
+    std::string error;
+    try {
+      SaveRuleSetFile(fileName, rules);
+    } catch (const std::exception& failure) {
+      error = failure.what();
+    }
+    QueueToMainThread([self, error] {
+      if (self.isNull()) return;
+      self->fRuleSetPending = false;
+      if (!error.empty())
+        (void)TDialog::ShowError(error, TQelDialogType::dtError, {TQelDialogButton::dbClose}, TQelDialogResult::drClose);
+    });
+  });
+}
+
+void TRenamerDialog::LoadRuleSet() {
+  TQelSaveDialogProperties properties = TQelSaveDialogProperties::Create(
+      Translate("Load ruleset from file"), {TFileFilter::ffAllFiles, TFileFilter::ffXml}, TFileFilter::ffXml);
+  properties.FileName.clear();
+  properties.Options.Include(TFileDialogOption::fdoFileMustExist);
+  if (!fChooseOpenFiles(properties)) return;
+  const std::string fileName = properties.FileName;
+  fRuleSetPending = true;
+  (void)TAsyncProcedure::CreateAndQueue([fileName, self = QPointer<TRenamerDialog>(this)] {
+    std::optional<TRenamingConfigurations> rules;
+    std::string error;
+    try {
+      rules = LoadRuleSetFile(fileName);
+    } catch (const std::exception& failure) {
+      error = failure.what();
+    }
+    QueueToMainThread([self, fileName, rules, error] {
+      if (self.isNull()) return;
+      self->fRuleSetPending = false;
+      if (!rules) {
+        // A file that is no rule set changes nothing.
+        (void)TDialog::ShowError(error, TQelDialogType::dtError, {TQelDialogButton::dbClose}, TQelDialogResult::drClose);
+        return;
+      }
+      (void)TDialog::Show(FormatPlaceholders(Translate("{0} rules were imported from file: \"{1}\"."),
+                                             std::to_string(rules->size()), fileName),
+                          TQelDialogType::dtInformation, {TQelDialogButton::dbOk}, TQelDialogResult::drOk);
+      if (!rules->empty()) self->fEditor->SetRules(*rules);
+    });
   });
 }
 

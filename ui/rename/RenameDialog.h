@@ -64,6 +64,10 @@ class TRenamerDialog final : public TQELForm<QDialog> {
   void CopyReport(TBulkRenameReport pReport);
   void ExportReport(TBulkRenameReport pReport);
   void RemoveSelectedItems();
+  // The rules to a rule-set file, and the rules of one (replacing the list
+  // unless the file holds none); the file is written and read on the pool.
+  void SaveRuleSet();
+  void LoadRuleSet();
 
   [[nodiscard]] const TBulkRenameModel& Model() const noexcept { return fModel; }
   [[nodiscard]] TRenameRuleEditor& Editor() const noexcept { return *fEditor; }
@@ -73,7 +77,9 @@ class TRenamerDialog final : public TQELForm<QDialog> {
   [[nodiscard]] QAction& RemoveAction() const noexcept { return *fRemove; }
   [[nodiscard]] QAction& ReportAction(bool pToFile, TBulkRenameReport pReport) const;
   // A preview, a run or an undo is under way.
-  [[nodiscard]] bool IsBusy() const noexcept { return fRunning || fPreviewShown < fPreviewRequested; }
+  [[nodiscard]] bool IsBusy() const noexcept {
+    return fRunning || fRuleSetPending || fPreviewShown < fPreviewRequested;
+  }
   // The progress window of the run under way; null between runs.
   [[nodiscard]] const std::shared_ptr<TWinProgressDialog>& Progress() const noexcept { return fProgress; }
 
@@ -138,6 +144,7 @@ class TRenamerDialog final : public TQELForm<QDialog> {
   std::uint64_t fPreviewRequested = 0;
   std::uint64_t fPreviewShown = 0;
   bool fRunning = false;
+  bool fRuleSetPending = false;
   int fSortColumn = -1;
   bool fSortDescending = false;
   TFileChooser fChooseSaveFile;

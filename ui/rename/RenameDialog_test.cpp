@@ -10,6 +10,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtCore/QTimer>
+#include <QtGui/QTextDocumentFragment>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -116,7 +117,9 @@ class RenameDialogTest : public ::testing::Test {
       for (QWidget* const window : QApplication::topLevelWidgets()) {
         if (window->objectName() != "TaskDialogWindow" || !window->isVisible()) continue;
         if (const auto* const content = window->findChild<QLabel*>("Content"))
-          fMessages.push_back(content->text().toStdString());
+          fMessages.push_back(content->textFormat() != Qt::PlainText
+                                  ? QTextDocumentFragment::fromHtml(content->text()).toPlainText().toStdString()
+                                  : content->text().toStdString());
         qobject_cast<QDialog*>(window)->accept();
       }
     });
@@ -331,6 +334,42 @@ TEST_F(RenameDialogTest, ReportsGoToTextAndCsvFilesWithTheirSeparators) {
   std::stringstream content;
   content << textFile.rdbuf();
   EXPECT_EQ(content.str(), "\xEF\xBB\xBF" + text);
+}
+
+TEST_F(RenameDialogTest, RuleSetsAreSavedAndLoadedAndAForeignFileKeepsTheRules) {
+  fDialog.InitializeModel(Files({"a"}));
+  fDialog.show();
+  TRenameRuleEditor& editor = fDialog.Editor();
+  editor.AddRuleAction(TRenamingType::InsertRule).trigger();
+  Type(editor.EditInsert(), "x");
+  editor.AddRuleAction(TRenamingType::UpperLowerCaseRule).trigger();
+  editor.RuleList().ListView().ClickCheckBox(editor.RuleList().ListView().GetLast());
+  const TRenamingConfigurations saved = editor.Rules();
+  ASSERT_EQ(saved.size(), 2u);
+  const std::string file = fFolder.Path() + "/rules.xml";
+  const auto choose = [&file](TQelSaveDialogProperties& pProperties) {
+    pProperties.FileName = file;
+    return true;
+  };
+  fDialog.SetSaveFileChooser(choose);
+  fDialog.SetOpenFileChooser(choose);
+  editor.SaveRulesAction().trigger();
+  WaitIdle();
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  editor.SetRules({});
+  editor.LoadRulesAction().trigger();
+  WaitIdle();
+  EXPECT_EQ(editor.Rules(), saved) << "order and Active flags";
+  ASSERT_FALSE(fMessages.empty());
+  EXPECT_EQ(fMessages.back(), "2 rules were imported from file: \"" + file + "\".");
+
+  fFolder.WriteFile("rules.xml", "<Settings/>");
+  fMessages.clear();
+  editor.LoadRulesAction().trigger();
+  WaitIdle();
+  EXPECT_EQ(editor.Rules(), saved);
+  EXPECT_EQ(fMessages.size(), 1u) << "one clear message";
 }
 
 TEST_F(RenameDialogTest, TheInstalledDialogOpensOnceForTheResultListsItems) {
