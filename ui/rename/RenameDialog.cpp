@@ -167,7 +167,7 @@ void TRenamerDialog::BuildLayout() {
 
   auto* const previewGroup = new QGroupBox(Tr("&Preview"), fSplitter);
   auto* const previewLayout = new QVBoxLayout(previewGroup);
-  fPreview = new QTreeView(previewGroup);
+  fPreview = new TRenamePreviewView(previewGroup);
   fPreview->setObjectName(QStringLiteral("PreviewList"));
   fPreview->setRootIsDecorated(false);
   fPreview->setUniformRowHeights(true);
@@ -193,7 +193,6 @@ void TRenamerDialog::BuildLayout() {
   connect(fPreview, &QWidget::customContextMenuRequested, this,
           [this, menu](const QPoint& pPoint) { menu->popup(fPreview->viewport()->mapToGlobal(pPoint)); });
   connect(fPreview->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
-  fPreview->setToolTip(Tr("No files or folders selected.\r\nSelect items in main window or drag them into this list."));
   previewLayout->addWidget(fPreview);
   fDropFiles = new TQelDropFiles(this);
   fDropFiles->SetControl(fPreview->viewport());

@@ -379,6 +379,8 @@ TEST_F(RenameDialogTest, TheInstalledDialogOpensOnceForTheResultListsItems) {
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isVisible());
   EXPECT_FALSE(first->isModal());
+  EXPECT_FALSE(first->ExecuteAction().isEnabled()) << "nothing to rename";
+  qel::testing::SaveScreenshot(*first, "RenamerDialogEmpty");
   ASSERT_TRUE(ShowBulkRenameDialog({}));
   EXPECT_EQ(TRenamerDialog::Instance(), first) << "one window, reused";
   first->close();

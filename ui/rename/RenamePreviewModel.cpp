@@ -1,8 +1,11 @@
 #include "ui/rename/RenamePreviewModel.h"
 
 #include <QtGui/QColor>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
+
+#include "core/Translate.h"
 
 namespace qel {
 
@@ -66,6 +69,21 @@ void TRenamePreviewModel::Reset() {
 
 void TRenamePreviewModel::Repaint() {
   if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+TRenamePreviewView::TRenamePreviewView(QWidget* const pParent)
+    : QTreeView(pParent),
+      fEmptyListMessage(QString::fromStdString(
+          Translate("No files or folders selected.\r\nSelect items in main window or drag them into this list."))
+                            .remove(QLatin1Char('\r'))) {}
+
+void TRenamePreviewView::paintEvent(QPaintEvent* const pEvent) {
+  QTreeView::paintEvent(pEvent);
+  if (model() == nullptr || model()->rowCount() > 0) return;
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+  painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   fEmptyListMessage);
 }
 
 }  // namespace qel

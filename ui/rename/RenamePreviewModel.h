@@ -5,6 +5,7 @@
 // ended for the item. GUI thread only.
 
 #include <QtCore/QAbstractTableModel>
+#include <QtWidgets/QTreeView>
 
 #include "fileops/rename/BulkRenameModel.h"
 
@@ -31,6 +32,19 @@ class TRenamePreviewModel final : public QAbstractTableModel {
   const TBulkRenameModel& fModel;
   const std::function<bool()> fHaveRules;
   bool fDark = false;
+};
+
+// The preview list: says how to fill it while it is empty.
+class TRenamePreviewView final : public QTreeView {
+ public:
+  explicit TRenamePreviewView(QWidget* pParent = nullptr);
+  [[nodiscard]] const QString& EmptyListMessage() const noexcept { return fEmptyListMessage; }
+
+ protected:
+  void paintEvent(QPaintEvent* pEvent) override;
+
+ private:
+  QString fEmptyListMessage;
 };
 
 }  // namespace qel
