@@ -36,6 +36,7 @@
 #include "ui/kit/DialogHeader.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/WinProgressDialog.h"
+#include "ui/rename/MainThreadNamedItem.h"
 #include "ui/rename/RenamePreviewModel.h"
 #include "ui/rename/RenameRuleEditor.h"
 #include "ui/views/ExportSearch.h"
@@ -73,6 +74,20 @@ std::vector<std::string> SplitChosenNames(const std::string& pNames) {
   }
   if (!current.empty()) names.push_back(current);
   return names;
+}
+
+// A run's items as the pool is to see them: their new names reach the
+// items themselves on the GUI thread.
+void NamesToTheGuiThread(std::vector<TBulkRenameSnapshot::TEntry>& pEntries) {
+  for (auto& entry : pEntries) entry.Object = New<TMainThreadNamedItem>(entry.Object);
+}
+void NamesToTheGuiThread(std::vector<TBulkRenameUndoJob::TEntry>& pEntries) {
+  for (auto& entry : pEntries) entry.Object = New<TMainThreadNamedItem>(entry.Object);
+}
+// The window's own item behind one the pool saw.
+std::shared_ptr<IHierarchicalObject> ItemBehind(const std::shared_ptr<IHierarchicalObject>& pObject) {
+  if (const auto named = std::dynamic_pointer_cast<TMainThreadNamedItem>(pObject)) return named->Item();
+  return pObject;
 }
 
 bool ShowSaveDialog(QWidget* pOwner, TQelSaveDialogProperties& pProperties) {
@@ -447,6 +462,7 @@ std::shared_ptr<TWinProgressDialog> TRenamerDialog::StartProgress(const std::siz
 void TRenamerDialog::Execute() {
   if (fRunning || !fModel.CanExecute(fEditor->Rules())) return;
   TBulkRenameSnapshot snapshot = fModel.TakeSnapshot(fEditor->Rules());
+  NamesToTheGuiThread(snapshot.Entries);
   fProgress = StartProgress(snapshot.Entries.size());
   SetRunning(true);
   (void)TAsyncProcedure::CreateAndQueue([snapshot = std::move(snapshot), progress = fProgress,
@@ -467,9 +483,10 @@ void TRenamerDialog::Execute() {
   });
 }
 
-void TRenamerDialog::RunFinished(const TBulkRenameRunOutcome& pOutcome) {
+void TRenamerDialog::RunFinished(TBulkRenameRunOutcome pOutcome) {
   if (fProgress) fProgress->Close();
   fProgress.reset();
+  for (auto& entry : pOutcome.Entries) entry.Object = ItemBehind(entry.Object);
   fModel.ApplyRun(pOutcome);
   fPreviewModel->Reset();
   SetRunning(false);
@@ -481,6 +498,7 @@ void TRenamerDialog::RunFinished(const TBulkRenameRunOutcome& pOutcome) {
 void TRenamerDialog::Undo() {
   if (fRunning || !fModel.CanUndo()) return;
   TBulkRenameUndoJob job = fModel.PrepareUndo();
+  NamesToTheGuiThread(job.Entries);
   fProgress = StartProgress(job.Entries.size());
   SetRunning(true);
   (void)TAsyncProcedure::CreateAndQueue([job = std::move(job), progress = fProgress,
@@ -496,9 +514,10 @@ void TRenamerDialog::Undo() {
   });
 }
 
-void TRenamerDialog::UndoFinished(const TBulkRenameUndoOutcome& pOutcome) {
+void TRenamerDialog::UndoFinished(TBulkRenameUndoOutcome pOutcome) {
   if (fProgress) fProgress->Close();
   fProgress.reset();
+  for (auto& entry : pOutcome.Entries) entry.Object = ItemBehind(entry.Object);
   fModel.ApplyUndo(pOutcome);
   fPreviewModel->Reset();
   SetRunning(false);

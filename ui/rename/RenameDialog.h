@@ -109,8 +109,9 @@ class TRenamerDialog final : public TQELForm<QDialog> {
   void HeaderClicked(int pSection);
   void AddFromDialog(bool pFolders);
   void PreviewArrived(std::uint64_t pRequest, const TBulkRenamePreview& pPreview);
-  void RunFinished(const TBulkRenameRunOutcome& pOutcome);
-  void UndoFinished(const TBulkRenameUndoOutcome& pOutcome);
+  // The answers of the pool, back on the GUI thread.
+  void RunFinished(TBulkRenameRunOutcome pOutcome);
+  void UndoFinished(TBulkRenameUndoOutcome pOutcome);
   // Controls off while a run or an undo is under way.
   void SetRunning(bool pRunning);
   [[nodiscard]] std::shared_ptr<TWinProgressDialog> StartProgress(std::size_t pMax);

@@ -20,6 +20,7 @@
 #include <QtWidgets/QTreeView>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -69,8 +70,11 @@ class TDialogTestItem final : public TInterfacedObject,
   [[nodiscard]] THierarchicalObjectType GetObjectType() const override { return THierarchicalObjectType::htFile; }
   [[nodiscard]] std::shared_ptr<IHierarchicalRoot> GetRoot() const override { return fRoot.lock(); }
   void SetValue(const TShellColumnId& pColumn, const TShellPropertyValue& pValue) override {
+    // The result lists read the name on the GUI thread.
+    if (!IsMainThread()) NamedOffTheGuiThread = true;
     if (pColumn == Column(TViewType::vt_Name)) fName = pValue.ToString();
   }
+  std::atomic<bool> NamedOffTheGuiThread = false;
 
  private:
   static TShellColumnId Column(TViewType pType) { return TViewTypeHelper::ToMetaData(pType); }
@@ -162,7 +166,8 @@ class RenameDialogTest : public ::testing::Test {
 };
 
 TEST_F(RenameDialogTest, TypedRulesGiveThePreviewExecuteRenamesOnDiskAndUndoRestores) {
-  fDialog.InitializeModel(Files({"photo 1.jpg", "photo 2.jpg", "photo 10.jpg"}));
+  const THierarchicalObjects items = Files({"photo 1.jpg", "photo 2.jpg", "photo 10.jpg"});
+  fDialog.InitializeModel(items);
   fDialog.show();
   WaitIdle();
   EXPECT_FALSE(fDialog.ExecuteAction().isEnabled()) << "no rule yet";
@@ -192,6 +197,8 @@ TEST_F(RenameDialogTest, TypedRulesGiveThePreviewExecuteRenamesOnDiskAndUndoRest
   WaitIdle();
   EXPECT_EQ(Ls(), before);
   EXPECT_FALSE(fDialog.UndoAction().isEnabled());
+  for (const auto& item : items)
+    EXPECT_FALSE(std::dynamic_pointer_cast<TDialogTestItem>(item)->NamedOffTheGuiThread) << item->GetObjectName();
 }
 
 TEST_F(RenameDialogTest, ACollisionShowsInTheStatusColumnAndNothingIsOverwritten) {
