@@ -22,6 +22,7 @@
 #include "core/logging/ErrorDialog.h"
 #include "export/ExportRuns.h"
 #include "model/ShellCommand.h"
+#include "model/UserDialogs.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/CustomStyleEdit.h"
@@ -252,7 +253,9 @@ void CreateBulkRenameCommand(const TResultCommandContext& pContext, QObject& pAc
     const bool readOnly = pContext.ReadOnly && pContext.ReadOnly();
     (void)action->Update(readOnly);
     const IVirtualTree* const tree = ResultCmdTree(pContext);
-    action->setEnabled(!readOnly && tree != nullptr && (tree->GetCheckedCount() > 0 || tree->SelectedCount() > 0));
+    // Enabled only where it opens a window: one is installed and there is something to rename.
+    action->setEnabled(!readOnly && HasBulkRenameDialog() && tree != nullptr &&
+                       (tree->GetCheckedCount() > 0 || tree->SelectedCount() > 0));
   });
 }
 

@@ -153,6 +153,15 @@ TEST_F(ResultCommandsTest, BulkRenameTakesTheCheckedRowsElseTheSelectedOnesAndHi
   EXPECT_FALSE(Action("BulkRenameAction").isEnabled());
   fTree.SetSelected(fRows[0], true);
   fTree.SetSelected(fRows[2], true);
+  // Without a bulk rename window the command would open nothing.
+  SetBulkRenameHandler({});
+  RunActionUpdates(fOwner);
+  EXPECT_FALSE(Action("BulkRenameAction").isEnabled());
+  SetBulkRenameHandler([&opened](const THierarchicalObjects& pObjects) {
+    std::vector<std::string> names;
+    for (const auto& object : pObjects) names.push_back(object->GetFullPath());
+    opened.push_back(names);
+  });
   Run("BulkRenameAction");
   EXPECT_TRUE(Action("BulkRenameAction").isEnabled());
   fTree.SetChecked(fRows[1], true);
