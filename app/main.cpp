@@ -95,6 +95,7 @@
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/locations/ScanTargetBrowser.h"
+#include "ui/rename/RenameDialog.h"
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
 #include "ui/kit/Resources.h"
@@ -438,6 +439,8 @@ void InstallUserInterfaceServices() {
   qel::InstallQMenuTracker();
   // The properties of items come from the desktop's file manager.
   qel::InstallFileManagerProperties();
+  // F2 on several results, the list's Rename and "&Bulk Rename" open the bulk rename window.
+  qel::InstallBulkRenameDialog();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
 }
 

@@ -75,6 +75,8 @@ bool ShowBulkRenameDialog(const THierarchicalObjects& pObjects) {
   return true;
 }
 
+bool HasBulkRenameDialog() { return static_cast<bool>(gBulkRenameHandler.Get()); }
+
 bool ShowDeleteConfirmation(const THierarchicalObjects& pObjects, const bool pNoUndo) {
   if (IsNoGui()) return true;
   TTaskDialogProperties dialog;

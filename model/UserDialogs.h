@@ -62,6 +62,8 @@ void SetBulkRenameHandler(TBulkRenameHandler pHandler);
 
 // Shows the bulk-rename dialog; false when there is none to show.
 bool ShowBulkRenameDialog(const THierarchicalObjects& pObjects);
+// A bulk-rename dialog is installed.
+[[nodiscard]] bool HasBulkRenameDialog();
 
 // Asks whether to delete the objects (for good with pNoUndo); true when the
 // user agrees, and without asking when the program runs without user interface.

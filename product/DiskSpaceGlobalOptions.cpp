@@ -94,6 +94,7 @@ void TQELDiskSpaceGlobalOptions::DeclareProperties(TPropertyTable<TQELDiskSpaceG
   table.Add("SSHTimeOut", &T::GetSSHTimeOut, &T::SetSSHTimeOut);
   table.Add("IncludeColumnHeaderWhenResizing", &T::GetIncludeColumnHeaderWhenResizing,
             &T::SetIncludeColumnHeaderWhenResizing);
+  table.Add("RenamingRules", &T::fRenamingRules);
   table.AddReadOnly("Media", &T::GetMedia);
   table.Add("LineHeight", &T::GetLineHeight, &T::SetLineHeight).Stored([](const void*) { return false; });
 }

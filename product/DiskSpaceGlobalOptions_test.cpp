@@ -607,6 +607,28 @@ TEST_F(DiskSpaceGlobalOptionsTest, SavedFileIsWellFormedAndReadsBack) {
   EXPECT_EQ(read->GetLineHeight(), 22);
 }
 
+// The bulk rename rules stay from one start of the program to the next, in
+// their order and with their Active flags; Assign copies them.
+TEST_F(DiskSpaceGlobalOptionsTest, RenamingRulesAreSavedAndReadBackAndAssigned) {
+  using C = TRenamingConfiguration;
+  const TRenamingConfigurations rules = {
+      C::CreateReplaceRuleConfiguration("a<&>", "b", TRenamingScope::FileNameAndExtension, true, true),
+      C::CreateSequenceRuleConfiguration(8, 3, 2, false, TRenamingScope::FileNameOnly, false),
+      C::CreateDeletionRuleConfiguration({}, 0, 0, true, TRenamingScope::ExtensionOnly, false, true)};
+  {
+    const auto options = MakeOptions();
+    options->SetRenamingRules(rules);
+    options->WriteOptions();
+  }
+  const std::string file = fFolder / "Settings.xml";
+  EXPECT_EQ(std::system(("xmllint --noout '" + file + "' 2>/dev/null").c_str()), 0);
+  const auto read = New<TQELDiskSpaceGlobalOptions>(Config(true));
+  EXPECT_EQ(read->GetRenamingRules(), rules);
+  const auto target = MakeOptions();
+  target->Assign(*read);
+  EXPECT_EQ(target->GetRenamingRules(), rules);
+}
+
 TEST_F(DiskSpaceGlobalOptionsTest, AssignCopiesTheObjectValuedOptions) {
   const auto source = MakeOptions();
   source->GetEstimatedItemCount()->AddOrSetValue("/data", TItemCount{12, 3});

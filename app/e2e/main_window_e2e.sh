@@ -1628,6 +1628,51 @@ xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 [[ "$(s31_stored)" == 1 ]] || fail "*.log is not among the stored exclude patterns"
 
+# 32. Renaming many results at once. Over a folder with "photo 1.jpg",
+# "photo 2.jpg" and "photo 10.jpg", "name:photo" finds the three; F3, Ctrl+A
+# and F2 open "Bulk Rename"; "photo", Tab and "img_" typed into the empty
+# configuration make a replace rule, which the preview shows; Alt+X renames
+# on disk exactly as `sed 's/photo/img_/'` foresees, Return answers the
+# message, and Alt+U names every file back.
+s32="$work/s32"
+mkdir -p "$s32/photos"
+for name in "photo 1.jpg" "photo 2.jpg" "photo 10.jpg"; do echo "$name" >"$s32/photos/$name"; done
+s31_before="$(ls "$s32/photos")"
+s31_renamed="$(ls "$s32/photos" | sed 's/photo/img_/')"
+s31_find_rename() {
+  rename_window="$(xdotool search --onlyvisible --name '^Bulk Rename' 2>/dev/null | head -n 1)"
+  [[ -n $rename_window ]]
+}
+s31_listing_is() { [[ "$(ls "$s32/photos")" == "$1" ]]; }
+start "$work/debug31.txt" "$s32/photos" || exit 1
+search "name:photo"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+sleep 0.3
+xdotool key --clearmodifiers F2
+rename_window=""
+if wait_for 20 s31_find_rename; then
+  xdotool windowactivate --sync "$rename_window"
+  sleep 0.5
+  xdotool type --delay 40 "photo"
+  xdotool key --clearmodifiers Tab
+  xdotool type --delay 40 "img_"
+  sleep 1
+  import -window "$rename_window" "$shots/BulkRenamePreview.png" || fail "no picture of the bulk rename window"
+  xdotool key --clearmodifiers alt+x
+  wait_for 20 s31_listing_is "$s31_renamed" || fail "Execute renamed to:"$'\n'"$(ls "$s32/photos")"$'\n---\n'"$s31_renamed"
+  answer_message BulkRenameFinished "after the renaming"
+  xdotool windowactivate --sync "$rename_window" key --clearmodifiers alt+u
+  wait_for 20 s31_listing_is "$s31_before" || fail "Undo left:"$'\n'"$(ls "$s32/photos")"
+  diff <(ls "$s32/photos") <(printf '%s\n' "$s31_before") >/dev/null || fail "Undo did not restore every name"
+  xdotool windowactivate --sync "$rename_window" key --clearmodifiers Escape
+else
+  fail "F2 on three results opened no bulk rename window"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

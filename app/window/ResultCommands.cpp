@@ -14,6 +14,7 @@
 #include <QtWidgets/QStyle>
 
 #include "app/window/MainWindow.h"
+#include "app/window/MenuHelpers.h"
 #include "app/window/ResultListPresenter.h"
 #include "app/window/SearchCommands.h"
 #include "columns/ViewTypes.h"
@@ -21,10 +22,12 @@
 #include "core/logging/ErrorDialog.h"
 #include "export/ExportRuns.h"
 #include "model/ShellCommand.h"
+#include "model/UserDialogs.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/CustomStyleEdit.h"
 #include "ui/views/ExportSearch.h"
+#include "ui/views/TreeCommonEvents.h"
 #include "ui/views/TreeTextExport.h"
 #include "ui/views/VirtualTree.h"
 
@@ -36,6 +39,8 @@ namespace {
 enum class TResultCmdKind {
   // Waits for its handler: disabled.
   Pending,
+  // The bulk rename window over the checked items, else the selected ones.
+  BulkRename,
   // A shell command on the selection (Copy and Cut: on the search box's
   // text while it has the focus).
   Shell,
@@ -100,7 +105,7 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
      Qt::CTRL | Qt::Key_D, QStyle::SP_TrashIcon, TResultCmdKind::Shell, TShellAction::saDelete, kResultCmdNoColumn, true},
     {"RenameAction", "Rena&me", "Rename the selected item.", QKeyCombination(Qt::Key_F2), kResultCmdNoImage, TResultCmdKind::Pending,
      kResultCmdNoAction, kResultCmdNoColumn, false},
-    {"BulkRenameAction", "&Bulk Rename", "", kResultCmdNoKey, QStyle::SP_FileDialogNewFolder, TResultCmdKind::Pending,
+    {"BulkRenameAction", "&Bulk Rename", "", kResultCmdNoKey, QStyle::SP_FileDialogNewFolder, TResultCmdKind::BulkRename,
      kResultCmdNoAction, kResultCmdNoColumn, false},
     {"MoveCheckedAction", "File operation&s", "Move, archive or delete the selected items.", kResultCmdNoKey,
      QStyle::SP_DirIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
@@ -217,8 +222,41 @@ void ResultCmdRun(const TResultCommandContext& pContext, const TResultCmdRow& pR
     case TResultCmdKind::CopyList:
       if (pContext.CopyList) pContext.CopyList();
       return;
-    case TResultCmdKind::Pending: return;
+    case TResultCmdKind::Pending:
+    case TResultCmdKind::BulkRename: return;
   }
+}
+
+// The checked rows' result objects when any row is checked, else the
+// selected ones (a file collection stands for its members).
+THierarchicalObjects ResultCmdBulkRenameTargets(const TResultCommandContext& pContext) {
+  const IVirtualTree* const tree = ResultCmdTree(pContext);
+  if (tree == nullptr) return {};
+  if (tree->GetCheckedCount() == 0) return TVTCommonEventsBase::GetSelection(*tree);
+  THierarchicalObjects objects;
+  tree->ForEachNode([tree, &objects](PVirtualNode pNode) {
+    if (pNode == nullptr || !pNode->Data || !tree->Checked(pNode)) return;
+    if (const auto group = Supports<IFileCollectionItem>(pNode->Data)) {
+      for (const auto& member : group->GetFileCollectionItems()) objects.push_back(member);
+    } else if (auto object = Supports<IHierarchicalObject>(pNode->Data)) {
+      objects.push_back(std::move(object));
+    }
+  });
+  return objects;
+}
+
+void CreateBulkRenameCommand(const TResultCommandContext& pContext, QObject& pActions, const TResultCmdRow& pRow) {
+  auto* const action = new TQelBulkRenameAction(&pActions);
+  if (pRow.Image != kResultCmdNoImage) action->setIcon(QApplication::style()->standardIcon(pRow.Image));
+  action->SetOnGetTargetFiles([pContext] { return ResultCmdBulkRenameTargets(pContext); });
+  SetActionUpdateHandler(*action, [pContext, action](QAction&) {
+    const bool readOnly = pContext.ReadOnly && pContext.ReadOnly();
+    (void)action->Update(readOnly);
+    const IVirtualTree* const tree = ResultCmdTree(pContext);
+    // Enabled only where it opens a window: one is installed and there is something to rename.
+    action->setEnabled(!readOnly && HasBulkRenameDialog() && tree != nullptr &&
+                       (tree->GetCheckedCount() > 0 || tree->SelectedCount() > 0));
+  });
 }
 
 }  // namespace
@@ -265,6 +303,10 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
 
 void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActions) {
   for (const TResultCmdRow& row : kResultCmdRows) {
+    if (row.Kind == TResultCmdKind::BulkRename) {
+      CreateBulkRenameCommand(pContext, pActions, row);
+      continue;
+    }
     auto* action = MakeCommandAction(pActions, row.Name, QString::fromStdString(Translate(row.Caption)),
                                      QString::fromStdString(Translate(row.Hint)));
     if (row.Shortcut != kResultCmdNoKey) action->setShortcut(QKeySequence(row.Shortcut));

@@ -21,6 +21,7 @@
 #include "app/window/ResultListPresenter.h"
 #include "columns/ViewTypes.h"
 #include "model/ShellCommand.h"
+#include "model/UserDialogs.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/KitTesting.h"
@@ -134,10 +135,43 @@ TEST_F(ResultCommandsTest, AllPresentWithTheirKeysAndThePendingOnesDisabled) {
   EXPECT_EQ(fOwner.findChildren<QAction*>().size(), 23);
   fTree.SelectAll();
   RunActionUpdates(fOwner);
-  for (const char* name : {"CopySearchResultsToClipBoard", "RenameAction", "BulkRenameAction",
-                           "MoveCheckedAction", "ExportAction", "ExportAsTextAction", "ExportAsCsvAction",
+  for (const char* name : {"CopySearchResultsToClipBoard", "RenameAction", "MoveCheckedAction", "ExportAction", "ExportAsTextAction", "ExportAsCsvAction",
                            "ExportAsExcelAction", "ExportAsHtmlAction", "ExportAsPdfAction", "PrintSearchResults"})
     EXPECT_FALSE(Action(name).isEnabled()) << name;
+}
+
+// "&Bulk Rename" opens the window over the checked rows when any is
+// checked, else over the selected ones; nothing to rename disables it.
+TEST_F(ResultCommandsTest, BulkRenameTakesTheCheckedRowsElseTheSelectedOnesAndHidesInReadOnlyMode) {
+  std::vector<std::vector<std::string>> opened;
+  SetBulkRenameHandler([&opened](const THierarchicalObjects& pObjects) {
+    std::vector<std::string> names;
+    for (const auto& object : pObjects) names.push_back(object->GetFullPath());
+    opened.push_back(names);
+  });
+  RunActionUpdates(fOwner);
+  EXPECT_FALSE(Action("BulkRenameAction").isEnabled());
+  fTree.SetSelected(fRows[0], true);
+  fTree.SetSelected(fRows[2], true);
+  // Without a bulk rename window the command would open nothing.
+  SetBulkRenameHandler({});
+  RunActionUpdates(fOwner);
+  EXPECT_FALSE(Action("BulkRenameAction").isEnabled());
+  SetBulkRenameHandler([&opened](const THierarchicalObjects& pObjects) {
+    std::vector<std::string> names;
+    for (const auto& object : pObjects) names.push_back(object->GetFullPath());
+    opened.push_back(names);
+  });
+  Run("BulkRenameAction");
+  EXPECT_TRUE(Action("BulkRenameAction").isEnabled());
+  fTree.SetChecked(fRows[1], true);
+  Run("BulkRenameAction");
+  EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"/data/a", "/data/c"}, {"/data/b"}}));
+  fReadOnly = true;
+  RunActionUpdates(fOwner);
+  EXPECT_FALSE(Action("BulkRenameAction").isVisible());
+  EXPECT_FALSE(Action("BulkRenameAction").isEnabled());
+  SetBulkRenameHandler({});
 }
 
 // The commands on the selection follow it at the idle update; selecting

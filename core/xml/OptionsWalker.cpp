@@ -52,6 +52,17 @@ bool ReadCollection(TPersistentCollection& collection, IOptionsReaderWriter& rea
 void WriteArray(IOptionsReaderWriter& writer, const TPropertyInfo& property, const void* instance) {
   writer.EraseCurrentSection();
   const TValueType element = property.ElementType();
+  if (element.Kind == TPropertyKind::pkRecord) {
+    // One section per record, its fields inside in declaration order.
+    const auto target = const_cast<TInstancePtr>(instance);
+    for (std::size_t index = 0; index < property.RecordCount(instance); ++index) {
+      const TSectionScope section(writer, "Item", TCreationOption::coAlways);
+      const void* record = property.RecordAt(target, index);
+      for (const TPropertyInfo* field : element.RecordClass->Properties())
+        WriteRttiValue(writer, *field, record, field->Name());
+    }
+    return;
+  }
   for (const TOptionValue& item : property.GetItems(instance)) {
     const TSectionScope section(writer, "Item", TCreationOption::coAlways);
     WriteOptionValue(writer, element, item, {}, {});
@@ -60,6 +71,22 @@ void WriteArray(IOptionsReaderWriter& writer, const TPropertyInfo& property, con
 
 // The children in document order, whatever their names.
 bool ReadArray(IOptionsReaderWriter& reader, const TPropertyInfo& property, TInstancePtr instance) {
+  const TValueType element = property.ElementType();
+  if (element.Kind == TPropertyKind::pkRecord) {
+    // Every child is a record; a field it lacks keeps its default.
+    property.ResizeRecords(instance, 0);
+    if (reader.MoveToFirstChild()) {
+      std::size_t count = 0;
+      do {
+        property.ResizeRecords(instance, ++count);
+        TInstancePtr record = property.RecordAt(instance, count - 1);
+        for (const TPropertyInfo* field : element.RecordClass->Properties())
+          (void)ReadRttiValue(reader, *field, record, field->Name());
+      } while (reader.MoveToNextSibling());
+      reader.MoveToParentSection();
+    }
+    return true;
+  }
   TOptionArray items;
   if (reader.MoveToFirstChild()) {
     const TValueType element = property.ElementType();
@@ -194,6 +221,21 @@ void AssignPublishedProperties(TPersistent& destination, const TPersistent& sour
         break;
       }
       case TPropertyKind::pkArray:
+        if (property->Type().ElementKind == TPropertyKind::pkRecord) {
+          if (from->Type().ElementKind != TPropertyKind::pkRecord || from->Type().RecordClass != property->Type().RecordClass)
+            break;
+          // Records copy field by field through their own table.
+          const std::size_t count = from->RecordCount(origin);
+          property->ResizeRecords(target, count);
+          for (std::size_t index = 0; index < count; ++index) {
+            TInstancePtr to = property->RecordAt(target, index);
+            const void* fromRecord = from->RecordAt(const_cast<TInstancePtr>(origin), index);
+            for (const TPropertyInfo* field : property->Type().RecordClass->Properties())
+              if (field->IsWritable() && field->Kind() != TPropertyKind::pkRecord)
+                field->SetValue(to, field->GetValue(fromRecord));
+          }
+          break;
+        }
         property->SetItems(target, from->GetItems(origin));
         break;
       case TPropertyKind::pkObject:

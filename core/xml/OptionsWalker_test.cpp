@@ -41,6 +41,27 @@ class TUnrelated : public TPersistent {
   std::int32_t Other = 0;
 };
 
+// A record kept in a list, as the renaming rules are.
+struct TWalkRule {
+  QEL_PERSISTENT_RECORD(TWalkRule)
+  static void DeclareProperties(TPropertyTable<TWalkRule>& table) {
+    table.Add("Text", &TWalkRule::Text);
+    table.Add("Count", &TWalkRule::Count);
+    table.Add("On", &TWalkRule::On);
+  }
+  std::string Text;
+  std::int32_t Count = 5;
+  bool On = false;
+  friend bool operator==(const TWalkRule&, const TWalkRule&) = default;
+};
+
+class TWalkRules : public TPersistent {
+  QEL_PERSISTENT_CLASS(TWalkRules, TPersistent)
+ public:
+  static void DeclareProperties(TPropertyTable<TWalkRules>& table) { table.Add("Rules", &TWalkRules::Rules); }
+  std::vector<TWalkRule> Rules;
+};
+
 std::vector<std::string> PropertyNames(const TClassInfo& info) {
   std::vector<std::string> names;
   for (const TPropertyInfo* property : info.Properties()) names.push_back(property->Name());
@@ -84,6 +105,45 @@ TEST(OptionsWalkerTest, ElementNameOfAnObjectIsItsNamePath) {
   named->SetName("Panel");
   EXPECT_EQ(GetObjectNamePath(*named), "Panel");
   EXPECT_EQ(GetObjectNamePath(*New<TUnrelated>()), "TUnrelated");
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+TEST(OptionsWalkerTest, AListOfRecordsIsOneItemPerRecordWithItsFieldsAndReadsBackEqual) {
+  auto object = New<TWalkRules>();
+  object->Rules = {{"a<b", 1, true}, {"", -2, false}};
+  auto store = New<TXMLOptionsReaderWriter>("", "Root");
+  WriteObjectToWriter(object, *store, "Object");
+  const std::string xml = store->GetXMLString(false, {});
+  EXPECT_EQ(xml,
+            "<Object Type=\"TWalkRules\"><Rules><Item><Text>a&lt;b</Text><Count>1</Count><On>True</On></Item>"
+            "<Item><Text/><Count>-2</Count><On>False</On></Item></Rules></Object>");
+
+  // Reading replaces the list; a field an item lacks keeps its default.
+  auto read = New<TWalkRules>();
+  read->Rules = {{"old", 9, true}, {"old", 9, true}, {"old", 9, true}};
+  ASSERT_TRUE(ReadObjectFromReader(read, *store, "Object"));
+  EXPECT_EQ(read->Rules, object->Rules);
+  auto partial = New<TXMLOptionsReaderWriter>("", "Root");
+  partial->Assign("<Root><Object><Rules><Item><Text>x</Text></Item></Rules></Object></Root>");
+  ASSERT_TRUE(ReadObjectFromReader(read, *partial, "Object"));
+  EXPECT_EQ(read->Rules, (std::vector<TWalkRule>{{"x", 5, false}}));
+
+  // An empty list writes an empty element and reads back empty.
+  object->Rules.clear();
+  WriteObjectToWriter(object, *store, "Object");
+  EXPECT_EQ(store->GetXMLString(false, {}), "<Object Type=\"TWalkRules\"><Rules/></Object>");
+  ASSERT_TRUE(ReadObjectFromReader(read, *store, "Object"));
+  EXPECT_TRUE(read->Rules.empty());
+
+  // Copying by name copies the records.
+  object->Rules = {{"c", 3, true}};
+  AssignPublishedProperties(*read, *object, true);
+  EXPECT_EQ(read->Rules, object->Rules);
 }
 
 }  // namespace

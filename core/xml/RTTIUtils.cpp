@@ -24,6 +24,21 @@ void TPropertyInfo::SetItems(TInstancePtr instance, const TOptionArray& items) c
   fSetItems(instance, items);
 }
 
+std::size_t TPropertyInfo::RecordCount(const void* instance) const {
+  if (!fRecordCount) throw EInvalidOperation(fmt::format("Property \"{}\" is no array of records.", fName));
+  return fRecordCount(instance);
+}
+
+TInstancePtr TPropertyInfo::RecordAt(TInstancePtr instance, std::size_t index) const {
+  if (!fRecordAt) throw EInvalidOperation(fmt::format("Property \"{}\" is no array of records.", fName));
+  return fRecordAt(instance, index);
+}
+
+void TPropertyInfo::ResizeRecords(TInstancePtr instance, std::size_t count) const {
+  if (!fResizeRecords) throw EInvalidOperation(fmt::format("Property \"{}\" is no array of records.", fName));
+  fResizeRecords(instance, count);
+}
+
 const TClassInfo& TPersistent::StaticClassInfo() {
   static const TClassInfo info("TPersistent", nullptr, {}, {});
   return info;

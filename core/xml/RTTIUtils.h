@@ -18,7 +18,8 @@
 // Records (plain structs stored as a section with one element per field)
 // declare the same function and QEL_PERSISTENT_RECORD(TRecord). A
 // std::vector of simple values is a dynamic array (one "Item" per element);
-// a std::vector<std::string> is a string list.
+// a std::vector<std::string> is a string list; a std::vector of records is
+// an array of records (one "Item" section per record, its fields inside).
 
 #include <concepts>
 #include <cstdint>
@@ -63,7 +64,7 @@ struct TValueType {
   TPropertyKind Kind = TPropertyKind::pkInteger;
   const TEnumNameTable* EnumTable = nullptr;  // enumerations and sets (of array elements, too)
   const TClassInfo* RecordClass = nullptr;    // records
-  TPropertyKind ElementKind = TPropertyKind::pkInteger;  // arrays
+  TPropertyKind ElementKind = TPropertyKind::pkInteger;  // arrays (pkRecord: of RecordClass)
   const char* StringListType = nullptr;  // string lists stored under another "Type" than "TStringList"
 };
 
@@ -105,7 +106,14 @@ class TPropertyInfo {
   [[nodiscard]] TOptionArray GetItems(const void* instance) const { return fGetItems(instance); }
   void SetItems(TInstancePtr instance, const TOptionArray& items) const;
   // The type of one element of an array property.
-  [[nodiscard]] TValueType ElementType() const noexcept { return {fType.ElementKind, fType.EnumTable}; }
+  [[nodiscard]] TValueType ElementType() const noexcept {
+    return {fType.ElementKind, fType.EnumTable, fType.ElementKind == TPropertyKind::pkRecord ? fType.RecordClass : nullptr};
+  }
+  // An array of records: how many, the address of one, and a new count
+  // (records beyond the old count start with their defaults).
+  [[nodiscard]] std::size_t RecordCount(const void* instance) const;
+  [[nodiscard]] TInstancePtr RecordAt(TInstancePtr instance, std::size_t index) const;
+  void ResizeRecords(TInstancePtr instance, std::size_t count) const;
 
   // Markers, chained behind TPropertyTable::Add.
   TPropertyInfo& Encrypted(std::uint32_t key) {
@@ -143,6 +151,9 @@ class TPropertyInfo {
   std::function<TInstancePtr(TInstancePtr)> fField;
   std::function<TOptionArray(const void*)> fGetItems;
   std::function<void(TInstancePtr, const TOptionArray&)> fSetItems;
+  std::function<std::size_t(const void*)> fRecordCount;
+  std::function<TInstancePtr(TInstancePtr, std::size_t)> fRecordAt;
+  std::function<void(TInstancePtr, std::size_t)> fResizeRecords;
   std::function<bool(const void*)> fStored;
 };
 
@@ -297,6 +308,11 @@ concept PersistentRecord = requires {
   { M::StaticClassInfo() } -> std::same_as<const TClassInfo&>;
 } && !std::derived_from<M, TPersistent>;
 
+template <class M>
+struct TIsRecordArray : std::false_type {};
+template <PersistentRecord R>
+struct TIsRecordArray<std::vector<R>> : std::true_type {};
+
 // --- The property table of one class -----------------------------------------
 
 template <class T>
@@ -311,6 +327,19 @@ class TPropertyTable {
       TPropertyInfo& property = Append(std::move(name), {TPropertyKind::pkRecord, nullptr, &M::StaticClassInfo()});
       property.fGet = [](const void*) { return TOptionValue{}; };
       property.fField = [field](TInstancePtr instance) -> TInstancePtr { return &(Self(instance).*field); };
+      return property;
+    } else if constexpr (TIsRecordArray<M>::value) {
+      using R = typename M::value_type;
+      TPropertyInfo& property = Append(
+          std::move(name), {TPropertyKind::pkArray, nullptr, &R::StaticClassInfo(), TPropertyKind::pkRecord});
+      property.fGet = [](const void*) { return TOptionValue{}; };
+      property.fRecordCount = [field](const void* instance) { return (Self(instance).*field).size(); };
+      property.fRecordAt = [field](TInstancePtr instance, std::size_t index) -> TInstancePtr {
+        return &(Self(instance).*field).at(index);
+      };
+      property.fResizeRecords = [field](TInstancePtr instance, std::size_t count) {
+        (Self(instance).*field).resize(count);
+      };
       return property;
     } else if constexpr (TIsArrayValue<M>::value) {
       using E = typename M::value_type;
