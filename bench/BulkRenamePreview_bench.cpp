@@ -144,14 +144,6 @@ int PreviewPinToLeastLoadedCpu() {
   return ::sched_setaffinity(0, sizeof one, &one) == 0 ? chosen.front() : -1;
 }
 
-void PreviewPrintUptime() {
-  FILE* const output = ::popen("uptime", "r");
-  if (output == nullptr) return;
-  char line[256];
-  if (std::fgets(line, sizeof line, output) != nullptr) std::printf("uptime:%s", line);
-  ::pclose(output);
-}
-
 void PreviewPrintRow(const char* label, const TPreviewRun& ours, const TPreviewRun& sed) {
   std::printf("  %-34s wall %8.4f s  cpu %8.4f s\n", "ComputePreview (5 rules)", ours.Wall, ours.Cpu);
   std::printf("  %-34s wall %8.4f s  cpu %8.4f s\n", "sed -E (peer)", sed.Wall, sed.Cpu);
@@ -218,7 +210,7 @@ int main(int argc, char** argv) {
   const double ratio = oursWall.Median() / sedWall.Median();
   std::printf("  ratio (ours / sed): wall %.2f  cpu %.2f (aim: 3 or less: %s)\n", ratio,
               oursCpu.Median() / sedCpu.Median(), ratio <= 3.0 ? "met" : "NOT met");
-  PreviewPrintUptime();
+  bench::PrintUptime();
 
   std::size_t differing = 0;
   for (std::size_t i = 0; i < names.size(); ++i)
