@@ -1,10 +1,12 @@
 #include "ui/searchbox/SearchBoxPresenter.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
@@ -96,7 +98,17 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
                   .ShowStartButton = [this] { return fOptions->GetShowStartButton(); },
                   .IsTerminating = &TSearchBoxPresenter::IsTerminating,
               });
-  fTimer.Connect([this] { GuardedStart([this] { fScheduler->OnTimer(); }); });
+  fTimer.Connect([this] {
+    // Starting a search may pump the event loop, and a close of the window
+    // among those events disposes of this presenter while the start still
+    // runs. A strong reference keeps it alive until the start has returned,
+    // and the last one then goes from the event loop, not from inside this
+    // timer's own signal.
+    std::shared_ptr<TQelBaseSearchPresenter> self = weak_from_this().lock();
+    GuardedStart([this] { fScheduler->OnTimer(); });
+    if (self)
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [self = std::move(self)] {}, Qt::QueuedConnection);
+  });
 
   fFilterPanel = SearchBoxFindByName<TFilterLabels>(fControls.UpperPanel, QStringLiteral("FilterPanel"));
   fSearchCombobox = SearchBoxFindByName<TQelCustomStyleDropdown>(fControls.UpperPanel, QStringLiteral("SearchCombobox"));

@@ -184,6 +184,20 @@ TEST_F(SearchBoxPresenterTest, StartsBuildTheRequestFromBothFieldsBehindTheStart
   EXPECT_EQ(fEngine->Queries.size(), 2u) << "the force is used up by one start";
 }
 
+TEST_F(SearchBoxPresenterTest, AWindowClosedWhileTheDelayedStartRunsFreesThePresenterOnlyAfterIt) {
+  fQueryBox->SetText("report");
+  fEngine->OnStart = [this] {
+    fPresenter->Dispose();
+    fPresenter.reset();
+  };
+  fPresenter->StartSearch(1, false);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fEngine->Queries.size() == 1; }));
+  // The presenter's last reference goes from the event loop once the start
+  // has returned.
+  static_cast<void>(testing::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(100)));
+  EXPECT_EQ(fPresenter, nullptr);
+}
+
 TEST_F(SearchBoxPresenterTest, SearchForTermsJoinsThemWithOrAndSchedules) {
   struct TTermsCase {
     std::vector<std::string> terms;

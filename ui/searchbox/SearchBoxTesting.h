@@ -3,6 +3,7 @@
 // that records the requests, stops and discards it is asked for and searches
 // nothing, and the options and error reports such a test runs with.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,11 @@ class TRecordingSearchEngine : public TBaseSearch, public virtual IMftSearch {
   void StartSearch(const std::shared_ptr<IMftSearchOptions>& pSearchOptions) override {
     Queries.push_back(DescribeQueryExpression(pSearchOptions->GetFilter(TMftSearchFilterKind::Search)));
     FilterFlags.push_back(pSearchOptions->GetFilterFlags());
+    if (OnStart) OnStart();
   }
+  // Runs inside each start, as a start that pumps the event loop runs
+  // whatever is queued (a close of the window among it).
+  std::function<void()> OnStart;
   void Stop() override { ++Stops; }
   void DiscardSearch() override { ++Discards; }
 
