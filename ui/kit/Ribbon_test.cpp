@@ -166,8 +166,11 @@ TEST_F(RibbonTest, ANarrowRibbonScrollsItsGroupsAndKeepsEveryCaptionWhole) {
 // with the field the user was typing in.
 TEST_F(RibbonTest, ClicksOnTheGroupsLeaveTheFocusWhereItWas) {
   auto* edit = new QLineEdit(fRibbon.get());
+  edit->show();
+  fRibbon->activateWindow();
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fRibbon->isActiveWindow(); }));
   edit->setFocus();
-  ASSERT_EQ(fRibbon->focusWidget(), edit);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return fRibbon->focusWidget() == edit; }));
   RbClick(&Control<QToolButton>("Run"));
   EXPECT_EQ(fRibbon->focusWidget(), edit) << "a command";
   QWidget* const page = fRibbon->findChild<QWidget*>("TabOne");
