@@ -3,7 +3,8 @@
 // with the preparation that reads columns ahead, each into a file of its own.
 // The peer, in the same run on the same data: the same cells formatted with
 // fmt from the plain records the rows are made of, through a bare buffered
-// writer (64 KiB, write(2)). The first export is the cold run and has a row of
+// writer (64 KiB, write(2)); its page rows carry the markup ours do (widths,
+// banding, links), so both write the same amount. The first export is the cold run and has a row of
 // its own; then each medium has one untimed warm-up run of both, and every row
 // runs --runs times, alternating with the peer. One-core rows are pinned to
 // the least busy processor of the moment; the preparation rows run once more
@@ -12,7 +13,7 @@
 // the rows, to show whether memory grows with them) and `uptime`.
 // Aims: within 3 times the peer; memory flat in the rows.
 //
-//   export_bench [--rows N] [--runs N]
+//   export_bench [--rows N] [--runs N] [--only text|csv|html]
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -268,6 +270,39 @@ void AppendEscaped(fmt::memory_buffer& pOut, std::string_view pText) {
   }
 }
 
+// Escaped, and with blanks and hyphens that do not break when it is short.
+void AppendUnbroken(fmt::memory_buffer& pOut, std::string_view pText) {
+  fmt::memory_buffer escaped;
+  AppendEscaped(escaped, pText);
+  if (escaped.size() >= 32) {
+    pOut.append(escaped);
+    return;
+  }
+  for (const char c : std::string_view(escaped.data(), escaped.size())) {
+    if (c == ' ') pOut.append(std::string_view("&nbsp;"));
+    else if (c == '-') pOut.append(std::string_view("&#8209;"));
+    else pOut.push_back(c);
+  }
+}
+
+void AppendLinked(fmt::memory_buffer& pOut, std::string_view pPath, std::string_view pCaption) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  pOut.append(std::string_view("<a href=\"file://"));
+  for (const char c : pPath) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      pOut.push_back(c);
+    } else {
+      pOut.push_back('%');
+      pOut.push_back(kHex[byte >> 4]);
+      pOut.push_back(kHex[byte & 15]);
+    }
+  }
+  pOut.append(std::string_view("\" >"));
+  AppendUnbroken(pOut, pCaption);
+  pOut.append(std::string_view("</a>"));
+}
+
 enum class TMedium { Text, Csv, Html };
 
 const char* MediumName(TMedium pMedium) {
@@ -277,6 +312,20 @@ const char* MediumName(TMedium pMedium) {
     default: return "static HTML";
   }
 }
+
+const char* MediumKey(TMedium pMedium) {
+  switch (pMedium) {
+    case TMedium::Text: return "text";
+    case TMedium::Csv: return "csv";
+    default: return "html";
+  }
+}
+
+// The page's default column widths in pixels.
+struct TPageWidths {
+  int Name = 150, Path = 280, Size = 85, Date = 100;
+};
+constexpr TPageWidths kPageWidths;
 
 struct TTextWidths {
   std::size_t Name = 30, Path = 60, Size = 15, Date = 16;
@@ -288,6 +337,7 @@ void RunPeer(const std::vector<TPlainRecord>& pRecords, TMedium pMedium, const T
   auto& out = writer.Buffer();
   out.append(std::string_view("\xEF\xBB\xBF"));
   std::string date;
+  bool banded = true;
   for (const TPlainRecord& record : pRecords) {
     date.clear();
     AppendDate(date, record.LastChange);
@@ -313,17 +363,26 @@ void RunPeer(const std::vector<TPlainRecord>& pRecords, TMedium pMedium, const T
         out.push_back(',');
         out.append(date);
         break;
-      case TMedium::Html:
-        out.append(std::string_view("<tr><td>"));
-        AppendEscaped(out, record.Name);
-        out.append(std::string_view("</td><td>"));
-        AppendEscaped(out, record.Path);
-        out.append(std::string_view("</td><td>"));
-        AppendGrouped(out, record.Size, true);
-        out.append(std::string_view("</td><td>"));
-        out.append(date);
+      case TMedium::Html: {
+        // The markup the page gives a row: banded rows, cells of fixed
+        // widths, name and path linked to the file, short values unbroken.
+        banded = !banded;
+        const std::string_view band = banded ? "background-color:#f2f2f2;" : "";
+        fmt::format_to(std::back_inserter(out), R"(<tr><td{} style="width:{}px;{}">)",
+                       banded ? "" : R"( class="first-col")", kPageWidths.Name, band);
+        AppendLinked(out, record.Path, record.Name);
+        fmt::format_to(std::back_inserter(out), R"(</td><td style="width:{}px;{}">)", kPageWidths.Path, band);
+        AppendLinked(out, record.Path, record.Path);
+        fmt::format_to(std::back_inserter(out), R"(</td><td style="width:{}px;text-align:right;{}">)",
+                       kPageWidths.Size, band);
+        fmt::memory_buffer size;
+        AppendGrouped(size, record.Size, true);
+        AppendUnbroken(out, std::string_view(size.data(), size.size()));
+        fmt::format_to(std::back_inserter(out), R"(</td><td style="width:{}px;{}">)", kPageWidths.Date, band);
+        AppendUnbroken(out, date);
         out.append(std::string_view("</td></tr>"));
         break;
+      }
     }
     out.append(std::string_view("\r\n"));
     writer.LineDone();
@@ -432,9 +491,11 @@ void PrintRow(const std::string& pLabel, const TSeries& pOurs, const TSeries& pP
 int main(int argc, char** argv) {
   std::size_t rowCount = 1'000'000;
   int runs = 3;
+  std::string only;  // one medium alone, for profiling
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--rows") == 0) rowCount = static_cast<std::size_t>(std::atoll(argv[i + 1]));
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
   }
   bench::PrintBenchSetting("export_bench");
   bench::TBenchOptionsObject options("tolvane-export-bench");
@@ -488,10 +549,16 @@ int main(int argc, char** argv) {
               "buffer with write(2)\n");
 
   const std::vector<int> usable = UsableCpus();
-  const TMedium media[] = {TMedium::Text, TMedium::Csv, TMedium::Html};
+  std::vector<TMedium> media;
+  for (const TMedium medium : {TMedium::Text, TMedium::Csv, TMedium::Html})
+    if (only.empty() || only == MediumKey(medium)) media.push_back(medium);
+  if (media.empty()) {
+    std::fprintf(stderr, "--only takes text, csv or html\n");
+    return 2;
+  }
 
   // The cold first run: the first export of this process, on one core.
-  {
+  if (only.empty()) {
     const std::vector<int> cpu = bench::LeastLoadedCpus(usable, 1);
     PinProcess(cpu);
     settings->SetPrefetchFiles(false);

@@ -76,7 +76,7 @@ std::string Format(const TSizeFormat& format, std::int64_t size) {
   if (size == kSizeFormattingNoValue) return {};
   const bool withUnit = format.IncludeUnit != TIncludeUnit::iuNoUnit;
   if (format.SizeUnit == TSizeUnit::suByte) {
-    if (withUnit) return FormatNumber(static_cast<double>(size), {}) + TSizeUnitHelper::GetUnitText(TSizeUnit::suByte);
+    if (withUnit) return FormatWholeNumber(size) + TSizeUnitHelper::GetUnitText(TSizeUnit::suByte);
     return std::to_string(size);
   }
   TSizeUnit usedUnit = TSizeUnit::suByte;
@@ -93,8 +93,7 @@ std::string FormatNumber(double number, std::string_view unitString) {
 std::string FormatKBSize(std::int64_t size) {
   if (size < 0) return {};
   const std::int64_t kilobytes = size / 1024 + (size % 1024 != 0 ? 1 : 0);
-  // At most 2^53, so the double holds it exactly.
-  return Format("%.0n", {static_cast<double>(kilobytes)}) + TSizeUnitHelper::GetUnitText(TSizeUnit::suKilo);
+  return FormatWholeNumber(kilobytes) + TSizeUnitHelper::GetUnitText(TSizeUnit::suKilo);
 }
 
 // --- percentages and costs ----------------------------------------------------

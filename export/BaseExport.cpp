@@ -246,6 +246,7 @@ void TBaseExport::ExportList(const TExportList& pList, const IViewTypeColumnsPtr
   fWalkLevel = pRecursionLevel;
   fWalkViewModel = pViewModelProvider;
   fWalkColumns = pColumns;
+  fListCache = {};
   fLevel = 0;
   fCountFromObject = true;
   fRemainingBudget = pViewModelProvider ? pViewModelProvider->GetItemCount(fExportSettings.HierarchicalObject(),

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "columns/ShellColumnId.h"
 #include "core/Core.h"
@@ -129,6 +130,19 @@ class TBaseExport : public TDisposableObject, public virtual IExportMaster {
   // The exporter's own pool for reading slow columns ahead, made on first use.
   [[nodiscard]] std::shared_ptr<IWorkerThreadPool> GetPrefetchPool();
 
+  // A visible column of a list with what its cells need of it.
+  struct TVisibleColumn {
+    IColumnPtr Column;
+    TShellColumnId Id;
+    int Width = 0;  // in the medium's unit; 0 without settings
+    TAlignment Alignment = TAlignment::taLeftJustify;
+    bool QuotedInCsv = false;  // a text column, whose CSV cells are quoted
+  };
+  // The visible columns in their order for the medium. Every row of a list
+  // asks, so they are read once per list (ExportList starts afresh).
+  [[nodiscard]] const std::vector<TVisibleColumn>& VisibleColumnsOf(const IViewTypeColumnsPtr& pColumns,
+                                                                    TMediaType pMediaType) const;
+
  private:
   class TChildCursor;
 
@@ -142,7 +156,17 @@ class TBaseExport : public TDisposableObject, public virtual IExportMaster {
   void AccountSkipped(const TExportItem& pItem);
   void ComputeProgressMaximum();
 
+  // What rows read again and again, kept for the list being walked.
+  struct TListCache {
+    const IViewTypeColumns* Columns = nullptr;
+    TMediaType Media = TMediaType::cmScreen;
+    bool HasColumns = false;
+    std::vector<TVisibleColumn> Visible;
+    std::optional<TSizeFormat> SizeFormat;
+  };
+
   std::shared_ptr<IWorkerThreadPool> fPrefetchPool;
+  mutable TListCache fListCache;
   TExportSettings fExportSettings;
   bool fWasInitialized = false;
   std::int32_t fLevel = 0;

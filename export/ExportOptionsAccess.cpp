@@ -3,7 +3,7 @@
 namespace qel {
 
 TQELDiskSpaceGlobalOptions* ExportProgramOptions() noexcept {
-  return dynamic_cast<TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
+  return CachedDynamicCast<TQELDiskSpaceGlobalOptions>(TQelGlobalOptions::Instance());
 }
 
 std::shared_ptr<IMediaOptions> ExportMediaOptions() {

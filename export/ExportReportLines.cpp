@@ -52,14 +52,13 @@ bool IsOwnColumnOf(const TShellColumnId& pColumn, const TViewTypes& pSet) {
   return TMetaDataHelper::IsViewTypeIn(pColumn, pSet);
 }
 
-std::string QuoteCsv(const std::string& pText) {
-  std::string quoted = "\"";
+void AppendQuotedCsv(std::string& pLine, std::string_view pText) {
+  pLine += '"';
   for (const char c : pText) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+    if (c == '"') pLine += '"';
+    pLine += c;
   }
-  quoted += '"';
-  return quoted;
+  pLine += '"';
 }
 
 // 0 counts as unknown: the volume layer answers 0 for a size it does not know.
@@ -168,27 +167,47 @@ std::string TBaseExport::GetColumnHeaderLine(const IViewTypeColumnsPtr& pColumns
   return line;
 }
 
+const std::vector<TBaseExport::TVisibleColumn>& TBaseExport::VisibleColumnsOf(const IViewTypeColumnsPtr& pColumns,
+                                                                              TMediaType pMediaType) const {
+  auto& cache = fListCache;
+  if (cache.HasColumns && cache.Columns == pColumns.get() && cache.Media == pMediaType) return cache.Visible;
+  cache.Visible.clear();
+  ForEachVisibleColumn(pColumns, pMediaType, [&](const IColumnPtr& column) {
+    const auto settings = column->GetSettings(pMediaType);
+    const TShellColumnId id = column->GetMetaData();
+    cache.Visible.push_back({column, id, settings ? std::max(0, settings->GetWidth()) : 0, column->GetAlignment(),
+                             IsOwnColumnOf(id, QuotedCsvColumns())});
+  });
+  cache.Columns = pColumns.get();
+  cache.Media = pMediaType;
+  cache.HasColumns = true;
+  return cache.Visible;
+}
+
 std::string TBaseExport::GetCellText(const TExportItem& pItem, const TShellColumnId& pColumn,
                                      const TExportViewModel& pViewModelProvider,
                                      const std::shared_ptr<IHierarchicalObject>& pRootFolder) const {
   if (!pViewModelProvider) return pItem ? pItem->GetFormattedString(pColumn) : std::string();
-  return pViewModelProvider->GetFormattedString(pItem, pColumn, pRootFolder, MediaSettings()->GetSizeFormat());
+  if (!fListCache.SizeFormat) fListCache.SizeFormat = MediaSettings()->GetSizeFormat();
+  return pViewModelProvider->GetFormattedString(pItem, pColumn, pRootFolder, *fListCache.SizeFormat);
 }
 
 std::string TBaseExport::GetItemLine(const TExportItem& pItem, TMediaType pMediaType, const IViewTypeColumnsPtr& pColumns,
                                      const TExportViewModel& pViewModelProvider, const std::string& pSeparator) const {
   const std::string separator = pSeparator.empty() ? MediaSettingsOf(pMediaType)->GetListSeparator() : pSeparator;
-  const auto rootFolder = fExportSettings.HierarchicalObject();
+  const auto& rootFolder = fExportSettings.HierarchicalObject();
   std::string line;
+  line.reserve(256);
   bool first = true;
-  ForEachVisibleColumn(pColumns, pMediaType, [&](const IColumnPtr& column) {
+  for (const TVisibleColumn& column : VisibleColumnsOf(pColumns, pMediaType)) {
     if (!first) line += separator;
     first = false;
-    const TShellColumnId id = column->GetMetaData();
-    std::string text = GetCellText(pItem, id, pViewModelProvider, rootFolder);
-    if (pMediaType == TMediaType::cmCSV && IsOwnColumnOf(id, QuotedCsvColumns())) text = QuoteCsv(text);
-    line += text;
-  });
+    const std::string text = GetCellText(pItem, column.Id, pViewModelProvider, rootFolder);
+    if (pMediaType == TMediaType::cmCSV && column.QuotedInCsv)
+      AppendQuotedCsv(line, text);
+    else
+      line += text;
+  }
   return line;
 }
 

@@ -1,6 +1,7 @@
 #include "export/HtmlExports.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,8 +67,24 @@ void ReplaceAllIn(std::string& pText, std::string_view pFrom, std::string_view p
 
 // Short values never wrap.
 void MakeNonBreaking(std::string& pText) {
-  ReplaceAllIn(pText, " ", "&nbsp;");
-  ReplaceAllIn(pText, "-", "&#8209;");
+  if (pText.find_first_of(" -") == std::string::npos) return;
+  std::string text;
+  text.reserve(pText.size() + 16);
+  for (const char c : pText) {
+    if (c == ' ')
+      text += "&nbsp;";
+    else if (c == '-')
+      text += "&#8209;";
+    else
+      text += c;
+  }
+  pText = std::move(text);
+}
+
+void AppendNumber(std::string& pText, int pValue) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, pValue).ptr;
+  pText.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // An existing page ends in the closing tags the last export wrote; the new
@@ -209,19 +226,25 @@ void THTMLExport::EndList(const IViewTypeColumnsPtr&) {
 
 void THTMLExport::ExportItem(const TExportItem& pItem, const TExportItemFlags& pFlags,
                              const IViewTypeColumnsPtr& pColumns, const TExportViewModel& pViewModelProvider) {
-  const auto columns = HtmlVisibleColumns(pColumns);
+  const auto& columns = VisibleColumnsOf(pColumns, TMediaType::cmHTML);
   // A row without cells is no row.
   if (!Accepts(pItem) || columns.empty()) return;
   const bool banded = !fIsDynamic && (++gRowCounter % 2) == 1;
   const auto rootFolder = GetExportSettings().HierarchicalObject();
-  const bool boldAndColors = MediaSettings()->GetUseBoldTextAndColors();
-  std::string line = fIsDynamic ? "<table><tr>" : "<tr>";
+  const auto media = MediaSettings();
+  const bool boldAndColors = media->GetUseBoldTextAndColors();
+  const bool links = media->GetUseHyperLinks() != THyperLinkExportType::hetNotClickable;
+  TRowLink link;
+  std::string line;
+  line.reserve(512);
+  line += fIsDynamic ? "<table><tr>" : "<tr>";
   bool first = true;
-  for (const auto& column : columns) {
-    std::string cellStyle;
+  std::string cellStyle;
+  for (const TVisibleColumn& column : columns) {
+    cellStyle.clear();
     if (boldAndColors && pViewModelProvider) {
       TCustomStyleSettings styles;
-      pViewModelProvider->CalculateStyleSettings(pItem, column->GetMetaData(), rootFolder, styles);
+      pViewModelProvider->CalculateStyleSettings(pItem, column.Id, rootFolder, styles);
       if (styles.FontStyle.Contains(TFontStyle::fsBold)) cellStyle += "font-weight:bold;";
       // System colours follow the reader's browser.
       if ((styles.FontColor & clSystemColor) == 0) {
@@ -231,24 +254,25 @@ void THTMLExport::ExportItem(const TExportItem& pItem, const TExportItemFlags& p
         if (std::string_view(color) != "#000000") cellStyle += std::string("color:") + color + ";";
       }
     }
-    const int width = HtmlColumnWidth(column) + (first && fIsDynamic ? 60 : 0);
-    std::string style = "width:" + std::to_string(width) + "px;";
-    if (!first && column->GetAlignment() != TAlignment::taLeftJustify)
-      style += "text-align:" + AlignmentName(column->GetAlignment()) + ";";
-    if (banded) style += "background-color:#f2f2f2;";
-    style += cellStyle;
     line += "<td";
     if (first && !banded) line += R"( class="first-col")";
-    line += " style=\"" + style + "\">";
+    line += " style=\"width:";
+    AppendNumber(line, column.Width + (first && fIsDynamic ? 60 : 0));
+    line += "px;";
+    if (!first && column.Alignment != TAlignment::taLeftJustify)
+      line += "text-align:" + AlignmentName(column.Alignment) + ";";
+    if (banded) line += "background-color:#f2f2f2;";
+    line += cellStyle;
+    line += "\">";
     if (first && GetLevel() > 0) {
-      std::string prefix;
-      for (const auto& indent : fIndents) prefix += indent;
-      prefix += !fIsDynamic ? "&nbsp;" : pFlags.IsLast ? "&nbsp;\u2514" : "&nbsp;\u251C";
-      line += "<span>" + prefix + "</span>&nbsp;";
+      line += "<span>";
+      for (const auto& indent : fIndents) line += indent;
+      line += !fIsDynamic ? "&nbsp;" : pFlags.IsLast ? "&nbsp;\u2514" : "&nbsp;\u251C";
+      line += "</span>&nbsp;";
       if (FoldsChildren(pFlags)) line += R"html(<span onclick="toggleFolding(this)">+</span>&nbsp;)html";
     }
-    line += CellContent(pItem, column, first, pViewModelProvider,
-                        cellStyle.empty() ? std::string() : "style=\"" + cellStyle + "\"");
+    AppendCellContent(line, pItem, column, first, pViewModelProvider,
+                      cellStyle.empty() ? std::string() : "style=\"" + cellStyle + "\"", links, link);
     line += "</td>";
     first = false;
   }
@@ -256,13 +280,14 @@ void THTMLExport::ExportItem(const TExportItem& pItem, const TExportItemFlags& p
   Writer().WriteLine(line);
 }
 
-std::string THTMLExport::CellContent(const TExportItem& pItem, const IColumnPtr& pColumn, bool pFirst,
-                                     const TExportViewModel& pViewModelProvider, const std::string& pStyle) {
+void THTMLExport::AppendCellContent(std::string& pLine, const TExportItem& pItem, const TVisibleColumn& pColumn,
+                                    bool pFirst, const TExportViewModel& pViewModelProvider, std::string_view pStyle,
+                                    bool pLinks, TRowLink& pLink) {
   const auto rootFolder = GetExportSettings().HierarchicalObject();
-  std::string plain = GetCellText(pItem, pColumn->GetMetaData(), pViewModelProvider, rootFolder);
+  std::string plain = GetCellText(pItem, pColumn.Id, pViewModelProvider, rootFolder);
   std::string text;
   if (pFirst && fUseFileFolderIcons) {
-    plain = TPath::ShortenPath(plain, static_cast<std::size_t>(HtmlColumnWidth(pColumn) / 8 + 30), U'\u2026');
+    plain = TPath::ShortenPath(plain, static_cast<std::size_t>(pColumn.Width / 8 + 30), U'\u2026');
     text = THTMLUtils::Encode(plain);
     MakeNonBreaking(text);
     if (const std::string icon = IconPath(pItem, pViewModelProvider); !icon.empty())
@@ -271,12 +296,22 @@ std::string THTMLExport::CellContent(const TExportItem& pItem, const IColumnPtr&
     text = THTMLUtils::Encode(plain);
     if (!pFirst && CharacterCount(text) < 32) MakeNonBreaking(text);
   }
-  if (MediaSettings()->GetUseHyperLinks() == THyperLinkExportType::hetNotClickable || !IsLinkedColumn(pColumn->GetMetaData()))
-    return text;
-  const auto object = std::dynamic_pointer_cast<IHierarchicalObject>(pItem);
-  if (!object) return text;
-  const std::string fullPath = object->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_FullPath));
-  return THTMLUtils::FormatAsHyperLink(TPath::ToUNC(fullPath), text, pStyle);
+  if (!pLinks || !IsLinkedColumn(pColumn.Id)) {
+    pLine += text;
+    return;
+  }
+  if (!pLink.Read) {
+    pLink.Read = true;
+    if (const auto object = CachedDynamicPointerCast<IHierarchicalObject>(pItem)) {
+      pLink.Linked = true;
+      pLink.Target = TPath::ToUNC(object->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_FullPath)));
+    }
+  }
+  // An item that is no result keeps its text unlinked.
+  if (pLink.Linked)
+    pLine += THTMLUtils::FormatAsHyperLink(pLink.Target, text, pStyle);
+  else
+    pLine += text;
 }
 
 std::string THTMLExport::IconPath(const TExportItem& pItem, const TExportViewModel& pViewModelProvider) {

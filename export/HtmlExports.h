@@ -46,8 +46,16 @@ class THTMLExport : public TFileStreamExport {
   }
   void WriteHead();
   void WriteHeaderRow(const IViewTypeColumnsPtr& pColumns);
-  [[nodiscard]] std::string CellContent(const TExportItem& pItem, const IColumnPtr& pColumn, bool pFirst,
-                                        const TExportViewModel& pViewModelProvider, const std::string& pStyle);
+  // The link target of a row, read once for all its linked cells.
+  struct TRowLink {
+    bool Read = false;
+    bool Linked = false;  // false for an item that is no result
+    std::string Target;
+  };
+  // Appends the cell's content (text, icon, link) to pLine.
+  void AppendCellContent(std::string& pLine, const TExportItem& pItem, const TVisibleColumn& pColumn, bool pFirst,
+                         const TExportViewModel& pViewModelProvider, std::string_view pStyle, bool pLinks,
+                         TRowLink& pLink);
   [[nodiscard]] std::string IconPath(const TExportItem& pItem, const TExportViewModel& pViewModelProvider);
   // Moves the style block of the embedded pictures into the page's head.
   void MoveDeclarationIntoHead(const std::string& pDeclaration) const;

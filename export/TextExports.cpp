@@ -191,16 +191,16 @@ std::string TFormattedTextExport::GetItemLine(const TExportItem& pItem, TMediaTy
   // An indented row keeps its paths whole up to the cut: shortening in the
   // middle would eat the indent.
   bool indented = false;
-  for (const auto& column : VisibleColumns(pColumns, pMediaType)) {
-    const std::size_t width = ColumnWidth(column, pMediaType);
-    std::string text = GetCellText(pItem, column->GetMetaData(), pViewModelProvider, rootFolder);
+  for (const TVisibleColumn& column : VisibleColumnsOf(pColumns, pMediaType)) {
+    const auto width = static_cast<std::size_t>(column.Width);
+    std::string text = GetCellText(pItem, column.Id, pViewModelProvider, rootFolder);
     if (first && IsGroupMember(pItem)) {
       text = "    " + text;
       indented = true;
     }
-    if (!indented && IsPathColumn(column->GetMetaData()) && width > 0 && CharacterCount(text) > width)
+    if (!indented && IsPathColumn(column.Id) && width > 0 && CharacterCount(text) > width)
       text = PadCell(TPath::ShortenPath(text, width, U'\u2026'), width, TAlignment::taLeftJustify);
-    text = FitCell(text, width, column->GetAlignment());
+    text = FitCell(text, width, column.Alignment);
     if (!first) line += pSeparator;
     first = false;
     line += kLeftToRightMark;

@@ -153,8 +153,10 @@ std::string NormalizeVolumePath(std::string_view path) {
 }
 
 bool IsPathOnRoot(std::string_view root, std::string_view path) {
-  const std::string normalizedRoot = NormalizeVolumePath(root);
-  const std::string normalizedPath = NormalizeVolumePath(path);
+  // Compared as views: the mount search runs this for every mount and every
+  // path a list or an export asks about.
+  const std::string_view normalizedRoot = root.substr(0, NormalizedVolumePathLength(root));
+  const std::string_view normalizedPath = path.substr(0, NormalizedVolumePathLength(path));
   if (normalizedRoot.empty() || normalizedPath.empty()) return false;
   if (normalizedRoot == "/") return normalizedPath.front() == '/';
   return normalizedPath == normalizedRoot ||

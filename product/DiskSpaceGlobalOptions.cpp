@@ -105,7 +105,7 @@ TQELDiskSpaceGlobalOptions::TQELDiskSpaceGlobalOptions(const TGlobalOptionsConfi
 }
 
 TQELDiskSpaceGlobalOptions& TQELDiskSpaceGlobalOptions::Instance() {
-  auto* options = dynamic_cast<TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
+  auto* options = CachedDynamicCast<TQELDiskSpaceGlobalOptions>(TQelGlobalOptions::Instance());
   if (options == nullptr)
     throw EInvalidOperation("TGlobalOptions.Instance must be assigned when calling this method, but it is not assigned.");
   return *options;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
@@ -23,15 +24,27 @@ struct Specifier {
   char type = 0;
 };
 
-std::string GroupThousands(std::string digits, char separator) {
+std::string GroupThousands(std::string_view digits, char separator) {
+  // A NUL separator means no grouping.
+  if (separator == '\0' || digits.size() <= 3) return std::string(digits);
   std::string result;
-  const auto length = static_cast<int>(digits.size());
-  for (int i = 0; i < length; ++i) {
-    // A NUL separator means no grouping.
-    if (i > 0 && separator != '\0' && (length - i) % 3 == 0) result += separator;
+  result.reserve(digits.size() + digits.size() / 3);
+  const std::size_t length = digits.size();
+  for (std::size_t i = 0; i < length; ++i) {
+    if (i > 0 && (length - i) % 3 == 0) result += separator;
     result += digits[i];
   }
   return result;
+}
+
+std::string WholeNumberWithGroups(std::int64_t value, const TFormatSettings& settings) {
+  char digits[24];
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  std::string text = GroupThousands(std::string_view(digits, static_cast<std::size_t>(end - digits)),
+                                    settings.ThousandSeparator);
+  if (value < 0) text.insert(text.begin(), '-');
+  return text;
 }
 
 // printf for a double, with the program's decimal separator.
@@ -49,6 +62,10 @@ std::string FormatFloat(double value, char conversion, int precision, const TFor
 }
 
 std::string FormatNumberWithGroups(double value, int precision, const TFormatSettings& settings) {
+  // Sizes and counts are whole numbers: their digits need no printf.
+  constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
+  if (precision == 0 && std::fabs(value) < kExactIntegerLimit && value == std::trunc(value))
+    return WholeNumberWithGroups(static_cast<std::int64_t>(value), settings);
   const std::string plain = FormatFloat(std::fabs(value), 'f', precision, settings);
   const auto separatorAt = plain.find(settings.DecimalSeparator);
   std::string text = GroupThousands(plain.substr(0, separatorAt), settings.ThousandSeparator);
@@ -130,6 +147,8 @@ std::string Convert(const Specifier& specifier, const TFormatArg& arg, std::stri
 }
 
 }  // namespace
+
+std::string FormatWholeNumber(std::int64_t value) { return WholeNumberWithGroups(value, TFormatSettings::Current()); }
 
 std::string Format(std::string_view format, const TFormatArgs& args) {
   std::string result;

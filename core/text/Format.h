@@ -41,6 +41,10 @@ class TFormatArg {
 using TFormatArgs = std::vector<TFormatArg>;
 
 std::string Format(std::string_view format, const TFormatArgs& args);
+
+// A whole number grouped by the thread's thousands separator, as "%.0n"
+// formats it, without a pattern to parse.
+std::string FormatWholeNumber(std::int64_t value);
 // Braced arguments ("%s", {name}) choose this form, also where an overload
 // would otherwise take the braces for a string.
 inline std::string Format(std::string_view format, std::initializer_list<TFormatArg> args) {

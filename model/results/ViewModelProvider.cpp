@@ -80,7 +80,7 @@ std::int64_t TViewModelProviderBase::GetPlainValue(const TViewModelItem& pObject
         static_cast<double>(pObject->GetPlainValue(TViewTypeHelper::ToMetaData(options.GetCostViewType())));
     return std::llround(bytes / kViewModelBytesPerGB * options.GetDefaultCostPerGB() * kViewModelCostScale);
   }
-  if (const auto item = std::dynamic_pointer_cast<IHierarchicalObject>(pObject))
+  if (const auto item = CachedDynamicPointerCast<IHierarchicalObject>(pObject))
     return THierarchicalComparer::GetFilteredValue(item, pColumn, options.GetFilteredViewType());
   return pObject->GetPlainValue(pColumn);
 }
@@ -90,15 +90,15 @@ TProvidedImage TViewModelProviderBase::GetImageIndex(const TViewModelItem& pObje
   // Result items answer through their own interface (a separate base would
   // grow every search hit); enumerator entries and their wrappers provide
   // icons as image providers.
-  if (const auto item = std::dynamic_pointer_cast<IHierarchicalObject>(pObject)) return item->GetImage(pKind, pSize);
-  if (const auto provider = std::dynamic_pointer_cast<IImageProvider>(pObject)) return provider->GetImage(pKind, pSize);
+  if (const auto item = CachedDynamicPointerCast<IHierarchicalObject>(pObject)) return item->GetImage(pKind, pSize);
+  if (const auto provider = CachedDynamicPointerCast<IImageProvider>(pObject)) return provider->GetImage(pKind, pSize);
   return TProvidedImage{-1, SystemImageListSizeOfEdge(pSize)};
 }
 
 int TViewModelProviderBase::CompareItems(const TViewModelItem& pItem1, const TViewModelItem& pItem2,
                                          const std::shared_ptr<IHierarchicalObject>&) const {
-  const auto item1 = std::dynamic_pointer_cast<IHierarchicalObject>(pItem1);
-  const auto item2 = std::dynamic_pointer_cast<IHierarchicalObject>(pItem2);
+  const auto item1 = CachedDynamicPointerCast<IHierarchicalObject>(pItem1);
+  const auto item2 = CachedDynamicPointerCast<IHierarchicalObject>(pItem2);
   if (!item1 || !item2) return CompareTextLogical(ViewModelName(pItem1), ViewModelName(pItem2));
   const int result = THierarchicalComparer::Compare(item1, item2, GetSortColumn(), false);
   if (result != 0) return result;

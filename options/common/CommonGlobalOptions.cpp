@@ -65,7 +65,7 @@ TGlobalOptionsConfig TQELCommonGlobalOptions::DefaultConfig() {
 TQELCommonGlobalOptions::TQELCommonGlobalOptions(const TGlobalOptionsConfig& pConfig) : TQelGlobalOptions(pConfig) {}
 
 TQELCommonGlobalOptions* TQELCommonGlobalOptions::Instance() noexcept {
-  return dynamic_cast<TQELCommonGlobalOptions*>(TQelGlobalOptions::Instance());
+  return CachedDynamicCast<TQELCommonGlobalOptions>(TQelGlobalOptions::Instance());
 }
 
 void TQELCommonGlobalOptions::SetDefaultValues() {
