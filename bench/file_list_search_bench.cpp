@@ -9,6 +9,7 @@
 //   file_list_search_bench [--files N] [--runs N]
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 struct TListRun {
   double WallSeconds = 0;
+  double CpuSeconds = 0;  // of this process, or of the peer's children
   long long Paths = 0;
   double LongestStallMs = 0;
   int Flushes = 0;
@@ -60,18 +62,31 @@ TListRun SearchRunList(const std::string& root) {
   qel::TQelFileList list;
   bool ended = false;
   list.OnEndSearch = [&] { ended = true; };
+  const double cpu = bench::ProcessCpuSeconds();
   const auto start = Clock::now();
   list.Search(root);
   while (!ended) (void)qel::PumpMainThreadQueue(std::chrono::milliseconds(2));
   run.WallSeconds = SearchSecondsSince(start);
+  run.CpuSeconds = bench::ProcessCpuSeconds() - cpu;
   run.Paths = list.ItemCount();
   run.LongestStallMs = static_cast<double>(list.SearchStatistics().LongestFlushMicroseconds) / 1000.0;
   run.Flushes = list.SearchStatistics().Flushes;
   return run;
 }
 
+// User and system time of the finished children (the shell and find).
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 TListRun SearchRunFind(const std::string& command) {
   TListRun run;
+  const double cpu = ChildrenCpuSeconds();
   const auto start = Clock::now();
   FILE* const output = ::popen(command.c_str(), "r");
   if (output == nullptr) return run;
@@ -81,6 +96,7 @@ TListRun SearchRunFind(const std::string& command) {
     for (std::size_t i = 0; i < read; ++i) run.Paths += buffer[i] == '\n' ? 1 : 0;
   ::pclose(output);
   run.WallSeconds = SearchSecondsSince(start);
+  run.CpuSeconds = ChildrenCpuSeconds() - cpu;
   return run;
 }
 
@@ -109,25 +125,28 @@ int main(int argc, char** argv) {
   (void)SearchRunList(root);
   (void)SearchRunFind(command);
 
-  bench::TFigureSeries oursWall, findWall;
+  bench::TFigureSeries oursWall, findWall, oursCpu, findCpu;
   TListRun ours;
   TListRun find;
   double longestStall = 0;
   for (int i = 0; i < runs; ++i) {
     ours = SearchRunList(root);
     oursWall.Add(ours.WallSeconds);
+    oursCpu.Add(ours.CpuSeconds);
     longestStall = std::max(longestStall, ours.LongestStallMs);
     find = SearchRunFind(command);
     findWall.Add(find.WallSeconds);
+    findCpu.Add(find.CpuSeconds);
   }
   // find lists the tree's root too; the list holds what lies below it.
   const long long expected = find.Paths - 1;
   std::printf("median of %d runs, warm cache:\n", runs);
-  std::printf("  %-34s wall %7.3f s  %10.0f paths/s  %d flushes\n", "TQelFileList::Search", oursWall.Median(),
-              static_cast<double>(ours.Paths) / oursWall.Median(), ours.Flushes);
-  std::printf("  peer: %s\n  %-34s wall %7.3f s  %10.0f paths/s\n", command.c_str(), "", findWall.Median(),
-              static_cast<double>(find.Paths) / findWall.Median());
-  std::printf("  ratio (ours / find): wall %.2f (aim: 5 or less)\n", oursWall.Median() / findWall.Median());
+  std::printf("  %-34s wall %7.3f s  CPU %7.3f s  %10.0f paths/s  %d flushes\n", "TQelFileList::Search",
+              oursWall.Median(), oursCpu.Median(), static_cast<double>(ours.Paths) / oursWall.Median(), ours.Flushes);
+  std::printf("  peer: %s\n  %-34s wall %7.3f s  CPU %7.3f s  %10.0f paths/s\n", command.c_str(), "",
+              findWall.Median(), findCpu.Median(), static_cast<double>(find.Paths) / findWall.Median());
+  std::printf("  ratio (ours / find): wall %.2f  CPU %.2f (aim: 5 or less)\n", oursWall.Median() / findWall.Median(),
+              oursCpu.Median() / findCpu.Median());
   std::printf("  longest main-thread stall of a flush: %.1f ms (aim: 50 or less)\n", longestStall);
   bench::PrintUptime();
   std::error_code ignored;

@@ -106,12 +106,19 @@ std::optional<TItemIdList> TItemIdList::Parent() const {
 TItemIdList TItemIdList::LastPart() const { return IsDesktop() ? TItemIdList() : FromId(LastId()); }
 
 TItemIdList TItemIdList::Append(const std::span<const std::byte> id) const {
+  TItemIdList list = *this;
+  list.Add(id);
+  return list;
+}
+
+void TItemIdList::Add(const std::span<const std::byte> id) {
   if (id.size() < kItemIdHeaderSize || ItemIdListReadSize(id, 0) != id.size())
     throw EArgumentException("The item id's size field does not match its " + std::to_string(id.size()) + " bytes.");
-  TItemIdBytes bytes(fBytes.begin(), fBytes.end() - kItemIdHeaderSize);
-  bytes.insert(bytes.end(), id.begin(), id.end());
-  bytes.resize(bytes.size() + kItemIdHeaderSize, std::byte{0});
-  return TItemIdList(std::move(bytes));
+  // The id takes the place of the end, which follows it again.
+  const std::size_t at = fBytes.size() - kItemIdHeaderSize;
+  fBytes.reserve(fBytes.size() + id.size());
+  fBytes.insert(fBytes.begin() + static_cast<std::ptrdiff_t>(at), id.begin(), id.end());
+  fOffsets.push_back(static_cast<std::uint32_t>(at));
 }
 
 TItemIdList TItemIdList::Concat(const TItemIdList& other) const {

@@ -75,6 +75,9 @@ class TItemIdList {
   // This list followed by the id (size field and payload); raises
   // EArgumentException when the id is malformed.
   [[nodiscard]] TItemIdList Append(std::span<const std::byte> id) const;
+  // Appends the id (size field and payload) to this list; raises
+  // EArgumentException when the id is malformed, leaving the list as it was.
+  void Add(std::span<const std::byte> id);
   // This list followed by the ids of other.
   [[nodiscard]] TItemIdList Concat(const TItemIdList& other) const;
   // The ids of child below this list, when child starts with all of this

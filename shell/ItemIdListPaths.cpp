@@ -29,12 +29,16 @@ std::optional<TItemIdList> ItemIdListPathsMake(const std::string_view path, cons
   const std::string mountPoint = mount ? mount->MountPoint : std::string("/");
   const std::optional<std::vector<std::string>> mountNames = SplitItemIdListPath(mountPoint);
   if (!mountNames || mountNames->size() > names->size()) return std::nullopt;
-  TItemIdList list = TItemIdList::FromId(MakeVirtualFolderItemId(ComputerFolderClassId()))
-                         .Append(MakeDriveItemId(ItemIdListPathsJoin(*mountNames, mountNames->size())));
+  std::string entryPath = ItemIdListPathsJoin(*mountNames, mountNames->size());
+  TItemIdList list = TItemIdList::FromId(MakeVirtualFolderItemId(ComputerFolderClassId()));
+  list.Add(MakeDriveItemId(entryPath));
+  if (entryPath == "/") entryPath.clear();
   for (std::size_t index = mountNames->size(); index < names->size(); ++index) {
-    std::optional<TItemIdBytes> id = describe((*names)[index], ItemIdListPathsJoin(*names, index + 1));
+    entryPath += '/';
+    entryPath += (*names)[index];
+    std::optional<TItemIdBytes> id = describe((*names)[index], entryPath);
     if (!id) return std::nullopt;
-    list = list.Append(*id);
+    list.Add(*id);
   }
   return list;
 }
@@ -96,6 +100,25 @@ std::optional<TItemIdList> SimplePathToItemIdList(const std::string_view path, c
 
 std::optional<TItemIdList> SimplePathToItemIdList(const std::string_view path) {
   return SimplePathToItemIdList(path, *CurrentMountTable());
+}
+
+TSimpleChildItemIdLists::TSimpleChildItemIdLists(const std::string_view folder)
+    : fFolder(folder), fMounts(CurrentMountTable()) {
+  if (!fFolder.ends_with('/')) fFolder += '/';
+  fList = SimplePathToItemIdList(fFolder, *fMounts);
+  fMount = FindMountOf(fFolder, *fMounts);
+}
+
+std::optional<TItemIdList> TSimpleChildItemIdLists::Child(const std::string_view name) const {
+  const std::string path = fFolder + std::string(name);
+  const bool plainName = !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  if (!fList || !plainName || FindMountOf(path, *fMounts) != fMount) return SimplePathToItemIdList(path, *fMounts);
+  TFileSystemItemId entry;
+  entry.Name = std::string(name);
+  entry.Simple = true;
+  TItemIdList list = *fList;
+  list.Add(MakeFileSystemItemId(entry));
+  return list;
 }
 
 std::optional<TItemIdList> PathToItemIdList(const std::string_view text) {

@@ -5,6 +5,7 @@
 // list. Lists of other shapes (the desktop, a virtual folder, a drive under
 // no computer folder) have no path.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,23 @@ inline constexpr std::string_view kNetworkFolderPathText = "\\\\*";
 // read but the mount table. None when the path is not absolute and plain.
 [[nodiscard]] std::optional<TItemIdList> SimplePathToItemIdList(std::string_view path, const TMountEntries& mounts);
 [[nodiscard]] std::optional<TItemIdList> SimplePathToItemIdList(std::string_view path);
+
+// The simple lists of the entries of one folder, made from the folder's list
+// once: a walk asks for every name it finds. A name that is a mount point of
+// its own gets the list SimplePathToItemIdList gives it.
+class TSimpleChildItemIdLists {
+ public:
+  // folder: an absolute, plain path (with or without a trailing "/").
+  explicit TSimpleChildItemIdLists(std::string_view folder);
+  // The list of folder/name; none as SimplePathToItemIdList gives none.
+  [[nodiscard]] std::optional<TItemIdList> Child(std::string_view name) const;
+
+ private:
+  std::string fFolder;  // with a trailing "/"
+  std::shared_ptr<const TMountEntries> fMounts;
+  const platform::TMountEntry* fMount = nullptr;
+  std::optional<TItemIdList> fList;
+};
 
 // The list of a path text as the shell layer takes it (ResolveShellPathText):
 // "" the computer folder, "\\*" the network folder, a file:// URL or plain path its file-system list, a

@@ -66,6 +66,21 @@ TEST(ItemIdListPathsTest, APathLiesBelowTheDriveOfItsInnermostMount) {
   }
 }
 
+TEST(ItemIdListPathsTest, AFoldersChildListsEqualThoseMadeFromTheirPaths) {
+  // A mount below the folder and one that is a name of it: the child that
+  // is a mount point lies on its own drive.
+  const TScopedMountTable table({ItemIdListPathsTestMount("/"), ItemIdListPathsTestMount("/data"),
+                                 ItemIdListPathsTestMount("/data/deep")});
+  for (const char* folder : {"/", "/data", "/data/", "/etc/x/", "/data/deep", "/data/../etc", "relative"}) {
+    const TSimpleChildItemIdLists children(folder);
+    for (const char* name : {"a", "deep", "deeper", "b c", ".", "..", "", "with/slash"}) {
+      SCOPED_TRACE(std::string(folder) + " + " + name);
+      const std::string path = std::string(folder) + (std::string_view(folder).ends_with('/') ? "" : "/") + name;
+      EXPECT_EQ(children.Child(name), SimplePathToItemIdList(path));
+    }
+  }
+}
+
 TEST(ItemIdListPathsTest, EntriesCarryTheirFindDataAndMissingOnesGiveNoList) {
   testing::TTemporaryFolder folder;
   std::filesystem::create_directory(folder / "sub");

@@ -130,9 +130,13 @@ std::shared_ptr<TQelItemIdList> TQelItemIdList::CreateFromPath(const std::string
 
 std::shared_ptr<TQelItemIdList> TQelItemIdList::CreateSimpleIdList(const std::string_view path) {
   const std::string text = TPathUtils::UnifyPath(path);
-  std::optional<TItemIdList> list = SimplePathToItemIdList(text);
+  return CreateSimpleIdList(text, SimplePathToItemIdList(text));
+}
+
+std::shared_ptr<TQelItemIdList> TQelItemIdList::CreateSimpleIdList(const std::string_view path,
+                                                                   std::optional<TItemIdList> list) {
   auto item = list ? Create(std::move(*list)) : MakeInvalid();
-  item->fPath = text;
+  item->fPath = TPathUtils::UnifyPath(path);
   item->fIsSimple = true;
   return item;
 }

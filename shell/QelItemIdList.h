@@ -40,6 +40,10 @@ class TQelItemIdList final : public IItemIdList,
   // The item of a path that need not exist: its list holds the names alone
   // and its path is the text given (without one trailing "/").
   [[nodiscard]] static std::shared_ptr<TQelItemIdList> CreateSimpleIdList(std::string_view path);
+  // The same with the list already made (TSimpleChildItemIdLists): none
+  // gives an invalid item that keeps its text.
+  [[nodiscard]] static std::shared_ptr<TQelItemIdList> CreateSimpleIdList(std::string_view path,
+                                                                          std::optional<TItemIdList> list);
   // The one shared null item: invalid, with an empty path.
   [[nodiscard]] static const std::shared_ptr<TQelItemIdList>& NullItem();
 

@@ -11,9 +11,8 @@ namespace {
 
 // Fills the find data of an entry from its own status (links not followed,
 // so that a link to a folder is no folder and walks never loop through one).
-bool SelectionFilesDescribe(const std::string& path, std::string name, TSelectionFindData& findData) {
-  platform::TFileStatus status;
-  if (platform::QueryFileStatus(path, false, status) != 0) return false;
+void SelectionFilesFill(const std::string& path, std::string name, const platform::TFileStatus& status,
+                        TSelectionFindData& findData) {
   findData.Name = std::move(name);
   std::uint32_t attributes = GetEntryAttributes(path, status, false);
   if (status.IsFolder())
@@ -25,6 +24,12 @@ bool SelectionFilesDescribe(const std::string& path, std::string name, TSelectio
   findData.FindData.CreationTime = FileTimeOfTimestamp(status.BirthTime);
   findData.FindData.LastAccessTime = FileTimeOfTimestamp(status.AccessTime);
   findData.FindData.LastWriteTime = FileTimeOfTimestamp(status.ModifyTime);
+}
+
+bool SelectionFilesDescribe(const std::string& path, std::string name, TSelectionFindData& findData) {
+  platform::TFileStatus status;
+  if (platform::QueryFileStatus(path, false, status) != 0) return false;
+  SelectionFilesFill(path, std::move(name), status, findData);
   return true;
 }
 
@@ -67,8 +72,13 @@ bool TSelectionFindHandle::FindNext(TSelectionFindData& findData) {
   while (fStream.Next(entry) == 0) {
     if (entry.Name == "." || entry.Name == "..") continue;
     if (fMask != "*" && !MatchesWildcard(entry.Name, fMask)) continue;
-    // An entry that vanished since the listing read it is passed over.
-    if (SelectionFilesDescribe(fFolder + entry.Name, entry.Name, findData)) return true;
+    // An entry that vanished since the listing read it is passed over. The
+    // status is read relative to the open folder: a walk does this for
+    // every entry, and a full path would be looked up name by name.
+    platform::TFileStatus status;
+    if (platform::QueryFileStatusAt(fStream.Handle(), entry.Name, status) != 0) continue;
+    SelectionFilesFill(fFolder + entry.Name, entry.Name, status, findData);
+    return true;
   }
   fStream.Close();
   return false;

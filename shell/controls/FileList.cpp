@@ -120,6 +120,12 @@ TQelCustomFileList::~TQelCustomFileList() {
 
 // ---- Adding, finding, deleting
 
+void TQelCustomFileList::ReserveItems(std::size_t count) {
+  Model().Reserve(count);
+  if (static_cast<double>(count) > static_cast<double>(fItemsByPath.bucket_count()) * fItemsByPath.max_load_factor())
+    fItemsByPath.reserve(count);
+}
+
 TQelFileListItem* TQelCustomFileList::Add(const std::string& path, bool checked, int pos) {
   if (path.empty()) throw EArgumentException("pPath must be assigned");
   // An item never holds the password of an smb:// URL: it would show in the

@@ -211,6 +211,11 @@ class TQelCustomFileList : public TQelBaseShellListView {
   // items added or found.
   int AddEach(const std::vector<std::string>& paths);
   void DeleteFileItem(TQelFileListItem& item);
+ protected:
+  // Makes room for count items in the list and its lookups.
+  void ReserveItems(std::size_t count);
+
+ private:
 
   std::unique_ptr<TQelShellChangeNotifier> fShellChangeNotifier;
   std::shared_ptr<TFileListViewers> fViewers;

@@ -122,6 +122,9 @@ int TQelFileList::AddFoundSlice() {
   const auto started = std::chrono::steady_clock::now();
   int added = 0;
   if (!fFoundToAdd.empty()) {
+    // Room for the whole batch first: grown on the way, the lookups would
+    // move every item at once in the middle of a slice.
+    ReserveItems(static_cast<std::size_t>(ItemCount()) + fFoundToAdd.size());
     BeginUpdate();
     try {
       int sinceClockRead = 0;

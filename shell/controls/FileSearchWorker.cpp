@@ -7,6 +7,7 @@
 #include "core/MainThreadQueue.h"
 #include "core/paths/KnownFolders.h"
 #include "enumerators/DriveEnumerator.h"
+#include "shell/ItemIdListPaths.h"
 #include "shell/QelItemIdList.h"
 #include "shell/SearchFolder.h"
 #include "shell/SelectionList.h"
@@ -71,6 +72,7 @@ void TQelFileSearch::Scan(const std::string& folder) {
   std::vector<std::string> subFolders;
   const auto handle = TSelectionFindHandle::FindFirst(folder + "*", found);
   if (handle == nullptr) return;  // unreadable or gone: skipped
+  const TSimpleChildItemIdLists childLists(folder);
   do {
     if (!MayGoOn()) return;
     const bool isFolder = found.IsFolder();  // links are no folders here
@@ -78,7 +80,7 @@ void TQelFileSearch::Scan(const std::string& folder) {
     if (isFolder) path += '/';
     if (fSearchOptions.Matches(found.Name, found.FindData, folder)) {
       // The item is made here, so that the main thread only adds it.
-      TFoundPath entry{path, TQelItemIdList::CreateSimpleIdList(path)};
+      TFoundPath entry{path, TQelItemIdList::CreateSimpleIdList(path, childLists.Child(found.Name))};
       const std::lock_guard lock(fItemsToAddLock);
       fItemsToAdd.push_back(std::move(entry));
     }

@@ -145,6 +145,22 @@ TQelCheckableListItem& TQelShellListModel::Item(int index) const {
   return *fItems[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+// Grows the table only: a smaller request would shrink it.
+template <class TMap>
+void ShellListModelReserve(TMap& map, std::size_t count) {
+  if (static_cast<double>(count) > static_cast<double>(map.bucket_count()) * map.max_load_factor()) map.reserve(count);
+}
+
+}  // namespace
+
+void TQelShellListModel::Reserve(std::size_t count) {
+  fItems.reserve(count);
+  ShellListModelReserve(fItemOfTag, count);
+  if (fRowsNumbered) ShellListModelReserve(fRowOfItem, count);
+}
+
 void TQelShellListModel::RenumberIfNeeded() const {
   if (fRowsNumbered) return;
   fRowOfItem.clear();

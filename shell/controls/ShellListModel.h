@@ -49,6 +49,9 @@ class TQelShellListModel final : public QAbstractTableModel {
   // Rows changed between them reach the views as one reset.
   void BeginUpdate();
   void EndUpdate();
+  // Makes room for count items, so that adding up to that many grows no
+  // table on the way (each growth moves every entry once).
+  void Reserve(std::size_t count);
   // Orders the items by less, keeping the selection and focus on their items.
   void SortItems(const std::function<bool(TQelCheckableListItem&, TQelCheckableListItem&)>& less);
   // Redraws the row of an item.
