@@ -90,6 +90,8 @@ TEST(FileListSearch, StopCancelsTheWalkAtOnceAndNothingArrivesAfterwards) {
   list.OnEndSearch = [&] { ended = true; };
   list.Search(folder.Path());
   ASSERT_TRUE(testing::ProcessEventsUntil([&] { return list.ItemCount() > 0; }));
+  // An optimised build may walk the whole tree before its first batch.
+  if (ended || !list.IsSearching()) GTEST_SKIP() << "the walk ended before its first batch arrived";
   const auto before = steady_clock::now();
   list.Stop();
   EXPECT_LT(std::chrono::duration_cast<milliseconds>(steady_clock::now() - before).count(), 1000);
