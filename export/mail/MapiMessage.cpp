@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/CommandLine.h"
+#include "core/Slot.h"
 #include "core/Translate.h"
 #include "core/files/File.h"
 #include "core/files/TemporaryFiles.h"
@@ -21,6 +22,9 @@
 namespace qel {
 
 namespace {
+
+constinit TSlot<TMailElevationQuery> gElevationQuery;
+constinit TSlot<TMailHandOverStarter> gHandOverStarter;
 
 constexpr std::string_view kMailProgram = "xdg-email";
 constexpr std::array<std::string_view, 5> kHandOverSwitches = {"EMAILTO", "EMAILSUBJECT", "EMAILFORMAT",
@@ -66,6 +70,9 @@ void ApplyHandOverValue(TMapiMessage& message, const std::string& name, const st
 }
 
 }  // namespace
+
+void SetMailElevationQuery(TMailElevationQuery pQuery) { gElevationQuery.Install(std::move(pQuery)); }
+void SetMailHandOverStarter(TMailHandOverStarter pStarter) { gHandOverStarter.Install(std::move(pStarter)); }
 
 std::string NoMailClientText() { return Translate("No Simple MAPI client installed, cannot send the message"); }
 
@@ -122,10 +129,11 @@ std::span<const std::string_view> MapiHandOverSwitches() { return kHandOverSwitc
 void TMapiMessage::Send() {
   if (GetFormat() == TMailFormat::mfHtml && !GetAttachments().empty())
     throw EInvalidOperation(Translate("MAPI mails in HTML format must not contain any attachments."));
-  if (TSystem::IsAdministrator())
+  const auto elevated = gElevationQuery.Get();
+  if (elevated ? elevated() : TSystem::IsAdministrator())
     HandOver();
   else
-    SendThroughMailProgram();
+    SendToMailProgram();
 }
 
 void TMapiMessage::HandOver() {
@@ -138,13 +146,17 @@ void TMapiMessage::HandOver() {
   }
   const std::string bodyFile = TTemporaryFiles::Get("");
   TFile::WriteAllText(bodyFile, GetBody());
+  const auto arguments = MapiHandOverArguments(*this, bodyFile);
+  if (const auto starter = gHandOverStarter.Get()) {
+    starter(program, arguments);
+    return;
+  }
   std::string parameters;
-  for (const auto& argument : MapiHandOverArguments(*this, bodyFile))
-    parameters += (parameters.empty() ? "" : " ") + QuoteArgumentForShell(argument);
+  for (const auto& argument : arguments) parameters += (parameters.empty() ? "" : " ") + QuoteArgumentForShell(argument);
   TProcess::StartNonElevated(QuoteArgumentForShell(program), parameters, {});
 }
 
-void TMapiMessage::SendThroughMailProgram() {
+void TMapiMessage::SendToMailProgram() {
   MoveHtmlBodyIntoAttachment(*this);
   const std::string program = platform::FindProgramInPath(kMailProgram);
   if (program.empty()) throw EMailException(NoMailClientText());
@@ -192,7 +204,9 @@ bool RunMapiHandOver(std::span<const std::string> pArguments) {
   }
   message->SetShowMapiClientWindow(true);
   try {
-    message->Send();
+    if (message->GetFormat() == TMailFormat::mfHtml && !message->GetAttachments().empty())
+      throw EInvalidOperation(Translate("MAPI mails in HTML format must not contain any attachments."));
+    message->SendToMailProgram();
     return true;
   } catch (const EMailException& e) {
     ShowErrorDialog(e);

@@ -11,6 +11,7 @@
 // one argument per value, so that the receiving start reads back exactly
 // what was sent, blanks and quotes included.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,8 +38,11 @@ class TMapiMessage : public TMail, public virtual IMapiMessage {
   [[nodiscard]] bool GetShowMapiClientWindow() const override { return fShowMapiClientWindow; }
 
   // EInvalidOperation for HTML with attachments; as root the hand-over,
-  // otherwise xdg-email. EMailException when no mail program took the mail.
+  // otherwise SendToMailProgram.
   void Send() override;
+  // Opens the mail program's compose window through xdg-email, whoever
+  // runs; EMailException when there is none or it failed.
+  void SendToMailProgram();
 
   // pSendTo's "," become ";"; then split at ";" (double quotes group an item).
   static void SendMail(const std::string& pSendTo, const std::string& pSubject, const std::string& pBody,
@@ -48,10 +52,18 @@ class TMapiMessage : public TMail, public virtual IMapiMessage {
 
  private:
   void HandOver();
-  void SendThroughMailProgram();
 
   bool fShowMapiClientWindow = true;
 };
+
+// Whether a mail must be handed over to an unelevated start; default:
+// TSystem::IsAdministrator. Tests install their own.
+using TMailElevationQuery = std::function<bool()>;
+void SetMailElevationQuery(TMailElevationQuery pQuery);
+// Starts the program unelevated with the hand-over's arguments; default:
+// TProcess::StartNonElevated with one shell word per argument.
+using TMailHandOverStarter = std::function<void(const std::string& pProgram, const std::vector<std::string>& pArguments)>;
+void SetMailHandOverStarter(TMailHandOverStarter pStarter);
 
 // "No Simple MAPI client installed, cannot send the message" (translated).
 [[nodiscard]] std::string NoMailClientText();
@@ -77,7 +89,9 @@ void MoveHtmlBodyIntoAttachment(IMail& pMail);
 // value after each switch taken as it stands); a missing content or
 // attachment file is left out.
 [[nodiscard]] std::shared_ptr<TMapiMessage> ReadMapiHandOver(std::span<const std::string> pArguments);
-// Reads the mail and, when it has a subject and a body, sends it; a failure
+// Reads the mail and, when it has a subject and a body, gives it to the
+// mail program (never handed over again, even when this start still runs
+// as root: that would start itself without end); a failure
 // goes to the error dialog (the debug log and standard error without a
 // user interface). Whether the mail was handed to a mail program.
 bool RunMapiHandOver(std::span<const std::string> pArguments);
