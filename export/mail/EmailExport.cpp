@@ -251,11 +251,19 @@ void TEmailExport::CreateMailBody() {
     bodyExport = New<TEmailTextBodyExport>(fMailBodyFile);
   else
     bodyExport = New<TEmailHtmlBodyExport>(fMailBodyFile, GetTransportType() == TEmailTransportType::ettSmtp);
-  {
-    // Disposed on every way out: the file is complete and closed after it.
-    const std::shared_ptr<void> dispose(nullptr, [&bodyExport](void*) { bodyExport->Dispose(); });
+  // Disposed on every way out: the file is complete and closed after it.
+  // Disposing may fail too (a picture to embed is unreadable): on the
+  // normal way that failure reaches the caller.
+  try {
     bodyExport->PerformExport(MailExportSettings());
+  } catch (...) {
+    try {
+      bodyExport->Dispose();
+    } catch (const std::exception&) {
+    }
+    throw;
   }
+  bodyExport->Dispose();
   if (ExportCancelled()) return;
   auto attachments = GetMail()->GetAttachments();
   if (const auto additional = std::dynamic_pointer_cast<IHasAdditionalFiles>(bodyExport)) {
