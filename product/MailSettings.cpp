@@ -88,6 +88,13 @@ std::string CdoCharsetName(TCdoCharset pCharset) {
   return index < std::size(kNames) ? std::string(kNames[index]) : std::string();
 }
 
+std::vector<std::string> SplitMailAddresses(std::string_view pAddresses) {
+  std::vector<std::string> addresses;
+  for (const auto& item : SplitAddressList(pAddresses, ';'))
+    if (std::string address = Trim(item); !address.empty()) addresses.push_back(std::move(address));
+  return addresses;
+}
+
 std::string InvalidMailAddressText(bool pSender) {
   return Format(Translate("No valid email address was specified for \"%s\"."),
                 {pSender ? Translate("Mail From") : Translate("Mail To")});

@@ -115,6 +115,10 @@ class TMail : public TPersistent, public virtual IMail {
   std::string fErrorMessage;
 };
 
+// The addresses of a recipient text: split at ";" outside double quotes,
+// trimmed, empty parts left out.
+[[nodiscard]] std::vector<std::string> SplitMailAddresses(std::string_view pAddresses);
+
 // "No valid email address was specified for "<field>"." (translated), with
 // "Mail From" or "Mail To" (translated) as the field.
 [[nodiscard]] std::string InvalidMailAddressText(bool pSender);

@@ -126,6 +126,13 @@ std::vector<std::string> MapiHandOverArguments(const IMail& pMail, const std::st
 
 std::span<const std::string_view> MapiHandOverSwitches() { return kHandOverSwitches; }
 
+void RegisterMapiHandOverSwitches() {
+  const auto parser = TQelCommandLineParser::GetInstance();
+  parser->RegisterParametersToIgnore({"SENDMAPIMAIL"});
+  const std::vector<std::string> names(kHandOverSwitches.begin(), kHandOverSwitches.end());
+  parser->RegisterParametersToIgnore(std::span<const std::string>(names), true);
+}
+
 void TMapiMessage::Send() {
   if (GetFormat() == TMailFormat::mfHtml && !GetAttachments().empty())
     throw EInvalidOperation(Translate("MAPI mails in HTML format must not contain any attachments."));

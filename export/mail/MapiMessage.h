@@ -84,6 +84,9 @@ void MoveHtmlBodyIntoAttachment(IMail& pMail);
 
 // The switches that the hand-over adds, without indicator.
 [[nodiscard]] std::span<const std::string_view> MapiHandOverSwitches();
+// Lets the program's command line carry "SENDMAPIMAIL" and the hand-over's
+// switches with their values: they are neither reported nor taken for paths.
+void RegisterMapiHandOverSwitches();
 
 // The receiving start: the mail the hand-over's switches describe (the
 // value after each switch taken as it stands); a missing content or
