@@ -1691,10 +1691,11 @@ echo two >"$s33_second"
 s33_subject='Weekly "scan" of /data, it'"'"'s $HOME done'
 printf '%s\0' --utf8 --subject "$s33_subject" --body "$s33_body" --attach "$s33_first" --attach "$s33_second" \
   a@example.org b@example.org >"$s33/expected"
+# The program's PATH, then its debug log.
 s33_send() {
-  "$program" /NOGUI /SENDMAPIMAIL /EMAILTO "a@example.org; b@example.org" /EMAILSUBJECT "$s33_subject" \
+  PATH="$1" "$program" /NOGUI /SENDMAPIMAIL /EMAILTO "a@example.org; b@example.org" /EMAILSUBJECT "$s33_subject" \
     /EMAILCONTENTFILE "$s33/files/body.txt" /EMAILATTACHMENT "$s33_first" /EMAILATTACHMENT "$s33_second" \
-    /DEBUGLOG "$1" >"$work/stdout" 2>"$work/stderr" &
+    /DEBUGLOG "$2" >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   for _ in 1 2 3 4 5; do
     kill -0 "$pid" 2>/dev/null || break
@@ -1703,12 +1704,14 @@ s33_send() {
   done
   wait_exit 60
 }
-PATH="$s33/bin:$PATH" s33_send "$work/debug33.txt"
+s33_send "$s33/bin:$PATH" "$work/debug33.txt"
 s33_code=$?
 ((s33_code == 0)) || fail "the mail hand-over ended with $s33_code: $(tail -c 2000 "$work/stderr")"
 cmp -s "$s33/recorded" "$s33/expected" ||
   fail "xdg-email was given:"$'\n'"$(tr '\0' '|' <"$s33/recorded" 2>/dev/null)"$'\n---\n'"$(tr '\0' '|' <"$s33/expected")"
-PATH="$s33/empty" s33_send "$work/debug33b.txt"
+s33_send "$s33/empty" "$work/debug33b.txt"
+s33_code=$?
+((s33_code == 0)) || fail "the mail hand-over without xdg-email ended with $s33_code"
 grep -q "No Simple MAPI client installed, cannot send the message" "$work/debug33b.txt" ||
   fail "without xdg-email the debug log does not say so"
 
