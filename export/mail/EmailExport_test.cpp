@@ -224,12 +224,22 @@ TEST_F(EmailExportTest, SmtpReportChecksSettingsAndMail) {
 }
 
 TEST_F(EmailExportTest, WithoutUserInterfaceAlwaysSmtp) {
+  // Released, each exporter sends what it holds.
+  const TRecordingMailProgram program;
   SetNoGui(true);
-  const auto exporter = New<TEmailExport>(std::string(), true);
-  EXPECT_EQ(exporter->GetTransportType(), TEmailTransportType::ettSmtp);
-  EXPECT_NE(std::dynamic_pointer_cast<TSmtpMetaMail>(exporter->GetMail()), nullptr);
+  {
+    const auto exporter = New<TEmailExport>(std::string(), true);
+    EXPECT_EQ(exporter->GetTransportType(), TEmailTransportType::ettSmtp);
+    EXPECT_NE(std::dynamic_pointer_cast<TSmtpMetaMail>(exporter->GetMail()), nullptr);
+  }
+  // At once on this thread: the settings lack a server.
+  ASSERT_EQ(fResults.size(), 1u);
+  EXPECT_EQ(fResults[0].first, "No valid email address was specified for \"Mail From\".\nNo SMTP mail server address has been set.");
   SetNoGui(false);
+  fResults.clear();
   EXPECT_EQ(New<TEmailExport>(std::string(), true)->GetTransportType(), TEmailTransportType::ettMapi);
+  WaitForResult();
+  EXPECT_TRUE(program.Arguments());
 }
 
 TEST_F(EmailExportTest, SubjectPlaceholders) {
