@@ -165,6 +165,12 @@ TEST_F(MapiMessageTest, HandOverRoundTrip) {
   EXPECT_EQ(read->GetAttachments(), (Arguments{first, second}));
   EXPECT_TRUE(RunMapiHandOver(received));
   EXPECT_TRUE(program.Arguments());
+
+  // An empty subject is not passed: the receiving start keeps its default.
+  const auto untitled = Mail("a@x.org", "", "b");
+  const auto withoutSubject = MapiHandOverArguments(*untitled, "/tmp/body");
+  EXPECT_THAT(withoutSubject, ElementsAre("/NOGUI", "/SENDMAPIMAIL", "/EMAILTO", "a@x.org", "/EMAILFORMAT", "TEXT",
+                                          "/EMAILCONTENTFILE", "/tmp/body"));
 }
 
 TEST_F(MapiMessageTest, ReceivingStartTable) {

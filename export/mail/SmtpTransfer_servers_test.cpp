@@ -162,13 +162,16 @@ TEST_F(SmtpServersTest, TextReportWithAttachmentsArrivesByteEqual) {
   const std::string first = fFolder.WriteFile("chart one.png", binary);
   const std::string second = fFolder.WriteFile("r\xC3\xA9sum\xC3\xA9.txt", "no line end at the end");
   const auto mail = SmtpMail(server.Port(), false);
+  // A scan path with a line break in the subject adds no header.
+  mail->SetSubject("Report of /data/\xC3\xBC \"x\"\r\nBcc: evil@example.org");
   // Relative parts are resolved.
   mail->SetAttachments({first, fFolder.Path() + "/./sub/../r\xC3\xA9sum\xC3\xA9.txt"});
   std::filesystem::create_directory(fFolder / "sub");
   EXPECT_EQ(SendError(mail), "");
   const json received = server.Mail(1);
   ASSERT_FALSE(received.is_null());
-  EXPECT_EQ(received["subject"], "Report of /data/\xC3\xBC \"x\"");
+  EXPECT_EQ(received["subject"], "Report of /data/\xC3\xBC \"x\"\r\nBcc: evil@example.org");
+  EXPECT_THAT(server.RawMail(1), Not(HasSubstr("\nBcc:")));
   EXPECT_EQ(received["body_type"], "text/plain");
   EXPECT_EQ(received["charset"], "utf-8");
   EXPECT_EQ(received["body"], "Line one\nLine \xE2\x9C\x93 two\n");
