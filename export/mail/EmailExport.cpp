@@ -203,8 +203,9 @@ void TEmailExportBase::Send() {
   if (fEmailTransportType == TEmailTransportType::ettSmtp) {
     sender = New<TSmtpMetaMail>(fTransportSettings);
     progress = CreateProgressControl(
-        kSendProgressOptions, TProgressDialogStrings::Create(Translate("Sending email report ..."),
-                                                             Translate("Sending email"), Translate("Processing"), {}, {}));
+        kSendProgressOptions,
+        TProgressDialogStrings::Create(Translate("Sending email report ..."), Translate("Sending email"),
+                                       Translate("Processing"), {}, {}));
     progress->SetMarquee(true);
     progress->Show();
   } else {
@@ -315,8 +316,10 @@ TEmailHtmlBodyExport::TEmailHtmlBodyExport(std::string pFilename, bool pUseFileF
 
 void RegisterEmailExporters() {
   TQelGlobalContainer::RegisterType<IExportMaster, TEmailExport, std::string, bool>("EMAIL");
-  TQelGlobalContainer::RegisterType<IExportMaster, TEmailTextBodyExport, std::string>("EMAIL" + MailFormatText(TMailFormat::mfText));
-  TQelGlobalContainer::RegisterType<IExportMaster, TEmailHtmlBodyExport, std::string>("EMAIL" + MailFormatText(TMailFormat::mfHtml));
+  TQelGlobalContainer::RegisterType<IExportMaster, TEmailTextBodyExport, std::string>(
+      "EMAIL" + MailFormatText(TMailFormat::mfText));
+  TQelGlobalContainer::RegisterType<IExportMaster, TEmailHtmlBodyExport, std::string>(
+      "EMAIL" + MailFormatText(TMailFormat::mfHtml));
 }
 
 }  // namespace qel

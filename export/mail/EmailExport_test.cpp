@@ -28,18 +28,18 @@
 namespace qel {
 namespace {
 
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::TFakeBareResultObject;
 using testing::TFakeImagePresenter;
 using testing::TFakeListPresenter;
 using testing::TRecordingMailProgram;
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using ::testing::Not;
 using Arguments = std::vector<std::string>;
 
 std::shared_ptr<TFakeBareResultObject> Item(const std::string& pName) {
-  auto item = New<TFakeBareResultObject>(THierarchicalObjectType::htFile, "/data/" + pName,
-                                         std::weak_ptr<IHierarchicalRoot>());
+  auto item =
+      New<TFakeBareResultObject>(THierarchicalObjectType::htFile, "/data/" + pName, std::weak_ptr<IHierarchicalRoot>());
   item->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Name), pName);
   item->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Title), pName);
   return item;
@@ -96,9 +96,9 @@ class EmailExportTest : public ::testing::Test {
   std::string Report(const std::shared_ptr<IQelProgressControl>& pProgress = New<TDummyProgressControl>()) {
     const auto columns = testing::ViewColumnSet({TViewType::vt_Name});
     TExportSettings settings;
-    settings.Presenter = {New<TFakeListPresenter>(std::vector<TExportItem>{Item("alpha.txt"), Item("\xC3\xBC.txt")},
-                                                  columns),
-                          New<TFakeImagePresenter>("Size chart", fPicture)};
+    settings.Presenter = {
+        New<TFakeListPresenter>(std::vector<TExportItem>{Item("alpha.txt"), Item("\xC3\xBC.txt")}, columns),
+        New<TFakeImagePresenter>("Size chart", fPicture)};
     settings.Progress = pProgress;
     auto exporter = New<TEmailExport>(std::string(), true);
     exporter->PerformExport(settings);
@@ -234,7 +234,8 @@ TEST_F(EmailExportTest, WithoutUserInterfaceAlwaysSmtp) {
   }
   // At once on this thread: the settings lack a server.
   ASSERT_EQ(fResults.size(), 1u);
-  EXPECT_EQ(fResults[0].first, "No valid email address was specified for \"Mail From\".\nNo SMTP mail server address has been set.");
+  EXPECT_EQ(fResults[0].first,
+            "No valid email address was specified for \"Mail From\".\nNo SMTP mail server address has been set.");
   SetNoGui(false);
   fResults.clear();
   EXPECT_EQ(New<TEmailExport>(std::string(), true)->GetTransportType(), TEmailTransportType::ettMapi);
@@ -244,8 +245,8 @@ TEST_F(EmailExportTest, WithoutUserInterfaceAlwaysSmtp) {
 
 TEST_F(EmailExportTest, SubjectPlaceholders) {
   const testing::TScopedEnvironment variable("TOLVANE_MAIL_TEST", "env value");
-  const auto root = New<TFakeBareResultObject>(THierarchicalObjectType::htFolder, "/mnt/data",
-                                               std::weak_ptr<IHierarchicalRoot>());
+  const auto root =
+      New<TFakeBareResultObject>(THierarchicalObjectType::htFolder, "/mnt/data", std::weak_ptr<IHierarchicalRoot>());
   root->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_DisplayPath), "/mnt/data/a very long path/report");
   const std::string today = TDateUtils::DateTimeToString(TUTCDateTime::Now().ToLocal(), false, true);
   EXPECT_EQ(ReplaceSubjectPlaceholders("%Date% %SCANPATH% %scanpath% %TOLVANE_MAIL_TEST% 100%", root),

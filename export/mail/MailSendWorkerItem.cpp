@@ -10,7 +10,8 @@ TMailSendWorkerItem::TMailSendWorkerItem(std::shared_ptr<IMail> pMail, TWorkDone
     : TBasicWorkItem(std::move(pCancellationToken), std::move(pOnWorkDone)), fMail(std::move(pMail)) {}
 
 std::shared_ptr<IWorkItem> TMailSendWorkerItem::CreateAndQueue(
-    std::shared_ptr<IMail> pMail, TWorkDoneEvent pOnWorkDone, std::shared_ptr<ICancellationIndicator> pCancellationToken) {
+    std::shared_ptr<IMail> pMail, TWorkDoneEvent pOnWorkDone,
+    std::shared_ptr<ICancellationIndicator> pCancellationToken) {
   const auto item = New<TMailSendWorkerItem>(std::move(pMail), std::move(pOnWorkDone), std::move(pCancellationToken));
   TWorkerPool::GlobalInstance()->AddWorkItem(item, TPriority::Normal);
   return item;

@@ -44,7 +44,8 @@ TEST(MailSendWorkerItemTest, ErrorTextByFailure) {
     EXPECT_EQ(item->ErrorMessage(), c.Error);
   }
   // Anything else is the pool's to handle.
-  const auto item = New<TMailSendWorkerItem>(New<TThrowingMail>([] { throw EInvalidOperation("bug"); }), nullptr, nullptr);
+  const auto item =
+      New<TMailSendWorkerItem>(New<TThrowingMail>([] { throw EInvalidOperation("bug"); }), nullptr, nullptr);
   EXPECT_THROW(item->DoWork(), EInvalidOperation);
   EXPECT_NE(std::dynamic_pointer_cast<INonInterruptable>(item->AsWorkItem()), nullptr);
 }
@@ -136,9 +137,8 @@ TEST_F(SmtpMetaMailTest, FillsMessageAndConnection) {
   fMail->SetAttachments({"/a", "/b"});
   EXPECT_EQ(SendError(), "");
   // Exactly two recipients, then the sender; no empty user or password.
-  EXPECT_THAT(fRecord.Addresses,
-              ElementsAre(Pair("a@x.org", kMailAddressTo), Pair("b@y.org", kMailAddressTo),
-                          Pair("me@example.org", kMailAddressFrom)));
+  EXPECT_THAT(fRecord.Addresses, ElementsAre(Pair("a@x.org", kMailAddressTo), Pair("b@y.org", kMailAddressTo),
+                                             Pair("me@example.org", kMailAddressFrom)));
   EXPECT_THAT(fRecord.Calls, ElementsAre("Authentication off", "Server smtp.example.org", "Port 587", "Text Body",
                                          "Subject Subject", "Attachment /a", "Attachment /b"));
   EXPECT_THAT(fRecord.Modes, ElementsAre(kSecurityModeNone));
@@ -161,9 +161,10 @@ TEST_F(SmtpMetaMailTest, AttemptsAndErrors) {
     std::vector<std::int32_t> Modes;
     std::string Error;
   };
-  const std::string combined = "Email connection failed. Please find further details below:\r\n\r\n"
-                               "Using encryption SSL/TLS returned error message:\r\nwrong version number\r\n\r\n"
-                               "Fallback with STARTTLS returned error message:\r\n-";
+  const std::string combined =
+      "Email connection failed. Please find further details below:\r\n\r\n"
+      "Using encryption SSL/TLS returned error message:\r\nwrong version number\r\n\r\n"
+      "Fallback with STARTTLS returned error message:\r\n-";
   const std::vector<TCase> cases = {
       // A STARTTLS-only server: the retry succeeds and nothing is reported.
       {true, {"wrong version number", ""}, {kSecurityModeSslTls, kSecurityModeStartTls}, ""},

@@ -18,18 +18,24 @@ namespace qel::testing {
 class TRecordingMailProgram {
  public:
   // pExitCode: what the program answers.
-  explicit TRecordingMailProgram(int pExitCode = 0)
-      : fPath("PATH", fFolder.Path() + ":" + CurrentPath()) {
+  explicit TRecordingMailProgram(int pExitCode = 0) : fPath("PATH", fFolder.Path() + ":" + CurrentPath()) {
     const std::string script =
         "#!/bin/sh\n"
-        ": > '" + RecordFile() + "'\n"
+        ": > '" +
+        RecordFile() +
+        "'\n"
         "n=0; attach=0\n"
         "for a in \"$@\"; do\n"
-        "  printf '%s\\0' \"$a\" >> '" + RecordFile() + "'\n"
-        "  if [ $attach = 1 ]; then n=$((n+1)); cp \"$a\" '" + fFolder.Path() + "/attachment'$n; fi\n"
+        "  printf '%s\\0' \"$a\" >> '" +
+        RecordFile() +
+        "'\n"
+        "  if [ $attach = 1 ]; then n=$((n+1)); cp \"$a\" '" +
+        fFolder.Path() +
+        "/attachment'$n; fi\n"
         "  if [ \"$a\" = --attach ]; then attach=1; else attach=0; fi\n"
         "done\n"
-        "exit " + std::to_string(pExitCode) + "\n";
+        "exit " +
+        std::to_string(pExitCode) + "\n";
     const std::string program = fFolder.WriteFile("xdg-email", script);
     ::chmod(program.c_str(), 0755);
   }

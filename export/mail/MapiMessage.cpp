@@ -159,7 +159,8 @@ void TMapiMessage::HandOver() {
     return;
   }
   std::string parameters;
-  for (const auto& argument : arguments) parameters += (parameters.empty() ? "" : " ") + QuoteArgumentForShell(argument);
+  for (const auto& argument : arguments)
+    parameters += (parameters.empty() ? "" : " ") + QuoteArgumentForShell(argument);
   TProcess::StartNonElevated(QuoteArgumentForShell(program), parameters, {});
 }
 

@@ -62,7 +62,8 @@ using TMailElevationQuery = std::function<bool()>;
 void SetMailElevationQuery(TMailElevationQuery pQuery);
 // Starts the program unelevated with the hand-over's arguments; default:
 // TProcess::StartNonElevated with one shell word per argument.
-using TMailHandOverStarter = std::function<void(const std::string& pProgram, const std::vector<std::string>& pArguments)>;
+using TMailHandOverStarter =
+    std::function<void(const std::string& pProgram, const std::vector<std::string>& pArguments)>;
 void SetMailHandOverStarter(TMailHandOverStarter pStarter);
 
 // "No Simple MAPI client installed, cannot send the message" (translated).

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -32,7 +31,8 @@ class MapiMessageTest : public ::testing::Test {
       fStartedProgram = program;
       fHandOver = arguments;
     });
-    SetErrorDialogHandler([this](const std::exception& error, std::string_view, bool) { fErrors.push_back(error.what()); });
+    SetErrorDialogHandler(
+        [this](const std::exception& error, std::string_view, bool) { fErrors.push_back(error.what()); });
   }
   void TearDown() override {
     SetMailElevationQuery({});
@@ -186,13 +186,24 @@ TEST_F(MapiMessageTest, ReceivingStartTable) {
   };
   const std::vector<TCase> cases = {
       // Lower-case "html" is text; the content file's name decides too.
-      {{"/EMAILFORMAT", "html", "/EMAILCONTENTFILE", text}, TMailFormat::mfText, TMail::DefaultSubject(), "text body", 0},
-      {{"/EMAILFORMAT", "HTML", "/EMAILCONTENTFILE", text}, TMailFormat::mfHtml, TMail::DefaultSubject(), "text body", 0},
+      {{"/EMAILFORMAT", "html", "/EMAILCONTENTFILE", text},
+       TMailFormat::mfText,
+       TMail::DefaultSubject(),
+       "text body",
+       0},
+      {{"/EMAILFORMAT", "HTML", "/EMAILCONTENTFILE", text},
+       TMailFormat::mfHtml,
+       TMail::DefaultSubject(),
+       "text body",
+       0},
       {{"-emailcontentfile", html}, TMailFormat::mfHtml, TMail::DefaultSubject(), "<b>x</b>", 0},
       // Missing files are left out; unknown switches skipped with their value.
       {{"/EMAILCONTENTFILE", missing, "/EMAILATTACHMENT", missing, "/EMAILATTACHMENT", text, "/OTHER", "/EMAILSUBJECT",
         "s"},
-       TMailFormat::mfText, "s", "", 1},
+       TMailFormat::mfText,
+       "s",
+       "",
+       1},
   };
   for (const auto& c : cases) {
     const auto mail = ReadMapiHandOver(c.Switches);

@@ -109,7 +109,8 @@ void ConfigureConnection(CURL* handle, const TSmtpServer& server, const std::str
   SetOption(handle, CURLOPT_NOSIGNAL, 1L);
   SetOption(handle, CURLOPT_VERBOSE, 0L);
   SetOption(handle, CURLOPT_USE_SSL,
-            server.Security == TSmtpSecurity::ssNone ? static_cast<long>(CURLUSESSL_NONE) : static_cast<long>(CURLUSESSL_ALL));
+            server.Security == TSmtpSecurity::ssNone ? static_cast<long>(CURLUSESSL_NONE)
+                                                     : static_cast<long>(CURLUSESSL_ALL));
   SetOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   SetOption(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   if (const std::string caFile = CertificateAuthorities(); !caFile.empty())
@@ -120,9 +121,14 @@ void ConfigureConnection(CURL* handle, const TSmtpServer& server, const std::str
     SetOption(handle, CURLOPT_USERNAME, server.UserName.c_str());
     SetOption(handle, CURLOPT_PASSWORD, server.Password.c_str());
     switch (server.Authentication) {
-      case TSmtpAuthentication::saAny: break;
-      case TSmtpAuthentication::saBasic: SetOption(handle, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN;AUTH=LOGIN"); break;
-      case TSmtpAuthentication::saNtlm: SetOption(handle, CURLOPT_LOGIN_OPTIONS, "AUTH=NTLM"); break;
+      case TSmtpAuthentication::saAny:
+        break;
+      case TSmtpAuthentication::saBasic:
+        SetOption(handle, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN;AUTH=LOGIN");
+        break;
+      case TSmtpAuthentication::saNtlm:
+        SetOption(handle, CURLOPT_LOGIN_OPTIONS, "AUTH=NTLM");
+        break;
     }
   }
 }

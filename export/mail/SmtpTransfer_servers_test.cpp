@@ -26,10 +26,10 @@
 namespace qel {
 namespace {
 
+using nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using nlohmann::json;
 
 const std::filesystem::path kTestData = std::filesystem::path(__FILE__).parent_path() / "testdata";
 constexpr const char* kPython = "/usr/bin/python3";
@@ -59,10 +59,10 @@ std::string Sha256(const std::string& path) { return CommandOutput("sha256sum " 
 const testing::TTemporaryFolder& Certificates() {
   static const testing::TTemporaryFolder folder;
   static const bool made = [] {
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost"
-                                " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout " +
-                                Quoted(folder / "key.pem") + " -out " + Quoted(folder / "cert.pem") +
-                                " >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost"
+        " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout " +
+        Quoted(folder / "key.pem") + " -out " + Quoted(folder / "cert.pem") + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }();
   static_cast<void>(made);
@@ -102,8 +102,8 @@ class TSmtpTestServer {
   [[nodiscard]] json Mail(int number) const {
     const std::string name = fFolder / std::to_string(number);
     if (!std::filesystem::exists(name + ".eml")) return nullptr;
-    json result = json::parse(CommandOutput(std::string(kPython) + " " + Quoted((kTestData / "parse_mail.py").string()) +
-                                            " " + Quoted(name + ".eml")));
+    json result = json::parse(CommandOutput(
+        std::string(kPython) + " " + Quoted((kTestData / "parse_mail.py").string()) + " " + Quoted(name + ".eml")));
     result["envelope"] = json::parse(ReadFile(name + ".json"));
     return result;
   }
@@ -279,7 +279,8 @@ TEST_F(SmtpServersTest, CdoMessageWithCharsetAndSignIn) {
     TCdoAuthenticationType Authentication;
     bool ServerSignIn;
   };
-  for (const TCase c : {TCase{TCdoAuthenticationType::cdoBasic, true}, TCase{TCdoAuthenticationType::cdoAnonymous, false}}) {
+  for (const TCase c :
+       {TCase{TCdoAuthenticationType::cdoBasic, true}, TCase{TCdoAuthenticationType::cdoAnonymous, false}}) {
     const TSmtpTestServer server(TServerMode::Plain, c.ServerSignIn);
     ASSERT_TRUE(server.Running());
     const auto settings = New<TCdoTransportSettings>();
@@ -291,7 +292,9 @@ TEST_F(SmtpServersTest, CdoMessageWithCharsetAndSignIn) {
     const auto message = New<TCdoMessage>(std::static_pointer_cast<ICdoTransportSettings>(settings));
     message->SetMailFrom("scanner@example.org");
     message->SetMailTo("a@example.org;b@example.org");
-    message->SetSubject("Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen");
+    message->SetSubject(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e aus M\xC3\xBCnchen");
     message->SetBody("K\xC3\xA4se und \xE2\x82\xAC");
     message->SetEncoding(TCdoCharset::ccISO_8859_15);
     EXPECT_EQ(SendError(message), "");
@@ -299,7 +302,9 @@ TEST_F(SmtpServersTest, CdoMessageWithCharsetAndSignIn) {
     ASSERT_FALSE(received.is_null());
     EXPECT_EQ(received["from"], "scanner@example.org");
     EXPECT_EQ(received["envelope"]["to"], json({"a@example.org", "b@example.org"}));
-    EXPECT_EQ(received["subject"], "Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen");
+    EXPECT_EQ(received["subject"],
+              "Gr\xC3\xBC\xC3\x9F"
+              "e aus M\xC3\xBCnchen");
     EXPECT_EQ(received["charset"], "iso-8859-15");
     // The euro sign exists in ISO-8859-15.
     EXPECT_EQ(received["body"], "K\xC3\xA4se und \xE2\x82\xAC");
