@@ -212,7 +212,7 @@ void TEmailExportBase::Send() {
     sender = New<TMapiMessage>();
     // The mail program takes no HTML body: the page travels as an attachment.
     if (fMail->GetFormat() == TMailFormat::mfHtml && !fMail->GetAttachments().empty())
-      MoveHtmlBodyIntoAttachment(*fMail);
+      MoveBodyIntoAttachment(*fMail);
   }
   sender->AssignMail(*fMail);
   const bool showSuccess = fShowDialogs && fEmailTransportType == TEmailTransportType::ettSmtp;

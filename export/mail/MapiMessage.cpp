@@ -97,11 +97,12 @@ std::vector<std::string> XdgEmailArguments(const IMail& pMail) {
   return arguments;
 }
 
-void MoveHtmlBodyIntoAttachment(IMail& pMail) {
-  if (pMail.GetFormat() != TMailFormat::mfHtml) return;
+void MoveBodyIntoAttachment(IMail& pMail) {
+  const bool html = pMail.GetFormat() == TMailFormat::mfHtml;
+  if (!html && pMail.GetBody().size() <= kMaxMailProgramBody) return;
   // A private folder of its own: a fixed name in a shared folder could be
   // planted or read by another user.
-  const std::string page = TTemporaryFiles::Get("html", "Report", true);
+  const std::string page = TTemporaryFiles::Get(html ? "html" : "txt", "Report", true);
   TFile::WriteAllText(page, pMail.GetBody());
   auto attachments = pMail.GetAttachments();
   attachments.insert(attachments.begin(), page);
@@ -165,7 +166,7 @@ void TMapiMessage::HandOver() {
 }
 
 void TMapiMessage::SendToMailProgram() {
-  MoveHtmlBodyIntoAttachment(*this);
+  MoveBodyIntoAttachment(*this);
   const std::string program = platform::FindProgramInPath(kMailProgram);
   if (program.empty()) throw EMailException(NoMailClientText());
   int exitCode = 0;

@@ -11,6 +11,7 @@
 // one argument per value, so that the receiving start reads back exactly
 // what was sent, blanks and quotes included.
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -74,10 +75,16 @@ void SetMailHandOverStarter(TMailHandOverStarter pStarter);
 // EMailException for a recipient that xdg-email would take for an option.
 [[nodiscard]] std::vector<std::string> XdgEmailArguments(const IMail& pMail);
 
+// The longest body the mail program is given on its command line: it
+// hands the body on inside a percent-encoded mailto address, which may grow
+// to three times its size, and one argument may hold 128 KiB.
+inline constexpr std::size_t kMaxMailProgramBody = 32 * 1024;
+
 // An HTML body moves into "Report.html" (UTF-8 with byte-order mark) in a
 // new private temporary folder, inserted as the first attachment; the mail
-// becomes text with the fixed note as its body. Nothing for a text mail.
-void MoveHtmlBodyIntoAttachment(IMail& pMail);
+// becomes text with the fixed note as its body. A text body longer than
+// kMaxMailProgramBody moves into "Report.txt" the same way; a shorter one stays.
+void MoveBodyIntoAttachment(IMail& pMail);
 
 // The hand-over's arguments after the program: "/NOGUI", "/SENDMAPIMAIL",
 // then each switch followed by its value as one argument.

@@ -103,6 +103,20 @@ TEST_F(MapiMessageTest, HtmlBodyTravelsAsReportPageInAPrivateFolder) {
   EXPECT_EQ(mail->GetFormat(), TMailFormat::mfText);
 }
 
+TEST_F(MapiMessageTest, LongTextBodyTravelsAsReportFile) {
+  const testing::TRecordingMailProgram program;
+  const std::string body(kMaxMailProgramBody + 1, 'x');
+  Mail("a@x.org", "s", body)->Send();
+  const auto arguments = program.Arguments().value_or(Arguments{});
+  EXPECT_EQ(arguments[4], "Please find the scan report and additional charts attached.");
+  ASSERT_EQ(arguments[5], "--attach");
+  EXPECT_EQ(std::filesystem::path(arguments[6]).filename(), "Report.txt");
+  EXPECT_EQ(program.Attachment(1), "\xEF\xBB\xBF" + body);
+  // One that fits stays the body.
+  Mail("a@x.org", "s", std::string(kMaxMailProgramBody, 'y'))->Send();
+  EXPECT_EQ(program.Arguments().value_or(Arguments{}).at(4), std::string(kMaxMailProgramBody, 'y'));
+}
+
 TEST_F(MapiMessageTest, FailuresOfTheMailProgram) {
   const auto html = Mail("a@x.org", "s", "<p/>");
   html->SetFormat(TMailFormat::mfHtml);
