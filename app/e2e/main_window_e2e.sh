@@ -1673,6 +1673,48 @@ fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
+# 33. A mail handed over by an elevated start. With a recording xdg-email
+# first on PATH, "/NOGUI /SENDMAPIMAIL" with two recipients, a subject with
+# blanks and quotes, a body file and two attachments ends with 0 and shows no
+# window, and xdg-email was given exactly one argument per value. Without
+# xdg-email the start still ends, the message in its debug log.
+s33="$work/s33"
+mkdir -p "$s33/bin" "$s33/empty" "$s33/files"
+printf '#!/bin/sh\nfor a in "$@"; do printf '"'"'%%s\\0'"'"' "$a"; done >"%s/recorded"\n' "$s33" >"$s33/bin/xdg-email"
+chmod +x "$s33/bin/xdg-email"
+s33_body=$'Dear reader,\nthe report of "today".\n'
+printf '%s' "$s33_body" >"$s33/files/body.txt"
+s33_first="$s33/files/first report.csv"
+s33_second="$s33/files/it's \"second\".txt"
+echo one >"$s33_first"
+echo two >"$s33_second"
+s33_subject='Weekly "scan" of /data, it'"'"'s $HOME done'
+printf '%s\0' --utf8 --subject "$s33_subject" --body "$s33_body" --attach "$s33_first" --attach "$s33_second" \
+  a@example.org b@example.org >"$s33/expected"
+# The program's PATH, then its debug log.
+s33_send() {
+  PATH="$1" "$program" /NOGUI /SENDMAPIMAIL /EMAILTO "a@example.org; b@example.org" /EMAILSUBJECT "$s33_subject" \
+    /EMAILCONTENTFILE "$s33/files/body.txt" /EMAILATTACHMENT "$s33_first" /EMAILATTACHMENT "$s33_second" \
+    /DEBUGLOG "$2" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  for _ in 1 2 3 4 5; do
+    kill -0 "$pid" 2>/dev/null || break
+    [[ -z "$(xdotool search --onlyvisible --name 'Tolvane' 2>/dev/null)" ]] || fail "the mail hand-over showed a window"
+    sleep 0.2
+  done
+  wait_exit 60
+}
+s33_send "$s33/bin:$PATH" "$work/debug33.txt"
+s33_code=$?
+((s33_code == 0)) || fail "the mail hand-over ended with $s33_code: $(tail -c 2000 "$work/stderr")"
+cmp -s "$s33/recorded" "$s33/expected" ||
+  fail "xdg-email was given:"$'\n'"$(tr '\0' '|' <"$s33/recorded" 2>/dev/null)"$'\n---\n'"$(tr '\0' '|' <"$s33/expected")"
+s33_send "$s33/empty" "$work/debug33b.txt"
+s33_code=$?
+((s33_code == 0)) || fail "the mail hand-over without xdg-email ended with $s33_code"
+grep -q "No Simple MAPI client installed, cannot send the message" "$work/debug33b.txt" ||
+  fail "without xdg-email the debug log does not say so"
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1
