@@ -302,6 +302,13 @@ void TThumbnailControlList::keyPressEvent(QKeyEvent* const event) {
     event->accept();
     return;
   }
+  // One selected cell is renamed in place; several go to the list's own
+  // handler (which renames them in bulk).
+  if (key == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && selectionModel()->selectedIndexes().size() == 1) {
+    fOwner.RenameCurrentSelected();
+    event->accept();
+    return;
+  }
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
     if (fOwner.OnItemDoubleClicked) fOwner.OnItemDoubleClicked();
     event->accept();
@@ -576,9 +583,15 @@ QRect TVirtualThumbnailView::CellRect(const int pIndex) const {
 }
 
 QRect TVirtualThumbnailView::CheckBoxRect(const QRect& pCell) const {
+  // The box's indicator, centred in its area at the cell's top-left corner;
+  // only the indicator takes clicks, so the picture beside it stays a click
+  // on the cell.
   const QWidget& scaled = fParent ? *fParent : *fFrame;
-  return {pCell.left(), pCell.top() + ScaleValue(scaled, kCellMarginTop), ScaleValue(scaled, kCheckBoxWidth),
-          ScaleValue(scaled, kCheckBoxHeight)};
+  const QRect area(pCell.left(), pCell.top() + ScaleValue(scaled, kCellMarginTop), ScaleValue(scaled, kCheckBoxWidth),
+                   ScaleValue(scaled, kCheckBoxHeight));
+  const int indicator = fControlList->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, fControlList);
+  return {area.left() + (area.width() - indicator) / 2, area.top() + (area.height() - indicator) / 2, indicator,
+          indicator};
 }
 
 void TVirtualThumbnailView::PaintCell(QPainter& pPainter, const QRect& pCell, const int pIndex, const bool pSelected,
@@ -620,10 +633,7 @@ void TVirtualThumbnailView::PaintCell(QPainter& pPainter, const QRect& pCell, co
 
   if (fShowCheckboxes) {
     QStyleOptionButton box;
-    const int indicator = fControlList->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, fControlList);
-    const QRect area = CheckBoxRect(pCell);
-    box.rect = QRect(area.left() + (area.width() - indicator) / 2, area.top() + (area.height() - indicator) / 2,
-                     indicator, indicator);
+    box.rect = CheckBoxRect(pCell);
     box.state = QStyle::State_Enabled |
                 (node->CheckState == TCheckState::csCheckedNormal ? QStyle::State_On : QStyle::State_Off);
     fControlList->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &pPainter, fControlList);

@@ -136,7 +136,7 @@ class TVirtualThumbnailView final : public QObject {
   [[nodiscard]] const TGUID& OwnerPresenterID() const noexcept { return fOwnerPresenterID; }
   // The cell's rectangle in the control list's viewport; empty outside.
   [[nodiscard]] QRect CellRect(int pIndex) const;
-  // The check box's rectangle inside a cell rectangle.
+  // The check box's indicator inside a cell rectangle.
   [[nodiscard]] QRect CheckBoxRect(const QRect& pCell) const;
 
   TNodeEvent OnItemChecked;
