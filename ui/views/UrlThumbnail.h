@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "columns/ThumbnailAddress.h"
 #include "core/threading/WorkItem.h"
 #include "shell/WorkItemThumbnail.h"
 
@@ -27,24 +28,9 @@ namespace qel {
 
 // The only host a Drive token is sent to, and only over https on its port.
 inline constexpr const char* kDriveApiHost = "www.googleapis.com";
-// The query parameter that carries the token.
-inline constexpr const char* kThumbnailTokenParameter = "googletoken";
 // The most a downloaded picture may weigh; a larger answer is dropped.
 inline constexpr std::size_t kMaxDownloadedThumbnailBytes = 8 * 1024 * 1024;
 
-struct TThumbnailAddress {
-  // The address without the token parameter.
-  std::string Address;
-  // The token; empty when the address carries none.
-  std::string Token;
-  friend bool operator==(const TThumbnailAddress&, const TThumbnailAddress&) = default;
-};
-
-// Takes the token parameter (after "?" or "&", up to the next "&" or "#")
-// out of the address.
-[[nodiscard]] TThumbnailAddress SplitThumbnailAddress(std::string_view pUrl);
-// The address as it may be shown or exported: without its token.
-[[nodiscard]] std::string ThumbnailAddressWithoutToken(std::string_view pUrl);
 // Whether a token may go with a request for the address: https, the Drive
 // API host (in any case), the default port, no user name.
 [[nodiscard]] bool MaySendDriveToken(std::string_view pAddress);
