@@ -165,6 +165,8 @@ class TThumbnailListModel final : public QAbstractListModel {
     if (node == nullptr) return {};
     if (role == Qt::CheckStateRole)
       return node->CheckState == TCheckState::csCheckedNormal ? Qt::Checked : Qt::Unchecked;
+    // The cell's hint, as the row's.
+    if (role == Qt::ToolTipRole) return QString::fromStdString(fView.HintText(node));
     return {};
   }
   [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -176,6 +178,11 @@ class TThumbnailListModel final : public QAbstractListModel {
   void Rebuild() {
     beginResetModel();
     endResetModel();
+  }
+  // Rows added after the shown ones keep the grid where it is scrolled to.
+  void Append(const int pFirst, const int pLast) {
+    beginInsertRows({}, pFirst, pLast);
+    endInsertRows();
   }
   void Repaint() {
     if (rowCount({}) > 0) emit dataChanged(index(0), index(rowCount({}) - 1));
@@ -509,6 +516,11 @@ void TVirtualThumbnailView::Update(const bool pFull) {
     std::vector<PVirtualNode> nodes;
     nodes.reserve(fTree.RootNodeCount());
     fTree.ForEachNode([&nodes](const PVirtualNode pNode) { nodes.push_back(pNode); });
+    // Rows that came after the shown ones (a search filling the list) are
+    // appended; anything else lays the grid out anew.
+    const bool appended = !fNodes.empty() && nodes.size() > fNodes.size() &&
+                          std::equal(fNodes.begin(), fNodes.end(), nodes.begin());
+    const int shown = static_cast<int>(fNodes.size());
     fNodes = std::move(nodes);
     // Pictures of rows that went are forgotten: a new row may get a freed
     // row's address.
@@ -516,7 +528,10 @@ void TVirtualThumbnailView::Update(const bool pFull) {
     for (const PVirtualNode node : fNodes)
       if (const auto found = fThumbnailCache.find(node); found != fThumbnailCache.end()) kept.insert(*found);
     fThumbnailCache = std::move(kept);
-    fModel->Rebuild();
+    if (appended)
+      fModel->Append(shown, static_cast<int>(fNodes.size()) - 1);
+    else
+      fModel->Rebuild();
   }
   ReadSelection();
   fControlList->viewport()->update();
@@ -575,6 +590,10 @@ std::string TVirtualThumbnailView::CellText(const PVirtualNode pNode, const int 
   const auto data = NodeData(pNode);
   if (!data) return {};
   return data->GetFormattedString(TViewTypeHelper::ToMetaData(static_cast<TViewType>(pViewType)));
+}
+
+std::string TVirtualThumbnailView::HintText(const PVirtualNode pNode) const {
+  return CellText(pNode, static_cast<int>(TViewType::vt_LongHintText));
 }
 
 QRect TVirtualThumbnailView::CellRect(const int pIndex) const {

@@ -152,6 +152,8 @@ class TVirtualThumbnailView final : public QObject {
   // --- what the control list and the cell drawing call ---
   void PaintCell(QPainter& pPainter, const QRect& pCell, int pIndex, bool pSelected, bool pHot);
   [[nodiscard]] PVirtualNode NodeOfCell(int pIndex) const;
+  // The row's hint text.
+  [[nodiscard]] std::string HintText(PVirtualNode pNode) const;
   // Toggles the checks of the selected cells after the state of pIndex's
   // node (the first selected cell for -1).
   void ToggleChecks(int pIndex);

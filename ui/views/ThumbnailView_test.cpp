@@ -342,6 +342,24 @@ TEST_F(ThumbnailMode, TheGridFollowsRowsThatComeGoAndChangeTheirOrder) {
   EXPECT_EQ(Grid().GetNodes(), reversed);
 }
 
+TEST_F(ThumbnailMode, RowsArrivingWhileTheUserScrollsKeepTheGridWhereItIs) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back("s" + std::to_string(i) + ".png");
+  Show(names);
+  fPresenter->SetSupportsThumbnailView(true);
+  fPresenter->SetThumbnailMode(TThumbnailMode::large);
+  QApplication::processEvents();
+  QScrollBar& bar = *Grid().ControlList().verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 200);
+  bar.setValue(200);
+  const auto item = fRoot->AddItem(htFile, fFolder / "late.txt", "txt");
+  item->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_Name), "late.txt");
+  fList->Add(item);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return Grid().GetNodes().size() == 61U; }, 5s));
+  QApplication::processEvents();
+  EXPECT_EQ(bar.value(), 200);
+}
+
 TEST_F(ThumbnailMode, CellsScaleWithTheResolutionAndOnlyDrawnCellsAskForPictures) {
   for (const int ppi : {96, 144}) {
     SCOPED_TRACE(ppi);
