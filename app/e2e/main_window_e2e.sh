@@ -1715,6 +1715,61 @@ s33_code=$?
 grep -q "No Simple MAPI client installed, cannot send the message" "$work/debug33b.txt" ||
   fail "without xdg-email the debug log does not say so"
 
+# 34. Results as thumbnails. Over a folder with a red PNG made by convert,
+# the user searches its name, F3 moves to the list, and Ctrl with the wheel
+# up turns the rows into thumbnails: a picture of the window then holds pure
+# red. A click on the red cell and Ctrl+C put exactly that file on the
+# clipboard (text/uri-list); Ctrl with the wheel down brings the rows back,
+# and the red goes with the thumbnails.
+s34="$work/s34"
+mkdir -p "$s34/pictures"
+convert -size 200x100 xc:red "$s34/pictures/crimson-card.png" || fail "convert made no picture"
+s34_shot="$work/s34-window.png"
+# The middle of the window's pure red pixels as "x y"; nothing when there
+# is none.
+s34_red_pixel() {
+  import -window "$wid" "$s34_shot" 2>/dev/null || return 1
+  convert "$s34_shot" -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): (255,0,0[,)].*/\1 \2/p' |
+    awk 'NR == 1 { l = r = $1; t = b = $2 } { if ($1 < l) l = $1; if ($1 > r) r = $1; if ($2 < t) t = $2; if ($2 > b) b = $2 }
+         END { if (NR > 0) print int((l + r) / 2), int((t + b) / 2) }'
+}
+s34_has_red() { [[ -n "$(s34_red_pixel)" ]]; }
+s34_no_red() { ! s34_has_red; }
+start "$work/debug34.txt" "$s34/pictures" || exit 1
+search "name:crimson"
+sleep 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+s34_no_red || fail "pure red shows before the thumbnails"
+read -r s34_width s34_height < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+# Over the list, below the ribbon and the search box.
+xdotool mousemove --window "$wid" $((s34_width / 2)) $((s34_height * 2 / 3))
+xdotool keydown ctrl click 4 keyup ctrl
+if wait_for 20 s34_has_red; then
+  cp "$s34_shot" "$shots/ThumbnailMode.png"
+  read -r s34_x s34_y < <(s34_red_pixel)
+  xdotool mousemove --window "$wid" "$s34_x" "$s34_y" click 1
+  sleep 0.5
+  printf 'before' | xclip -selection clipboard -i
+  xdotool key --clearmodifiers ctrl+c
+  sleep 0.5
+  xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q "text/uri-list" ||
+    fail "Ctrl+C on the thumbnail put no text/uri-list on the clipboard"
+  [[ "$(clipboard_paths)" == "$s34/pictures/crimson-card.png" ]] ||
+    fail "Ctrl+C on the thumbnail copied:"$'\n'"$(clipboard_paths)"
+  xdotool mousemove --window "$wid" $((s34_width / 2)) $((s34_height * 2 / 3))
+  xdotool keydown ctrl click 5 keyup ctrl
+  wait_for 20 s34_no_red || fail "Ctrl with the wheel down left the thumbnails"
+  cp "$s34_shot" "$shots/ThumbnailModeRows.png"
+  xdotool key --clearmodifiers Escape
+  sleep 0.3
+  copy_list_expecting "$s34/pictures/crimson-card.png"
+else
+  fail "Ctrl with the wheel up showed no thumbnail of the red picture"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -10,6 +10,11 @@
 #include "core/Translate.h"
 #include "core/localization/Localization.h"
 #include "model/PresenterIDs.h"
+#include "options/global/GlobalOptions.h"
+#include "product/Options.h"
+#include "ui/kit/ActionUpdate.h"
+#include "ui/kit/ImageCollectionList.h"
+#include "ui/kit/Resources.h"
 #include "ui/kit/Actions.h"
 #include "ui/kit/FilePrintSetup.h"
 #include "ui/kit/FormHelp.h"
@@ -30,6 +35,40 @@ TAction* HelpCommandNamed(QObject& pActions, const char* pName) {
 void HelpCommandCaption(QAction& pAction, const char* pCaption, const char* pHint) {
   pAction.setText(QString::fromStdString(Translate(pCaption)));
   pAction.setToolTip(QString::fromStdString(Translate(pHint)));
+}
+
+tolvane::TGlobalOptions* HelpCommandOptions() {
+  return dynamic_cast<tolvane::TGlobalOptions*>(TQelGlobalOptions::Instance());
+}
+
+// The button part of the thumbnails split button: from thumbnails back to
+// the rows, and from the rows to the thumbnail size used last.
+void ToggleThumbnailView(TQelCustomPresenterAction& pAction) {
+  const auto view = pAction.SupportsPresenter<IThumbnailView>(pAction.GetPresenterID());
+  if (!view) return;
+  if (view->GetThumbnailMode() != TThumbnailMode::disabled) {
+    view->SetThumbnailMode(TThumbnailMode::disabled);
+    return;
+  }
+  const auto* options = HelpCommandOptions();
+  TThumbnailMode last = options != nullptr ? options->GetLastThumbnailMode() : TThumbnailMode::large;
+  if (last == TThumbnailMode::disabled) last = TThumbnailMode::large;
+  view->SetThumbnailMode(last);
+}
+
+// Shows the picture of the list's mode and remembers each thumbnail size
+// the list shows as the one to come back to.
+void UpdateThumbnailViewToggle(TQelCustomPresenterAction& pAction) {
+  const auto view = pAction.SupportsPresenter<IThumbnailView>(pAction.GetPresenterID());
+  pAction.setEnabled(view != nullptr);
+  if (!view) return;
+  const TThumbnailMode mode = view->GetThumbnailMode();
+  TQelResources& resources = QelResources();
+  pAction.setIcon(resources.GetImageListForSize(16).GetIcon(
+      resources.GetIndexForCurrentTheme(TShowThumbnailsAction::GetImageIndexForThumbnailMode(mode))));
+  auto* options = HelpCommandOptions();
+  if (options != nullptr && mode != TThumbnailMode::disabled && mode != options->GetLastThumbnailMode())
+    options->SetLastThumbnailMode(mode);
 }
 
 }  // namespace
@@ -63,15 +102,20 @@ void CreateHelpCommands(TMainForm& pForm, QObject& pActions) {
   (void)HelpCommandNamed<TQelFilePrintSetup>(pActions, "FilePrintSetup");
   (void)HelpCommandNamed<TQelPortableAction>(pActions, "PortableAction");
 
-  // Thumbnails: enabled once the result list's presenter can show them.
+  // Thumbnails: enabled while the result list's presenter is there.
   const TPresenterManagerSource managerSource = [&pForm]() -> TActionPresenterManager {
     return pForm.PresenterManager();
   };
   CreateThumbnailActions(pActions, managerSource, presenter_ids::Results);
-  auto* toggle = new QAction(&pActions);
+  auto* toggle = new TQelCustomPresenterAction(&pActions, managerSource, presenter_ids::Results);
   toggle->setObjectName(QStringLiteral("ToggleThumbnailViewAction"));
   HelpCommandCaption(*toggle, "&Thumbnails", "Show the results as thumbnails.");
   toggle->setEnabled(false);
+  QObject::connect(toggle, &QAction::triggered, toggle, [toggle] {
+    ToggleThumbnailView(*toggle);
+    UpdateThumbnailViewToggle(*toggle);
+  });
+  SetActionUpdateHandler(*toggle, [toggle](QAction&) { UpdateThumbnailViewToggle(*toggle); });
 }
 
 }  // namespace qel

@@ -13,8 +13,9 @@ class TMainForm;
 // GiveFeedbackAction, AboutAction, WhatsNewAction, CheckForUpdateAction
 // (hidden: packages are updated by the system's package manager),
 // LanguageCollectionAction (one item per installed language), FilePrintSetup,
-// PortableAction, ToggleThumbnailViewAction and the five thumbnail sizes
-// (disabled while the result list shows no thumbnails), below pActions.
+// PortableAction, ToggleThumbnailViewAction (between the rows and the
+// thumbnail size used last) and the five thumbnail sizes (disabled while the
+// window has no result list), below pActions.
 void CreateHelpCommands(TMainForm& pForm, QObject& pActions);
 
 }  // namespace qel

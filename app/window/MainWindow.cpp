@@ -40,7 +40,9 @@
 #include "ui/kit/RibbonIdleUpdater.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/searchbox/FilterLabels.h"
+#include "ui/views/ListPresenter.h"
 #include "ui/views/ModelDialogs.h"
+#include "ui/views/ThumbnailView.h"
 #include "ui/views/VirtualTreeView.h"
 
 // Qt after the engine: its "slots" macro would rename engine identifiers.
@@ -508,12 +510,17 @@ bool TMainForm::eventFilter(QObject* pWatched, QEvent* pEvent) {
 bool TMainForm::MainFormKeyDown(int pKey, Qt::KeyboardModifiers pShift) {
   QWidget* const focus = QApplication::focusWidget();
   const bool inSearchBox = focus != nullptr && fSearchComboBox->isAncestorOf(focus);
-  const bool inResultList = focus != nullptr && (focus == fSearchResultList || fSearchResultList->isAncestorOf(focus));
+  // The list's panel holds the rows and, in their place, the thumbnails.
+  const bool inResultList = focus != nullptr && fSearchResultListPanel->isAncestorOf(focus);
   switch (pKey) {
     case Qt::Key_F3:
       if (fSearchResultList->RootNodeCount() == 0) return false;
       if (inSearchBox) {
         fSearchResultList->setFocus();
+        if (const auto list = std::dynamic_pointer_cast<TQelBaseListPresenter<IHierarchicalObject>>(
+                GetResultListPresenter());
+            list && list->GetThumbnailMode() != TThumbnailMode::disabled && list->GetThumbnailView() != nullptr)
+          list->GetThumbnailView()->ControlList().setFocus();
         if (fSearchResultList->SelectedCount() == 0) {
           const PVirtualNode first = fSearchResultList->GetFirst();
           fSearchResultList->SetSelected(first, true);

@@ -40,6 +40,7 @@
 #include "ui/locations/ScanTargetBrowser.h"
 #include "ui/searchbox/SearchBoxTesting.h"
 #include "ui/searchbox/SearchBoxWindowTesting.h"
+#include "ui/views/PresenterActions.h"
 #include "ui/views/VirtualTreeView.h"
 
 // Qt after the engine: its "slots" macro would rename engine identifiers.
@@ -72,6 +73,7 @@ enum class TMwcEffect {
   Search,      // a search started, stopped or cleared
   Window,      // the window's panes, caption or placement
   Restart,     // the program asked to start again
+  ListView,    // the result list shows rows or thumbnails of some size
 };
 
 // Each command of the window that may be enabled, and what it does. Commands
@@ -126,6 +128,10 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"ProcessFileChangesAction", Options}, {"AzureRegistrationAction", Message},
       {"CoreholdConfigurationAction", Message}, {"StartAsAdminAction", Restart},
       {"WriteOptionsAction", Options}, {"PortableAction", Message}, {"FilePrintSetup", Message},
+      // Rows or thumbnails.
+      {"ToggleThumbnailViewAction", ListView}, {"ShowThumbnailsActionDisabled", ListView},
+      {"ShowThumbnailsActionSmall", ListView}, {"ShowThumbnailsActionMedium", ListView},
+      {"ShowThumbnailsActionLarge", ListView}, {"ShowThumbnailsActionExtraLarge", ListView},
       // Help.
       {"ShowHelpAction", Opened}, {"RibbonHelpAction", Opened}, {"ShowKnowledgeBaseAction", Opened},
       {"GiveFeedbackAction", Opened}, {"AboutAction", Message}, {"WhatsNewAction", Opened},
@@ -273,6 +279,8 @@ class MainWindowCommandsTest : public ::testing::Test {
                           std::to_string(fForm->isVisible()) + "/" + std::to_string(fForm->isMinimized()) + "/" +
                           fForm->windowTitle().toStdString();
     state.Parts[Restart] = std::to_string(fRestarts);
+    if (const auto list = std::dynamic_pointer_cast<IThumbnailView>(fForm->GetResultListPresenter()))
+      state.Parts[ListView] = EnumToString(list->GetThumbnailMode());
     return state;
   }
   // The list as each command finds it: all three rows, the first one

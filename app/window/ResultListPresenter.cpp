@@ -109,8 +109,8 @@ void TResultListPresenter::AfterConstruction() {
   ApplyFontAndSort();
   fCancellationToken.Store(TCancellationToken::Construct<TCancellationToken>());
   SetEnableRowColors(true);
-  // The tree has no thumbnail view of its own yet, so there is nothing to
-  // switch on for it.
+  // The results may show as thumbnails; the size chosen last comes back.
+  SetSupportsThumbnailView(true);
   SetResultList(ResultListOfContainer());
   if (fSearch) {
     // While the engine empties the list before a search, the list's removal

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/HelpCommands.h"
 #include "app/window/MainWindow.h"
 #include "app/window/OptionCommands.h"
 #include "app/window/ViewCommands.h"
@@ -137,6 +138,33 @@ TEST_F(WindowCommandsTest, TheHeadersMenuOpensTheColumnDialogOverTheResultList) 
   more->trigger();
   EXPECT_TRUE(ticked);
   EXPECT_TRUE(ownerShown());
+}
+
+// The five sizes and the split button's toggle act on the window's result
+// list: the tree hides behind the grid and comes back, and the toggle goes
+// back to the size used last.
+TEST_F(WindowCommandsTest, TheThumbnailCommandsSwitchTheResultListAndTheToggleReturnsToTheLastSize) {
+  CreateHelpCommands(*fForm, fActions);
+  RunActionUpdates(fActions);
+  for (const char* name : {"ToggleThumbnailViewAction", "ShowThumbnailsActionDisabled", "ShowThumbnailsActionSmall",
+                           "ShowThumbnailsActionMedium", "ShowThumbnailsActionLarge", "ShowThumbnailsActionExtraLarge"})
+    EXPECT_TRUE(Action(name).isEnabled()) << name;
+  EXPECT_TRUE(Action("ShowThumbnailsActionDisabled").isChecked());
+
+  Action("ShowThumbnailsActionSmall").trigger();
+  RunActionUpdates(fActions);
+  EXPECT_TRUE(Action("ShowThumbnailsActionSmall").isChecked());
+  EXPECT_FALSE(Action("ShowThumbnailsActionDisabled").isChecked());
+  EXPECT_TRUE(fForm->SearchResultList().isHidden());
+  EXPECT_EQ(fSetting.Options->GetLastThumbnailMode(), TThumbnailMode::small) << "the size shown is remembered";
+
+  Action("ToggleThumbnailViewAction").trigger();
+  RunActionUpdates(fActions);
+  EXPECT_TRUE(Action("ShowThumbnailsActionDisabled").isChecked());
+  EXPECT_FALSE(fForm->SearchResultList().isHidden());
+  Action("ToggleThumbnailViewAction").trigger();
+  RunActionUpdates(fActions);
+  EXPECT_TRUE(Action("ShowThumbnailsActionSmall").isChecked()) << "back to the size used last";
 }
 
 }  // namespace

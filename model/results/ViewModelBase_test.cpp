@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "columns/InternalColumns.h"
+#include "columns/ShellColumns.h"
 #include "columns/SizeFormatting.h"
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
@@ -217,6 +218,14 @@ TEST_F(ViewModelStyleTest, CostsAreMillionthsOfTheCurrencyUnit) {
   EXPECT_EQ(model->GetPlainValue(file, StyleColumn(vt_Cost), nullptr), 1'000'000);
   const TSizeFormat format = TSizeFormat::Create(TSizeUnit::suAuto, 2, TIncludeUnit::iuAlways);
   EXPECT_EQ(model->GetFormattedString(file, StyleColumn(vt_Cost), nullptr, format), FormatCost(1.0, 2, true, "EUR"));
+}
+
+TEST_F(ViewModelStyleTest, APictureAddressShowsWithoutItsAccessToken) {
+  const auto model = New<TDefaultHierarchicalViewModelProvider>("Tree");
+  const auto file = fRoot->Top()->AddFile("photo.jpg", 1);
+  file->SetText(TShellColumns::ThumbnailSmallUri(), "https://lh3.example/t?sz=64&googletoken=ya29.secret");
+  EXPECT_EQ(model->GetFormattedString(file, TShellColumns::ThumbnailSmallUri(), nullptr, TSizeFormat::Default()),
+            "https://lh3.example/t?sz=64");
 }
 
 TEST_F(ViewModelStyleTest, CellsItemCountsAndChildren) {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "columns/ShellColumns.h"
 #include "columns/SizeFormatting.h"
+#include "columns/ThumbnailAddress.h"
 #include "core/text/TextCompare.h"
 #include "model/results/ColumnInfoProviders.h"
 #include "model/results/HierarchicalComparer.h"
@@ -49,6 +51,11 @@ std::string TViewModelProviderBase::GetFormattedString(const TViewModelItem& pOb
     return FormatCost(static_cast<double>(GetPlainValue(pObject, pColumn, pCurrent)) / kViewModelCostScale,
                       pSizeFormat.Decimals, pSizeFormat.IncludeUnit != TIncludeUnit::iuNoUnit,
                       options.GetDefaultCostUnit());
+
+  // A picture address shows, and is exported, without the access token it
+  // may carry for its download.
+  if (pColumn == TShellColumns::ThumbnailSmallUri())
+    return ThumbnailAddressWithoutToken(pObject ? pObject->GetFormattedString(pColumn) : std::string());
 
   const TShellColumnId displayColumn =
       ViewModelColumnIs(pColumn, TViewType::vt_Name) ? TViewTypeHelper::ToMetaData(TViewType::vt_Title) : pColumn;

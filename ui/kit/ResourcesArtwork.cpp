@@ -29,7 +29,7 @@ namespace ii = ImageIndex;
 // Monochrome glyphs are drawn in this grey; lightened by half it turns light.
 const QColor kArtworkInk(0x40, 0x40, 0x40);
 
-constexpr std::array<std::pair<int, const char*>, 44> kArtworkThemeNames{{
+constexpr std::array<std::pair<int, const char*>, 45> kArtworkThemeNames{{
     {ii::Delete, "edit-delete"},
     {ii::Print, "document-print"},
     {ii::Refresh, "view-refresh"},
@@ -74,6 +74,7 @@ constexpr std::array<std::pair<int, const char*>, 44> kArtworkThemeNames{{
     {ii::RecycleBin, "user-trash"},
     {ii::Cloud, "weather-overcast"},
     {ii::Application, "application-x-executable"},
+    {ii::Loading, "image-loading"},
 }};
 
 // Letters that say more than the name's initials.

@@ -20,6 +20,7 @@
 
 #include "core/Core.h"
 #include "core/MainThreadQueue.h"
+#include "shell/Thumbnail.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/SystemImageListRules.h"
 
@@ -210,8 +211,18 @@ void InstallSystemImageList() {
   services.FolderIconNumber = [](bool opened) { return SystemIconCatalog().FolderIndex(opened); };
   services.FileType = [](std::string_view extension) { return SystemIconCatalog().FileType(extension); };
   SetSystemImageListServices(std::move(services));
+  // An item without a thumbnail shows its type's icon from the theme, on a
+  // transparent square of the requested side.
+  TQelThumbnailExtractor::SetIconSource([](const std::string& path, const int side) {
+    const int index = SystemIconCatalog().IndexFromPath(path);
+    if (index < 0) return QImage();
+    return TQtSystemImageList::GetInstance(side).GetAsImage(index, side, side, clNone, clNone, true);
+  });
 }
 
-void UninstallSystemImageList() { SetSystemImageListServices({}); }
+void UninstallSystemImageList() {
+  TQelThumbnailExtractor::SetIconSource({});
+  SetSystemImageListServices({});
+}
 
 }  // namespace qel

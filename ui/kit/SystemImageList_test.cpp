@@ -9,7 +9,10 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
+#include "shell/QelItemIdList.h"
+#include "shell/Thumbnail.h"
 #include "tests/ConcurrentTesting.h"
+#include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 
 namespace qel {
@@ -46,6 +49,28 @@ TEST_F(SystemImageListTest, InstalledLookUpsAnswerFromTheMimeDatabaseAndTheTheme
   }
   EXPECT_TRUE(TQtSystemImageList::Icon(-1).isNull());
   EXPECT_TRUE(TQtSystemImageList::Icon(SystemIconCatalog().Count() + 10).isNull());
+}
+
+// A file without a thumbnail gets its type's icon from the theme, at the
+// side asked for.
+TEST_F(SystemImageListTest, ThumbnailsFallBackToTheTypeIconOfTheTheme) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const testing::TScopedEnvironment cache("XDG_CACHE_HOME", folder.filePath("cache").toStdString());
+  const QString path = folder.filePath("notes.txt");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("plain words\n");
+  file.close();
+  const auto item = TQelItemIdList::Parse(path.toStdString());
+  ASSERT_NE(item, nullptr);
+  const QImage icon = TQelThumbnailExtractor::GetThumbnailBitmap(item, 48, 48, true, clNone, false);
+  ASSERT_EQ(icon.size(), QSize(48, 48));
+  const int index = TQelSystemImageList::GetIndexFromPath(path.toStdString(), TQelImageListSize::si_Large);
+  EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+            TQtSystemImageList::GetInstance(48).GetAsImage(index, 48, 48, clNone, clNone, true).convertToFormat(
+                QImage::Format_ARGB32));
+  EXPECT_GT(qAlpha(icon.pixel(24, 24)), 0) << "the icon is drawn";
 }
 
 TEST_F(SystemImageListTest, ExistingFileIsKnownByItsContent) {

@@ -207,6 +207,7 @@ void TQelBaseListPresenter<T>::Dispose() {
         Supports<IDisposable>(fFullRefreshAggregator)})
     if (part) part->Dispose();
   SetFilterPanel(nullptr);
+  fThumbnailMode.reset();
   if (fView != nullptr) {
     RemoveTreeEvents();
     fView = nullptr;
@@ -224,7 +225,15 @@ std::weak_ptr<TQelBaseListPresenter<T>> TQelBaseListPresenter<T>::WeakSelf() {
 
 template <class T>
 void TQelBaseListPresenter<T>::SetView(IVirtualTree* pView) {
-  if (fView != nullptr && fView != pView) RemoveTreeEvents();
+  if (fView != nullptr && fView != pView) {
+    RemoveTreeEvents();
+    // The grid belongs to the old tree; support comes back over the new one.
+    if (fThumbnailMode) {
+      fThumbnailMode.reset();
+      fView = pView;
+      SetSupportsThumbnailView(true);
+    }
+  }
   fView = pView;
   MakeSortWork();
   if (fView == nullptr) return;
@@ -744,6 +753,7 @@ void TQelBaseListPresenter<T>::ProcessPendingUpdates() {
     for (const auto& item : pending[TElementOperation::tvoChanged])
       RunItemHandler("ItemChanged", [&] { ItemChanged(item); });
   }
+  SyncThumbnailView();
   // A rebuild of the list meanwhile made what is left stale.
   if (next < added.size() && generation == fUpdateGeneration) {
     fCarriedAdds = std::move(added);
@@ -1013,6 +1023,7 @@ bool TQelBaseListPresenter<T>::SortByRowKeys(const TShellColumnId& pColumn, cons
       }
       const bool added = self->fView->RootNodeCount() > rows.size();
       self->fView->ApplyRowPermutation(rows);
+      self->SyncThumbnailView();
       // Rows that came while the order was made join it with the next re-sort.
       if (added) self->ReSort();
     });
@@ -1037,6 +1048,7 @@ void TQelBaseListPresenter<T>::SortThroughObjects(const TShellColumnId& pColumn,
   fBackgroundSort->Start(pColumn, pDirection, pFilterActive, [weak = WeakSelf()](bool pAdded) {
     const auto self = weak.lock();
     if (!self) return;
+    self->SyncThumbnailView();
     // The items made for the keys go again.
     self->QueueReleaseUnusedRowData();
     // Rows that came while the order was made join it with the next re-sort.
@@ -1128,6 +1140,7 @@ void TQelBaseListPresenter<T>::StartOperation(const TVTOperationKind pKind) {
 template <class T>
 void TQelBaseListPresenter<T>::EndOperation(const TVTOperationKind pKind) {
   if (pKind == TVTOperationKind::okSortTree) {
+    SyncThumbnailView();
     fSorting = false;
     ClearSortKeys();
     // The sort made every row's item; they go again once it is done.
@@ -1341,7 +1354,9 @@ void TQelBaseListPresenter<T>::MouseMove(TShiftState, TPoint pPoint) {
 }
 
 template <class T>
-void TQelBaseListPresenter<T>::MouseWheel(TShiftState, int, TPoint, bool&) {}
+void TQelBaseListPresenter<T>::MouseWheel(TShiftState pShift, int pWheelDelta, TPoint, bool& pHandled) {
+  if (fThumbnailMode) fThumbnailMode->MouseWheel(pShift, pWheelDelta, pHandled);
+}
 
 template <class T>
 void TQelBaseListPresenter<T>::TreeUpdating(const TVTUpdateState pState) {
@@ -1388,6 +1403,7 @@ TShellCommand TQelBaseListPresenter<T>::ShowSelectionContextMenu(TPoint pScreenP
 
 template <class T>
 void TQelBaseListPresenter<T>::StartRename() {
+  if (fThumbnailMode && fThumbnailMode->RenameCurrentSelected()) return;
   if (fView == nullptr || !fView->IsVisible()) return;
   if (const PVirtualNode node = fView->GetFirstSelected()) fView->EditNode(node, fView->MainColumn());
 }
@@ -1451,11 +1467,69 @@ void TQelBaseListPresenter<T>::RemoveFromSelection(PVirtualNode) {
 
 template <class T>
 void TQelBaseListPresenter<T>::SelectionChanged(PVirtualNode) {
+  SyncThumbnailView();
   fSelectionCache.Clear();
   fSelectionAge.fetch_add(1);
   if (const auto self = Supports<IInterface>(this->weak_from_this().lock()))
     fSelectionObservers->Notify(self, TElementOperation::tvoChanged);
   UpdatePreview();
+}
+
+// --- thumbnails ---
+
+template <class T>
+void TQelBaseListPresenter<T>::SetSupportsThumbnailView(const bool pValue) {
+  if (!pValue) {
+    if (fThumbnailMode) fThumbnailMode->SetSupportsThumbnailView(false);
+    return;
+  }
+  if (fView == nullptr) return;
+  if (!fThumbnailMode) {
+    TListThumbnailMode::THandlers handlers;
+    handlers.SetThumbnailMode = [this](const TThumbnailMode pMode) { SetThumbnailMode(pMode); };
+    handlers.ItemDoubleClicked = [this] { (void)InvokeCommandOnSelected(TShellAction::saDefault); };
+    handlers.Rename = [this](const PVirtualNode pNode, const std::string& pNewName) {
+      // The rename path of the rows: the tree's new-text handler.
+      if (fView != nullptr && fView->Events().OnNewText) fView->Events().OnNewText(pNode, fView->MainColumn(), pNewName);
+    };
+    fThumbnailMode = std::make_unique<TListThumbnailMode>(*fView, this->GetPresenterID(), std::move(handlers));
+  }
+  fThumbnailMode->SetSupportsThumbnailView(true);
+}
+
+template <class T>
+bool TQelBaseListPresenter<T>::SupportsThumbnailView() const {
+  return fThumbnailMode && fThumbnailMode->SupportsThumbnailView();
+}
+
+template <class T>
+TThumbnailMode TQelBaseListPresenter<T>::GetThumbnailMode() const {
+  return fThumbnailMode ? fThumbnailMode->GetThumbnailMode() : TThumbnailMode::disabled;
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SetThumbnailMode(const TThumbnailMode pMode) {
+  if (fThumbnailMode) fThumbnailMode->SetThumbnailMode(pMode);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::StepThumbnailMode(const bool pLarger) {
+  if (fThumbnailMode) fThumbnailMode->StepThumbnailMode(pLarger);
+}
+
+template <class T>
+void TQelBaseListPresenter<T>::SyncThumbnailView() {
+  if (fThumbnailMode) fThumbnailMode->SyncThumbnailView();
+}
+
+template <class T>
+TVirtualThumbnailView* TQelBaseListPresenter<T>::GetThumbnailView() const {
+  return fThumbnailMode ? fThumbnailMode->ThumbnailView() : nullptr;
+}
+
+template <class T>
+TQelThumbnailToggleButton* TQelBaseListPresenter<T>::GetThumbnailToggleButton() const {
+  return fThumbnailMode ? fThumbnailMode->ToggleButton() : nullptr;
 }
 
 template <class T>

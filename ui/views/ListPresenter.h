@@ -73,6 +73,8 @@
 #include "ui/views/ListPainting.h"
 #include "ui/views/ListSelection.h"
 #include "ui/views/ListSorting.h"
+#include "ui/views/ListThumbnailMode.h"
+#include "ui/views/PresenterActions.h"
 #include "ui/views/Presenter.h"
 #include "ui/views/TreeCommonEvents.h"
 #include "ui/views/VirtualTree.h"
@@ -139,7 +141,8 @@ template <class T>
 class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
                               public virtual IViewStateProvider<IMetaDataFormatter>,
                               public virtual IHasAdditionalColumns,
-                              public virtual IExportInformationSource<T> {
+                              public virtual IExportInformationSource<T>,
+                              public virtual IThumbnailView {
  public:
   using TItem = std::shared_ptr<IMetaDataFormatter>;
   using TMapper = IModelViewMapper<IMetaDataFormatter, PVirtualNode>;
@@ -391,6 +394,24 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   [[nodiscard]] IMarkStateObservable& MarkStateObservers() const noexcept { return *fMarkStateObservable; }
   [[nodiscard]] TListSelectionObservable& SelectionObservers() const noexcept { return *fSelectionObservers; }
 
+  // --- thumbnails ---
+  // Whether the list may show its items as thumbnails (off at first). On:
+  // the list/icons toggle appears in the list's corner and the mode stored
+  // for the presenter id comes back; off: the toggle goes.
+  void SetSupportsThumbnailView(bool pValue);
+  [[nodiscard]] bool SupportsThumbnailView() const;
+  // disabled while the rows show (and without support).
+  [[nodiscard]] TThumbnailMode GetThumbnailMode() const override;
+  // Nothing without support; the mode is stored in the options.
+  void SetThumbnailMode(TThumbnailMode pMode) override;
+  // One size up or down (from the smallest down: the rows).
+  void StepThumbnailMode(bool pLarger);
+  // The grid reads the tree again; only while thumbnails show.
+  void SyncThumbnailView();
+  // The grid and the toggle; null before support is on or the first switch.
+  [[nodiscard]] TVirtualThumbnailView* GetThumbnailView() const;
+  [[nodiscard]] TQelThumbnailToggleButton* GetThumbnailToggleButton() const;
+
   // --- painting ---
   void SetEnableRowColors(bool pValue);
   [[nodiscard]] bool GetEnableRowColors() const noexcept { return fEnableRowColors; }
@@ -519,6 +540,8 @@ class TQelBaseListPresenter : public TDiskSpaceManagementPresenter<T>,
   std::unique_ptr<TViewModelSortKeys> fSortKeys;
 
   std::unique_ptr<TVTCommonEvents<IMetaDataFormatter>> fListEvents;
+  // Made when thumbnail support goes on.
+  std::unique_ptr<TListThumbnailMode> fThumbnailMode;
   TListItemWalk fItemWalk;
   TSelectionCache fSelectionCache;
   const std::shared_ptr<TMarkStateObservable> fMarkStateObservable;
