@@ -1,13 +1,11 @@
 #include "ui/locations/SearchPathEvaluatorReachability.h"
 
-#include <chrono>
 #include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "core/Core.h"
-#include "core/MainThreadQueue.h"
 #include "core/paths/FolderUtils.h"
 #include "core/paths/KnownFolders.h"
 #include "core/paths/Path.h"
@@ -33,16 +31,12 @@ bool TReachabilityCache::IsReachable(const std::string& key) {
       return false;
     }
   });
+  // Also the main thread only waits: running the calls queued for it here
+  // would run them in the middle of whatever asked, which may be taking
+  // apart the very rows those calls reach.
   bool answer = false;
-  if (IsMainThread()) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(fTimeoutMs);
-    while (!IsFinalStatus(future->GetStatus()) && std::chrono::steady_clock::now() < deadline)
-      PumpMainThreadQueue(std::chrono::milliseconds(20));
-    if (future->GetStatus() == TTaskStatus::Completed) answer = future->GetValue();
-  } else {
-    bool value = false;
-    if (future->TryGetValue(fTimeoutMs, value) == TTaskStatus::Completed) answer = value;
-  }
+  bool value = false;
+  if (future->TryGetValue(fTimeoutMs, value) == TTaskStatus::Completed) answer = value;
   const std::lock_guard lock(fLock);
   return fAnswers.emplace(key, answer).first->second;
 }

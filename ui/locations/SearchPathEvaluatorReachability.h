@@ -26,8 +26,8 @@ class TReachabilityCache {
   TReachabilityCache(TProbe probe, std::uint32_t timeoutMs);
 
   // The cached answer, or the probe's, run on the global pool; false when it
-  // raises or takes longer than the time-out. On the main thread the waiting
-  // runs the calls posted to it.
+  // raises or takes longer than the time-out. The caller only waits: nothing
+  // posted to the main thread runs meanwhile.
   [[nodiscard]] bool IsReachable(const std::string& key);
 
  private:

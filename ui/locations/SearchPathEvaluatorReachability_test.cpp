@@ -8,6 +8,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+
+#include "core/MainThreadQueue.h"
 
 #include "ui/kit/KitTesting.h"
 
@@ -47,6 +50,21 @@ TEST(ReachabilityCache, HungProbeAnswersFalseInTimeAndStaysFalse) {
   release->set_value();
   // Remembered for good, also once the probe finished.
   EXPECT_FALSE(cache.IsReachable("/mnt/dead"));
+}
+
+TEST(ReachabilityCache, TheMainThreadRunsNoPostedCallWhileItWaits) {
+  // A call posted before the question runs only afterwards, from the queue.
+  TReachabilityCache cache(
+      [](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return true;
+      },
+      kReachabilityTimeoutMs);
+  bool ran = false;
+  QueueToMainThread([&ran] { ran = true; });
+  EXPECT_TRUE(cache.IsReachable("/slow"));
+  EXPECT_FALSE(ran) << "a queued call ran in the middle of the question";
+  EXPECT_TRUE(testing::ProcessEventsUntil([&ran] { return ran; }));
 }
 
 TEST(AccessibleDrives, LocalVolumeAndSpecialFolders) {
