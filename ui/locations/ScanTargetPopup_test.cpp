@@ -8,17 +8,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/logging/SecretMask.h"
 #include "core/paths/URL.h"
+#include "core/security/OpenSslCryptProvider.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/UserLoginHelper.h"
 #include "core/CommandLine.h"
+#include "options/locator/ServiceLocator.h"
 #include "platform/RegistryTesting.h"
 #include "product/CheckableItems.h"
 #include "product/DiskSpaceGlobalOptions.h"
+#include "product/Options.h"
 #include "shell/controls/DriveList.h"
 #include "shell/controls/FileList.h"
 #include "shell/controls/ShellTree.h"
@@ -224,15 +230,18 @@ TEST(ScanTargetPopup, IncludeCoreholdBoxChangesTheListAndMarksAChange) {
 class ScanTargetBrowserTest : public ::testing::Test {
  protected:
   ScanTargetBrowserTest() {
+    // The stored logins are enciphered when the settings are written.
+    TQelGlobalContainer::RegisterType<ICryptProvider, TOpenSslCryptProvider>();
+    TQelGlobalContainer::Build();
     SetProcessArguments({});
-    fOptions = New<TQELDiskSpaceGlobalOptions>(
+    fOptions = New<tolvane::TGlobalOptions>(
         TGlobalOptionsConfig::Create(fFolder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
   }
   ~ScanTargetBrowserTest() override { TUserLoginHelper::GetTempLogins()->Clear(); }
 
   platform::testing::TScopedRegistryRoot fRegistry;
   testing::TTemporaryFolder fFolder;
-  std::shared_ptr<TQELDiskSpaceGlobalOptions> fOptions;
+  std::shared_ptr<tolvane::TGlobalOptions> fOptions;
 };
 
 TEST_F(ScanTargetBrowserTest, ConfirmedCredentialsAreKeptWhereTheSaveBoxSays) {
@@ -255,6 +264,16 @@ TEST_F(ScanTargetBrowserTest, ConfirmedCredentialsAreKeptWhereTheSaveBoxSays) {
     TURL temporary = TURL::Create("ssh://me@box/");
     EXPECT_EQ(TUserLoginHelper::TryGetPasswordAndUser(temporary, nullptr), !save) << save;
     EXPECT_EQ((save ? permanent : temporary).Password, "secret");
+    // The settings file names the account only when it was to be kept, and
+    // never holds the password as typed.
+    fOptions->WriteOptions();
+    std::ifstream file(fFolder / "Settings.xml");
+    const std::string settings((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(settings.empty());
+    EXPECT_EQ(settings.find("secret"), std::string::npos);
+    EXPECT_EQ(settings.find("box") != std::string::npos, save) << save;
+    // A log line that names the password shows the mask instead.
+    EXPECT_EQ(MaskSecrets("secret"), kSecretMask);
 
     fOptions->GetUserLogins()->Clear();
     TUserLoginHelper::GetTempLogins()->Clear();
