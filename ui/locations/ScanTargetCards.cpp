@@ -154,6 +154,8 @@ TScanTargetCard ScanTargetCardFor(const TURL& url, const std::function<bool(std:
 TScanTargetCard ScanTargetLocalCard(std::string_view path, std::string_view suggestedCaption,
                                     const std::function<bool(std::string_view path)>& isVolumeRoot) {
   if (path.empty()) return TScanTargetCard::None;
+  // The drive list names its suggested-paths entry by the bare caption.
+  if (path == suggestedCaption) return TScanTargetCard::Suggested;
   if (path.starts_with('\\')) {
     if (path.substr(1) == suggestedCaption) return TScanTargetCard::Suggested;
     return TScanTargetCard::Directory;

@@ -28,8 +28,8 @@ enum class TScanTargetCard { None, Suggested, Drives, Directory, Outlook, ShareP
 [[nodiscard]] TScanTargetCard ScanTargetCardFor(const TURL& url,
                                                 const std::function<bool(std::string_view prefix)>& available);
 
-// The local card of a path: the suggested-paths sentinel ("\\" followed by
-// the caption) the Suggested card, a volume root the Drives card, any other
+// The local card of a path: the suggested-paths entry (its caption, also
+// after "\\") the Suggested card, a volume root the Drives card, any other
 // non-empty path the Directory card.
 [[nodiscard]] TScanTargetCard ScanTargetLocalCard(std::string_view path, std::string_view suggestedCaption,
                                                   const std::function<bool(std::string_view path)>& isVolumeRoot);

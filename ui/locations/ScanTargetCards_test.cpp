@@ -49,6 +49,7 @@ TEST(ScanTargetCards, SchemeDecidesTheCardOnlyForOfferedKinds) {
 TEST(ScanTargetCards, LocalPathsPickSuggestedDrivesOrDirectory) {
   const auto isRoot = [](std::string_view path) { return path == "/" || path == "/media/usb"; };
   EXPECT_EQ(ScanTargetLocalCard("\\Suggested paths", "Suggested paths", isRoot), TScanTargetCard::Suggested);
+  EXPECT_EQ(ScanTargetLocalCard("Suggested paths", "Suggested paths", isRoot), TScanTargetCard::Suggested);
   EXPECT_EQ(ScanTargetLocalCard("/", "Suggested paths", isRoot), TScanTargetCard::Drives);
   EXPECT_EQ(ScanTargetLocalCard("/media/usb", "Suggested paths", isRoot), TScanTargetCard::Drives);
   EXPECT_EQ(ScanTargetLocalCard("/media/usb/photos", "Suggested paths", isRoot), TScanTargetCard::Directory);

@@ -394,8 +394,9 @@ void TScanTargetPopup::SetLocalTarget(const std::string& path) {
   const TScanTargetCard card =
       ScanTargetLocalCard(path, Translate("Suggested paths"), [this](std::string_view p) { return IsVolumeRoot(p); });
   if (card == TScanTargetCard::Suggested) {
-    if (NavigationEntry(card)->isHidden()) return;
+    if (!IsKindAvailable(ScanTargetCardPrefix(card))) return;
     fPendingDirectory.clear();
+    NavigationEntry(card)->setVisible(true);
     ShowCard(card);
   } else if (card == TScanTargetCard::Drives) {
     fPendingDirectory.clear();

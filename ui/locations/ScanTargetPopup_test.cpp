@@ -315,6 +315,26 @@ TEST_F(ScanTargetBrowserTest, BareFolderPreselectsTheDirectoryCard) {
   EXPECT_EQ(browser.SelectTarget(properties).Path, root.Path());
 }
 
+TEST_F(ScanTargetBrowserTest, TheSuggestedPathsEntryOpensTheSuggestedCard) {
+  const TScopedEnumeratorProtocols protocols({"file:"});
+  auto suggested = std::make_shared<tolvane::TSuggestedPathsDictionary>();
+  suggested->AddOrSetValue("/srv/a", true);
+  TScanTargetPopupBrowser browser([&](TScanTargetPopup& popup) {
+    EXPECT_EQ(popup.ActiveCard(), Suggested);
+    popup.Confirm();
+    return popup.result() == QDialog::Accepted;
+  });
+  TScanTargetBrowserProperties properties;
+  properties.InitialURL = "Suggested paths";
+  properties.SuggestedPaths = suggested;
+  properties.VisibleProtocols = {"suggested:"};
+  properties.IsSuggestedCheckboxChecked = true;
+  // Confirmed there, it names no target; the suggestions are the answer.
+  EXPECT_TRUE(browser.SelectTarget(properties).IsEmpty());
+  EXPECT_EQ(browser.GetSuggestedPaths(), suggested);
+  EXPECT_FALSE(browser.GetSuggestedCheckboxChanged());
+}
+
 TEST_F(ScanTargetBrowserTest, GoogleDriveAccountsAreStoredUnderTheirFixedHost) {
   StoreScanTargetCredentials(TURL::Create("https://me%40example.org:token@drive.google.com/drive/my-drive"), false);
   TURL account = TURL::Empty();
