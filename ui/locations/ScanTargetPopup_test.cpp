@@ -77,6 +77,14 @@ TEST(ScanTargetPopup, OffersOnlyKindsWithEnumeratorsThatTheCallerAllows) {
     popup->show();
     EXPECT_EQ(popup->OfferedCards(), (std::vector<TScanTargetCard>{Drives, Directory, WebDAV}));
     EXPECT_EQ(popup->ActiveCard(), Drives);
+    // A drive's row is the target, shown as its bare path.
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return popup->DriveList().ItemCount() > 0; }));
+    const std::string drive = popup->DriveList().GetFullPath(0);
+    popup->DriveList().SetSelectedPaths({drive});
+    EXPECT_EQ(popup->ScanTarget().Path, drive);
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return popup->UrlEdit().text().toStdString() == drive; },
+                                            std::chrono::seconds(3)));
+    EXPECT_TRUE(popup->ScanNowButton().isEnabled());
     (void)testing::SaveScreenshot(*popup, "scan-target-popup-drives");
   }
   {
