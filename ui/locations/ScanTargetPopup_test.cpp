@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -135,6 +137,20 @@ TEST(ScanTargetPopup, TypedFolderIsSelectedInTheTreeShortlyAfterAndAQuickReturnK
 
   popup->Confirm();
   EXPECT_EQ(popup->result(), QDialog::Accepted);
+}
+
+// Return in the path row confirms at once, before the tree has the folder.
+TEST(ScanTargetPopup, ReturnRightAfterTypingConfirmsTheTypedFolder) {
+  const TScopedEnumeratorProtocols protocols({"file:"});
+  const testing::TTemporaryFolder root;
+  std::filesystem::create_directories(root / "quick");
+  auto popup = MakePopup();
+  popup->show();
+  Type(*popup, root / "quick");
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&popup->UrlEdit(), &press);
+  EXPECT_EQ(popup->result(), QDialog::Accepted);
+  EXPECT_EQ(popup->ScanTarget().Path, root / "quick");
 }
 
 TEST(ScanTargetPopup, TypedUrlsOpenTheirCardsAndSecretsNeverReachTheEdit) {
