@@ -208,6 +208,40 @@ TEST(ScanTargetPopup, ClipboardPreselectsCloudTargetsOnly) {
   SetConvertToInternalURL(nullptr);
 }
 
+TEST(ScanTargetPopup, GoogleSignInIsOfferedOnlyWhenOneIsInstalled) {
+  const TScopedEnumeratorProtocols protocols({"file:", "gdrive:"});
+  {
+    auto popup = MakePopup();
+    popup->show();
+    popup->ShowCard(GoogleDrive);
+    auto* button = popup->findChild<QPushButton*>(QStringLiteral("GoogleAuthButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Sign-in is not available");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(popup->ScanNowButton().isEnabled());
+  }
+  TScanTargetPopup::SetGoogleSignIn([](std::string& email, std::string& token) {
+    email = "me@example.org";
+    token = "refresh-token";
+    return true;
+  });
+  {
+    auto popup = MakePopup();
+    popup->show();
+    popup->ShowCard(GoogleDrive);
+    auto* button = popup->findChild<QPushButton*>(QStringLiteral("GoogleAuthButton"));
+    EXPECT_EQ(button->text(), "Sign in to Google account");
+    button->click();
+    EXPECT_EQ(button->text(), "Sign out of Google account");
+    EXPECT_TRUE(popup->ScanNowButton().isEnabled());
+    const TURL target = popup->ScanTarget();
+    EXPECT_EQ(target.Protocol, "gdrive");
+    EXPECT_EQ(target.Username, "me@example.org");
+    EXPECT_EQ(popup->UrlEdit().text().toStdString().find("refresh-token"), std::string::npos);
+  }
+  TScanTargetPopup::SetGoogleSignIn(nullptr);
+}
+
 TEST(ScanTargetPopup, LeavingOutIndexServerPathsRemembersTheirCheckMarks) {
   tolvane::TSuggestedPathsDictionary suggested;
   tolvane::TSuggestedPathsDictionary corehold;
