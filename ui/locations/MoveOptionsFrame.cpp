@@ -15,13 +15,13 @@
 #include "core/Exceptions.h"
 #include "core/Translate.h"
 #include "core/logging/TaskDialog.h"
-#include "core/paths/KnownFolders.h"
 #include "core/system/SysUtils.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/HierarchicalEnumeratorBase.h"
 #include "model/FileFilters.h"
 #include "options/global/GlobalOptions.h"
 #include "options/locator/ServiceLocator.h"
+#include "platform/PathsEnvironment.h"
 #include "product/DiskSpaceGlobalOptions.h"
 #include "shell/controls/PathEdit.h"
 #include "ui/kit/Edits.h"
@@ -71,8 +71,22 @@ TURL DestinationOfText(const std::string& text) {
 
 }  // namespace
 
-std::string TMoveOptionsFrame::DefaultMovePath() { return ReadXdgFolders().DataHome + "/Tolvane/ObsoleteFiles"; }
-std::string TMoveOptionsFrame::DefaultZipPath() { return DefaultMovePath() + ".zip"; }
+// The user's own data folder, not the temporary folder that every user
+// shares (another could plant "ObsoleteFiles" there first). From the
+// environment only: the frame asks for it on the GUI thread.
+std::string TMoveOptionsFrame::DefaultMovePath() {
+  std::string dataHome;
+  if (auto value = platform::GetEnvironmentValue("XDG_DATA_HOME"); value && value->starts_with('/'))
+    dataHome = *value;
+  else if (const std::string home = platform::GetHomeFolder(); !home.empty())
+    dataHome = home + "/.local/share";
+  // Without either there is no private place to offer.
+  return dataHome.empty() ? std::string() : dataHome + "/Tolvane/ObsoleteFiles";
+}
+std::string TMoveOptionsFrame::DefaultZipPath() {
+  const std::string folder = DefaultMovePath();
+  return folder.empty() ? folder : folder + ".zip";
+}
 
 TMoveOptionsFrame::TMoveOptionsFrame(QWidget* parent, std::function<bool()> isAdministrator, TBrowserFactory browser)
     : QWidget(parent), fIsAdministrator(std::move(isAdministrator)), fBrowser(std::move(browser)) {

@@ -152,6 +152,10 @@ TEST(MoveOptionsFrame, DefaultDestinationIsInTheUsersDataFolderNotTheSharedTempo
   EXPECT_EQ(TMoveOptionsFrame::DefaultZipPath(), data.Path() + "/Tolvane/ObsoleteFiles.zip");
   TMoveOptionsFrame frame(nullptr, [] { return true; });
   EXPECT_EQ(frame.MovePath(), data.Path() + "/Tolvane/ObsoleteFiles");
+  // A relative value counts for nothing: the home folder's data folder.
+  const testing::TQuietScopedEnvironment relative("XDG_DATA_HOME", "relative/data");
+  const testing::TQuietScopedEnvironment home("HOME", data.Path());
+  EXPECT_EQ(TMoveOptionsFrame::DefaultMovePath(), data.Path() + "/.local/share/Tolvane/ObsoleteFiles");
 }
 
 TEST(MoveOptionsFrame, LeavingALinkUnchecksAndDisablesDeletingEmptyDirectories) {
