@@ -271,7 +271,7 @@ void TScanTargetPopup::CreateRemoteCards() {
     }
     return signIn && signIn(email, token);
   };
-  ConnectRemoteCards(*fRemote, changed);
+  ConnectRemoteCards(*fRemote);
 }
 
 // ---- Kinds

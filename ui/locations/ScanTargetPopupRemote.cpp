@@ -261,7 +261,7 @@ void BuildRemoteCard(TScanTargetRemoteControls& c, TScanTargetCard kind, QWidget
   }
 }
 
-void ConnectRemoteCards(TScanTargetRemoteControls& c, const std::function<void()>& changed) {
+void ConnectRemoteCards(TScanTargetRemoteControls& c) {
   for (QRadioButton* button :
        {c.SharepointAccountRadioButton, c.SharepointUserNameRadioButton, c.SharepointCertificateFileRadioButton})
     QObject::connect(button, &QRadioButton::clicked, button, [&c] {
@@ -272,7 +272,6 @@ void ConnectRemoteCards(TScanTargetRemoteControls& c, const std::function<void()
       if (c.S3ServiceChanged) c.S3ServiceChanged();
     });
   QObject::connect(c.GoogleAuthButton, &QPushButton::clicked, c.GoogleAuthButton, [&c] { GoogleAuthClicked(c); });
-  (void)changed;
   UpdateSharePointLoginRows(c);
 }
 

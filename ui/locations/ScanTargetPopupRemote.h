@@ -93,7 +93,7 @@ struct TScanTargetRemoteControls {
 void BuildRemoteCard(TScanTargetRemoteControls& controls, TScanTargetCard kind, QWidget* card,
                      const std::function<void()>& changed);
 // The radio buttons and the sign-in button, once every card is built.
-void ConnectRemoteCards(TScanTargetRemoteControls& controls, const std::function<void()>& changed);
+void ConnectRemoteCards(TScanTargetRemoteControls& controls);
 
 [[nodiscard]] TURL ReadRemoteCard(const TScanTargetRemoteControls& controls, TScanTargetCard kind,
                                   const std::string& urlText);
