@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "columns/MetaDataHelper.h"
 #include "columns/VariantMetaDataProvider.h"
@@ -21,6 +22,12 @@
 #include "model/SizeData.h"
 
 namespace qel {
+
+// The web hosts that tell the cloud stores' browser addresses apart; the
+// scan-target dialogs recognise pasted and typed addresses by the same ones.
+inline constexpr std::string_view kUrlPrefixAzureBlobHostSuffix = ".blob.core.windows.net";
+inline constexpr std::string_view kUrlPrefixSharePointOnlineHostSuffix = ".sharepoint.com";
+inline constexpr std::string_view kUrlPrefixGoogleDriveWebHost = "drive.google.com";
 
 // Bits of GetFeatures.
 inline constexpr std::uint16_t kEnumeratorFeatureWebDav = 0x4;

@@ -16,9 +16,6 @@ namespace qel {
 namespace {
 
 constexpr std::uint32_t kFileSizeCompressedAttribute = 0x800;
-constexpr std::string_view kUrlPrefixAzureBlobHostSuffix = ".blob.core.windows.net";
-constexpr std::string_view kUrlPrefixSharePointOnlineHostSuffix = ".sharepoint.com";
-constexpr std::string_view kUrlPrefixGoogleDriveWebHost = "drive.google.com";
 
 TCompressionStates FileSizeCompressionOfAttributes(std::uint32_t attributes) {
   return (attributes & kFileSizeCompressedAttribute) != 0 ? TCompressionStates{TCompressionState::compr_yes}

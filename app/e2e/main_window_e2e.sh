@@ -1373,8 +1373,8 @@ xdotool key --clearmodifiers d
 if wait_for 15 s27_browser; then
   sleep 1
   import -window "$browser" "$shots/FolderBrowserShellTree.png" || fail "no picture of the folder browser"
-  # The edit box sits above the OK and Cancel buttons.
-  xdotool windowactivate --sync "$browser" mousemove --window "$browser" $((browser_width / 2)) $((browser_height - 52)) click 1
+  # The path edit sits in the bottom row, beside the confirm button.
+  xdotool windowactivate --sync "$browser" mousemove --window "$browser" $((browser_width / 2)) $((browser_height - 22)) click 1
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 "$tree/docs"
   xdotool key --clearmodifiers Return
@@ -1769,6 +1769,110 @@ else
 fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
+
+# 35. Any search location from the scan-target dialog. Started over the tree,
+# the user opens the application menu and picks "Add directory": the dialog
+# "Search location selection" shows. A folder outside the tree typed into
+# "Selected path:" and Return add it: a search there copies what find lists.
+# Then lighttpd serves a folder over WebDAV: started again, the user types
+# its address there, which opens the WebDAV card (a picture is kept); Return
+# adds it, and a search saved as text with Ctrl+S (the last report type in
+# the settings) lists exactly the files find sees in the served folder.
+s35="$work/s35"
+mkdir -p "$work/added/sub" "$s35/root/dav/sub folder" "$s35/bin"
+touch "$work/added/added-only one.txt" "$work/added/sub/added-only-two.md" "$work/added/other.txt"
+for name in dav33-a.txt "sub folder/dav33 b.md" other.txt; do echo "$name" >"$s35/root/dav/$name"; done
+# The saved report is opened after saving: a recording opener takes it.
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$s35" >"$s35/bin/xdg-open"
+chmod +x "$s35/bin/xdg-open"
+# The menu may take its keyboard grab a moment after it shows: "d" again
+# while it is open and no dialog came.
+s35_open_popup() {
+  xdotool windowactivate --sync "$wid" mousemove --window "$wid" 14 10 click 1
+  popup=""
+  for ((try = 0; try < 3; try++)); do
+    sleep 1
+    xdotool key --clearmodifiers d
+    popup="$(timeout 5 xdotool search --sync --onlyvisible --name '^Search location selection$' 2>/dev/null | head -n 1)"
+    [[ -n $popup ]] && return 0
+  done
+  return 1
+}
+s35_popup_gone() { ! xdotool search --onlyvisible --name '^Search location selection$' >/dev/null 2>&1; }
+# Types the target into "Selected path:" in the dialog's bottom row.
+s35_type_target() {
+  local -a wh=($(xdotool getwindowgeometry "$popup" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'))
+  xdotool windowactivate --sync "$popup" mousemove --window "$popup" $((wh[0] / 2)) $((wh[1] - 22)) click 1
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 20 "$1"
+  sleep 0.5
+}
+s35_find_save() {
+  dialog="$(xdotool search --onlyvisible --name '^Save Search Results$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+# The names of a text report: the rows under the "Name" caption, cut where
+# the padding before the next column starts.
+s35_report_names() {
+  sed -n '/^Name  /,$p' "$1" | tail -n +2 | tr -d '\r' | sed 's/\xe2\x80\x8e//g; s/  .*//; /^[- ]*$/d' | LC_ALL=C sort
+}
+start "$work/debug35.txt" "$tree" || exit 1
+if s35_open_popup; then
+  s35_type_target "$work/added"
+  xdotool key --clearmodifiers Return
+  wait_for 15 s35_popup_gone || fail "Return did not close the scan-target dialog"
+  sleep 1
+  search name:added-only
+  copy_list_expecting "$(find "$work/added" -name '*added-only*' | LC_ALL=C sort)"
+else
+  import -window root "$shots/ScanTargetNotOpened.png"
+  fail "Add directory opened no scan-target dialog"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
+  start_webdav "$s35" 'server.modules = ("mod_webdav", "mod_accesslog")' 'webdav.activate = "enable"' \
+    "accesslog.filename = \"$s35/access.log\""
+  # Text reports (the third file type) are what Ctrl+S offers first.
+  sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>2</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+  if [[ -z $dav_port ]]; then
+    fail "lighttpd did not start: $(cat "$s35/error.log" 2>/dev/null)"
+  elif PATH="$s35/bin:$PATH" start "$work/debug35-dav.txt" "$tree" && s35_open_popup; then
+    s35_type_target "http://127.0.0.1:$dav_port/dav/"
+    import -window "$popup" "$shots/ScanTargetWebDavCard.png" || fail "no picture of the WebDAV card"
+    xdotool key --clearmodifiers Return
+    wait_for 15 s35_popup_gone || fail "Return did not close the scan-target dialog"
+    sleep 1
+    log="$work/debug35-dav.txt"
+    search dav33
+    grep -q '"PROPFIND /dav/' "$s35/access.log" || fail "the WebDAV server was never asked: $(cat "$s35/access.log")"
+    # Saving is offered once the list shows the search's rows.
+    dialog=""
+    for ((try = 0; try < 5; try++)); do
+      xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+s
+      wait_for 3 s35_find_save && break
+    done
+    if [[ -n $dialog ]]; then
+      sleep 0.5
+      xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a
+      xdotool type --delay 20 "$s35/saved.txt"
+      xdotool key --clearmodifiers Return
+      wait_for 20 bash -c "[[ -s '$s35/saved.txt' ]]" || fail "the search was not saved as text"
+      expected="$(find "$s35/root/dav" -type f -name '*dav33*' -printf '%f\n' | LC_ALL=C sort)"
+      saved="$(s35_report_names "$s35/saved.txt")"
+      [[ $saved == "$expected" ]] || fail "the saved WebDAV search lists:"$'\n'"$saved"$'\n---\n'"$expected"
+    else
+      fail "Ctrl+S opened no save dialog"
+    fi
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    wait_exit 30 || closing_failed $?
+  else
+    fail "Add directory opened no scan-target dialog for the WebDAV address"
+  fi
+  [[ -n $dav_pid ]] && { kill "$dav_pid" 2>/dev/null; wait "$dav_pid" 2>/dev/null; }
+else
+  echo "lighttpd's WebDAV module is missing: no WebDAV address is added in the scan-target dialog"
+fi
 
 if ((failures > 0)); then
   cat "$work/stderr"

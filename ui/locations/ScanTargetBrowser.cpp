@@ -4,15 +4,26 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "core/Translate.h"
 #include "core/files/ShellLink.h"
+#include "core/text/TextCompare.h"
+#include "enumerators/HierarchicalEnumeratorBase.h"
+#include "enumerators/UserLoginHelper.h"
+#include "model/results/RootCollection.h"
+#include "options/global/GlobalOptions.h"
 #include "options/locator/ServiceLocator.h"
+#include "product/DiskSpaceGlobalOptions.h"
+#include "shell/QelItemIdList.h"
 #include "shell/controls/BrowseForFolder.h"
+#include "ui/locations/ScanTargetCards.h"
+#include "ui/locations/ScanTargetPopup.h"
 
 namespace qel {
 
@@ -60,8 +71,142 @@ TURL TFolderChooserScanTargetBrowser::SelectTarget(const TScanTargetBrowserPrope
   return target;
 }
 
+void TFolderChooserScanTargetBrowser::Execute(const std::shared_ptr<IScanRoots>& pRoots,
+                                              const std::string& pInitialURL) {
+  TScanTargetBrowserProperties properties;
+  properties.InitialURL = pInitialURL;
+  Execute(pRoots, properties);
+}
+
+void TFolderChooserScanTargetBrowser::Execute(const std::shared_ptr<IScanRoots>& pRoots,
+                                              const TScanTargetBrowserProperties& pProperties) {
+  const TURL target = SelectTarget(pProperties);
+  if (!target.IsEmpty()) ScanTargetInRoots(pRoots, target);
+}
+
+// ---- The scan-target dialog as the browser
+
+namespace {
+
+TLoginStore* StoredLogins() {
+  auto* options = dynamic_cast<TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
+  return options != nullptr ? options->GetUserLogins().get() : nullptr;
+}
+
+}  // namespace
+
+std::optional<TURL> ScanTargetInitialTarget(const std::string& initialURL) {
+  if (initialURL.empty()) return std::nullopt;
+  TURL target;
+  try {
+    if (!TURL::IsURL(initialURL) || !TURL::TryParse(initialURL, target)) target.Assign(initialURL);
+  } catch (const EEncodingError&) {
+    return std::nullopt;
+  }
+  if (target.IsEmpty()) return std::nullopt;
+  // The logins of this run first, then the stored ones.
+  if (target.Protocol != "file" && !TUserLoginHelper::TryGetPasswordAndUser(target, nullptr)) {
+    if (TLoginStore* stored = StoredLogins()) (void)TUserLoginHelper::TryGetPasswordAndUser(target, stored);
+  }
+  return target;
+}
+
+void StoreScanTargetCredentials(const TURL& target, bool permanent) {
+  const bool certificate = StartsTextAscii(target.Username, kCertificateUserPrefix);
+  if (target.Username.empty() || (target.Password.empty() && !certificate)) return;
+  TURL stored = target;
+  const bool googleWeb = SameTextAscii(target.Host, kUrlPrefixGoogleDriveWebHost);
+  if (googleWeb || (SameTextAscii(target.Protocol, kGoogleDriveProtocol) && target.Host.empty())) {
+    stored = TURL::Empty();
+    stored.Protocol = std::string(kGoogleDriveProtocol);
+    stored.Host = std::string(kGoogleDriveHost);
+    stored.Username = target.Username;
+    stored.Password = target.Password;
+  }
+  TUserLoginHelper::StoreCredentials(stored, permanent);
+}
+
+TScanTargetScanRequest ScanRequestForTarget(const TURL& target) {
+  if (!SameTextAscii(target.Protocol, "file")) return {false, ScanTargetTextWithoutPassword(target)};
+  const std::shared_ptr<IItemIdList> item = TQelItemIdList::Parse(target.Path);
+  if (item == nullptr || item->IsInvalid()) return {false, target.Path};
+  if (item->IsSpecialFolder(TQelShellFolder::SF_DESKTOP)) return {true, {}};
+  if (item->IsSpecialFolder(TQelShellFolder::SF_NETHOOD) || item->IsSpecialFolder(TQelShellFolder::SF_NETWORK))
+    return {false, "\\\\*"};
+  const std::string path = item->Path();
+  return {false, path.empty() ? item->DisplayPath() : path};
+}
+
+void ScanTargetInRoots(const std::shared_ptr<IScanRoots>& pRoots, const TURL& target) {
+  const TScanTargetScanRequest request = ScanRequestForTarget(target);
+  if (request.AllDrives)
+    TDSMCustomRoots::ScanAllDrives(pRoots, true);
+  else
+    (void)TDSMCustomRoots::Scan(request.Path, pRoots, true);
+}
+
+TScanTargetPopupBrowser::TScanTargetPopupBrowser()
+    : TScanTargetPopupBrowser([](TScanTargetPopup& popup) { return popup.exec() == QDialog::Accepted; }) {}
+
+TScanTargetPopupBrowser::TScanTargetPopupBrowser(TShowModal showModal) : fShowModal(std::move(showModal)) {}
+
+TURL TScanTargetPopupBrowser::SelectTarget(const TScanTargetBrowserProperties& properties) {
+  // Centred on the window it serves.
+  TScanTargetPopup popup(QApplication::activeWindow());
+  popup.OnGetAvailableMailBoxes = [this] { return GetAvailableMailBoxes(); };
+  popup.ScanNowButton().setText(QString::fromStdString(Translate("&Confirm selection")));
+  popup.SetHideSiteCollections(properties.HideScanSharepointSiteCollections);
+  popup.SetHideSharepointPathRow(properties.HideOptionalSharepointPathEdit);
+  popup.SetHideZipFiles(properties.HideZipFiles);
+  TURL sharePoint;
+  try {
+    if (!properties.SharepointDefaultPath.empty() && TURL::TryParse(properties.SharepointDefaultPath, sharePoint))
+      popup.SetSharePointDefault(sharePoint);
+  } catch (const EEncodingError&) {
+  }
+  popup.setWindowTitle(QString::fromStdString(properties.DialogTitle));
+  popup.SetTitleText(QString::fromStdString(properties.HeaderTitle));
+  popup.SetVisibleProtocols(properties.VisibleProtocols);
+  popup.SetSuggestedPaths(properties.SuggestedPaths);
+  popup.SetIsSuggestedCheckboxChecked(properties.IsSuggestedCheckboxChecked);
+  popup.SetIncludeCoreholdPaths(properties.IncludeCoreholdinSuggested);
+  if (!properties.CoreholdSuggestedPaths.empty()) {
+    // Offered unchecked until the user ticks one: an index-server path is
+    // searched through the server, not added as a root by surprise.
+    auto corehold = std::make_shared<tolvane::TSuggestedPathsDictionary>();
+    for (const std::string& path : properties.CoreholdSuggestedPaths) corehold->AddOrSetValue(path, false);
+    popup.SetCoreholdSuggestedPaths(std::move(corehold));
+  }
+  if (const auto initial = ScanTargetInitialTarget(properties.InitialURL)) popup.SetScanTarget(*initial);
+
+  TURL target;
+  target.Protocol.clear();
+  if (fShowModal(popup)) {
+    target = popup.ScanTarget();
+    StoreScanTargetCredentials(target, popup.ShouldSaveCredentials());
+    if (popup.SuggestedPathsChanged()) fSuggestedPathsChanged = true;
+    if (popup.IsSuggestedCheckboxChecked() != properties.IsSuggestedCheckboxChecked) fSuggestedCheckboxChanged = true;
+  }
+  fSuggestedPaths = popup.SuggestedPaths();
+  fIsSuggestedCheckboxChecked = popup.IsSuggestedCheckboxChecked();
+  fIncludeCoreholdPaths = popup.IncludeCoreholdPaths();
+  return target;
+}
+
+void TScanTargetPopupBrowser::Execute(const std::shared_ptr<IScanRoots>& pRoots, const std::string& pInitialURL) {
+  TScanTargetBrowserProperties properties;
+  properties.InitialURL = pInitialURL;
+  Execute(pRoots, properties);
+}
+
+void TScanTargetPopupBrowser::Execute(const std::shared_ptr<IScanRoots>& pRoots,
+                                      const TScanTargetBrowserProperties& pProperties) {
+  const TURL target = SelectTarget(pProperties);
+  if (!target.IsEmpty()) ScanTargetInRoots(pRoots, target);
+}
+
 void InstallScanTargetBrowser() {
-  TQelGlobalContainer::RegisterType<IScanTargetBrowser, TFolderChooserScanTargetBrowser>().AsSingleton();
+  TQelGlobalContainer::RegisterType<IScanTargetBrowser, TScanTargetPopupBrowser>().AsSingleton();
 }
 
 }  // namespace qel
