@@ -14,7 +14,7 @@ namespace qel {
 
 namespace {
 
-TShellColumnId Column(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
+TShellColumnId JSONColumn(TViewType viewType) { return TViewTypeHelper::ToMetaData(viewType); }
 
 struct TFieldOfColumn {
   TShellColumnId Column;
@@ -25,20 +25,20 @@ struct TFieldOfColumn {
 // comes before vt_OfficeAuthor for "createdBy".
 const std::array<TFieldOfColumn, 16>& FieldTable() {
   static const std::array<TFieldOfColumn, 16> table{{
-      {Column(TViewType::vt_Name), "filename"},
-      {Column(TViewType::vt_Size), "size"},
-      {Column(TViewType::vt_Allocated), "allocated"},
-      {Column(TViewType::vt_CreationDate), "created"},
-      {Column(TViewType::vt_FullPath), "path"},
-      {Column(TViewType::vt_PathWithoutName), "pathWithoutName"},
-      {Column(TViewType::vt_FileType), "filetype"},
-      {Column(TViewType::vt_LastChange), "LastModifiedTime"},
-      {Column(TViewType::vt_LastAccess), "lastAccess"},
-      {Column(TViewType::vt_Attributes), "attributes"},
-      {Column(TViewType::vt_Hardlinks), "hardlinks"},
-      {Column(TViewType::vt_Owner), "createdBy"},
-      {Column(TViewType::vt_MD5), "md5Checksum"},
-      {Column(TViewType::vt_OfficeAuthor), "createdBy"},
+      {JSONColumn(TViewType::vt_Name), "filename"},
+      {JSONColumn(TViewType::vt_Size), "size"},
+      {JSONColumn(TViewType::vt_Allocated), "allocated"},
+      {JSONColumn(TViewType::vt_CreationDate), "created"},
+      {JSONColumn(TViewType::vt_FullPath), "path"},
+      {JSONColumn(TViewType::vt_PathWithoutName), "pathWithoutName"},
+      {JSONColumn(TViewType::vt_FileType), "filetype"},
+      {JSONColumn(TViewType::vt_LastChange), "LastModifiedTime"},
+      {JSONColumn(TViewType::vt_LastAccess), "lastAccess"},
+      {JSONColumn(TViewType::vt_Attributes), "attributes"},
+      {JSONColumn(TViewType::vt_Hardlinks), "hardlinks"},
+      {JSONColumn(TViewType::vt_Owner), "createdBy"},
+      {JSONColumn(TViewType::vt_MD5), "md5Checksum"},
+      {JSONColumn(TViewType::vt_OfficeAuthor), "createdBy"},
       {TShellColumns::Keywords(), "keywords"},
       {TShellColumns::LastSavedBy(), "lastModifiedBy"},
   }};
@@ -46,8 +46,8 @@ const std::array<TFieldOfColumn, 16>& FieldTable() {
 }
 
 bool IsDateColumn(const TShellColumnId& column) {
-  return column == Column(TViewType::vt_CreationDate) || column == Column(TViewType::vt_LastChange) ||
-         column == Column(TViewType::vt_LastAccess);
+  return column == JSONColumn(TViewType::vt_CreationDate) || column == JSONColumn(TViewType::vt_LastChange) ||
+         column == JSONColumn(TViewType::vt_LastAccess);
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ std::optional<TQelFileTime> TQelJSONEnumerator::TryReadFileTime(const TShellColu
 std::string TQelJSONEnumerator::GetFormattedString(const TShellColumnId& viewType) const {
   std::string text;
   if (TryReadText(viewType, text)) return text;
-  if (viewType == Column(TViewType::vt_PathWithoutName)) {
+  if (viewType == JSONColumn(TViewType::vt_PathWithoutName)) {
     const std::string full = GetFullPath();
     return full.empty() ? std::string() : TPath::GetParentFolder(full);
   }
@@ -154,12 +154,12 @@ std::string TQelJSONEnumerator::GetEnumeratedPath() const {
 
 std::string TQelJSONEnumerator::GetObjectName() const {
   std::string name;
-  return TryReadText(Column(TViewType::vt_Name), name) ? name : std::string();
+  return TryReadText(JSONColumn(TViewType::vt_Name), name) ? name : std::string();
 }
 
 std::string TQelJSONEnumerator::GetFullPath() const {
   std::string path;
-  if (TryReadText(Column(TViewType::vt_FullPath), path)) return path;
+  if (TryReadText(JSONColumn(TViewType::vt_FullPath), path)) return path;
   // The enumerated path is the root of the full path: without a path the
   // name is all there is.
   return GetObjectName();
@@ -167,15 +167,15 @@ std::string TQelJSONEnumerator::GetFullPath() const {
 
 std::int64_t TQelJSONEnumerator::GetSize() const {
   std::int64_t size = 0;
-  return TryReadInt64(Column(TViewType::vt_Size), size) ? size : TBaseHierarchicalEnumerator::GetSize();
+  return TryReadInt64(JSONColumn(TViewType::vt_Size), size) ? size : TBaseHierarchicalEnumerator::GetSize();
 }
 
 TQelFileTime TQelJSONEnumerator::GetLastChangeDate() const {
-  return TryReadFileTime(Column(TViewType::vt_LastChange)).value_or(TBaseHierarchicalEnumerator::GetLastChangeDate());
+  return TryReadFileTime(JSONColumn(TViewType::vt_LastChange)).value_or(TBaseHierarchicalEnumerator::GetLastChangeDate());
 }
 
 TQelFileTime TQelJSONEnumerator::GetCreationDate() const {
-  return TryReadFileTime(Column(TViewType::vt_CreationDate)).value_or(TBaseHierarchicalEnumerator::GetCreationDate());
+  return TryReadFileTime(JSONColumn(TViewType::vt_CreationDate)).value_or(TBaseHierarchicalEnumerator::GetCreationDate());
 }
 
 }  // namespace qel

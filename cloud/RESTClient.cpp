@@ -4,6 +4,7 @@
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "cloud/RESTErrors.h"
 #include "core/logging/SecretMask.h"
@@ -92,6 +93,40 @@ struct TAnswerSink {
   bool TooLarge = false;
 };
 
+// The read time-out: the longest the server may stay silent once connected.
+// libcurl's low-speed check averages over seconds, so a request's own upload
+// would hide a silent server; this watches the bytes themselves.
+struct TSilenceWatch {
+  std::chrono::milliseconds Limit;
+  bool Connected = false;
+  curl_off_t LastDown = 0;
+  curl_off_t LastUp = 0;
+  std::chrono::steady_clock::time_point LastActivity = std::chrono::steady_clock::now();
+  bool TimedOut = false;
+};
+
+int WatchSilence(void* argument, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+  auto* const watch = static_cast<TSilenceWatch*>(argument);
+  const auto now = std::chrono::steady_clock::now();
+  if (!watch->Connected || downloaded != watch->LastDown || uploaded != watch->LastUp) {
+    watch->LastDown = downloaded;
+    watch->LastUp = uploaded;
+    watch->LastActivity = now;
+    return 0;
+  }
+  if (now - watch->LastActivity < watch->Limit) return 0;
+  watch->TimedOut = true;
+  return 1;
+}
+
+// Called once the connection stands, before the request goes out.
+int NoteConnected(void* argument, char*, char*, int, int) {
+  auto* const watch = static_cast<TSilenceWatch*>(argument);
+  watch->Connected = true;
+  watch->LastActivity = std::chrono::steady_clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
 size_t WriteAnswer(char* data, size_t size, size_t count, void* argument) {
   auto* const sink = static_cast<TAnswerSink*>(argument);
   const size_t bytes = size * count;
@@ -121,8 +156,6 @@ size_t ReadHeaderLine(char* data, size_t size, size_t count, void* argument) {
   }
   return bytes;
 }
-
-long WholeSecondsAtLeastOne(std::int32_t milliseconds) { return std::max<long>(1, (milliseconds + 999) / 1000); }
 
 [[noreturn]] void RaiseTransferFailure(const TCurlEasy& transfer, CURLcode code, const std::string& address) {
   const std::string text = transfer.ErrorText(code) + " (" + std::to_string(InternetErrorOfCurl(code)) +
@@ -183,9 +216,13 @@ TRESTResponse TRESTClientWithError::Execute(const TRESTRequest& request) {
     transfer.SetOption(CURLOPT_ACCEPT_ENCODING, signedRequest.AcceptEncoding.c_str());
   if (signedRequest.ConnectTimeout > 0)
     transfer.SetOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(signedRequest.ConnectTimeout));
+  TSilenceWatch silence{std::chrono::milliseconds(signedRequest.ReadTimeout)};
   if (signedRequest.ReadTimeout > 0) {
-    transfer.SetOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    transfer.SetOption(CURLOPT_LOW_SPEED_TIME, WholeSecondsAtLeastOne(signedRequest.ReadTimeout));
+    transfer.SetOption(CURLOPT_PREREQFUNCTION, &NoteConnected);
+    transfer.SetOption(CURLOPT_PREREQDATA, static_cast<void*>(&silence));
+    transfer.SetOption(CURLOPT_XFERINFOFUNCTION, &WatchSilence);
+    transfer.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&silence));
+    transfer.SetOption(CURLOPT_NOPROGRESS, 0L);
   }
   TTlsJudge judge{this, HostOfAddress(fBaseURL)};
   if (StartsTextAscii(fBaseURL, "https")) {
@@ -206,6 +243,10 @@ TRESTResponse TRESTClientWithError::Execute(const TRESTRequest& request) {
   if (sink.TooLarge)
     throw ENetHTTPResponseException("The answer exceeds " + std::to_string(kMaxAnswerBytes) +
                                     " bytes - Request: " + AddressForMessages(fBaseURL));
+  if (silence.TimedOut)
+    throw ENetHTTPClientException("The server did not answer within " + std::to_string(signedRequest.ReadTimeout) +
+                                  " ms (" + std::to_string(InternetErrorOfCurl(CURLE_OPERATION_TIMEDOUT)) +
+                                  ") - Request: " + AddressForMessages(fBaseURL));
   if (code != CURLE_OK) RaiseTransferFailure(transfer, code, fBaseURL);
   response.StatusCode = static_cast<std::int32_t>(transfer.ResponseCode());
   return response;

@@ -31,7 +31,8 @@ struct TRESTRequest {
   // The answer encodings offered ("gzip"); libcurl decodes the answer.
   std::string AcceptEncoding;
   // Milliseconds; 0 keeps libcurl's default. The read time-out is the
-  // longest time the server may stay silent, rounded up to whole seconds.
+  // longest time the server may stay silent once connected (checked about
+  // every second).
   std::int32_t ConnectTimeout = 0;
   std::int32_t ReadTimeout = 0;
   // False: the answer's body is not kept.
