@@ -11,6 +11,7 @@
 #include "app/window/StartupSequence.h"
 #include "app/window/StartupSlots.h"
 #include "app/window/StartupSwitches.h"
+#include "cloud/AzureBlobStorageService.h"
 #include "cloud/IndexServerEnumerator.h"
 
 #include "core/CommandLine.h"
@@ -193,6 +194,8 @@ void RegisterServices() {
   // The exporters behind the save dialog's file types.
   qel::RegisterTextExporters();
   qel::RegisterHtmlExporters();
+  // The storage service of Azure blob containers (no enumerator reaches it yet).
+  qel::RegisterAzureRemoteStorageService();
   // Searches of shares are answered by the central index server when one is in use.
   qel::SetIndexServerEnumeratorFactory([](const qel::TExpressionPtr& search, const qel::TExpressionPtr& exclude,
                                           const std::string& path, const qel::THierarchicalEnumeratorOptions&,
