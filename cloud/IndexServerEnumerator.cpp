@@ -144,7 +144,12 @@ std::shared_ptr<IHierarchicalEnumerator> TIndexServerEnumerator::CreateForSearch
     const TIndexServerSearchKinds kinds) {
   const TIndexServerSettings settings = TIndexServerSettings::Current();
   if (!settings.IsConfigured()) return nullptr;
-  const std::string query = searchExpression ? searchExpression->ToJSON() : std::string("{}");
+  const std::string query = searchExpression ? searchExpression->ToJSON() : std::string();
+  // A query without conditions has no JSON form for the server to read.
+  if (query.empty()) {
+    TDebug::DebugLog("The search has no query for the Corehold service; switching back to regular Tolvane search method.");
+    return nullptr;
+  }
   return CreateEnumerator(settings.ServerName, settings.Port, path, query, excludeExpression, kinds);
 }
 

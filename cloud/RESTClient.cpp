@@ -1,5 +1,7 @@
 #include "cloud/RESTClient.h"
 
+#include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
@@ -205,6 +207,14 @@ bool TRESTClientWithError::JudgeCertificate(const TServerCertificate& certificat
 }
 
 TRESTResponse TRESTClientWithError::Execute(const TRESTRequest& request) {
+  // Requests run on pool threads that the program never joins: OpenSSL's
+  // state of this thread (its error queue above all) goes with the request.
+  struct TOpenSslThreadRelease {
+    ~TOpenSslThreadRelease() {
+      ERR_clear_error();
+      OPENSSL_thread_stop();
+    }
+  } const releaseOpenSslThreadState;
   TRESTRequest signedRequest = request;
   if (fAuthenticator) fAuthenticator->Authenticate(fBaseURL, signedRequest);
   const TScopedSecrets secrets(signedRequest.Secrets);

@@ -154,7 +154,7 @@ void TCoreholdConfigurationDialog::BuildControls() {
     fUnconfirmedFingerprint.clear();
     fMessageLabel->hide();
   });
-  fQueryFingerprintButton = new QPushButton("Query fingerprint", fFingerPrintPanel);
+  fQueryFingerprintButton = new QPushButton("&Query fingerprint", fFingerPrintPanel);
   fQueryFingerprintButton->setObjectName("QueryFingerPrintFromServerButton");
   fQueryFingerprintButton->setToolTip("Query the fingerprint from the currently defined host.");
   fQueryFingerprintButton->setAutoDefault(false);
