@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,6 +27,11 @@ class TFakeIndexServer {
   std::atomic<int> SearchStatus{200};
   std::atomic<int> SearchDelayMs{0};
 
+  // Decides whether a search's Authorization header signs the user in (the
+  // search is answered 401 otherwise); none: every search is answered.
+  void SetAuthorize(std::function<bool(const std::string& header)> authorize) {
+    Locked([&] { fAuthorize = std::move(authorize); });
+  }
   void SetHealthBody(std::string body) { Locked([&] { fHealthBody = std::move(body); }); }
   void SetSearchAnswer(std::string answer) { Locked([&] { fSearchAnswer = std::move(answer); }); }
   void SetIndexAnswer(std::string answer) { Locked([&] { fIndexAnswer = std::move(answer); }); }
@@ -80,6 +86,11 @@ class TFakeIndexServer {
       std::this_thread::sleep_for(std::chrono::milliseconds(SearchDelayMs.load()));
       response.status = SearchStatus;
       const std::lock_guard lock(fLock);
+      if (fAuthorize && !fAuthorize(request.get_header_value("Authorization"))) {
+        response.status = 401;
+        response.set_header("WWW-Authenticate", "Negotiate");
+        return;
+      }
       response.set_content(fSearchAnswer, "application/json");
     });
   }
@@ -88,6 +99,7 @@ class TFakeIndexServer {
   std::string fHealthBody = "Healthy";
   std::string fSearchAnswer = "{\"total\":0,\"hits\":[]}";
   std::string fIndexAnswer = "[]";
+  std::function<bool(const std::string&)> fAuthorize;
   std::vector<std::string> fRequests;
   std::vector<std::string> fSearchBodies;
   std::vector<std::string> fAuthorizations;
