@@ -75,7 +75,8 @@ bool AcquireUserCredentials(TGssCredential& credential) {
   gss_OID_set_desc mechanisms{1, &gSpnegoMechanism};
   OM_uint32 major = gss_acquire_cred(&minor, GSS_C_NO_NAME, GSS_C_INDEFINITE, &mechanisms, GSS_C_INITIATE,
                                      &credential.Value, nullptr, nullptr);
-  if (major == GSS_S_NO_CRED || major == GSS_S_CREDENTIALS_EXPIRED) return false;
+  const OM_uint32 routine = GSS_ROUTINE_ERROR(major);
+  if (routine == GSS_S_NO_CRED || routine == GSS_S_CREDENTIALS_EXPIRED) return false;
   if (GSS_ERROR(major)) RaiseGssFailure("Error in acquire credentials handle.", major, minor);
   OM_uint32 lifetime = 0;
   major = gss_inquire_cred(&minor, credential.Value, nullptr, &lifetime, nullptr, nullptr);
