@@ -15,6 +15,8 @@
 #include "app/window/StartupSequence.h"
 #include "app/window/StartupSlots.h"
 #include "app/window/StartupSwitches.h"
+#include "cloud/AzureBlobStorageService.h"
+#include "cloud/IndexServerEnumerator.h"
 
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -60,6 +62,7 @@
 #include "ntfs/roots/MftServiceRegistrations.h"
 #include "ntfs/search/MftSearch.h"
 #include "ntfs/search/MftSearchServices.h"
+#include "ntfs/search/RemoteSearchWorkItems.h"
 #include "options/commandline/CommandLineHelp.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
@@ -99,7 +102,9 @@
 #include "ui/kit/FileOperationPrompt.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
+#include "ui/locations/CoreholdConfigurationDialog.h"
 #include "ui/locations/ScanTargetBrowser.h"
+#include "ui/locations/ScanTargetCards.h"
 #include "ui/rename/RenameDialog.h"
 #include "ui/kit/ProgressControls.h"
 #include "ui/kit/QtMainThreadQueue.h"
@@ -201,6 +206,21 @@ void RegisterServices() {
   qel::RegisterMailServices();
   qel::InstallCdoMessageSender();
   qel::RegisterMapiHandOverSwitches();
+  // The storage service of Azure blob containers (no enumerator reaches it yet).
+  qel::RegisterAzureRemoteStorageService();
+  // The scan-target dialog's Azure card reads web addresses of blob containers.
+  qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
+    internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);
+    return !internalURL.Host.empty();
+  });
+  // Searches of shares are answered by the central index server when one is in use.
+  qel::SetIndexServerEnumeratorFactory([](const qel::TExpressionPtr& search, const qel::TExpressionPtr& exclude,
+                                          const std::string& path, const qel::THierarchicalEnumeratorOptions&,
+                                          qel::TSearchFilterFlags flags) {
+    return qel::TIndexServerEnumerator::CreateForSearch(
+        search, exclude, path,
+        {flags.Contains(qel::TSearchFilterFlag::FilesFilter), flags.Contains(qel::TSearchFilterFlag::FoldersFilter)});
+  });
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,
@@ -279,8 +299,10 @@ class TProgramStartup final : public qel::TStartupSteps {
     fEffectiveCommandLine = tolvane::TParameterFile::ProcessCommandLine();
     return true;
   }
-  // The index-server configuration dialog is not part of this program.
-  void ShowConfigurationDialogOnly() override {}
+  // The index server's settings dialog alone, for the elevated restart.
+  void ShowConfigurationDialogOnly() override {
+    if (fGui) qel::ShowCoreholdConfigurationDialogOnly(fOptions);
+  }
   bool GuardSingleInstance(bool check) override {
     // Only a start with a window meets a running one.
     fSingle = qel::RunSingleInstanceGuard(

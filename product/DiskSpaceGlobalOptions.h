@@ -12,6 +12,7 @@
 // only on a real change. Properties are read from any thread and written on
 // the main thread.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -680,7 +681,8 @@ class TQELDiskSpaceGlobalOptions : public TQELCommonGlobalOptions {
   std::string fDefaultCostUnit;
   bool fCloseAfterExport = true;
   bool fShowFirstRunWizard = false;
-  bool fIndexServerReachable = true;
+  // Read and written by searches, the poll and the index-server dialog at once.
+  std::atomic<bool> fIndexServerReachable{true};
   bool fIndexServerAllowInsecureCertificates = false;
   bool fShowSmallChartLabels = true;
   TContextMenuEntries fContextMenuEntries;

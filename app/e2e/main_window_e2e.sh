@@ -1872,6 +1872,103 @@ if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
   [[ -n $dav_pid ]] && { kill "$dav_pid" 2>/dev/null; wait "$dav_pid" 2>/dev/null; }
 else
   echo "lighttpd's WebDAV module is missing: no WebDAV address is added in the scan-target dialog"
+
+# 36. The index server's settings dialog. A python3 HTTPS fake (its
+# certificate from openssl req -x509) on 127.0.0.1 answers "/healthz"
+# "Healthy", "/api/v1/ConnectionCheck" 200 and "/api/v1/index" and logs every
+# request. With a registry of its own the user opens Options > Miscellaneous
+# and its last command, "Connect with a Corehold service", ticks the box,
+# types host and port, presses "Query fingerprint" (the server's thumbprint
+# fills the edit; a picture is kept) and OK. After Alt+F4 the user registry
+# file holds the thumbprint `openssl x509 -fingerprint -sha1` prints, without
+# colons, and Settings.xml says the server is used, by name and port; the
+# changed settings made the drive list ask for the server's indexed paths.
+s36="$work/s36"
+mkdir -p "$s36/registry"
+cat >"$s36/fake.py" <<'PYTHON'
+import http.server, ssl, sys
+folder = sys.argv[1]
+class Handler(http.server.BaseHTTPRequestHandler):
+    def answer(self, status, body, kind="text/plain"):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def do_GET(self):
+        with open(folder + "/requests.log", "a") as log:
+            log.write("GET " + self.path + "\n")
+        if self.path == "/healthz":
+            self.answer(200, b"Healthy")
+        elif self.path == "/api/v1/ConnectionCheck":
+            self.answer(200, b"")
+        elif self.path == "/api/v1/index":
+            self.answer(200, b'[{"scanPath":"\\\\\\\\srv\\\\share\\\\"}]', "application/json")
+        else:
+            self.answer(404, b"")
+    def log_message(self, *arguments):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(folder + "/cert.pem", folder + "/key.pem")
+server.socket = context.wrap_socket(server.socket, server_side=True)
+with open(folder + "/port", "w") as port:
+    port.write(str(server.server_address[1]))
+server.serve_forever()
+PYTHON
+if openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -addext "subjectAltName=IP:127.0.0.1" -days 2 \
+  -keyout "$s36/key.pem" -out "$s36/cert.pem" >/dev/null 2>&1; then
+  python3 "$s36/fake.py" "$s36" &
+  s36_fake=$!
+  wait_for 20 test -s "$s36/port" || fail "the index server's fake did not start"
+  s36_port="$(cat "$s36/port" 2>/dev/null)"
+  s36_fp="$(openssl x509 -noout -fingerprint -sha1 -in "$s36/cert.pem" | sed 's/.*=//; s/://g')"
+  TOLVANE_REGISTRY_ROOT="$s36/registry" start "$work/debug36.txt" "$tree" || exit 1
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+o
+  sleep 0.5
+  # "Miscellaneous" is the Options tab's third drop-down; its last entry is the command.
+  xdotool mousemove --window "$wid" 220 41 click 1
+  sleep 0.5
+  xdotool key Up Return
+  s36_dialog=""
+  s36_find_dialog() { s36_dialog="$(xdotool search --onlyvisible --name '^Corehold$' 2>/dev/null | head -n 1)"; [[ -n $s36_dialog ]]; }
+  if wait_for 10 s36_find_dialog; then
+    xdotool windowactivate --sync "$s36_dialog"
+    sleep 0.3
+    # The check box has the focus; host and port follow it.
+    xdotool key space Tab ctrl+a
+    xdotool type --delay 20 "127.0.0.1"
+    xdotool key Tab ctrl+a
+    xdotool type --delay 20 "$s36_port"
+    xdotool key --clearmodifiers alt+q
+    s36_shown() { grep -q "GET /api/v1/ConnectionCheck" "$s36/requests.log" 2>/dev/null; }
+    wait_for 20 s36_shown || fail "Query fingerprint reached the server with no connection check"
+    sleep 1
+    import -window "$s36_dialog" "$shots/CoreholdConfigurationDialog.png" || fail "no picture of the index server's dialog"
+    xdotool windowactivate --sync "$s36_dialog" key Return
+    wait_for 20 bash -c "! xdotool search --onlyvisible --name '^Corehold\$' >/dev/null 2>&1" ||
+      fail "OK did not close the index server's dialog"
+    wait_for 20 grep -q "GET /api/v1/index" "$s36/requests.log" ||
+      fail "the drive list did not ask for the indexed paths after the change"
+  else
+    fail "Options > Miscellaneous > Connect with a Corehold service opened no dialog"
+  fi
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 30 || closing_failed $?
+  kill "$s36_fake" 2>/dev/null
+  grep -qx "\"IndexServerCertificateThumbprint\"=\"$s36_fp\"" <(tr -d '\r' <"$s36/registry/user/HKEY_CURRENT_USER.reg") ||
+    fail "the user registry holds no thumbprint $s36_fp: $(grep IndexServerCertificateThumbprint "$s36/registry/user/HKEY_CURRENT_USER.reg")"
+  s36_settings="$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+  [[ $(xmllint --xpath "string(//UseIndexServer)" "$s36_settings" 2>/dev/null) == True ]] ||
+    fail "Settings.xml does not use the index server"
+  [[ $(xmllint --xpath "string(//IndexServerName)" "$s36_settings" 2>/dev/null) == 127.0.0.1 ]] ||
+    fail "Settings.xml names another index server"
+  [[ $(xmllint --xpath "string(//IndexServerPort)" "$s36_settings" 2>/dev/null) == "$s36_port" ]] ||
+    fail "Settings.xml holds another index server port"
+  # The settings go back, so that no later start asks the server.
+  sed -i 's|<UseIndexServer>True|<UseIndexServer>False|' "$s36_settings"
+else
+  fail "openssl could not make the index server's certificate"
 fi
 
 if ((failures > 0)); then

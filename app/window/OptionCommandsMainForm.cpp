@@ -1,5 +1,7 @@
 // The option commands bound to the main window.
 
+#include <tuple>
+
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 
@@ -12,6 +14,7 @@
 #include "options/global/ControlScaling.h"
 #include "platform/Process.h"
 #include "ui/kit/CustomStyleDropdown.h"
+#include "ui/locations/CoreholdConfigurationDialog.h"
 
 namespace qel {
 
@@ -67,6 +70,25 @@ void CreateOptionCommands(TMainForm& pForm, QObject& pActions) {
       dialog.exec();
     }
     if (form) form->WindowRestore().UpdateTrayIcon();
+  };
+  targets.ConfigureIndexServer = [form] {
+    if (!form) return;
+    const auto options = form->Options();
+    if (!options) return;
+    const auto settings = [&options] {
+      return std::make_tuple(options->GetIndexServerName(), options->GetIndexServerPort(),
+                             options->GetIndexServerCertificateThumbprint(), options->GetUseIndexServer(),
+                             options->GetIndexServerAllowInsecureCertificates());
+    };
+    const auto before = settings();
+    {
+      TCoreholdConfigurationDialog dialog(form, options);
+      static_cast<void>(dialog.exec());
+    }
+    if (!form) return;
+    if (settings() != before)
+      if (const auto driveList = form->GetDriveListPresenter()) driveList->RefreshIndexedPaths();
+    form->activateWindow();
   };
   // A second instance beside this one, 50 pixels right and down; the running
   // one keeps going.

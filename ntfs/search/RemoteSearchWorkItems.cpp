@@ -76,7 +76,11 @@ void TJSONSearchWorkItem::DoWork() {
   const auto results = ResultList();
   while (enumerator->Next()) {
     fSearch->GetSearchProgress()->IncSearched();
-    results->Add(THierarchicalObject::Create(enumerator, fRoot));
+    const auto hit = THierarchicalObject::Create(enumerator, fRoot);
+    // The hit lies where the service says, which the root's own columns
+    // cannot know.
+    hit->SetFullPath(enumerator->GetFullPath());
+    results->Add(hit);
   }
 }
 

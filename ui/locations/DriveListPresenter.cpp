@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
 
@@ -17,6 +18,8 @@
 #include "core/paths/PathUtils.h"
 #include "core/paths/ShellPaths.h"
 #include "core/paths/URL.h"
+#include "core/threading/AsyncProcedure.h"
+#include "cloud/IndexServerEnumerator.h"
 #include "enumerators/NetworkPaths.h"
 #include "model/PresenterIDs.h"
 #include "model/ResultObservables.h"
@@ -106,6 +109,8 @@ TDriveListPresenter::TDriveListPresenter(QWidget* pDrivePanel,
     };
   if (!fServices.ScanTargetBrowser)
     fServices.ScanTargetBrowser = [] { return TQelGlobalContainer::Resolve<IScanTargetBrowser>(); };
+  if (!fServices.IndexedPaths)
+    fServices.IndexedPaths = [](std::vector<std::string>& paths) { return TIndexServerEnumerator::GetIndexedPaths(paths); };
 
   CreateDriveListPanel(pDrivePanel);
   InitializeRoots();
@@ -181,6 +186,76 @@ void TDriveListPresenter::CreateDriveListPanel(QWidget* pDrivePanel) {
   LoadDriveList();
   fPanel->SetPinColumnVisible(fOptions->GetIsPinColumnVisible());
   fLanguageHandler = TLocalization::GetOnChange().Add([this](const std::string&) { LanguageChanged(); });
+  if (fOptions->GetUseIndexServer()) RefreshIndexedPaths();
+}
+
+void TDriveListPresenter::RefreshIndexedPaths() {
+  if (fPanel == nullptr) return;
+  static_cast<void>(TAsyncProcedure::CreateAndQueue([fetch = fServices.IndexedPaths, alive = std::weak_ptr<int>(fLifetime), this] {
+    std::vector<std::string> paths;
+    bool answered = false;
+    try {
+      answered = fetch(paths);
+    } catch (const std::exception& error) {
+      // An answer that is no list of paths leaves the paths as they are.
+      TDebug::DebugLog(std::string("The index server's paths could not be read: ") + error.what());
+      paths.clear();
+    }
+    // The application outlives every presenter; the presenter itself is
+    // asked for on the GUI thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this, alive, paths = std::move(paths), answered]() mutable {
+          if (alive.lock()) IndexedPathsArrived(std::move(paths), answered);
+        },
+        Qt::QueuedConnection);
+  }));
+}
+
+void TDriveListPresenter::IndexedPathsArrived(std::vector<std::string> pPaths, bool pAnswered) {
+  if (fDisposed) return;
+  std::vector<std::string> old = std::exchange(fIndexedPaths, std::move(pPaths));
+  UpdateIndexServerPaths(pAnswered ? nullptr : &old);
+}
+
+void TDriveListPresenter::UpdateIndexServerPaths(const std::vector<std::string>* pOldIndexedPaths) {
+  if (!FeatureOn()) return;
+  std::vector<std::string> used = UsedSuggestedPaths();
+  const auto holds = [&used](const std::string& path) {
+    return std::any_of(used.begin(), used.end(), [&](const std::string& each) { return IsSamePath(each, path); });
+  };
+  bool changed = false;
+  const bool inUse = fOptions->GetUseIndexServer();
+  if (inUse) {
+    fOptions->SetIncludeCoreholdPaths(true);
+    for (const std::string& path : fIndexedPaths)
+      if (!holds(path)) {
+        used.push_back(path);
+        changed = true;
+      }
+  } else if (pOldIndexedPaths) {
+    fOptions->SetIncludeCoreholdPaths(false);
+    for (const std::string& path : *pOldIndexedPaths)
+      if (holds(path)) {
+        std::erase_if(used, [&](const std::string& each) { return IsSamePath(each, path); });
+        changed = true;
+      }
+  }
+  if (!changed) return;
+  fUsedSuggestedPaths = std::move(TSearchPathEvaluator::CleanUpUpdatedPaths(used, false));
+  if (const auto suggested = fOptions->GetSuggestedPaths()) {
+    if (inUse)
+      for (const std::string& path : *fUsedSuggestedPaths) suggested->AddOrSetValue(path, true);
+    else if (pOldIndexedPaths)
+      for (const std::string& path : *pOldIndexedPaths) suggested->Remove(path, TSelection::slChecked);
+  }
+  RescanSuggestedPaths();
+}
+
+void TDriveListPresenter::RescanSuggestedPaths() {
+  if (!IsSuggestedPathsItemChecked() || !fOptions->GetShowSuggestedInDriveList()) return;
+  UpdateSearchPaths();
+  for (const std::string& path : UsedSuggestedPaths()) TryAddNewRoot(path);
+  StartSearch();
 }
 
 void TDriveListPresenter::LoadDriveList() {

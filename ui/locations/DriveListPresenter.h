@@ -99,6 +99,9 @@ struct TDriveListPresenterServices {
   std::function<std::shared_ptr<IScanTargetBrowser>()> ScanTargetBrowser;
   // How long a refused path waits before it is reported.
   int RefusedPathReportDelayMs = 300;
+  // The index server's paths; True when it answered (default: the index
+  // server's client). Runs on a pool thread.
+  std::function<bool(std::vector<std::string>& paths)> IndexedPaths;
 };
 
 class TDriveListPresenter final : public TDisposableObject,
@@ -117,8 +120,10 @@ class TDriveListPresenter final : public TDisposableObject,
   void SetCommandLinePaths(const std::vector<std::string>& pPaths) override;
   void SetPathChecked(const std::string& pPath, bool pChecked) override;
   [[nodiscard]] bool IsSuggestedPathsItemChecked(const std::string& pCaption = {}) const override;
-  void RefreshIndexedPaths() override {}
-  [[nodiscard]] std::vector<std::string> GetIndexedPaths() const override { return {}; }
+  // Asks the index server for its paths on the pool (up to 5 s); the answer
+  // is merged into the suggested paths here on the main thread.
+  void RefreshIndexedPaths() override;
+  [[nodiscard]] std::vector<std::string> GetIndexedPaths() const override { return fIndexedPaths; }
   void ShowScanTargetBrowser(TQelPathLabel* pSender) override;
   void RefreshRoots() override;
   void ApplyUIStyle() override;
@@ -160,6 +165,13 @@ class TDriveListPresenter final : public TDisposableObject,
   void LoadDriveList();
   void InitializeRoots();
   void UpdateSuggestedPaths();
+  // The answer of RefreshIndexedPaths, on the main thread.
+  void IndexedPathsArrived(std::vector<std::string> pPaths, bool pAnswered);
+  // Adds the indexed paths to the suggested ones while the server is in
+  // use, else takes the old ones out.
+  void UpdateIndexServerPaths(const std::vector<std::string>* pOldIndexedPaths);
+  // The suggested paths changed: their roots and a new search.
+  void RescanSuggestedPaths();
   void UpdateSearchPaths();
   void SaveDriveListState();
   void ApplyCommandLinePaths();
@@ -210,6 +222,8 @@ class TDriveListPresenter final : public TDisposableObject,
   QPointer<TQelPinDriveListPanel> fPanel;  // a child of the host panel
   std::vector<std::string> fCommandLinePaths;
   std::optional<std::vector<std::string>> fUsedSuggestedPaths;
+  // The index server's paths of its last answer (main thread only).
+  std::vector<std::string> fIndexedPaths;
   std::string fSuggestedPathsLabelCaption;
   std::string fNewDrive;
   std::vector<QAction*> fMenuActions;  // children of the popup

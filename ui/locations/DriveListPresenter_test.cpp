@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeView>
@@ -599,6 +602,43 @@ TEST_F(DriveListPresenterTest, ContextMenuEntriesFollowTheSelection) {
   EXPECT_EQ(fEngine->Roots.count(Work("a")), 1u) << "a reset touches no root";
   EXPECT_TRUE(LabelTexts().empty());
   EXPECT_FALSE(panel.IsPinned(Work("b")));
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// The index server's paths arrive from a worker; the suggested paths take
+// them in on the GUI thread, and give them back when the server is no
+// longer used.
+TEST_F(DriveListPresenterTest, IndexServerPathsJoinTheSuggestedPathsWhileTheServerIsUsed) {
+  fOptions->SetUseIndexServer(true);
+  std::atomic<bool> answering{true};
+  TDriveListPresenterServices services;
+  services.IndexedPaths = [&](std::vector<std::string>& paths) {
+    if (!answering) return false;
+    paths = {Work("c")};
+    return true;
+  };
+  Make(std::move(services));
+  const auto waitFor = [](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  waitFor([&] { return !fPresenter->GetIndexedPaths().empty(); });
+  EXPECT_EQ(fPresenter->GetIndexedPaths(), TPaths{Work("c")});
+  EXPECT_TRUE(fOptions->GetSuggestedPaths()->ContainsPath(Work("c"), TSelection::slChecked));
+  EXPECT_TRUE(fEngine->Roots.count(Work("c")) != 0);
+
+  answering = false;
+  fOptions->SetUseIndexServer(false);
+  fPresenter->RefreshIndexedPaths();
+  waitFor([&] { return fPresenter->GetIndexedPaths().empty(); });
+  waitFor([&] { return !fOptions->GetSuggestedPaths()->ContainsPath(Work("c"), TSelection::slChecked); });
+  EXPECT_FALSE(fOptions->GetSuggestedPaths()->ContainsPath(Work("c"), TSelection::slChecked));
+  EXPECT_FALSE(fOptions->GetIncludeCoreholdPaths());
 }
 
 }  // namespace
