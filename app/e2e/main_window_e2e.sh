@@ -1872,6 +1872,7 @@ if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
   [[ -n $dav_pid ]] && { kill "$dav_pid" 2>/dev/null; wait "$dav_pid" 2>/dev/null; }
 else
   echo "lighttpd's WebDAV module is missing: no WebDAV address is added in the scan-target dialog"
+fi
 
 # 36. The index server's settings dialog. A python3 HTTPS fake (its
 # certificate from openssl req -x509) on 127.0.0.1 answers "/healthz"
