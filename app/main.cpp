@@ -64,6 +64,7 @@
 #include "options/locator/ServiceLocator.h"
 #include "product/FileTypeGroupsProvider.h"
 #include "product/ParameterFile.h"
+#include "product/PolicyValues.h"
 #include "product/SingleInstance.h"
 #include "product/ContextMenuEntries.h"
 #include "product/ContextMenuPackage.h"
@@ -254,6 +255,8 @@ class TProgramStartup final : public qel::TStartupSteps {
     fOptions = tolvane::TGlobalOptions::GetInstance();
     if (qel::ApplicationTerminating()) return false;
     qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(fOptions);
+    // Before any service asks for its server: an administrator's addresses.
+    qel::ApplyServerPolicyValues();
     if (fGui) qel::InstallUIStyle(fOptions->GetUIStyle());
     // The switches are all registered now; sign-ins on worker threads read
     // their values from this one reading.
