@@ -59,6 +59,7 @@
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
 #include "options/common/Telemetry.h"
+#include "options/common/TelemetrySender.h"
 #include "options/global/EncipheredProperties.h"
 #include "options/global/GlobalOptions.h"
 #include "options/locator/ServiceLocator.h"
@@ -223,6 +224,11 @@ class TProgramStartup final : public qel::TStartupSteps {
 
   void SetProductInformation() override {
     qel::TProductInfo::Assign("Tolvane", "", false, "XQT", 0);
+    // An installer's or the context-menu package's start reports no usage.
+    qel::TTelemetry::SetInstallMode(ProcessSwitch("INSTALL") || ProcessSwitch("UNINSTALL") ||
+                                    ProcessSwitch("REGISTERPACKAGE") || ProcessSwitch("UNREGISTERPACKAGE") ||
+                                    ProcessSwitch("REMOVECONTEXTMENU"));
+    qel::InstallTelemetrySender();
     qel::SoftwareIsOutDatedSlot.Install([] {
       const qel::TQelGlobalOptions* const options = qel::TQelGlobalOptions::Instance();
       return options != nullptr && options->SoftwareIsOutDated();
@@ -509,6 +515,12 @@ int main(int argc, char* argv[]) {
     }
   }
   qel::SetApplicationTerminating(true);
+  // The last usage events, posted now since the program ends.
+  try {
+    qel::TTelemetry::Flush(false);
+  } catch (const std::exception& error) {
+    qel::TDebug::DebugLog(std::string("Telemetry: ") + error.what());
+  }
   tolvane::TGlobalOptions::FreeInstance();
   qel::TQelCommandLineParser::FinalizeSharedInstance();
   qel::TDebug::Finalize();
