@@ -23,8 +23,12 @@ long Perform(TCurlEasy& transfer, const std::string& address) {
 }  // namespace
 
 long PostJSON(const std::string& address, std::string_view body) {
+  return PostBody(address, body, "application/json");
+}
+
+long PostBody(const std::string& address, std::string_view body, std::string_view contentType) {
   TCurlEasy transfer = TCurlEasy::ForAddress(address);
-  transfer.AddHeader("Content-Type: application/json");
+  transfer.AddHeader(("Content-Type: " + std::string(contentType)).c_str());
   // A body sent at once; no "Expect: 100-continue" round trip.
   transfer.AddHeader("Expect:");
   transfer.SetOption(CURLOPT_POST, 1L);

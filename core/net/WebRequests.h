@@ -13,6 +13,8 @@ namespace qel {
 // request that gets no answer (no connection, time-out after 10 seconds)
 // raises ENetException naming the address without user name and password.
 [[nodiscard]] long PostJSON(const std::string& address, std::string_view body);
+// The same with the body's type given ("text/plain; charset=utf-8").
+[[nodiscard]] long PostBody(const std::string& address, std::string_view body, std::string_view contentType);
 
 // GETs the address with the user agent and the extra headers ("Name:
 // value"; "Name:" sends the header empty), ignoring the body, and answers
