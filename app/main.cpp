@@ -1,8 +1,14 @@
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+
+#include "app/crash/CrashReportDialog.h"
+#include "app/crash/CrashReporter.h"
+#include "app/crash/ReportingApplication.h"
 
 #include "export/HtmlExports.h"
 #include "export/TextExports.h"
@@ -22,6 +28,7 @@
 #include "core/logging/Debug.h"
 #include "core/logging/ErrorDialog.h"
 #include "core/logging/ExceptionHandler.h"
+#include "core/logging/ExceptionLogUtils.h"
 #include "core/logging/LogFileServices.h"
 #include "core/logging/SecretMask.h"
 #include "core/logging/TaskDialog.h"
@@ -34,6 +41,12 @@
 #include "core/security/OpenSslCryptProvider.h"
 #include "core/localization/Localization.h"
 #include "core/system/SysUtils.h"
+#include "core/system/WmiQuery.h"
+#include "core/threading/AsyncProcedure.h"
+#include "core/text/Format.h"
+#include "core/Translate.h"
+#include "platform/DebuggerAttached.h"
+#include "platform/SystemInfo.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
 #include "enumerators/DirectoryGroupsSearch.h"
@@ -263,6 +276,7 @@ class TProgramStartup final : public qel::TStartupSteps {
     qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(fOptions);
     // Before any service asks for its server: an administrator's addresses.
     qel::ApplyServerPolicyValues();
+    InstallCrashReporter();
     if (fGui) qel::InstallUIStyle(fOptions->GetUIStyle());
     // The switches are all registered now; sign-ins on worker threads read
     // their values from this one reading.
@@ -333,6 +347,7 @@ class TProgramStartup final : public qel::TStartupSteps {
     fForm->WindowRestore().ShowAsAsked(
         qel::StartWindowShow(fEffectiveCommandLine, fOptions->GetStartMaximized()));
     qel::TTelemetry::AddEvent("AppStart_Main", 0);
+    ShowPendingCrashReport();
     fForm->HandleCommandLineParameters();
     fForm->EnsureSearchPath();
     if (fSingle.Guard) qel::InstallInstanceHandOverReceiver(*fForm, *fSingle.Guard);
@@ -349,6 +364,45 @@ class TProgramStartup final : public qel::TStartupSteps {
   [[nodiscard]] const std::shared_ptr<tolvane::TGlobalOptions>& Options() const noexcept { return fOptions; }
 
  private:
+  // Crash reports lie beside the options; a crash starts the program again
+  // with the switch that shows its report.
+  void InstallCrashReporter() {
+    qel::TExceptionLogUtils::Configure(qel::platform::IsDebuggerAttached(), ProcessSwitch("IGNOREATTACHEDDEBUGGER"));
+    qel::TExceptionLogUtils::SetBugReportFolder(
+        std::filesystem::path(fOptions->GetXMLFileName()).parent_path().string());
+    qel::TExceptionLogUtils::SetOutOfMemoryText(
+        qel::Format(qel::Translate("The application ran out of memory. Please restart %s."),
+                    {qel::TProductInfo::Title()}));
+    qel::TCrashReporterSettings settings;
+    settings.ReportFolder = std::filesystem::path(fOptions->GetXMLFileName()).parent_path().string();
+    settings.RestartProgram = qel::platform::ExecutableFilePath();
+    settings.RestartArguments = {"/" + std::string(qel::kShowBugReportSwitch)};
+    settings.NoGui = !fGui || qel::IsNoGui();
+    if (fGui) {
+      settings.AskUser = &qel::ShowCrashReportDialog;
+      settings.ApologiseForOutdatedBuild = [] {
+        (void)qel::TDialog::ShowError(
+            qel::TExceptionLogUtils::GetProductName(),
+            qel::Translate("Please accept our apologies, an error occurred.\r\nPlease check if a newer version of "
+                           "the software is available."),
+            qel::TQelDialogType::dtError, {qel::TQelDialogButton::dbClose}, qel::TQelDialogResult::drClose, {});
+      };
+      settings.TellOutOfMemory = &qel::AskAboutOutOfMemory;
+    }
+    qel::TCrashReporter::Install(std::move(settings));
+    // The graphics cards' names are read from the disk, away from the window.
+    (void)qel::TAsyncProcedure::CreateAndQueue(
+        [] { qel::TExceptionLogUtils::SetGraphicsCardText(qel::VideoControllerNames()); });
+  }
+  // The report of the crash before this start, once the window shows.
+  void ShowPendingCrashReport() {
+    auto report = qel::TCrashReporter::TakePendingReport();
+    if (!report) return;
+    QTimer::singleShot(0, fForm.get(), [text = std::move(*report)] {
+      qel::ApplyCrashAction(static_cast<int>(qel::TCrashReporter::ShowPendingReport(text)));
+    });
+  }
+
   void ApplyIndexServerSwitches() {
     const qel::TStartupIndexServer current{.UseIndexServer = fOptions->GetUseIndexServer(),
                                            .Name = fOptions->GetIndexServerName(),
@@ -461,7 +515,7 @@ class TGuiApplication {
     if (qel::IsNoGui() || !DisplayAvailable()) return;
     // Qt sees only the program's name: the command line is the program's
     // own, and switches such as "-style" must not change the window system.
-    fApplication = std::make_unique<QApplication>(fArgc, fArgv);
+    fApplication = std::make_unique<qel::TReportingApplication>(fArgc, fArgv);
     QApplication::setApplicationName(QString::fromStdString(qel::TProductInfo::Title()));
     fQueue = std::make_unique<qel::TQtMainThreadQueueInstallation>();
     InstallUserInterfaceServices();

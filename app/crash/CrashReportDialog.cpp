@@ -7,11 +7,14 @@
 #include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "app/crash/BugReportUpload.h"
+#include "app/crash/ReportingApplication.h"
+#include "core/logging/ExceptionLogUtils.h"
 #include "core/ProductInfo.h"
 #include "core/Translate.h"
 #include "core/logging/CommonMessageManager.h"
@@ -110,6 +113,14 @@ TCrashAction ShowCrashReportDialog(const TCrashReportView& view) {
   // Closing the dialog by its frame continues, as "continue application" does.
   (void)dialog.exec();
   return dialog.Action();
+}
+
+bool AskAboutOutOfMemory(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(TExceptionLogUtils::GetProductName()),
+                  QString::fromStdString(text), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+  const int answer = box.exec();
+  if (answer == QMessageBox::Abort) ApplyCrashAction(static_cast<int>(TCrashAction::Restart));
+  return answer == QMessageBox::Ignore;
 }
 
 }  // namespace qel

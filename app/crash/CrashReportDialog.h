@@ -38,4 +38,8 @@ class TCrashReportDialog final : public QDialog {
 // Shows the dialog modally; the choice. Main thread.
 [[nodiscard]] TCrashAction ShowCrashReportDialog(const TCrashReportView& view);
 
+// The box of an error for want of memory: Abort starts the program again,
+// Ignore (true) asks for no further box, Retry goes on.
+[[nodiscard]] bool AskAboutOutOfMemory(const std::string& text);
+
 }  // namespace qel

@@ -389,6 +389,22 @@ std::optional<std::string> TCrashReporter::ReportFreeze(const std::vector<std::s
   return report;
 }
 
+TCrashAction TCrashReporter::ShowPendingReport(const std::string& report) {
+  const TCrashReporterSettings settings = Settings();
+  switch (TExceptionLogUtils::DecideReport(false, std::chrono::system_clock::now(), ExecutableTime())) {
+    case TExceptionLogUtils::TReportDecision::ExceptionLogOff:
+      return TCrashAction::Continue;
+    case TExceptionLogUtils::TReportDecision::OutdatedBuild:
+      if (settings.ApologiseForOutdatedBuild && !settings.NoGui) settings.ApologiseForOutdatedBuild();
+      return TCrashAction::Continue;
+    case TExceptionLogUtils::TReportDecision::FreezeMasked:
+    case TExceptionLogUtils::TReportDecision::Report:
+      break;
+  }
+  TTelemetry::AddEvent("ME_Exception", 1);
+  return AskUser({report, false, false});
+}
+
 TCrashAction TCrashReporter::AskUser(const TCrashReportView& view) {
   const TCrashReporterSettings settings = Settings();
   if (settings.NoGui || !settings.AskUser) return TCrashAction::Continue;

@@ -73,6 +73,10 @@ class TCrashReporter final {
   // masked. The report when one was written, to be shown once the main
   // thread answers again.
   static std::optional<std::string> ReportFreeze(const std::vector<std::string>& mainThreadStack);
+  // The report of the crash before this start, as the restarted program
+  // shows it (an outdated build apologises instead). No restart is offered:
+  // this is the new start.
+  static TCrashAction ShowPendingReport(const std::string& report);
   // Asks the user about a report, as the settings say; Continue without user interface.
   static TCrashAction AskUser(const TCrashReportView& view);
 

@@ -195,6 +195,7 @@ int RunApplicationChild(const testing::TTemporaryFolder& folder, const std::func
     settings.ApologiseForOutdatedBuild = [&folder] { std::ofstream(folder / "apologised") << "yes"; };
     adjust(settings);
     TCrashReporter::Install(settings);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int argc = 1;
     char name[] = "tolvane";
     char* argv[] = {name, nullptr};
