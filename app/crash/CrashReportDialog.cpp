@@ -44,6 +44,8 @@ TCrashReportDialog::TCrashReportDialog(const TCrashReportView& view, QWidget* pa
   layout->addWidget(fStatus);
   fText = new QPlainTextEdit(QString::fromStdString(fReport), this);
   fText->setReadOnly(true);
+  // Ctrl+C copies the whole report, wherever the focus is.
+  fText->setFocusPolicy(Qt::NoFocus);
   fText->setMinimumSize(560, 240);
   fText->hide();
   layout->addWidget(fText);
