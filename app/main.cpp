@@ -17,6 +17,7 @@
 #include "app/window/StartupSequence.h"
 #include "app/window/StartupSlots.h"
 #include "app/window/StartupSwitches.h"
+#include "app/window/UpdateInstallation.h"
 
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -277,6 +278,8 @@ class TProgramStartup final : public qel::TStartupSteps {
     // Before any service asks for its server: an administrator's addresses.
     qel::ApplyServerPolicyValues();
     InstallCrashReporter();
+    // A downloaded update replaces the program's folder when the options go.
+    qel::InstallUpdateInstallation();
     if (fGui) qel::InstallUIStyle(fOptions->GetUIStyle());
     // The switches are all registered now; sign-ins on worker threads read
     // their values from this one reading.

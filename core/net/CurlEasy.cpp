@@ -75,4 +75,10 @@ std::string TCurlEasy::ContentType() const {
   return contentType;
 }
 
+std::string TCurlEasy::EffectiveAddress() const {
+  char* address = nullptr;
+  if (curl_easy_getinfo(fHandle.get(), CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK || address == nullptr) return {};
+  return address;
+}
+
 }  // namespace qel

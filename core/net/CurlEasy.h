@@ -40,6 +40,8 @@ class TCurlEasy {
   [[nodiscard]] long ResponseCode() const;
   // The answer's Content-Type header; empty without one.
   [[nodiscard]] std::string ContentType() const;
+  // The address the last answer came from, after any redirects.
+  [[nodiscard]] std::string EffectiveAddress() const;
 
  private:
   struct TEasyDeleter {

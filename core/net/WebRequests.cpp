@@ -50,4 +50,15 @@ long SendGetRequest(const std::string& address, const std::string& userAgent, co
   return Perform(transfer, address);
 }
 
+std::string FinalAddress(const std::string& address) {
+  TCurlEasy transfer = TCurlEasy::ForAddress(address);
+  transfer.SetOption(CURLOPT_NOBODY, 1L);
+  transfer.SetOption(CURLOPT_FOLLOWLOCATION, 1L);
+  transfer.SetOption(CURLOPT_MAXREDIRS, 10L);
+  const long status = Perform(transfer, address);
+  if (status >= 400)
+    throw ENetException("HTTP status " + std::to_string(status) + " - Request: " + AddressForMessages(address));
+  return transfer.EffectiveAddress();
+}
+
 }  // namespace qel

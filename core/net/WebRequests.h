@@ -22,4 +22,9 @@ namespace qel {
 [[nodiscard]] long SendGetRequest(const std::string& address, const std::string& userAgent,
                                   const std::vector<std::string>& headers);
 
+// The address that a GET of this one ends at, redirects followed (at most
+// ten), asked with a HEAD request. Failures as PostJSON; an answer of 400 or
+// above raises ENetException too.
+[[nodiscard]] std::string FinalAddress(const std::string& address);
+
 }  // namespace qel

@@ -71,5 +71,20 @@ TEST_F(WebRequestsTest, ARefusedConnectionRaisesANetworkErrorWithoutTheCredentia
   }
 }
 
+TEST_F(WebRequestsTest, TheFinalAddressFollowsTheRedirects) {
+  TLoopbackHttpServer server([&](httplib::Server& routes) {
+    routes.Get("/functions/getUpdateDownloadURL.php", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("/files/tolvane-99.0.tar.gz");
+    });
+    routes.Get("/files/tolvane-99.0.tar.gz", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("tarball", "application/gzip");
+    });
+  });
+  EXPECT_EQ(FinalAddress(server.Url("/functions/getUpdateDownloadURL.php?article_no=1")),
+            server.Url("/files/tolvane-99.0.tar.gz"));
+  EXPECT_EQ(FinalAddress(server.Url("/files/tolvane-99.0.tar.gz")), server.Url("/files/tolvane-99.0.tar.gz"));
+  EXPECT_THROW((void)FinalAddress(server.Url("/missing")), ENetException);
+}
+
 }  // namespace
 }  // namespace qel
