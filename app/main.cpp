@@ -17,6 +17,7 @@
 #include "app/window/StartupSequence.h"
 #include "app/window/StartupSlots.h"
 #include "app/window/StartupSwitches.h"
+#include "app/window/SurveyPrompt.h"
 #include "app/window/UpdateInstallation.h"
 
 #include "core/CommandLine.h"
@@ -343,6 +344,8 @@ class TProgramStartup final : public qel::TStartupSteps {
     // From here the program shows its main window: what the window and its
     // parts store while they are made and used is saved.
     qel::NoteMainFormShown();
+    // The survey prompt and the out-of-memory text of the crash reports.
+    qel::SetMainWindowServices(qel::New<qel::TProgramMainWindowServices>());
     fForm = std::make_unique<qel::TMainForm>(qel::TMftSearch::Instance(), fOptions);
     qel::TQELFormCore::SetMainForm(fForm.get());
     // "/TRAY" (the autostart entry's), "/MINIMIZED" and "/MAXIMIZED" decide
@@ -361,6 +364,7 @@ class TProgramStartup final : public qel::TStartupSteps {
     fForm->Dispose();
     qel::TQELFormCore::SetMainForm(nullptr);
     fForm.reset();
+    qel::SetMainWindowServices(nullptr);
   }
   void ReleaseGuard() override { fSingle.Guard.reset(); }
 
@@ -373,9 +377,6 @@ class TProgramStartup final : public qel::TStartupSteps {
     qel::TExceptionLogUtils::Configure(qel::platform::IsDebuggerAttached(), ProcessSwitch("IGNOREATTACHEDDEBUGGER"));
     qel::TExceptionLogUtils::SetBugReportFolder(
         std::filesystem::path(fOptions->GetXMLFileName()).parent_path().string());
-    qel::TExceptionLogUtils::SetOutOfMemoryText(
-        qel::Format(qel::Translate("The application ran out of memory. Please restart %s."),
-                    {qel::TProductInfo::Title()}));
     qel::TCrashReporterSettings settings;
     settings.ReportFolder = std::filesystem::path(fOptions->GetXMLFileName()).parent_path().string();
     settings.RestartProgram = qel::platform::ExecutableFilePath();
