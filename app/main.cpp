@@ -26,6 +26,7 @@
 #include "core/ProductInfo.h"
 #include "core/files/File.h"
 #include "core/logging/CommonMessageManager.h"
+#include "core/net/CurlEasy.h"
 #include "core/logging/Console.h"
 #include "core/logging/Debug.h"
 #include "core/logging/ErrorDialog.h"
@@ -119,10 +120,45 @@
 #include "ui/kit/SplashScreen.h"
 #include "ui/kit/SystemImageList.h"
 #include "ui/kit/UIStyle.h"
+#include "ui/web/WebView.h"
+
+// The browser engine's start with the application sets up OpenGL, whose
+// drivers keep allocations for the life of the process: the leak checker of
+// the sanitizer builds does not count what is allocated meanwhile.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef TOLVANE_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+struct TUncountedAllocations {
+  TUncountedAllocations() { __lsan_disable(); }
+  ~TUncountedAllocations() { __lsan_enable(); }
+  TUncountedAllocations(const TUncountedAllocations&) = delete;
+  TUncountedAllocations& operator=(const TUncountedAllocations&) = delete;
+};
+#else
+struct TUncountedAllocations {};
+#endif
 
 namespace {
 
 constexpr std::string_view kHomepage = "https://www.tolvane.com";
+
+// The satisfaction survey in the web view, zoomed to 82 %; true when the
+// user completed it.
+bool ShowSurveyDialog(const std::string& address) {
+  if (!qel::TQelWebView::IsWebView2Available()) return false;
+  try {
+    return qel::TQelWebView::CreateWebViewDialog(address, 82, 750, 600, {}, true) == qel::TModalResult::mrOk;
+  } catch (const qel::EInvalidOperation& error) {
+    qel::TCommonMessageManager::WriteDebug("The survey could not be shown", error);
+    return false;
+  }
+}
 
 void ReportUnhandled(std::exception_ptr error) {
   try {
@@ -345,7 +381,7 @@ class TProgramStartup final : public qel::TStartupSteps {
     // parts store while they are made and used is saved.
     qel::NoteMainFormShown();
     // The survey prompt and the out-of-memory text of the crash reports.
-    qel::SetMainWindowServices(qel::New<qel::TProgramMainWindowServices>());
+    qel::SetMainWindowServices(qel::New<qel::TProgramMainWindowServices>(&ShowSurveyDialog));
     fForm = std::make_unique<qel::TMainForm>(qel::TMftSearch::Instance(), fOptions);
     qel::TQELFormCore::SetMainForm(fForm.get());
     // "/TRAY" (the autostart entry's), "/MINIMIZED" and "/MAXIMIZED" decide
@@ -374,6 +410,8 @@ class TProgramStartup final : public qel::TStartupSteps {
   // Crash reports lie beside the options; a crash starts the program again
   // with the switch that shows its report.
   void InstallCrashReporter() {
+    qel::TQelCommandLineParser::GetInstance()->RegisterParametersToIgnore(
+        {std::string(qel::kShowBugReportSwitch), "IGNOREATTACHEDDEBUGGER"}, false);
     qel::TExceptionLogUtils::Configure(qel::platform::IsDebuggerAttached(), ProcessSwitch("IGNOREATTACHEDDEBUGGER"));
     qel::TExceptionLogUtils::SetBugReportFolder(
         std::filesystem::path(fOptions->GetXMLFileName()).parent_path().string());
@@ -519,7 +557,10 @@ class TGuiApplication {
     if (qel::IsNoGui() || !DisplayAvailable()) return;
     // Qt sees only the program's name: the command line is the program's
     // own, and switches such as "-style" must not change the window system.
-    fApplication = std::make_unique<qel::TReportingApplication>(fArgc, fArgv);
+    {
+      const TUncountedAllocations driverAllocations;
+      fApplication = std::make_unique<qel::TReportingApplication>(fArgc, fArgv);
+    }
     QApplication::setApplicationName(QString::fromStdString(qel::TProductInfo::Title()));
     fQueue = std::make_unique<qel::TQtMainThreadQueueInstallation>();
     InstallUserInterfaceServices();
@@ -551,6 +592,7 @@ int main(int argc, char* argv[]) {
   qel::TSystem::MaskFloatingPointExceptions();
   qel::SetProcessArguments({argv + 1, argv + argc});
   qel::SetUnhandledErrorHandler(ReportUnhandled);
+  qel::TCurlEasy::InitialiseLibrary();
   InstallLogFileServices();
   ProtectSecrets();
   if (qel::TDebug::IsDebugLogActive()) qel::TDebug::EnsureInitialized();
@@ -573,6 +615,8 @@ int main(int argc, char* argv[]) {
     }
   }
   qel::SetApplicationTerminating(true);
+  // What fails from here on is the end of a run that finished: no crash report.
+  qel::TCrashReporter::Uninstall();
   // The last usage events, posted now since the program ends.
   try {
     qel::TTelemetry::Flush(false);

@@ -66,6 +66,11 @@ void ApplyServerPolicyValues() {
       {kCustomerAreaServerName, &TProductInfoData::CustomersPortalURL},
       {kBugReportServerName, &TProductInfoData::BugReportURL},
       {kSurveyServerName, &TProductInfoData::SurveyURL}};
+  // The switches of these values are no paths to search.
+  TQelCommandLineParser::GetInstance()->RegisterParametersToIgnore(
+      {kStatisticsServerName, kAnalyticsServerName, kUpdateServerName, kCustomerAreaServerName, kBugReportServerName,
+       kSurveyServerName},
+      true);
   bool changed = false;
   for (const auto& [name, member] : servers) {
     std::string value = ReadPolicyString(name);

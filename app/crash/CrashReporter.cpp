@@ -49,7 +49,8 @@ struct TSignalState {
   bool Installed = false;
 };
 
-TSignalState gSignal;
+// Never destroyed: a signal during the program's exit still finds it.
+TSignalState& gSignal = *new TSignalState;
 std::atomic<bool> gHandling{false};
 
 std::mutex gLock;

@@ -15,7 +15,6 @@
 #include "core/text/Placeholders.h"
 #include "core/threading/AsyncProcedure.h"
 #include "options/common/CommonGlobalOptions.h"
-#include "ui/web/WebView.h"
 
 namespace qel {
 namespace {
@@ -35,7 +34,7 @@ bool IsHiddenSurveyKey(const QKeyEvent& key) {
 
 }  // namespace
 
-TSurveyHooks DefaultSurveyHooks() {
+TSurveyHooks DefaultSurveyHooks(std::function<bool(const std::string& address)> showDialog) {
   return {.TickCount =
               [] {
                 return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -45,16 +44,7 @@ TSurveyHooks DefaultSurveyHooks() {
           .ApplicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
           .ModalWindowOpen = [] { return QApplication::activeModalWidget() != nullptr; },
           .ServerAnswers = [](const std::string& address) { return URLExists(address); },
-          .ShowDialog =
-              [](const std::string& address) {
-                if (!TQelWebView::IsWebView2Available()) return false;
-                try {
-                  return TQelWebView::CreateWebViewDialog(address, 82, 750, 600, {}, true) == TModalResult::mrOk;
-                } catch (const EInvalidOperation& error) {
-                  TCommonMessageManager::WriteDebug("The survey could not be shown", error);
-                  return false;
-                }
-              }};
+          .ShowDialog = std::move(showDialog)};
 }
 
 TSurveyPrompt::TSurveyPrompt(TSurveyHooks hooks, QObject* parent) : QObject(parent), fHooks(std::move(hooks)) {
@@ -138,8 +128,8 @@ bool TSurveyPrompt::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-TProgramMainWindowServices::TProgramMainWindowServices()
-    : fSurvey(std::make_unique<TSurveyPrompt>(DefaultSurveyHooks())) {}
+TProgramMainWindowServices::TProgramMainWindowServices(std::function<bool(const std::string& address)> showSurvey)
+    : fSurvey(std::make_unique<TSurveyPrompt>(DefaultSurveyHooks(std::move(showSurvey)))) {}
 
 void TProgramMainWindowServices::SetSurveyId(const std::string& pId) { fSurvey->SetSurveyId(pId); }
 void TProgramMainWindowServices::SurveyIdle() { fSurvey->StartWatching(); }

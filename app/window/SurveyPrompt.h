@@ -32,8 +32,9 @@ struct TSurveyHooks {
   std::function<bool(const std::string& address)> ShowDialog;
 };
 
-// The system's clock, application state, the URLExists check and the web-view dialog.
-[[nodiscard]] TSurveyHooks DefaultSurveyHooks();
+// The system's clock, the application's state and the URLExists check,
+// with the dialog given (the program's web-view dialog).
+[[nodiscard]] TSurveyHooks DefaultSurveyHooks(std::function<bool(const std::string& address)> showDialog);
 
 class TSurveyPrompt final : public QObject {
  public:
@@ -68,7 +69,7 @@ class TSurveyPrompt final : public QObject {
 // crash reports' out-of-memory text.
 class TProgramMainWindowServices final : public TInterfacedObject, public virtual IMainWindowServices {
  public:
-  TProgramMainWindowServices();
+  explicit TProgramMainWindowServices(std::function<bool(const std::string& address)> showSurvey);
   void SetSurveyId(const std::string& pId) override;
   void SurveyIdle() override;
   void SetOutOfMemoryMessage(const std::string& pMessage) override;

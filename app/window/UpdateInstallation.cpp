@@ -245,6 +245,8 @@ bool DownloadAndInstallUpdate(int pArticleNumber, bool pInstallLater) {
   options->SetLastDownloadedInstallerFullPath(target);
   options->SetAutoInstallerFullPath(target);
   options->SetAutoInstallerParameters(pInstallLater ? std::string() : std::string(kStartAfterUpdate));
+  TCommonMessageManager::WriteInformation("The update %s was downloaded and is installed when the program ends.",
+                                          {target});
   if (!pInstallLater) TApplicationHelper::TerminateSecure();
   return true;
 }

@@ -25,6 +25,8 @@ void MaskPasswordOf(const std::string& address) {
 
 }  // namespace
 
+void TCurlEasy::InitialiseLibrary() { EnsureCurlInitialised(); }
+
 TCurlEasy::TCurlEasy() : fErrorBuffer(std::make_unique<TErrorBuffer>()) {
   EnsureCurlInitialised();
   fHandle.reset(curl_easy_init());
