@@ -433,8 +433,10 @@ class TProgramStartup final : public qel::TStartupSteps {
     }
     qel::TCrashReporter::Install(std::move(settings));
     // The graphics cards' names are read from the disk, away from the window.
-    (void)qel::TAsyncProcedure::CreateAndQueue(
-        [] { qel::TExceptionLogUtils::SetGraphicsCardText(qel::VideoControllerNames()); });
+    (void)qel::TAsyncProcedure::CreateAndQueue([] {
+      qel::TExceptionLogUtils::SetGraphicsCardText(qel::VideoControllerNames());
+      qel::TCrashReporter::RefreshReportFields();
+    });
   }
   // The report of the crash before this start, once the window shows.
   void ShowPendingCrashReport() {

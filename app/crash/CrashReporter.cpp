@@ -39,7 +39,10 @@ constexpr std::size_t kAlternateStackSize = 64 * 1024;
 // changed while the handlers are installed.
 struct TSignalState {
   int RecordFd = -1;
-  std::string FieldLines;
+  // The record's field lines; replaced whole (RefreshReportFields), never changed in place.
+  std::atomic<const std::string*> FieldLines{nullptr};
+  std::mutex FieldLock;
+  std::vector<std::unique_ptr<const std::string>> FieldTexts;
   std::string RestartPath;
   std::vector<std::string> RestartArguments;
   std::vector<char*> RestartArgv;
@@ -88,7 +91,7 @@ void WriteRecord(const char* className, const char* message, const void* address
   if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return;
   using namespace platform;
   WriteText(fd, "tolvane crash record\n");
-  WriteText(fd, gSignal.FieldLines.c_str());
+  if (const std::string* const fields = gSignal.FieldLines.load()) WriteText(fd, fields->c_str());
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   WriteText(fd, "time ");
@@ -283,7 +286,7 @@ void TCrashReporter::Install(TCrashReporterSettings settings) {
   std::filesystem::create_directories(settings.ReportFolder.empty() ? "." : settings.ReportFolder, ignored);
   if (gSignal.RecordFd >= 0) ::close(gSignal.RecordFd);
   gSignal.RecordFd = ::open(record.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  gSignal.FieldLines = FieldLinesOf(CollectReportFields());
+  RefreshReportFields();
   gSignal.RestartPath = settings.RestartProgram;
   gSignal.RestartArguments.clear();
   gSignal.RestartArgv.clear();
@@ -310,6 +313,14 @@ void TCrashReporter::Install(TCrashReporterSettings settings) {
   }
   if (!gSignal.Installed) gSignal.PreviousTerminate = std::set_terminate(&OnTerminate);
   gSignal.Installed = true;
+}
+
+void TCrashReporter::RefreshReportFields() {
+  auto text = std::make_unique<const std::string>(FieldLinesOf(CollectReportFields()));
+  const std::lock_guard lock(gSignal.FieldLock);
+  // A handler running now may still read the text before; it stays.
+  gSignal.FieldLines = text.get();
+  gSignal.FieldTexts.push_back(std::move(text));
 }
 
 void TCrashReporter::Uninstall() {

@@ -58,6 +58,9 @@ class TCrashReporter final {
   // Opens the raw record's file and installs the handlers. A record left
   // by the run before becomes a pending report first. Main thread, once.
   static void Install(TCrashReporterSettings settings);
+  // Takes the header fields again for the records of later crashes (the
+  // graphics cards' names arrive after the start). Any thread.
+  static void RefreshReportFields();
   // Restores the handlers that were there before (tests).
   static void Uninstall();
 

@@ -39,12 +39,7 @@ void TTelemetry::SetOptIn(bool value) noexcept { gOptIn.store(value); }
 
 std::string TTelemetry::GetUserID() {
   const std::lock_guard lock(gTextLock);
-  if (gUserID.empty()) {
-    // A new installation's identifier; the new-user report is still to come.
-    gUserID = GUIDToString(NewRandomGUID());
-    if (gUserIDState.load() == TUserIDState::Completed || gUserIDState.load() == TUserIDState::Unassigned)
-      gUserIDState.store(TUserIDState::Created);
-  }
+  if (gUserID.empty()) gUserID = GUIDToString(NewRandomGUID());
   return gUserID;
 }
 

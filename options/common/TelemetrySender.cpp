@@ -231,8 +231,10 @@ std::optional<TNewUserReport> PendingNewUserReport() {
   std::string marker = MetadataMarker();
   switch (TTelemetry::GetUserIDState()) {
     case TUserIDState::Unassigned:
-      // A new identifier (GetUserID makes it, in the state Created).
+      // A new identifier, whose report is still to come.
       TTelemetry::SetUserID("");
+      (void)TTelemetry::GetUserID();
+      TTelemetry::SetUserIDState(TUserIDState::Created);
       break;
     case TUserIDState::Completed: {
       const std::lock_guard lock(state.TextLock);
