@@ -8,6 +8,7 @@
 
 #include "app/crash/CrashReportDialog.h"
 #include "app/crash/CrashReporter.h"
+#include "app/crash/FreezeWatch.h"
 #include "app/crash/ReportingApplication.h"
 
 #include "export/HtmlExports.h"
@@ -389,6 +390,8 @@ class TProgramStartup final : public qel::TStartupSteps {
     fForm->WindowRestore().ShowAsAsked(
         qel::StartWindowShow(fEffectiveCommandLine, fOptions->GetStartMaximized()));
     qel::TTelemetry::AddEvent("AppStart_Main", 0);
+    // A main thread that answers no event for a minute is reported frozen.
+    fFreezeWatch = std::make_unique<qel::TFreezeWatch>(std::chrono::seconds(60));
     ShowPendingCrashReport();
     fForm->HandleCommandLineParameters();
     fForm->EnsureSearchPath();
@@ -397,6 +400,7 @@ class TProgramStartup final : public qel::TStartupSteps {
   void RunEventLoop() override {
     if (!fForm) return;
     QApplication::exec();
+    fFreezeWatch.reset();
     fForm->Dispose();
     qel::TQELFormCore::SetMainForm(nullptr);
     fForm.reset();
@@ -496,6 +500,7 @@ class TProgramStartup final : public qel::TStartupSteps {
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
   qel::TSingleInstanceStart fSingle;
   std::unique_ptr<qel::TMainForm> fForm;
+  std::unique_ptr<qel::TFreezeWatch> fFreezeWatch;
 };
 
 int Run(bool gui) {
