@@ -66,7 +66,8 @@ std::string ReadAll(const std::string& path) {
 }
 
 // Runs the body in a child process, which ends with status 0 when the body
-// returns; the child's wait status.
+// returns; the child's wait status, or -1 when it did not end within a
+// minute (it is then killed). The test forks while it runs no other thread.
 int RunChild(const std::function<void()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
@@ -74,7 +75,15 @@ int RunChild(const std::function<void()>& body) {
     ::_exit(0);
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   return status;
 }
 
@@ -119,21 +128,7 @@ TEST_F(CrashReporterTest, AFatalSignalLeavesARecordThatTheRestartedProgramReport
   const TCase cases[] = {{"bad write", &TolvaneCrashTestSegv, SIGSEGV, "SIGSEGV", "TolvaneCrashTestSegv"},
                          {"abort", &TolvaneCrashTestAbort, SIGABRT, "SIGABRT", "TolvaneCrashTestAbort"},
                          {"terminate", &TolvaneCrashTestTerminate, SIGABRT, "runtime_error", "TolvaneCrashTestTerminate"}};
-  std::mutex lock;
-  std::vector<std::string> uploads;
-  testing::TNoProxyEnvironment noProxy;
-  testing::TLoopbackHttpServer server([&](httplib::Server& routes) {
-    routes.Post("/bugrepmailer.php", [&](const httplib::Request& request, httplib::Response& response) {
-      const std::lock_guard guard(lock);
-      uploads.push_back(request.body);
-      response.status = 200;
-    });
-  });
-  const TProductInfoData saved = TProductInfo::Data();
-  TProductInfoData data = saved;
-  data.BugReportURL = server.Url("");
-  TProductInfo::Set(data);
-
+  std::vector<std::string> reports;
   for (const auto& test : cases) {
     std::filesystem::remove(fFolder / "restarted");
     std::filesystem::remove(fFolder / "bugreport.qer");
@@ -157,13 +152,32 @@ TEST_F(CrashReporterTest, AFatalSignalLeavesARecordThatTheRestartedProgramReport
     EXPECT_NE(report->find(test.Function), std::string::npos) << *report;
     ExpectReportFields(*report);
     EXPECT_NE(BugReportFile().find(*report), std::string::npos) << test.Name;
-    EXPECT_TRUE(UploadBugReport(*report));
+    reports.push_back(*report);
     TCrashReporter::Uninstall();
     // A start after it finds nothing pending.
     TCrashReporter::Install({.ReportFolder = fFolder.Path()});
     EXPECT_FALSE(TCrashReporter::TakePendingReport()) << test.Name;
     TCrashReporter::Uninstall();
   }
+  ASSERT_EQ(reports.size(), 3u);
+
+  // The restarted programs upload their reports; the server starts only now,
+  // since the children above are forked from a process without threads.
+  std::mutex lock;
+  std::vector<std::string> uploads;
+  testing::TNoProxyEnvironment noProxy;
+  testing::TLoopbackHttpServer server([&](httplib::Server& routes) {
+    routes.Post("/bugrepmailer.php", [&](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard guard(lock);
+      uploads.push_back(request.body);
+      response.status = 200;
+    });
+  });
+  const TProductInfoData saved = TProductInfo::Data();
+  TProductInfoData data = saved;
+  data.BugReportURL = server.Url("");
+  TProductInfo::Set(data);
+  for (const auto& report : reports) EXPECT_TRUE(UploadBugReport(report));
   TProductInfo::Set(saved);
   const std::lock_guard guard(lock);
   ASSERT_EQ(uploads.size(), 3u);

@@ -44,7 +44,7 @@ TEST(TDotNetExceptionTest, TheTextSplitsIntoTypeAndMessage) {
   const TCase cases[] = {
       {"type, message and stack", "System.IO.FileNotFoundException: Could not find file 'a.txt'.\r\n   at X.Y()",
        "FileNotFoundException", "Could not find file 'a.txt'."},
-      {"the part in brackets is no message", "System.Net.WebException (0x80131509): The remote name failed.\r\nat",
+      {"the text in brackets is no message", "System.Net.WebException (0x80131509): The remote name failed.\r\nat",
        "WebException", "The remote name failed."},
       {"no type prefix keeps the whole text", "Something went wrong\r\nat X", "", "Something went wrong\r\nat X"},
       {"lone LF joins lines", "System.ArgumentException: first\nsecond\r\n   at X", "ArgumentException",
