@@ -6,7 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
 #include "core/Exceptions.h"
+#include "core/ProductInfo.h"
+#include "core/logging/TaskDialog.h"
+#include "core/net/NetTesting.h"
+#include "core/threading/QuietEnvironment.h"
 #include "tests/PathsTesting.h"
 
 namespace qel {
@@ -148,6 +156,57 @@ TEST(UpdateDownloadAddressTest, AnotherArticleCarriesTheCampaign) {
   const std::string other = UpdateDownloadAddress(7, 42);
   EXPECT_TRUE(other.ends_with("?article_no=7&bitness=64&pk_campaign=DownloadFromApp&pk_kwd=DownloadFromApp_42_7"))
       << other;
+}
+
+TEST(UpdateDownloadTest, ASecondDownloadWhileOneRunsReturnsFalseAtOnce) {
+  const testing::TTemporaryFolder folder;
+  const testing::TQuietScopedEnvironment config("XDG_CONFIG_HOME", folder.Path());
+  const testing::TNoProxyEnvironment noProxy;
+  std::mutex lock;
+  std::condition_variable changed;
+  int requests = 0;
+  bool released = false;
+  testing::TLoopbackHttpServer server([&](httplib::Server& routes) {
+    routes.Get("/functions/getUpdateDownloadURL.php", [&](const httplib::Request&, httplib::Response& response) {
+      std::unique_lock guard(lock);
+      ++requests;
+      changed.notify_all();
+      changed.wait(guard, [&] { return released; });
+      // No release here: the download ends without one.
+      response.status = 404;
+    });
+  });
+  const TProductInfoData saved = TProductInfo::Data();
+  TProductInfoData data = saved;
+  data.UpdateURL = server.Url("");
+  TProductInfo::Set(data);
+  // The failed downloads' error dialogs, answered with Cancel.
+  std::atomic<int> errors{0};
+  SetTaskDialogHandler([&](TTaskDialogProperties& properties) {
+    if (properties.MessageTitle == "Download Error") ++errors;
+    return 102;
+  });
+
+  auto first = std::async(std::launch::async, [] { return DownloadAndInstallUpdate(GetBuildNumber(), true); });
+  {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(20), [&] { return requests == 1; }));
+  }
+  EXPECT_FALSE(DownloadAndInstallUpdate(GetBuildNumber(), true));
+  {
+    const std::lock_guard guard(lock);
+    EXPECT_EQ(requests, 1) << "the second call asked the server";
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_FALSE(first.get());
+  // After the first ended a new one runs.
+  EXPECT_FALSE(DownloadAndInstallUpdate(GetBuildNumber(), true));
+  TProductInfo::Set(saved);
+  SetTaskDialogHandler({});
+  EXPECT_EQ(errors.load(), 2);
+  const std::lock_guard guard(lock);
+  EXPECT_EQ(requests, 2);
 }
 
 }  // namespace
