@@ -14,6 +14,13 @@ namespace qel {
 inline constexpr std::string_view kAADApplicationIDName = "AADApplicationID";
 inline constexpr std::string_view kAADRedirectURIName = "AADRedirectURI";
 inline constexpr std::string_view kDisableSiteCollectionsName = "DisableSharePointSiteCollections";
+// The maker's servers (TProductInfoData), by policy value name.
+inline constexpr std::string_view kStatisticsServerName = "StatisticsServer";
+inline constexpr std::string_view kAnalyticsServerName = "AnalyticsServer";
+inline constexpr std::string_view kUpdateServerName = "UpdateServer";
+inline constexpr std::string_view kCustomerAreaServerName = "CustomerAreaServer";
+inline constexpr std::string_view kBugReportServerName = "BugReportServer";
+inline constexpr std::string_view kSurveyServerName = "SurveyServer";
 
 // The value after the switch of that name, else the per-user registry
 // value, else the machine-wide one.
@@ -35,5 +42,10 @@ inline void SetAADRedirectURI(std::string_view value) { WritePolicyString(kAADRe
 // Machine-wide when writable, and then a per-user value that does not read
 // true is removed (a per-user true stays); otherwise per user.
 void SetDisableSiteCollections(bool value);
+
+// Puts every maker's server that a policy value names into the product
+// information; the others keep their built-in addresses. Called once at the
+// start, before any of the services asks for its server.
+void ApplyServerPolicyValues();
 
 }  // namespace qel

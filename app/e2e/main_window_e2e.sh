@@ -1972,6 +1972,111 @@ else
   fail "openssl could not make the index server's certificate"
 fi
 
+# 37. An update found and installed. The program runs from a folder of its
+# own, laid out as the release tarball; a python3 http.server on 127.0.0.1
+# (the update address given as policy value) answers version 99.0, and
+# serves a tarball of that folder plus a marker file with its ".sig" made by
+# `openssl pkeyutl -sign` with the test key whose public half the test
+# build holds. Alt+P and "Check for updates" (by its place) show "Update
+# Available" with V99.0; "Download Now and Install &Later" fetches it, and
+# after Alt+F4 the folder equals what `tar -xzf` unpacks. Served again with
+# a ".sig" of other bytes, the next start's update leaves the folder as it
+# was, and the old folder of the first update is gone.
+s37="$work/s37"
+s37_key="$(cd "$(dirname "$0")/../.." && pwd)/tests/keys/update-test-key.pem"
+mkdir -p "$s37/opt/tolvane" "$s37/srv/files" "$s37/expected" "$s37/search"
+cp "$program" "$s37/opt/tolvane/tolvane"
+cp -a "$s37/opt/tolvane" "$s37/release"
+echo "99.0" >"$s37/release/marker"
+tar -C "$s37/release" -cf - . | gzip -1 >"$s37/srv/files/tolvane-99.0.tar.gz"
+tar -xzf "$s37/srv/files/tolvane-99.0.tar.gz" -C "$s37/expected"
+s37_sign() {
+  openssl pkeyutl -sign -rawin -digest sha256 -inkey "$s37_key" -in "$1" -out "$s37/srv/files/tolvane-99.0.tar.gz.sig"
+}
+s37_sign "$s37/srv/files/tolvane-99.0.tar.gz" || fail "the release could not be signed"
+cat >"$s37/server.py" <<'PY'
+import http.server, os, sys
+root = sys.argv[1]
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=root, **kwargs)
+    def answer(self, body):
+        if self.path.startswith("/functions/getCurrentVersion.php"):
+            data = b"<update><version>99.0</version></update>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/xml")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            if body:
+                self.wfile.write(data)
+            return True
+        if self.path.startswith("/functions/getUpdateDownloadURL.php"):
+            self.send_response(302)
+            self.send_header("Location", "/files/tolvane-99.0.tar.gz")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
+        return False
+    def do_GET(self):
+        if not self.answer(True):
+            super().do_GET()
+    def do_HEAD(self):
+        if not self.answer(False):
+            super().do_HEAD()
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+with open(sys.argv[2], "w") as port:
+    port.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+python3 "$s37/server.py" "$s37/srv" "$s37/port" &
+s37_server=$!
+wait_for 20 test -s "$s37/port" || fail "the update server did not start"
+s37_address="http://127.0.0.1:$(cat "$s37/port")"
+s37_find_update() {
+  dialog="$(xdotool search --onlyvisible --name '^Tolvane V' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+# Starts the folder's program, asks for updates and answers "Install Later".
+s37_update_later() {
+  local installed=$program
+  program="$s37/opt/tolvane/tolvane"
+  start "$work/debug37$1.txt" "$s37/search" /UpdateServer "$s37_address"
+  program=$installed
+  [[ -n $wid ]] || return 1
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+p
+  sleep 0.5
+  xdotool mousemove --window "$wid" 500 43 click 1
+  dialog=""
+  if wait_for 60 s37_find_update; then
+    sleep 0.5
+    import -window "$dialog" "$shots/UpdateAvailable$1.png"
+    xdotool windowactivate --sync "$dialog" key --clearmodifiers alt+l
+    wait_for 20 bash -c "! xdotool search --onlyvisible --name '^Tolvane V' >/dev/null 2>&1" ||
+      fail "Install Later did not close the update dialog"
+  else
+    fail "Check for updates showed no update dialog"
+  fi
+  # The download ends with the release kept for the end, or refused.
+  wait_for 120 grep -qs "is installed when the program ends\|does not verify" "$work/debug37$1.txt" ||
+    fail "the update's download did not end"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 180 || closing_failed $?
+}
+s37_update_later 1
+diff -r "$s37/expected" "$s37/opt/tolvane" >/dev/null || fail "after the update the program's folder differs from the release"
+[[ -f "$s37/opt/tolvane/marker" ]] || fail "the update's marker file is missing"
+
+# The same release with a signature of other bytes.
+echo "other bytes" >"$s37/other"
+s37_sign "$s37/other"
+cp -a "$s37/opt/tolvane" "$s37/before"
+s37_update_later 2
+diff -r "$s37/before" "$s37/opt/tolvane" >/dev/null || fail "a release with a wrong signature changed the program's folder"
+[[ -e "$s37/opt/tolvane.old" ]] && fail "the folder replaced by the first update was not removed"
+kill "$s37_server" 2>/dev/null
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -135,6 +135,8 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       // Help.
       {"ShowHelpAction", Opened}, {"RibbonHelpAction", Opened}, {"ShowKnowledgeBaseAction", Opened},
       {"GiveFeedbackAction", Opened}, {"AboutAction", Message}, {"WhatsNewAction", Opened},
+      // The update server answers (or not): a message either way.
+      {"CheckForUpdateAction", Message},
       {"TrayIconShowHideAction", Window}, {"LanguageCollectionAction", Options},
   };
   return effects;
