@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "export/ExcelExport.h"
 #include "export/HtmlExports.h"
 #include "export/TextExports.h"
 #include "app/window/MainWindow.h"
@@ -190,6 +191,7 @@ void RegisterServices() {
   // The exporters behind the save dialog's file types.
   qel::RegisterTextExporters();
   qel::RegisterHtmlExporters();
+  qel::RegisterExcelExporter();
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,
