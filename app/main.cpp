@@ -84,6 +84,7 @@
 #include "shell/ShellItemParser.h"
 #include "shell/VirtualFolders.h"
 #include "shell/controls/QMenuTracker.h"
+#include "ui/export/PDFExport.h"
 #include "ui/kit/ClipboardHandOver.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/CommandSlotsInstallation.h"
@@ -192,6 +193,7 @@ void RegisterServices() {
   qel::RegisterTextExporters();
   qel::RegisterHtmlExporters();
   qel::RegisterExcelExporter();
+  qel::RegisterPdfExporter();
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,
