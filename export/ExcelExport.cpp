@@ -145,7 +145,11 @@ void TExcelExport::BeginList(const IViewTypeColumnsPtr& pColumns, const TExportV
   fSizeFormat = media->GetSizeFormat();
   if (const auto* options = ExportProgramOptions()) fDateFormat = options->GetDateTimeFormat();
   std::string name = fSheetName;
-  if (name.empty() && pViewModelProvider) name = pViewModelProvider->GetTitle(TMarkState::ms_UnSpecified);
+  // A title's first line names the sheet; the others say where was searched.
+  if (name.empty() && pViewModelProvider) {
+    name = pViewModelProvider->GetTitle(TMarkState::ms_UnSpecified);
+    name = name.substr(0, name.find_first_of("\r\n"));
+  }
   if (name.empty())
     if (const auto* options = ExportProgramOptions()) name = options->GetDefaultExcelExportSheetName();
   (void)ChooseSheet(name);

@@ -87,6 +87,7 @@ TEST(QelXLSReadWriteTest, SheetNamesAreCleanedCutAndMadeUnique) {
   (void)workbook.AddSheetWithName(stamped, 0, false);
   EXPECT_EQ(workbook.GetUniqueSheetName("Report", false), stamped + " (2)");
   EXPECT_EQ(workbook.GetUniqueSheetName("a/b:c", false), "a_b_c");
+  EXPECT_EQ(workbook.GetUniqueSheetName("two\r\nlines", false), "two  lines");
 
   const std::string forty(40, 'x');
   (void)workbook.AddSheetWithName(forty, 0, false);

@@ -466,7 +466,13 @@ bool TQelXLSReadWrite::IsEmpty(std::size_t pIndex) { return GetSheet(pIndex).IsE
 
 std::string TQelXLSReadWrite::CleanSheetName(const std::string& pName) {
   std::string name;
-  for (const char c : pName) name += std::string_view("[]/\\*?:").find(c) == std::string_view::npos ? c : '_';
+  for (const char c : pName) {
+    // Control characters (a title's line breaks) cannot stand in a sheet name.
+    if (static_cast<unsigned char>(c) < 0x20)
+      name += ' ';
+    else
+      name += std::string_view("[]/\\*?:").find(c) == std::string_view::npos ? c : '_';
+  }
   name = CharacterSlice(name, 0, kMaxSheetName);
   // The format takes no apostrophe at either end.
   if (!name.empty() && name.front() == '\'') name.front() = '_';

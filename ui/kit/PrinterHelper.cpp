@@ -62,11 +62,19 @@ QPrinter& TPrinterHelper::Printer() {
 
 QPrintDialog& TPrinterHelper::GetPrintDialog() {
   auto& state = State();
-  if (!state.Dialog) state.Dialog = std::make_unique<QPrintDialog>(&Printer());
+  if (!state.Dialog) {
+    state.Dialog = std::make_unique<QPrintDialog>(&Printer());
+    // A dialog must go before the application object does.
+    if (QCoreApplication* application = QCoreApplication::instance())
+      QObject::connect(application, &QCoreApplication::aboutToQuit, [] { ReleasePrintDialog(); });
+  }
   return *state.Dialog;
 }
 
-void TPrinterHelper::ReleasePrintDialog() { State().Dialog.reset(); }
+void TPrinterHelper::ReleasePrintDialog() {
+  State().Dialog.reset();
+  if (!State().Painter) State().Printer.reset();
+}
 
 std::string TPrinterHelper::GetDefaultPrinterName() { return qel::GetDefaultPrinterName(); }
 
