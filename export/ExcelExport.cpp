@@ -142,6 +142,11 @@ void TExcelExport::BeginList(const IViewTypeColumnsPtr& pColumns, const TExportV
   fVirtualRoot = scanRoot && (scanRoot->GetState() & RootStateBit(rsVirtualRoot)) != 0;
   fMaxGroupLevel = fVirtualRoot ? 5 : 6;
   const auto media = MediaSettings();
+  fRoot = root;
+  fColumns = ExcelVisibleColumns(pColumns, MediaType());
+  fUseBoldTextAndColors = GetExportSettings().UseBoldTextAndColors;
+  fExpandableReport = media->GetExpandableReport();
+  fUseHyperLinks = media->GetUseHyperLinks();
   fSizeFormat = media->GetSizeFormat();
   if (const auto* options = ExportProgramOptions()) fDateFormat = options->GetDateTimeFormat();
   std::string name = fSheetName;
@@ -167,14 +172,12 @@ void TExcelExport::ExportItem(const TExportItem& pItem, const TExportItemFlags&,
     WriteColumnHeaders(pColumns);
   }
   ++fCurrentRow;
-  const auto root = GetExportSettings().HierarchicalObject();
-  const auto columns = ExcelVisibleColumns(pColumns, MediaType());
-  for (std::size_t index = 0; index < columns.size(); ++index) {
+  for (std::size_t index = 0; index < fColumns.size(); ++index) {
     const auto column = static_cast<std::uint16_t>(index);
-    WriteCell(pItem, columns[index], column, pViewModelProvider);
-    if (GetExportSettings().UseBoldTextAndColors && pViewModelProvider) {
+    WriteCell(pItem, fColumns[index], column, pViewModelProvider);
+    if (fUseBoldTextAndColors && pViewModelProvider) {
       TCustomStyleSettings style;
-      pViewModelProvider->CalculateStyleSettings(pItem, columns[index]->GetMetaData(), root, style);
+      pViewModelProvider->CalculateStyleSettings(pItem, fColumns[index]->GetMetaData(), fRoot, style);
       fCurrentSheet->Format2Cell(style, column, fCurrentRow);
     }
   }
@@ -190,7 +193,7 @@ std::string TExcelExport::NumberFormat(const TShellColumnId& pColumn, const std:
 
 void TExcelExport::WriteCell(const TExportItem& pItem, const IColumnPtr& pColumn, std::uint16_t pColumnIndex,
                              const TExportViewModel& pViewModelProvider) {
-  const auto root = GetExportSettings().HierarchicalObject();
+  const auto& root = fRoot;
   const TShellColumnId id = pColumn->GetMetaData();
   const std::uint32_t row = fCurrentRow;
   const auto plain = [&] {
@@ -225,7 +228,7 @@ void TExcelExport::WriteCell(const TExportItem& pItem, const IColumnPtr& pColumn
     const bool folderOnly = IsIn(id, {TViewType::vt_DisplayPathWithoutName, TViewType::vt_PathWithoutName});
     const std::string target = pItem->GetFormattedString(
         TViewTypeHelper::ToMetaData(folderOnly ? TViewType::vt_PathWithoutName : TViewType::vt_FullPath));
-    fCurrentSheet->AddPathAsLink(pColumnIndex, row, target, MediaSettings()->GetUseHyperLinks(), caption);
+    fCurrentSheet->AddPathAsLink(pColumnIndex, row, target, fUseHyperLinks, caption);
     return;
   }
   if (IsIn(id, kDateColumns)) {
@@ -269,12 +272,12 @@ void TExcelExport::WriteCell(const TExportItem& pItem, const IColumnPtr& pColumn
 }
 
 void TExcelExport::BeginChildren(const TExportItem&, const TExportItemFlags&) {
-  if (!MediaSettings()->GetExpandableReport() || fMaxRowCountExceeded) return;
+  if (!fExpandableReport || fMaxRowCountExceeded) return;
   fRowGroupsStartRows.push(fCurrentRow + 1);
 }
 
 void TExcelExport::EndChildren(const TExportItem& pItem, const TExportItemFlags&) {
-  if (!MediaSettings()->GetExpandableReport() || fMaxRowCountExceeded || fRowGroupsStartRows.empty()) return;
+  if (!fExpandableReport || fMaxRowCountExceeded || fRowGroupsStartRows.empty()) return;
   const std::uint32_t first = fRowGroupsStartRows.top();
   fRowGroupsStartRows.pop();
   const std::uint32_t last = fCurrentRow;

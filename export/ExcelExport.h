@@ -9,6 +9,7 @@
 #include <optional>
 #include <stack>
 #include <string>
+#include <vector>
 
 #include "core/dates/DateTypes.h"
 #include "export/FileExport.h"
@@ -64,6 +65,12 @@ class TExcelExport : public TFileExport {
   bool fVirtualRoot = false;
   std::uint32_t fMaxRowCount = 0;
   std::size_t fPresenterCount = 0;
+  // Of the list being written, taken once at its start.
+  std::shared_ptr<IHierarchicalObject> fRoot;
+  std::vector<IColumnPtr> fColumns;
+  bool fUseBoldTextAndColors = false;
+  bool fExpandableReport = false;
+  THyperLinkExportType fUseHyperLinks = THyperLinkExportType::hetClickableAndColorized;
 };
 
 // "IExportMaster" + "xlsx", "xls" and "xlsm" in the service container.

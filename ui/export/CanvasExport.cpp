@@ -239,6 +239,9 @@ void TCanvasExport::DrawColumnHeaders() {
 void TCanvasExport::BeginList(const IViewTypeColumnsPtr& pColumns, const TExportViewModel& pViewModelProvider) {
   fColumns = pColumns;
   fViewModel = pViewModelProvider;
+  fVisibleColumns = CanvasVisibleColumns(pColumns, MediaType());
+  fRoot = GetExportSettings().HierarchicalObject();
+  fUseBoldTextAndColors = GetExportSettings().UseBoldTextAndColors;
   // Without a summary header the first page begins here, with its footer.
   if (!fFirstPageBegun) {
     BeginFirstPage();
@@ -246,7 +249,8 @@ void TCanvasExport::BeginList(const IViewTypeColumnsPtr& pColumns, const TExport
   }
   ChoosePageCanvas();
   fYPos += 100;
-  const int fs = FontSize();
+  fFontSize = FontSize();
+  const int fs = fFontSize;
   const TMetrics metrics = MetricsFor(fs);
   const std::string title =
       pViewModelProvider ? pViewModelProvider->GetTitle(GetExportSettings().RecursionLevel.MarkState) : std::string();
@@ -280,7 +284,7 @@ QImage TCanvasExport::IconImage(int pIndex, int pPixels) {
 
 void TCanvasExport::ExportItem(const TExportItem& pItem, const TExportItemFlags&, const IViewTypeColumnsPtr& pColumns,
                                const TExportViewModel& pViewModelProvider) {
-  const int fs = FontSize();
+  const int fs = fFontSize;
   const TMetrics metrics = MetricsFor(fs);
   // The list's items are one level below it.
   const int level = std::clamp(GetLevel() + 1, 1, 256);
@@ -295,15 +299,16 @@ void TCanvasExport::ExportItem(const TExportItem& pItem, const TExportItemFlags&
   if (PagePrinted()) {
     const QFont savedFont = fCanvas->font();
     const QPen savedPen = fCanvas->pen();
-    const auto root = GetExportSettings().HierarchicalObject();
+    const auto& root = fRoot;
     int x = fLeftOffset;
     bool first = true;
-    for (const auto& column : CanvasVisibleColumns(pColumns, MediaType())) {
+    (void)pColumns;
+    for (const auto& column : fVisibleColumns) {
       const int width = ColumnWidth(column, MediaType());
       int indent = 0;
       fCanvas->setFont(savedFont);
       fCanvas->setPen(savedPen);
-      if (GetExportSettings().UseBoldTextAndColors && pViewModelProvider) {
+      if (fUseBoldTextAndColors && pViewModelProvider) {
         TCustomStyleSettings style;
         style.FontColor = clBlack;
         pViewModelProvider->CalculateStyleSettings(pItem, column->GetMetaData(), root, style);

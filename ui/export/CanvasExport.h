@@ -104,6 +104,10 @@ class TCanvasExport : public TBaseExport {
   // The list being drawn, for the column headers after a page break.
   IViewTypeColumnsPtr fColumns;
   TExportViewModel fViewModel;
+  std::vector<IColumnPtr> fVisibleColumns;
+  std::shared_ptr<IHierarchicalObject> fRoot;
+  bool fUseBoldTextAndColors = false;
+  int fFontSize = 32;
 };
 
 }  // namespace qel
