@@ -7,6 +7,10 @@
 #include "export/ExcelExport.h"
 #include "export/HtmlExports.h"
 #include "export/TextExports.h"
+#include "export/mail/CdoMessageSender.h"
+#include "export/mail/EmailExport.h"
+#include "export/mail/MapiMessage.h"
+#include "export/mail/SmtpMetaMail.h"
 #include "app/window/MainWindow.h"
 #include "app/window/StartupCertificates.h"
 #include "app/window/StartupSequence.h"
@@ -17,6 +21,7 @@
 #include "core/Core.h"
 #include "core/MainThreadQueue.h"
 #include "core/ProductInfo.h"
+#include "core/Translate.h"
 #include "core/files/File.h"
 #include "core/logging/CommonMessageManager.h"
 #include "core/logging/Console.h"
@@ -194,6 +199,12 @@ void RegisterServices() {
   qel::RegisterHtmlExporters();
   qel::RegisterExcelExporter();
   qel::RegisterPdfExporter();
+  // The e-mail report and its senders: SMTP over libcurl, the desktop's mail
+  // program, and the hand-over's switches of an elevated start.
+  qel::RegisterEmailExporters();
+  qel::RegisterMailServices();
+  qel::InstallCdoMessageSender();
+  qel::RegisterMapiHandOverSwitches();
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,
@@ -263,6 +274,12 @@ class TProgramStartup final : public qel::TStartupSteps {
     // their values from this one reading.
     qel::TUserLoginHelper::TakeSwitchValues();
     if (!qel::FireCommandLineMoment(qel::TTimeMoment::tmCreate)) return false;
+    // An elevated start handed a mail over: this start sends it and ends,
+    // before any window.
+    if (ProcessSwitch("SENDMAPIMAIL")) {
+      static_cast<void>(qel::RunMapiHandOver(qel::ProcessArguments()));
+      return false;
+    }
     fEffectiveCommandLine = tolvane::TParameterFile::ProcessCommandLine();
     return true;
   }
@@ -446,6 +463,15 @@ void InstallUserInterfaceServices() {
   // F2 on several results, the list's Rename and "&Bulk Rename" open the bulk rename window.
   qel::InstallBulkRenameDialog();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
+  // A sent e-mail report says so once, until "Do not show again" is ticked.
+  qel::SetMailResultNotifier([](const std::string& error, bool showSuccess) {
+    if (!error.empty())
+      static_cast<void>(qel::TDialog::ShowError(error, qel::TQelDialogType::dtError, {qel::TQelDialogButton::dbClose},
+                                                qel::TQelDialogResult::drClose));
+    else if (showSuccess)
+      qel::TDialog::ShowDoNotAskAgainDialog(qel::Translate("The email was sent successfully."),
+                                            std::string(qel::kMailSentMessageId), qel::TQelDialogIcon::diInformation);
+  });
 }
 
 // The GUI's application object with the main-thread queue over its event

@@ -91,9 +91,12 @@ THTMLExport::THTMLExport(std::string pFilename, bool pUseFileFolderIcons)
     : THTMLExport(std::move(pFilename), pUseFileFolderIcons, false) {}
 
 THTMLExport::THTMLExport(std::string pFilename, bool pUseFileFolderIcons, bool pDynamic)
+    : THTMLExport(std::move(pFilename), pUseFileFolderIcons, pDynamic, pDynamic) {}
+
+THTMLExport::THTMLExport(std::string pFilename, bool pUseFileFolderIcons, bool pDynamic, bool pStandAloneDocument)
     : TFileStreamExport(std::move(pFilename)),
       fIsDynamic(pDynamic),
-      fIsStandAloneDocument(pDynamic),
+      fIsStandAloneDocument(pStandAloneDocument),
       fUseFileFolderIcons(pUseFileFolderIcons) {}
 
 void THTMLExport::Initialize() {

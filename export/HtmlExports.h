@@ -26,6 +26,8 @@ class THTMLExport : public TFileStreamExport {
 
  protected:
   THTMLExport(std::string pFilename, bool pUseFileFolderIcons, bool pDynamic);
+  // A stand-alone page embeds its pictures, so that it can travel alone.
+  THTMLExport(std::string pFilename, bool pUseFileFolderIcons, bool pDynamic, bool pStandAloneDocument);
 
   void Initialize() override;
   void ExportSummaryHeader(const std::shared_ptr<IHierarchicalObject>& pRootFolder) override;
@@ -66,6 +68,8 @@ class TStaticHTMLExport : public THTMLExport {
  public:
   explicit TStaticHTMLExport(std::string pFilename, bool pUseFileFolderIcons = true)
       : THTMLExport(std::move(pFilename), pUseFileFolderIcons, false) {}
+  TStaticHTMLExport(std::string pFilename, bool pUseFileFolderIcons, bool pStandAloneDocument)
+      : THTMLExport(std::move(pFilename), pUseFileFolderIcons, false, pStandAloneDocument) {}
 };
 
 // The folding tree with embedded pictures.

@@ -215,7 +215,7 @@ void TQELDiskSpaceGlobalOptions::SetDefaultValues() {
   fDefaultExcelExportFileW.clear();
   fDefaultExcelExportSheetName.clear();
   fEmailTransportType = TEmailTransportType::ettMapi;
-  if (!fMail) fMail = New<TMail>();
+  if (!fMail) fMail = New<TCdoMessage>();
   fCdoTransportSettings = New<TCdoTransportSettings>();
   fMailTransportSettings = New<TSmtpTransportSettings>();
   fAuthTypesToTest = {TAuthType::atSTSWithoutAssertion, TAuthType::atHTTP, TAuthType::atSTSWithAssertion,

@@ -1673,7 +1673,49 @@ fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
-# 33. The list saved as a workbook, a PDF file and a printout. After a search,
+# 33. A mail handed over by an elevated start. With a recording xdg-email
+# first on PATH, "/NOGUI /SENDMAPIMAIL" with two recipients, a subject with
+# blanks and quotes, a body file and two attachments ends with 0 and shows no
+# window, and xdg-email was given exactly one argument per value. Without
+# xdg-email the start still ends, the message in its debug log.
+s33="$work/s33"
+mkdir -p "$s33/bin" "$s33/empty" "$s33/files"
+printf '#!/bin/sh\nfor a in "$@"; do printf '"'"'%%s\\0'"'"' "$a"; done >"%s/recorded"\n' "$s33" >"$s33/bin/xdg-email"
+chmod +x "$s33/bin/xdg-email"
+s33_body=$'Dear reader,\nthe report of "today".\n'
+printf '%s' "$s33_body" >"$s33/files/body.txt"
+s33_first="$s33/files/first report.csv"
+s33_second="$s33/files/it's \"second\".txt"
+echo one >"$s33_first"
+echo two >"$s33_second"
+s33_subject='Weekly "scan" of /data, it'"'"'s $HOME done'
+printf '%s\0' --utf8 --subject "$s33_subject" --body "$s33_body" --attach "$s33_first" --attach "$s33_second" \
+  a@example.org b@example.org >"$s33/expected"
+# The program's PATH, then its debug log.
+s33_send() {
+  PATH="$1" "$program" /NOGUI /SENDMAPIMAIL /EMAILTO "a@example.org; b@example.org" /EMAILSUBJECT "$s33_subject" \
+    /EMAILCONTENTFILE "$s33/files/body.txt" /EMAILATTACHMENT "$s33_first" /EMAILATTACHMENT "$s33_second" \
+    /DEBUGLOG "$2" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  for _ in 1 2 3 4 5; do
+    kill -0 "$pid" 2>/dev/null || break
+    [[ -z "$(xdotool search --onlyvisible --name 'Tolvane' 2>/dev/null)" ]] || fail "the mail hand-over showed a window"
+    sleep 0.2
+  done
+  wait_exit 60
+}
+s33_send "$s33/bin:$PATH" "$work/debug33.txt"
+s33_code=$?
+((s33_code == 0)) || fail "the mail hand-over ended with $s33_code: $(tail -c 2000 "$work/stderr")"
+cmp -s "$s33/recorded" "$s33/expected" ||
+  fail "xdg-email was given:"$'\n'"$(tr '\0' '|' <"$s33/recorded" 2>/dev/null)"$'\n---\n'"$(tr '\0' '|' <"$s33/expected")"
+s33_send "$s33/empty" "$work/debug33b.txt"
+s33_code=$?
+((s33_code == 0)) || fail "the mail hand-over without xdg-email ended with $s33_code"
+grep -q "No Simple MAPI client installed, cannot send the message" "$work/debug33b.txt" ||
+  fail "without xdg-email the debug log does not say so"
+
+# 35. The list saved as a workbook, a PDF file and a printout. After a search,
 # Ctrl+S offers the Excel type (the default last report type); a path ending
 # in .xlsx and Enter write a workbook whose first sheet's column A holds
 # exactly the names find lists, read by Debian's openpyxl; a second Ctrl+S to
@@ -1682,20 +1724,20 @@ wait_exit 30 || closing_failed $?
 # every name. With a CUPS of the test's own (one queue on an IPP Everywhere
 # printer that writes its jobs into a folder), Ctrl+P and Enter in the print
 # dialog print the list: the job holds the names and "Page 1".
-s33="$work/s33"
-mkdir -p "$s33/tree/sub" "$s33/bin"
-touch "$s33/tree/xq33 alpha.txt" "$s33/tree/sub/xq33 beta.md" "$s33/tree/xq33_gamma.log"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$s33" >"$s33/bin/xdg-open"
-chmod +x "$s33/bin/xdg-open"
-s33_names="$(find "$s33/tree" -type f -name '*xq33*' -printf '%f\n' | LC_ALL=C sort)"
-s33_find_save() {
+s35="$work/s35"
+mkdir -p "$s35/tree/sub" "$s35/bin"
+touch "$s35/tree/xq33 alpha.txt" "$s35/tree/sub/xq33 beta.md" "$s35/tree/xq33_gamma.log"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$s35" >"$s35/bin/xdg-open"
+chmod +x "$s35/bin/xdg-open"
+s35_names="$(find "$s35/tree" -type f -name '*xq33*' -printf '%f\n' | LC_ALL=C sort)"
+s35_find_save() {
   dialog="$(xdotool search --onlyvisible --name '^Save Search Results$' 2>/dev/null | head -n 1)"
   [[ -n $dialog ]]
 }
-s33_save_as() {
+s35_save_as() {
   xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+s
   dialog=""
-  if wait_for 15 s33_find_save; then
+  if wait_for 15 s35_find_save; then
     sleep 0.5
     import -window "$dialog" "$shots/$2.png"
     xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a
@@ -1709,7 +1751,7 @@ s33_save_as() {
 }
 # The sheets of the workbook, one line each: its title and the names below
 # its "Name" caption in column A.
-s33_sheets() {
+s35_sheets() {
   /usr/bin/python3 - "$1" <<'PY'
 import openpyxl, sys
 wb = openpyxl.load_workbook(sys.argv[1])
@@ -1719,22 +1761,22 @@ for ws in wb.worksheets:
     print(ws.title + "|" + ",".join(names))
 PY
 }
-s33_expected="$(printf '%s\n' "$s33_names" | paste -sd, -)"
-PATH="$s33/bin:$PATH" start "$work/debug33.txt" "$s33/tree" xq33 || exit 1
-wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug33.txt'" || fail "xq33 was not searched"
+s35_expected="$(printf '%s\n' "$s35_names" | paste -sd, -)"
+PATH="$s35/bin:$PATH" start "$work/debug35.txt" "$s35/tree" xq33 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug35.txt'" || fail "xq33 was not searched"
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3
 sleep 0.5
-s33_save_as "$s33/out.xlsx" MainWindowSaveExcel
-wait_for 20 bash -c "[[ -s '$s33/out.xlsx' ]] && grep -qs out.xlsx '$s33/opened'" || fail "no workbook was written and opened"
-first="$(s33_sheets "$s33/out.xlsx")"
-[[ $(wc -l <<<"$first") -eq 1 && ${first#*|} == "$s33_expected" ]] ||
-  fail "the workbook's names:"$'\n'"$first"$'\n---\n'"$s33_expected"
-s33_save_as "$s33/out.xlsx" MainWindowSaveExcelAgain
-wait_for 20 bash -c "[[ \$(/usr/bin/python3 -c 'import openpyxl,sys; print(len(openpyxl.load_workbook(sys.argv[1]).sheetnames))' '$s33/out.xlsx' 2>/dev/null) == 2 ]]" ||
+s35_save_as "$s35/out.xlsx" MainWindowSaveExcel
+wait_for 20 bash -c "[[ -s '$s35/out.xlsx' ]] && grep -qs out.xlsx '$s35/opened'" || fail "no workbook was written and opened"
+first="$(s35_sheets "$s35/out.xlsx")"
+[[ $(wc -l <<<"$first") -eq 1 && ${first#*|} == "$s35_expected" ]] ||
+  fail "the workbook's names:"$'\n'"$first"$'\n---\n'"$s35_expected"
+s35_save_as "$s35/out.xlsx" MainWindowSaveExcelAgain
+wait_for 20 bash -c "[[ \$(/usr/bin/python3 -c 'import openpyxl,sys; print(len(openpyxl.load_workbook(sys.argv[1]).sheetnames))' '$s35/out.xlsx' 2>/dev/null) == 2 ]]" ||
   fail "the second export added no sheet"
-both="$(s33_sheets "$s33/out.xlsx")"
+both="$(s35_sheets "$s35/out.xlsx")"
 [[ $(tail -n 1 <<<"$both") == "$first" ]] || fail "the first sheet changed:"$'\n'"$both"$'\n---\n'"$first"
-[[ $(head -n 1 <<<"$both") == *"|$s33_expected" ]] || fail "the added sheet's names:"$'\n'"$both"
+[[ $(head -n 1 <<<"$both") == *"|$s35_expected" ]] || fail "the added sheet's names:"$'\n'"$both"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
@@ -1742,79 +1784,79 @@ wait_exit 30 || closing_failed $?
 sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>19</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
 grep -q '<LastReportType>19</LastReportType>' "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
   fail "the settings hold no last report type to change"
-PATH="$s33/bin:$PATH" start "$work/debug33b.txt" "$s33/tree" xq33 || exit 1
-wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug33b.txt'" || fail "xq33 was not searched again"
+PATH="$s35/bin:$PATH" start "$work/debug35b.txt" "$s35/tree" xq33 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug35b.txt'" || fail "xq33 was not searched again"
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3
 sleep 0.5
-s33_save_as "$s33/out.pdf" MainWindowSavePdf
-wait_for 20 bash -c "[[ -s '$s33/out.pdf' ]] && grep -qs out.pdf '$s33/opened'" || fail "no PDF file was written and opened"
-s33_text="$(pdftotext -layout "$s33/out.pdf" - 2>&1)"
+s35_save_as "$s35/out.pdf" MainWindowSavePdf
+wait_for 20 bash -c "[[ -s '$s35/out.pdf' ]] && grep -qs out.pdf '$s35/opened'" || fail "no PDF file was written and opened"
+s35_text="$(pdftotext -layout "$s35/out.pdf" - 2>&1)"
 while IFS= read -r name; do
-  grep -qF -- "$name" <<<"$s33_text" || fail "the PDF misses $name"
-done <<<"$s33_names"
-grep -q "Page 1" <<<"$s33_text" || fail "the PDF's page has no footer"
+  grep -qF -- "$name" <<<"$s35_text" || fail "the PDF misses $name"
+done <<<"$s35_names"
+grep -q "Page 1" <<<"$s35_text" || fail "the PDF's page has no footer"
 
 # Printing, when a CUPS of our own starts: its scheduler on a loopback port,
 # one queue on ippeveprinter, which keeps the PDF of each job in its folder.
-s33_cups="$s33/cups"
-mkdir -p "$s33_cups/root/ppd" "$s33_cups/spool" "$s33_cups/cache" "$s33_cups/state" "$s33_cups/log" "$s33_cups/jobs"
-s33_port=$((20000 + RANDOM % 20000))
-s33_ipp_port=$((s33_port + 1))
-printf '%s\n' "Listen 127.0.0.1:$s33_port" "DefaultAuthType None" "WebInterface No" \
+s35_cups="$s35/cups"
+mkdir -p "$s35_cups/root/ppd" "$s35_cups/spool" "$s35_cups/cache" "$s35_cups/state" "$s35_cups/log" "$s35_cups/jobs"
+s35_port=$((20000 + RANDOM % 20000))
+s35_ipp_port=$((s35_port + 1))
+printf '%s\n' "Listen 127.0.0.1:$s35_port" "DefaultAuthType None" "WebInterface No" \
   "<Location />" "  Order allow,deny" "  Allow all" "</Location>" \
-  "<Policy default>" "  <Limit All>" "    Order deny,allow" "  </Limit>" "</Policy>" >"$s33_cups/root/cupsd.conf"
-printf '%s\n' "ServerRoot $s33_cups/root" "RequestRoot $s33_cups/spool" "CacheDir $s33_cups/cache" \
-  "StateDir $s33_cups/state" "TempDir $s33_cups/spool" "ErrorLog $s33_cups/log/error_log" \
-  "AccessLog $s33_cups/log/access_log" "PageLog $s33_cups/log/page_log" \
-  "FileDevice Yes" "Sandboxing Relaxed" >"$s33_cups/root/cups-files.conf"
-chmod -R a+rwX "$s33_cups"
-timeout 600 ippeveprinter -r off -f application/pdf -k -d "$s33_cups/jobs" -p "$s33_ipp_port" -n localhost s33printer \
-  >"$s33_cups/log/ippeve" 2>&1 &
-s33_ipp=$!
-timeout 600 cupsd -f -c "$s33_cups/root/cupsd.conf" -s "$s33_cups/root/cups-files.conf" >"$s33_cups/log/cupsd" 2>&1 &
-s33_cupsd=$!
+  "<Policy default>" "  <Limit All>" "    Order deny,allow" "  </Limit>" "</Policy>" >"$s35_cups/root/cupsd.conf"
+printf '%s\n' "ServerRoot $s35_cups/root" "RequestRoot $s35_cups/spool" "CacheDir $s35_cups/cache" \
+  "StateDir $s35_cups/state" "TempDir $s35_cups/spool" "ErrorLog $s35_cups/log/error_log" \
+  "AccessLog $s35_cups/log/access_log" "PageLog $s35_cups/log/page_log" \
+  "FileDevice Yes" "Sandboxing Relaxed" >"$s35_cups/root/cups-files.conf"
+chmod -R a+rwX "$s35_cups"
+timeout 600 ippeveprinter -r off -f application/pdf -k -d "$s35_cups/jobs" -p "$s35_ipp_port" -n localhost s35printer \
+  >"$s35_cups/log/ippeve" 2>&1 &
+s35_ipp=$!
+timeout 600 cupsd -f -c "$s35_cups/root/cupsd.conf" -s "$s35_cups/root/cups-files.conf" >"$s35_cups/log/cupsd" 2>&1 &
+s35_cupsd=$!
 # ippeveprinter needs DNS-SD (a running avahi-daemon); without it printing is not checked.
-if wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s33_port) 2>/dev/null" &&
-  wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s33_ipp_port) 2>/dev/null" &&
-  CUPS_SERVER="127.0.0.1:$s33_port" lpadmin -p s33queue -E -v "ipp://127.0.0.1:$s33_ipp_port/ipp/print" -m everywhere \
-    >"$s33_cups/log/lpadmin" 2>&1 &&
-  CUPS_SERVER="127.0.0.1:$s33_port" lpadmin -d s33queue >>"$s33_cups/log/lpadmin" 2>&1; then
+if wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s35_port) 2>/dev/null" &&
+  wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s35_ipp_port) 2>/dev/null" &&
+  CUPS_SERVER="127.0.0.1:$s35_port" lpadmin -p s35queue -E -v "ipp://127.0.0.1:$s35_ipp_port/ipp/print" -m everywhere \
+    >"$s35_cups/log/lpadmin" 2>&1 &&
+  CUPS_SERVER="127.0.0.1:$s35_port" lpadmin -d s35queue >>"$s35_cups/log/lpadmin" 2>&1; then
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
   wait_exit 30 || closing_failed $?
-  CUPS_SERVER="127.0.0.1:$s33_port" PATH="$s33/bin:$PATH" start "$work/debug33c.txt" "$s33/tree" xq33 || exit 1
-  wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug33c.txt'" || fail "xq33 was not searched for printing"
+  CUPS_SERVER="127.0.0.1:$s35_port" PATH="$s35/bin:$PATH" start "$work/debug35c.txt" "$s35/tree" xq33 || exit 1
+  wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug35c.txt'" || fail "xq33 was not searched for printing"
   xdotool windowactivate --sync "$wid" key --clearmodifiers F3
   sleep 0.5
   xdotool key --clearmodifiers ctrl+p
-  s33_find_print() {
+  s35_find_print() {
     dialog="$(xdotool search --onlyvisible --name '^Print' 2>/dev/null | grep -v "^$wid$" | head -n 1)"
     [[ -n $dialog ]]
   }
-  if wait_for 20 s33_find_print; then
+  if wait_for 20 s35_find_print; then
     sleep 1
     import -window "$dialog" "$shots/MainWindowPrintDialog.png"
     xdotool windowactivate --sync "$dialog" key --clearmodifiers Return
-    s33_job() { find "$s33_cups/jobs" -type f -size +0 | head -n 1; }
-    if wait_for 60 bash -c "[[ -n \$(find '$s33_cups/jobs' -type f -size +0 2>/dev/null | head -n 1) ]]"; then
+    s35_job() { find "$s35_cups/jobs" -type f -size +0 | head -n 1; }
+    if wait_for 60 bash -c "[[ -n \$(find '$s35_cups/jobs' -type f -size +0 2>/dev/null | head -n 1) ]]"; then
       sleep 1
-      s33_printed="$(pdftotext "$(s33_job)" - 2>&1)"
+      s35_printed="$(pdftotext "$(s35_job)" - 2>&1)"
       while IFS= read -r name; do
-        grep -qF -- "$name" <<<"$s33_printed" || fail "the printout misses $name"
-      done <<<"$s33_names"
-      grep -q "Page 1" <<<"$s33_printed" || fail "the printout has no footer"
+        grep -qF -- "$name" <<<"$s35_printed" || fail "the printout misses $name"
+      done <<<"$s35_names"
+      grep -q "Page 1" <<<"$s35_printed" || fail "the printout has no footer"
     else
-      fail "no print job reached the printer: $(tail -n 20 "$s33_cups/log/error_log" 2>/dev/null)"
+      fail "no print job reached the printer: $(tail -n 20 "$s35_cups/log/error_log" 2>/dev/null)"
     fi
   else
     fail "Ctrl+P opened no print dialog"
   fi
 else
-  echo "section 33: no CUPS with an IPP Everywhere printer of our own started; printing not checked ($(tail -qn 2 "$s33_cups/log/cupsd" "$s33_cups/log/ippeve" "$s33_cups/log/lpadmin" 2>/dev/null | tr '\n' ' '))"
+  echo "section 33: no CUPS with an IPP Everywhere printer of our own started; printing not checked ($(tail -qn 2 "$s35_cups/log/cupsd" "$s35_cups/log/ippeve" "$s35_cups/log/lpadmin" 2>/dev/null | tr '\n' ' '))"
 fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
-kill "$s33_cupsd" "$s33_ipp" 2>/dev/null
-wait "$s33_cupsd" "$s33_ipp" 2>/dev/null
+kill "$s35_cupsd" "$s35_ipp" 2>/dev/null
+wait "$s35_cupsd" "$s35_ipp" 2>/dev/null
 
 if ((failures > 0)); then
   cat "$work/stderr"
