@@ -21,8 +21,11 @@ namespace qel {
 
 void ShowInvalidEmailSettingsDialog(const std::string& pErrorMessage, QAction* pShowEmailOptionsAction) {
   if (IsNoGui()) return;
-  TTaskDialogProperties properties = TTaskDialogProperties::Warning(Translate("Invalid email settings"), pErrorMessage);
+  TTaskDialogProperties properties;
   properties.DialogCaption = Translate("Invalid email settings");
+  properties.MessageTitle = Translate("Invalid email settings");
+  properties.MessageText = pErrorMessage;
+  properties.IconType = TQelDialogIcon::diWarning;
   properties.CommonButtons = TQelDialogButtons{};
   if (pShowEmailOptionsAction != nullptr) {
     properties.CustomButtons().Add(Translate("Review settings"), Translate("Go to the email settings page."),
