@@ -15,6 +15,7 @@
 #include "core/logging/TaskDialog.h"
 #include "export/BaseExport.h"
 #include "export/mail/EmailExport.h"
+#include "export/mail/SmtpTransfer.h"
 #include "model/ResultObjectsTesting.h"
 #include "options/common/PrinterPlatform.h"
 #include "product/MediaOptions.h"
@@ -161,6 +162,16 @@ TEST(SubjectPathShortenerTest, LongPathsAreCutShortOnesStay) {
   const std::string subject = ReplaceSubjectPlaceholders("Scan %SCANPATH%", top);
   EXPECT_LT(subject.size(), longPath.size());
   EXPECT_NE(subject.find("..."), std::string::npos);
+
+  // A path with a line break stays inside the encoded subject: no line of
+  // the header starts anew, so it cannot add a header of its own.
+  top->SetText(TViewTypeHelper::ToMetaData(TViewType::vt_DisplayPath), "/d/x\r\nBcc: evil@example.org");
+  const std::string header = "Subject: " + EncodeMailHeaderText(ReplaceSubjectPlaceholders("Scan %SCANPATH%", top));
+  EXPECT_EQ(header.find("Bcc:"), std::string::npos) << header;
+  for (std::size_t at = header.find('\n'); at != std::string::npos; at = header.find('\n', at + 1)) {
+    ASSERT_LT(at + 1, header.size()) << header;
+    EXPECT_TRUE(header[at + 1] == ' ' || header[at + 1] == '\t') << header;
+  }
   SetSubjectPathShortener({});
 }
 

@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
 #include "core/CommandLine.h"
@@ -437,6 +438,51 @@ TEST_F(ViewExportsTest, TheViewDialogOffersItsBoxesAndTheSelectionIsExported) {
   EXPECT_EQ(UIExport(fRoot->Top(), expandable, {TMediaType::cmExcel}), nullptr);
   EXPECT_EQ(boxes, (std::vector<std::string>{"Generate &expandable/collapsible Excel export [x]",
                                              "O&pen file after saving [ ]"}));
+}
+
+std::vector<std::string> FileTypes(QWidget& pDialog) {
+  std::vector<std::string> types;
+  if (auto* combo = pDialog.findChild<QComboBox*>("fileTypeCombo"))
+    for (int i = 0; i < combo->count(); ++i) types.push_back(combo->itemText(i).toStdString());
+  return types;
+}
+
+// The folder's dialog is that of the media (a workbook alone offers its row
+// groups), lists only types that an exporter writes, and hands its boxes
+// back to the options; the folder's views and level go with the chosen file.
+TEST_F(ViewExportsTest, TheFolderDialogOffersWritableTypesAndKeepsItsBoxes) {
+  const auto excel = ExportMediaOptions()->GetItem(TMediaType::cmExcel);
+  excel->SetExpandableReport(false);
+  excel->SetPresenterIDs({presenter_ids::Scantree});
+  fOptions->SetOpenSavedFiles(false);
+  const std::string target = (std::filesystem::path(fFolder.Path()) / "folder.xlsx").string();
+  std::vector<std::string> boxes;
+  std::vector<std::string> types;
+  std::string proposed;
+  WhenSaveDialogShows([&](TQELCheckBoxSaveDialog& dialog) {
+    boxes = VisibleBoxes(dialog);
+    types = FileTypes(dialog);
+    proposed = FileNameEdit(dialog).text().toStdString();
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+      if (box->isVisible() && !box->isChecked()) box->setChecked(true);
+    qel::testing::SaveScreenshot(dialog, "folder_export_save_dialog");
+    QLineEdit& edit = FileNameEdit(dialog);
+    edit.setText(QString::fromStdString(target));
+    QTest::keyClick(&edit, Qt::Key_Return);
+  });
+  const auto made = OnlyExporter(UIExport(fRoot->Top(), *fManager, {TMediaType::cmExcel}));
+  EXPECT_EQ(proposed, GetFileNameFromScanPath("/data/Reports"));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Generate &expandable/collapsible Excel export [ ]",
+                                             "O&pen file after saving [ ]"}));
+  for (const std::string& type : types) EXPECT_EQ(type.find("XML"), std::string::npos) << "no XML exporter: " << type;
+  EXPECT_FALSE(types.empty());
+  EXPECT_EQ(made->Key, "xlsx");
+  EXPECT_EQ(made->FileName, target);
+  ASSERT_TRUE(made->Settings);
+  EXPECT_EQ(Titles(made->Settings->Presenter), (std::vector<std::string>{"Tree"}));
+  EXPECT_TRUE(excel->GetExpandableReport());
+  EXPECT_TRUE(fOptions->GetOpenSavedFiles());
+  EXPECT_EQ(fOptions->GetLastReportType(), TFileFilter::ffExcelSave);
 }
 
 // The preview runs on the calling thread with the given views; printing
