@@ -31,9 +31,8 @@ namespace qel {
 
 namespace {
 
-using enum TFileFilter;
-
-const TFileFilters kExportFileFilters{ffAllFiles, ffText, ffHtml, ffCsv, ffPdf, ffExcelSave};
+const TFileFilters kExportFileFilters{TFileFilter::ffAllFiles, TFileFilter::ffText, TFileFilter::ffHtml,
+                                     TFileFilter::ffCsv,      TFileFilter::ffPdf,  TFileFilter::ffExcelSave};
 const TMediaTypes kDefaultMediaTypes{TMediaType::cmExcel, TMediaType::cmText, TMediaType::cmHTML, TMediaType::cmCSV,
                                      TMediaType::cmPDF};
 // The charts and lists of extensions and users: exported after the tree and
@@ -101,8 +100,8 @@ bool SettleExistingFile(const std::string& pFileName, TMediaType pMediaType) {
 TFileFilter InitialViewFileType(TMediaTypes pMediaTypes) {
   if (!pMediaTypes.Empty()) return MediaTypesToDefaultFileType(pMediaTypes);
   const auto* options = ExportProgramOptions();
-  const TFileFilter last = options != nullptr ? options->GetLastReportType() : ffText;
-  return kExportFileFilters.Contains(last) ? last : ffText;
+  const TFileFilter last = options != nullptr ? options->GetLastReportType() : TFileFilter::ffText;
+  return kExportFileFilters.Contains(last) ? last : TFileFilter::ffText;
 }
 
 std::string WithExtension(const std::string& pName, TFileFilter pFileType) {
@@ -188,9 +187,9 @@ std::optional<TChosenFile> AskForViewFile(const std::shared_ptr<IHierarchicalObj
 
 // The types the folder's dialog offers: those with an exporter.
 TFileFilters FolderFileFilters() {
-  TFileFilters offered{ffAllFiles};
+  TFileFilters offered{TFileFilter::ffAllFiles};
   const TFileFilters registered = RegisteredExportFileTypes();
-  for (const TFileFilter type : {ffText, ffHtml, ffCsv, ffPdf, ffExcelSave, ffxmlZippedSave, ffXml})
+  for (const TFileFilter type : {TFileFilter::ffText, TFileFilter::ffHtml, TFileFilter::ffCsv, TFileFilter::ffPdf, TFileFilter::ffExcelSave, TFileFilter::ffxmlZippedSave, TFileFilter::ffXml})
     if (registered.Contains(type)) offered.Include(type);
   return offered;
 }
@@ -204,11 +203,11 @@ std::optional<TChosenFile> AskForFolderFile(const std::string& pProposedName, TM
   TExportCheckSettings media{excel->GetExpandableReport(), html->IncludeExpandedOnly()};
   TQelSaveDialogProperties properties =
       options != nullptr ? TDSMDialog::AssignGlobalSettings(pMediaTypes, *options, media)
-                         : TQelSaveDialogProperties::Create(TProductInfo::Title(), {}, ffText);
+                         : TQelSaveDialogProperties::Create(TProductInfo::Title(), {}, TFileFilter::ffText);
   properties.FileName = pProposedName;
   const TFileFilters offered = FolderFileFilters();
   properties.FileFilters = offered;
-  if (!offered.Contains(properties.FileFilterSelected)) properties.FileFilterSelected = ffAllFiles;
+  if (!offered.Contains(properties.FileFilterSelected)) properties.FileFilterSelected = TFileFilter::ffAllFiles;
   if (options != nullptr && properties.DefaultFolder.empty()) properties.DefaultFolder = options->GetLastExportPath();
 
   TQELCheckBoxSaveDialog dialog(nullptr, properties, pCustomAction);
@@ -296,7 +295,9 @@ std::shared_ptr<IWorkItem> UIExport(const std::shared_ptr<IHierarchicalObject>& 
       nullptr);
   TChosenFile chosen;
   if (IsNoGui()) {
-    const TFileFilter type = InitialViewFileType(pMediaTypes);
+    // "All files" names no type to write: text then.
+    TFileFilter type = InitialViewFileType(pMediaTypes);
+    if (type == TFileFilter::ffAllFiles) type = TFileFilter::ffText;
     chosen = {InExportFolder(WithExtension(GetFileNameFromScanPath(FolderPath(pFolder), TitleOf(pSinglePresenter)), type)),
               FileTypeToMediaType(type)};
   } else {
@@ -344,7 +345,9 @@ void PrintExport(const std::shared_ptr<IHierarchicalObject>& pFolder, TExportPre
                  TPrintProperties pPrintProperties, QAction* pCustomAction,
                  const std::vector<TExportPresenter>& pPresenters) {
   const auto printer = TBaseExport::MediaSettingsOf(TMediaType::cmPrinter);
-  TExportSettings settings = TExportSettings::Create(pFolder, printer->GetRecursionLevel(), {}, false, {});
+  // The preview runs here under a modal progress; printing runs on the pool.
+  const bool preview = pPrintProperties.Contains(TPrintProperty::ppShowPreview);
+  TExportSettings settings = TExportSettings::Create(pFolder, printer->GetRecursionLevel(), {}, !preview, {});
   settings.UseBoldTextAndColors = printer->GetUseBoldTextAndColors();
   if (pPresenters.empty()) {
     const auto trees = pPresenterManager.GetPresentersSupporting(
@@ -362,12 +365,12 @@ void PrintExport(const std::shared_ptr<IHierarchicalObject>& pFolder, TExportPre
     settings.Presenter = pPresenters;
   }
 
-  if (pPrintProperties.Contains(TPrintProperty::ppShowPreview)) {
+  if (preview) {
     // The preview is a modal window of its own: it runs here.
-    const auto preview =
-        TQelGlobalContainer::Resolve<IExportMaster, QAction*>(kPrintPreviewExporterKey, std::move(pCustomAction));
-    const std::shared_ptr<void> dispose(nullptr, [&preview](void*) { preview->Dispose(); });
-    preview->PerformExport(settings);
+    const auto exporter =
+        TQelGlobalContainer::Resolve<IExportMaster, QAction*>(kPrintPreviewExporterKey, static_cast<QAction*>(pCustomAction));
+    const std::shared_ptr<void> dispose(nullptr, [&exporter](void*) { exporter->Dispose(); });
+    exporter->PerformExport(settings);
     return;
   }
   // The user picks printer and pages here; the pages are drawn on the pool.
@@ -395,8 +398,9 @@ void PrintExport(const std::shared_ptr<IHierarchicalObject>& pFolder, TExportPre
 std::shared_ptr<IWorkItem> PerformEmailExport(const std::shared_ptr<IHierarchicalObject>& pRootFolder,
                                               TExportPresenterManager& pPresenterManager) {
   const auto mail = TBaseExport::MediaSettingsOf(TMediaType::cmMail);
+  // Written and sent on the pool.
   TExportSettings settings = TExportSettings::Create(pRootFolder, mail->GetRecursionLevel(),
-                                                     pPresenterManager.GetPresenters(mail->GetPresenterIDs()), false, {});
+                                                     pPresenterManager.GetPresenters(mail->GetPresenterIDs()), true, {});
   settings.RecursionLevel.QueryablePresenter = ScantreeViewState(pPresenterManager);
   return QueueEmailReport(settings);
 }

@@ -270,6 +270,30 @@ TEST_F(ViewExportsTest, AFinishedScanExportsAtOnceARunningOneAsksWithTheFolderWa
   EXPECT_TRUE(fLog->Made().empty());
 }
 
+// Small folders are left out when the options hide them, unless the
+// medium sets its own bound; the settings take the medium's views in export
+// order and the tree's view state.
+TEST_F(ViewExportsTest, ConstructedSettingsApplyTheSmallFolderRuleOnlyWithoutTheMediumsOwnBound) {
+  const auto html = ExportMediaOptions()->GetItem(TMediaType::cmHTML);
+  html->SetPresenterIDs({presenter_ids::UsersList, presenter_ids::Scantree, presenter_ids::OverviewPanel});
+  fOptions->SetFinalExpandSize(4096);
+  struct Case {
+    std::int64_t MediumBound;
+    bool HideSmallFolders;
+    std::int64_t Expected;
+  };
+  for (const Case& c : {Case{0, true, 4096}, Case{10, true, 10}, Case{0, false, 0}}) {
+    TRecursionLevel level = html->GetRecursionLevel();
+    level.FilterSmallerThan = c.MediumBound;
+    html->SetRecursionLevel(level);
+    fOptions->SetHideSmallFolders(c.HideSmallFolders);
+    const TExportSettings settings = ConstructExportSettings(fRoot->Top(), TMediaType::cmHTML, *fManager);
+    EXPECT_EQ(settings.RecursionLevel.FilterSmallerThan, c.Expected) << c.MediumBound << " " << c.HideSmallFolders;
+    EXPECT_EQ(Titles(settings.Presenter), (std::vector<std::string>{"Overview", "Tree", "Users"}));
+    EXPECT_EQ(Identity(settings.RecursionLevel.QueryablePresenter), Identity(fScantree));
+  }
+}
+
 // Without a user interface the folder export shows no dialog: the first
 // file medium of the set goes to the proposed name in the last export
 // folder, over the medium's views, level and colours.
@@ -333,14 +357,25 @@ TEST_F(ViewExportsTest, TheFolderExportToMailAndTheEmailReportMakeTheReportForTh
 // view's own state.
 TEST_F(ViewExportsTest, TheViewExportWithoutUserInterfaceQueuesTheViewAsShown) {
   SetNoGui(true);
-  fOptions->SetLastReportType(TFileFilter::ffXml);
   const auto view = New<TFakeView>("Top files", 3, 2);
-  const auto made = OnlyExporter(UIExport(fRoot->Top(), view, {}));
-  // A remembered XML type is not offered for one view: text.
-  EXPECT_EQ(made->Key, "txt");
-  EXPECT_EQ(made->FileName, (std::filesystem::path(fFolder.Path()) /
-                             (GetFileNameFromScanPath("/data/Reports", "Top files") + ".txt"))
-                                .string());
+  // The remembered type, unless one view cannot be written so (XML) or it
+  // names none ("All files"): text then.
+  const std::pair<TFileFilter, std::string> cases[] = {
+      {TFileFilter::ffXml, "txt"}, {TFileFilter::ffAllFiles, "txt"}, {TFileFilter::ffCsv, "csv"}};
+  for (const auto& [remembered, key] : cases) {
+    SCOPED_TRACE(key);
+    fOptions->SetLastReportType(remembered);
+    const auto item = UIExport(fRoot->Top(), view, {});
+    ASSERT_NE(item, nullptr);
+    item->WaitFor();
+    ASSERT_FALSE(fLog->Made().empty());
+    const auto made = fLog->Made().back();
+    EXPECT_EQ(made->Key, key);
+    EXPECT_EQ(made->FileName, (std::filesystem::path(fFolder.Path()) /
+                               (GetFileNameFromScanPath("/data/Reports", "Top files") + "." + key))
+                                  .string());
+  }
+  const auto made = fLog->Made().front();
   ASSERT_TRUE(made->Settings);
   const TExportSettings& settings = *made->Settings;
   EXPECT_TRUE(settings.WYSIWYG);
@@ -350,6 +385,7 @@ TEST_F(ViewExportsTest, TheViewExportWithoutUserInterfaceQueuesTheViewAsShown) {
   EXPECT_EQ(settings.RecursionLevel.MarkState, TMarkState::ms_All);
   EXPECT_EQ(Titles(settings.Presenter), (std::vector<std::string>{"Top files"}));
   EXPECT_EQ(Identity(settings.RecursionLevel.QueryablePresenter), Identity(view));
+  EXPECT_TRUE(fQuestions.empty());
 }
 
 QLineEdit& FileNameEdit(QWidget& pDialog) {
