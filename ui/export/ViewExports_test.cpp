@@ -476,6 +476,38 @@ TEST_F(ViewExportsTest, TheViewDialogOffersItsBoxesAndTheSelectionIsExported) {
                                              "O&pen file after saving [ ]"}));
 }
 
+// One selected item is no selection to export alone; checked items are
+// offered when nothing is selected beyond one, and ticking the box exports them.
+TEST_F(ViewExportsTest, TheCheckedItemsAreOfferedWhenNoSelectionIs) {
+  fOptions->SetOpenSavedFiles(true);
+  struct Case {
+    std::uint32_t Selected;
+    std::uint32_t Checked;
+    std::vector<std::string> Boxes;
+  };
+  const Case cases[] = {
+      {1, 2, {"Export &checked only [x]", "O&pen file after saving [x]"}},
+      {0, 0, {"O&pen file after saving [x]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Selected) + " " + std::to_string(c.Checked));
+    std::vector<std::string> boxes;
+    WhenSaveDialogShows([&](TQELCheckBoxSaveDialog& dialog) {
+      boxes = VisibleBoxes(dialog);
+      QLineEdit& edit = FileNameEdit(dialog);
+      edit.setText(QString::fromStdString((std::filesystem::path(fFolder.Path()) / "checked.csv").string()));
+      QTest::keyClick(&edit, Qt::Key_Return);
+    });
+    const auto item = UIExport(fRoot->Top(), New<TFakeView>("List", c.Selected, c.Checked), {TMediaType::cmCSV});
+    ASSERT_NE(item, nullptr);
+    item->WaitFor();
+    EXPECT_EQ(boxes, c.Boxes);
+    ASSERT_TRUE(fLog->Made().back()->Settings);
+    EXPECT_EQ(fLog->Made().back()->Settings->RecursionLevel.MarkState,
+              c.Checked > 0 ? TMarkState::ms_Checked : TMarkState::ms_All);
+  }
+}
+
 std::vector<std::string> FileTypes(QWidget& pDialog) {
   std::vector<std::string> types;
   if (auto* combo = pDialog.findChild<QComboBox*>("fileTypeCombo"))
