@@ -11,6 +11,7 @@
 #include "app/crash/FreezeWatch.h"
 #include "app/crash/ReportingApplication.h"
 
+#include "export/ExcelExport.h"
 #include "export/HtmlExports.h"
 #include "export/TextExports.h"
 #include "export/mail/CdoMessageSender.h"
@@ -110,6 +111,9 @@
 #include "shell/ShellItemParser.h"
 #include "shell/VirtualFolders.h"
 #include "shell/controls/QMenuTracker.h"
+#include "ui/export/ExportDialogs.h"
+#include "ui/export/PDFExport.h"
+#include "ui/export/ViewExports.h"
 #include "ui/kit/ClipboardHandOver.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/CommandSlotsInstallation.h"
@@ -254,6 +258,10 @@ void RegisterServices() {
   // The exporters behind the save dialog's file types.
   qel::RegisterTextExporters();
   qel::RegisterHtmlExporters();
+  qel::RegisterExcelExporter();
+  qel::RegisterPdfExporter();
+  // The printer and the print preview, made by the print entry point.
+  qel::RegisterPrintExporters();
   // The e-mail report and its senders: SMTP over libcurl, the desktop's mail
   // program, and the hand-over's switches of an elevated start.
   qel::RegisterEmailExporters();
@@ -581,6 +589,8 @@ void InstallUserInterfaceServices() {
   qel::InstallSystemImageList();
   // MIME types, picture sizes and file-type icons of the HTML pages.
   qel::InstallExportQtServices();
+  // A long path in an e-mail subject is shortened to the font's width.
+  qel::InstallSubjectPathShortener();
   qel::InstallProgramImages();
   qel::InstallCommandSlots();
   // The shell's copy engine asks before it replaces a file and after an error.

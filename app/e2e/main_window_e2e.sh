@@ -2077,6 +2077,149 @@ diff -r "$s37/before" "$s37/opt/tolvane" >/dev/null || fail "a release with a wr
 [[ -e "$s37/opt/tolvane.old" ]] && fail "the folder replaced by the first update was not removed"
 kill "$s37_server" 2>/dev/null
 
+# 38. The list saved as a workbook, a PDF file and a printout. After a search,
+# Ctrl+S offers the Excel type (the default last report type); a path ending
+# in .xlsx and Enter write a workbook whose first sheet's column A holds
+# exactly the names find lists, read by Debian's openpyxl; a second Ctrl+S to
+# the same file adds a sheet and leaves the first as it was. Started with the
+# PDF type as the last report type, the same to a .pdf file: pdftotext finds
+# every name. With a CUPS of the test's own (one queue on an IPP Everywhere
+# printer that writes its jobs into a folder), Ctrl+P and Enter in the print
+# dialog print the list: the job holds the names and "Page 1".
+s38="$work/s38"
+mkdir -p "$s38/tree/sub" "$s38/bin"
+touch "$s38/tree/xq33 alpha.txt" "$s38/tree/sub/xq33 beta.md" "$s38/tree/xq33_gamma.log"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$s38" >"$s38/bin/xdg-open"
+chmod +x "$s38/bin/xdg-open"
+s38_names="$(find "$s38/tree" -type f -name '*xq33*' -printf '%f\n' | LC_ALL=C sort)"
+s38_find_save() {
+  dialog="$(xdotool search --onlyvisible --name '^Save Search Results$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s38_save_as() {
+  xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+s
+  dialog=""
+  if wait_for 15 s38_find_save; then
+    sleep 0.5
+    import -window "$dialog" "$shots/$2.png"
+    xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key --clearmodifiers Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Save Search Results$' >/dev/null 2>&1" ||
+      fail "Enter did not close the save dialog for $1"
+  else
+    fail "Ctrl+S opened no save dialog for $1"
+  fi
+}
+# The sheets of the workbook, one line each: its title and the names below
+# its "Name" caption in column A.
+s38_sheets() {
+  /usr/bin/python3 - "$1" <<'PY'
+import openpyxl, sys
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    column = [c.value for c in ws["A"]]
+    names = sorted(v for v in column[column.index("Name") + 1:] if v) if "Name" in column else []
+    print(ws.title + "|" + ",".join(names))
+PY
+}
+s38_expected="$(printf '%s\n' "$s38_names" | paste -sd, -)"
+PATH="$s38/bin:$PATH" start "$work/debug38.txt" "$s38/tree" xq33 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug38.txt'" || fail "xq33 was not searched"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+s38_save_as "$s38/out.xlsx" MainWindowSaveExcel
+wait_for 20 bash -c "[[ -s '$s38/out.xlsx' ]] && grep -qs out.xlsx '$s38/opened'" || fail "no workbook was written and opened"
+first="$(s38_sheets "$s38/out.xlsx")"
+[[ $(wc -l <<<"$first") -eq 1 && ${first#*|} == "$s38_expected" ]] ||
+  fail "the workbook's names:"$'\n'"$first"$'\n---\n'"$s38_expected"
+s38_save_as "$s38/out.xlsx" MainWindowSaveExcelAgain
+wait_for 20 bash -c "[[ \$(/usr/bin/python3 -c 'import openpyxl,sys; print(len(openpyxl.load_workbook(sys.argv[1]).sheetnames))' '$s38/out.xlsx' 2>/dev/null) == 2 ]]" ||
+  fail "the second export added no sheet"
+both="$(s38_sheets "$s38/out.xlsx")"
+[[ $(tail -n 1 <<<"$both") == "$first" ]] || fail "the first sheet changed:"$'\n'"$both"$'\n---\n'"$first"
+[[ $(head -n 1 <<<"$both") == *"|$s38_expected" ]] || fail "the added sheet's names:"$'\n'"$both"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
+# The type is stored by its position: 19 is ffPdf.
+sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>19</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+grep -q '<LastReportType>19</LastReportType>' "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
+  fail "the settings hold no last report type to change"
+PATH="$s38/bin:$PATH" start "$work/debug38b.txt" "$s38/tree" xq33 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug38b.txt'" || fail "xq33 was not searched again"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+s38_save_as "$s38/out.pdf" MainWindowSavePdf
+wait_for 20 bash -c "[[ -s '$s38/out.pdf' ]] && grep -qs out.pdf '$s38/opened'" || fail "no PDF file was written and opened"
+s38_text="$(pdftotext -layout "$s38/out.pdf" - 2>&1)"
+while IFS= read -r name; do
+  grep -qF -- "$name" <<<"$s38_text" || fail "the PDF misses $name"
+done <<<"$s38_names"
+grep -q "Page 1" <<<"$s38_text" || fail "the PDF's page has no footer"
+
+# Printing, when a CUPS of our own starts: its scheduler on a loopback port,
+# one queue on ippeveprinter, which keeps the PDF of each job in its folder.
+s38_cups="$s38/cups"
+mkdir -p "$s38_cups/root/ppd" "$s38_cups/spool" "$s38_cups/cache" "$s38_cups/state" "$s38_cups/log" "$s38_cups/jobs"
+s38_port=$((20000 + RANDOM % 20000))
+s38_ipp_port=$((s38_port + 1))
+printf '%s\n' "Listen 127.0.0.1:$s38_port" "DefaultAuthType None" "WebInterface No" \
+  "<Location />" "  Order allow,deny" "  Allow all" "</Location>" \
+  "<Policy default>" "  <Limit All>" "    Order deny,allow" "  </Limit>" "</Policy>" >"$s38_cups/root/cupsd.conf"
+printf '%s\n' "ServerRoot $s38_cups/root" "RequestRoot $s38_cups/spool" "CacheDir $s38_cups/cache" \
+  "StateDir $s38_cups/state" "TempDir $s38_cups/spool" "ErrorLog $s38_cups/log/error_log" \
+  "AccessLog $s38_cups/log/access_log" "PageLog $s38_cups/log/page_log" \
+  "FileDevice Yes" "Sandboxing Relaxed" >"$s38_cups/root/cups-files.conf"
+chmod -R a+rwX "$s38_cups"
+timeout 600 ippeveprinter -r off -f application/pdf -k -d "$s38_cups/jobs" -p "$s38_ipp_port" -n localhost s35printer \
+  >"$s38_cups/log/ippeve" 2>&1 &
+s38_ipp=$!
+timeout 600 cupsd -f -c "$s38_cups/root/cupsd.conf" -s "$s38_cups/root/cups-files.conf" >"$s38_cups/log/cupsd" 2>&1 &
+s38_cupsd=$!
+# ippeveprinter needs DNS-SD (a running avahi-daemon); without it printing is not checked.
+if wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s38_port) 2>/dev/null" &&
+  wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s38_ipp_port) 2>/dev/null" &&
+  CUPS_SERVER="127.0.0.1:$s38_port" lpadmin -p s35queue -E -v "ipp://127.0.0.1:$s38_ipp_port/ipp/print" -m everywhere \
+    >"$s38_cups/log/lpadmin" 2>&1 &&
+  CUPS_SERVER="127.0.0.1:$s38_port" lpadmin -d s35queue >>"$s38_cups/log/lpadmin" 2>&1; then
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 30 || closing_failed $?
+  CUPS_SERVER="127.0.0.1:$s38_port" PATH="$s38/bin:$PATH" start "$work/debug38c.txt" "$s38/tree" xq33 || exit 1
+  wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug38c.txt'" || fail "xq33 was not searched for printing"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+p
+  s38_find_print() {
+    dialog="$(xdotool search --onlyvisible --name '^Print' 2>/dev/null | grep -v "^$wid$" | head -n 1)"
+    [[ -n $dialog ]]
+  }
+  if wait_for 20 s38_find_print; then
+    sleep 1
+    import -window "$dialog" "$shots/MainWindowPrintDialog.png"
+    xdotool windowactivate --sync "$dialog" key --clearmodifiers Return
+    s38_job() { find "$s38_cups/jobs" -type f -size +0 | head -n 1; }
+    if wait_for 60 bash -c "[[ -n \$(find '$s38_cups/jobs' -type f -size +0 2>/dev/null | head -n 1) ]]"; then
+      sleep 1
+      s38_printed="$(pdftotext "$(s38_job)" - 2>&1)"
+      while IFS= read -r name; do
+        grep -qF -- "$name" <<<"$s38_printed" || fail "the printout misses $name"
+      done <<<"$s38_names"
+      grep -q "Page 1" <<<"$s38_printed" || fail "the printout has no footer"
+    else
+      fail "no print job reached the printer: $(tail -n 20 "$s38_cups/log/error_log" 2>/dev/null)"
+    fi
+  else
+    fail "Ctrl+P opened no print dialog"
+  fi
+else
+  echo "section 33: no CUPS with an IPP Everywhere printer of our own started; printing not checked ($(tail -qn 2 "$s38_cups/log/cupsd" "$s38_cups/log/ippeve" "$s38_cups/log/lpadmin" 2>/dev/null | tr '\n' ' '))"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+kill "$s38_cupsd" "$s38_ipp" 2>/dev/null
+wait "$s38_cupsd" "$s38_ipp" 2>/dev/null
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

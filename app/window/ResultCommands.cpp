@@ -23,6 +23,7 @@
 #include "export/ExportRuns.h"
 #include "model/ShellCommand.h"
 #include "model/UserDialogs.h"
+#include "ui/export/PrintList.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/CustomStyleEdit.h"
@@ -54,8 +55,12 @@ enum class TResultCmdKind {
   ExportText,
   ExportCsv,
   ExportHtml,
+  ExportExcel,
+  ExportPdf,
   // The whole list onto the clipboard as text and CSV.
   CopyList,
+  // The result list to the printer, through the print dialog.
+  PrintList,
 };
 
 struct TResultCmdRow {
@@ -122,13 +127,13 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
     {"ExportAsCsvAction", "&CSV file", "Export the result list to a CSV file.", kResultCmdNoKey, QStyle::SP_FileIcon,
      TResultCmdKind::ExportCsv, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsExcelAction", "&Excel file", "Export the result list to a Microsoft Excel file.", kResultCmdNoKey,
-     QStyle::SP_FileIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     QStyle::SP_FileIcon, TResultCmdKind::ExportExcel, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsHtmlAction", "&HTML file", "Export the result list to an HTML file.", kResultCmdNoKey,
      QStyle::SP_FileIcon, TResultCmdKind::ExportHtml, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsPdfAction", "&PDF file", "Export the result list to a PDF file.", kResultCmdNoKey, QStyle::SP_FileIcon,
-     TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     TResultCmdKind::ExportPdf, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"PrintSearchResults", "&Print list", "Print the result list.", Qt::CTRL | Qt::Key_P,
-     QStyle::SP_FileDialogDetailedView, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     QStyle::SP_FileDialogDetailedView, TResultCmdKind::PrintList, kResultCmdNoAction, kResultCmdNoColumn, false},
 }};
 
 IVirtualTree* ResultCmdTree(const TResultCommandContext& pContext) {
@@ -141,13 +146,16 @@ TFileFilter ResultCmdExportType(TResultCmdKind pKind) {
     case TResultCmdKind::ExportText: return TFileFilter::ffText;
     case TResultCmdKind::ExportCsv: return TFileFilter::ffCsv;
     case TResultCmdKind::ExportHtml: return TFileFilter::ffHtml;
+    case TResultCmdKind::ExportExcel: return TFileFilter::ffExcelSave;
+    case TResultCmdKind::ExportPdf: return TFileFilter::ffPdf;
     default: return TFileFilter::ffUndefined;
   }
 }
 
 bool ResultCmdIsExport(TResultCmdKind pKind) {
   return pKind == TResultCmdKind::ExportAll || pKind == TResultCmdKind::ExportText ||
-         pKind == TResultCmdKind::ExportCsv || pKind == TResultCmdKind::ExportHtml;
+         pKind == TResultCmdKind::ExportCsv || pKind == TResultCmdKind::ExportHtml ||
+         pKind == TResultCmdKind::ExportExcel || pKind == TResultCmdKind::ExportPdf;
 }
 
 // Saving and copying the list want rows; a typed export also its exporter.
@@ -155,6 +163,7 @@ bool ResultCmdListEnabled(const TResultCommandContext& pContext, const TResultCm
   const IVirtualTree* const tree = ResultCmdTree(pContext);
   if (tree == nullptr || tree->TotalCount() == 0) return false;
   if (pRow.Kind == TResultCmdKind::CopyList) return static_cast<bool>(pContext.CopyList);
+  if (pRow.Kind == TResultCmdKind::PrintList) return static_cast<bool>(pContext.PrintList);
   if (!pContext.ExportSearchResults) return false;
   const TFileFilter type = ResultCmdExportType(pRow.Kind);
   return type == TFileFilter::ffUndefined ? !RegisteredExportFileTypes().Empty()
@@ -217,10 +226,15 @@ void ResultCmdRun(const TResultCommandContext& pContext, const TResultCmdRow& pR
     case TResultCmdKind::ExportText:
     case TResultCmdKind::ExportCsv:
     case TResultCmdKind::ExportHtml:
+    case TResultCmdKind::ExportExcel:
+    case TResultCmdKind::ExportPdf:
       if (pContext.ExportSearchResults) pContext.ExportSearchResults(ResultCmdExportType(pRow.Kind));
       return;
     case TResultCmdKind::CopyList:
       if (pContext.CopyList) pContext.CopyList();
+      return;
+    case TResultCmdKind::PrintList:
+      if (pContext.PrintList) pContext.PrintList();
       return;
     case TResultCmdKind::Pending:
     case TResultCmdKind::BulkRename: return;
@@ -298,6 +312,17 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
       ShowErrorDialog(error);
     }
   };
+  context.PrintList = [form] {
+    if (!form) return;
+    // The list has the focus while it prints; the focus goes back afterwards.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    try {
+      PrintResultList(form->GetResultListPresenter());
+    } catch (const std::exception& error) {
+      ShowErrorDialog(error);
+    }
+    if (focused) focused->setFocus();
+  };
   return context;
 }
 
@@ -318,7 +343,7 @@ void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActio
     QObject::connect(action, &QAction::triggered, action, [pContext, &row] { ResultCmdRun(pContext, row); });
     if (row.NeedsSelection)
       SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdEnabled(pContext, row)); });
-    if (ResultCmdIsExport(row.Kind) || row.Kind == TResultCmdKind::CopyList)
+    if (ResultCmdIsExport(row.Kind) || row.Kind == TResultCmdKind::CopyList || row.Kind == TResultCmdKind::PrintList)
       SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdListEnabled(pContext, row)); });
   }
 }

@@ -48,6 +48,8 @@ struct TResultCommandContext {
   std::function<void(TFileFilter)> ExportSearchResults;
   // The whole list onto the clipboard as text and CSV. None: copying is off.
   std::function<void()> CopyList;
+  // Prints the result list with the print dialog. None: printing is off.
+  std::function<void()> PrintList;
 };
 
 [[nodiscard]] TResultCommandContext MakeResultCommandContext(TMainForm& pForm);
