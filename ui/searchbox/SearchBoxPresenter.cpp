@@ -84,8 +84,11 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
   fScheduler = std::make_unique<TSearchStartScheduler>(
       fTimer, TSearchStartHooks{
                   .StopSearch = [this] { fEngine->Stop(); },
-                  // The bookmark state comes with the saved searches.
-                  .RefreshState = [this] { UpdateFilterLabels(); },
+                  .RefreshState =
+                      [this] {
+                        UpdateFilterLabels();
+                        UpdateBookmarkState();
+                      },
                   .BuildAndStartSearch =
                       [this] {
                         const TSearchBoxState state = ReadState();
@@ -150,9 +153,29 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
     fFilterPanel->OnLabelClick = [this](int tag, QWidget& label) { FilterLabelClicked(tag, label); };
     UpdateFilterLabels();
   }
+
+  // The star of the query field saves the current search.
+  fSearchCombobox->SetShowBookmarkButton(true);
+  fSearchCombobox->SetOnBookmarkButtonClick([this](QWidget&) {
+    (void)SaveSearch(true);
+    UpdateBookmarkState();
+  });
+  if (QAction* const customSize = fActions.CustomizeSizeFiltersAction) {
+    customSize->setEnabled(true);
+    fSizeCommandConnection =
+        QObject::connect(customSize, &QAction::triggered, customSize, [this] { ShowSizePopup(nullptr); });
+  }
+  UpdateFileGroupsBox();
+  BuildSavedSearchesGallery();
+  UpdateBookmarkState();
 }
 
 TSearchBoxPresenter::~TSearchBoxPresenter() {
+  fAliveToken.reset();
+  QObject::disconnect(fSizeCommandConnection);
+  if (fSearchCombobox) fSearchCombobox->SetOnBookmarkButtonClick({});
+  DeletePopups();
+  if (fSavedSearchesDialog && fSavedSearchesDialog->parent() == nullptr) delete fSavedSearchesDialog.data();
   // Dialogs without a main form to own them go with the presenter.
   if (fFileGroupsDialog && fFileGroupsDialog->parent() == nullptr) delete fFileGroupsDialog.data();
   if (fContentFilterDialog && fContentFilterDialog->parent() == nullptr) delete fContentFilterDialog.data();
@@ -171,6 +194,10 @@ TSearchBoxPresenter::~TSearchBoxPresenter() {
 void TSearchBoxPresenter::Dispose() {
   if (!fDisposed) {
     fDisposed = true;
+    fAliveToken.reset();
+    QObject::disconnect(fSizeCommandConnection);
+    if (fSearchCombobox) fSearchCombobox->SetOnBookmarkButtonClick({});
+    DeletePopups();
     fTimer.Disarm();
     fScheduler->Dispose();
     UnwireField(fQuery);
@@ -446,8 +473,9 @@ void TSearchBoxPresenter::OpenContentFilterDialog(QObject*) {
 }
 
 void TSearchBoxPresenter::FileGroupsChanged() {
-  // The file-type gallery, which would show the new groups, is not built
-  // yet; a search filtered by file type runs again over the edited groups.
+  // The gallery shows the edited groups; a search filtered by file type runs
+  // again over them.
+  UpdateFileGroupsBox();
   StartSearch(1, false);
 }
 
@@ -465,8 +493,16 @@ void TSearchBoxPresenter::FilterLabelClicked(int pTag, QWidget& pLabel) {
     case kFilterTagExclude:
       OpenExcludePatternDialog(&pLabel);
       break;
+    case kFilterTagFiles:
+    case kFilterTagFolders:
+      ShowFilesFoldersDropdown(pLabel);
+      break;
+    case kFilterTagMinSize:
+    case kFilterTagMaxSize:
+      ShowSizePopup(&pLabel);
+      break;
     default:
-      // The file-type, files-and-folders and size popups are not built yet.
+      if (pTag >= kFilterTagFileGroupBase) ShowFileGroupsDropdown(pLabel);
       break;
   }
 }
