@@ -408,6 +408,8 @@ void TSearchBoxPresenter::DeletePopups() {
   delete fFileGroupsDropdown.data();
   delete fFilesFoldersDropdown.data();
   delete fSizePopup.data();
+  if (fQueryComposer) fQueryComposer->SetOnComposerHide({});
+  delete fQueryComposer.data();
   for (TDatePopup& slot : fDatePopups) {
     slot.Trigger.reset();
     delete slot.Popup.data();

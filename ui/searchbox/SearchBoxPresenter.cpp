@@ -168,6 +168,7 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
   UpdateFileGroupsBox();
   BuildSavedSearchesGallery();
   UpdateBookmarkState();
+  UpdateColumnGalleries();
 }
 
 TSearchBoxPresenter::~TSearchBoxPresenter() {

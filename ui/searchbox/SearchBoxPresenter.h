@@ -33,6 +33,7 @@
 #include "ui/filters/ExcludePatternDialog.h"
 #include "ui/filters/FileGroupsFilterDropdown.h"
 #include "ui/filters/FilesFoldersDropdown.h"
+#include "ui/filters/QueryComposer.h"
 #include "ui/filters/SavedSearchesDialog.h"
 #include "ui/filters/SizeFilter.h"
 #include "ui/kit/InputQuery.h"
@@ -42,12 +43,14 @@
 #include "ui/searchbox/SearchRequest.h"
 #include "ui/searchbox/SearchStartScheduler.h"
 #include "ui/searchbox/SearchStartSchedulerQtTimer.h"
+#include "ui/views/ListPresenter.h"
 #include "ui/views/SearchPresenter.h"
 
 namespace qel {
 
 class TFileContentFilterForm;
 class TFileGroupsOptionForm;
+class TQelRibbonCollectionAction;
 
 // What the main window, its actions and the drive list may ask of the search box.
 class ISearchBoxPresenter : public virtual IInterface {
@@ -126,8 +129,12 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   void OpenExcludePatternDialog(QObject* pSender) override;
   // The move dialog is not opened from here yet.
   void OpenMoveDialog() override {}
-  void ToggleQueryComposer(QObject*) override {}
-  void UpdateColumnGalleries() override {}
+  // The query composer under its button (the sender), or closed when open;
+  // made on first use and kept.
+  void ToggleQueryComposer(QObject* pSender) override;
+  // The galleries of visible columns and of the sort column, one item per
+  // column of the result list's set.
+  void UpdateColumnGalleries() override;
   // The date popup of the kind, loaded with the stored range, under the
   // label it came from or under the ribbon's interval command.
   void ShowDateAccessedFilter(QObject* pSender) override;
@@ -170,6 +177,7 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   [[nodiscard]] bool IsStartPending() const { return fTimer.IsArmed(); }
   [[nodiscard]] TFilterLabels* FilterPanel() const noexcept { return fFilterPanel.data(); }
   // Made on first use; none before.
+  [[nodiscard]] TQelQueryComposer* QueryComposer() const noexcept { return fQueryComposer.data(); }
   [[nodiscard]] TQelSizeFilter* SizePopup() const noexcept { return fSizePopup.data(); }
   [[nodiscard]] TQelFileGroupsFilterDropdown* FileGroupsDropdown() const noexcept { return fFileGroupsDropdown.data(); }
   [[nodiscard]] TQelFilesFoldersDropdown* FilesFoldersDropdown() const noexcept { return fFilesFoldersDropdown.data(); }
@@ -237,6 +245,14 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   [[nodiscard]] bool IsFilterPanelLabel(const QObject* pSender) const;
   void DeletePopups();
 
+  // The composer hid: what its query now says leaves the box's filters.
+  void ComposerHidden();
+  [[nodiscard]] std::shared_ptr<TQelBaseListPresenter<IHierarchicalObject>> ResultListPresenter() const;
+  // Checked and enabled while the set holds the column; else the item leaves its gallery.
+  void UpdateColumnAction(QAction& pAction, TQelRibbonCollectionAction& pGallery, const TShellColumnId& pId,
+                          bool pChecked);
+  void ShowMoreColumnsDialogActionExecute();
+
   // Saved searches.
   void UpdateBookmarkState();
   void UpdateSavedSearches();
@@ -269,6 +285,7 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   QPointer<TQelFileGroupsFilterDropdown> fFileGroupsDropdown;
   QPointer<TQelFilesFoldersDropdown> fFilesFoldersDropdown;
   QPointer<TQelSizeFilter> fSizePopup;
+  QPointer<TQelQueryComposer> fQueryComposer;
   struct TDatePopup {
     QPointer<TQelIntervalPickerPopup> Popup;
     std::unique_ptr<TQelRibbonPopupTrigger> Trigger;
