@@ -281,6 +281,31 @@ void FilterCmdCreateSizeCommands(const TSearchCommandContext& ctx, QObject& pAct
   pResult.CustomizeSizeFiltersAction->setEnabled(false);
 }
 
+// The galleries the search box fills: saved searches, visible columns and
+// the sort column. Each opens only with items in it.
+void FilterCmdCreateGalleries(QObject& pActions, TSearchBoxActions& pResult) {
+  struct TGallery {
+    const char* Name;
+    const char* Caption;
+    bool Exclusive;
+    QAction** Slot;
+  };
+  const std::array<TGallery, 3> galleries{{
+      {"SavedSearchesCollectionAction", "S&ave/Load search", false, &pResult.SavedSearchesCollectionAction},
+      {"VisibleColumnsCollectionAction", "&Visible columns", false, &pResult.VisibleColumnsCollectionAction},
+      {"SortColumnCollectionAction", "So&rt by", true, &pResult.SortColumnCollectionAction},
+  }};
+  for (const TGallery& entry : galleries) {
+    auto* gallery = new TQelRibbonCollectionAction(&pActions);
+    gallery->setObjectName(QString::fromLatin1(entry.Name));
+    gallery->setText(FilterCmdText(entry.Caption));
+    gallery->SetExclusive(entry.Exclusive);
+    SetActionUpdateHandler(*gallery, [gallery](QAction& a) { a.setEnabled(!gallery->Items().empty()); });
+    gallery->setEnabled(false);
+    *entry.Slot = gallery;
+  }
+}
+
 }  // namespace
 
 QString CustomSizeFilterCaption() {
@@ -309,6 +334,7 @@ TSearchBoxActions CreateFilterCommands(const TSearchCommandContext& pContext, QO
   FilterCmdCreateDialogCommands(pContext, pActions, result);
   FilterCmdCreateDateCommands(pContext, pActions, result);
   FilterCmdCreateSizeCommands(pContext, pActions, result);
+  FilterCmdCreateGalleries(pActions, result);
   return result;
 }
 

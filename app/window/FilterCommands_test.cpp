@@ -280,6 +280,13 @@ TEST_F(FilterCommandsTest, HandsTheSearchBoxItsActions) {
   EXPECT_EQ(fActions.DateAccessedCheckBoxAction, &fSet.Action("DateAccessedCheckBoxAction"));
   EXPECT_EQ(fActions.DateModifiedIntervalAction, &fSet.Action("DateModifiedIntervalAction"));
   EXPECT_EQ(fActions.CustomizeSizeFiltersAction, &fSet.Action("SizefilterCustomizeAction"));
+  for (QAction* gallery : {fActions.SavedSearchesCollectionAction, fActions.VisibleColumnsCollectionAction,
+                           fActions.SortColumnCollectionAction}) {
+    ASSERT_NE(dynamic_cast<TQelRibbonCollectionAction*>(gallery), nullptr);
+    // Empty, it would open nothing.
+    RunActionUpdate(*gallery);
+    EXPECT_FALSE(gallery->isEnabled()) << gallery->objectName().toStdString();
+  }
 }
 
 }  // namespace

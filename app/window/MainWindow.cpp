@@ -59,6 +59,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace qel {
@@ -143,6 +145,7 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   controls.MainForm = this;
   controls.UpperPanel = fUpperPanel;
   controls.LowerPanel = fLowerPanel;
+  controls.QueryComposerBtn = fQueryComposerBtn;
   fPresenterManager->RegisterPresenter(
       presenter_ids::SearchBox,
       New<TSearchBoxPresenter>(controls, fSearchBoxActions, fPresenterManager, fEngine, fOptions), true);
@@ -215,6 +218,16 @@ void TMainForm::CreatePanels() {
   fSearchComboBox->setObjectName(QStringLiteral("SearchComboBox"));
   fSearchComboBox->SetTextHint(QString::fromStdString(Translate("Search")));
   inputLayout->addWidget(fSearchComboBox);
+  // Beside the box: the query composer opens under it, or closes.
+  fQueryComposerBtn = new QToolButton(inputFieldPanel);
+  fQueryComposerBtn->setObjectName(QStringLiteral("QueryComposerBtn"));
+  fQueryComposerBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  fQueryComposerBtn->setToolTip(QString::fromStdString(Translate("Input help")));
+  fQueryComposerBtn->setAutoRaise(true);
+  connect(fQueryComposerBtn, &QToolButton::clicked, this, [this] {
+    if (const auto searchBox = GetSearchBoxPresenter()) searchBox->ToggleQueryComposer(fQueryComposerBtn);
+  });
+  inputLayout->addWidget(fQueryComposerBtn);
   fContentField = new TQelCustomStyleDropdown(fContentFieldSplitter);
   fContentField->setObjectName(QStringLiteral("ContentField"));
   fContentField->SetTextHint(QString::fromStdString(Translate("File content")));
