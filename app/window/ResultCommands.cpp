@@ -356,10 +356,6 @@ void CreateResultCommands(TMainForm& pForm, QObject& pActions) {
   // Its only control sits in a drop-down menu: its key works through the window.
   if (QAction* const copyList = pActions.findChild<QAction*>(QStringLiteral("CopySearchResultsToClipBoard")))
     pForm.addAction(copyList);
-  // Their buttons lie on a tab that is mostly not shown, where a key would
-  // not reach them: the window carries their keys.
-  for (const char* name : {"CopyPathToClipboardAction", "CopyFolderPathToClipboardAction", "RenameAction"})
-    if (QAction* const action = pActions.findChild<QAction*>(QString::fromLatin1(name))) pForm.addAction(action);
 }
 
 TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {
