@@ -6,6 +6,7 @@
 #include <QtWidgets/QMenu>
 
 #include "columns/MetaDataHelper.h"
+#include "filters/FileTypeGroups.h"
 #include "core/Translate.h"
 #include "model/PresenterIDs.h"
 #include "ui/filters/QueryComposer.h"
@@ -36,7 +37,37 @@ void SearchBoxSetColumnVisible(IViewTypeColumns& pColumns, const TShellColumnId&
   pColumns.InvalidateOrder();
 }
 
+// Group by group the same captions, descriptions and patterns.
+bool SearchBoxSameGroups(const IFileTypeGroups& pLeft, const IFileTypeGroups& pRight) {
+  if (pLeft.Count() != pRight.Count()) return false;
+  for (int index = 0; index < pLeft.Count(); ++index) {
+    const auto left = pLeft.GetItem(index);
+    const auto right = pRight.GetItem(index);
+    if (left->GetCaption() != right->GetCaption() || left->GetDescription() != right->GetDescription() ||
+        left->GetPatterns().Strings() != right->GetPatterns().Strings())
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+// --- the interface language ---
+
+void TSearchBoxPresenter::LanguageChanged() {
+  UpdateColumnGalleries();
+  UpdateFilterLabels();
+  // Default groups the user left as they were follow the language; edited ones stay.
+  const auto defaults = New<TVZFileTypes>();
+  if (const auto groups = fOptions->GetFileTypes();
+      groups && fDefaultFileGroups && SearchBoxSameGroups(*groups, *fDefaultFileGroups))
+    groups->AssignGroups(defaults.get());
+  FillFileGroupsGallery();
+  fDefaultFileGroups = defaults;
+  BuildSavedSearchesGallery();
+  FillHistory(fQuery);
+  FillHistory(fContent);
+}
 
 // --- the query composer ---
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "columns/MetaDataHelper.h"
 #include "columns/ViewTypes.h"
+#include "core/localization/Localization.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/Edits.h"
 #include "ui/kit/SmallControls.h"
@@ -154,6 +156,30 @@ TEST_F(SearchBoxColumnGalleriesTest, SortingByAHiddenColumnShowsItFirst) {
   item->trigger();
   EXPECT_TRUE(Visible(*Columns(), hidden));
   EXPECT_EQ(fSetting.Options->GetSortBy(), hidden);
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// After a change of the interface language edited file types stay as the
+// user left them and the gallery shows them anew.
+TEST(SearchBoxLanguageTest, EditedFileTypesStayAndTheGalleryIsRefilled) {
+  testing::TSearchBoxGalleryWindow w;
+  ASSERT_TRUE(w.WaitForGallery());
+  w.Options->GetFileTypes()->GetItem(1)->SetCaption("Tunes");
+  TLocalization::GetOnChange().Raise("en");
+  std::vector<std::string> groups;
+  const auto types = w.Options->GetFileTypes();
+  for (int index = 0; index < types->Count(); ++index) groups.push_back(types->GetItem(index)->GetCaption());
+  EXPECT_NE(std::find(groups.begin(), groups.end(), "Tunes"), groups.end());
+  EXPECT_EQ(groups.size(), 3u);
+  std::vector<std::string> items;
+  for (const QAction* item : w.Gallery.Items()) items.push_back(item->text().toStdString());
+  items.pop_back();  // the configure item
+  EXPECT_EQ(items, groups);
 }
 
 }  // namespace

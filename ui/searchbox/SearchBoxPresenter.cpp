@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include "core/localization/Localization.h"
 #include "core/logging/ErrorDialog.h"
 #include "core/logging/ExceptionHandler.h"
 #include "query/LexerGrammar.h"
@@ -169,10 +170,16 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
   BuildSavedSearchesGallery();
   UpdateBookmarkState();
   UpdateColumnGalleries();
+  fDefaultFileGroups = New<TVZFileTypes>();
+  fLanguageHandler = TLocalization::GetOnChange().Add(
+      [alive = std::weak_ptr<bool>(fAliveToken), this](const std::string&) {
+        if (!alive.expired()) LanguageChanged();
+      });
 }
 
 TSearchBoxPresenter::~TSearchBoxPresenter() {
   fAliveToken.reset();
+  if (fLanguageHandler != 0) TLocalization::GetOnChange().Remove(std::exchange(fLanguageHandler, 0));
   QObject::disconnect(fSizeCommandConnection);
   if (fSearchCombobox) fSearchCombobox->SetOnBookmarkButtonClick({});
   DeletePopups();
@@ -196,6 +203,7 @@ void TSearchBoxPresenter::Dispose() {
   if (!fDisposed) {
     fDisposed = true;
     fAliveToken.reset();
+    if (fLanguageHandler != 0) TLocalization::GetOnChange().Remove(std::exchange(fLanguageHandler, 0));
     QObject::disconnect(fSizeCommandConnection);
     if (fSearchCombobox) fSearchCombobox->SetOnBookmarkButtonClick({});
     DeletePopups();

@@ -252,6 +252,9 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   void UpdateColumnAction(QAction& pAction, TQelRibbonCollectionAction& pGallery, const TShellColumnId& pId,
                           bool pChecked);
   void ShowMoreColumnsDialogActionExecute();
+  // After the interface language changed: the galleries, labels and
+  // histories anew, default file types in the new language.
+  void LanguageChanged();
 
   // Saved searches.
   void UpdateBookmarkState();
@@ -286,6 +289,9 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   QPointer<TQelFilesFoldersDropdown> fFilesFoldersDropdown;
   QPointer<TQelSizeFilter> fSizePopup;
   QPointer<TQelQueryComposer> fQueryComposer;
+  // The default file types of the language in use, to tell edited groups from them.
+  std::shared_ptr<IFileTypeGroups> fDefaultFileGroups;
+  std::size_t fLanguageHandler = 0;
   struct TDatePopup {
     QPointer<TQelIntervalPickerPopup> Popup;
     std::unique_ptr<TQelRibbonPopupTrigger> Trigger;
