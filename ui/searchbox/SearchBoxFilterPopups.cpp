@@ -100,12 +100,14 @@ void TSearchBoxPresenter::FillFileGroupsGallery() {
     for (int index = 0; index < groups->Count(); ++index) {
       QAction& item = gallery->AddItem(QString::fromStdString(groups->GetItem(index)->GetCaption()), category);
       item.setData(kSearchBoxFileTypeTagBase + index);
+      item.setObjectName(QStringLiteral("FileTypeItem"));
       QObject::connect(&item, &QAction::triggered, &item, WhileAlive([this, &item] { FileTypeClicked(item); }));
     }
   }
   QAction& configure = gallery->AddItem(QString::fromStdString(Translate("&Configure file types")),
                                         QString::fromStdString(Translate("Configure")));
   configure.setCheckable(false);
+  configure.setObjectName(QStringLiteral("ConfigureFileTypesItem"));
   configure.setData(0);
   configure.setToolTip(
       QString::fromStdString(Translate("Add or remove file types and determine the file extensions for each type.")));

@@ -55,6 +55,8 @@ bool SearchBoxSameGroups(const IFileTypeGroups& pLeft, const IFileTypeGroups& pR
 // --- the interface language ---
 
 void TSearchBoxPresenter::LanguageChanged() {
+  // The captions are the language's: every item anew.
+  fColumnGalleryIds.clear();
   UpdateColumnGalleries();
   UpdateFilterLabels();
   // Default groups the user left as they were follow the language; edited ones stay.
@@ -138,14 +140,23 @@ void TSearchBoxPresenter::UpdateColumnGalleries() {
   auto* const sort = dynamic_cast<TQelRibbonCollectionAction*>(fActions.SortColumnCollectionAction);
   const auto presenter = ResultListPresenter();
   const IViewTypeColumnsPtr columns = presenter ? presenter->GetColumns() : nullptr;
-  for (TQelRibbonCollectionAction* gallery : {visible, sort})
-    if (gallery != nullptr) gallery->ClearItems();
+  // The same columns as shown: the items stay (a menu may hold them just now).
+  const TMetaDataArray shownIds = columns ? columns->GetColumnIndexAll() : TMetaDataArray();
+  if (!shownIds.empty() && shownIds == fColumnGalleryIds) return;
+  fColumnGalleryIds = shownIds;
+  for (TQelRibbonCollectionAction* gallery : {visible, sort}) {
+    if (gallery == nullptr) continue;
+    gallery->ClearItems();
+    // Items that left the gallery when their column left the set.
+    for (QAction* left : gallery->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) left->deleteLater();
+  }
   if (!columns) return;
   const TMetaDataArray ids = columns->GetColumnIndexAll();
   if (visible != nullptr) {
     for (const TShellColumnId& id : ids) {
       QAction& item = visible->AddItem(QStringLiteral("&") + QString::fromStdString(TMetaDataHelper::GetDisplayName(id)),
                                        QString::fromStdString(TMetaDataHelper::GetGroupName(id)));
+      item.setObjectName(QStringLiteral("VisibleColumnItem"));
       QObject::connect(&item, &QAction::triggered, &item, WhileAlive([this, id, &item] {
                          const auto list = ResultListPresenter();
                          const IViewTypeColumnsPtr set = list ? list->GetColumns() : nullptr;
@@ -164,12 +175,14 @@ void TSearchBoxPresenter::UpdateColumnGalleries() {
     QAction& more = visible->AddItem(QString::fromStdString(Translate("&More columns...")),
                                      QString::fromStdString(Translate("Additional columns")));
     more.setCheckable(false);
+    more.setObjectName(QStringLiteral("MoreColumnsItem"));
     QObject::connect(&more, &QAction::triggered, &more, WhileAlive([this] { ShowMoreColumnsDialogActionExecute(); }));
   }
   if (sort != nullptr) {
     for (const TShellColumnId& id : ids) {
       QAction& item = sort->AddItem(QStringLiteral("&") + QString::fromStdString(TMetaDataHelper::GetDisplayName(id)),
                                     QString::fromStdString(TMetaDataHelper::GetGroupName(id)));
+      item.setObjectName(QStringLiteral("SortColumnItem"));
       QObject::connect(&item, &QAction::triggered, &item, WhileAlive([this, id] {
                          const auto list = ResultListPresenter();
                          const IViewTypeColumnsPtr set = list ? list->GetColumns() : nullptr;
@@ -203,12 +216,13 @@ void TSearchBoxPresenter::UpdateColumnAction(QAction& pAction, TQelRibbonCollect
     pAction.setChecked(pChecked);
     return;
   }
-  // The column left the set: its item goes.
+  // The column left the set: its item leaves the gallery. It stays the
+  // gallery's child until the next rebuild, as a menu may hold it just now.
   pAction.setEnabled(false);
+  pAction.setVisible(false);
   SetActionUpdateHandler(pAction, {});
   QObject::disconnect(&pAction, &QAction::triggered, nullptr, nullptr);
   if (QMenu* const menu = pGallery.menu()) menu->removeAction(&pAction);
-  pAction.deleteLater();
 }
 
 void TSearchBoxPresenter::ShowMoreColumnsDialogActionExecute() {

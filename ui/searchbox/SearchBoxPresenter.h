@@ -291,6 +291,8 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   QPointer<TQelQueryComposer> fQueryComposer;
   // The default file types of the language in use, to tell edited groups from them.
   std::shared_ptr<IFileTypeGroups> fDefaultFileGroups;
+  // The columns the column galleries show items for.
+  TMetaDataArray fColumnGalleryIds;
   std::size_t fLanguageHandler = 0;
   struct TDatePopup {
     QPointer<TQelIntervalPickerPopup> Popup;

@@ -64,6 +64,7 @@ void TSearchBoxPresenter::BuildSavedSearchesGallery() {
     for (const tolvane::TFileMatchOptionsPtr& saved : *list) {
       QAction& item = gallery->AddItem(SavedSearchCaption(saved->GetTitle()), searches);
       item.setCheckable(false);
+      item.setObjectName(QStringLiteral("SavedSearchItem"));
       item.setData(QString::fromStdString(saved->GetTitle()));
       item.setToolTip(QString::fromStdString(saved->GetSummaryText(false)).trimmed());
       QObject::connect(&item, &QAction::triggered, &item, WhileAlive([this, &item] { LoadSavedSearch(item); }));
@@ -71,6 +72,7 @@ void TSearchBoxPresenter::BuildSavedSearchesGallery() {
   }
   QAction& save = gallery->AddItem(QString::fromStdString(Translate("&Save current search")), options);
   save.setCheckable(false);
+  save.setObjectName(QStringLiteral("SaveCurrentSearchItem"));
   save.setToolTip(QString::fromStdString(Translate("Save the current search settings.")));
   QObject::connect(&save, &QAction::triggered, &save, WhileAlive([this] {
                      (void)SaveSearch(false);
@@ -78,6 +80,7 @@ void TSearchBoxPresenter::BuildSavedSearchesGallery() {
                    }));
   QAction& manage = gallery->AddItem(QString::fromStdString(Translate("&Manage saved searches")), options);
   manage.setCheckable(false);
+  manage.setObjectName(QStringLiteral("ManageSavedSearchesItem"));
   manage.setToolTip(QString::fromStdString(Translate("Delete or sort saved searches.")));
   QObject::connect(&manage, &QAction::triggered, &manage, WhileAlive([this] { ShowSavedSearchesDialog(); }));
 }
