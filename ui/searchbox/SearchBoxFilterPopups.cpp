@@ -79,9 +79,9 @@ void TSearchBoxPresenter::UpdateFileGroupsBox() {
   QTimer::singleShot(300, fSearchCombobox, WhileAlive([this] {
                        auto* const target = dynamic_cast<TQelRibbonCollectionAction*>(fActions.FilegroupsCollectionAction);
                        if (target == nullptr) return;
-                       QObject::disconnect(target, &QAction::triggered, nullptr, nullptr);
-                       QObject::connect(target, &QAction::triggered, target,
-                                        WhileAlive([this] { FileGroupsGalleryToggled(); }));
+                       QObject::disconnect(fGalleryToggleConnection);
+                       fGalleryToggleConnection = QObject::connect(
+                           target, &QAction::triggered, target, WhileAlive([this] { FileGroupsGalleryToggled(); }));
                        SetActionUpdateHandler(*target, [this](QAction& a) {
                          a.setEnabled(!GalleryItems(&a).empty());
                          const auto& filters = fOptions->GetFilterOptions();
@@ -406,6 +406,7 @@ void TSearchBoxPresenter::DatePopupClosed(TDateKind pKind) {
 }
 
 void TSearchBoxPresenter::DeletePopups() {
+  QObject::disconnect(fGalleryToggleConnection);
   // Children of the main form, but the presenter's: they go with it.
   delete fFileGroupsDropdown.data();
   delete fFilesFoldersDropdown.data();

@@ -302,6 +302,7 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   QPointer<TSavedSearchesForm> fSavedSearchesDialog;
   TSavedSearchPrompts fSavedSearchPrompts;
   QMetaObject::Connection fSizeCommandConnection;
+  QMetaObject::Connection fGalleryToggleConnection;
   // Lives until the presenter is disposed; the popups' and galleries' handlers check it.
   std::shared_ptr<bool> fAliveToken = std::make_shared<bool>(true);
 };
