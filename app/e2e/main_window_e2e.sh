@@ -554,12 +554,13 @@ if wait_for 60 find_main_window; then
   copy_list_expecting "$nest/link/sub-b"
   printf 'file://%s\r\n' "$nest/folder-a" | xclip -selection clipboard -t text/uri-list -i
   # The list has the focus since its rows were copied; the row's context
-  # menu (the Menu key) offers "&Paste" after the list's "Copy &path": the
-  # first p marks "Copy path", the second "Paste", and Return runs it.
+  # menu (the Menu key) offers "&Paste" after the list's "Copy &path" and
+  # "&Print list...": the first p marks "Copy path", the second "Print list",
+  # the third "Paste", and Return runs it.
   xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a Menu
   sleep 1
   import -window root "$shots/MainWindowPasteMenu.png"
-  xdotool key p p Return
+  xdotool key p p p Return
   answer_message MainWindowPasteIntoItself "for a folder pasted into itself"
   grep -q "cannot be copied or moved into" "$log" || fail "the log does not say why the paste was refused"
   diff -r --no-dereference "$work/nest-before" "$nest" >"$work/nest.diff" || fail "the paste changed the tree: $(head -n 5 "$work/nest.diff")"
@@ -1693,9 +1694,11 @@ s33_find_name_dialog() {
 }
 s33_stored() {
   xmllint --xpath "string(//*[@Type='TXQTFileMatchOptions'][Title='Reports']/SearchPattern)" \
-    "$XDG_CONFIG_HOME/Tolvane/Settings.xml" 2>/dev/null
+    "$s33_config/Tolvane/Settings.xml" 2>/dev/null
 }
-start "$work/debug33.txt" "$s33/tree" || exit 1
+# Settings of its own: the window at its first size, where the star is.
+s33_config="$s33/config"
+XDG_CONFIG_HOME="$s33_config" start "$work/debug33.txt" "$s33/tree" || exit 1
 search "name:report"
 xdotool windowactivate --sync "$wid"
 # F3 takes the focus to the list once it has rows; until then it is tried again.
@@ -1737,7 +1740,7 @@ xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 [[ "$(s33_stored)" == "name:report" ]] || fail "Settings.xml holds no saved search \"Reports\" of name:report"
 
-start "$work/debug33b.txt" "$s33/tree" || exit 1
+XDG_CONFIG_HOME="$s33_config" start "$work/debug33b.txt" "$s33/tree" || exit 1
 xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a BackSpace
 sleep 0.5
 xdotool mousemove --window "$wid" 889 44 click 1

@@ -22,6 +22,7 @@
 #include "ui/kit/RibbonCollectionAction.h"
 #include "ui/kit/RibbonPopupTrigger.h"
 #include "ui/kit/SmallControls.h"
+#include "ui/kit/SystemImageList.h"
 #include "ui/searchbox/SearchBoxPresenter.h"
 
 namespace qel {
@@ -101,6 +102,7 @@ void TSearchBoxPresenter::FillFileGroupsGallery() {
       QAction& item = gallery->AddItem(QString::fromStdString(groups->GetItem(index)->GetCaption()), category);
       item.setData(kSearchBoxFileTypeTagBase + index);
       item.setObjectName(QStringLiteral("FileTypeItem"));
+      item.setIcon(TQtSystemImageList::Icon(groups->GetItem(index)->GetSystemIconIndex()));
       QObject::connect(&item, &QAction::triggered, &item, WhileAlive([this, &item] { FileTypeClicked(item); }));
     }
   }

@@ -15,6 +15,8 @@
 #include "ui/kit/ExecuteLater.h"
 #include "ui/kit/InputQuery.h"
 #include "ui/kit/IntervalPickerPopup.h"
+#include "ui/kit/Resources.h"
+#include "ui/kit/ResourcesIndices.h"
 #include "ui/kit/RibbonCollectionAction.h"
 #include "ui/searchbox/SearchBoxPresenter.h"
 
@@ -58,6 +60,7 @@ void TSearchBoxPresenter::BuildSavedSearchesGallery() {
   auto* const gallery = dynamic_cast<TQelRibbonCollectionAction*>(fActions.SavedSearchesCollectionAction);
   if (gallery == nullptr) return;
   gallery->ClearItems();
+  TVirtualImageList& images = QelResources().GetVirtualImageList(fControls.MainForm);
   const QString searches = QString::fromStdString(Translate("Saved searches"));
   const QString options = QString::fromStdString(Translate("Options"));
   if (const auto list = fOptions->GetCustomSearchOptionsList()) {
@@ -65,6 +68,7 @@ void TSearchBoxPresenter::BuildSavedSearchesGallery() {
       QAction& item = gallery->AddItem(SavedSearchCaption(saved->GetTitle()), searches);
       item.setCheckable(false);
       item.setObjectName(QStringLiteral("SavedSearchItem"));
+      item.setIcon(images.GetIcon(ImageIndex::Favorites));
       item.setData(QString::fromStdString(saved->GetTitle()));
       item.setToolTip(QString::fromStdString(saved->GetSummaryText(false)).trimmed());
       QObject::connect(&item, &QAction::triggered, &item, WhileAlive([this, &item] { LoadSavedSearch(item); }));
@@ -73,6 +77,7 @@ void TSearchBoxPresenter::BuildSavedSearchesGallery() {
   QAction& save = gallery->AddItem(QString::fromStdString(Translate("&Save current search")), options);
   save.setCheckable(false);
   save.setObjectName(QStringLiteral("SaveCurrentSearchItem"));
+  save.setIcon(images.GetIcon(ImageIndex::NewTemplate));
   save.setToolTip(QString::fromStdString(Translate("Save the current search settings.")));
   QObject::connect(&save, &QAction::triggered, &save, WhileAlive([this] {
                      (void)SaveSearch(false);
@@ -81,6 +86,7 @@ void TSearchBoxPresenter::BuildSavedSearchesGallery() {
   QAction& manage = gallery->AddItem(QString::fromStdString(Translate("&Manage saved searches")), options);
   manage.setCheckable(false);
   manage.setObjectName(QStringLiteral("ManageSavedSearchesItem"));
+  manage.setIcon(images.GetIcon(ImageIndex::ManageTemplates));
   manage.setToolTip(QString::fromStdString(Translate("Delete or sort saved searches.")));
   QObject::connect(&manage, &QAction::triggered, &manage, WhileAlive([this] { ShowSavedSearchesDialog(); }));
 }
