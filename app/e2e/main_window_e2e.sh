@@ -554,13 +554,12 @@ if wait_for 60 find_main_window; then
   copy_list_expecting "$nest/link/sub-b"
   printf 'file://%s\r\n' "$nest/folder-a" | xclip -selection clipboard -t text/uri-list -i
   # The list has the focus since its rows were copied; the row's context
-  # menu (the Menu key) offers "&Paste" after the list's "Copy &path" and
-  # "&Print list...": the first p marks "Copy path", the second "Print list",
-  # the third "Paste", and Return runs it.
+  # menu (the Menu key) offers "&Paste" after the list's "Copy &path": the
+  # first p marks "Copy path", the second "Paste", and Return runs it.
   xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a Menu
   sleep 1
   import -window root "$shots/MainWindowPasteMenu.png"
-  xdotool key p p p Return
+  xdotool key p p Return
   answer_message MainWindowPasteIntoItself "for a folder pasted into itself"
   grep -q "cannot be copied or moved into" "$log" || fail "the log does not say why the paste was refused"
   diff -r --no-dereference "$work/nest-before" "$nest" >"$work/nest.diff" || fail "the paste changed the tree: $(head -n 5 "$work/nest.diff")"

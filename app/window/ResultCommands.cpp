@@ -381,11 +381,8 @@ TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {
   menu.push_back(TCommandMenuItem::Separator());
   addCommand("ExportAction");
   addCommand("CopySearchResultsToClipBoard");
-  // Shown for its place in the menu; printing is the ribbon's command.
-  TCommandMenuItem print;
-  print.Caption = Translate("&Print list...");
-  print.Enabled = false;
-  menu.push_back(std::move(print));
+  // No "&Print list..." entry that does nothing: disabled, it would still take
+  // the key p from the items' "&Paste" below.
   menu.push_back(TCommandMenuItem::Separator());
   return menu;
 }

@@ -63,8 +63,8 @@ void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActio
 void CreateResultCommands(TMainForm& pForm, QObject& pActions);
 
 // The result list's own menu, below the items' commands: file location, copy
-// path, name and folder path; then export and copy list, and "&Print list..."
-// shown disabled. Each runs its command from pActions (made by
+// path, name and folder path; then export and copy list. Each runs its
+// command from pActions (made by
 // CreateResultCommands, which must outlive the menu's use). In read-only mode
 // the file location, which the list would refuse, is left out.
 [[nodiscard]] TCommandMenu ResultListPopupMenu(QObject& pActions, bool pReadOnly);

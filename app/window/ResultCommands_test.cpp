@@ -299,7 +299,7 @@ TEST_F(ResultCommandsTest, WithoutThePresenterTheCommandsDoNothing) {
 // The list's own menu runs the window's commands.
 TEST_F(ResultCommandsTest, TheListsMenuRunsTheLocationAndCopyCommands) {
   fTree.SetSelected(fRows[0], true);
-  EXPECT_EQ(ResultListPopupMenu(fOwner, true).size(), 8U) << "read-only: no file location";
+  EXPECT_EQ(ResultListPopupMenu(fOwner, true).size(), 7U) << "read-only: no file location";
   const TCommandMenu menu = ResultListPopupMenu(fOwner, false);
   std::vector<std::string> captions;
   for (const TCommandMenuItem& item : menu) {
@@ -307,10 +307,7 @@ TEST_F(ResultCommandsTest, TheListsMenuRunsTheLocationAndCopyCommands) {
     if (item.OnClick) item.OnClick();
   }
   EXPECT_EQ(captions, (std::vector<std::string>{"Open file loc&ation", "Copy &path", "Copy &name",
-                                                "Copy &folder path", "|", "&Export", "&Copy list",
-                                                "&Print list...", "|"}));
-  EXPECT_FALSE(menu[7].Enabled);
-  EXPECT_FALSE(menu[7].OnClick);
+                                                "Copy &folder path", "|", "&Export", "&Copy list", "|"}));
   EXPECT_EQ(fInvokable->Actions, std::vector<TShellAction>{TShellAction::saExplore});
   EXPECT_EQ(fCopyable->Calls.size(), 3U);
 }
