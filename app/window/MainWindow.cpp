@@ -33,6 +33,8 @@
 #include "ntfs/roots/MftRoots.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/common/Telemetry.h"
+#include "ui/kit/Resources.h"
+#include "ui/kit/ResourcesIndices.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/ActionUpdate.h"
@@ -221,7 +223,7 @@ void TMainForm::CreatePanels() {
   // Beside the box: the query composer opens under it, or closes.
   fQueryComposerBtn = new QToolButton(inputFieldPanel);
   fQueryComposerBtn->setObjectName(QStringLiteral("QueryComposerBtn"));
-  fQueryComposerBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  fQueryComposerBtn->setIcon(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::QueryComposer));
   fQueryComposerBtn->setToolTip(QString::fromStdString(Translate("Input help")));
   fQueryComposerBtn->setAutoRaise(true);
   connect(fQueryComposerBtn, &QToolButton::clicked, this, [this] {
