@@ -2220,6 +2220,90 @@ wait_exit 30 || closing_failed $?
 kill "$s38_cupsd" "$s38_ipp" 2>/dev/null
 wait "$s38_cupsd" "$s38_ipp" 2>/dev/null
 
+# 39. Paths as text, and a saved search. "name:report", F3, Ctrl+A and
+# Ctrl+G put the rows' paths on the clipboard, exactly find's paths joined by
+# CR LF without a final break. Then "name:report" typed again, a click on the
+# star at the query field's right, "Reports" typed into the name dialog and
+# Return save the search; after a restart Settings.xml holds it, and its
+# entry in the Home tab's "Save/Load search" gallery (by its place, as step 9
+# clicks Start; Down and Return choose the first entry) puts "name:report"
+# back into the search box.
+s39="$work/s39"
+mkdir -p "$s39/tree"
+for name in report-a.txt report-b.txt report-c.md notes.txt; do echo "$name" >"$s39/tree/$name"; done
+s39_paths="$(find "$s39/tree" -type f -name 'report*' | LC_ALL=C sort)"
+s39_expected="$work/s39-expected"
+printf '%s' "${s39_paths//$'\n'/$'\r\n'}" >"$s39_expected"
+s39_find_name_dialog() {
+  dialog="$(xdotool search --onlyvisible --name '^Add favorit$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s39_stored() {
+  xmllint --xpath "string(//*[@Type='TXQTFileMatchOptions'][Title='Reports']/SearchPattern)" \
+    "$s39_config/Tolvane/Settings.xml" 2>/dev/null
+}
+# Settings of its own: the window at its first size, where the star is.
+s39_config="$s39/config"
+XDG_CONFIG_HOME="$s39_config" start "$work/debug39.txt" "$s39/tree" || exit 1
+search "name:report"
+xdotool windowactivate --sync "$wid"
+# F3 takes the focus to the list once it has rows; until then it is tried again.
+s39_copied_paths() {
+  xdotool key --clearmodifiers F3
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+a ctrl+g
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null >"$work/s39-copied"
+  # Every line ends in CR LF but the last, which ends in nothing; the lines
+  # come in the list's order, which find's sorted paths need not share.
+  local text
+  text="$(tr -d '\r' <"$work/s39-copied" | LC_ALL=C sort)"
+  printf '%s' "${text//$'\n'/$'\r\n'}" >"$work/s39-sorted"
+  cmp -s "$work/s39-sorted" "$s39_expected" &&
+    (($(tr -cd '\r' <"$work/s39-copied" | wc -c) == $(tr -cd '\n' <"$work/s39-copied" | wc -c))) &&
+    (($(tr -cd '\n' <"$work/s39-copied" | wc -c) == $(printf '%s\n' "$s39_paths" | wc -l) - 1))
+}
+wait_for 10 s39_copied_paths ||
+  fail "Ctrl+G copied:"$'\n'"$(od -c "$work/s39-copied" | head -n 20)"$'\n---\n'"$(od -c "$s39_expected" | head -n 20)"
+
+# The query field's star, at its right end before the drop-down arrow.
+xdotool mousemove --window "$wid" 272 154 click 1
+search "name:report"
+xdotool mousemove --window "$wid" 539 154 click 1
+dialog=""
+if wait_for 10 s39_find_name_dialog; then
+  sleep 0.3
+  import -window "$dialog" "$shots/SavedSearchNameDialog.png" || fail "no picture of the name dialog"
+  xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a
+  xdotool type --delay 40 "Reports"
+  xdotool key --clearmodifiers Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Add favorit$' >/dev/null 2>&1" ||
+    fail "Return did not close the name dialog"
+else
+  fail "the star opened no name dialog"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+[[ "$(s39_stored)" == "name:report" ]] || fail "Settings.xml holds no saved search \"Reports\" of name:report"
+
+XDG_CONFIG_HOME="$s39_config" start "$work/debug39b.txt" "$s39/tree" || exit 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a BackSpace
+sleep 0.5
+xdotool mousemove --window "$wid" 889 44 click 1
+sleep 0.5
+import -window root "$shots/SavedSearchesGallery.png" || fail "no picture of the saved-search gallery"
+xdotool key --clearmodifiers Down Return
+sleep 1
+# Back in the search box: its text onto the clipboard.
+xdotool mousemove --window "$wid" 272 154 click 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a ctrl+c
+sleep 0.3
+loaded="$(xclip -selection clipboard -o 2>/dev/null)"
+[[ $loaded == "name:report" ]] || fail "the saved search's entry put \"$loaded\" into the search box"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

@@ -28,6 +28,7 @@
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/CustomStyleEdit.h"
 #include "ui/views/ExportSearch.h"
+#include "ui/views/ListPresenter.h"
 #include "ui/views/TreeCommonEvents.h"
 #include "ui/views/TreeTextExport.h"
 #include "ui/views/VirtualTree.h"
@@ -42,6 +43,8 @@ enum class TResultCmdKind {
   Pending,
   // The bulk rename window over the checked items, else the selected ones.
   BulkRename,
+  // One selected item renamed in place; several in the bulk rename window.
+  Rename,
   // A shell command on the selection (Copy and Cut: on the search box's
   // text while it has the focus).
   Shell,
@@ -108,8 +111,8 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
      kResultCmdNoColumn, false},
     {"DeleteAction", "&Delete", "Move the selected items to the Recycle Bin or permanently delete them.",
      Qt::CTRL | Qt::Key_D, QStyle::SP_TrashIcon, TResultCmdKind::Shell, TShellAction::saDelete, kResultCmdNoColumn, true},
-    {"RenameAction", "Rena&me", "Rename the selected item.", QKeyCombination(Qt::Key_F2), kResultCmdNoImage, TResultCmdKind::Pending,
-     kResultCmdNoAction, kResultCmdNoColumn, false},
+    {"RenameAction", "Rena&me", "Rename the selected item.", QKeyCombination(Qt::Key_F2), kResultCmdNoImage, TResultCmdKind::Rename,
+     kResultCmdNoAction, kResultCmdNoColumn, true},
     {"BulkRenameAction", "&Bulk Rename", "", kResultCmdNoKey, QStyle::SP_FileDialogNewFolder, TResultCmdKind::BulkRename,
      kResultCmdNoAction, kResultCmdNoColumn, false},
     {"MoveCheckedAction", "File operation&s", "Move, archive or delete the selected items.", kResultCmdNoKey,
@@ -181,8 +184,26 @@ bool ResultCmdEnabled(const TResultCommandContext& pContext, const TResultCmdRow
   if (pRow.Action == TShellAction::saCopy || pRow.Action == TShellAction::saCut)
     if (const TQelCustomStyleDropdown* const searchBox = pContext.FocusedSearchBox ? pContext.FocusedSearchBox() : nullptr)
       return searchBox->EditField().hasSelectedText();
-  if (pRow.Kind == TResultCmdKind::Shell && pContext.ReadOnly && pContext.ReadOnly()) return false;
+  if ((pRow.Kind == TResultCmdKind::Shell || pRow.Kind == TResultCmdKind::Rename) && pContext.ReadOnly &&
+      pContext.ReadOnly())
+    return false;
   return ResultCmdHasSelection(pContext);
+}
+
+// The window's F2 and the list's own F2 come here alike: the window's key
+// takes the press first, so the list never sees it twice.
+void ResultCmdRename(const TResultCommandContext& pContext) {
+  const IVirtualTree* const tree = ResultCmdTree(pContext);
+  if (tree == nullptr || tree->SelectedCount() == 0) return;
+  if (tree->SelectedCount() < 2) {
+    if (pContext.StartRename) pContext.StartRename();
+    return;
+  }
+  try {
+    (void)ShowBulkRenameDialog(TVTCommonEventsBase::GetSelection(*tree));
+  } catch (const std::exception& error) {
+    ShowErrorDialog(error);
+  }
 }
 
 void ResultCmdRunShell(const TResultCommandContext& pContext, TShellAction pAction) {
@@ -236,6 +257,7 @@ void ResultCmdRun(const TResultCommandContext& pContext, const TResultCmdRow& pR
     case TResultCmdKind::PrintList:
       if (pContext.PrintList) pContext.PrintList();
       return;
+    case TResultCmdKind::Rename: ResultCmdRename(pContext); return;
     case TResultCmdKind::Pending:
     case TResultCmdKind::BulkRename: return;
   }
@@ -292,6 +314,12 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
     return focus != nullptr && (focus == &searchBox || searchBox.isAncestorOf(focus)) ? &searchBox : nullptr;
   };
   context.ReadOnly = [form] { return form && form->Options() && form->Options()->GetReadOnlyMode(); };
+  context.StartRename = [form] {
+    if (!form) return;
+    if (const auto list = std::dynamic_pointer_cast<TQelBaseListPresenter<IHierarchicalObject>>(
+            form->GetResultListPresenter()))
+      list->StartRename();
+  };
   context.ExportSearchResults = [form](TFileFilter pFileType) {
     if (!form || !form->PresenterManager()) return;
     // What escapes the export reaches the user rather than the event loop.
@@ -357,11 +385,9 @@ void CreateResultCommands(TMainForm& pForm, QObject& pActions) {
 
 TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {
   TCommandMenu menu;
-  for (const char* name : {"OpenInExplorerAction", "CopyPathToClipboardAction", "CopyNameToClipboardAction",
-                           "CopyFolderPathToClipboardAction"}) {
-    if (pReadOnly && std::string_view(name) == "OpenInExplorerAction") continue;
-    QAction* const action = pActions.findChild<QAction*>(QString::fromLatin1(name));
-    if (action == nullptr) continue;
+  const auto addCommand = [&menu, &pActions](const char* pName) {
+    QAction* const action = pActions.findChild<QAction*>(QString::fromLatin1(pName));
+    if (action == nullptr) return;
     TCommandMenuItem item;
     item.Caption = action->text().toStdString();
     // The menu shows over a selection; the command's own state decides at the click.
@@ -371,7 +397,17 @@ TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {
       if (guarded->isEnabled()) guarded->trigger();
     };
     menu.push_back(std::move(item));
+  };
+  for (const char* name : {"OpenInExplorerAction", "CopyPathToClipboardAction", "CopyNameToClipboardAction",
+                           "CopyFolderPathToClipboardAction"}) {
+    if (pReadOnly && std::string_view(name) == "OpenInExplorerAction") continue;
+    addCommand(name);
   }
+  menu.push_back(TCommandMenuItem::Separator());
+  addCommand("ExportAction");
+  addCommand("CopySearchResultsToClipBoard");
+  // No "&Print list..." entry that does nothing: disabled, it would still take
+  // the key p from the items' "&Paste" below.
   menu.push_back(TCommandMenuItem::Separator());
   return menu;
 }

@@ -73,7 +73,7 @@ inline void SetEngineSearchPath(IMftSearch& engine, const std::string& path) {
 class TSearchBoxTestWindow {
  public:
   TSearchBoxTestWindow(QWidget& window, std::shared_ptr<IMftSearch> engine,
-                       std::shared_ptr<tolvane::TGlobalOptions> options) {
+                       std::shared_ptr<tolvane::TGlobalOptions> options, TSearchBoxActions actions = {}) {
     auto* layout = new QVBoxLayout(&window);
     auto* upper = new QWidget(&window);
     upper->setObjectName("UpperPanel");
@@ -109,7 +109,7 @@ class TSearchBoxTestWindow {
     controls.MainForm = &window;
     controls.UpperPanel = upper;
     Presenter =
-        New<TSearchBoxPresenter>(controls, TSearchBoxActions{}, fManager, std::move(engine), std::move(options));
+        New<TSearchBoxPresenter>(controls, actions, fManager, std::move(engine), std::move(options));
   }
   ~TSearchBoxTestWindow() {
     Presenter->Dispose();
