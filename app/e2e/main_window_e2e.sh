@@ -1513,6 +1513,9 @@ s29_save_as() {
     fail "Ctrl+S opened no save dialog"
   fi
 }
+# The save dialog offers the last report type first (the Excel workbook by
+# default) and gives a name its extension: the CSV type here, 8 (ffCsv).
+sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>8</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
 PATH="$s29/bin:$PATH" start "$work/debug29.txt" "$s29/tree" xq29 || exit 1
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug29.txt'" || fail "xq29 was not searched"
 # F3 takes the focus to the list, as a user who looks at the rows.
@@ -1684,7 +1687,7 @@ wait_exit 30 || closing_failed $?
 # dialog print the list: the job holds the names and "Page 1".
 s33="$work/s33"
 mkdir -p "$s33/tree/sub" "$s33/bin"
-touch "$s33/tree/xq33 alpha.txt" "$s33/tree/sub/xq33 beta.md" "$s33/tree/xq33_gamma.log"
+touch "$s33/tree/xq33 alpha.txt" "$s33/tree/sub/xq33 beta.md" "$s33/tree/xq33_gamma.csv"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$s33" >"$s33/bin/xdg-open"
 chmod +x "$s33/bin/xdg-open"
 s33_names="$(find "$s33/tree" -type f -name '*xq33*' -printf '%f\n' | LC_ALL=C sort)"
@@ -1720,6 +1723,8 @@ for ws in wb.worksheets:
 PY
 }
 s33_expected="$(printf '%s\n' "$s33_names" | paste -sd, -)"
+# The save dialog offers the last report type first; 23 (ffExcelSave) is the default.
+sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>23</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
 PATH="$s33/bin:$PATH" start "$work/debug33.txt" "$s33/tree" xq33 || exit 1
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug33.txt'" || fail "xq33 was not searched"
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3

@@ -163,8 +163,7 @@ bool ResultCmdListEnabled(const TResultCommandContext& pContext, const TResultCm
   const IVirtualTree* const tree = ResultCmdTree(pContext);
   if (tree == nullptr || tree->TotalCount() == 0) return false;
   if (pRow.Kind == TResultCmdKind::CopyList) return static_cast<bool>(pContext.CopyList);
-  if (pRow.Kind == TResultCmdKind::PrintList)
-    return pContext.PrintList && pContext.CanPrintList && pContext.CanPrintList();
+  if (pRow.Kind == TResultCmdKind::PrintList) return static_cast<bool>(pContext.PrintList);
   if (!pContext.ExportSearchResults) return false;
   const TFileFilter type = ResultCmdExportType(pRow.Kind);
   return type == TFileFilter::ffUndefined ? !RegisteredExportFileTypes().Empty()
@@ -313,7 +312,6 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
       ShowErrorDialog(error);
     }
   };
-  context.CanPrintList = [form] { return form && form->GetResultListPresenter() != nullptr; };
   context.PrintList = [form] {
     if (!form) return;
     // The list has the focus while it prints; the focus goes back afterwards.

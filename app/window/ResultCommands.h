@@ -50,8 +50,6 @@ struct TResultCommandContext {
   std::function<void()> CopyList;
   // Prints the result list with the print dialog. None: printing is off.
   std::function<void()> PrintList;
-  // Whether there is a result list to print. None: printing is off.
-  std::function<bool()> CanPrintList;
 };
 
 [[nodiscard]] TResultCommandContext MakeResultCommandContext(TMainForm& pForm);
