@@ -42,6 +42,8 @@ class TWriter {
   void Write(const std::string& pTarget, const TXlsxDocumentProperties& pProperties) {
     lxw_workbook_options options{};
     options.use_zip64 = LXW_TRUE;
+    // Rows go out as they are written, in order: no second copy of the sheet in temporary files.
+    options.constant_memory = LXW_TRUE;
     fWorkbook = workbook_new_opt(fPath.c_str(), &options);
     if (fWorkbook == nullptr) throw EInOutError("Cannot create the file \"" + pTarget + "\".");
     // Closed (and freed) on every way out; only the closing writes the file.

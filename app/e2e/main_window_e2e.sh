@@ -1513,6 +1513,9 @@ s29_save_as() {
     fail "Ctrl+S opened no save dialog"
   fi
 }
+# The save dialog offers the last report type first (the Excel workbook by
+# default) and gives a name its extension: the CSV type here, 8 (ffCsv).
+sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>8</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
 PATH="$s29/bin:$PATH" start "$work/debug29.txt" "$s29/tree" xq29 || exit 1
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug29.txt'" || fail "xq29 was not searched"
 # F3 takes the focus to the list, as a user who looks at the rows.
@@ -2088,7 +2091,7 @@ kill "$s37_server" 2>/dev/null
 # dialog print the list: the job holds the names and "Page 1".
 s38="$work/s38"
 mkdir -p "$s38/tree/sub" "$s38/bin"
-touch "$s38/tree/xq33 alpha.txt" "$s38/tree/sub/xq33 beta.md" "$s38/tree/xq33_gamma.log"
+touch "$s38/tree/xq33 alpha.txt" "$s38/tree/sub/xq33 beta.md" "$s38/tree/xq33_gamma.csv"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$s38" >"$s38/bin/xdg-open"
 chmod +x "$s38/bin/xdg-open"
 s38_names="$(find "$s38/tree" -type f -name '*xq33*' -printf '%f\n' | LC_ALL=C sort)"
@@ -2124,6 +2127,8 @@ for ws in wb.worksheets:
 PY
 }
 s38_expected="$(printf '%s\n' "$s38_names" | paste -sd, -)"
+# The save dialog offers the last report type first; 23 (ffExcelSave) is the default.
+sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>23</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
 PATH="$s38/bin:$PATH" start "$work/debug38.txt" "$s38/tree" xq33 || exit 1
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug38.txt'" || fail "xq33 was not searched"
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3
@@ -2172,7 +2177,7 @@ printf '%s\n' "ServerRoot $s38_cups/root" "RequestRoot $s38_cups/spool" "CacheDi
   "AccessLog $s38_cups/log/access_log" "PageLog $s38_cups/log/page_log" \
   "FileDevice Yes" "Sandboxing Relaxed" >"$s38_cups/root/cups-files.conf"
 chmod -R a+rwX "$s38_cups"
-timeout 600 ippeveprinter -r off -f application/pdf -k -d "$s38_cups/jobs" -p "$s38_ipp_port" -n localhost s35printer \
+timeout 600 ippeveprinter -r off -f application/pdf -k -d "$s38_cups/jobs" -p "$s38_ipp_port" -n localhost s33printer \
   >"$s38_cups/log/ippeve" 2>&1 &
 s38_ipp=$!
 timeout 600 cupsd -f -c "$s38_cups/root/cupsd.conf" -s "$s38_cups/root/cups-files.conf" >"$s38_cups/log/cupsd" 2>&1 &
@@ -2180,9 +2185,9 @@ s38_cupsd=$!
 # ippeveprinter needs DNS-SD (a running avahi-daemon); without it printing is not checked.
 if wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s38_port) 2>/dev/null" &&
   wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s38_ipp_port) 2>/dev/null" &&
-  CUPS_SERVER="127.0.0.1:$s38_port" lpadmin -p s35queue -E -v "ipp://127.0.0.1:$s38_ipp_port/ipp/print" -m everywhere \
+  CUPS_SERVER="127.0.0.1:$s38_port" lpadmin -p s33queue -E -v "ipp://127.0.0.1:$s38_ipp_port/ipp/print" -m everywhere \
     >"$s38_cups/log/lpadmin" 2>&1 &&
-  CUPS_SERVER="127.0.0.1:$s38_port" lpadmin -d s35queue >>"$s38_cups/log/lpadmin" 2>&1; then
+  CUPS_SERVER="127.0.0.1:$s38_port" lpadmin -d s33queue >>"$s38_cups/log/lpadmin" 2>&1; then
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
   wait_exit 30 || closing_failed $?
   CUPS_SERVER="127.0.0.1:$s38_port" PATH="$s38/bin:$PATH" start "$work/debug38c.txt" "$s38/tree" xq33 || exit 1
@@ -2213,7 +2218,7 @@ if wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s38_port) 2>/dev/null" &&
     fail "Ctrl+P opened no print dialog"
   fi
 else
-  echo "section 33: no CUPS with an IPP Everywhere printer of our own started; printing not checked ($(tail -qn 2 "$s38_cups/log/cupsd" "$s38_cups/log/ippeve" "$s38_cups/log/lpadmin" 2>/dev/null | tr '\n' ' '))"
+  echo "section 38: no CUPS with an IPP Everywhere printer of our own started; printing not checked ($(tail -qn 2 "$s38_cups/log/cupsd" "$s38_cups/log/ippeve" "$s38_cups/log/lpadmin" 2>/dev/null | tr '\n' ' '))"
 fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?

@@ -120,6 +120,9 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"CopySearchResultsToClipBoard", Clipboard},
       // The save dialog of the results (offered while an exporter is registered).
       {"ExportAction", Message}, {"ExportAsTextAction", Message}, {"ExportAsCsvAction", Message},
+      {"ExportAsExcelAction", Message}, {"ExportAsPdfAction", Message},
+      // The print dialog.
+      {"PrintSearchResults", Message},
       // The view.
       {"UnitMixedAction", Options}, {"UnitTBAction", Options}, {"UnitGBAction", Options},
       {"UnitMBAction", Options}, {"UnitKBAction", Options}, {"UnitBytesAction", Options},

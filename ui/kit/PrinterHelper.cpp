@@ -19,6 +19,13 @@ namespace qel {
 namespace {
 
 struct TPrintState {
+  // Widgets cannot be destroyed once the application object is gone (a
+  // process that ended without quitting): the dialog is then left to the
+  // system with the rest of the process.
+  ~TPrintState() {
+    if (QCoreApplication::instance() == nullptr) (void)Dialog.release();
+  }
+
   std::unique_ptr<QPrinter> Printer;
   std::unique_ptr<QPrintDialog> Dialog;
   std::unique_ptr<QPainter> Painter;
