@@ -1771,6 +1771,76 @@ else
   fail "openssl could not make the index server's certificate"
 fi
 
+# 34. The Azure application registration. With a registry of its own the
+# user opens Options > Options and its last command but one, "Connect with
+# Sharepoint Online": the redirect edit's hint names the product's scheme (a
+# picture is kept). The user types an application ID, Tab, a loopback
+# redirect address and Return. After Alt+F4 the registry files hold exactly
+# those values and the next start ticks the command (a picture of the open
+# menu). Opened again and left with Escape, the registry files stay as they
+# were.
+s34="$work/s34"
+mkdir -p "$s34/registry"
+s34_id="7d1e5a3c-azure-app"
+s34_uri="http://localhost:8400"
+s34_dialog=""
+s34_find_dialog() {
+  s34_dialog="$(xdotool search --onlyvisible --name '^Azure Application Registration$' 2>/dev/null | head -n 1)"
+  [[ -n $s34_dialog ]]
+}
+s34_dialog_closed() { ! xdotool search --onlyvisible --name '^Azure Application Registration$' >/dev/null 2>&1; }
+# Opens the Options drop-down of the Options tab; with "open", also its
+# command.
+s34_open() {
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+o
+  sleep 0.5
+  xdotool mousemove --window "$wid" 220 41 click 1
+  sleep 0.5
+  [[ $1 == open ]] && xdotool key Up Up Return
+}
+s34_values() { cat "$s34/registry"/*/*.reg 2>/dev/null | tr -d '\r' | grep -E '^"AAD(ApplicationID|RedirectURI)"='; }
+TOLVANE_REGISTRY_ROOT="$s34/registry" start "$work/debug34.txt" "$tree" || exit 1
+s34_open open
+if wait_for 10 s34_find_dialog; then
+  xdotool windowactivate --sync "$s34_dialog"
+  sleep 0.5
+  import -window "$s34_dialog" "$shots/AzureFrame.png" || fail "no picture of the Azure registration dialog"
+  xdotool type --delay 20 "$s34_id"
+  xdotool key Tab
+  xdotool type --delay 20 "$s34_uri"
+  xdotool key Return
+  wait_for 10 s34_dialog_closed || fail "Return did not close the Azure registration dialog"
+else
+  fail "Options > Options > Connect with Sharepoint Online opened no dialog"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+[[ "$(s34_values | sort)" == "$(printf '"AADApplicationID"="%s"\n"AADRedirectURI"="%s"' "$s34_id" "$s34_uri")" ]] ||
+  fail "the registry holds other Azure values: $(s34_values)"
+mkdir -p "$s34/before"
+cp -r "$s34/registry/." "$s34/before/"
+TOLVANE_REGISTRY_ROOT="$s34/registry" start "$work/debug34b.txt" "$tree" || exit 1
+s34_open
+import -window root "$shots/AzureRegistrationChecked.png" || fail "no picture of the ticked command"
+xdotool key Escape
+sleep 0.3
+s34_open open
+if wait_for 10 s34_find_dialog; then
+  xdotool windowactivate --sync "$s34_dialog"
+  sleep 0.3
+  xdotool type --delay 20 "discarded"
+  xdotool key Escape
+  wait_for 10 s34_dialog_closed || fail "Escape did not close the Azure registration dialog"
+else
+  fail "the Azure registration dialog did not open again"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+while IFS= read -r -d '' s34_file; do
+  cmp -s "$s34_file" "$s34/registry/${s34_file#"$s34/before/"}" ||
+    fail "Escape changed the registry file ${s34_file#"$s34/before/"}"
+done < <(find "$s34/before" -name '*.reg' -print0)
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1
