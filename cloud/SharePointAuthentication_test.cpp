@@ -1,0 +1,282 @@
+#include "cloud/SharePointAuthentication.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <mutex>
+
+#include "cloud/RESTTesting.h"
+#include "core/CommandLine.h"
+#include "core/Exceptions.h"
+#include "core/security/Certificate.h"
+#include "options/locator/ServiceLocatorTesting.h"
+#include "platform/OsError.h"
+#include "platform/RegistryTesting.h"
+
+namespace qel {
+namespace {
+
+using namespace qel::testing;
+
+// A user name and password with every character that breaks careless XML or
+// query strings.
+constexpr const char* kUser = "al&ice<b>]]>@contoso.example";
+constexpr const char* kPassword = "p]]>a<&ss wo\"rd";
+constexpr const char* kToken = "t0ken-from-the-service";
+
+// One HTTPS server plays the site, the security token service, the user
+// realm and the federation server, and logs what it was sent.
+struct TFakeMicrosoftOnline {
+  std::mutex Lock;
+  std::vector<std::string> Envelopes;
+  std::string RealmLogin;
+  std::string ProbeAuthorization;
+  std::string ProbeCookie;
+  int Requests = 0;
+  // The site's answer to the HTTP sign-in.
+  int HTTPStatus = 302;
+  bool HTTPSetsRpsContextCookie = false;
+  // The cookies the sign-in form sets for the right token.
+  std::vector<std::string> SignInCookies{"FedAuth=fed-value; Path=/"};
+
+  void Routes(httplib::Server& server) {
+    server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+      const std::lock_guard lock(Lock);
+      ++Requests;
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.Post("/_layouts/15/Authenticate.aspx", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard lock(Lock);
+      if (request.get_header_value("Authorization").empty()) {
+        response.status = 401;
+        return;
+      }
+      response.status = HTTPStatus;
+      if (HTTPStatus == 302) response.set_header("Location", "/");
+      if (HTTPSetsRpsContextCookie) response.set_header("Set-Cookie", "RpsContextCookie=x; Path=/");
+    });
+    server.Post("/extSTS.srf", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard lock(Lock);
+      Envelopes.push_back(request.body);
+      response.set_content(std::string("<S:Envelope xmlns:S=\"http://www.w3.org/2003/05/soap-envelope\"><S:Body>"
+                                       "<wst:RequestSecurityTokenResponse xmlns:wst=\"http://schemas.xmlsoap.org/ws/"
+                                       "2005/02/trust\"><wst:RequestedSecurityToken><wsse:BinarySecurityToken "
+                                       "xmlns:wsse=\"urn:secext\">") +
+                               kToken + "</wsse:BinarySecurityToken></wst:RequestedSecurityToken>"
+                                        "</wst:RequestSecurityTokenResponse></S:Body></S:Envelope>",
+                           "application/soap+xml");
+    });
+    server.Post("/_forms/default.aspx", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard lock(Lock);
+      if (request.body != kToken) return;
+      for (const std::string& cookie : SignInCookies) response.headers.emplace("Set-Cookie", cookie);
+    });
+    server.Post("/GetUserRealm.srf", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard lock(Lock);
+      RealmLogin = request.get_param_value("login");
+      response.set_content("<RealmInfo><STSAuthURL>" + FederationAddress + "</STSAuthURL></RealmInfo>",
+                           "application/xml");
+    });
+    server.Post("/adfs", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::lock_guard lock(Lock);
+      Envelopes.push_back(request.body);
+      response.set_content(
+          "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+          "xmlns:saml=\"urn:oasis:names:tc:SAML:1.0:assertion\"><s:Body><t:RequestSecurityTokenResponse "
+          "xmlns:t=\"http://schemas.xmlsoap.org/ws/2005/02/trust\"><t:RequestedSecurityToken>"
+          "<saml:Assertion AssertionID=\"a1\"><saml:Subject>alice</saml:Subject></saml:Assertion>"
+          "</t:RequestedSecurityToken></t:RequestSecurityTokenResponse></s:Body></s:Envelope>",
+          "application/soap+xml");
+    });
+    server.Post("/probe", [this](const httplib::Request& request, httplib::Response&) {
+      const std::lock_guard lock(Lock);
+      ProbeAuthorization = request.get_header_value("Authorization");
+      ProbeCookie = request.get_header_value("Cookie");
+    });
+  }
+  std::string FederationAddress;
+};
+
+class SharePointSignInTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sCertificates = new TTestCertificates(); }
+  static void TearDownTestSuite() {
+    delete sCertificates;
+    sCertificates = nullptr;
+  }
+  void SetUp() override {
+    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    ASSERT_TRUE(fRoot.IsReady());
+    ASSERT_FALSE(TCertificate::InstallCertFromFile(sCertificates->Authority.CertificateFile,
+                                                   TCertStore::csTrustedRootCertificationAuthorities, false)
+                     .FingerPrint.empty());
+    fServer = std::make_unique<TTestRESTServer>([this](httplib::Server& server) { fFake.Routes(server); },
+                                                &sCertificates->Signed);
+    fFake.FederationAddress = fServer->Url("/adfs");
+    SetProcessArguments({"/SharePointSTSAddress", fServer->Url("/extSTS.srf"), "/SharePointUserRealmAddress",
+                         fServer->Url("/GetUserRealm.srf")});
+    RegisterSharePointAuthenticationTypes();
+    TQelGlobalContainer::Build();
+  }
+  void TearDown() override { SetProcessArguments({}); }
+
+  [[nodiscard]] TURL Site(const std::string& user = kUser, const std::string& password = kPassword) const {
+    TURL url = TURL::Create(fServer->Url("/sites/team/Shared%20Documents"));
+    url.Username = user;
+    url.Password = password;
+    return url;
+  }
+  // The next client's request, as the site sees it.
+  void Probe(TSharePointAuthenticator& authenticator) {
+    ASSERT_TRUE(authenticator.GetAuthenticator());
+    const auto client = authenticator.GetAuthenticator()->CreateHTTPClient("digest-1");
+    static_cast<void>(client->Post(fServer->Url("/probe"), ""));
+  }
+  [[nodiscard]] static std::string Fails(TSharePointAuthenticator& authenticator) {
+    try {
+      authenticator.Authenticate();
+    } catch (const EOSError& error) {
+      EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_NOT_AUTHENTICATED);
+      return error.what();
+    }
+    return "signed in";
+  }
+
+  static TTestCertificates* sCertificates;
+  platform::testing::TScopedRegistryRoot fRoot;
+  TNoProxyForLoopback fNoProxy;
+  TTemporaryFolder fFolder;
+  TFakeMicrosoftOnline fFake;
+  std::unique_ptr<TTestRESTServer> fServer;
+  TScopedServiceRemoval fRemoveHTTP{TQelGlobalContainer::ServiceName<IAuthenticationType>("atHTTP")};
+  TScopedServiceRemoval fRemoveADAL{TQelGlobalContainer::ServiceName<IAuthenticationType>("atADAL")};
+  TScopedServiceRemoval fRemoveWith{TQelGlobalContainer::ServiceName<IAuthenticationType>("atSTSWithAssertion")};
+  TScopedServiceRemoval fRemoveWithout{
+      TQelGlobalContainer::ServiceName<IAuthenticationType>("atSTSWithoutAssertion")};
+};
+
+TTestCertificates* SharePointSignInTest::sCertificates = nullptr;
+
+constexpr const char* kFailure = "Unknown authentication failure. Host did not return rtFa and FedAuth information.";
+
+TEST_F(SharePointSignInTest, EachMethodSignsInAndTheNextClientCarriesItsCredentials) {
+  const struct {
+    TAuthType Type;
+    bool BasicCredentials;
+  } methods[] = {{TAuthType::atHTTP, true},
+                 {TAuthType::atSTSWithoutAssertion, false},
+                 {TAuthType::atSTSWithAssertion, false}};
+  for (const auto& method : methods) {
+    SCOPED_TRACE(EnumToString(method.Type));
+    fFake.ProbeAuthorization.clear();
+    fFake.ProbeCookie.clear();
+    TSharePointAuthenticator authenticator(Site(), TAuthTypes{method.Type}, "", true);
+    authenticator.Authenticate();
+    Probe(authenticator);
+    if (method.BasicCredentials) {
+      EXPECT_EQ(fFake.ProbeAuthorization,
+                httplib::make_basic_authentication_header(kUser, kPassword).second);
+      EXPECT_TRUE(fFake.ProbeCookie.empty());
+    } else {
+      EXPECT_TRUE(fFake.ProbeAuthorization.empty());
+      EXPECT_EQ(fFake.ProbeCookie, "FedAuth=fed-value");
+    }
+  }
+  // The user-realm query carried the name whole.
+  EXPECT_EQ(fFake.RealmLogin, kUser);
+}
+
+// Each envelope is well-formed XML and holds user name and password as typed.
+TEST_F(SharePointSignInTest, EnvelopesAreWellFormedAndHoldTheCredentialsAsTyped) {
+  for (const TAuthType type : {TAuthType::atSTSWithoutAssertion, TAuthType::atSTSWithAssertion}) {
+    TSharePointAuthenticator authenticator(Site(), TAuthTypes{type}, "", true);
+    authenticator.Authenticate();
+  }
+  // Without assertion, the federation server's, the assertion's.
+  ASSERT_EQ(fFake.Envelopes.size(), 3U);
+  for (std::size_t i = 0; i < fFake.Envelopes.size(); ++i) {
+    SCOPED_TRACE(fFake.Envelopes[i]);
+    const std::string file = fFolder.WriteFile("envelope" + std::to_string(i) + ".xml", fFake.Envelopes[i]);
+    EXPECT_EQ(RunToolForOutput({"xmllint", "--noout", file}).Status, 0);
+    EXPECT_EQ(fFake.Envelopes[i].find("CDATA"), std::string::npos);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(fFake.Envelopes[i].c_str()));
+    const pugi::xpath_node user = document.select_node("//*[local-name()='Username']");
+    const pugi::xpath_node password = document.select_node("//*[local-name()='Password']");
+    if (i == 2) {
+      EXPECT_FALSE(user);
+      EXPECT_TRUE(document.select_node("//*[local-name()='Security']/*[local-name()='Assertion'][@AssertionID='a1']"));
+      continue;
+    }
+    ASSERT_TRUE(user && password);
+    EXPECT_STREQ(user.node().text().get(), kUser);
+    EXPECT_STREQ(password.node().text().get(), kPassword);
+  }
+}
+
+// The HTTP method: a redirect without the context cookie is a sign-in, an
+// answer that sets it is not; "FedAuth" alone is enough for the token services.
+TEST_F(SharePointSignInTest, SignInAnswersThatCountAndThatDoNot) {
+  const struct {
+    const char* Name;
+    TAuthType Type;
+    int Status;
+    bool RpsContextCookie;
+    std::vector<std::string> Cookies;
+    bool SignedIn;
+  } cases[] = {
+      {"302 without context cookie", TAuthType::atHTTP, 302, false, {}, true},
+      {"200 with context cookie", TAuthType::atHTTP, 200, true, {}, false},
+      {"FedAuth without rtFa", TAuthType::atSTSWithoutAssertion, 302, false, {"FedAuth=f; Path=/"}, true},
+      {"rtFa without FedAuth", TAuthType::atSTSWithoutAssertion, 302, false, {"rtFa=r; Path=/"}, true},
+      {"no sign-in cookie", TAuthType::atSTSWithoutAssertion, 302, false, {"Other=o; Path=/"}, false},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    fFake.HTTPStatus = entry.Status;
+    fFake.HTTPSetsRpsContextCookie = entry.RpsContextCookie;
+    fFake.SignInCookies = entry.Cookies;
+    TSharePointAuthenticator authenticator(Site(), TAuthTypes{entry.Type}, "", true);
+    EXPECT_EQ(Fails(authenticator), entry.SignedIn ? "signed in" : kFailure);
+  }
+}
+
+TEST_F(SharePointSignInTest, ARefusedMethodMovesOnAndOnlyAllRefusingFails) {
+  fFake.SignInCookies.clear();
+  TSharePointAuthenticator authenticator(Site(), TAuthTypes{TAuthType::atSTSWithoutAssertion, TAuthType::atHTTP},
+                                         "", true);
+  authenticator.Authenticate();
+  EXPECT_NE(dynamic_cast<THTTPAuthentication*>(authenticator.GetAuthenticator().get()), nullptr);
+
+  // No Azure AD provider is registered here, so Azure AD is refused too.
+  fFake.HTTPSetsRpsContextCookie = true;
+  TSharePointAuthenticator all(Site(), TAuthTypes{TAuthType::atSTSWithoutAssertion, TAuthType::atHTTP,
+                                                  TAuthType::atSTSWithAssertion, TAuthType::atADAL},
+                               "", true);
+  EXPECT_EQ(Fails(all), kFailure);
+}
+
+TEST_F(SharePointSignInTest, AzureADGoesFirstForAccountCertificateAndEmptyUsers) {
+  const TAuthTypes every{TAuthType::atSTSWithoutAssertion, TAuthType::atHTTP, TAuthType::atSTSWithAssertion,
+                         TAuthType::atADAL};
+  const std::vector<TAuthType> adalFirst{TAuthType::atADAL, TAuthType::atSTSWithoutAssertion, TAuthType::atHTTP,
+                                         TAuthType::atSTSWithAssertion};
+  const std::vector<TAuthType> enumeration{TAuthType::atSTSWithoutAssertion, TAuthType::atHTTP,
+                                           TAuthType::atSTSWithAssertion, TAuthType::atADAL};
+  for (const char* user : {"auth:MSAL", "certificate:\"/keys/app.pfx\"", ""})
+    EXPECT_EQ(TSharePointAuthenticator(Site(user), every, "", true).AuthTypeOrder(), adalFirst) << user;
+  EXPECT_EQ(TSharePointAuthenticator(Site("bob"), every, "", true).AuthTypeOrder(), enumeration);
+  EXPECT_EQ(TSharePointAuthenticator(Site(""), every - TAuthTypes{TAuthType::atADAL}, "", true).AuthTypeOrder(),
+            (std::vector<TAuthType>{TAuthType::atSTSWithoutAssertion, TAuthType::atHTTP,
+                                    TAuthType::atSTSWithAssertion}));
+
+  // Only HTTP and no user: nothing is sent.
+  TSharePointAuthenticator nobody(Site(""), TAuthTypes{TAuthType::atHTTP}, "", true);
+  const int before = fFake.Requests;
+  EXPECT_EQ(Fails(nobody), kFailure);
+  EXPECT_EQ(fFake.Requests, before);
+}
+
+}  // namespace
+}  // namespace qel
