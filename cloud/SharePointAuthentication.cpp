@@ -257,7 +257,8 @@ bool TADALAuth::Authenticate(const TURL& url, const std::string& scope, bool sil
     TDebug::DebugLog("Test SSO/Windows auth");
   }
   if (userName.starts_with("certificate:")) {
-    std::string path = Trim(userName).substr(std::string_view("certificate:").size());
+    // Blanks around the path are no part of it, inside the quotes or not.
+    std::string path = Trim(Trim(userName).substr(std::string_view("certificate:").size()));
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
     userName = "certificate:" + path;
     TDebug::DebugLog("Test Certificate: " + userName);

@@ -6,7 +6,9 @@
 
 #include <mutex>
 
+#include "cloud/IADAuthenticationProvider.h"
 #include "cloud/RESTTesting.h"
+#include "cloud/SharePointEnvelopes.h"
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"
 #include "core/security/Certificate.h"
@@ -276,6 +278,118 @@ TEST_F(SharePointSignInTest, AzureADGoesFirstForAccountCertificateAndEmptyUsers)
   const int before = fFake.Requests;
   EXPECT_EQ(Fails(nobody), kFailure);
   EXPECT_EQ(fFake.Requests, before);
+}
+
+// What the Azure AD provider was handed, and what it answers.
+struct TProviderLog {
+  std::string UserName;
+  std::string Password;
+  std::string CacheSet;
+  std::int32_t ResultCode = 0;
+  std::string Token = "bearer-1";
+};
+TProviderLog gProvider;
+
+class TFakeADProvider final : public IADAuthenticationProvider {
+ public:
+  std::string Authenticate(const std::string&, const std::string&, const std::string&, const std::string&, bool,
+                           const std::string& userName, const std::string& password) override {
+    gProvider.UserName = userName;
+    gProvider.Password = password;
+    return gProvider.ResultCode == 0 ? gProvider.Token : std::string();
+  }
+  std::string ErrorMessage() override { return "The certificate was refused."; }
+  std::int32_t ResultCode() override { return gProvider.ResultCode; }
+  std::string SerializeTokenCache() override { return "new-cache"; }
+  void SetTokenCache(const std::string& cache) override { gProvider.CacheSet = cache; }
+  std::string Account() override { return "alice@contoso.example"; }
+};
+
+class SharePointAzureADTest : public SharePointSignInTest {
+ protected:
+  void SetUp() override {
+    SharePointSignInTest::SetUp();
+    if (IsSkipped()) return;
+    gProvider = {};
+    SetProcessArguments({"/AADApplicationID", "0b7f4c61-5a3e-4c2b-9d11-2f0c1e9a7b55", "/AADRedirectURI",
+                         "http://localhost:8400"});
+    TQelGlobalContainer::RegisterType<IADAuthenticationProvider, TFakeADProvider>();
+    TQelGlobalContainer::Build();
+  }
+  TScopedServiceRemoval fRemoveProvider{TQelGlobalContainer::ServiceName<IADAuthenticationProvider>()};
+};
+
+// The password field carries password and token cache apart by a TAB; after
+// the sign-in it carries the password and the new cache, and later clients
+// the bearer token.
+TEST_F(SharePointAzureADTest, PasswordAndCacheTravelApartAndTheTokenReachesTheNextClient) {
+  TSharePointAuthenticator authenticator(Site("certificate: \"/keys/app one.pfx\"", "pw\told-cache"),
+                                         TAuthTypes{TAuthType::atADAL, TAuthType::atHTTP}, "", true);
+  authenticator.Authenticate();
+  EXPECT_EQ(gProvider.UserName, "certificate:/keys/app one.pfx");
+  EXPECT_EQ(gProvider.Password, "pw");
+  EXPECT_EQ(gProvider.CacheSet, "old-cache");
+  const TURL rewritten = authenticator.GetAuthenticator()->GetBaseURL();
+  EXPECT_EQ(rewritten.Password, "pw\tnew-cache");
+  EXPECT_EQ(rewritten.Username, "alice@contoso.example");
+  Probe(authenticator);
+  EXPECT_EQ(fFake.ProbeAuthorization, "Bearer bearer-1");
+
+  // Without a TAB it is all password, and no cache is handed over.
+  gProvider = {};
+  TSharePointAuthenticator plain(Site("bob", "pw2"), TAuthTypes{TAuthType::atADAL}, "", true);
+  plain.Authenticate();
+  EXPECT_EQ(gProvider.Password, "pw2");
+  EXPECT_TRUE(gProvider.CacheSet.empty());
+}
+
+// A forced Azure AD sign-in that raises reaches the caller; no other method
+// is tried. A cancelled one is a plain failure.
+TEST_F(SharePointAzureADTest, ForcedAzureADPassesItsErrorAndCancellingFailsQuietly) {
+  gProvider.ResultCode = 5;
+  SetProcessArguments({"/AADApplicationID", "0b7f4c61-5a3e-4c2b-9d11-2f0c1e9a7b55", "/AADRedirectURI",
+                       "http://localhost:8400", "-QEL_ForceADALAuthentication"});
+  TSharePointAuthenticator forced(Site("certificate:/keys/app.pfx"), TAuthTypes{TAuthType::atHTTP}, "", true);
+  const int before = fFake.Requests;
+  try {
+    forced.Authenticate();
+    ADD_FAILURE() << "signed in";
+  } catch (const EOSError& error) {
+    EXPECT_NE(std::string(error.what()).find("The certificate was refused."), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(fFake.Requests, before);
+
+  gProvider.ResultCode = static_cast<std::int32_t>(platform::winerror::ERROR_CANCELLED);
+  SetProcessArguments({"/AADApplicationID", "0b7f4c61-5a3e-4c2b-9d11-2f0c1e9a7b55", "/AADRedirectURI",
+                       "http://localhost:8400"});
+  TSharePointAuthenticator cancelled(Site("auth:MSAL"), TAuthTypes{TAuthType::atADAL}, "", true);
+  EXPECT_EQ(Fails(cancelled), kFailure);
+}
+
+// Answers of the federation server: an assertion keeps the prefixes it
+// inherits; a fault is a refusal; anything else, broken XML included, is
+// the "no valid SAML" error, which the choice of methods takes as a refusal.
+TEST(SharePointEnvelopes, FederationAnswers) {
+  const TFederationAnswer assertion = ReadFederationAnswer(
+      "<s:Envelope xmlns:s='x' xmlns:saml='urn:oasis:names:tc:SAML:1.0:assertion'><s:Body>"
+      "<t:RequestSecurityTokenResponse xmlns:t='y'><t:RequestedSecurityToken><saml:Assertion ID='1'/>"
+      "</t:RequestedSecurityToken></t:RequestSecurityTokenResponse></s:Body></s:Envelope>");
+  pugi::xml_document standalone;
+  ASSERT_TRUE(standalone.load_string(assertion.Assertion.c_str())) << assertion.Assertion;
+  EXPECT_STREQ(standalone.first_child().attribute("xmlns:saml").value(), "urn:oasis:names:tc:SAML:1.0:assertion");
+
+  const TFederationAnswer fault = ReadFederationAnswer(
+      "<S:Envelope xmlns:S='x'><S:Body><S:Fault><S:Reason><S:Text>denied</S:Text></S:Reason></S:Fault></S:Body>"
+      "</S:Envelope>");
+  EXPECT_TRUE(fault.Assertion.empty());
+  EXPECT_TRUE(fault.HasFault);
+  for (const char* broken : {"<S:Envelope><S:Body>", "", "<!DOCTYPE x [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><x>&e;</x>"}) {
+    const TFederationAnswer read = ReadFederationAnswer(broken);
+    EXPECT_TRUE(read.Assertion.empty() && !read.HasFault) << broken;
+    EXPECT_TRUE(ReadBinarySecurityToken(broken).empty()) << broken;
+    EXPECT_TRUE(ReadFederationServerAddress(broken).empty()) << broken;
+  }
+  EXPECT_THROW(static_cast<void>(AssertionEnvelope("<broken", "https://site", "https://sts")), EOSError);
 }
 
 }  // namespace
