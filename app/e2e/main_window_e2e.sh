@@ -1772,7 +1772,7 @@ else
 fi
 
 # 34. The Azure application registration. With a registry of its own the
-# user opens Options > Options and its last command but one, "Connect with
+# user opens Options > Miscellaneous and its last command but one, "Connect with
 # Sharepoint Online": the redirect edit's hint names the product's scheme (a
 # picture is kept). The user types an application ID, Tab, a loopback
 # redirect address and Return. After Alt+F4 the registry files hold exactly
@@ -1789,14 +1789,14 @@ s34_find_dialog() {
   [[ -n $s34_dialog ]]
 }
 s34_dialog_closed() { ! xdotool search --onlyvisible --name '^Azure Application Registration$' >/dev/null 2>&1; }
-# Opens the Options drop-down of the Options tab; with "open", also its
+# Opens the Miscellaneous drop-down of the Options tab; with "open", also its
 # command.
 s34_open() {
   xdotool windowactivate --sync "$wid" key --clearmodifiers alt+o
   sleep 0.5
   xdotool mousemove --window "$wid" 220 41 click 1
   sleep 0.5
-  [[ $1 == open ]] && xdotool key Up Up Return
+  if [[ ${1:-} == open ]]; then xdotool key Up Up Return; fi
 }
 s34_values() { cat "$s34/registry"/*/*.reg 2>/dev/null | tr -d '\r' | grep -E '^"AAD(ApplicationID|RedirectURI)"='; }
 TOLVANE_REGISTRY_ROOT="$s34/registry" start "$work/debug34.txt" "$tree" || exit 1
@@ -1811,7 +1811,7 @@ if wait_for 10 s34_find_dialog; then
   xdotool key Return
   wait_for 10 s34_dialog_closed || fail "Return did not close the Azure registration dialog"
 else
-  fail "Options > Options > Connect with Sharepoint Online opened no dialog"
+  fail "Options > Miscellaneous > Connect with Sharepoint Online opened no dialog"
 fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
