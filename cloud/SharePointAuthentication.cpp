@@ -1,5 +1,7 @@
 #include "cloud/SharePointAuthentication.h"
 
+#include <cctype>
+
 #include "cloud/HTTPStatus.h"
 #include "cloud/IADAuthenticationProvider.h"
 #include "cloud/RESTErrors.h"
@@ -10,6 +12,7 @@
 #include "core/ProductInfo.h"
 #include "core/logging/Debug.h"
 #include "core/logging/SecretMask.h"
+#include "core/logging/TaskDialog.h"
 #include "core/security/User.h"
 #include "core/text/StringUtils.h"
 #include "core/text/TextCompare.h"
@@ -67,6 +70,34 @@ class TScopedSecret {
 
 [[noreturn]] void RaiseNotAuthenticated(const std::string& message) {
   throw EOSError(message, platform::winerror::ERROR_NOT_AUTHENTICATED);
+}
+
+constexpr std::string_view kCredentialsFailed = "The authentication failed with the given credentials, please try again.";
+
+// Through the program's dialog handler; none shows in a silent sign-in.
+void ShowSignInError(const bool showDialogs, const std::string& text) {
+  if (!showDialogs) return;
+  TTaskDialogProperties error = TTaskDialogProperties::Error({}, text);
+  error.CommonButtons = {TQelDialogButton::dbClose};
+  static_cast<void>(ShowTaskDialog(error));
+}
+
+// Why the Azure AD sign-in could not be tried: the dialog, then the error.
+[[noreturn]] void RaiseConfigurationError(const bool showDialogs, const std::string& reason) {
+  ShowSignInError(showDialogs, std::string(kCredentialsFailed) + "\r\n\r\n" + reason + "\r\n\r\n" +
+                                   std::string(kFurtherInstructions));
+  RaiseNotAuthenticated(reason + "\r\n\r\n" + std::string(kFurtherInstructions));
+}
+
+// 8-4-4-4-12 hexadecimal digits.
+bool IsGuidText(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -237,11 +268,16 @@ bool TADALAuth::Authenticate(const TURL& url, const std::string& scope, bool sil
   TDebug::DebugLog(std::string("Should show dialogs ") + (showDialogs ? "True" : "False"));
   const std::string applicationID = GetAADApplicationID();
   const std::string redirectURI = GetAADRedirectURI();
-  if (applicationID.empty() || redirectURI.empty())
+  if (applicationID.empty() || redirectURI.empty()) {
+    ShowSignInError(showDialogs, std::string(kCredentialsFailed) +
+                                     "\r\n\r\nIf the authentication requires multiple factors (2FA/MFA), please "
+                                     "ensure to configure the Application ID and Redirect URI correctly.\r\n\r\n" +
+                                     std::string(kFurtherInstructions));
     RaiseNotAuthenticated(
         "The application is missing configuration for the Application ID and Redirect URI to authenticate with "
         "Microsoft Azure AD.\r\n\r\n" +
         std::string(kFurtherInstructions));
+  }
   std::shared_ptr<IADAuthenticationProvider> provider;
   if (!TQelGlobalContainer::TryResolve(provider))
     RaiseNotAuthenticated("No Azure AD sign-in is available in this program.");
@@ -271,8 +307,17 @@ bool TADALAuth::Authenticate(const TURL& url, const std::string& scope, bool sil
   if (!fTokenBearer.empty()) RegisterSecret(fTokenBearer);
   const std::int32_t code = provider->ResultCode();
   if (code != 0 && code != static_cast<std::int32_t>(platform::winerror::ERROR_CANCELLED)) {
-    if (userName.starts_with("certificate:"))
-      RaiseNotAuthenticated(provider->ErrorMessage() + "\r\n\r\n" + std::string(kFurtherInstructions));
+    if (userName.starts_with("certificate:")) {
+      const std::string message = provider->ErrorMessage();
+      ShowSignInError(showDialogs, message);
+      RaiseNotAuthenticated(message + "\r\n\r\n" + std::string(kFurtherInstructions));
+    }
+    if (TURL parsed; !TURL::TryParse(redirectURI, parsed))
+      RaiseConfigurationError(showDialogs,
+                              "The configured Redirect URI is not a valid URL. Please check the setting: " + redirectURI);
+    if (!IsGuidText(applicationID))
+      RaiseConfigurationError(
+          showDialogs, "The configured Application ID is not a valid GUID. Please check the setting: " + applicationID);
     return false;
   }
   if (fTokenBearer.empty()) return false;

@@ -366,6 +366,34 @@ TEST_F(SharePointAzureADTest, ForcedAzureADPassesItsErrorAndCancellingFailsQuiet
   EXPECT_EQ(Fails(cancelled), kFailure);
 }
 
+// A refused Azure AD sign-in names a setting that cannot be right; with
+// settings that look right it is a plain refusal.
+TEST_F(SharePointAzureADTest, ARefusalNamesABrokenSetting) {
+  gProvider.ResultCode = 1;
+  const struct {
+    const char* ApplicationID;
+    const char* RedirectURI;
+    const char* Names;
+  } cases[] = {
+      {"0b7f4c61-5a3e-4c2b-9d11-2f0c1e9a7b55", "not a url", "Redirect URI is not a valid URL"},
+      {"my-app", "http://localhost:8400", "Application ID is not a valid GUID"},
+      {"", "http://localhost:8400", "missing configuration"},
+      {"0b7f4c61-5a3e-4c2b-9d11-2f0c1e9a7b55", "http://localhost:8400", ""},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Names);
+    SetProcessArguments({"/AADApplicationID", entry.ApplicationID, "/AADRedirectURI", entry.RedirectURI});
+    TADALAuth method;
+    try {
+      EXPECT_FALSE(method.Authenticate(Site("bob"), "", true));
+      EXPECT_STREQ(entry.Names, "");
+    } catch (const EOSError& error) {
+      EXPECT_NE(std::string(entry.Names), "");
+      EXPECT_NE(std::string(error.what()).find(entry.Names), std::string::npos) << error.what();
+    }
+  }
+}
+
 // Answers of the federation server: an assertion keeps the prefixes it
 // inherits; a fault is a refusal; anything else, broken XML included, is
 // the "no valid SAML" error, which the choice of methods takes as a refusal.
