@@ -26,6 +26,7 @@
 #include "app/window/SurveyPrompt.h"
 #include "app/window/UpdateInstallation.h"
 #include "cloud/AzureBlobStorageService.h"
+#include "cloud/SharePointAuthentication.h"
 #include "cloud/IndexServerEnumerator.h"
 
 #include "core/CommandLine.h"
@@ -270,6 +271,8 @@ void RegisterServices() {
   qel::RegisterMapiHandOverSwitches();
   // The storage service of Azure blob containers (no enumerator reaches it yet).
   qel::RegisterAzureRemoteStorageService();
+  // The sign-in methods of SharePoint sites, by authentication type.
+  qel::RegisterSharePointAuthenticationTypes();
   // The scan-target dialog's Azure card reads web addresses of blob containers.
   qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
     internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);

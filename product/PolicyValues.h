@@ -22,6 +22,14 @@ inline constexpr std::string_view kCustomerAreaServerName = "CustomerAreaServer"
 inline constexpr std::string_view kBugReportServerName = "BugReportServer";
 inline constexpr std::string_view kSurveyServerName = "SurveyServer";
 
+// The Microsoft Online services of the SharePoint sign-in; a switch or a
+// registry value points them elsewhere (a test's own server).
+inline constexpr std::string_view kSharePointSTSAddressName = "SharePointSTSAddress";
+inline constexpr std::string_view kSharePointUserRealmAddressName = "SharePointUserRealmAddress";
+inline constexpr std::string_view kDefaultSharePointSTSAddress = "https://login.microsoftonline.com/extSTS.srf";
+inline constexpr std::string_view kDefaultSharePointUserRealmAddress =
+    "https://login.microsoftonline.com/GetUserRealm.srf";
+
 // The value after the switch of that name, else the per-user registry
 // value, else the machine-wide one.
 [[nodiscard]] std::string ReadPolicyString(std::string_view name);
@@ -34,6 +42,14 @@ void WritePolicyString(std::string_view name, std::string_view value);
 inline void SetAADApplicationID(std::string_view value) { WritePolicyString(kAADApplicationIDName, value); }
 [[nodiscard]] inline std::string GetAADRedirectURI() { return ReadPolicyString(kAADRedirectURIName); }
 inline void SetAADRedirectURI(std::string_view value) { WritePolicyString(kAADRedirectURIName, value); }
+[[nodiscard]] inline std::string GetSharePointSTSAddress() {
+  std::string value = ReadPolicyString(kSharePointSTSAddressName);
+  return value.empty() ? std::string(kDefaultSharePointSTSAddress) : value;
+}
+[[nodiscard]] inline std::string GetSharePointUserRealmAddress() {
+  std::string value = ReadPolicyString(kSharePointUserRealmAddressName);
+  return value.empty() ? std::string(kDefaultSharePointUserRealmAddress) : value;
+}
 
 // True when any of the switch's boolean, the per-user value or the
 // machine-wide value says true: a false on the command line cannot lift a

@@ -2309,6 +2309,76 @@ loaded="$(xclip -selection clipboard -o 2>/dev/null)"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
+# 40. The Azure application registration. With a registry of its own the
+# user opens Options > Miscellaneous and its last command but one, "Connect with
+# Sharepoint Online": the redirect edit's hint names the product's scheme (a
+# picture is kept). The user types an application ID, Tab, a loopback
+# redirect address and Return. After Alt+F4 the registry files hold exactly
+# those values and the next start ticks the command (a picture of the open
+# menu). Opened again and left with Escape, the registry files stay as they
+# were.
+s40="$work/s40"
+mkdir -p "$s40/registry"
+s40_id="7d1e5a3c-azure-app"
+s40_uri="http://localhost:8400"
+s40_dialog=""
+s40_find_dialog() {
+  s40_dialog="$(xdotool search --onlyvisible --name '^Azure Application Registration$' 2>/dev/null | head -n 1)"
+  [[ -n $s40_dialog ]]
+}
+s40_dialog_closed() { ! xdotool search --onlyvisible --name '^Azure Application Registration$' >/dev/null 2>&1; }
+# Opens the Miscellaneous drop-down of the Options tab; with "open", also its
+# command.
+s40_open() {
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+o
+  sleep 0.5
+  xdotool mousemove --window "$wid" 220 41 click 1
+  sleep 0.5
+  if [[ ${1:-} == open ]]; then xdotool key Up Up Return; fi
+}
+s40_values() { cat "$s40/registry"/*/*.reg 2>/dev/null | tr -d '\r' | grep -E '^"AAD(ApplicationID|RedirectURI)"='; }
+TOLVANE_REGISTRY_ROOT="$s40/registry" start "$work/debug40.txt" "$tree" || exit 1
+s40_open open
+if wait_for 10 s40_find_dialog; then
+  xdotool windowactivate --sync "$s40_dialog"
+  sleep 0.5
+  import -window "$s40_dialog" "$shots/AzureFrame.png" || fail "no picture of the Azure registration dialog"
+  xdotool type --delay 20 "$s40_id"
+  xdotool key Tab
+  xdotool type --delay 20 "$s40_uri"
+  xdotool key Return
+  wait_for 10 s40_dialog_closed || fail "Return did not close the Azure registration dialog"
+else
+  fail "Options > Miscellaneous > Connect with Sharepoint Online opened no dialog"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+[[ "$(s40_values | sort)" == "$(printf '"AADApplicationID"="%s"\n"AADRedirectURI"="%s"' "$s40_id" "$s40_uri")" ]] ||
+  fail "the registry holds other Azure values: $(s40_values)"
+mkdir -p "$s40/before"
+cp -r "$s40/registry/." "$s40/before/"
+TOLVANE_REGISTRY_ROOT="$s40/registry" start "$work/debug40b.txt" "$tree" || exit 1
+s40_open
+import -window root "$shots/AzureRegistrationChecked.png" || fail "no picture of the ticked command"
+xdotool key Escape
+sleep 0.3
+s40_open open
+if wait_for 10 s40_find_dialog; then
+  xdotool windowactivate --sync "$s40_dialog"
+  sleep 0.3
+  xdotool type --delay 20 "discarded"
+  xdotool key Escape
+  wait_for 10 s40_dialog_closed || fail "Escape did not close the Azure registration dialog"
+else
+  fail "the Azure registration dialog did not open again"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+while IFS= read -r -d '' s40_file; do
+  cmp -s "$s40_file" "$s40/registry/${s40_file#"$s40/before/"}" ||
+    fail "Escape changed the registry file ${s40_file#"$s40/before/"}"
+done < <(find "$s40/before" -name '*.reg' -print0)
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1
