@@ -9,6 +9,7 @@
 // filter popups, the galleries' filling and the dialogs are not wired yet.
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QWidget>
 
 #include "core/xml/Guid.h"
+#include "fileops/FileOperationRecords.h"
 #include "model/PresenterIDs.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "product/Options.h"
@@ -81,6 +83,11 @@ struct TSearchBoxControls {
   QWidget* UpperPanel = nullptr;
   QWidget* LowerPanel = nullptr;
   QWidget* QueryComposerBtn = nullptr;
+  // Shows the file-operation dialog over the items (the layer above owns
+  // it) and answers its modal result; none: the move command does nothing.
+  std::function<int(const THierarchicalObjects& pObjects, TFileOperationOptions& pOptions, TMarkState pMarkState,
+                    TOnOperationFinishedEvent pFinished)>
+      ShowFileOperationDialog;
 };
 
 class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISearchBoxPresenter {
@@ -104,9 +111,11 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   // The exclude-pattern dialog, made on first use and kept, filled from the
   // options' exclude list and shown modally; OK starts a new search at once.
   void OpenExcludePatternDialog(QObject* pSender) override;
-  // The filter popups, the query composer, the move dialog and the column
-  // galleries are not opened from here yet: these open nothing.
-  void OpenMoveDialog() override {}
+  // The file-operation dialog over the checked results, else the selected
+  // ones; the items an operation took away leave the result list.
+  void OpenMoveDialog() override;
+  // The filter popups, the query composer and the column galleries are not
+  // opened from here yet: these open nothing.
   void ToggleQueryComposer(QObject*) override {}
   void ShowDateAccessedFilter(QObject*) override {}
   void ShowDateCreatedFilter(QObject*) override {}
@@ -170,6 +179,13 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
 
   // The edited file-type groups change what a file-type filter matches.
   void FileGroupsChanged();
+
+  // An operation of the file-operation dialog ended (any thread): the items
+  // it took away leave the result list.
+  void FileOperationFinished(const TFileOperationOptions& pOptions, const THierarchicalObjects& pOperationErrors,
+                             bool pCancelled);
+  // How the items of the last file operation were chosen.
+  TMarkState fFileOperationItemMarkState = TMarkState::ms_Checked;
 
   TSearchBoxControls fControls;
   TSearchBoxActions fActions;
