@@ -6,9 +6,9 @@
 // result list; the ones that need a selection are enabled only while the
 // list has one. Saving the results (all types, text, CSV, HTML) and copying
 // the list are enabled while the list has rows, a typed save only while its
-// exporter is registered. Delete, rename, bulk rename, file operations, the
-// workbook and PDF exports and printing wait for their handlers and stay
-// disabled.
+// exporter is registered; the file operations while rows are selected or
+// checked. Delete, rename, bulk rename, the workbook and PDF exports and
+// printing wait for their handlers and stay disabled.
 // A command whose presenter is missing does nothing. Main thread only.
 
 #include <functional>
@@ -48,6 +48,9 @@ struct TResultCommandContext {
   std::function<void(TFileFilter)> ExportSearchResults;
   // The whole list onto the clipboard as text and CSV. None: copying is off.
   std::function<void()> CopyList;
+  // The file-operation dialog over the checked rows, else the selected ones.
+  // None: the command is off.
+  std::function<void()> OpenFileOperations;
 };
 
 [[nodiscard]] TResultCommandContext MakeResultCommandContext(TMainForm& pForm);
