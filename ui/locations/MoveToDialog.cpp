@@ -6,11 +6,13 @@
 #include <vector>
 #include <utility>
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
@@ -228,6 +230,12 @@ void TMoveToDialog::CreateControls() {
 
   fMoveOptionsFrame = new TMoveOptionsFrame(content);
   fMoveOptionsFrame->setObjectName("MoveOptionsFrame");
+  // Return in the destination runs the operation. The edit's completer
+  // takes the key while its list shows and hands it to the edit directly,
+  // past any filter: then the edit's returnPressed says so.
+  QLineEdit& destination = fMoveOptionsFrame->PathEdit().Edit();
+  destination.installEventFilter(this);
+  QObject::connect(&destination, &QLineEdit::returnPressed, this, [this] { accept(); });
   contentLayout->addWidget(fMoveOptionsFrame);
   contentLayout->addStretch(1);
   fContentScrollBox->setWidget(content);
@@ -391,6 +399,17 @@ bool TMoveToDialog::OKButtonClick() {
     return false;
   }
   return true;
+}
+
+bool TMoveToDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  if (pWatched == &fMoveOptionsFrame->PathEdit().Edit() && pEvent->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(pEvent)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      accept();
+      return true;
+    }
+  }
+  return TQELForm<QDialog>::eventFilter(pWatched, pEvent);
 }
 
 void TMoveToDialog::accept() {

@@ -91,6 +91,8 @@ class TMoveToDialog : public TQELForm<QDialog> {
 
  protected:
   void showEvent(QShowEvent* pEvent) override;
+  // Return in the destination: Execute.
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
  private:
   void CreateControls();

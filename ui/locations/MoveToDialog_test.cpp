@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -324,7 +325,9 @@ TEST_F(MoveToDialogTest, ExecuteMovesThroughTheEngineAndToastsTheEnd) {
   EXPECT_EQ(ShowAndAct({File("src/a.txt"), File("src/c.txt")}, options, [&](TMoveToDialog& dialog) {
               dialog.MoveOptionsFrame().SetMovePath(fFolder / "moved");
               EXPECT_TRUE(testing::SaveScreenshot(dialog, "MoveToDialog"));
-              dialog.OKButton().click();
+              // Return in the destination runs the operation, once.
+              QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+              QApplication::sendEvent(&dialog.MoveOptionsFrame().PathEdit().Edit(), &press);
             }, Reporter(done)),
             mrOk);
   const TEnd end = AwaitEnd(result);
