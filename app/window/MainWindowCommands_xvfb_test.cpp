@@ -103,6 +103,8 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"CutSearchResultsAction", Clipboard}, {"SelectAllSearchResultsAction", Selection},
       // The delete's confirmation.
       {"DeleteAction", Message},
+      // The file-operation dialog.
+      {"MoveCheckedAction", Message},
       {"SelectNoneAction", Selection}, {"InvertSelectionAction", Selection},
       {"CopySearchResultsToClipBoard", Clipboard},
       // The save dialog of the results (offered while an exporter is registered).
