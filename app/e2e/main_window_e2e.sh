@@ -2379,6 +2379,56 @@ while IFS= read -r -d '' s40_file; do
     fail "Escape changed the registry file ${s40_file#"$s40/before/"}"
 done < <(find "$s40/before" -name '*.reg' -print0)
 
+# 41. The File Operation dialog. Over a folder of three "old" files, a search
+# for name:old, Ctrl+A in the list and the Operations tab's "File
+# operations" (clicked where the ribbon shows it) open the "File Operation"
+# dialog (a picture is kept). Move is chosen, a destination typed into its
+# path row and Return run the move: find lists the files there and none at
+# the source, and the rows are gone: with the clipboard emptied, Ctrl+A and
+# Ctrl+C in the list leave it empty.
+s41="$work/s41"
+mkdir -p "$s41/src" "$s41/moved"
+for name in "a.old.txt" "b old.txt" "old-c.md"; do echo "$name" >"$s41/src/$name"; done
+s41_names="$(find "$s41/src" -type f -printf '%f\n' | LC_ALL=C sort)"
+s41_find_dialog() {
+  dialog="$(xdotool search --onlyvisible --name '^File Operation$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s41_moved() { [[ "$(find "$s41/moved" -type f -printf '%f\n' | LC_ALL=C sort)" == "$s41_names" ]]; }
+start "$work/debug41.txt" "$s41/src" || exit 1
+search "name:old"
+copy_list_expecting "$(find "$s41/src" -type f | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+r
+sleep 1
+# "File operations" is the last command of the Organize group.
+xdotool mousemove --window "$wid" 555 71 click 1
+dialog=""
+if wait_for 20 s41_find_dialog; then
+  sleep 1
+  import -window "$dialog" "$shots/FileOperationDialog.png" || fail "no picture of the File Operation dialog"
+  xdotool windowactivate --sync "$dialog" key --clearmodifiers alt+m
+  # The destination row lies under the operations, at the frame's top.
+  xdotool mousemove --window "$dialog" 300 316 click 1
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 20 "$s41/moved"
+  xdotool key --clearmodifiers Return
+  wait_for 30 s41_moved || fail "the move left in the destination:"$'\n'"$(find "$s41/moved" -type f)"
+  wait_for 30 bash -c "[[ -z \"\$(find '$s41/src' -type f)\" ]]" ||
+    fail "the move left at the source:"$'\n'"$(find "$s41/src" -type f)"
+  sleep 2
+  printf '' | xclip -selection clipboard
+  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.5
+  [[ -z "$(clipboard_paths)" ]] || fail "the moved rows stay in the list:"$'\n'"$(clipboard_paths)"
+else
+  import -window root "$shots/FileOperationNotOpened.png"
+  fail "File operations opened no File Operation dialog"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1

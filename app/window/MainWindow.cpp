@@ -40,6 +40,7 @@
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/Ribbon.h"
 #include "ui/kit/RibbonIdleUpdater.h"
+#include "ui/locations/MoveToDialog.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/searchbox/FilterLabels.h"
 #include "ui/views/ListPresenter.h"
@@ -150,6 +151,11 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   controls.UpperPanel = fUpperPanel;
   controls.LowerPanel = fLowerPanel;
   controls.QueryComposerBtn = fQueryComposerBtn;
+  controls.ShowFileOperationDialog = [form = QPointer<QWidget>(this)](
+                                         const THierarchicalObjects& pObjects, TFileOperationOptions& pOptions,
+                                         TMarkState pMarkState, TOnOperationFinishedEvent pFinished) {
+    return TMoveToDialog::ShowFileOperationDialog(pObjects, pOptions, pMarkState, std::move(pFinished), form.data());
+  };
   fPresenterManager->RegisterPresenter(
       presenter_ids::SearchBox,
       New<TSearchBoxPresenter>(controls, fSearchBoxActions, fPresenterManager, fEngine, fOptions), true);

@@ -116,6 +116,8 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"DeleteAction", Message},
       // The name editor on the one selected row.
       {"RenameAction", Window},
+      // The file-operation dialog.
+      {"MoveCheckedAction", Message},
       {"SelectNoneAction", Selection}, {"InvertSelectionAction", Selection},
       {"CopySearchResultsToClipBoard", Clipboard},
       // The save dialog of the results (offered while an exporter is registered).

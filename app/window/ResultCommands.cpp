@@ -64,6 +64,8 @@ enum class TResultCmdKind {
   CopyList,
   // The result list to the printer, through the print dialog.
   PrintList,
+  // The file-operation dialog over the checked items, else the selected ones.
+  FileOperations,
 };
 
 struct TResultCmdRow {
@@ -116,7 +118,7 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
     {"BulkRenameAction", "&Bulk Rename", "", kResultCmdNoKey, QStyle::SP_FileDialogNewFolder, TResultCmdKind::BulkRename,
      kResultCmdNoAction, kResultCmdNoColumn, false},
     {"MoveCheckedAction", "File operation&s", "Move, archive or delete the selected items.", kResultCmdNoKey,
-     QStyle::SP_DirIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     QStyle::SP_DirIcon, TResultCmdKind::FileOperations, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"SelectAllSearchResultsAction", "&Select all", "Select all items in the result list.", kResultCmdNoKey,
      QStyle::SP_DialogYesButton, TResultCmdKind::SelectAll, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"SelectNoneAction", "Select &none", "Clear all your selections.", kResultCmdNoKey, QStyle::SP_DialogNoButton,
@@ -176,6 +178,12 @@ bool ResultCmdListEnabled(const TResultCommandContext& pContext, const TResultCm
 bool ResultCmdHasSelection(const TResultCommandContext& pContext) {
   const IVirtualTree* const tree = ResultCmdTree(pContext);
   return tree != nullptr && tree->SelectedCount() > 0;
+}
+
+// The file operations want selected or checked rows.
+bool ResultCmdFileOperationsEnabled(const TResultCommandContext& pContext) {
+  const IVirtualTree* const tree = ResultCmdTree(pContext);
+  return pContext.OpenFileOperations && tree != nullptr && (tree->SelectedCount() > 0 || tree->GetCheckedCount() > 0);
 }
 
 // While the search box has the focus, Copy and Cut take its selected text:
@@ -258,6 +266,9 @@ void ResultCmdRun(const TResultCommandContext& pContext, const TResultCmdRow& pR
       if (pContext.PrintList) pContext.PrintList();
       return;
     case TResultCmdKind::Rename: ResultCmdRename(pContext); return;
+    case TResultCmdKind::FileOperations:
+      if (pContext.OpenFileOperations) pContext.OpenFileOperations();
+      return;
     case TResultCmdKind::Pending:
     case TResultCmdKind::BulkRename: return;
   }
@@ -351,6 +362,9 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
     }
     if (focused) focused->setFocus();
   };
+  context.OpenFileOperations = [form] {
+    if (const auto searchBox = form ? form->GetSearchBoxPresenter() : nullptr) searchBox->OpenMoveDialog();
+  };
   return context;
 }
 
@@ -371,6 +385,8 @@ void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActio
     QObject::connect(action, &QAction::triggered, action, [pContext, &row] { ResultCmdRun(pContext, row); });
     if (row.NeedsSelection)
       SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdEnabled(pContext, row)); });
+    if (row.Kind == TResultCmdKind::FileOperations)
+      SetActionUpdateHandler(*action, [pContext](QAction& a) { a.setEnabled(ResultCmdFileOperationsEnabled(pContext)); });
     if (ResultCmdIsExport(row.Kind) || row.Kind == TResultCmdKind::CopyList || row.Kind == TResultCmdKind::PrintList)
       SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdListEnabled(pContext, row)); });
   }

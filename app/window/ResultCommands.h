@@ -7,8 +7,8 @@
 // list has one. Rename edits one selected item in place and opens the bulk
 // rename window over several. Saving the results (all types, text, CSV,
 // HTML) and copying the list are enabled while the list has rows, a typed
-// save only while its exporter is registered. File operations, the workbook
-// and PDF exports and printing wait for their handlers and stay disabled.
+// save only while its exporter is registered; the file operations while rows
+// are selected or checked.
 // A command whose presenter is missing does nothing. Main thread only.
 
 #include <functional>
@@ -52,6 +52,9 @@ struct TResultCommandContext {
   std::function<void()> PrintList;
   // In-place rename of the list's first selected item. None: no rename.
   std::function<void()> StartRename;
+  // The file-operation dialog over the checked rows, else the selected ones.
+  // None: the command is off.
+  std::function<void()> OpenFileOperations;
 };
 
 [[nodiscard]] TResultCommandContext MakeResultCommandContext(TMainForm& pForm);

@@ -354,5 +354,31 @@ TEST(ResultListCommandsTest, SavingAndCopyingFollowTheRowsAndTheRegisteredExport
   EXPECT_EQ(copies, 1);
 }
 
+// "File operation&s" opens the dialog while rows are selected or checked,
+// and is off with neither.
+TEST_F(ResultCommandsTest, FileOperationsNeedASelectionOrACheckAndOpenTheDialog) {
+  int opened = 0;
+  TResultCommandContext context;
+  context.Selectable = [this]() -> IVirtualTree* { return &fTree; };
+  context.OpenFileOperations = [&opened] { ++opened; };
+  QObject owner;
+  CreateResultCommands(context, owner);
+  auto* const action = owner.findChild<QAction*>(QStringLiteral("MoveCheckedAction"));
+  ASSERT_NE(action, nullptr);
+  const auto enabledNow = [&] {
+    RunActionUpdates(owner);
+    return action->isEnabled();
+  };
+  EXPECT_FALSE(enabledNow());
+  fTree.SetChecked(fRows[1], true);
+  EXPECT_TRUE(enabledNow());
+  fTree.SetChecked(fRows[1], false);
+  EXPECT_FALSE(enabledNow());
+  fTree.SetSelected(fRows[2], true);
+  EXPECT_TRUE(enabledNow());
+  action->trigger();
+  EXPECT_EQ(opened, 1);
+}
+
 }  // namespace
 }  // namespace qel

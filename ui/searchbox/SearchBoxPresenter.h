@@ -23,6 +23,7 @@
 #include <QtWidgets/QWidget>
 
 #include "core/xml/Guid.h"
+#include "fileops/FileOperationRecords.h"
 #include "model/PresenterIDs.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "product/Options.h"
@@ -104,6 +105,11 @@ struct TSearchBoxControls {
   QWidget* UpperPanel = nullptr;
   QWidget* LowerPanel = nullptr;
   QWidget* QueryComposerBtn = nullptr;
+  // Shows the file-operation dialog over the items (the layer above owns
+  // it) and answers its modal result; none: the move command does nothing.
+  std::function<int(const THierarchicalObjects& pObjects, TFileOperationOptions& pOptions, TMarkState pMarkState,
+                    TOnOperationFinishedEvent pFinished)>
+      ShowFileOperationDialog;
 };
 
 class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISearchBoxPresenter {
@@ -127,8 +133,9 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   // The exclude-pattern dialog, made on first use and kept, filled from the
   // options' exclude list and shown modally; OK starts a new search at once.
   void OpenExcludePatternDialog(QObject* pSender) override;
-  // The move dialog is not opened from here yet.
-  void OpenMoveDialog() override {}
+  // The file-operation dialog over the checked results, else the selected
+  // ones; the items an operation took away leave the result list.
+  void OpenMoveDialog() override;
   // The query composer under its button (the sender), or closed when open;
   // made on first use and kept.
   void ToggleQueryComposer(QObject* pSender) override;
@@ -261,6 +268,12 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   void UpdateSavedSearches();
   void BuildSavedSearchesGallery();
   void ShowSavedSearchesDialog();
+  // An operation of the file-operation dialog ended (any thread): the items
+  // it took away leave the result list.
+  void FileOperationFinished(const TFileOperationOptions& pOptions, const THierarchicalObjects& pOperationErrors,
+                             bool pCancelled);
+  // How the items of the last file operation were chosen.
+  TMarkState fFileOperationItemMarkState = TMarkState::ms_Checked;
 
   TSearchBoxControls fControls;
   TSearchBoxActions fActions;

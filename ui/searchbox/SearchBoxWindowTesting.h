@@ -72,8 +72,10 @@ inline void SetEngineSearchPath(IMftSearch& engine, const std::string& path) {
 // main window does: the filter panel over the two fields in UpperPanel.
 class TSearchBoxTestWindow {
  public:
+  // showFileOperationDialog: what the move command shows (none: nothing).
   TSearchBoxTestWindow(QWidget& window, std::shared_ptr<IMftSearch> engine,
-                       std::shared_ptr<tolvane::TGlobalOptions> options, TSearchBoxActions actions = {}) {
+                       std::shared_ptr<tolvane::TGlobalOptions> options, TSearchBoxActions actions = {},
+                       decltype(TSearchBoxControls::ShowFileOperationDialog) showFileOperationDialog = {}) {
     auto* layout = new QVBoxLayout(&window);
     auto* upper = new QWidget(&window);
     upper->setObjectName("UpperPanel");
@@ -108,6 +110,7 @@ class TSearchBoxTestWindow {
     TSearchBoxControls controls;
     controls.MainForm = &window;
     controls.UpperPanel = upper;
+    controls.ShowFileOperationDialog = std::move(showFileOperationDialog);
     Presenter =
         New<TSearchBoxPresenter>(controls, actions, fManager, std::move(engine), std::move(options));
   }
