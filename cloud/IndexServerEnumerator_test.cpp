@@ -190,7 +190,7 @@ TEST_F(IndexServerTest, ATimeOutStopsSearchesUntilTheHealthCheckAnswers) {
   fServer->SearchDelayMs = 0;
   EXPECT_EQ(Search("/mnt/z/docs"), nullptr);
   EXPECT_EQ(fServer->Count("POST /api/v1/search"), 1);
-  // The poll has met the broken server once before it mends.
+  // The poll has met the broken server once before it recovers.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (fServer->Count("GET /healthz") == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -254,8 +254,8 @@ void TScanTargetPopup::CreateRemoteCards() {
   const auto changed = [this] {
     if (!fUpdating) UserInputChanged();
   };
-  for (const TRemoteCardSpec& spec : RemoteCardSpecs())
-    BuildRemoteCard(*fRemote, spec.Kind, AddCard(spec.Kind, spec.Caption, spec.ObjectName, spec.Image), changed);
+  for (const TRemoteCardSpec& card : RemoteCardSpecs())
+    BuildRemoteCard(*fRemote, card.Kind, AddCard(card.Kind, card.Caption, card.ObjectName, card.Image), changed);
   fRemote->ConfirmButton = fScanNowButton;
   fRemote->SharePointLoginChanged = [this] { UpdateSharePointLogin(); };
   fRemote->S3ServiceChanged = [this] { UpdateS3Service(); };
