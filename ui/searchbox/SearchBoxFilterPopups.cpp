@@ -77,7 +77,7 @@ void TSearchBoxPresenter::UpdateFileGroupsBox() {
   // the items its owner gave it.
   auto* const gallery = dynamic_cast<TQelRibbonCollectionAction*>(fActions.FilegroupsCollectionAction);
   if (gallery == nullptr || fSearchCombobox == nullptr) return;
-  QTimer::singleShot(300, fSearchCombobox, WhileAlive([this] {
+  QTimer::singleShot(300, fSearchCombobox.data(), WhileAlive([this] {
                        auto* const target = dynamic_cast<TQelRibbonCollectionAction*>(fActions.FilegroupsCollectionAction);
                        if (target == nullptr) return;
                        QObject::disconnect(fGalleryToggleConnection);

@@ -531,7 +531,7 @@ void TSearchBoxPresenter::HistorySettingChanged() {
     ClearHistory(fQuery);
     ClearHistory(fContent);
   }
-  for (TQelCustomStyleDropdown* box : {fSearchCombobox, fContentField}) {
+  for (TQelCustomStyleDropdown* box : {fSearchCombobox.data(), fContentField}) {
     box->SetShowComboButton(enabled);
     box->SetAutoSuggest(enabled);
   }
@@ -555,7 +555,7 @@ void TSearchBoxPresenter::ClearSearch() {
 
 void TSearchBoxPresenter::MainWindowMoved() {
   // The lists float above the window and would stay where it was.
-  for (TQelCustomStyleDropdown* box : {fSearchCombobox, fContentField}) box->CloseDropDownList();
+  for (TQelCustomStyleDropdown* box : {fSearchCombobox.data(), fContentField}) box->CloseDropDownList();
   AddToHistory(fQuery);
   AddToHistory(fContent);
 }

@@ -179,7 +179,7 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
 
   [[nodiscard]] static bool IsInvalidPattern(std::string_view pString) { return IsInvalidSearchPattern(pString); }
 
-  [[nodiscard]] TQelCustomStyleDropdown* SearchCombobox() const noexcept { return fSearchCombobox; }
+  [[nodiscard]] TQelCustomStyleDropdown* SearchCombobox() const noexcept { return fSearchCombobox.data(); }
   [[nodiscard]] TQelCustomStyleDropdown* ContentField() const noexcept { return fContentField; }
   [[nodiscard]] bool IsStartPending() const { return fTimer.IsArmed(); }
   [[nodiscard]] TFilterLabels* FilterPanel() const noexcept { return fFilterPanel.data(); }
@@ -283,7 +283,8 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   std::shared_ptr<IExpressionParser> fContentFieldParser;
   TField fQuery;
   TField fContent;
-  TQelCustomStyleDropdown* fSearchCombobox = nullptr;  // the main window's
+  // The main window's; it may go before the presenter.
+  QPointer<TQelCustomStyleDropdown> fSearchCombobox;
   TQelCustomStyleDropdown* fContentField = nullptr;    // the main window's
   QPointer<TFilterLabels> fFilterPanel;                // the main window's; may be missing
   TSearchStartQtTimer fTimer;
