@@ -62,6 +62,7 @@
 #include "platform/SystemInfo.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
+#include "core/threading/WorkerPool.h"
 #include "enumerators/DirectoryGroupsSearch.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
@@ -693,6 +694,10 @@ int main(int argc, char* argv[]) {
   }
   tolvane::TGlobalOptions::FreeInstance();
   qel::TQelCommandLineParser::FinalizeSharedInstance();
+  // Pool threads that drew text (printing, PDF pages) hold Qt's per-thread
+  // font caches until they end; ended later, from the pool's static, they
+  // would find Qt's statics gone and leave their caches behind.
+  qel::TWorkerPool::EndGlobalThreads();
   qel::TDebug::Finalize();
   qel::TWindowsEventLog::Finalize();
   qel::TMessageManager::Finalize();
