@@ -1,9 +1,17 @@
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include "app/crash/CrashReportDialog.h"
+#include "app/crash/CrashReporter.h"
+#include "app/crash/FreezeWatch.h"
+#include "app/crash/ReportingApplication.h"
+
+#include "export/ExcelExport.h"
 #include "export/HtmlExports.h"
 #include "export/TextExports.h"
 #include "export/mail/CdoMessageSender.h"
@@ -15,7 +23,10 @@
 #include "app/window/StartupSequence.h"
 #include "app/window/StartupSlots.h"
 #include "app/window/StartupSwitches.h"
+#include "app/window/SurveyPrompt.h"
+#include "app/window/UpdateInstallation.h"
 #include "cloud/AzureBlobStorageService.h"
+#include "cloud/SharePointAuthentication.h"
 #include "cloud/IndexServerEnumerator.h"
 
 #include "core/CommandLine.h"
@@ -25,10 +36,12 @@
 #include "core/Translate.h"
 #include "core/files/File.h"
 #include "core/logging/CommonMessageManager.h"
+#include "core/net/CurlEasy.h"
 #include "core/logging/Console.h"
 #include "core/logging/Debug.h"
 #include "core/logging/ErrorDialog.h"
 #include "core/logging/ExceptionHandler.h"
+#include "core/logging/ExceptionLogUtils.h"
 #include "core/logging/LogFileServices.h"
 #include "core/logging/SecretMask.h"
 #include "core/logging/TaskDialog.h"
@@ -41,8 +54,15 @@
 #include "core/security/OpenSslCryptProvider.h"
 #include "core/localization/Localization.h"
 #include "core/system/SysUtils.h"
+#include "core/system/WmiQuery.h"
+#include "core/threading/AsyncProcedure.h"
+#include "core/text/Format.h"
+#include "core/Translate.h"
+#include "platform/DebuggerAttached.h"
+#include "platform/SystemInfo.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
+#include "core/threading/WorkerPool.h"
 #include "enumerators/DirectoryGroupsSearch.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
@@ -67,11 +87,13 @@
 #include "options/commandline/CommandLineParser.h"
 #include "options/commandline/CommandLineStartup.h"
 #include "options/common/Telemetry.h"
+#include "options/common/TelemetrySender.h"
 #include "options/global/EncipheredProperties.h"
 #include "options/global/GlobalOptions.h"
 #include "options/locator/ServiceLocator.h"
 #include "product/FileTypeGroupsProvider.h"
 #include "product/ParameterFile.h"
+#include "product/PolicyValues.h"
 #include "product/SingleInstance.h"
 #include "product/ContextMenuEntries.h"
 #include "product/ContextMenuPackage.h"
@@ -91,6 +113,9 @@
 #include "shell/ShellItemParser.h"
 #include "shell/VirtualFolders.h"
 #include "shell/controls/QMenuTracker.h"
+#include "ui/export/ExportDialogs.h"
+#include "ui/export/PDFExport.h"
+#include "ui/export/ViewExports.h"
 #include "ui/kit/ClipboardHandOver.h"
 #include "ui/kit/ClipboardInstallation.h"
 #include "ui/kit/CommandSlotsInstallation.h"
@@ -112,10 +137,45 @@
 #include "ui/kit/SplashScreen.h"
 #include "ui/kit/SystemImageList.h"
 #include "ui/kit/UIStyle.h"
+#include "ui/web/WebView.h"
+
+// The browser engine's start with the application sets up OpenGL, whose
+// drivers keep allocations for the life of the process: the leak checker of
+// the sanitizer builds does not count what is allocated meanwhile.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef TOLVANE_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+struct TUncountedAllocations {
+  TUncountedAllocations() { __lsan_disable(); }
+  ~TUncountedAllocations() { __lsan_enable(); }
+  TUncountedAllocations(const TUncountedAllocations&) = delete;
+  TUncountedAllocations& operator=(const TUncountedAllocations&) = delete;
+};
+#else
+struct TUncountedAllocations {};
+#endif
 
 namespace {
 
 constexpr std::string_view kHomepage = "https://www.tolvane.com";
+
+// The satisfaction survey in the web view, zoomed to 82 %; true when the
+// user completed it.
+bool ShowSurveyDialog(const std::string& address) {
+  if (!qel::TQelWebView::IsWebView2Available()) return false;
+  try {
+    return qel::TQelWebView::CreateWebViewDialog(address, 82, 750, 600, {}, true) == qel::TModalResult::mrOk;
+  } catch (const qel::EInvalidOperation& error) {
+    qel::TCommonMessageManager::WriteDebug("The survey could not be shown", error);
+    return false;
+  }
+}
 
 void ReportUnhandled(std::exception_ptr error) {
   try {
@@ -200,6 +260,10 @@ void RegisterServices() {
   // The exporters behind the save dialog's file types.
   qel::RegisterTextExporters();
   qel::RegisterHtmlExporters();
+  qel::RegisterExcelExporter();
+  qel::RegisterPdfExporter();
+  // The printer and the print preview, made by the print entry point.
+  qel::RegisterPrintExporters();
   // The e-mail report and its senders: SMTP over libcurl, the desktop's mail
   // program, and the hand-over's switches of an elevated start.
   qel::RegisterEmailExporters();
@@ -208,6 +272,8 @@ void RegisterServices() {
   qel::RegisterMapiHandOverSwitches();
   // The storage service of Azure blob containers (no enumerator reaches it yet).
   qel::RegisterAzureRemoteStorageService();
+  // The sign-in methods of SharePoint sites, by authentication type.
+  qel::RegisterSharePointAuthenticationTypes();
   // The scan-target dialog's Azure card reads web addresses of blob containers.
   qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
     internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);
@@ -253,6 +319,11 @@ class TProgramStartup final : public qel::TStartupSteps {
 
   void SetProductInformation() override {
     qel::TProductInfo::Assign("Tolvane", "", false, "XQT", 0);
+    // An installer's or the context-menu package's start reports no usage.
+    qel::TTelemetry::SetInstallMode(ProcessSwitch("INSTALL") || ProcessSwitch("UNINSTALL") ||
+                                    ProcessSwitch("REGISTERPACKAGE") || ProcessSwitch("UNREGISTERPACKAGE") ||
+                                    ProcessSwitch("REMOVECONTEXTMENU"));
+    qel::InstallTelemetrySender();
     qel::SoftwareIsOutDatedSlot.Install([] {
       const qel::TQelGlobalOptions* const options = qel::TQelGlobalOptions::Instance();
       return options != nullptr && options->SoftwareIsOutDated();
@@ -285,6 +356,11 @@ class TProgramStartup final : public qel::TStartupSteps {
     fOptions = tolvane::TGlobalOptions::GetInstance();
     if (qel::ApplicationTerminating()) return false;
     qel::TQelCommandLineParser::RegisterGlobalOptionsProperties(fOptions);
+    // Before any service asks for its server: an administrator's addresses.
+    qel::ApplyServerPolicyValues();
+    InstallCrashReporter();
+    // A downloaded update replaces the program's folder when the options go.
+    qel::InstallUpdateInstallation();
     if (fGui) qel::InstallUIStyle(fOptions->GetUIStyle());
     // The switches are all registered now; sign-ins on worker threads read
     // their values from this one reading.
@@ -356,6 +432,8 @@ class TProgramStartup final : public qel::TStartupSteps {
     // From here the program shows its main window: what the window and its
     // parts store while they are made and used is saved.
     qel::NoteMainFormShown();
+    // The survey prompt and the out-of-memory text of the crash reports.
+    qel::SetMainWindowServices(qel::New<qel::TProgramMainWindowServices>(&ShowSurveyDialog));
     fForm = std::make_unique<qel::TMainForm>(qel::TMftSearch::Instance(), fOptions);
     qel::TQELFormCore::SetMainForm(fForm.get());
     // "/TRAY" (the autostart entry's), "/MINIMIZED" and "/MAXIMIZED" decide
@@ -363,6 +441,9 @@ class TProgramStartup final : public qel::TStartupSteps {
     fForm->WindowRestore().ShowAsAsked(
         qel::StartWindowShow(fEffectiveCommandLine, fOptions->GetStartMaximized()));
     qel::TTelemetry::AddEvent("AppStart_Main", 0);
+    // A main thread that answers no event for a minute is reported frozen.
+    fFreezeWatch = std::make_unique<qel::TFreezeWatch>(std::chrono::seconds(60));
+    ShowPendingCrashReport();
     fForm->HandleCommandLineParameters();
     fForm->EnsureSearchPath();
     if (fSingle.Guard) qel::InstallInstanceHandOverReceiver(*fForm, *fSingle.Guard);
@@ -370,15 +451,57 @@ class TProgramStartup final : public qel::TStartupSteps {
   void RunEventLoop() override {
     if (!fForm) return;
     QApplication::exec();
+    fFreezeWatch.reset();
     fForm->Dispose();
     qel::TQELFormCore::SetMainForm(nullptr);
     fForm.reset();
+    qel::SetMainWindowServices(nullptr);
   }
   void ReleaseGuard() override { fSingle.Guard.reset(); }
 
   [[nodiscard]] const std::shared_ptr<tolvane::TGlobalOptions>& Options() const noexcept { return fOptions; }
 
  private:
+  // Crash reports lie beside the options; a crash starts the program again
+  // with the switch that shows its report.
+  void InstallCrashReporter() {
+    qel::TQelCommandLineParser::GetInstance()->RegisterParametersToIgnore(
+        {std::string(qel::kShowBugReportSwitch), "IGNOREATTACHEDDEBUGGER"}, false);
+    qel::TExceptionLogUtils::Configure(qel::platform::IsDebuggerAttached(), ProcessSwitch("IGNOREATTACHEDDEBUGGER"));
+    qel::TExceptionLogUtils::SetBugReportFolder(
+        std::filesystem::path(fOptions->GetXMLFileName()).parent_path().string());
+    qel::TCrashReporterSettings settings;
+    settings.ReportFolder = std::filesystem::path(fOptions->GetXMLFileName()).parent_path().string();
+    settings.RestartProgram = qel::platform::ExecutableFilePath();
+    settings.RestartArguments = {"/" + std::string(qel::kShowBugReportSwitch)};
+    settings.NoGui = !fGui || qel::IsNoGui();
+    if (fGui) {
+      settings.AskUser = &qel::ShowCrashReportDialog;
+      settings.ApologiseForOutdatedBuild = [] {
+        (void)qel::TDialog::ShowError(
+            qel::TExceptionLogUtils::GetProductName(),
+            qel::Translate("Please accept our apologies, an error occurred.\r\nPlease check if a newer version of "
+                           "the software is available."),
+            qel::TQelDialogType::dtError, {qel::TQelDialogButton::dbClose}, qel::TQelDialogResult::drClose, {});
+      };
+      settings.TellOutOfMemory = &qel::AskAboutOutOfMemory;
+    }
+    qel::TCrashReporter::Install(std::move(settings));
+    // The graphics cards' names are read from the disk, away from the window.
+    (void)qel::TAsyncProcedure::CreateAndQueue([] {
+      qel::TExceptionLogUtils::SetGraphicsCardText(qel::VideoControllerNames());
+      qel::TCrashReporter::RefreshReportFields();
+    });
+  }
+  // The report of the crash before this start, once the window shows.
+  void ShowPendingCrashReport() {
+    auto report = qel::TCrashReporter::TakePendingReport();
+    if (!report) return;
+    QTimer::singleShot(0, fForm.get(), [text = std::move(*report)] {
+      qel::ApplyCrashAction(static_cast<int>(qel::TCrashReporter::ShowPendingReport(text)));
+    });
+  }
+
   void ApplyIndexServerSwitches() {
     const qel::TStartupIndexServer current{.UseIndexServer = fOptions->GetUseIndexServer(),
                                            .Name = fOptions->GetIndexServerName(),
@@ -428,6 +551,7 @@ class TProgramStartup final : public qel::TStartupSteps {
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
   qel::TSingleInstanceStart fSingle;
   std::unique_ptr<qel::TMainForm> fForm;
+  std::unique_ptr<qel::TFreezeWatch> fFreezeWatch;
 };
 
 int Run(bool gui) {
@@ -469,6 +593,8 @@ void InstallUserInterfaceServices() {
   qel::InstallSystemImageList();
   // MIME types, picture sizes and file-type icons of the HTML pages.
   qel::InstallExportQtServices();
+  // A long path in an e-mail subject is shortened to the font's width.
+  qel::InstallSubjectPathShortener();
   qel::InstallProgramImages();
   qel::InstallCommandSlots();
   // The shell's copy engine asks before it replaces a file and after an error.
@@ -500,7 +626,10 @@ class TGuiApplication {
     if (qel::IsNoGui() || !DisplayAvailable()) return;
     // Qt sees only the program's name: the command line is the program's
     // own, and switches such as "-style" must not change the window system.
-    fApplication = std::make_unique<QApplication>(fArgc, fArgv);
+    {
+      const TUncountedAllocations driverAllocations;
+      fApplication = std::make_unique<qel::TReportingApplication>(fArgc, fArgv);
+    }
     QApplication::setApplicationName(QString::fromStdString(qel::TProductInfo::Title()));
     fQueue = std::make_unique<qel::TQtMainThreadQueueInstallation>();
     InstallUserInterfaceServices();
@@ -532,6 +661,7 @@ int main(int argc, char* argv[]) {
   qel::TSystem::MaskFloatingPointExceptions();
   qel::SetProcessArguments({argv + 1, argv + argc});
   qel::SetUnhandledErrorHandler(ReportUnhandled);
+  qel::TCurlEasy::InitialiseLibrary();
   InstallLogFileServices();
   ProtectSecrets();
   if (qel::TDebug::IsDebugLogActive()) qel::TDebug::EnsureInitialized();
@@ -554,8 +684,20 @@ int main(int argc, char* argv[]) {
     }
   }
   qel::SetApplicationTerminating(true);
+  // What fails from here on is the end of a run that finished: no crash report.
+  qel::TCrashReporter::Uninstall();
+  // The last usage events, posted now since the program ends.
+  try {
+    qel::TTelemetry::Flush(false);
+  } catch (const std::exception& error) {
+    qel::TDebug::DebugLog(std::string("Telemetry: ") + error.what());
+  }
   tolvane::TGlobalOptions::FreeInstance();
   qel::TQelCommandLineParser::FinalizeSharedInstance();
+  // Pool threads that drew text (printing, PDF pages) hold Qt's per-thread
+  // font caches until they end; ended later, from the pool's static, they
+  // would find Qt's statics gone and leave their caches behind.
+  qel::TWorkerPool::EndGlobalThreads();
   qel::TDebug::Finalize();
   qel::TWindowsEventLog::Finalize();
   qel::TMessageManager::Finalize();

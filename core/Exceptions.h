@@ -93,6 +93,12 @@ QEL_EXCEPTION_CLASS(EInvalidOperation, Exception);
 QEL_EXCEPTION_CLASS(EArgumentException, Exception);
 QEL_EXCEPTION_CLASS(ENotSupportedException, Exception);
 QEL_EXCEPTION_CLASS(EFileNotFoundException, Exception);
+QEL_EXCEPTION_CLASS(EDirectoryNotFoundException, Exception);
+// A value of the wrong kind, such as a text that names no known action.
+QEL_EXCEPTION_CLASS(EInvalidCast, Exception);
+// Memory or another resource of the system ran out.
+QEL_EXCEPTION_CLASS(EOutOfMemory, Exception);
+QEL_EXCEPTION_CLASS(EOutOfResources, Exception);
 QEL_EXCEPTION_CLASS(EInOutError, Exception);
 QEL_EXCEPTION_CLASS(EConvertError, Exception);
 QEL_EXCEPTION_CLASS(EStreamError, Exception);

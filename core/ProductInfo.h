@@ -34,6 +34,21 @@ struct TProductInfoData {
   std::string SupportSiteURL = "https://support.tolvane.com";
   std::string MailDomain = "tolvane.com";
   std::string MailDomainGerman = "tolvane.de";
+  // The maker's servers behind this program's own services: the usage
+  // statistics (and the internal one that the build machine's account
+  // reports to), the web analytics, the update check and download, the
+  // crash-report upload and the satisfaction survey. An administrator may
+  // replace each one by a policy value (product/PolicyValues.h).
+  std::string StatisticsURL = "https://appdata.tolvane.com";
+  std::string InternalStatisticsURL = "https://appdata-internal.tolvane.com";
+  std::string AnalyticsURL = "http://analytics.tolvane.com";
+  std::string UpdateURL = "https://update.tolvane.com";
+  std::string BugReportURL = "https://bugreport.tolvane.com";
+  std::string SurveyURL = "https://survey.tolvane.com";
+  // The build machine's account and domain whose statistics go to the
+  // internal server; empty: no account does.
+  std::string BuildMachineAccount;
+  std::string BuildMachineDomain;
   // The product's article number in the maker's shop; 0 when it has none.
   int ArticleNumber = 0;
 };

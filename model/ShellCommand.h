@@ -32,9 +32,6 @@ QEL_ENUM(TQelShellOperation, sopCopy, sopMove, sopDrag, sopDrop, sopCut, sopPast
          sopRename);
 using TQelShellOperations = EnumSet<TQelShellOperation>;
 
-// A text that names no known action.
-QEL_EXCEPTION_CLASS(EInvalidCast, Exception);
-
 // The options a new command starts with.
 inline constexpr TOperationOptions kDefaultOperationOptions{TOperationOption::soAllowUndo,
                                                             TOperationOption::soNoConfirmMkDir,

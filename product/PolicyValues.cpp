@@ -1,5 +1,6 @@
 #include "product/PolicyValues.h"
 
+#include "core/ProductInfo.h"
 #include "core/registry/RegUtils.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/global/GlobalOptions.h"
@@ -54,6 +55,31 @@ void SetDisableSiteCollections(bool value) {
   }
   TRegUtils::SetKeyBool(path, value, HKEY_LOCAL_MACHINE);
   if (!TRegUtils::GetKeyBool(path, HKEY_CURRENT_USER)) TRegUtils::DeleteKey(path, HKEY_CURRENT_USER);
+}
+
+void ApplyServerPolicyValues() {
+  TProductInfoData data = TProductInfo::Data();
+  const std::pair<std::string_view, std::string TProductInfoData::*> servers[] = {
+      {kStatisticsServerName, &TProductInfoData::StatisticsURL},
+      {kAnalyticsServerName, &TProductInfoData::AnalyticsURL},
+      {kUpdateServerName, &TProductInfoData::UpdateURL},
+      {kCustomerAreaServerName, &TProductInfoData::CustomersPortalURL},
+      {kBugReportServerName, &TProductInfoData::BugReportURL},
+      {kSurveyServerName, &TProductInfoData::SurveyURL}};
+  // The switches of these values are no paths to search.
+  TQelCommandLineParser::GetInstance()->RegisterParametersToIgnore(
+      {kStatisticsServerName, kAnalyticsServerName, kUpdateServerName, kCustomerAreaServerName, kBugReportServerName,
+       kSurveyServerName},
+      true);
+  bool changed = false;
+  for (const auto& [name, member] : servers) {
+    std::string value = ReadPolicyString(name);
+    while (!value.empty() && value.back() == '/') value.pop_back();
+    if (value.empty()) continue;
+    data.*member = std::move(value);
+    changed = true;
+  }
+  if (changed) TProductInfo::Set(std::move(data));
 }
 
 }  // namespace qel

@@ -14,6 +14,21 @@ namespace qel {
 inline constexpr std::string_view kAADApplicationIDName = "AADApplicationID";
 inline constexpr std::string_view kAADRedirectURIName = "AADRedirectURI";
 inline constexpr std::string_view kDisableSiteCollectionsName = "DisableSharePointSiteCollections";
+// The maker's servers (TProductInfoData), by policy value name.
+inline constexpr std::string_view kStatisticsServerName = "StatisticsServer";
+inline constexpr std::string_view kAnalyticsServerName = "AnalyticsServer";
+inline constexpr std::string_view kUpdateServerName = "UpdateServer";
+inline constexpr std::string_view kCustomerAreaServerName = "CustomerAreaServer";
+inline constexpr std::string_view kBugReportServerName = "BugReportServer";
+inline constexpr std::string_view kSurveyServerName = "SurveyServer";
+
+// The Microsoft Online services of the SharePoint sign-in; a switch or a
+// registry value points them elsewhere (a test's own server).
+inline constexpr std::string_view kSharePointSTSAddressName = "SharePointSTSAddress";
+inline constexpr std::string_view kSharePointUserRealmAddressName = "SharePointUserRealmAddress";
+inline constexpr std::string_view kDefaultSharePointSTSAddress = "https://login.microsoftonline.com/extSTS.srf";
+inline constexpr std::string_view kDefaultSharePointUserRealmAddress =
+    "https://login.microsoftonline.com/GetUserRealm.srf";
 
 // The value after the switch of that name, else the per-user registry
 // value, else the machine-wide one.
@@ -27,6 +42,14 @@ void WritePolicyString(std::string_view name, std::string_view value);
 inline void SetAADApplicationID(std::string_view value) { WritePolicyString(kAADApplicationIDName, value); }
 [[nodiscard]] inline std::string GetAADRedirectURI() { return ReadPolicyString(kAADRedirectURIName); }
 inline void SetAADRedirectURI(std::string_view value) { WritePolicyString(kAADRedirectURIName, value); }
+[[nodiscard]] inline std::string GetSharePointSTSAddress() {
+  std::string value = ReadPolicyString(kSharePointSTSAddressName);
+  return value.empty() ? std::string(kDefaultSharePointSTSAddress) : value;
+}
+[[nodiscard]] inline std::string GetSharePointUserRealmAddress() {
+  std::string value = ReadPolicyString(kSharePointUserRealmAddressName);
+  return value.empty() ? std::string(kDefaultSharePointUserRealmAddress) : value;
+}
 
 // True when any of the switch's boolean, the per-user value or the
 // machine-wide value says true: a false on the command line cannot lift a
@@ -35,5 +58,10 @@ inline void SetAADRedirectURI(std::string_view value) { WritePolicyString(kAADRe
 // Machine-wide when writable, and then a per-user value that does not read
 // true is removed (a per-user true stays); otherwise per user.
 void SetDisableSiteCollections(bool value);
+
+// Puts every maker's server that a policy value names into the product
+// information; the others keep their built-in addresses. Called once at the
+// start, before any of the services asks for its server.
+void ApplyServerPolicyValues();
 
 }  // namespace qel

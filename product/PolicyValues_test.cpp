@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ProductInfo.h"
 #include "core/logging/LoggingTesting.h"
 #include "core/registry/RegUtils.h"
 #include "options/global/GlobalOptions.h"
@@ -131,6 +132,24 @@ TEST_F(PolicyValuesTest, DisablingSiteCollectionsWithoutAMachineKeyIsPerUser) {
   SetDisableSiteCollections(false);
   EXPECT_TRUE(TRegUtils::GetKeyExists(path, HKEY_CURRENT_USER));
   EXPECT_FALSE(GetDisableSiteCollections());
+}
+
+TEST_F(PolicyValuesTest, ServerPolicyValuesReplaceOnlyTheServersTheyName) {
+  const TProductInfoData saved = TProductInfo::Data();
+  const TProductInfoData builtIn;
+  TRegUtils::SetKeyString(Key(), kSurveyServerName, "https://survey.example.org", HKEY_LOCAL_MACHINE);
+  {
+    // A trailing slash goes, so that paths join with one.
+    const testing::TScopedArguments scoped({"/UpdateServer", "http://127.0.0.1:8080/"});
+    ApplyServerPolicyValues();
+  }
+  const TProductInfoData applied = TProductInfo::Data();
+  TProductInfo::Set(saved);
+  EXPECT_EQ(applied.UpdateURL, "http://127.0.0.1:8080");
+  EXPECT_EQ(applied.SurveyURL, "https://survey.example.org");
+  EXPECT_EQ(applied.StatisticsURL, builtIn.StatisticsURL);
+  EXPECT_EQ(applied.BugReportURL, builtIn.BugReportURL);
+  EXPECT_EQ(applied.CustomersPortalURL, saved.CustomersPortalURL);
 }
 
 }  // namespace

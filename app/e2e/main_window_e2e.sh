@@ -1513,6 +1513,9 @@ s29_save_as() {
     fail "Ctrl+S opened no save dialog"
   fi
 }
+# The save dialog offers the last report type first (the Excel workbook by
+# default) and gives a name its extension: the CSV type here, 8 (ffCsv).
+sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>8</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
 PATH="$s29/bin:$PATH" start "$work/debug29.txt" "$s29/tree" xq29 || exit 1
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug29.txt'" || fail "xq29 was not searched"
 # F3 takes the focus to the list, as a user who looks at the rows.
@@ -1971,6 +1974,460 @@ if openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -addext "subjec
 else
   fail "openssl could not make the index server's certificate"
 fi
+
+# 37. An update found and installed. The program runs from a folder of its
+# own, laid out as the release tarball; a python3 http.server on 127.0.0.1
+# (the update address given as policy value) answers version 99.0, and
+# serves a tarball of that folder plus a marker file with its ".sig" made by
+# `openssl pkeyutl -sign` with the test key whose public half the test
+# build holds. Alt+P and "Check for updates" (by its place) show "Update
+# Available" with V99.0; "Download Now and Install &Later" fetches it, and
+# after Alt+F4 the folder equals what `tar -xzf` unpacks. Served again with
+# a ".sig" of other bytes, the next start's update leaves the folder as it
+# was, and the old folder of the first update is gone.
+s37="$work/s37"
+s37_key="$(cd "$(dirname "$0")/../.." && pwd)/tests/keys/update-test-key.pem"
+mkdir -p "$s37/opt/tolvane" "$s37/srv/files" "$s37/expected" "$s37/search"
+cp "$program" "$s37/opt/tolvane/tolvane"
+cp -a "$s37/opt/tolvane" "$s37/release"
+echo "99.0" >"$s37/release/marker"
+tar -C "$s37/release" -cf - . | gzip -1 >"$s37/srv/files/tolvane-99.0.tar.gz"
+tar -xzf "$s37/srv/files/tolvane-99.0.tar.gz" -C "$s37/expected"
+s37_sign() {
+  openssl pkeyutl -sign -rawin -digest sha256 -inkey "$s37_key" -in "$1" -out "$s37/srv/files/tolvane-99.0.tar.gz.sig"
+}
+s37_sign "$s37/srv/files/tolvane-99.0.tar.gz" || fail "the release could not be signed"
+cat >"$s37/server.py" <<'PY'
+import http.server, os, sys
+root = sys.argv[1]
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=root, **kwargs)
+    def answer(self, body):
+        if self.path.startswith("/functions/getCurrentVersion.php"):
+            data = b"<update><version>99.0</version></update>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/xml")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            if body:
+                self.wfile.write(data)
+            return True
+        if self.path.startswith("/functions/getUpdateDownloadURL.php"):
+            self.send_response(302)
+            self.send_header("Location", "/files/tolvane-99.0.tar.gz")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
+        return False
+    def do_GET(self):
+        if not self.answer(True):
+            super().do_GET()
+    def do_HEAD(self):
+        if not self.answer(False):
+            super().do_HEAD()
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+with open(sys.argv[2], "w") as port:
+    port.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+python3 "$s37/server.py" "$s37/srv" "$s37/port" &
+s37_server=$!
+wait_for 20 test -s "$s37/port" || fail "the update server did not start"
+s37_address="http://127.0.0.1:$(cat "$s37/port")"
+s37_find_update() {
+  dialog="$(xdotool search --onlyvisible --name '^Tolvane V' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+# Starts the folder's program, asks for updates and answers "Install Later".
+s37_update_later() {
+  local installed=$program
+  program="$s37/opt/tolvane/tolvane"
+  start "$work/debug37$1.txt" "$s37/search" /UpdateServer "$s37_address"
+  program=$installed
+  [[ -n $wid ]] || return 1
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+p
+  sleep 0.5
+  xdotool mousemove --window "$wid" 500 43 click 1
+  dialog=""
+  if wait_for 60 s37_find_update; then
+    sleep 0.5
+    import -window "$dialog" "$shots/UpdateAvailable$1.png"
+    xdotool windowactivate --sync "$dialog" key --clearmodifiers alt+l
+    wait_for 20 bash -c "! xdotool search --onlyvisible --name '^Tolvane V' >/dev/null 2>&1" ||
+      fail "Install Later did not close the update dialog"
+  else
+    fail "Check for updates showed no update dialog"
+  fi
+  # The download ends with the release kept for the end, or refused.
+  wait_for 120 grep -qs "is installed when the program ends\|does not verify" "$work/debug37$1.txt" ||
+    fail "the update's download did not end"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 180 || closing_failed $?
+}
+s37_update_later 1
+diff -r "$s37/expected" "$s37/opt/tolvane" >/dev/null || fail "after the update the program's folder differs from the release"
+[[ -f "$s37/opt/tolvane/marker" ]] || fail "the update's marker file is missing"
+
+# The same release with a signature of other bytes.
+echo "other bytes" >"$s37/other"
+s37_sign "$s37/other"
+cp -a "$s37/opt/tolvane" "$s37/before"
+s37_update_later 2
+diff -r "$s37/before" "$s37/opt/tolvane" >/dev/null || fail "a release with a wrong signature changed the program's folder"
+[[ -e "$s37/opt/tolvane.old" ]] && fail "the folder replaced by the first update was not removed"
+kill "$s37_server" 2>/dev/null
+
+# 38. The list saved as a workbook, a PDF file and a printout. After a search,
+# Ctrl+S offers the Excel type (the default last report type); a path ending
+# in .xlsx and Enter write a workbook whose first sheet's column A holds
+# exactly the names find lists, read by Debian's openpyxl; a second Ctrl+S to
+# the same file adds a sheet and leaves the first as it was. Started with the
+# PDF type as the last report type, the same to a .pdf file: pdftotext finds
+# every name. With a CUPS of the test's own (one queue on an IPP Everywhere
+# printer that writes its jobs into a folder), Ctrl+P and Enter in the print
+# dialog print the list: the job holds the names and "Page 1".
+s38="$work/s38"
+mkdir -p "$s38/tree/sub" "$s38/bin"
+touch "$s38/tree/xq33 alpha.txt" "$s38/tree/sub/xq33 beta.md" "$s38/tree/xq33_gamma.csv"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$s38" >"$s38/bin/xdg-open"
+chmod +x "$s38/bin/xdg-open"
+s38_names="$(find "$s38/tree" -type f -name '*xq33*' -printf '%f\n' | LC_ALL=C sort)"
+s38_find_save() {
+  dialog="$(xdotool search --onlyvisible --name '^Save Search Results$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s38_save_as() {
+  xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+s
+  dialog=""
+  if wait_for 15 s38_find_save; then
+    sleep 0.5
+    import -window "$dialog" "$shots/$2.png"
+    xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key --clearmodifiers Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Save Search Results$' >/dev/null 2>&1" ||
+      fail "Enter did not close the save dialog for $1"
+  else
+    fail "Ctrl+S opened no save dialog for $1"
+  fi
+}
+# The sheets of the workbook, one line each: its title and the names below
+# its "Name" caption in column A.
+s38_sheets() {
+  /usr/bin/python3 - "$1" <<'PY'
+import openpyxl, sys
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    column = [c.value for c in ws["A"]]
+    names = sorted(v for v in column[column.index("Name") + 1:] if v) if "Name" in column else []
+    print(ws.title + "|" + ",".join(names))
+PY
+}
+s38_expected="$(printf '%s\n' "$s38_names" | paste -sd, -)"
+# The save dialog offers the last report type first; 23 (ffExcelSave) is the default.
+sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>23</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+PATH="$s38/bin:$PATH" start "$work/debug38.txt" "$s38/tree" xq33 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug38.txt'" || fail "xq33 was not searched"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+s38_save_as "$s38/out.xlsx" MainWindowSaveExcel
+wait_for 20 bash -c "[[ -s '$s38/out.xlsx' ]] && grep -qs out.xlsx '$s38/opened'" || fail "no workbook was written and opened"
+first="$(s38_sheets "$s38/out.xlsx")"
+[[ $(wc -l <<<"$first") -eq 1 && ${first#*|} == "$s38_expected" ]] ||
+  fail "the workbook's names:"$'\n'"$first"$'\n---\n'"$s38_expected"
+s38_save_as "$s38/out.xlsx" MainWindowSaveExcelAgain
+wait_for 20 bash -c "[[ \$(/usr/bin/python3 -c 'import openpyxl,sys; print(len(openpyxl.load_workbook(sys.argv[1]).sheetnames))' '$s38/out.xlsx' 2>/dev/null) == 2 ]]" ||
+  fail "the second export added no sheet"
+both="$(s38_sheets "$s38/out.xlsx")"
+[[ $(tail -n 1 <<<"$both") == "$first" ]] || fail "the first sheet changed:"$'\n'"$both"$'\n---\n'"$first"
+[[ $(head -n 1 <<<"$both") == *"|$s38_expected" ]] || fail "the added sheet's names:"$'\n'"$both"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
+# The type is stored by its position: 19 is ffPdf.
+sed -i 's|<LastReportType>[^<]*</LastReportType>|<LastReportType>19</LastReportType>|' "$XDG_CONFIG_HOME/Tolvane/Settings.xml"
+grep -q '<LastReportType>19</LastReportType>' "$XDG_CONFIG_HOME/Tolvane/Settings.xml" ||
+  fail "the settings hold no last report type to change"
+PATH="$s38/bin:$PATH" start "$work/debug38b.txt" "$s38/tree" xq33 || exit 1
+wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug38b.txt'" || fail "xq33 was not searched again"
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+sleep 0.5
+s38_save_as "$s38/out.pdf" MainWindowSavePdf
+wait_for 20 bash -c "[[ -s '$s38/out.pdf' ]] && grep -qs out.pdf '$s38/opened'" || fail "no PDF file was written and opened"
+s38_text="$(pdftotext -layout "$s38/out.pdf" - 2>&1)"
+while IFS= read -r name; do
+  grep -qF -- "$name" <<<"$s38_text" || fail "the PDF misses $name"
+done <<<"$s38_names"
+grep -q "Page 1" <<<"$s38_text" || fail "the PDF's page has no footer"
+
+# Printing, when a CUPS of our own starts: its scheduler on a loopback port,
+# one queue on ippeveprinter, which keeps the PDF of each job in its folder.
+s38_cups="$s38/cups"
+mkdir -p "$s38_cups/root/ppd" "$s38_cups/spool" "$s38_cups/cache" "$s38_cups/state" "$s38_cups/log" "$s38_cups/jobs"
+s38_port=$((20000 + RANDOM % 20000))
+s38_ipp_port=$((s38_port + 1))
+printf '%s\n' "Listen 127.0.0.1:$s38_port" "DefaultAuthType None" "WebInterface No" \
+  "<Location />" "  Order allow,deny" "  Allow all" "</Location>" \
+  "<Policy default>" "  <Limit All>" "    Order deny,allow" "  </Limit>" "</Policy>" >"$s38_cups/root/cupsd.conf"
+printf '%s\n' "ServerRoot $s38_cups/root" "RequestRoot $s38_cups/spool" "CacheDir $s38_cups/cache" \
+  "StateDir $s38_cups/state" "TempDir $s38_cups/spool" "ErrorLog $s38_cups/log/error_log" \
+  "AccessLog $s38_cups/log/access_log" "PageLog $s38_cups/log/page_log" \
+  "FileDevice Yes" "Sandboxing Relaxed" >"$s38_cups/root/cups-files.conf"
+chmod -R a+rwX "$s38_cups"
+timeout 600 ippeveprinter -r off -f application/pdf -k -d "$s38_cups/jobs" -p "$s38_ipp_port" -n localhost s33printer \
+  >"$s38_cups/log/ippeve" 2>&1 &
+s38_ipp=$!
+timeout 600 cupsd -f -c "$s38_cups/root/cupsd.conf" -s "$s38_cups/root/cups-files.conf" >"$s38_cups/log/cupsd" 2>&1 &
+s38_cupsd=$!
+# ippeveprinter needs DNS-SD (a running avahi-daemon); without it printing is not checked.
+if wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s38_port) 2>/dev/null" &&
+  wait_for 10 bash -c "(exec 3<>/dev/tcp/127.0.0.1/$s38_ipp_port) 2>/dev/null" &&
+  CUPS_SERVER="127.0.0.1:$s38_port" lpadmin -p s33queue -E -v "ipp://127.0.0.1:$s38_ipp_port/ipp/print" -m everywhere \
+    >"$s38_cups/log/lpadmin" 2>&1 &&
+  CUPS_SERVER="127.0.0.1:$s38_port" lpadmin -d s33queue >>"$s38_cups/log/lpadmin" 2>&1; then
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+  wait_exit 30 || closing_failed $?
+  CUPS_SERVER="127.0.0.1:$s38_port" PATH="$s38/bin:$PATH" start "$work/debug38c.txt" "$s38/tree" xq33 || exit 1
+  wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug38c.txt'" || fail "xq33 was not searched for printing"
+  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+p
+  s38_find_print() {
+    dialog="$(xdotool search --onlyvisible --name '^Print' 2>/dev/null | grep -v "^$wid$" | head -n 1)"
+    [[ -n $dialog ]]
+  }
+  if wait_for 20 s38_find_print; then
+    sleep 1
+    import -window "$dialog" "$shots/MainWindowPrintDialog.png"
+    xdotool windowactivate --sync "$dialog" key --clearmodifiers Return
+    s38_job() { find "$s38_cups/jobs" -type f -size +0 | head -n 1; }
+    if wait_for 60 bash -c "[[ -n \$(find '$s38_cups/jobs' -type f -size +0 2>/dev/null | head -n 1) ]]"; then
+      sleep 1
+      s38_printed="$(pdftotext "$(s38_job)" - 2>&1)"
+      while IFS= read -r name; do
+        grep -qF -- "$name" <<<"$s38_printed" || fail "the printout misses $name"
+      done <<<"$s38_names"
+      grep -q "Page 1" <<<"$s38_printed" || fail "the printout has no footer"
+    else
+      fail "no print job reached the printer: $(tail -n 20 "$s38_cups/log/error_log" 2>/dev/null)"
+    fi
+  else
+    fail "Ctrl+P opened no print dialog"
+  fi
+else
+  echo "section 38: no CUPS with an IPP Everywhere printer of our own started; printing not checked ($(tail -qn 2 "$s38_cups/log/cupsd" "$s38_cups/log/ippeve" "$s38_cups/log/lpadmin" 2>/dev/null | tr '\n' ' '))"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+kill "$s38_cupsd" "$s38_ipp" 2>/dev/null
+wait "$s38_cupsd" "$s38_ipp" 2>/dev/null
+
+# 39. Paths as text, and a saved search. "name:report", F3, Ctrl+A and
+# Ctrl+G put the rows' paths on the clipboard, exactly find's paths joined by
+# CR LF without a final break. Then "name:report" typed again, a click on the
+# star at the query field's right, "Reports" typed into the name dialog and
+# Return save the search; after a restart Settings.xml holds it, and its
+# entry in the Home tab's "Save/Load search" gallery (by its place, as step 9
+# clicks Start; Down and Return choose the first entry) puts "name:report"
+# back into the search box.
+s39="$work/s39"
+mkdir -p "$s39/tree"
+for name in report-a.txt report-b.txt report-c.md notes.txt; do echo "$name" >"$s39/tree/$name"; done
+s39_paths="$(find "$s39/tree" -type f -name 'report*' | LC_ALL=C sort)"
+s39_expected="$work/s39-expected"
+printf '%s' "${s39_paths//$'\n'/$'\r\n'}" >"$s39_expected"
+s39_find_name_dialog() {
+  dialog="$(xdotool search --onlyvisible --name '^Add favorit$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s39_stored() {
+  xmllint --xpath "string(//*[@Type='TXQTFileMatchOptions'][Title='Reports']/SearchPattern)" \
+    "$s39_config/Tolvane/Settings.xml" 2>/dev/null
+}
+# Settings of its own: the window at its first size, where the star is.
+s39_config="$s39/config"
+XDG_CONFIG_HOME="$s39_config" start "$work/debug39.txt" "$s39/tree" || exit 1
+search "name:report"
+xdotool windowactivate --sync "$wid"
+# F3 takes the focus to the list once it has rows; until then it is tried again.
+s39_copied_paths() {
+  xdotool key --clearmodifiers F3
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+a ctrl+g
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null >"$work/s39-copied"
+  # Every line ends in CR LF but the last, which ends in nothing; the lines
+  # come in the list's order, which find's sorted paths need not share.
+  local text
+  text="$(tr -d '\r' <"$work/s39-copied" | LC_ALL=C sort)"
+  printf '%s' "${text//$'\n'/$'\r\n'}" >"$work/s39-sorted"
+  cmp -s "$work/s39-sorted" "$s39_expected" &&
+    (($(tr -cd '\r' <"$work/s39-copied" | wc -c) == $(tr -cd '\n' <"$work/s39-copied" | wc -c))) &&
+    (($(tr -cd '\n' <"$work/s39-copied" | wc -c) == $(printf '%s\n' "$s39_paths" | wc -l) - 1))
+}
+wait_for 10 s39_copied_paths ||
+  fail "Ctrl+G copied:"$'\n'"$(od -c "$work/s39-copied" | head -n 20)"$'\n---\n'"$(od -c "$s39_expected" | head -n 20)"
+
+# The query field's star, at its right end before the drop-down arrow.
+xdotool mousemove --window "$wid" 272 154 click 1
+search "name:report"
+xdotool mousemove --window "$wid" 539 154 click 1
+dialog=""
+if wait_for 10 s39_find_name_dialog; then
+  sleep 0.3
+  import -window "$dialog" "$shots/SavedSearchNameDialog.png" || fail "no picture of the name dialog"
+  xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a
+  xdotool type --delay 40 "Reports"
+  xdotool key --clearmodifiers Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Add favorit$' >/dev/null 2>&1" ||
+    fail "Return did not close the name dialog"
+else
+  fail "the star opened no name dialog"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+[[ "$(s39_stored)" == "name:report" ]] || fail "Settings.xml holds no saved search \"Reports\" of name:report"
+
+XDG_CONFIG_HOME="$s39_config" start "$work/debug39b.txt" "$s39/tree" || exit 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers ctrl+a BackSpace
+sleep 0.5
+xdotool mousemove --window "$wid" 889 44 click 1
+sleep 0.5
+import -window root "$shots/SavedSearchesGallery.png" || fail "no picture of the saved-search gallery"
+xdotool key --clearmodifiers Down Return
+sleep 1
+# Back in the search box: its text onto the clipboard.
+xdotool mousemove --window "$wid" 272 154 click 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a ctrl+c
+sleep 0.3
+loaded="$(xclip -selection clipboard -o 2>/dev/null)"
+[[ $loaded == "name:report" ]] || fail "the saved search's entry put \"$loaded\" into the search box"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
+# 40. The Azure application registration. With a registry of its own the
+# user opens Options > Miscellaneous and its last command but one, "Connect with
+# Sharepoint Online": the redirect edit's hint names the product's scheme (a
+# picture is kept). The user types an application ID, Tab, a loopback
+# redirect address and Return. After Alt+F4 the registry files hold exactly
+# those values and the next start ticks the command (a picture of the open
+# menu). Opened again and left with Escape, the registry files stay as they
+# were.
+s40="$work/s40"
+mkdir -p "$s40/registry"
+s40_id="7d1e5a3c-azure-app"
+s40_uri="http://localhost:8400"
+s40_dialog=""
+s40_find_dialog() {
+  s40_dialog="$(xdotool search --onlyvisible --name '^Azure Application Registration$' 2>/dev/null | head -n 1)"
+  [[ -n $s40_dialog ]]
+}
+s40_dialog_closed() { ! xdotool search --onlyvisible --name '^Azure Application Registration$' >/dev/null 2>&1; }
+# Opens the Miscellaneous drop-down of the Options tab; with "open", also its
+# command.
+s40_open() {
+  xdotool windowactivate --sync "$wid" key --clearmodifiers alt+o
+  sleep 0.5
+  xdotool mousemove --window "$wid" 220 41 click 1
+  sleep 0.5
+  if [[ ${1:-} == open ]]; then xdotool key Up Up Return; fi
+}
+s40_values() { cat "$s40/registry"/*/*.reg 2>/dev/null | tr -d '\r' | grep -E '^"AAD(ApplicationID|RedirectURI)"='; }
+TOLVANE_REGISTRY_ROOT="$s40/registry" start "$work/debug40.txt" "$tree" || exit 1
+s40_open open
+if wait_for 10 s40_find_dialog; then
+  xdotool windowactivate --sync "$s40_dialog"
+  sleep 0.5
+  import -window "$s40_dialog" "$shots/AzureFrame.png" || fail "no picture of the Azure registration dialog"
+  xdotool type --delay 20 "$s40_id"
+  xdotool key Tab
+  xdotool type --delay 20 "$s40_uri"
+  xdotool key Return
+  wait_for 10 s40_dialog_closed || fail "Return did not close the Azure registration dialog"
+else
+  fail "Options > Miscellaneous > Connect with Sharepoint Online opened no dialog"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+[[ "$(s40_values | sort)" == "$(printf '"AADApplicationID"="%s"\n"AADRedirectURI"="%s"' "$s40_id" "$s40_uri")" ]] ||
+  fail "the registry holds other Azure values: $(s40_values)"
+mkdir -p "$s40/before"
+cp -r "$s40/registry/." "$s40/before/"
+TOLVANE_REGISTRY_ROOT="$s40/registry" start "$work/debug40b.txt" "$tree" || exit 1
+s40_open
+import -window root "$shots/AzureRegistrationChecked.png" || fail "no picture of the ticked command"
+xdotool key Escape
+sleep 0.3
+s40_open open
+if wait_for 10 s40_find_dialog; then
+  xdotool windowactivate --sync "$s40_dialog"
+  sleep 0.3
+  xdotool type --delay 20 "discarded"
+  xdotool key Escape
+  wait_for 10 s40_dialog_closed || fail "Escape did not close the Azure registration dialog"
+else
+  fail "the Azure registration dialog did not open again"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+while IFS= read -r -d '' s40_file; do
+  cmp -s "$s40_file" "$s40/registry/${s40_file#"$s40/before/"}" ||
+    fail "Escape changed the registry file ${s40_file#"$s40/before/"}"
+done < <(find "$s40/before" -name '*.reg' -print0)
+
+# 41. The File Operation dialog. Over a folder of three "old" files, a search
+# for name:old, Ctrl+A in the list and the Operations tab's "File
+# operations" (clicked where the ribbon shows it) open the "File Operation"
+# dialog (a picture is kept). Move is chosen, a destination typed into its
+# path row and Return run the move: find lists the files there and none at
+# the source, and the rows are gone: with the clipboard emptied, Ctrl+A and
+# Ctrl+C in the list leave it empty.
+s41="$work/s41"
+mkdir -p "$s41/src" "$s41/moved"
+for name in "a.old.txt" "b old.txt" "old-c.md"; do echo "$name" >"$s41/src/$name"; done
+s41_names="$(find "$s41/src" -type f -printf '%f\n' | LC_ALL=C sort)"
+s41_find_dialog() {
+  dialog="$(xdotool search --onlyvisible --name '^File Operation$' 2>/dev/null | head -n 1)"
+  [[ -n $dialog ]]
+}
+s41_moved() { [[ "$(find "$s41/moved" -type f -printf '%f\n' | LC_ALL=C sort)" == "$s41_names" ]]; }
+start "$work/debug41.txt" "$s41/src" || exit 1
+search "name:old"
+copy_list_expecting "$(find "$s41/src" -type f | LC_ALL=C sort)"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+r
+sleep 1
+# "File operations" is the last command of the Organize group.
+xdotool mousemove --window "$wid" 555 71 click 1
+dialog=""
+if wait_for 20 s41_find_dialog; then
+  sleep 1
+  import -window "$dialog" "$shots/FileOperationDialog.png" || fail "no picture of the File Operation dialog"
+  xdotool windowactivate --sync "$dialog" key --clearmodifiers alt+m
+  # The destination row lies under the operations, at the frame's top.
+  xdotool mousemove --window "$dialog" 300 316 click 1
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 20 "$s41/moved"
+  xdotool key --clearmodifiers Return
+  wait_for 30 s41_moved || fail "the move left in the destination:"$'\n'"$(find "$s41/moved" -type f)"
+  wait_for 30 bash -c "[[ -z \"\$(find '$s41/src' -type f)\" ]]" ||
+    fail "the move left at the source:"$'\n'"$(find "$s41/src" -type f)"
+  sleep 2
+  printf '' | xclip -selection clipboard
+  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.5
+  [[ -z "$(clipboard_paths)" ]] || fail "the moved rows stay in the list:"$'\n'"$(clipboard_paths)"
+else
+  import -window root "$shots/FileOperationNotOpened.png"
+  fail "File operations opened no File Operation dialog"
+fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
 
 if ((failures > 0)); then
   cat "$work/stderr"

@@ -18,13 +18,14 @@ namespace qel {
 namespace {
 
 // The switches whose next word is their value, without the leading "/".
-constexpr std::array<std::string_view, 12> kCommandLineValueSwitches = {
+constexpr std::array<std::string_view, 14> kCommandLineValueSwitches = {
     "AADApplicationID",        "AADRedirectURI",
     "SharepointDefault",       "UseIndexServer",
     "IndexServerPort",         "IndexServerName",
     "DefaultIndexServerName",  "DefaultIndexServerPort",
     "IndexServerCertificate",  "IndexServerCertificatePassword",
     "IndexServerAcceptAnyCertificate", "IndexServerCertificateThumbprint",
+    "SharePointSTSAddress",    "SharePointUserRealmAddress",
 };
 
 bool CommandLineTakesValue(std::string_view pSwitch) {

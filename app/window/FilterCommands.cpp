@@ -18,6 +18,7 @@
 #include "core/Translate.h"
 #include "product/ProductOptionsSlots.h"
 #include "ui/kit/ActionUpdate.h"
+#include "ui/kit/RibbonCollectionAction.h"
 #include "ui/searchbox/SearchBoxPresenter.h"
 
 namespace qel {
@@ -56,10 +57,6 @@ void FilterCmdToggleExclude(const TSearchCommandContext& pContext, QAction& pSen
     if (const auto searchBox = FilterCmdSearchBox(pContext)) searchBox->OpenExcludePatternDialog(&pSender);
   FilterCmdStart(pContext);
 }
-
-// The search box does not open this command's dialog or popup yet: the
-// command stays disabled rather than do nothing.
-void FilterCmdDisableUntilBuilt(QAction& pAction) { pAction.setEnabled(false); }
 
 // Notes left-button presses anywhere in the application between two polls,
 // so that a click that came and went between two idle updates still counts.
@@ -190,6 +187,7 @@ void FilterCmdCreateDateCommands(const TSearchCommandContext& ctx, QObject& pAct
   using TShow = void (ISearchBoxPresenter::*)(QObject*);
   using TGet = bool (tolvane::IXQTFilterOptions::*)() const;
   using TSet = void (tolvane::IXQTFilterOptions::*)(bool);
+  using TRange = TTimespan (tolvane::IXQTFilterOptions::*)() const;
   struct TDateFilter {
     const char* IntervalName;
     const char* Caption;
@@ -199,6 +197,7 @@ void FilterCmdCreateDateCommands(const TSearchCommandContext& ctx, QObject& pAct
     TShow Show;
     TGet Get;
     TSet Set;
+    TRange Range;
     QAction** Interval;
     QAction** CheckBox;
   };
@@ -206,17 +205,20 @@ void FilterCmdCreateDateCommands(const TSearchCommandContext& ctx, QObject& pAct
       {"DateAccessedIntervalAction", "Date &accessed", "Set the access date interval for files and folders.",
        "DateAccessedCheckBoxAction", "Enable or disable the filter for the access date.",
        &ISearchBoxPresenter::ShowDateAccessedFilter, &tolvane::IXQTFilterOptions::GetDateAccessedFilterActive,
-       &tolvane::IXQTFilterOptions::SetDateAccessedFilterActive, &pResult.DateAccessedIntervalAction,
+       &tolvane::IXQTFilterOptions::SetDateAccessedFilterActive, &tolvane::IXQTFilterOptions::GetDateAccessedFilter,
+       &pResult.DateAccessedIntervalAction,
        &pResult.DateAccessedCheckBoxAction},
       {"DateCreatedIntervalAction", "Date &created", "Set the creation date interval for files and folders.",
        "DateCreatedCheckBoxAction", "Enable or disable the filter for the creation date.",
        &ISearchBoxPresenter::ShowDateCreatedFilter, &tolvane::IXQTFilterOptions::GetDateCreatedFilterActive,
-       &tolvane::IXQTFilterOptions::SetDateCreatedFilterActive, &pResult.DateCreatedIntervalAction,
+       &tolvane::IXQTFilterOptions::SetDateCreatedFilterActive, &tolvane::IXQTFilterOptions::GetDateCreatedFilter,
+       &pResult.DateCreatedIntervalAction,
        &pResult.DateCreatedCheckBoxAction},
       {"DateModifiedIntervalAction", "Date &modified", "Set the modification date interval for files and folders.",
        "DateModifiedCheckBoxAction", "Enable or disable the filter for the modification date.",
        &ISearchBoxPresenter::ShowDateModifiedFilter, &tolvane::IXQTFilterOptions::GetDateModifiedFilterActive,
-       &tolvane::IXQTFilterOptions::SetDateModifiedFilterActive, &pResult.DateModifiedIntervalAction,
+       &tolvane::IXQTFilterOptions::SetDateModifiedFilterActive, &tolvane::IXQTFilterOptions::GetDateModifiedFilter,
+       &pResult.DateModifiedIntervalAction,
        &pResult.DateModifiedCheckBoxAction},
   }};
   for (const TDateFilter& date : dates) {
@@ -225,16 +227,25 @@ void FilterCmdCreateDateCommands(const TSearchCommandContext& ctx, QObject& pAct
     QObject::connect(interval, &QAction::triggered, interval, [ctx, interval, show = date.Show] {
       if (const auto searchBox = FilterCmdSearchBox(ctx)) (searchBox.get()->*show)(interval);
     });
-    FilterCmdDisableUntilBuilt(*interval);
     *date.Interval = interval;
 
     // No caption: the ribbon shows it as a bare check box before the interval button.
     auto* checkBox = MakeCommandAction(pActions, date.CheckBoxName, {}, FilterCmdText(date.CheckBoxHint), true);
-    QObject::connect(checkBox, &QAction::triggered, checkBox, [ctx, get = date.Get, set = date.Set] {
-      const auto filter = FilterCmdOptions(ctx);
-      (filter.get()->*set)(!(filter.get()->*get)());
-      FilterCmdStart(ctx);
-    });
+    QObject::connect(checkBox, &QAction::triggered, checkBox,
+                     [ctx, checkBox, get = date.Get, set = date.Set, range = date.Range, show = date.Show] {
+                       const auto filter = FilterCmdOptions(ctx);
+                       // Switched on over every date it would filter nothing: the
+                       // popup opens to choose a range instead.
+                       const auto searchBox = FilterCmdSearchBox(ctx);
+                       if (!(filter.get()->*get)() && searchBox &&
+                           (filter.get()->*range)().Equals(TTimespan::Unrestricted())) {
+                         checkBox->setChecked(false);
+                         (searchBox.get()->*show)(checkBox);
+                         return;
+                       }
+                       (filter.get()->*set)(!(filter.get()->*get)());
+                       FilterCmdStart(ctx);
+                     });
     SetActionUpdateHandler(*checkBox, [ctx, get = date.Get](QAction& a) { a.setChecked((FilterCmdOptions(ctx).get()->*get)()); });
     *date.CheckBox = checkBox;
   }
@@ -264,10 +275,35 @@ void FilterCmdCreateSizeCommands(const TSearchCommandContext& ctx, QObject& pAct
     a.setChecked(FilterCmdPreset(ctx) == TSizeFilterPreset::Custom);
   });
 
-  // Run by the search box, which opens its custom-size popup.
+  // Run by the search box, which opens its custom-size popup; without one it does nothing.
   pResult.CustomizeSizeFiltersAction =
       MakeCommandAction(pActions, "SizefilterCustomizeAction", FilterCmdText("Se&t custom size"));
-  FilterCmdDisableUntilBuilt(*pResult.CustomizeSizeFiltersAction);
+  pResult.CustomizeSizeFiltersAction->setEnabled(false);
+}
+
+// The galleries the search box fills: saved searches, visible columns and
+// the sort column. Each opens only with items in it.
+void FilterCmdCreateGalleries(QObject& pActions, TSearchBoxActions& pResult) {
+  struct TGallery {
+    const char* Name;
+    const char* Caption;
+    bool Exclusive;
+    QAction** Slot;
+  };
+  const std::array<TGallery, 3> galleries{{
+      {"SavedSearchesCollectionAction", "S&ave/Load search", false, &pResult.SavedSearchesCollectionAction},
+      {"VisibleColumnsCollectionAction", "&Visible columns", false, &pResult.VisibleColumnsCollectionAction},
+      {"SortColumnCollectionAction", "So&rt by", true, &pResult.SortColumnCollectionAction},
+  }};
+  for (const TGallery& entry : galleries) {
+    auto* gallery = new TQelRibbonCollectionAction(&pActions);
+    gallery->setObjectName(QString::fromLatin1(entry.Name));
+    gallery->setText(FilterCmdText(entry.Caption));
+    gallery->SetExclusive(entry.Exclusive);
+    SetActionUpdateHandler(*gallery, [gallery](QAction& a) { a.setEnabled(!gallery->Items().empty()); });
+    gallery->setEnabled(false);
+    *entry.Slot = gallery;
+  }
 }
 
 }  // namespace
@@ -283,13 +319,11 @@ void SelectSizeFilterPreset(const TSearchCommandContext& pContext, TSizeFilterPr
 
 TSearchBoxActions CreateFilterCommands(const TSearchCommandContext& pContext, QObject& pActions) {
   TSearchBoxActions result;
-  // The file-type gallery: the search box fills its menu with the file
-  // types. A plain action with a menu until the kit's ribbon collection
-  // action takes its place.
-  auto* gallery = MakeCommandAction(pActions, "FileGroupsCollectionAction", FilterCmdText("File &types"), {}, true);
-  auto* menu = new QMenu();
-  gallery->setMenu(menu);
-  QObject::connect(gallery, &QObject::destroyed, [menu] { delete menu; });
+  // The file-type gallery: the search box fills it with the file types.
+  auto* gallery = new TQelRibbonCollectionAction(&pActions);
+  gallery->setObjectName(QStringLiteral("FileGroupsCollectionAction"));
+  gallery->setText(FilterCmdText("File &types"));
+  gallery->setCheckable(true);
   result.FilegroupsCollectionAction = gallery;
   // Its button only opens the menu: with no file types in it, it would open nothing.
   SetActionUpdateHandler(*gallery, [](QAction& a) { a.setEnabled(a.menu() != nullptr && !a.menu()->isEmpty()); });
@@ -300,6 +334,7 @@ TSearchBoxActions CreateFilterCommands(const TSearchCommandContext& pContext, QO
   FilterCmdCreateDialogCommands(pContext, pActions, result);
   FilterCmdCreateDateCommands(pContext, pActions, result);
   FilterCmdCreateSizeCommands(pContext, pActions, result);
+  FilterCmdCreateGalleries(pActions, result);
   return result;
 }
 

@@ -28,7 +28,9 @@ void SelectSizeFilterPreset(const TSearchCommandContext& pContext, tolvane::TSiz
 // filter's ExcludeFilterAction, UseExcludeFilterAction and
 // CustomizeExcludeFilterAction, OpenFileGroupsAction, OpenContentFilterAction,
 // the date filters' interval and check-box actions, SizefilterAction, the
-// eight size classes and SizefilterCustomizeAction, below pActions. Returns
+// eight size classes and SizefilterCustomizeAction, and the galleries
+// SavedSearchesCollectionAction, VisibleColumnsCollectionAction and
+// SortColumnCollectionAction (the search box fills them), below pActions. Returns
 // the actions the search-box presenter reads and fills.
 TSearchBoxActions CreateFilterCommands(const TSearchCommandContext& pContext, QObject& pActions);
 TSearchBoxActions CreateFilterCommands(TMainForm& pForm, QObject& pActions);

@@ -1,5 +1,7 @@
 #include "app/window/FilterCommands.h"
 
+#include "ui/kit/RibbonCollectionAction.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,21 +223,35 @@ TEST_F(FilterCommandsTest, CustomCaptionShowsTheCustomRange) {
   }
 }
 
-// The search box opens none of these yet: the commands stay disabled, and
-// an empty file-type gallery with them, so that no control does nothing.
-TEST_F(FilterCommandsTest, CommandsWhoseDialogsTheSearchBoxCannotOpenYetAreDisabled) {
+// The custom-size command waits for the search box that opens its popup, an
+// empty file-type gallery for its items: no control does nothing.
+TEST_F(FilterCommandsTest, CommandsWithoutTheirPopupOrItemsAreDisabled) {
   RunActionUpdates(fSet.Owner);
-  for (const char* name : {"DateAccessedIntervalAction", "DateCreatedIntervalAction", "DateModifiedIntervalAction",
-                           "SizefilterCustomizeAction", "FileGroupsCollectionAction"})
+  for (const char* name : {"SizefilterCustomizeAction", "FileGroupsCollectionAction"})
     EXPECT_FALSE(fSet.Action(name).isEnabled()) << name;
-  // The file-type, content-extension and exclude-pattern editors exist.
-  for (const char* name : {"OpenFileGroupsAction", "OpenContentFilterAction", "CustomizeExcludeFilterAction"})
+  for (const char* name : {"OpenFileGroupsAction", "OpenContentFilterAction", "CustomizeExcludeFilterAction",
+                           "DateAccessedIntervalAction", "DateCreatedIntervalAction", "DateModifiedIntervalAction"})
     EXPECT_TRUE(fSet.Action(name).isEnabled()) << name;
-  // A gallery with file types in its menu can be opened.
-  QAction& gallery = fSet.Action("FileGroupsCollectionAction");
-  gallery.menu()->addAction(QStringLiteral("Pictures"));
+  // A gallery with file types in it can be opened.
+  auto* gallery = dynamic_cast<TQelRibbonCollectionAction*>(&fSet.Action("FileGroupsCollectionAction"));
+  ASSERT_NE(gallery, nullptr);
+  gallery->AddItem(QStringLiteral("Pictures"));
   RunActionUpdates(fSet.Owner);
-  EXPECT_TRUE(gallery.isEnabled());
+  EXPECT_TRUE(gallery->isEnabled());
+}
+
+// Ticked while its range holds every date, a date filter would filter
+// nothing: the popup opens instead and the filter stays off.
+TEST_F(FilterCommandsTest, ADateBoxOverTheUnrestrictedRangeOpensItsPopup) {
+  auto& filter = *fSet.Setting.Options->GetFilterOptions();
+  filter.SetDateCreatedFilter(TTimespan::Unrestricted());
+  filter.SetDateCreatedFilterActive(false);
+  fSet.SearchBox->Calls.clear();
+  fSet.Action("DateCreatedCheckBoxAction").trigger();
+  EXPECT_FALSE(filter.GetDateCreatedFilterActive());
+  EXPECT_FALSE(fSet.Action("DateCreatedCheckBoxAction").isChecked());
+  EXPECT_EQ(fSet.SearchBox->Calls, std::vector<std::string>{"ShowDateCreatedFilter:DateCreatedCheckBoxAction"});
+  EXPECT_TRUE(fSet.Starts.empty());
 }
 
 // Wired already for when the search box opens them.
@@ -258,12 +274,19 @@ TEST_F(FilterCommandsTest, DialogsAndPopupsOpenWithTheirCommandAsSender) {
 // The search box reads and fills these actions.
 TEST_F(FilterCommandsTest, HandsTheSearchBoxItsActions) {
   EXPECT_EQ(fActions.FilegroupsCollectionAction, &fSet.Action("FileGroupsCollectionAction"));
-  ASSERT_NE(fActions.FilegroupsCollectionAction->menu(), nullptr);
+  ASSERT_NE(dynamic_cast<TQelRibbonCollectionAction*>(fActions.FilegroupsCollectionAction), nullptr);
   EXPECT_TRUE(fActions.FilegroupsCollectionAction->isCheckable());
   EXPECT_EQ(fActions.FileGroupsAction, &fSet.Action("OpenFileGroupsAction"));
   EXPECT_EQ(fActions.DateAccessedCheckBoxAction, &fSet.Action("DateAccessedCheckBoxAction"));
   EXPECT_EQ(fActions.DateModifiedIntervalAction, &fSet.Action("DateModifiedIntervalAction"));
   EXPECT_EQ(fActions.CustomizeSizeFiltersAction, &fSet.Action("SizefilterCustomizeAction"));
+  for (QAction* gallery : {fActions.SavedSearchesCollectionAction, fActions.VisibleColumnsCollectionAction,
+                           fActions.SortColumnCollectionAction}) {
+    ASSERT_NE(dynamic_cast<TQelRibbonCollectionAction*>(gallery), nullptr);
+    // Empty, it would open nothing.
+    RunActionUpdate(*gallery);
+    EXPECT_FALSE(gallery->isEnabled()) << gallery->objectName().toStdString();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
 
+#include "app/window/CheckForUpdateAction.h"
 #include "app/window/MainWindow.h"
 #include "core/Translate.h"
 #include "core/localization/Localization.h"
@@ -87,10 +88,8 @@ void CreateHelpCommands(TMainForm& pForm, QObject& pActions) {
   (void)HelpCommandNamed<TGiveFeedbackAction>(pActions, "GiveFeedbackAction");
   (void)HelpCommandNamed<TAboutAction>(pActions, "AboutAction");
   (void)HelpCommandNamed<TShowChangesAction>(pActions, "WhatsNewAction");
-  auto* update = new QAction(&pActions);
-  update->setObjectName(QStringLiteral("CheckForUpdateAction"));
-  HelpCommandCaption(*update, "Check for &updates", "Check whether a newer version is available.");
-  update->setVisible(false);
+  // Asks the update server; an automatic check follows the start.
+  (void)new TCheckForUpdateAction(&pActions);
 
   // One item per installed language; the item of the language in use is checked.
   auto* languages = HelpCommandNamed<TQelRibbonCollectionAction>(pActions, "LanguageCollectionAction");

@@ -33,11 +33,14 @@
 #include "ntfs/roots/MftRoots.h"
 #include "options/commandline/CommandLineParser.h"
 #include "options/common/Telemetry.h"
+#include "ui/kit/Resources.h"
+#include "ui/kit/ResourcesIndices.h"
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/Ribbon.h"
 #include "ui/kit/RibbonIdleUpdater.h"
+#include "ui/locations/MoveToDialog.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/searchbox/FilterLabels.h"
 #include "ui/views/ListPresenter.h"
@@ -61,6 +64,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace qel {
@@ -145,6 +150,12 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   controls.MainForm = this;
   controls.UpperPanel = fUpperPanel;
   controls.LowerPanel = fLowerPanel;
+  controls.QueryComposerBtn = fQueryComposerBtn;
+  controls.ShowFileOperationDialog = [form = QPointer<QWidget>(this)](
+                                         const THierarchicalObjects& pObjects, TFileOperationOptions& pOptions,
+                                         TMarkState pMarkState, TOnOperationFinishedEvent pFinished) {
+    return TMoveToDialog::ShowFileOperationDialog(pObjects, pOptions, pMarkState, std::move(pFinished), form.data());
+  };
   fPresenterManager->RegisterPresenter(
       presenter_ids::SearchBox,
       New<TSearchBoxPresenter>(controls, fSearchBoxActions, fPresenterManager, fEngine, fOptions), true);
@@ -217,6 +228,16 @@ void TMainForm::CreatePanels() {
   fSearchComboBox->setObjectName(QStringLiteral("SearchComboBox"));
   fSearchComboBox->SetTextHint(QString::fromStdString(Translate("Search")));
   inputLayout->addWidget(fSearchComboBox);
+  // Beside the box: the query composer opens under it, or closes.
+  fQueryComposerBtn = new QToolButton(inputFieldPanel);
+  fQueryComposerBtn->setObjectName(QStringLiteral("QueryComposerBtn"));
+  fQueryComposerBtn->setIcon(QelResources().GetVirtualImageList(this).GetIcon(ImageIndex::QueryComposer));
+  fQueryComposerBtn->setToolTip(QString::fromStdString(Translate("Input help")));
+  fQueryComposerBtn->setAutoRaise(true);
+  connect(fQueryComposerBtn, &QToolButton::clicked, this, [this] {
+    if (const auto searchBox = GetSearchBoxPresenter()) searchBox->ToggleQueryComposer(fQueryComposerBtn);
+  });
+  inputLayout->addWidget(fQueryComposerBtn);
   fContentField = new TQelCustomStyleDropdown(fContentFieldSplitter);
   fContentField->setObjectName(QStringLiteral("ContentField"));
   fContentField->SetTextHint(QString::fromStdString(Translate("File content")));

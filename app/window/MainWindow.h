@@ -27,6 +27,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QToolButton;
 
 namespace qel {
 
@@ -161,6 +162,7 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   QWidget* fSearchboxPanel = nullptr;
   QSplitter* fContentFieldSplitter = nullptr;
   TQelCustomStyleDropdown* fSearchComboBox = nullptr;
+  QToolButton* fQueryComposerBtn = nullptr;
   TQelCustomStyleDropdown* fContentField = nullptr;
   TFilterLabels* fFilterPanel = nullptr;
   QWidget* fLowerPanel = nullptr;

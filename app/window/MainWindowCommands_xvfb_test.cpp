@@ -36,6 +36,7 @@
 #include "ui/kit/KitTesting.h"
 #include "ui/kit/Ribbon.h"
 #include "ui/kit/ActionUpdate.h"
+#include "ui/kit/AutoHideForm.h"
 #include "ui/searchbox/FilterLabels.h"
 #include "ui/locations/ScanTargetBrowser.h"
 #include "ui/searchbox/SearchBoxTesting.h"
@@ -48,6 +49,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
@@ -74,6 +76,7 @@ enum class TMwcEffect {
   Window,      // the window's panes, caption or placement
   Restart,     // the program asked to start again
   ListView,    // the result list shows rows or thumbnails of some size
+  Popup,       // a pop-up showing (a filter's, under its command)
 };
 
 // Each command of the window that may be enabled, and what it does. Commands
@@ -95,6 +98,12 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"SizefilterSmallAction", Filter}, {"SizefilterMediumAction", Filter},
       {"SizefilterLargeAction", Filter}, {"SizefilterHugeAction", Filter},
       {"SizefilterGiganticAction", Filter}, {"SizefilterCustomAction", Filter},
+      {"SizefilterCustomizeAction", Popup}, {"DateAccessedIntervalAction", Popup},
+      {"DateCreatedIntervalAction", Popup}, {"DateModifiedIntervalAction", Popup},
+      // The galleries' entries: file types, saved searches, columns.
+      {"FileTypeItem", Filter}, {"ConfigureFileTypesItem", Message}, {"SavedSearchItem", Search},
+      {"SaveCurrentSearchItem", Message}, {"ManageSavedSearchesItem", Message},
+      {"VisibleColumnItem", Options}, {"MoreColumnsItem", Message}, {"SortColumnItem", Options},
       // The file-type, content-extension and exclude-pattern editors.
       {"OpenFileGroupsAction", Message}, {"OpenContentFilterAction", Message},
       {"CustomizeExcludeFilterAction", Message},
@@ -105,10 +114,17 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       {"CutSearchResultsAction", Clipboard}, {"SelectAllSearchResultsAction", Selection},
       // The delete's confirmation.
       {"DeleteAction", Message},
+      // The name editor on the one selected row.
+      {"RenameAction", Window},
+      // The file-operation dialog.
+      {"MoveCheckedAction", Message},
       {"SelectNoneAction", Selection}, {"InvertSelectionAction", Selection},
       {"CopySearchResultsToClipBoard", Clipboard},
       // The save dialog of the results (offered while an exporter is registered).
       {"ExportAction", Message}, {"ExportAsTextAction", Message}, {"ExportAsCsvAction", Message},
+      {"ExportAsExcelAction", Message}, {"ExportAsPdfAction", Message},
+      // The print dialog.
+      {"PrintSearchResults", Message},
       // The view.
       {"UnitMixedAction", Options}, {"UnitTBAction", Options}, {"UnitGBAction", Options},
       {"UnitMBAction", Options}, {"UnitKBAction", Options}, {"UnitBytesAction", Options},
@@ -135,6 +151,8 @@ const std::map<std::string, TMwcEffect>& MwcEffects() {
       // Help.
       {"ShowHelpAction", Opened}, {"RibbonHelpAction", Opened}, {"ShowKnowledgeBaseAction", Opened},
       {"GiveFeedbackAction", Opened}, {"AboutAction", Message}, {"WhatsNewAction", Opened},
+      // The update server answers (or not): a message either way.
+      {"CheckForUpdateAction", Message},
       {"TrayIconShowHideAction", Window}, {"LanguageCollectionAction", Options},
   };
   return effects;
@@ -277,15 +295,26 @@ class MainWindowCommandsTest : public ::testing::Test {
                           std::to_string(fEngine->Discards) + "/" + std::to_string(fEngine->Refreshes);
     state.Parts[Window] = std::to_string(fForm->PreviewPane().isVisible()) + "/" +
                           std::to_string(fForm->isVisible()) + "/" + std::to_string(fForm->isMinimized()) + "/" +
-                          fForm->windowTitle().toStdString();
+                          fForm->windowTitle().toStdString() + "/" + std::to_string(Tree().IsEditing());
     state.Parts[Restart] = std::to_string(fRestarts);
     if (const auto list = std::dynamic_pointer_cast<IThumbnailView>(fForm->GetResultListPresenter()))
       state.Parts[ListView] = EnumToString(list->GetThumbnailMode());
+    int popups = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && dynamic_cast<const TQelAutoHideForm*>(widget) != nullptr) ++popups;
+    state.Parts[Popup] = std::to_string(popups);
     return state;
   }
   // The list as each command finds it: all three rows, the first one
   // selected, as a click on it leaves it, with the focus.
   void ResetList() {
+    // A name editor left open by Rename closes without a change.
+    if (QWidget* const editor = QApplication::focusWidget(); editor != nullptr && Tree().IsEditing()) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(editor, &escape);
+    }
+    // Unsorted, as a sort chosen in the sort gallery would leave it.
+    Tree().Header().SetSort(-1, TSortDirection::sdAscending);
     Tree().ClearSelection();
     Tree().SetSelected(Tree().GetFirst(), true);
     Tree().setFocus();

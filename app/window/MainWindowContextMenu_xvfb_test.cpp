@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "app/window/MainWindow.h"
+#include "export/HtmlExports.h"
+#include "export/TextExports.h"
+#include "options/locator/ServiceLocator.h"
 #include "app/window/ModalDialogTesting.h"
 #include "core/logging/TaskDialog.h"
 #include "core/threading/QuietEnvironment.h"
@@ -64,6 +67,7 @@ namespace stdfs = std::filesystem;
 // standing for the temporary tree's folder.
 enum class TMcmEffect {
   ClipboardText,   // the clipboard's text is the target
+  ClipboardTable,  // the clipboard's text begins with the target (a table's header)
   ClipboardFiles,  // the clipboard holds the target as a file list (a file manager pastes it)
   ClipboardCut,    // the same, marked to be moved
   Opened,          // the desktop's opener was handed the target
@@ -98,6 +102,11 @@ const std::map<std::pair<TMcmRow, std::string>, TMcmExpectation>& McmTable() {
       {{Folder, "Copy name"}, {ClipboardText, "sub"}},
       {{File, "Copy folder path"}, {ClipboardText, "{r}/data"}},
       {{Folder, "Copy folder path"}, {ClipboardText, "{r}/data"}},
+      // The whole list: to a file through the save dialog, or as a table.
+      {{File, "Export"}, {Message, ""}},
+      {{Folder, "Export"}, {Message, ""}},
+      {{File, "Copy list"}, {ClipboardTable, "Name\t"}},
+      {{Folder, "Copy list"}, {ClipboardTable, "Name\t"}},
       // The items' own commands.
       {{File, "Open / Execute"}, {Opened, "{r}/data/file.txt"}},
       {{Folder, "Open / Execute"}, {Opened, "{r}/data/sub"}},
@@ -154,6 +163,9 @@ class MainWindowContextMenuTest : public ::testing::Test {
     static const bool browser = (InstallScanTargetBrowser(), true);
     (void)browser;
     testing::RegisterSearchBoxEngineServices();
+    // The exporters the program registers, for the list's Export entry.
+    static const bool exporters = (RegisterTextExporters(), RegisterHtmlExporters(), TQelGlobalContainer::Build(), true);
+    (void)exporters;
     InstallItemVerbs();
     InstallFileManagerProperties();
     // The real menus and name query of the program.
@@ -306,6 +318,7 @@ class MainWindowContextMenuTest : public ::testing::Test {
     const std::string fileUrl = "file://" + target;
     switch (pExpected.Effect) {
       case TMcmEffect::ClipboardText: return ClipboardText() == target;
+      case TMcmEffect::ClipboardTable: return ClipboardText().starts_with(target);
       case TMcmEffect::ClipboardFiles:
       case TMcmEffect::ClipboardCut: {
         if (ClipboardFiles().find(fileUrl) == std::string::npos) return false;

@@ -14,6 +14,7 @@
 #include "options/global/ControlScaling.h"
 #include "platform/Process.h"
 #include "ui/kit/CustomStyleDropdown.h"
+#include "ui/locations/AzureFrame.h"
 #include "ui/locations/CoreholdConfigurationDialog.h"
 
 namespace qel {
@@ -70,6 +71,16 @@ void CreateOptionCommands(TMainForm& pForm, QObject& pActions) {
       dialog.exec();
     }
     if (form) form->WindowRestore().UpdateTrayIcon();
+  };
+  targets.ConfigureSharePoint = [form] {
+    if (!form) return;
+    const auto options = form->Options();
+    if (!options) return;
+    {
+      TAzureFrame dialog(form, options);
+      static_cast<void>(dialog.exec());
+    }
+    if (form) form->activateWindow();
   };
   targets.ConfigureIndexServer = [form] {
     if (!form) return;

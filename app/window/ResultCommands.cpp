@@ -23,10 +23,12 @@
 #include "export/ExportRuns.h"
 #include "model/ShellCommand.h"
 #include "model/UserDialogs.h"
+#include "ui/export/PrintList.h"
 #include "ui/kit/ActionUpdate.h"
 #include "ui/kit/CustomStyleDropdown.h"
 #include "ui/kit/CustomStyleEdit.h"
 #include "ui/views/ExportSearch.h"
+#include "ui/views/ListPresenter.h"
 #include "ui/views/TreeCommonEvents.h"
 #include "ui/views/TreeTextExport.h"
 #include "ui/views/VirtualTree.h"
@@ -41,6 +43,8 @@ enum class TResultCmdKind {
   Pending,
   // The bulk rename window over the checked items, else the selected ones.
   BulkRename,
+  // One selected item renamed in place; several in the bulk rename window.
+  Rename,
   // A shell command on the selection (Copy and Cut: on the search box's
   // text while it has the focus).
   Shell,
@@ -54,8 +58,14 @@ enum class TResultCmdKind {
   ExportText,
   ExportCsv,
   ExportHtml,
+  ExportExcel,
+  ExportPdf,
   // The whole list onto the clipboard as text and CSV.
   CopyList,
+  // The result list to the printer, through the print dialog.
+  PrintList,
+  // The file-operation dialog over the checked items, else the selected ones.
+  FileOperations,
 };
 
 struct TResultCmdRow {
@@ -103,12 +113,12 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
      kResultCmdNoColumn, false},
     {"DeleteAction", "&Delete", "Move the selected items to the Recycle Bin or permanently delete them.",
      Qt::CTRL | Qt::Key_D, QStyle::SP_TrashIcon, TResultCmdKind::Shell, TShellAction::saDelete, kResultCmdNoColumn, true},
-    {"RenameAction", "Rena&me", "Rename the selected item.", QKeyCombination(Qt::Key_F2), kResultCmdNoImage, TResultCmdKind::Pending,
-     kResultCmdNoAction, kResultCmdNoColumn, false},
+    {"RenameAction", "Rena&me", "Rename the selected item.", QKeyCombination(Qt::Key_F2), kResultCmdNoImage, TResultCmdKind::Rename,
+     kResultCmdNoAction, kResultCmdNoColumn, true},
     {"BulkRenameAction", "&Bulk Rename", "", kResultCmdNoKey, QStyle::SP_FileDialogNewFolder, TResultCmdKind::BulkRename,
      kResultCmdNoAction, kResultCmdNoColumn, false},
     {"MoveCheckedAction", "File operation&s", "Move, archive or delete the selected items.", kResultCmdNoKey,
-     QStyle::SP_DirIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     QStyle::SP_DirIcon, TResultCmdKind::FileOperations, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"SelectAllSearchResultsAction", "&Select all", "Select all items in the result list.", kResultCmdNoKey,
      QStyle::SP_DialogYesButton, TResultCmdKind::SelectAll, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"SelectNoneAction", "Select &none", "Clear all your selections.", kResultCmdNoKey, QStyle::SP_DialogNoButton,
@@ -122,13 +132,13 @@ const std::array<TResultCmdRow, 23> kResultCmdRows{{
     {"ExportAsCsvAction", "&CSV file", "Export the result list to a CSV file.", kResultCmdNoKey, QStyle::SP_FileIcon,
      TResultCmdKind::ExportCsv, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsExcelAction", "&Excel file", "Export the result list to a Microsoft Excel file.", kResultCmdNoKey,
-     QStyle::SP_FileIcon, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     QStyle::SP_FileIcon, TResultCmdKind::ExportExcel, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsHtmlAction", "&HTML file", "Export the result list to an HTML file.", kResultCmdNoKey,
      QStyle::SP_FileIcon, TResultCmdKind::ExportHtml, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"ExportAsPdfAction", "&PDF file", "Export the result list to a PDF file.", kResultCmdNoKey, QStyle::SP_FileIcon,
-     TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     TResultCmdKind::ExportPdf, kResultCmdNoAction, kResultCmdNoColumn, false},
     {"PrintSearchResults", "&Print list", "Print the result list.", Qt::CTRL | Qt::Key_P,
-     QStyle::SP_FileDialogDetailedView, TResultCmdKind::Pending, kResultCmdNoAction, kResultCmdNoColumn, false},
+     QStyle::SP_FileDialogDetailedView, TResultCmdKind::PrintList, kResultCmdNoAction, kResultCmdNoColumn, false},
 }};
 
 IVirtualTree* ResultCmdTree(const TResultCommandContext& pContext) {
@@ -141,13 +151,16 @@ TFileFilter ResultCmdExportType(TResultCmdKind pKind) {
     case TResultCmdKind::ExportText: return TFileFilter::ffText;
     case TResultCmdKind::ExportCsv: return TFileFilter::ffCsv;
     case TResultCmdKind::ExportHtml: return TFileFilter::ffHtml;
+    case TResultCmdKind::ExportExcel: return TFileFilter::ffExcelSave;
+    case TResultCmdKind::ExportPdf: return TFileFilter::ffPdf;
     default: return TFileFilter::ffUndefined;
   }
 }
 
 bool ResultCmdIsExport(TResultCmdKind pKind) {
   return pKind == TResultCmdKind::ExportAll || pKind == TResultCmdKind::ExportText ||
-         pKind == TResultCmdKind::ExportCsv || pKind == TResultCmdKind::ExportHtml;
+         pKind == TResultCmdKind::ExportCsv || pKind == TResultCmdKind::ExportHtml ||
+         pKind == TResultCmdKind::ExportExcel || pKind == TResultCmdKind::ExportPdf;
 }
 
 // Saving and copying the list want rows; a typed export also its exporter.
@@ -155,6 +168,7 @@ bool ResultCmdListEnabled(const TResultCommandContext& pContext, const TResultCm
   const IVirtualTree* const tree = ResultCmdTree(pContext);
   if (tree == nullptr || tree->TotalCount() == 0) return false;
   if (pRow.Kind == TResultCmdKind::CopyList) return static_cast<bool>(pContext.CopyList);
+  if (pRow.Kind == TResultCmdKind::PrintList) return static_cast<bool>(pContext.PrintList);
   if (!pContext.ExportSearchResults) return false;
   const TFileFilter type = ResultCmdExportType(pRow.Kind);
   return type == TFileFilter::ffUndefined ? !RegisteredExportFileTypes().Empty()
@@ -166,14 +180,38 @@ bool ResultCmdHasSelection(const TResultCommandContext& pContext) {
   return tree != nullptr && tree->SelectedCount() > 0;
 }
 
+// The file operations want selected or checked rows.
+bool ResultCmdFileOperationsEnabled(const TResultCommandContext& pContext) {
+  const IVirtualTree* const tree = ResultCmdTree(pContext);
+  return pContext.OpenFileOperations && tree != nullptr && (tree->SelectedCount() > 0 || tree->GetCheckedCount() > 0);
+}
+
 // While the search box has the focus, Copy and Cut take its selected text:
 // enabled only when there is some.
 bool ResultCmdEnabled(const TResultCommandContext& pContext, const TResultCmdRow& pRow) {
   if (pRow.Action == TShellAction::saCopy || pRow.Action == TShellAction::saCut)
     if (const TQelCustomStyleDropdown* const searchBox = pContext.FocusedSearchBox ? pContext.FocusedSearchBox() : nullptr)
       return searchBox->EditField().hasSelectedText();
-  if (pRow.Kind == TResultCmdKind::Shell && pContext.ReadOnly && pContext.ReadOnly()) return false;
+  if ((pRow.Kind == TResultCmdKind::Shell || pRow.Kind == TResultCmdKind::Rename) && pContext.ReadOnly &&
+      pContext.ReadOnly())
+    return false;
   return ResultCmdHasSelection(pContext);
+}
+
+// The window's F2 and the list's own F2 come here alike: the window's key
+// takes the press first, so the list never sees it twice.
+void ResultCmdRename(const TResultCommandContext& pContext) {
+  const IVirtualTree* const tree = ResultCmdTree(pContext);
+  if (tree == nullptr || tree->SelectedCount() == 0) return;
+  if (tree->SelectedCount() < 2) {
+    if (pContext.StartRename) pContext.StartRename();
+    return;
+  }
+  try {
+    (void)ShowBulkRenameDialog(TVTCommonEventsBase::GetSelection(*tree));
+  } catch (const std::exception& error) {
+    ShowErrorDialog(error);
+  }
 }
 
 void ResultCmdRunShell(const TResultCommandContext& pContext, TShellAction pAction) {
@@ -217,10 +255,19 @@ void ResultCmdRun(const TResultCommandContext& pContext, const TResultCmdRow& pR
     case TResultCmdKind::ExportText:
     case TResultCmdKind::ExportCsv:
     case TResultCmdKind::ExportHtml:
+    case TResultCmdKind::ExportExcel:
+    case TResultCmdKind::ExportPdf:
       if (pContext.ExportSearchResults) pContext.ExportSearchResults(ResultCmdExportType(pRow.Kind));
       return;
     case TResultCmdKind::CopyList:
       if (pContext.CopyList) pContext.CopyList();
+      return;
+    case TResultCmdKind::PrintList:
+      if (pContext.PrintList) pContext.PrintList();
+      return;
+    case TResultCmdKind::Rename: ResultCmdRename(pContext); return;
+    case TResultCmdKind::FileOperations:
+      if (pContext.OpenFileOperations) pContext.OpenFileOperations();
       return;
     case TResultCmdKind::Pending:
     case TResultCmdKind::BulkRename: return;
@@ -278,6 +325,12 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
     return focus != nullptr && (focus == &searchBox || searchBox.isAncestorOf(focus)) ? &searchBox : nullptr;
   };
   context.ReadOnly = [form] { return form && form->Options() && form->Options()->GetReadOnlyMode(); };
+  context.StartRename = [form] {
+    if (!form) return;
+    if (const auto list = std::dynamic_pointer_cast<TQelBaseListPresenter<IHierarchicalObject>>(
+            form->GetResultListPresenter()))
+      list->StartRename();
+  };
   context.ExportSearchResults = [form](TFileFilter pFileType) {
     if (!form || !form->PresenterManager()) return;
     // What escapes the export reaches the user rather than the event loop.
@@ -297,6 +350,20 @@ TResultCommandContext MakeResultCommandContext(TMainForm& pForm) {
     } catch (const std::exception& error) {
       ShowErrorDialog(error);
     }
+  };
+  context.PrintList = [form] {
+    if (!form) return;
+    // The list has the focus while it prints; the focus goes back afterwards.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    try {
+      PrintResultList(form->GetResultListPresenter());
+    } catch (const std::exception& error) {
+      ShowErrorDialog(error);
+    }
+    if (focused) focused->setFocus();
+  };
+  context.OpenFileOperations = [form] {
+    if (const auto searchBox = form ? form->GetSearchBoxPresenter() : nullptr) searchBox->OpenMoveDialog();
   };
   return context;
 }
@@ -318,7 +385,9 @@ void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActio
     QObject::connect(action, &QAction::triggered, action, [pContext, &row] { ResultCmdRun(pContext, row); });
     if (row.NeedsSelection)
       SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdEnabled(pContext, row)); });
-    if (ResultCmdIsExport(row.Kind) || row.Kind == TResultCmdKind::CopyList)
+    if (row.Kind == TResultCmdKind::FileOperations)
+      SetActionUpdateHandler(*action, [pContext](QAction& a) { a.setEnabled(ResultCmdFileOperationsEnabled(pContext)); });
+    if (ResultCmdIsExport(row.Kind) || row.Kind == TResultCmdKind::CopyList || row.Kind == TResultCmdKind::PrintList)
       SetActionUpdateHandler(*action, [pContext, &row](QAction& a) { a.setEnabled(ResultCmdListEnabled(pContext, row)); });
   }
 }
@@ -332,11 +401,9 @@ void CreateResultCommands(TMainForm& pForm, QObject& pActions) {
 
 TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {
   TCommandMenu menu;
-  for (const char* name : {"OpenInExplorerAction", "CopyPathToClipboardAction", "CopyNameToClipboardAction",
-                           "CopyFolderPathToClipboardAction"}) {
-    if (pReadOnly && std::string_view(name) == "OpenInExplorerAction") continue;
-    QAction* const action = pActions.findChild<QAction*>(QString::fromLatin1(name));
-    if (action == nullptr) continue;
+  const auto addCommand = [&menu, &pActions](const char* pName) {
+    QAction* const action = pActions.findChild<QAction*>(QString::fromLatin1(pName));
+    if (action == nullptr) return;
     TCommandMenuItem item;
     item.Caption = action->text().toStdString();
     // The menu shows over a selection; the command's own state decides at the click.
@@ -346,7 +413,17 @@ TCommandMenu ResultListPopupMenu(QObject& pActions, const bool pReadOnly) {
       if (guarded->isEnabled()) guarded->trigger();
     };
     menu.push_back(std::move(item));
+  };
+  for (const char* name : {"OpenInExplorerAction", "CopyPathToClipboardAction", "CopyNameToClipboardAction",
+                           "CopyFolderPathToClipboardAction"}) {
+    if (pReadOnly && std::string_view(name) == "OpenInExplorerAction") continue;
+    addCommand(name);
   }
+  menu.push_back(TCommandMenuItem::Separator());
+  addCommand("ExportAction");
+  addCommand("CopySearchResultsToClipBoard");
+  // No "&Print list..." entry that does nothing: disabled, it would still take
+  // the key p from the items' "&Paste" below.
   menu.push_back(TCommandMenuItem::Separator());
   return menu;
 }

@@ -4,11 +4,11 @@
 // hints, images and shortcuts. Open, file location, properties, copy, cut,
 // the three copy-as-text commands and the selection commands run on the
 // result list; the ones that need a selection are enabled only while the
-// list has one. Saving the results (all types, text, CSV, HTML) and copying
-// the list are enabled while the list has rows, a typed save only while its
-// exporter is registered. Delete, rename, bulk rename, file operations, the
-// workbook and PDF exports and printing wait for their handlers and stay
-// disabled.
+// list has one. Rename edits one selected item in place and opens the bulk
+// rename window over several. Saving the results (all types, text, CSV,
+// HTML) and copying the list are enabled while the list has rows, a typed
+// save only while its exporter is registered; the file operations while rows
+// are selected or checked.
 // A command whose presenter is missing does nothing. Main thread only.
 
 #include <functional>
@@ -48,6 +48,13 @@ struct TResultCommandContext {
   std::function<void(TFileFilter)> ExportSearchResults;
   // The whole list onto the clipboard as text and CSV. None: copying is off.
   std::function<void()> CopyList;
+  // Prints the result list with the print dialog. None: printing is off.
+  std::function<void()> PrintList;
+  // In-place rename of the list's first selected item. None: no rename.
+  std::function<void()> StartRename;
+  // The file-operation dialog over the checked rows, else the selected ones.
+  // None: the command is off.
+  std::function<void()> OpenFileOperations;
 };
 
 [[nodiscard]] TResultCommandContext MakeResultCommandContext(TMainForm& pForm);
@@ -61,9 +68,10 @@ void CreateResultCommands(const TResultCommandContext& pContext, QObject& pActio
 void CreateResultCommands(TMainForm& pForm, QObject& pActions);
 
 // The result list's own menu, below the items' commands: file location, copy
-// path, name and folder path, each running its command from pActions (made
-// by CreateResultCommands, which must outlive the menu's use). In read-only
-// mode the file location, which the list would refuse, is left out.
+// path, name and folder path; then export and copy list. Each runs its
+// command from pActions (made by
+// CreateResultCommands, which must outlive the menu's use). In read-only mode
+// the file location, which the list would refuse, is left out.
 [[nodiscard]] TCommandMenu ResultListPopupMenu(QObject& pActions, bool pReadOnly);
 
 }  // namespace qel

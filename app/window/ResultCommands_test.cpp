@@ -71,6 +71,7 @@ class ResultCommandsTest : public ::testing::Test {
     };
     context.FocusedSearchBox = [this] { return fSearchBoxFocused ? fSearchBox : nullptr; };
     context.ReadOnly = [this] { return fReadOnly; };
+    context.StartRename = [this] { ++fInPlaceRenames; };
     CreateResultCommands(context, fOwner);
   }
 
@@ -101,6 +102,7 @@ class ResultCommandsTest : public ::testing::Test {
   bool fPresent = true;
   bool fSearchBoxFocused = false;
   bool fReadOnly = false;
+  int fInPlaceRenames = 0;
 };
 
 // Every command keeps its caption and key; the ones that wait for their
@@ -135,7 +137,7 @@ TEST_F(ResultCommandsTest, AllPresentWithTheirKeysAndThePendingOnesDisabled) {
   EXPECT_EQ(fOwner.findChildren<QAction*>().size(), 23);
   fTree.SelectAll();
   RunActionUpdates(fOwner);
-  for (const char* name : {"CopySearchResultsToClipBoard", "RenameAction", "MoveCheckedAction", "ExportAction", "ExportAsTextAction", "ExportAsCsvAction",
+  for (const char* name : {"CopySearchResultsToClipBoard", "MoveCheckedAction", "ExportAction", "ExportAsTextAction", "ExportAsCsvAction",
                            "ExportAsExcelAction", "ExportAsHtmlAction", "ExportAsPdfAction", "PrintSearchResults"})
     EXPECT_FALSE(Action(name).isEnabled()) << name;
 }
@@ -257,6 +259,33 @@ TEST_F(ResultCommandsTest, SelectAllNoneAndInvertChangeTheListsSelection) {
   EXPECT_EQ(Selection(), (std::vector<bool>{false, false, false}));
 }
 
+// Rename edits one selected row in place and takes several to the bulk
+// rename window, exactly those, in list order; read-only mode refuses it.
+TEST_F(ResultCommandsTest, RenameEditsOneRowInPlaceAndSeveralInTheBulkRenameWindow) {
+  std::vector<std::vector<std::string>> opened;
+  SetBulkRenameHandler([&opened](const THierarchicalObjects& pObjects) {
+    std::vector<std::string> names;
+    for (const auto& object : pObjects) names.push_back(object->GetFullPath());
+    opened.push_back(names);
+  });
+  RunActionUpdates(fOwner);
+  EXPECT_FALSE(Action("RenameAction").isEnabled()) << "nothing selected";
+  fTree.SetSelected(fRows[1], true);
+  fTree.SetChecked(fRows[0], true);  // checks do not count for a rename
+  Run("RenameAction");
+  EXPECT_EQ(fInPlaceRenames, 1);
+  EXPECT_TRUE(opened.empty());
+  fTree.SetSelected(fRows[2], true);
+  fTree.SetSelected(fRows[0], true);
+  Run("RenameAction");
+  EXPECT_EQ(fInPlaceRenames, 1);
+  EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"/data/a", "/data/b", "/data/c"}}));
+  fReadOnly = true;
+  RunActionUpdates(fOwner);
+  EXPECT_FALSE(Action("RenameAction").isEnabled());
+  SetBulkRenameHandler({});
+}
+
 // Without the list's presenter the commands do nothing, even when run by hand.
 TEST_F(ResultCommandsTest, WithoutThePresenterTheCommandsDoNothing) {
   fTree.SetSelected(fRows[0], true);
@@ -270,7 +299,7 @@ TEST_F(ResultCommandsTest, WithoutThePresenterTheCommandsDoNothing) {
 // The list's own menu runs the window's commands.
 TEST_F(ResultCommandsTest, TheListsMenuRunsTheLocationAndCopyCommands) {
   fTree.SetSelected(fRows[0], true);
-  EXPECT_EQ(ResultListPopupMenu(fOwner, true).size(), 4U) << "read-only: no file location";
+  EXPECT_EQ(ResultListPopupMenu(fOwner, true).size(), 7U) << "read-only: no file location";
   const TCommandMenu menu = ResultListPopupMenu(fOwner, false);
   std::vector<std::string> captions;
   for (const TCommandMenuItem& item : menu) {
@@ -278,7 +307,7 @@ TEST_F(ResultCommandsTest, TheListsMenuRunsTheLocationAndCopyCommands) {
     if (item.OnClick) item.OnClick();
   }
   EXPECT_EQ(captions, (std::vector<std::string>{"Open file loc&ation", "Copy &path", "Copy &name",
-                                                "Copy &folder path", "|"}));
+                                                "Copy &folder path", "|", "&Export", "&Copy list", "|"}));
   EXPECT_EQ(fInvokable->Actions, std::vector<TShellAction>{TShellAction::saExplore});
   EXPECT_EQ(fCopyable->Calls.size(), 3U);
 }
@@ -323,6 +352,32 @@ TEST(ResultListCommandsTest, SavingAndCopyingFollowTheRowsAndTheRegisteredExport
   EXPECT_EQ(saved, (std::vector<TFileFilter>{TFileFilter::ffUndefined, TFileFilter::ffText, TFileFilter::ffCsv,
                                              TFileFilter::ffHtml}));
   EXPECT_EQ(copies, 1);
+}
+
+// "File operation&s" opens the dialog while rows are selected or checked,
+// and is off with neither.
+TEST_F(ResultCommandsTest, FileOperationsNeedASelectionOrACheckAndOpenTheDialog) {
+  int opened = 0;
+  TResultCommandContext context;
+  context.Selectable = [this]() -> IVirtualTree* { return &fTree; };
+  context.OpenFileOperations = [&opened] { ++opened; };
+  QObject owner;
+  CreateResultCommands(context, owner);
+  auto* const action = owner.findChild<QAction*>(QStringLiteral("MoveCheckedAction"));
+  ASSERT_NE(action, nullptr);
+  const auto enabledNow = [&] {
+    RunActionUpdates(owner);
+    return action->isEnabled();
+  };
+  EXPECT_FALSE(enabledNow());
+  fTree.SetChecked(fRows[1], true);
+  EXPECT_TRUE(enabledNow());
+  fTree.SetChecked(fRows[1], false);
+  EXPECT_FALSE(enabledNow());
+  fTree.SetSelected(fRows[2], true);
+  EXPECT_TRUE(enabledNow());
+  action->trigger();
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

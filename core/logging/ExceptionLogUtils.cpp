@@ -1,7 +1,12 @@
 #include "core/logging/ExceptionLogUtils.h"
 
+#include <atomic>
+#include <mutex>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
+
+#include <cxxabi.h>
 
 #include "core/Exceptions.h"
 #include "core/ProductInfo.h"
@@ -10,6 +15,23 @@
 
 namespace qel {
 namespace {
+
+std::atomic<bool> gExceptionLogOff{false};
+std::atomic<bool> gFreezeMasked{false};
+std::mutex gTextLock;
+std::string gBugReportFolder;
+std::string gOutOfMemoryText;
+std::string gGraphicsCardText;
+
+std::string ClassNameOf(const std::exception& exception) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> demangled(
+      abi::__cxa_demangle(typeid(exception).name(), nullptr, nullptr, &status), &std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : typeid(exception).name();
+  // The program's own classes without their namespace: "EOSError".
+  if (const auto scope = name.rfind("::"); scope != std::string::npos) name.erase(0, scope + 2);
+  return name;
+}
 
 // A frame of an exception's constructor ("qel::EOSError::EOSError(...)").
 bool IsConstructorFrame(std::string_view line) {
@@ -63,6 +85,64 @@ std::string TExceptionLogUtils::GetProductName() {
   const std::string file = platform::ExecutableFilePath();
   const std::string name = file.substr(file.rfind('/') + 1);
   return name.substr(0, name.rfind('.'));
+}
+
+std::string TExceptionLogUtils::GetExceptionReportText(const std::exception* exception, int lineCount) {
+  if (exception == nullptr) return "Unknown last exception class name!";
+  std::string text = "Exception Class : " + ClassNameOf(*exception) + "\r\nException Message : " + exception->what();
+  if (lineCount != 0) text += "\r\n" + GetThreadStackTrace(lineCount);
+  return text;
+}
+
+void TExceptionLogUtils::Configure(bool debuggerAttached, bool ignoreAttachedDebugger) noexcept {
+  gExceptionLogOff = false;
+  gFreezeMasked = debuggerAttached && !ignoreAttachedDebugger;
+}
+
+void TExceptionLogUtils::DisableExceptionLog() noexcept { gExceptionLogOff = true; }
+bool TExceptionLogUtils::ExceptionLogDisabled() noexcept { return gExceptionLogOff; }
+void TExceptionLogUtils::MaskFreezeReports() noexcept { gFreezeMasked = true; }
+void TExceptionLogUtils::UnmaskFreezeReports() noexcept { gFreezeMasked = false; }
+bool TExceptionLogUtils::FreezeReportsMasked() noexcept { return gFreezeMasked; }
+
+std::string TExceptionLogUtils::GetBugReportFile() {
+  const std::lock_guard lock(gTextLock);
+  return gBugReportFolder.empty() ? std::string("bugreport.qer") : gBugReportFolder + "/bugreport.qer";
+}
+
+void TExceptionLogUtils::SetBugReportFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::lock_guard lock(gTextLock);
+  gBugReportFolder = std::move(folder);
+}
+
+std::string TExceptionLogUtils::GetOutOfMemoryText() {
+  const std::lock_guard lock(gTextLock);
+  return gOutOfMemoryText;
+}
+
+void TExceptionLogUtils::SetOutOfMemoryText(std::string text) {
+  const std::lock_guard lock(gTextLock);
+  gOutOfMemoryText = std::move(text);
+}
+
+std::string TExceptionLogUtils::GetGraphicsCardText() {
+  const std::lock_guard lock(gTextLock);
+  return gGraphicsCardText;
+}
+
+void TExceptionLogUtils::SetGraphicsCardText(std::string text) {
+  const std::lock_guard lock(gTextLock);
+  gGraphicsCardText = std::move(text);
+}
+
+TExceptionLogUtils::TReportDecision TExceptionLogUtils::DecideReport(
+    bool freeze, std::chrono::system_clock::time_point now,
+    std::chrono::system_clock::time_point executableTime) noexcept {
+  if (freeze && FreezeReportsMasked()) return TReportDecision::FreezeMasked;
+  if (ExceptionLogDisabled()) return TReportDecision::ExceptionLogOff;
+  if (now > executableTime + std::chrono::days(kOutdatedBuildDays)) return TReportDecision::OutdatedBuild;
+  return TReportDecision::Report;
 }
 
 }  // namespace qel

@@ -25,6 +25,8 @@ void MaskPasswordOf(const std::string& address) {
 
 }  // namespace
 
+void TCurlEasy::InitialiseLibrary() { EnsureCurlInitialised(); }
+
 TCurlEasy::TCurlEasy() : fErrorBuffer(std::make_unique<TErrorBuffer>()) {
   EnsureCurlInitialised();
   fHandle.reset(curl_easy_init());
@@ -73,6 +75,12 @@ std::string TCurlEasy::ContentType() const {
   if (curl_easy_getinfo(fHandle.get(), CURLINFO_CONTENT_TYPE, &contentType) != CURLE_OK || contentType == nullptr)
     return {};
   return contentType;
+}
+
+std::string TCurlEasy::EffectiveAddress() const {
+  char* address = nullptr;
+  if (curl_easy_getinfo(fHandle.get(), CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK || address == nullptr) return {};
+  return address;
 }
 
 }  // namespace qel

@@ -22,6 +22,10 @@ class TCurlEasy {
   // A transfer for the address, which must stay unchanged until Perform.
   // Raises EOSError when libcurl cannot be set up.
   [[nodiscard]] static TCurlEasy ForAddress(const std::string& address);
+  // Sets libcurl up (and the TLS library under it). The program calls it on
+  // the main thread at start: a worker's first transfer would otherwise do
+  // it, leaving that thread's TLS error state behind at the program's end.
+  static void InitialiseLibrary();
 
   template <class T>
   void SetOption(CURLoption option, T value) {
@@ -40,6 +44,8 @@ class TCurlEasy {
   [[nodiscard]] long ResponseCode() const;
   // The answer's Content-Type header; empty without one.
   [[nodiscard]] std::string ContentType() const;
+  // The address the last answer came from, after any redirects.
+  [[nodiscard]] std::string EffectiveAddress() const;
 
  private:
   struct TEasyDeleter {

@@ -6,11 +6,13 @@
 #include <utility>
 
 #include "core/xml/Guid.h"
+#include "options/common/TelemetrySender.h"
 
 namespace qel {
 namespace {
 
 std::atomic<bool> gOptIn{true};
+std::atomic<bool> gInstallMode{false};
 std::atomic<TUserIDState> gUserIDState{TUserIDState::Unassigned};
 std::mutex gTextLock;
 std::string gUserID;
@@ -48,7 +50,10 @@ void TTelemetry::SetUserID(std::string_view pText) {
 }
 
 TUserIDState TTelemetry::GetUserIDState() noexcept { return gUserIDState.load(); }
-void TTelemetry::SetUserIDState(TUserIDState pState) noexcept { gUserIDState.store(pState); }
+void TTelemetry::SetUserIDState(TUserIDState pState) noexcept {
+  gUserIDState.store(pState);
+  telemetry_internal::UserIDStateSet(pState);
+}
 
 std::string TTelemetry::GetExtendedContext() {
   const std::lock_guard lock(gTextLock);
@@ -60,11 +65,22 @@ void TTelemetry::SetExtendedContext(std::string_view pText) {
   gExtendedContext = pText;
 }
 
+bool TTelemetry::GetInstallMode() noexcept { return gInstallMode.load(); }
+void TTelemetry::SetInstallMode(bool value) noexcept { gInstallMode.store(value); }
+
 void TTelemetry::AddEvent(std::string_view pEventName, std::int32_t pValue) {
-  if (!GetOptIn()) return;
+  if (!GetOptIn() || GetInstallMode()) return;
   TTelemetryEvent event{std::string(pEventName), pValue, std::chrono::system_clock::now()};
+  {
+    const std::lock_guard lock(gEventLock);
+    gEvents.push_back(std::move(event));
+  }
+  telemetry_internal::EventAdded();
+}
+
+std::size_t TTelemetry::QueuedEventCount() {
   const std::lock_guard lock(gEventLock);
-  gEvents.push_back(std::move(event));
+  return gEvents.size();
 }
 
 std::vector<TTelemetryEvent> TTelemetry::TakeEvents() {

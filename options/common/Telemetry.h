@@ -43,12 +43,25 @@ class TTelemetry final {
   [[nodiscard]] static std::string GetExtendedContext();
   static void SetExtendedContext(std::string_view pText);
 
-  // Queues a usage event with the time while statistics may be sent;
-  // nothing otherwise. Any thread.
+  // A start by an installer or for the context-menu package
+  // ("INSTALL", "UNINSTALL", "REGISTERPACKAGE", "UNREGISTERPACKAGE",
+  // "REMOVECONTEXTMENU"): no events are queued. False at start.
+  [[nodiscard]] static bool GetInstallMode() noexcept;
+  static void SetInstallMode(bool value) noexcept;
+
+  // Queues a usage event with the time while statistics may be sent and
+  // the start is no installer's; nothing otherwise. With the sender
+  // installed (options/common/TelemetrySender.h) it then reports: the first
+  // event at once, later ones by fifty. Any thread.
   static void AddEvent(std::string_view pEventName, std::int32_t pValue);
+  // Reports the queued events now; with force on the calling thread, else
+  // on the pool (on the calling thread too while the program ends). Nothing
+  // without the sender.
+  static void Flush(bool force);
   // The queued events, oldest first; the queue is empty afterwards. The
   // statistics service takes them to report them.
   [[nodiscard]] static std::vector<TTelemetryEvent> TakeEvents();
+  [[nodiscard]] static std::size_t QueuedEventCount();
 };
 
 }  // namespace qel

@@ -11,6 +11,10 @@ std::vector<std::string> SplitInstallerParameters(const std::string& parameters)
 }
 
 void StartInstaller(const std::string& path, const std::string& parameters) {
+  if (const auto install = InstallerStartSlot.Get()) {
+    install(path, parameters);
+    return;
+  }
   if (const std::uint32_t error = platform::StartProcess(path, SplitInstallerParameters(parameters)); error != 0)
     throw EOSError(error, path);
 }

@@ -11,8 +11,10 @@ std::vector<QAction*> GalleryItems(const QAction* pGallery) {
   if (pGallery == nullptr) return {};
   const QMenu* const menu = pGallery->menu<QMenu*>();
   if (menu == nullptr) return {};
-  const QList<QAction*> actions = menu->actions();
-  return {actions.begin(), actions.end()};
+  std::vector<QAction*> items;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) items.push_back(action);
+  return items;
 }
 
 int GalleryItemTag(const QAction& pItem) { return pItem.data().toInt(); }

@@ -25,10 +25,16 @@ struct TSearchBoxActions {
   QAction* DateCreatedCheckBoxAction = nullptr;
   QAction* DateModifiedCheckBoxAction = nullptr;
   QAction* CustomizeSizeFiltersAction = nullptr;
+  // The ribbon's galleries of saved searches, of the result list's visible
+  // columns and of its sort column (TQelRibbonCollectionActions); the search
+  // box fills them.
+  QAction* SavedSearchesCollectionAction = nullptr;
+  QAction* VisibleColumnsCollectionAction = nullptr;
+  QAction* SortColumnCollectionAction = nullptr;
 };
 
-// The items of a gallery, in menu order; none for a missing gallery or one
-// without a menu.
+// The items of a gallery, in menu order (its category sections left out);
+// none for a missing gallery or one without a menu.
 [[nodiscard]] std::vector<QAction*> GalleryItems(const QAction* pGallery);
 [[nodiscard]] int GalleryItemTag(const QAction& pItem);
 

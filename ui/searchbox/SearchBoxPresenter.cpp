@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include "core/localization/Localization.h"
 #include "core/logging/ErrorDialog.h"
 #include "core/logging/ExceptionHandler.h"
 #include "query/LexerGrammar.h"
@@ -84,8 +85,11 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
   fScheduler = std::make_unique<TSearchStartScheduler>(
       fTimer, TSearchStartHooks{
                   .StopSearch = [this] { fEngine->Stop(); },
-                  // The bookmark state comes with the saved searches.
-                  .RefreshState = [this] { UpdateFilterLabels(); },
+                  .RefreshState =
+                      [this] {
+                        UpdateFilterLabels();
+                        UpdateBookmarkState();
+                      },
                   .BuildAndStartSearch =
                       [this] {
                         const TSearchBoxState state = ReadState();
@@ -150,9 +154,36 @@ TSearchBoxPresenter::TSearchBoxPresenter(TSearchBoxControls pControls, TSearchBo
     fFilterPanel->OnLabelClick = [this](int tag, QWidget& label) { FilterLabelClicked(tag, label); };
     UpdateFilterLabels();
   }
+
+  // The star of the query field saves the current search.
+  fSearchCombobox->SetShowBookmarkButton(true);
+  fSearchCombobox->SetOnBookmarkButtonClick([this](QWidget&) {
+    (void)SaveSearch(true);
+    UpdateBookmarkState();
+  });
+  if (QAction* const customSize = fActions.CustomizeSizeFiltersAction) {
+    customSize->setEnabled(true);
+    fSizeCommandConnection =
+        QObject::connect(customSize, &QAction::triggered, customSize, [this] { ShowSizePopup(nullptr); });
+  }
+  UpdateFileGroupsBox();
+  BuildSavedSearchesGallery();
+  UpdateBookmarkState();
+  UpdateColumnGalleries();
+  fDefaultFileGroups = New<TVZFileTypes>();
+  fLanguageHandler = TLocalization::GetOnChange().Add(
+      [alive = std::weak_ptr<bool>(fAliveToken), this](const std::string&) {
+        if (!alive.expired()) LanguageChanged();
+      });
 }
 
 TSearchBoxPresenter::~TSearchBoxPresenter() {
+  fAliveToken.reset();
+  if (fLanguageHandler != 0) TLocalization::GetOnChange().Remove(std::exchange(fLanguageHandler, 0));
+  QObject::disconnect(fSizeCommandConnection);
+  if (fSearchCombobox) fSearchCombobox->SetOnBookmarkButtonClick({});
+  DeletePopups();
+  if (fSavedSearchesDialog && fSavedSearchesDialog->parent() == nullptr) delete fSavedSearchesDialog.data();
   // Dialogs without a main form to own them go with the presenter.
   if (fFileGroupsDialog && fFileGroupsDialog->parent() == nullptr) delete fFileGroupsDialog.data();
   if (fContentFilterDialog && fContentFilterDialog->parent() == nullptr) delete fContentFilterDialog.data();
@@ -171,6 +202,11 @@ TSearchBoxPresenter::~TSearchBoxPresenter() {
 void TSearchBoxPresenter::Dispose() {
   if (!fDisposed) {
     fDisposed = true;
+    fAliveToken.reset();
+    if (fLanguageHandler != 0) TLocalization::GetOnChange().Remove(std::exchange(fLanguageHandler, 0));
+    QObject::disconnect(fSizeCommandConnection);
+    if (fSearchCombobox) fSearchCombobox->SetOnBookmarkButtonClick({});
+    DeletePopups();
     fTimer.Disarm();
     fScheduler->Dispose();
     UnwireField(fQuery);
@@ -446,8 +482,9 @@ void TSearchBoxPresenter::OpenContentFilterDialog(QObject*) {
 }
 
 void TSearchBoxPresenter::FileGroupsChanged() {
-  // The file-type gallery, which would show the new groups, is not built
-  // yet; a search filtered by file type runs again over the edited groups.
+  // The gallery shows the edited groups; a search filtered by file type runs
+  // again over them.
+  UpdateFileGroupsBox();
   StartSearch(1, false);
 }
 
@@ -465,8 +502,16 @@ void TSearchBoxPresenter::FilterLabelClicked(int pTag, QWidget& pLabel) {
     case kFilterTagExclude:
       OpenExcludePatternDialog(&pLabel);
       break;
+    case kFilterTagFiles:
+    case kFilterTagFolders:
+      ShowFilesFoldersDropdown(pLabel);
+      break;
+    case kFilterTagMinSize:
+    case kFilterTagMaxSize:
+      ShowSizePopup(&pLabel);
+      break;
     default:
-      // The file-type, files-and-folders and size popups are not built yet.
+      if (pTag >= kFilterTagFileGroupBase) ShowFileGroupsDropdown(pLabel);
       break;
   }
 }
@@ -486,7 +531,7 @@ void TSearchBoxPresenter::HistorySettingChanged() {
     ClearHistory(fQuery);
     ClearHistory(fContent);
   }
-  for (TQelCustomStyleDropdown* box : {fSearchCombobox, fContentField}) {
+  for (TQelCustomStyleDropdown* box : {fSearchCombobox.data(), fContentField}) {
     box->SetShowComboButton(enabled);
     box->SetAutoSuggest(enabled);
   }
@@ -510,7 +555,7 @@ void TSearchBoxPresenter::ClearSearch() {
 
 void TSearchBoxPresenter::MainWindowMoved() {
   // The lists float above the window and would stay where it was.
-  for (TQelCustomStyleDropdown* box : {fSearchCombobox, fContentField}) box->CloseDropDownList();
+  for (TQelCustomStyleDropdown* box : {fSearchCombobox.data(), fContentField}) box->CloseDropDownList();
   AddToHistory(fQuery);
   AddToHistory(fContent);
 }

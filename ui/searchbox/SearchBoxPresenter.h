@@ -5,10 +5,15 @@
 // start-button gate, history, stop and clear. A start turns the fields, the
 // file-type gallery and the filter options into one request for the search
 // engine, and first shows that filter state in the filter panel's labels,
-// whose remove commands write the options back and search at once. The
-// filter popups, the galleries' filling and the dialogs are not wired yet.
+// whose remove commands write the options back and search at once. It fills
+// the file-type gallery, opens the filter popups under their labels or the
+// ribbon's commands, and keeps the saved searches with the query field's star.
+// A filter changed there is written to the options and searched 1 ms later.
 // Main thread only.
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +23,7 @@
 #include <QtWidgets/QWidget>
 
 #include "core/xml/Guid.h"
+#include "fileops/FileOperationRecords.h"
 #include "model/PresenterIDs.h"
 #include "ntfs/search/MftSearchInterfaces.h"
 #include "product/Options.h"
@@ -26,16 +32,26 @@
 #include "ui/searchbox/FilterLabels.h"
 #include "ui/searchbox/SearchBoxActions.h"
 #include "ui/filters/ExcludePatternDialog.h"
+#include "ui/filters/FileGroupsFilterDropdown.h"
+#include "ui/filters/FilesFoldersDropdown.h"
+#include "ui/filters/QueryComposer.h"
+#include "ui/filters/SavedSearchesDialog.h"
+#include "ui/filters/SizeFilter.h"
+#include "ui/kit/InputQuery.h"
+#include "ui/kit/IntervalPickerPopup.h"
+#include "ui/kit/RibbonPopupTrigger.h"
 #include "ui/searchbox/SearchHistory.h"
 #include "ui/searchbox/SearchRequest.h"
 #include "ui/searchbox/SearchStartScheduler.h"
 #include "ui/searchbox/SearchStartSchedulerQtTimer.h"
+#include "ui/views/ListPresenter.h"
 #include "ui/views/SearchPresenter.h"
 
 namespace qel {
 
 class TFileContentFilterForm;
 class TFileGroupsOptionForm;
+class TQelRibbonCollectionAction;
 
 // What the main window, its actions and the drive list may ask of the search box.
 class ISearchBoxPresenter : public virtual IInterface {
@@ -76,11 +92,24 @@ class ISearchBoxPresenter : public virtual IInterface {
 
 // The main window's controls the presenter works in. The fields are found
 // by name below UpperPanel: "SearchCombobox", "ContentField", "FilterPanel".
+// The questions a save of the current search asks; empty: the program's
+// dialogs (the name query and the saved-searches form's name-exists question).
+struct TSavedSearchPrompts {
+  std::function<bool(TPasswordQuerySettings&)> AskName;
+  // The answer kNameExistsReplace, kNameExistsChangeName or kNameExistsAbort.
+  std::function<int(const std::string& pName, bool pOfferReplace)> NameExists;
+};
+
 struct TSearchBoxControls {
   QWidget* MainForm = nullptr;
   QWidget* UpperPanel = nullptr;
   QWidget* LowerPanel = nullptr;
   QWidget* QueryComposerBtn = nullptr;
+  // Shows the file-operation dialog over the items (the layer above owns
+  // it) and answers its modal result; none: the move command does nothing.
+  std::function<int(const THierarchicalObjects& pObjects, TFileOperationOptions& pOptions, TMarkState pMarkState,
+                    TOnOperationFinishedEvent pFinished)>
+      ShowFileOperationDialog;
 };
 
 class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISearchBoxPresenter {
@@ -104,15 +133,36 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   // The exclude-pattern dialog, made on first use and kept, filled from the
   // options' exclude list and shown modally; OK starts a new search at once.
   void OpenExcludePatternDialog(QObject* pSender) override;
-  // The filter popups, the query composer, the move dialog and the column
-  // galleries are not opened from here yet: these open nothing.
-  void OpenMoveDialog() override {}
-  void ToggleQueryComposer(QObject*) override {}
-  void ShowDateAccessedFilter(QObject*) override {}
-  void ShowDateCreatedFilter(QObject*) override {}
-  void ShowDateModifiedFilter(QObject*) override {}
-  void UpdateColumnGalleries() override {}
-  void SizeFilterChanged() override { StartSearch(1, false); }
+  // The file-operation dialog over the checked results, else the selected
+  // ones; the items an operation took away leave the result list.
+  void OpenMoveDialog() override;
+  // The query composer under its button (the sender), or closed when open;
+  // made on first use and kept.
+  void ToggleQueryComposer(QObject* pSender) override;
+  // The galleries of visible columns and of the sort column, one item per
+  // column of the result list's set.
+  void UpdateColumnGalleries() override;
+  // The date popup of the kind, loaded with the stored range, under the
+  // label it came from or under the ribbon's interval command.
+  void ShowDateAccessedFilter(QObject* pSender) override;
+  void ShowDateCreatedFilter(QObject* pSender) override;
+  void ShowDateModifiedFilter(QObject* pSender) override;
+  void SizeFilterChanged() override;
+
+  // The file-type gallery filled anew from the options' groups, 300 ms later.
+  void UpdateFileGroupsBox();
+  // At once: one item per group (tag 100 + its index), then the configure item.
+  void FillFileGroupsGallery();
+
+  // The current search as a saved search: the filters, both texts, the
+  // container-file switch and the chosen file types.
+  [[nodiscard]] tolvane::TFileMatchOptionsPtr GetCurrentSearchSettings() const;
+  // Asks for a title and saves the current search (renames it when it is
+  // saved already); true when the list changed.
+  bool SaveSearch(bool pFromBookmark);
+  // The saved search of the item's caption back into the box, then a search.
+  void LoadSavedSearch(const QAction& pAction);
+  void SetSavedSearchPrompts(TSavedSearchPrompts pPrompts) { fSavedSearchPrompts = std::move(pPrompts); }
 
   void SearchForTerms(const std::vector<std::string>& pTerms) override;
   void StartSearch(int pDelayMs, bool pForce) override;
@@ -129,10 +179,19 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
 
   [[nodiscard]] static bool IsInvalidPattern(std::string_view pString) { return IsInvalidSearchPattern(pString); }
 
-  [[nodiscard]] TQelCustomStyleDropdown* SearchCombobox() const noexcept { return fSearchCombobox; }
+  [[nodiscard]] TQelCustomStyleDropdown* SearchCombobox() const noexcept { return fSearchCombobox.data(); }
   [[nodiscard]] TQelCustomStyleDropdown* ContentField() const noexcept { return fContentField; }
   [[nodiscard]] bool IsStartPending() const { return fTimer.IsArmed(); }
   [[nodiscard]] TFilterLabels* FilterPanel() const noexcept { return fFilterPanel.data(); }
+  // Made on first use; none before.
+  [[nodiscard]] TQelQueryComposer* QueryComposer() const noexcept { return fQueryComposer.data(); }
+  [[nodiscard]] TQelSizeFilter* SizePopup() const noexcept { return fSizePopup.data(); }
+  [[nodiscard]] TQelFileGroupsFilterDropdown* FileGroupsDropdown() const noexcept { return fFileGroupsDropdown.data(); }
+  [[nodiscard]] TQelFilesFoldersDropdown* FilesFoldersDropdown() const noexcept { return fFilesFoldersDropdown.data(); }
+  enum class TDateKind { Accessed, Created, Modified };
+  [[nodiscard]] TQelIntervalPickerPopup* DatePopupOf(TDateKind pKind) const noexcept {
+    return fDatePopups[static_cast<std::size_t>(pKind)].Popup.data();
+  }
 
  private:
   struct TField {
@@ -171,6 +230,51 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   // The edited file-type groups change what a file-type filter matches.
   void FileGroupsChanged();
 
+  // A handler that runs only while the presenter lives and is not disposed.
+  [[nodiscard]] std::function<void()> WhileAlive(std::function<void()> pCall);
+  void FileTypeClicked(QAction& pItem);
+  void FileGroupsGalleryToggled();
+  [[nodiscard]] bool AnyFileTypeChecked() const;
+  void ShowFileGroupsDropdown(QWidget& pLabel);
+  void FileGroupsDropdownClosed();
+  void ShowFilesFoldersDropdown(QWidget& pLabel);
+  void FilesFoldersDropdownClosed();
+  // From a size label, or from the ribbon's command (none).
+  void ShowSizePopup(QWidget* pLabel);
+  void RefreshSizePopup();
+  void SizePopupClosed();
+  void ApplySizeFilter(bool pMinOn, bool pMaxOn, std::int64_t pMinValue, std::int64_t pMaxValue);
+  TQelIntervalPickerPopup& DatePopup(TDateKind pKind);
+  void ShowDateFilter(TDateKind pKind, QObject* pSender);
+  void DatePopupClosed(TDateKind pKind);
+  [[nodiscard]] QAction* DateIntervalAction(TDateKind pKind) const;
+  [[nodiscard]] QAction* DateCheckBoxAction(TDateKind pKind) const;
+  [[nodiscard]] bool IsFilterPanelLabel(const QObject* pSender) const;
+  void DeletePopups();
+
+  // The composer hid: what its query now says leaves the box's filters.
+  void ComposerHidden();
+  [[nodiscard]] std::shared_ptr<TQelBaseListPresenter<IHierarchicalObject>> ResultListPresenter() const;
+  // Checked and enabled while the set holds the column; else the item leaves its gallery.
+  void UpdateColumnAction(QAction& pAction, TQelRibbonCollectionAction& pGallery, const TShellColumnId& pId,
+                          bool pChecked);
+  void ShowMoreColumnsDialogActionExecute();
+  // After the interface language changed: the galleries, labels and
+  // histories anew, default file types in the new language.
+  void LanguageChanged();
+
+  // Saved searches.
+  void UpdateBookmarkState();
+  void UpdateSavedSearches();
+  void BuildSavedSearchesGallery();
+  void ShowSavedSearchesDialog();
+  // An operation of the file-operation dialog ended (any thread): the items
+  // it took away leave the result list.
+  void FileOperationFinished(const TFileOperationOptions& pOptions, const THierarchicalObjects& pOperationErrors,
+                             bool pCancelled);
+  // How the items of the last file operation were chosen.
+  TMarkState fFileOperationItemMarkState = TMarkState::ms_Checked;
+
   TSearchBoxControls fControls;
   TSearchBoxActions fActions;
   std::shared_ptr<IMftSearch> fEngine;
@@ -179,7 +283,8 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   std::shared_ptr<IExpressionParser> fContentFieldParser;
   TField fQuery;
   TField fContent;
-  TQelCustomStyleDropdown* fSearchCombobox = nullptr;  // the main window's
+  // The main window's; it may go before the presenter.
+  QPointer<TQelCustomStyleDropdown> fSearchCombobox;
   TQelCustomStyleDropdown* fContentField = nullptr;    // the main window's
   QPointer<TFilterLabels> fFilterPanel;                // the main window's; may be missing
   TSearchStartQtTimer fTimer;
@@ -191,6 +296,29 @@ class TSearchBoxPresenter : public TQelBaseSearchPresenter, public virtual ISear
   // Children of the main form; without one they go with the presenter.
   QPointer<TFileGroupsOptionForm> fFileGroupsDialog;
   QPointer<TFileContentFilterForm> fContentFilterDialog;
+
+  // The file types chosen last, by tag: switching the gallery on again chooses them.
+  std::vector<int> fLastFileGroupsTags;
+  QPointer<TQelFileGroupsFilterDropdown> fFileGroupsDropdown;
+  QPointer<TQelFilesFoldersDropdown> fFilesFoldersDropdown;
+  QPointer<TQelSizeFilter> fSizePopup;
+  QPointer<TQelQueryComposer> fQueryComposer;
+  // The default file types of the language in use, to tell edited groups from them.
+  std::shared_ptr<IFileTypeGroups> fDefaultFileGroups;
+  // The columns the column galleries show items for.
+  TMetaDataArray fColumnGalleryIds;
+  std::size_t fLanguageHandler = 0;
+  struct TDatePopup {
+    QPointer<TQelIntervalPickerPopup> Popup;
+    std::unique_ptr<TQelRibbonPopupTrigger> Trigger;
+  };
+  std::array<TDatePopup, 3> fDatePopups;
+  QPointer<TSavedSearchesForm> fSavedSearchesDialog;
+  TSavedSearchPrompts fSavedSearchPrompts;
+  QMetaObject::Connection fSizeCommandConnection;
+  QMetaObject::Connection fGalleryToggleConnection;
+  // Lives until the presenter is disposed; the popups' and galleries' handlers check it.
+  std::shared_ptr<bool> fAliveToken = std::make_shared<bool>(true);
 };
 
 }  // namespace qel

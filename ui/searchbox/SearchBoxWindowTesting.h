@@ -72,8 +72,10 @@ inline void SetEngineSearchPath(IMftSearch& engine, const std::string& path) {
 // main window does: the filter panel over the two fields in UpperPanel.
 class TSearchBoxTestWindow {
  public:
+  // showFileOperationDialog: what the move command shows (none: nothing).
   TSearchBoxTestWindow(QWidget& window, std::shared_ptr<IMftSearch> engine,
-                       std::shared_ptr<tolvane::TGlobalOptions> options) {
+                       std::shared_ptr<tolvane::TGlobalOptions> options, TSearchBoxActions actions = {},
+                       decltype(TSearchBoxControls::ShowFileOperationDialog) showFileOperationDialog = {}) {
     auto* layout = new QVBoxLayout(&window);
     auto* upper = new QWidget(&window);
     upper->setObjectName("UpperPanel");
@@ -108,8 +110,9 @@ class TSearchBoxTestWindow {
     TSearchBoxControls controls;
     controls.MainForm = &window;
     controls.UpperPanel = upper;
+    controls.ShowFileOperationDialog = std::move(showFileOperationDialog);
     Presenter =
-        New<TSearchBoxPresenter>(controls, TSearchBoxActions{}, fManager, std::move(engine), std::move(options));
+        New<TSearchBoxPresenter>(controls, actions, fManager, std::move(engine), std::move(options));
   }
   ~TSearchBoxTestWindow() {
     Presenter->Dispose();

@@ -1,0 +1,218 @@
+#include "cloud/SharePointHTTPClient.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+#include "cloud/RESTErrors.h"
+#include "core/logging/SecretMask.h"
+#include <curl/curl.h>
+
+#include "core/net/InternetErrors.h"
+#include "core/security/Certificate.h"
+#include "core/text/StringUtils.h"
+#include "core/text/TextCompare.h"
+
+namespace qel {
+
+namespace sharepointhttp {
+
+std::string HostOfAddress(const std::string& address) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return {};
+  char* host = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr) return {};
+  std::string text(host);
+  curl_free(host);
+  return text;
+}
+
+TCertContext SharedCertificate(X509* certificate) {
+  X509_up_ref(certificate);
+  return TCertContext(openssl::TX509(certificate));
+}
+
+// The server's chain must validate against the trusted roots and cover the
+// host; a refusal ends the handshake before the credentials are sent.
+int VerifyServerChain(X509_STORE_CTX* store, void* argument) {
+  const auto* host = static_cast<const std::string*>(argument);
+  bool accepted = false;
+  try {
+    X509* const leaf = X509_STORE_CTX_get0_cert(store);
+    if (leaf != nullptr) {
+      const TCertContext certificate = SharedCertificate(leaf);
+      std::vector<TCertContext> chain;
+      if (STACK_OF(X509)* const untrusted = X509_STORE_CTX_get0_untrusted(store))
+        for (int i = 0; i < sk_X509_num(untrusted); ++i)
+          if (X509* const next = sk_X509_value(untrusted, i); next != leaf) chain.push_back(SharedCertificate(next));
+      if (TCertificate::MatchesHost(*host, certificate)) {
+        TCertificate::Validate(certificate, chain);
+        accepted = true;
+      }
+    }
+  } catch (...) {
+    accepted = false;
+  }
+  X509_STORE_CTX_set_error(store, accepted ? X509_V_OK : X509_V_ERR_APPLICATION_VERIFICATION);
+  return accepted ? 1 : 0;
+}
+
+CURLcode SetUpTlsContext(CURL*, void* sslContext, void* argument) {
+  auto* const context = static_cast<SSL_CTX*>(sslContext);
+  SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_cert_verify_callback(context, VerifyServerChain, argument);
+  return CURLE_OK;
+}
+
+std::size_t KeepText(char* data, std::size_t size, std::size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+// A Netscape cookie line: domain, subdomains, path, secure, expiry, name, value.
+TSharePointCookie CookieOfLine(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find('\t'); fields.size() < 6 && tab != std::string::npos;
+       start = tab + 1, tab = line.find('\t', start))
+    fields.push_back(line.substr(start, tab - start));
+  fields.push_back(line.substr(start));
+  TSharePointCookie cookie;
+  if (fields.size() < 7) return cookie;
+  constexpr std::string_view kHttpOnly = "#HttpOnly_";
+  cookie.Domain = fields[0].starts_with(kHttpOnly) ? fields[0].substr(kHttpOnly.size()) : fields[0];
+  if (cookie.Domain.starts_with('.')) cookie.Domain.erase(0, 1);
+  cookie.Path = fields[2];
+  cookie.Secure = fields[3] == "TRUE";
+  cookie.Name = fields[5];
+  cookie.Value = fields[6];
+  return cookie;
+}
+
+struct TEasyDeleter {
+  void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+};
+struct TListDeleter {
+  void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+};
+
+template <class T>
+void SetOption(CURL* handle, CURLoption option, T value) {
+  if (const CURLcode code = curl_easy_setopt(handle, option, value); code != CURLE_OK)
+    throw ENetHTTPClientException(std::string("libcurl refused an option: ") + curl_easy_strerror(code));
+}
+
+}  // namespace sharepointhttp
+
+
+
+TSharePointHTTPClient::~TSharePointHTTPClient() {
+  if (!fPassword.empty()) UnregisterSecret(fPassword);
+}
+
+void TSharePointHTTPClient::SetHeader(const std::string& name, std::string value) {
+  if (value.empty())
+    fHeaders.erase(name);
+  else
+    fHeaders[name] = std::move(value);
+}
+
+std::string TSharePointHTTPClient::Header(const std::string& name) const {
+  const auto found = fHeaders.find(name);
+  return found == fHeaders.end() ? std::string() : found->second;
+}
+
+void TSharePointHTTPClient::SetBasicCredentials(std::string userName, std::string password) {
+  if (!fPassword.empty()) UnregisterSecret(fPassword);
+  fUserName = std::move(userName);
+  fPassword = std::move(password);
+  if (!fPassword.empty()) RegisterSecret(fPassword);
+}
+
+void TSharePointHTTPClient::AddServerCookie(const TSharePointCookie& cookie) {
+  fCookieLines.push_back(cookie.Domain + "\tFALSE\t" + (cookie.Path.empty() ? "/" : cookie.Path) + "\t" +
+                         (cookie.Secure ? "TRUE" : "FALSE") + "\t0\t" + cookie.Name + "\t" + cookie.Value);
+}
+
+std::vector<TSharePointCookie> TSharePointHTTPClient::Cookies() const {
+  std::vector<TSharePointCookie> cookies;
+  for (const std::string& line : fCookieLines)
+    if (TSharePointCookie cookie = sharepointhttp::CookieOfLine(line); !cookie.Name.empty()) cookies.push_back(std::move(cookie));
+  return cookies;
+}
+
+bool TSharePointHTTPClient::HasCookie(const std::string_view name) const {
+  for (const TSharePointCookie& cookie : Cookies())
+    if (SameTextAscii(cookie.Name, name)) return true;
+  return false;
+}
+
+TSharePointAnswer TSharePointHTTPClient::Post(const std::string& address, const std::string& body) {
+  const std::unique_ptr<CURL, sharepointhttp::TEasyDeleter> owned(curl_easy_init());
+  if (!owned) throw ENetHTTPClientException("libcurl could not start a transfer");
+  CURL* const handle = owned.get();
+  char errorText[CURL_ERROR_SIZE] = {};
+  sharepointhttp::SetOption(handle, CURLOPT_URL, address.c_str());
+  // No other scheme may reach the disk or another service, neither from the
+  // address nor from a server's redirect.
+  sharepointhttp::SetOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  sharepointhttp::SetOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  sharepointhttp::SetOption(handle, CURLOPT_ERRORBUFFER, errorText);
+  sharepointhttp::SetOption(handle, CURLOPT_NOSIGNAL, 1L);
+  // An empty cookie file switches the engine on without reading a file.
+  sharepointhttp::SetOption(handle, CURLOPT_COOKIEFILE, "");
+  for (const std::string& line : fCookieLines) sharepointhttp::SetOption(handle, CURLOPT_COOKIELIST, line.c_str());
+  sharepointhttp::SetOption(handle, CURLOPT_POST, 1L);
+  sharepointhttp::SetOption(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  sharepointhttp::SetOption(handle, CURLOPT_COPYPOSTFIELDS, body.c_str());
+  sharepointhttp::SetOption(handle, CURLOPT_FOLLOWLOCATION, fFollowRedirects ? 1L : 0L);
+  if (!fUserName.empty()) {
+    sharepointhttp::SetOption(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    sharepointhttp::SetOption(handle, CURLOPT_USERNAME, fUserName.c_str());
+    sharepointhttp::SetOption(handle, CURLOPT_PASSWORD, fPassword.c_str());
+  }
+  std::unique_ptr<curl_slist, sharepointhttp::TListDeleter> headers;
+  const auto addHeader = [&headers](const std::string& line) {
+    curl_slist* const extended = curl_slist_append(headers.get(), line.c_str());
+    if (extended == nullptr) throw ENetHTTPClientException("libcurl could not add a header");
+    static_cast<void>(headers.release());
+    headers.reset(extended);
+  };
+  // Without a Content-Type of ours libcurl would name a form.
+  if (!fHeaders.contains("Content-Type")) addHeader("Content-Type:");
+  for (const auto& [name, value] : fHeaders) {
+    if (name == "Accept-Encoding") {
+      // "*": every encoding libcurl decodes.
+      sharepointhttp::SetOption(handle, CURLOPT_ACCEPT_ENCODING, value == "*" ? "" : value.c_str());
+      continue;
+    }
+    addHeader(name + ": " + value);
+  }
+  sharepointhttp::SetOption(handle, CURLOPT_HTTPHEADER, headers.get());
+  const std::string host = sharepointhttp::HostOfAddress(address);
+  if (StartsTextAscii(address, "https")) {
+    sharepointhttp::SetOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    // The host is matched by our rule, against the names TCertificate reads.
+    sharepointhttp::SetOption(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+    sharepointhttp::SetOption(handle, CURLOPT_SSL_CTX_FUNCTION, &sharepointhttp::SetUpTlsContext);
+    sharepointhttp::SetOption(handle, CURLOPT_SSL_CTX_DATA, static_cast<void*>(const_cast<std::string*>(&host)));
+  }
+  TSharePointAnswer answer;
+  sharepointhttp::SetOption(handle, CURLOPT_WRITEFUNCTION, &sharepointhttp::KeepText);
+  sharepointhttp::SetOption(handle, CURLOPT_WRITEDATA, static_cast<void*>(&answer.Text));
+  const CURLcode code = curl_easy_perform(handle);
+  if (code != CURLE_OK)
+    throw ENetHTTPClientException(std::string(errorText[0] != 0 ? errorText : curl_easy_strerror(code)) +
+                                  " - Request: " + AddressForMessages(address));
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  answer.StatusCode = static_cast<std::int32_t>(status);
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
+    const std::unique_ptr<curl_slist, sharepointhttp::TListDeleter> cookies(list);
+    fCookieLines.clear();
+    for (const curl_slist* item = list; item != nullptr; item = item->next) fCookieLines.emplace_back(item->data);
+  }
+  return answer;
+}
+
+}  // namespace qel
