@@ -25,6 +25,7 @@
 #include "app/window/StartupSwitches.h"
 #include "app/window/SurveyPrompt.h"
 #include "app/window/UpdateInstallation.h"
+#include "cloud/ADAuthenticationProviderService.h"
 #include "cloud/AzureBlobStorageService.h"
 #include "cloud/SharePointAuthentication.h"
 #include "cloud/IndexServerEnumerator.h"
@@ -271,8 +272,10 @@ void RegisterServices() {
   qel::RegisterMapiHandOverSwitches();
   // The storage service of Azure blob containers (no enumerator reaches it yet).
   qel::RegisterAzureRemoteStorageService();
-  // The sign-in methods of SharePoint sites, by authentication type.
+  // The sign-in methods of SharePoint sites, by authentication type, and the
+  // Azure AD provider their Azure AD method asks.
   qel::RegisterSharePointAuthenticationTypes();
+  qel::RegisterADAuthenticationProvider();
   // The scan-target dialog's Azure card reads web addresses of blob containers.
   qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
     internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);
