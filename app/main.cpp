@@ -128,6 +128,7 @@
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/locations/CoreholdConfigurationDialog.h"
+#include "ui/locations/GoogleAuthHelper.h"
 #include "ui/locations/ScanTargetBrowser.h"
 #include "ui/locations/ScanTargetCards.h"
 #include "ui/rename/RenameDialog.h"
@@ -608,6 +609,9 @@ void InstallUserInterfaceServices() {
   qel::InstallFileManagerProperties();
   // F2 on several results, the list's Rename and "&Bulk Rename" open the bulk rename window.
   qel::InstallBulkRenameDialog();
+  // The Google Drive dialog and the scan-target dialog's Google card sign in
+  // in the browser, when the build names a Google registration.
+  qel::InstallGoogleSignIn();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
   // A sent e-mail report says so once, until "Do not show again" is ticked.
   qel::SetMailResultNotifier([](const std::string& error, bool showSuccess) {

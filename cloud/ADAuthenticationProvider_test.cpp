@@ -219,12 +219,29 @@ TEST_F(AzureADProviderTest, ACertificateSignsInWithAnAssertionTheCertificatesKey
   EXPECT_EQ(fLog.Text().find(assertion.substr(lastDot + 1)), std::string::npos);
 }
 
+// A missing file, one that is no PFX and a wrong password are refusals
+// with their reason, not errors that end the choice of sign-in method.
 TEST_F(AzureADProviderTest, ACertificateFileThatCannotBeReadIsRefusedWithItsReason) {
+  const std::string notPfx = fFolder.WriteFile("not.pfx", "no certificate in here");
   const auto provider = Provider();
-  EXPECT_EQ(provider->Authenticate(kADSite, "", kADApplicationID, "", false, "certificate:" + (fFolder / "none.pfx"), "x"),
-            "");
-  EXPECT_NE(provider->ResultCode(), 0);
-  EXPECT_FALSE(provider->ErrorMessage().empty());
+  for (const std::string& path : {fFolder / "none.pfx", notPfx}) {
+    EXPECT_EQ(provider->Authenticate(kADSite, "", kADApplicationID, "", false, "certificate:" + path, "x"), "");
+    EXPECT_NE(provider->ResultCode(), 0) << path;
+    EXPECT_FALSE(provider->ErrorMessage().empty()) << path;
+  }
+  EXPECT_TRUE(fFake.LastTokenRequest().empty());
+}
+
+// A refresh token the service no longer takes leaves the cache; the
+// sign-in is refused with the service's reason.
+TEST_F(AzureADProviderTest, ARefusedRefreshTokenLeavesTheCache) {
+  const auto provider = Provider();
+  provider->SetTokenCache(
+      R"({"version":1,"accounts":[{"client_id":"0b7f4c61-5a3e-4c2b-9d11-2f0c1e9a7b55","account":"x@y","refresh_token":"expired-refresh"}]})");
+  EXPECT_EQ(provider->Authenticate(kADSite, "", kADApplicationID, "", false, "x@y", ""), "");
+  EXPECT_EQ(provider->ResultCode(), static_cast<std::int32_t>(adwinerror::ERROR_NOT_AUTHENTICATED));
+  EXPECT_NE(provider->ErrorMessage().find("AADSTS70000"), std::string::npos);
+  EXPECT_EQ(provider->SerializeTokenCache().find("expired-refresh"), std::string::npos);
 }
 
 // User name and password take the password grant; the refresh token it

@@ -124,8 +124,10 @@ std::string TNativeADAuthenticationProvider::Authenticate(const std::string& hos
     if (!password.empty()) return SignInWithPassword(request);
     if (std::string token = SignInFromCache(request); !token.empty()) return token;
     if (!showDialogs) {
-      Refuse(pw::ERROR_NOT_AUTHENTICATED,
-             "The account has to sign in interactively, which a sign-in without dialogs cannot do.");
+      // A refused cache keeps the service's reason.
+      if (fResultCode == 0)
+        Refuse(pw::ERROR_NOT_AUTHENTICATED,
+               "The account has to sign in interactively, which a sign-in without dialogs cannot do.");
       return {};
     }
     fResultCode = 0;
@@ -164,7 +166,15 @@ std::string TNativeADAuthenticationProvider::TakeAnswer(const TRequest& request,
 std::string TNativeADAuthenticationProvider::SignInWithCertificate(const TRequest& request) {
   TDebug::DebugLog("Azure AD sign-in with the application's certificate.");
   const std::string path = Trim(request.UserName.substr(kCertificatePrefix.size()));
-  const TClientCertificate certificate = LoadClientCertificate(path, request.Password);
+  TClientCertificate certificate;
+  try {
+    certificate = LoadClientCertificate(path, request.Password);
+  } catch (const EOSError&) {
+    throw;
+  } catch (const Exception& error) {
+    // A file that is no PFX, or one the password does not open.
+    throw EOSError("The certificate could not be read: " + std::string(error.what()), pw::ERROR_NOT_AUTHENTICATED);
+  }
   const std::string tokenURL = request.Authority + "/oauth2/v2.0/token";
   const std::string assertion = CreateClientAssertion(certificate, request.ClientID, tokenURL);
   const TProviderSecret assertionSecret(assertion);
