@@ -77,6 +77,16 @@ std::int64_t AnswerSeconds(const TTokenAnswer& answer, std::string_view name, co
 
 }  // namespace
 
+TTaskDialogProperties DeviceCodePrompt(const std::string& verificationAddress, const std::string& userCode) {
+  TTaskDialogProperties prompt = TTaskDialogProperties::Minimal(
+      "Sign in to Microsoft 365", "Open <a href=\"" + verificationAddress + "\">" + verificationAddress +
+                                      "</a> in a browser, enter the code " + userCode + " and sign in. Then press OK.");
+  prompt.IconType = TQelDialogIcon::diInformation;
+  prompt.CommonButtons = {TQelDialogButton::dbOk, TQelDialogButton::dbCancel};
+  prompt.DefaultButton = mrOk;
+  return prompt;
+}
+
 std::string TNativeADAuthenticationProvider::TenantForHost(const std::string& host) {
   TURL url;
   const std::string name = LowerHostText(TURL::TryParse(host, url) && !url.Host.empty() ? url.Host : host);
@@ -270,12 +280,7 @@ std::string TNativeADAuthenticationProvider::SignInWithDeviceCode(const TRequest
   }
   std::string verificationAddress = grant.Text("verification_uri");
   if (verificationAddress.empty()) verificationAddress = grant.Text("verification_url");
-  TTaskDialogProperties prompt = TTaskDialogProperties::Information(
-      "Sign in to Microsoft 365",
-      "Open <a href=\"" + verificationAddress + "\">" + verificationAddress + "</a> in a browser, enter the code " +
-          userCode + " and sign in. Then press OK.");
-  prompt.CommonButtons = {TQelDialogButton::dbOk, TQelDialogButton::dbCancel};
-  if (ShowTaskDialog(prompt) != mrOk)
+  if (ShowTaskDialog(DeviceCodePrompt(verificationAddress, userCode)) != mrOk)
     throw EOSError("The sign-in was cancelled.", pw::ERROR_CANCELLED);
 
   std::int64_t interval = std::max<std::int64_t>(0, AnswerSeconds(grant, "interval", 5));

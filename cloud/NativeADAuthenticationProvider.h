@@ -19,8 +19,14 @@
 #include "cloud/ADTokenCache.h"
 #include "cloud/IADAuthenticationProvider.h"
 #include "cloud/OAuthCore.h"
+#include "core/logging/TaskDialog.h"
 
 namespace qel {
+
+// The task dialog of the device-code sign-in: where to go, the code to
+// enter there, OK once done and Cancel.
+[[nodiscard]] TTaskDialogProperties DeviceCodePrompt(const std::string& verificationAddress,
+                                                     const std::string& userCode);
 
 class TNativeADAuthenticationProvider final : public IADAuthenticationProvider {
  public:
