@@ -10,6 +10,7 @@
 #include "cloud/OAuthCore.h"
 #include "cloud/OAuthTesting.h"
 #include "cloud/RESTTesting.h"
+#include "cloud/SharePointAuthentication.h"
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"
 #include "core/logging/TaskDialog.h"
@@ -46,7 +47,13 @@ struct TFakeAzureAD {
   // The polls answered "authorization_pending" before the grant.
   int PendingPolls = 2;
 
+  std::string ProbeAuthorization;
+
   void Routes(httplib::Server& server) {
+    server.Post("/sites/team/probe", [this](const httplib::Request& request, httplib::Response&) {
+      const std::lock_guard lock(Lock);
+      ProbeAuthorization = request.get_header_value("Authorization");
+    });
     server.Post(R"(/([^/]+)/oauth2/v2\.0/devicecode)", [this](const httplib::Request& request, httplib::Response& response) {
       const std::lock_guard lock(Lock);
       Tenants.push_back(request.matches[1]);
@@ -351,6 +358,40 @@ TEST_F(AzureADProviderTest, TheDeviceCodeFlowShowsTheCodeAndPollsUntilGranted) {
   EXPECT_EQ(cancelled->Authenticate(kADSite, "", kADApplicationID, "tolvane://auth", true, "", ""), "");
   EXPECT_EQ(cancelled->ResultCode(), static_cast<std::int32_t>(adwinerror::ERROR_CANCELLED));
   EXPECT_EQ(fFake.DevicePolls, 3);
+}
+
+// The SharePoint sign-in's Azure AD method through the program's bridge:
+// the password grant signs in, the next client carries the bearer token,
+// and the password field keeps the password and the new cache apart.
+TEST_F(AzureADProviderTest, TheSharePointAzureADMethodSignsInThroughTheBridge) {
+  std::vector<std::string> arguments = fLog.Switches();
+  for (const std::string& argument :
+       {std::string("/AADAuthorityAddress"), fServer->Url(""), std::string("/AADApplicationID"),
+        std::string(kADApplicationID), std::string("/AADRedirectURI"), std::string("http://localhost")})
+    arguments.push_back(argument);
+  SetProcessArguments(arguments);
+  RegisterSharePointAuthenticationTypes();
+  TQelGlobalContainer::Build();
+  std::vector<std::unique_ptr<TScopedServiceRemoval>> removals;
+  for (const char* const method : {"atHTTP", "atADAL", "atSTSWithAssertion", "atSTSWithoutAssertion"})
+    removals.push_back(
+        std::make_unique<TScopedServiceRemoval>(TQelGlobalContainer::ServiceName<IAuthenticationType>(method)));
+  TURL site = TURL::Create(fServer->Url("/sites/team"));
+  site.Username = kADUser;
+  site.Password = kADPassword;
+  TSharePointAuthenticator authenticator(site, TAuthTypes{TAuthType::atADAL}, "", true);
+  authenticator.Authenticate();
+  ASSERT_TRUE(authenticator.GetAuthenticator());
+  static_cast<void>(authenticator.GetAuthenticator()->CreateHTTPClient("")->Post(fServer->Url("/sites/team/probe"), ""));
+  EXPECT_EQ(fFake.ProbeAuthorization, "Bearer user-token-6");
+  const TURL signedIn = authenticator.GetAuthenticator()->GetBaseURL();
+  EXPECT_EQ(signedIn.Username, kADUser);
+  const auto tab = signedIn.Password.find('\t');
+  ASSERT_NE(tab, std::string::npos);
+  EXPECT_EQ(signedIn.Password.substr(0, tab), kADPassword);
+  EXPECT_NE(signedIn.Password.find("refresh-token-1", tab), std::string::npos);
+  EXPECT_EQ(TokenParam(fFake.LastTokenRequest(), "scope"),
+            fServer->Url("/.default") + " offline_access openid profile");
 }
 
 TEST(AzureADProvider, TenantsScopesAndRedirectsFollowTheHost) {
