@@ -111,9 +111,8 @@ std::string TADAuthenticationProviderService::Authenticate(const std::int32_t id
                                                            const std::string& redirectURI, const bool showDialogs,
                                                            const std::string& userName, const std::string& password) {
   auto provider = GetProvider(id);
-  return RunOnWorker<std::string>([=] {
-    return provider->Authenticate(host, scope, applicationID, redirectURI, showDialogs, userName, password);
-  });
+  return RunOnWorker<std::string>(
+      [=] { return provider->Authenticate(host, scope, applicationID, redirectURI, showDialogs, userName, password); });
 }
 
 std::string TADAuthenticationProviderService::ErrorMessage(const std::int32_t id) {

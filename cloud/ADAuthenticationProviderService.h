@@ -31,8 +31,8 @@ class IADAuthenticationService {
   [[nodiscard]] virtual std::int32_t CreateProvider() = 0;
   virtual void ReleaseProvider(std::int32_t id) = 0;
   virtual std::string Authenticate(std::int32_t id, const std::string& host, const std::string& scope,
-                                   const std::string& applicationID, const std::string& redirectURI,
-                                   bool showDialogs, const std::string& userName, const std::string& password) = 0;
+                                   const std::string& applicationID, const std::string& redirectURI, bool showDialogs,
+                                   const std::string& userName, const std::string& password) = 0;
   [[nodiscard]] virtual std::string ErrorMessage(std::int32_t id) = 0;
   [[nodiscard]] virtual std::int32_t ResultCode(std::int32_t id) = 0;
   [[nodiscard]] virtual std::string SerializeTokenCache(std::int32_t id) = 0;

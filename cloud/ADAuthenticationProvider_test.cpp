@@ -54,17 +54,18 @@ struct TFakeAzureAD {
       const std::lock_guard lock(Lock);
       ProbeAuthorization = request.get_header_value("Authorization");
     });
-    server.Post(R"(/([^/]+)/oauth2/v2\.0/devicecode)", [this](const httplib::Request& request, httplib::Response& response) {
-      const std::lock_guard lock(Lock);
-      Tenants.push_back(request.matches[1]);
-      response.set_content(nlohmann::json{{"device_code", "device-code-77"},
-                                          {"user_code", "WXYZ-1234"},
-                                          {"verification_uri", "https://microsoft.example/devicelogin"},
-                                          {"expires_in", 60},
-                                          {"interval", 0}}
-                               .dump(),
-                           "application/json");
-    });
+    server.Post(R"(/([^/]+)/oauth2/v2\.0/devicecode)",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  const std::lock_guard lock(Lock);
+                  Tenants.push_back(request.matches[1]);
+                  response.set_content(nlohmann::json{{"device_code", "device-code-77"},
+                                                      {"user_code", "WXYZ-1234"},
+                                                      {"verification_uri", "https://microsoft.example/devicelogin"},
+                                                      {"expires_in", 60},
+                                                      {"interval", 0}}
+                                           .dump(),
+                                       "application/json");
+                });
     server.Post(R"(/([^/]+)/oauth2/v2\.0/token)", [this](const httplib::Request& request, httplib::Response& response) {
       const std::lock_guard lock(Lock);
       Tenants.push_back(request.matches[1]);
@@ -174,8 +175,8 @@ TEST_F(AzureADProviderTest, ACertificateSignsInWithAnAssertionTheCertificatesKey
   const std::string key = fFolder / "app.key";
   const std::string certificate = fFolder / "app.pem";
   const std::string pfx = fFolder / "app one.pfx";
-  ASSERT_EQ(RunOpenssl({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Tolvane App",
-                        "-days", "2", "-keyout", key, "-out", certificate}),
+  ASSERT_EQ(RunOpenssl({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Tolvane App", "-days",
+                        "2", "-keyout", key, "-out", certificate}),
             0);
   ASSERT_EQ(RunOpenssl({"openssl", "pkcs12", "-export", "-inkey", key, "-in", certificate, "-out", pfx, "-passout",
                         std::string("pass:") + kADPfxPassword}),
@@ -382,7 +383,8 @@ TEST_F(AzureADProviderTest, TheSharePointAzureADMethodSignsInThroughTheBridge) {
   TSharePointAuthenticator authenticator(site, TAuthTypes{TAuthType::atADAL}, "", true);
   authenticator.Authenticate();
   ASSERT_TRUE(authenticator.GetAuthenticator());
-  static_cast<void>(authenticator.GetAuthenticator()->CreateHTTPClient("")->Post(fServer->Url("/sites/team/probe"), ""));
+  static_cast<void>(
+      authenticator.GetAuthenticator()->CreateHTTPClient("")->Post(fServer->Url("/sites/team/probe"), ""));
   EXPECT_EQ(fFake.ProbeAuthorization, "Bearer user-token-6");
   const TURL signedIn = authenticator.GetAuthenticator()->GetBaseURL();
   EXPECT_EQ(signedIn.Username, kADUser);
@@ -395,7 +397,8 @@ TEST_F(AzureADProviderTest, TheSharePointAzureADMethodSignsInThroughTheBridge) {
 }
 
 TEST(AzureADProvider, TenantsScopesAndRedirectsFollowTheHost) {
-  EXPECT_EQ(TNativeADAuthenticationProvider::TenantForHost("https://Contoso.sharepoint.com/"), "contoso.onmicrosoft.com");
+  EXPECT_EQ(TNativeADAuthenticationProvider::TenantForHost("https://Contoso.sharepoint.com/"),
+            "contoso.onmicrosoft.com");
   EXPECT_EQ(TNativeADAuthenticationProvider::TenantForHost("https://contoso-my.sharepoint.com/"),
             "contoso.onmicrosoft.com");
   EXPECT_EQ(TNativeADAuthenticationProvider::TenantForHost("https://intranet.example/"), "organizations");
@@ -489,7 +492,8 @@ TEST_F(AzureADServiceTest, IdsStartAtTwoAndAReleasedIdIsUnknown) {
   EXPECT_EQ(second, 3);
   service.ReleaseProvider(first);
   EXPECT_EQ(service.Authenticate(second, kADSite, "", kADApplicationID, "", false, "bob", ""), "token-for-bob");
-  EXPECT_EQ(ProviderInvalidOperationOf([&] { static_cast<void>(service.ResultCode(first)); }), "No provider known for this id");
+  EXPECT_EQ(ProviderInvalidOperationOf([&] { static_cast<void>(service.ResultCode(first)); }),
+            "No provider known for this id");
   EXPECT_EQ(ProviderInvalidOperationOf([&] { service.SetTokenCache(first, "c"); }), "No provider known for this id");
   EXPECT_EQ(service.CreateProvider(), 4);
 }

@@ -39,13 +39,15 @@ TADTokenCache TADTokenCache::FromText(std::string_view text) {
 std::string TADTokenCache::ToText() const {
   nlohmann::json accounts = nlohmann::json::array();
   for (const TADCachedAccount& entry : fEntries)
-    accounts.push_back({{"client_id", entry.ClientID}, {"account", entry.Account}, {"refresh_token", entry.RefreshToken}});
+    accounts.push_back(
+        {{"client_id", entry.ClientID}, {"account", entry.Account}, {"refresh_token", entry.RefreshToken}});
   return nlohmann::json{{"version", kTokenCacheVersion}, {"accounts", std::move(accounts)}}.dump();
 }
 
 std::optional<TADCachedAccount> TADTokenCache::Find(std::string_view clientID, std::string_view account) const {
-  const auto exact = std::find_if(fEntries.rbegin(), fEntries.rend(),
-                                  [&](const TADCachedAccount& entry) { return SameCachedAccount(entry, clientID, account); });
+  const auto exact = std::find_if(fEntries.rbegin(), fEntries.rend(), [&](const TADCachedAccount& entry) {
+    return SameCachedAccount(entry, clientID, account);
+  });
   if (exact != fEntries.rend()) return *exact;
   const auto newest = std::find_if(fEntries.rbegin(), fEntries.rend(),
                                    [&](const TADCachedAccount& entry) { return entry.ClientID == clientID; });

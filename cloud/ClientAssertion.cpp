@@ -56,11 +56,11 @@ TClientCertificate LoadClientCertificate(std::string_view pfxPath, std::string_v
 std::string CreateClientAssertion(const TClientCertificate& certificate, std::string_view clientID,
                                   std::string_view audience, const std::chrono::system_clock::time_point now) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-  const nlohmann::json header = {{"alg", "RS256"}, {"typ", "JWT"}, {"x5t", Base64URLEncode(CertificateThumbprint(certificate.Certificate))}};
-  const nlohmann::json claims = {{"aud", audience},          {"iss", clientID},
-                                 {"sub", clientID},          {"jti", RandomURLSafeText(32)},
-                                 {"nbf", seconds},           {"iat", seconds},
-                                 {"exp", seconds + 10 * 60}};
+  const nlohmann::json header = {
+      {"alg", "RS256"}, {"typ", "JWT"}, {"x5t", Base64URLEncode(CertificateThumbprint(certificate.Certificate))}};
+  const nlohmann::json claims = {
+      {"aud", audience}, {"iss", clientID}, {"sub", clientID},         {"jti", RandomURLSafeText(32)},
+      {"nbf", seconds},  {"iat", seconds},  {"exp", seconds + 10 * 60}};
   const std::string signingInput = Base64URLEncode(header.dump()) + "." + Base64URLEncode(claims.dump());
   return signingInput + "." + Base64URLEncode(SignRS256(certificate.Key.get(), signingInput));
 }

@@ -24,8 +24,8 @@ struct TClientCertificate {
 
 // "<header>.<claims>.<signature>", each Base64URL: issuer and subject the
 // client, the audience the token endpoint, valid for ten minutes from now.
-[[nodiscard]] std::string CreateClientAssertion(const TClientCertificate& certificate, std::string_view clientID,
-                                                std::string_view audience,
-                                                std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+[[nodiscard]] std::string CreateClientAssertion(
+    const TClientCertificate& certificate, std::string_view clientID, std::string_view audience,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace qel

@@ -85,10 +85,9 @@ class GoogleSignInTest : public ::testing::Test {
     fServer = std::make_unique<TTestRESTServer>([this](httplib::Server& server) { fFake.Routes(server); },
                                                 &sCertificates->Signed);
     std::vector<std::string> arguments = fLog.Switches();
-    for (const std::string& argument :
-         {std::string("/GoogleAuthorizationAddress"), fServer->Url("/o/oauth2/v2/auth"),
-          std::string("/GoogleTokenAddress"), fServer->Url("/token"), std::string("/GoogleDriveAPIAddress"),
-          fServer->Url("")})
+    for (const std::string& argument : {std::string("/GoogleAuthorizationAddress"), fServer->Url("/o/oauth2/v2/auth"),
+                                        std::string("/GoogleTokenAddress"), fServer->Url("/token"),
+                                        std::string("/GoogleDriveAPIAddress"), fServer->Url("")})
       arguments.push_back(argument);
     SetProcessArguments(arguments);
     fLog.Start();
@@ -188,8 +187,8 @@ TEST_F(GoogleSignInTest, ARefreshGivesANewTokenOrTheCodeOfItsFailure) {
     std::uint32_t Code;
   };
   for (const Case& c : {Case{"google-refresh-3", 200, false, platform::winerror::ERROR_NOT_AUTHENTICATED},
-                        Case{"revoked", 400, true, 1U}, Case{"google-refresh-3", 401, true,
-                                                             platform::winerror::ERROR_NOT_AUTHENTICATED}}) {
+                        Case{"revoked", 400, true, 1U},
+                        Case{"google-refresh-3", 401, true, platform::winerror::ERROR_NOT_AUTHENTICATED}}) {
     fFake.RefreshStatus = c.Status;
     fFake.RefreshGivesToken = c.GivesToken;
     try {

@@ -50,8 +50,8 @@ std::string AccountOfIDToken(const std::string& idToken) {
   const auto second = first == std::string::npos ? std::string::npos : idToken.find('.', first + 1);
   if (second == std::string::npos) return {};
   try {
-    const nlohmann::json claims = nlohmann::json::parse(Base64URLDecode(idToken.substr(first + 1, second - first - 1)),
-                                                        nullptr, false);
+    const nlohmann::json claims =
+        nlohmann::json::parse(Base64URLDecode(idToken.substr(first + 1, second - first - 1)), nullptr, false);
     if (!claims.is_object()) return {};
     for (const char* const name : {"preferred_username", "upn", "email"})
       if (const auto claim = claims.find(name); claim != claims.end() && claim->is_string())
@@ -159,8 +159,7 @@ std::string TNativeADAuthenticationProvider::TakeAnswer(const TRequest& request,
   const std::string accessToken = answer.Text("access_token");
   if (answer.StatusCode != 200 || accessToken.empty()) {
     TDebug::DebugLog("The token endpoint answered " + std::to_string(answer.StatusCode) + ".");
-    Refuse(answer.StatusCode == 403 ? pw::ERROR_ACCESS_DENIED : pw::ERROR_NOT_AUTHENTICATED,
-           answer.ErrorDescription());
+    Refuse(answer.StatusCode == 403 ? pw::ERROR_ACCESS_DENIED : pw::ERROR_NOT_AUTHENTICATED, answer.ErrorDescription());
     return {};
   }
   RegisterSecret(accessToken);
@@ -284,12 +283,14 @@ std::string TNativeADAuthenticationProvider::SignInWithDeviceCode(const TRequest
     throw EOSError("The sign-in was cancelled.", pw::ERROR_CANCELLED);
 
   std::int64_t interval = std::max<std::int64_t>(0, AnswerSeconds(grant, "interval", 5));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(AnswerSeconds(grant, "expires_in", 900));
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(AnswerSeconds(grant, "expires_in", 900));
   while (true) {
-    const TTokenAnswer answer = PostTokenRequest(
-        request.Authority + "/oauth2/v2.0/token",
-        FormBody({{"grant_type", std::string(kDeviceCodeGrant)}, {"client_id", request.ClientID}, {"device_code", deviceCode}}),
-        {deviceCode});
+    const TTokenAnswer answer = PostTokenRequest(request.Authority + "/oauth2/v2.0/token",
+                                                 FormBody({{"grant_type", std::string(kDeviceCodeGrant)},
+                                                           {"client_id", request.ClientID},
+                                                           {"device_code", deviceCode}}),
+                                                 {deviceCode});
     const std::string error = answer.Text("error");
     if (answer.StatusCode == 200 || (error != "authorization_pending" && error != "slow_down"))
       return TakeAnswer(request, answer);
@@ -297,13 +298,15 @@ std::string TNativeADAuthenticationProvider::SignInWithDeviceCode(const TRequest
     if (std::chrono::steady_clock::now() + std::chrono::seconds(interval) >= deadline)
       throw EOSError("The device code expired before the sign-in was completed.", pw::ERROR_TIMEOUT);
     // At least one slice between polls, whatever the service asks for.
-    SleepUnlessCancelled(nullptr, std::max<std::chrono::milliseconds>(std::chrono::seconds(interval),
-                                                                      std::chrono::milliseconds(200)));
+    SleepUnlessCancelled(
+        nullptr, std::max<std::chrono::milliseconds>(std::chrono::seconds(interval), std::chrono::milliseconds(200)));
   }
 }
 
 std::string TNativeADAuthenticationProvider::SerializeTokenCache() { return fCache.ToText(); }
 
-void TNativeADAuthenticationProvider::SetTokenCache(const std::string& cache) { fCache = TADTokenCache::FromText(cache); }
+void TNativeADAuthenticationProvider::SetTokenCache(const std::string& cache) {
+  fCache = TADTokenCache::FromText(cache);
+}
 
 }  // namespace qel

@@ -46,7 +46,8 @@ std::string QueryDecode(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '+') {
       decoded += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && QueryHexValue(text[i + 1]) >= 0 && QueryHexValue(text[i + 2]) >= 0) {
+    } else if (text[i] == '%' && i + 2 < text.size() && QueryHexValue(text[i + 1]) >= 0 &&
+               QueryHexValue(text[i + 2]) >= 0) {
       decoded += static_cast<char>(QueryHexValue(text[i + 1]) * 16 + QueryHexValue(text[i + 2]));
       i += 2;
     } else {
@@ -60,9 +61,9 @@ std::string QueryDecode(std::string_view text) {
 
 std::string Base64URLEncode(std::string_view bytes) {
   std::string encoded(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()));
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   encoded.resize(static_cast<std::size_t>(written));
   while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
   for (char& c : encoded) {
@@ -75,14 +76,16 @@ std::string Base64URLEncode(std::string_view bytes) {
 std::string Base64URLDecode(std::string_view text) {
   std::string standard(text);
   for (char& c : standard) {
-    if (c == '-') c = '+';
-    else if (c == '_') c = '/';
+    if (c == '-')
+      c = '+';
+    else if (c == '_')
+      c = '/';
   }
   while (standard.size() % 4 != 0) standard += '=';
   std::string bytes(3 * standard.size() / 4, '\0');
-  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                     reinterpret_cast<const unsigned char*>(standard.data()),
-                                     static_cast<int>(standard.size()));
+  const int length =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                      reinterpret_cast<const unsigned char*>(standard.data()), static_cast<int>(standard.size()));
   if (length < 0) throw EConvertError("The text is no Base64URL.");
   std::size_t size = static_cast<std::size_t>(length);
   // EVP_DecodeBlock counts the padding as zero bytes.

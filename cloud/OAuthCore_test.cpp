@@ -32,8 +32,7 @@ TEST(OAuthPKCE, VerifiersAreLongRandomAndTheirChallengeIsTheSHA256InBase64URL) {
   EXPECT_NE(first.CodeVerifier, second.CodeVerifier);
   for (const TPKCEPair& pair : {first, second}) {
     ASSERT_EQ(pair.CodeVerifier.size(), 64U);
-    EXPECT_EQ(pair.CodeVerifier.find_first_not_of(
-                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~"),
+    EXPECT_EQ(pair.CodeVerifier.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~"),
               std::string::npos);
     EXPECT_EQ(pair.CodeChallenge.size(), 43U);
     EXPECT_EQ(pair.CodeChallenge.find('='), std::string::npos);
@@ -67,7 +66,7 @@ httplib::Result ListenerRedirect(const TLoopbackListener& listener, const std::s
 }
 
 std::uint32_t ListenerWaitError(TLoopbackListener& listener, const ICancellationIndicator* cancel,
-                              std::chrono::milliseconds timeout) {
+                                std::chrono::milliseconds timeout) {
   try {
     static_cast<void>(listener.WaitForCode(cancel, timeout));
   } catch (const EOSError& error) {

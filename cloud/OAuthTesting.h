@@ -54,7 +54,9 @@ class TFakeBrowser {
     return lines;
   }
   // The page the listener showed for the prelude (1) and the good answer (2).
-  [[nodiscard]] std::string Page(int number) const { return ReadFile(fBin / ("xdg-open.page" + std::to_string(number))); }
+  [[nodiscard]] std::string Page(int number) const {
+    return ReadFile(fBin / ("xdg-open.page" + std::to_string(number)));
+  }
   // Waits a while for the page, which curl writes after the sign-in may have gone on.
   [[nodiscard]] std::string WaitForPage(int number) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
