@@ -25,6 +25,7 @@
 #include "app/window/StartupSwitches.h"
 #include "app/window/SurveyPrompt.h"
 #include "app/window/UpdateInstallation.h"
+#include "cloud/ADAuthenticationProviderService.h"
 #include "cloud/AzureBlobStorageService.h"
 #include "cloud/SharePointAuthentication.h"
 #include "cloud/IndexServerEnumerator.h"
@@ -128,6 +129,7 @@
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/locations/CoreholdConfigurationDialog.h"
+#include "ui/locations/GoogleAuthHelper.h"
 #include "ui/locations/ScanTargetBrowser.h"
 #include "ui/locations/ScanTargetCards.h"
 #include "ui/rename/RenameDialog.h"
@@ -272,8 +274,10 @@ void RegisterServices() {
   qel::RegisterMapiHandOverSwitches();
   // The storage service of Azure blob containers (no enumerator reaches it yet).
   qel::RegisterAzureRemoteStorageService();
-  // The sign-in methods of SharePoint sites, by authentication type.
+  // The sign-in methods of SharePoint sites, by authentication type, and the
+  // Azure AD provider their Azure AD method asks.
   qel::RegisterSharePointAuthenticationTypes();
+  qel::RegisterADAuthenticationProvider();
   // The scan-target dialog's Azure card reads web addresses of blob containers.
   qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
     internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);
@@ -606,6 +610,9 @@ void InstallUserInterfaceServices() {
   qel::InstallFileManagerProperties();
   // F2 on several results, the list's Rename and "&Bulk Rename" open the bulk rename window.
   qel::InstallBulkRenameDialog();
+  // The Google Drive dialog and the scan-target dialog's Google card sign in
+  // in the browser, when the build names a Google registration.
+  qel::InstallGoogleSignIn();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
   // A sent e-mail report says so once, until "Do not show again" is ticked.
   qel::SetMailResultNotifier([](const std::string& error, bool showSuccess) {
