@@ -16,7 +16,7 @@
 #include "platform/OsError.h"
 #include "product/DiskSpaceGlobalOptions.h"
 
-namespace qel {
+namespace qel::msgraph {
 
 namespace graphsearchenum {
 
@@ -244,4 +244,4 @@ TMetaDataArray TSharePointSearchEnumerator::AdditionalMetaData() const {
   return columns;
 }
 
-}  // namespace qel
+}  // namespace qel::msgraph

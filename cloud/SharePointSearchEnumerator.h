@@ -18,7 +18,7 @@
 #include "core/paths/URL.h"
 #include "filters/ExpressionInterfaces.h"
 
-namespace qel {
+namespace qel::msgraph {
 
 class TSharePointSearchEnumerator final : public TQelJSONEnumerator {
  public:
@@ -81,4 +81,4 @@ class TSharePointSearchEnumerator final : public TQelJSONEnumerator {
   nlohmann::json fAnswer;
 };
 
-}  // namespace qel
+}  // namespace qel::msgraph

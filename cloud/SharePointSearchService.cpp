@@ -18,7 +18,7 @@
 #include "platform/OsError.h"
 #include "product/PolicyValues.h"
 
-namespace qel {
+namespace qel::msgraph {
 
 namespace graphsearch {
 
@@ -331,4 +331,4 @@ void TSharePointSearchService::EnsureSignedIn() {
   Authenticate(GetSilent());
 }
 
-}  // namespace qel
+}  // namespace qel::msgraph

@@ -10,6 +10,10 @@
 //   service->EnsureSignedIn();
 //   const std::string body = service->BuildSearchRequest(query, fields, {"listItem"}, 0, 500);
 //   nlohmann::json page = service->ExecuteSearch(body, url, true);
+//
+// The Graph search lives in namespace msgraph: the SharePoint index root
+// (ntfs/roots) still holds placeholders of the enumerator's and the
+// interface's names until it searches through these.
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +26,7 @@
 #include "cloud/SharePointStorageService.h"
 #include "core/EnumTexts.h"
 
-namespace qel {
+namespace qel::msgraph {
 
 QEL_ENUM(TThumbnailSize, small, medium, large);
 
@@ -130,4 +134,4 @@ class TSharePointSearchService final : public TBaseSharePointStorageService, pub
   std::string fRegion;
 };
 
-}  // namespace qel
+}  // namespace qel::msgraph

@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@
 namespace qel {
 namespace graphsearchtest {
 
+using namespace qel::msgraph;
 using namespace qel::testing;
 using nlohmann::json;
 
@@ -91,6 +95,7 @@ struct TFakeGraph {
   bool RestrictedMode = false;
   std::string ValidRegion = "EUR";
   std::string Insights = R"({"value": []})";
+  std::chrono::milliseconds InsightsDelay{0};
   std::string Recent = R"({"value": []})";
 
   json HitAt(int index) const {
@@ -144,6 +149,7 @@ struct TFakeGraph {
       response.set_content(answer, "application/json");
     };
     server.Get("/v1.0/me/insights/used", [this, record](const httplib::Request& request, httplib::Response& response) {
+      std::this_thread::sleep_for(InsightsDelay);
       record(request, Insights, response);
     });
     server.Get("/v1.0/me/drive/recent", [this, record](const httplib::Request& request, httplib::Response& response) {
@@ -476,6 +482,28 @@ TEST_F(SharePointSearchTest, RecentSitesAreAskedOfGraphWithTheBearerToken) {
   // An HTTP error gives no sites rather than an error.
   fServer.reset();
   EXPECT_EQ(TSharepointLists::InsightsUsed("https://contoso/sites/a"), std::vector<std::string>{});
+}
+
+// The main thread asks: the first answer comes at once, empty, and the
+// sites follow once Graph has answered the background lookup.
+TEST_F(SharePointSearchTest, TheRecentSitesOfTheMainThreadArriveWithoutWaiting) {
+  fGraph.InsightsDelay = std::chrono::milliseconds(1500);
+  fGraph.Insights = json{{"value", json::array({UsedItem("microsoft.graph.siteItem", "https://c/sites/late")})}}.dump();
+  const std::string tenant = "https://contoso/sites/background-" + std::to_string(fServer->Port());
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(TRecentSharePointSites::Get(tenant), std::vector<std::string>{});
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
+  std::vector<std::string> sites;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sites.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sites = TRecentSharePointSites::Get(tenant);
+  }
+  EXPECT_EQ(sites, std::vector<std::string>{"https://c/sites/late"});
+  // Asked once, however often the main thread asks.
+  const std::lock_guard lock(fGraph.Lock);
+  EXPECT_EQ(std::count(fGraph.Paths.begin(), fGraph.Paths.end(), "GET /v1.0/me/insights/used"), 1);
+  EXPECT_EQ(TRecentSharePointSites::Get(""), std::vector<std::string>{});
 }
 
 }  // namespace graphsearchtest

@@ -26,4 +26,15 @@ class TSharepointLists {
   [[nodiscard]] static std::vector<std::string> SitesOfInsights(const nlohmann::json& pAnswer);
 };
 
+// InsightsUsed of one tenant address, asked once per process on the global
+// worker pool, for callers on the main thread: Get never waits for Graph;
+// it answers what has arrived (nothing while the lookup runs or after it
+// failed or was cancelled).
+class TRecentSharePointSites {
+ public:
+  TRecentSharePointSites() = delete;
+
+  [[nodiscard]] static std::vector<std::string> Get(const std::string& pDefaultUrl);
+};
+
 }  // namespace qel
