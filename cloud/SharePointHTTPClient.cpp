@@ -137,12 +137,17 @@ bool IsRedirectStatus(const long status) noexcept {
 struct TSinkTarget {
   const TSharePointSink* Sink;
   const TAnswerHead* Head;
+  std::string* Text;
 };
 
-// The body of a redirect is not the content.
+// Only a successful answer's body is content; the body of an error or a
+// redirect is kept as the answer's text.
 std::size_t PassToSink(char* data, std::size_t size, std::size_t count, void* target) {
   const auto* const sink = static_cast<const TSinkTarget*>(target);
-  if (!IsRedirectStatus(sink->Head->StatusCode)) (*sink->Sink)(std::string_view(data, size * count));
+  if (sink->Head->StatusCode >= 200 && sink->Head->StatusCode < 300)
+    (*sink->Sink)(std::string_view(data, size * count));
+  else
+    sink->Text->append(data, size * count);
   return size * count;
 }
 
@@ -357,7 +362,7 @@ TSharePointAnswer TSharePointHTTPClient::Send(const std::string& method, const s
     sharepointhttp::TAnswerHead head;
     sharepointhttp::SetOption(handle, CURLOPT_HEADERFUNCTION, &sharepointhttp::KeepHeader);
     sharepointhttp::SetOption(handle, CURLOPT_HEADERDATA, static_cast<void*>(&head));
-    sharepointhttp::TSinkTarget target{&sink, &head};
+    sharepointhttp::TSinkTarget target{&sink, &head, &answer.Text};
     if (sink) {
       sharepointhttp::SetOption(handle, CURLOPT_WRITEFUNCTION, &sharepointhttp::PassToSink);
       sharepointhttp::SetOption(handle, CURLOPT_WRITEDATA, static_cast<void*>(&target));

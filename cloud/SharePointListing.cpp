@@ -75,11 +75,6 @@ TSharePointNodes Entries(TSharePointXMLDocument document) {
 
 bool IsBlank(const std::string& text) { return Trim(text).empty(); }
 
-TURL WithName(TURL url, const std::string& name) {
-  url.Path = TBaseUnixRemoteStorageService::IncludeTrailingPathDelimiter(url.Path) + name;
-  return url;
-}
-
 // An ISO 8601 UTC time ("2024-05-01T10:20:30Z", fractions and offsets
 // allowed) as 100 ns ticks since 1601.
 std::int64_t IsoToFileTicks(const std::string& text) {
@@ -219,7 +214,7 @@ bool TSharePointStorageService::ElementExists(const TURL& pURL, const bool pIsFo
 
 bool TSharePointStorageService::Exists(const std::shared_ptr<IHierarchicalObject>& pItem) {
   const bool isFile = pItem->GetObjectType() == THierarchicalObjectType::htFile;
-  TURL url = isFile ? WithName(TURL::Create(TDerivedColumns::Text(*pItem, TViewType::vt_PathWithoutName)),
+  TURL url = isFile ? SharePointChildURL(TURL::Create(TDerivedColumns::Text(*pItem, TViewType::vt_PathWithoutName)),
                                pItem->GetObjectName())
                     : TURL::Create(pItem->GetFullPath());
   return ElementExists(TURL::TrimBrowserURL(url), !isFile);
@@ -229,7 +224,7 @@ std::int32_t TSharePointStorageService::GetVersionCount(const TURL& pFolderURL, 
   Authenticate(false);
   try {
     return static_cast<std::int32_t>(
-               QueryItems(TSharepointEnumerationType::Versions, WithName(pFolderURL, pItemName),
+               QueryItems(TSharepointEnumerationType::Versions, SharePointChildURL(pFolderURL, pItemName),
                           GetWebFullURL(pFolderURL), "")
                    .size()) +
            1;
@@ -335,7 +330,7 @@ void TSharePointStorageService::LoadMetaDataFromProperties(const pugi::xml_node&
 void TSharePointStorageService::LoadItemMetaData(const TURL& pFolderURL, const std::string& pItemName,
                                                  const std::shared_ptr<IMetaDataCache>& pCache) {
   Authenticate(false);
-  const TURL item = WithName(pFolderURL, pItemName);
+  const TURL item = SharePointChildURL(pFolderURL, pItemName);
   const std::string web = GetWebFullURL(pFolderURL);
   const std::string itemAPI = ItemAPI(web) + ServerRelativeAccessor(item.Path, false);
   std::string answer;

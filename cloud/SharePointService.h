@@ -29,6 +29,12 @@ struct TSharePointSource {
   std::function<void()> Rewind;
 };
 
+// The URL of the item named in the folder.
+[[nodiscard]] inline TURL SharePointChildURL(TURL pFolder, const std::string& pName) {
+  pFolder.Path = TBaseUnixRemoteStorageService::IncludeTrailingPathDelimiter(pFolder.Path) + pName;
+  return pFolder;
+}
+
 class TSharePointStorageService : public TBaseSharePointStorageService, public virtual ISharePointStorageService {
  public:
   TSharePointStorageService(const TURL& pURL, TAuthTypes pAuthTypesToTest,
@@ -107,6 +113,7 @@ class TSharePointStorageService : public TBaseSharePointStorageService, public v
   void UploadStream(const TSharePointSource& pSource, const std::string& pFolderURL, const std::string& pName);
 
  private:
+  void DownloadURLToSink(const std::string& pFullPath, const TSharePointSink& pSink);
   [[nodiscard]] std::string SendRequestOnce(const std::string& pURL, bool pPost);
   [[nodiscard]] std::string GetXMLValue(const std::string& pRequest, const std::string& pXPath);
   [[nodiscard]] std::string ItemAPI(const std::string& pWebURL);
