@@ -71,6 +71,8 @@ struct TSharePointServiceTuning {
   // For "Retry-After" dates.
   std::function<std::chrono::system_clock::time_point()> Now;
   std::function<bool()> IsMainThread;
+  // Ends the waits and retries of a request with EOSError 1223; may be empty.
+  std::function<bool()> IsCancelled;
   // Minutes; negative: wait for a throttling server without end. Default:
   // the program option "MaxThrottleWaitTime".
   std::function<std::int32_t()> MaxThrottleWaitTime;
