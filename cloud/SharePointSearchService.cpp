@@ -9,6 +9,7 @@
 #include "cloud/JSONPath.h"
 #include "cloud/RESTClient.h"
 #include "cloud/RESTErrors.h"
+#include "cloud/SharePointService.h"
 #include "columns/ShellColumns.h"
 #include "core/Exceptions.h"
 #include "core/logging/Debug.h"
@@ -86,26 +87,97 @@ TSharePointSearchService::TSharePointSearchService(const TURL& pURL, const TAuth
                                                    const std::shared_ptr<IRemoteStorageService>& pParentService)
     : TBaseSharePointStorageService(pURL, pAuthTypesToTest, pParentService) {}
 
-// --- file operations ---
+// --- the REST service behind the file operations ---
 
-void TSharePointSearchService::DeleteObject(const std::shared_ptr<IHierarchicalObject>&, bool) {
-  throw ENotSupportedException("Deleting SharePoint items is not available.");
+std::shared_ptr<ISharePointStorageService> TSharePointSearchService::StorageService() {
+  const std::lock_guard lock(fStorageServiceLock);
+  if (!fStorageService) {
+    // The REST service takes over this service's sign-in while it is made
+    // and keeps no reference to it: a pointer that owns nothing will do.
+    const std::shared_ptr<IRemoteStorageService> self(std::shared_ptr<void>(),
+                                                      static_cast<IRemoteStorageService*>(this));
+    fStorageService = New<TSharePointStorageService>(GetBaseURL(), TAuthTypes{TAuthType::atADAL}, self);
+  }
+  return fStorageService;
 }
 
-void TSharePointSearchService::UploadFile(const std::string&, const std::shared_ptr<IHierarchicalObject>&) {
-  throw ENotSupportedException("Uploading to SharePoint is not available.");
+void TSharePointSearchService::DeleteObject(const std::shared_ptr<IHierarchicalObject>& pObject, bool pNoUndo) {
+  StorageService()->DeleteObject(pObject, pNoUndo);
 }
 
-void TSharePointSearchService::DownloadFile(const std::shared_ptr<IHierarchicalObject>&, const std::string&) {
-  throw ENotSupportedException("Downloading from SharePoint is not available.");
+void TSharePointSearchService::UploadFile(const std::string& pLocalFile,
+                                          const std::shared_ptr<IHierarchicalObject>& pTarget) {
+  StorageService()->UploadFile(pLocalFile, pTarget);
 }
 
-void TSharePointSearchService::CopyFile(const std::string&, const std::string&) {
-  throw ENotSupportedException("Copying SharePoint items is not available.");
+void TSharePointSearchService::DownloadFile(const std::shared_ptr<IHierarchicalObject>& pObject,
+                                            const std::string& pLocalPath) {
+  StorageService()->DownloadFile(pObject, pLocalPath);
 }
 
-void TSharePointSearchService::CreateFolder(const std::string&, const std::string&, const std::string&) {
-  throw ENotSupportedException("Creating SharePoint folders is not available.");
+void TSharePointSearchService::CopyFile(const std::string& pSourcePath, const std::string& pTargetPath) {
+  StorageService()->CopyFile(pSourcePath, pTargetPath);
+}
+
+void TSharePointSearchService::CreateFolder(const std::string& pParentPath, const std::string& pName,
+                                            const std::string& pTemplateFolder) {
+  StorageService()->CreateFolder(pParentPath, pName, pTemplateFolder);
+}
+
+void TSharePointSearchService::LoadItemMetaData(const TURL& pFolderURL, const std::string& pItemName,
+                                                const std::shared_ptr<IMetaDataCache>& pCache) {
+  StorageService()->LoadItemMetaData(pFolderURL, pItemName, pCache);
+}
+
+void TSharePointSearchService::LoadMetaDataFromProperties(const pugi::xml_node& pProperties,
+                                                          const std::string& pWebURL,
+                                                          const std::shared_ptr<IMetaDataCache>& pCache) {
+  StorageService()->LoadMetaDataFromProperties(pProperties, pWebURL, pCache);
+}
+
+std::string TSharePointSearchService::GetWebFullURL(const TURL& pURL) { return StorageService()->GetWebFullURL(pURL); }
+
+TSharePointNodes TSharePointSearchService::QueryItems(const TSharepointEnumerationType pKind, const TURL& pURL,
+                                                      const std::string& pWebURL, const std::string& pFilter) {
+  return StorageService()->QueryItems(pKind, pURL, pWebURL, pFilter);
+}
+
+TSharePointNodes TSharePointSearchService::GetSiteCollections(const TURL& pURL, const std::int32_t pStartRow) {
+  return StorageService()->GetSiteCollections(pURL, pStartRow);
+}
+
+bool TSharePointSearchService::Exists(const std::shared_ptr<IHierarchicalObject>& pItem) {
+  return StorageService()->Exists(pItem);
+}
+
+bool TSharePointSearchService::ElementExists(const TURL& pURL, const bool pIsFolder) {
+  return StorageService()->ElementExists(pURL, pIsFolder);
+}
+
+std::shared_ptr<IStream> TSharePointSearchService::GetFileStream(const std::shared_ptr<IHierarchicalBase>& pItem) {
+  return StorageService()->GetFileStream(pItem);
+}
+
+void TSharePointSearchService::Rename(const std::shared_ptr<IHierarchicalObject>& pItem, const std::string& pNewName) {
+  StorageService()->Rename(pItem, pNewName);
+}
+
+std::int32_t TSharePointSearchService::GetVersionCount(const TURL& pFolderURL, const std::string& pItemName) {
+  return StorageService()->GetVersionCount(pFolderURL, pItemName);
+}
+
+void TSharePointSearchService::GetSiteUsage(const std::string& pURL, std::int64_t& pFree, std::int64_t& pTotal) {
+  StorageService()->GetSiteUsage(pURL, pFree, pTotal);
+}
+
+void TSharePointSearchService::AuthenticateSite(const TURL& pSiteURL) { StorageService()->AuthenticateSite(pSiteURL); }
+
+TSharePointXMLDocument TSharePointSearchService::GetListItems(const std::string& pListID, const std::string& pWebURL) {
+  return StorageService()->GetListItems(pListID, pWebURL);
+}
+
+std::string TSharePointSearchService::GetListID(const TURL& pURL, const std::string& pWebURL) {
+  return StorageService()->GetListID(pURL, pWebURL);
 }
 
 // --- columns ---
@@ -120,6 +192,8 @@ TVariant TSharePointSearchService::GetMetaData(const std::shared_ptr<IMetaDataFo
     if (driveID.empty() || hitID.empty()) return TVariant(std::string());
     return TVariant(large ? GetPreview(driveID, hitID) : GetThumbnail(driveID, hitID, TThumbnailSize::small));
   }
+  if (const auto supplier = std::dynamic_pointer_cast<IMetaDataSupplier>(StorageService()))
+    return supplier->GetMetaData(pObject, pColumn, pIsFinal);
   return TBaseSharePointStorageService::GetMetaData(pObject, pColumn, pIsFinal);
 }
 

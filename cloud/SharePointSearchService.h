@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cloud/SharePointStorageService.h"
+#include "model/MetaDataSupplier.h"
 #include "core/EnumTexts.h"
 
 namespace qel::msgraph {
@@ -61,13 +62,15 @@ class ISharePointSearchService : public virtual IRemoteStorageService {
   virtual void SetSilent(bool pSilent) = 0;
 };
 
-class TSharePointSearchService final : public TBaseSharePointStorageService, public virtual ISharePointSearchService {
+// The file operations and the listing go to the SharePoint REST service of
+// the same target, made on first use with this service's sign-in.
+class TSharePointSearchService final : public TBaseSharePointStorageService,
+                                       public virtual ISharePointSearchService,
+                                       public virtual ISharePointStorageService {
  public:
   TSharePointSearchService(const TURL& pURL, TAuthTypes pAuthTypesToTest,
                            const std::shared_ptr<IRemoteStorageService>& pParentService);
 
-  // The file operations need the SharePoint REST service, which this
-  // program does not have yet: each raises ENotSupportedException.
   void DeleteObject(const std::shared_ptr<IHierarchicalObject>& pObject, bool pNoUndo) override;
   void UploadFile(const std::string& pLocalFile, const std::shared_ptr<IHierarchicalObject>& pTarget) override;
   void DownloadFile(const std::shared_ptr<IHierarchicalObject>& pObject, const std::string& pLocalPath) override;
@@ -75,8 +78,31 @@ class TSharePointSearchService final : public TBaseSharePointStorageService, pub
   void CreateFolder(const std::string& pParentPath, const std::string& pName,
                     const std::string& pTemplateFolder) override;
 
+  // ISharePointStorageService, passed to the REST service.
+  void LoadItemMetaData(const TURL& pFolderURL, const std::string& pItemName,
+                        const std::shared_ptr<IMetaDataCache>& pCache) override;
+  void LoadMetaDataFromProperties(const pugi::xml_node& pProperties, const std::string& pWebURL,
+                                  const std::shared_ptr<IMetaDataCache>& pCache) override;
+  [[nodiscard]] std::string GetWebFullURL(const TURL& pURL) override;
+  [[nodiscard]] TSharePointNodes QueryItems(TSharepointEnumerationType pKind, const TURL& pURL,
+                                            const std::string& pWebURL, const std::string& pFilter) override;
+  [[nodiscard]] TSharePointNodes GetSiteCollections(const TURL& pURL, std::int32_t pStartRow) override;
+  [[nodiscard]] bool Exists(const std::shared_ptr<IHierarchicalObject>& pItem) override;
+  [[nodiscard]] bool ElementExists(const TURL& pURL, bool pIsFolder) override;
+  [[nodiscard]] std::shared_ptr<IStream> GetFileStream(const std::shared_ptr<IHierarchicalBase>& pItem) override;
+  void Rename(const std::shared_ptr<IHierarchicalObject>& pItem, const std::string& pNewName) override;
+  [[nodiscard]] std::int32_t GetVersionCount(const TURL& pFolderURL, const std::string& pItemName) override;
+  [[nodiscard]] TURL GetBaseURL() const override { return TBaseSharePointStorageService::GetBaseURL(); }
+  void GetSiteUsage(const std::string& pURL, std::int64_t& pFree, std::int64_t& pTotal) override;
+  void AuthenticateSite(const TURL& pSiteURL) override;
+  [[nodiscard]] TSharePointXMLDocument GetListItems(const std::string& pListID, const std::string& pWebURL) override;
+  [[nodiscard]] std::string GetListID(const TURL& pURL, const std::string& pWebURL) override;
+
+  // The REST service; made once, also when threads race for it.
+  [[nodiscard]] std::shared_ptr<ISharePointStorageService> StorageService();
+
   // ThumbnailLargeUri and ThumbnailSmallUri of a hit from its drive id and
-  // hit id columns (not final); other columns as the base gives them.
+  // hit id columns (not final); other columns as the REST service gives them.
   [[nodiscard]] TVariant GetMetaData(const std::shared_ptr<IMetaDataFormatter>& pObject,
                                      const TShellColumnId& pColumn, bool& pIsFinal) override;
 
@@ -132,6 +158,8 @@ class TSharePointSearchService final : public TBaseSharePointStorageService, pub
 
   mutable std::mutex fRegionLock;
   std::string fRegion;
+  std::mutex fStorageServiceLock;
+  std::shared_ptr<ISharePointStorageService> fStorageService;
 };
 
 }  // namespace qel::msgraph

@@ -305,6 +305,23 @@ TEST_F(SharePointSearchTest, AServerThatAlwaysClaimsMoreOrAsksAgainEndsTheSearch
   EXPECT_EQ(fGraph.SearchBodies[2]["requests"][0]["from"], 500);
 }
 
+// No hits: the REST service of the same sign-in tells whether the target
+// is there at all.
+TEST_F(SharePointSearchTest, NoHitsOnATargetThatIsNotThereIsAPathNotFound) {
+  fGraph.TotalHits = 0;
+  const std::string gone = fServer->Url("/sites/gone");
+  try {
+    static_cast<void>(Names(R"("x")", gone));
+    ADD_FAILURE() << "no error";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_PATH_NOT_FOUND);
+    EXPECT_NE(std::string(error.what()).find(gone), std::string::npos) << error.what();
+  }
+  // One search and one sign-in: the REST service signed in with it.
+  EXPECT_EQ(fGraph.SearchBodies.size(), 1u);
+  EXPECT_EQ(gProvider.SignIns, 1);
+}
+
 TEST_F(SharePointSearchTest, ARefusedSearchSignsInOnceMoreAndRepeatsOnce) {
   fGraph.TotalHits = 1;
   fGraph.Refusals = 1;
