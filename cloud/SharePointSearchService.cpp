@@ -16,7 +16,9 @@
 #include "core/text/StringUtils.h"
 #include "core/xml/Guid.h"
 #include "enumerators/UserLoginHelper.h"
+#include "options/global/GlobalOptions.h"
 #include "platform/OsError.h"
+#include "product/DiskSpaceGlobalOptions.h"
 #include "product/PolicyValues.h"
 
 namespace qel::msgraph {
@@ -69,6 +71,16 @@ bool AsksForRepetition(const nlohmann::json& value) {
     for (const nlohmann::json& child : value)
       if (AsksForRepetition(child)) return true;
   return false;
+}
+
+// Credentials of the host in the session's store or the options' logins.
+bool HasStoredCredentials(const TURL& url) {
+  TURL lookup = url;
+  if (TUserLoginHelper::TryGetPasswordAndUser(lookup, nullptr)) return true;
+  auto* const globals = dynamic_cast<TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
+  const auto logins = globals != nullptr ? globals->GetUserLogins() : nullptr;
+  lookup = url;
+  return logins && TUserLoginHelper::TryGetPasswordAndUser(lookup, logins.get());
 }
 
 }  // namespace graphsearch
@@ -396,8 +408,7 @@ std::vector<std::string> TSharePointSearchService::GetRecentSiteURLs(const nlohm
 void TSharePointSearchService::EnsureSignedIn() {
   if (GetAuthenticationState() == TAuthenticationState::Authenticated) return;
   TURL url = GetBaseURL();
-  TURL lookup = url;
-  if (url.Username.empty() && !TUserLoginHelper::TryGetPasswordAndUser(lookup, nullptr)) {
+  if (url.Username.empty() && !graphsearch::HasStoredCredentials(url)) {
     // Without stored credentials the Windows account signs in through Azure AD.
     url.Username = std::string(kMsalUser);
     TBaseUnixRemoteStorageService::SetBaseURL(url);
