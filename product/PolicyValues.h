@@ -29,6 +29,9 @@ inline constexpr std::string_view kSharePointUserRealmAddressName = "SharePointU
 inline constexpr std::string_view kDefaultSharePointSTSAddress = "https://login.microsoftonline.com/extSTS.srf";
 inline constexpr std::string_view kDefaultSharePointUserRealmAddress =
     "https://login.microsoftonline.com/GetUserRealm.srf";
+// The Microsoft Graph service root (scheme and host) of the SharePoint search.
+inline constexpr std::string_view kMicrosoftGraphRootName = "MicrosoftGraphRoot";
+inline constexpr std::string_view kDefaultMicrosoftGraphRoot = "https://graph.microsoft.com";
 
 // The OAuth 2 services of the Azure AD and Google sign-ins, and how long a
 // browser sign-in waits (seconds); a switch or a registry value points them
@@ -62,6 +65,13 @@ inline void SetAADRedirectURI(std::string_view value) { WritePolicyString(kAADRe
 [[nodiscard]] inline std::string GetSharePointUserRealmAddress() {
   std::string value = ReadPolicyString(kSharePointUserRealmAddressName);
   return value.empty() ? std::string(kDefaultSharePointUserRealmAddress) : value;
+}
+// Without a "/" at the end.
+[[nodiscard]] inline std::string GetMicrosoftGraphRoot() {
+  std::string value = ReadPolicyString(kMicrosoftGraphRootName);
+  if (value.empty()) value = kDefaultMicrosoftGraphRoot;
+  while (value.ends_with('/')) value.pop_back();
+  return value;
 }
 
 // The policy value, else the built-in address.
