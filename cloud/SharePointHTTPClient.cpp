@@ -169,6 +169,25 @@ std::string OriginOfAddress(const std::string& address) {
   return origin;
 }
 
+// Request texts are built by joining parts ("$orderby=Id asc"): what may
+// not stand in an address is percent-encoded, as browsers send it.
+std::string EncodeUnsafeCharacters(const std::string& address) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : address) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}') {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    } else {
+      encoded += c;
+    }
+  }
+  return encoded;
+}
+
 }  // namespace sharepointhttp
 
 TSharePointBody TSharePointBody::OfText(const std::string& text) {
@@ -296,7 +315,7 @@ TSharePointAnswer TSharePointHTTPClient::Post(const std::string& address, const 
 TSharePointAnswer TSharePointHTTPClient::Send(const std::string& method, const std::string& firstAddress,
                                              const TSharePointBody* body, const TSharePointSink& sink) {
   constexpr int kMaxRedirects = 5;
-  std::string address = firstAddress;
+  std::string address = sharepointhttp::EncodeUnsafeCharacters(firstAddress);
   std::string verb = method;
   const TSharePointBody* content = body;
   for (int redirects = 0;; ++redirects) {
