@@ -34,6 +34,24 @@ class TRecordingCache final : public TDisposableObject, public virtual IMetaData
   std::map<TShellColumnId, std::string> Values;
 };
 
+// A result item that is its own metadata cache.
+class TCachedItem final : public TSupplierTestObject, public virtual IMetaDataCache {
+ public:
+  using TSupplierTestObject::TSupplierTestObject;
+  void StoreValue(const TShellColumnId& column, TVariant value, std::int64_t) override {
+    Stored[column] = value.ToString();
+  }
+  void Clear() override { Stored.clear(); }
+  void Invalidate(const TShellColumnId& column) override { Stored.erase(column); }
+  TVariant GetValue(const TShellColumnId& column, const std::shared_ptr<IMetaDataFormatter>&, bool) override {
+    return TVariant(Stored[column]);
+  }
+  void SetOnMetaDataUpdated(TMetaDataUpdated) override {}
+  void Dispose() override {}
+
+  std::map<TShellColumnId, std::string> Stored;
+};
+
 std::string Text(const pugi::xml_node& node, const char* xpath) {
   return node.select_node(TSharePointStorageService::LocalXPath(xpath).c_str()).node().text().as_string();
 }
@@ -172,6 +190,47 @@ TEST_F(SharePointListingTest, VersionsExistenceAndUsage) {
   fService->GetSiteUsage("", free, total);
   EXPECT_EQ(total, 0);
   EXPECT_EQ(free, 0);
+}
+
+TEST_F(SharePointListingTest, PeopleAndVersionsAreAskedOnlyForAccessibleRootsWhileSignedIn) {
+  const auto root = New<TSupplierTestRoot>("/");
+  const auto item = New<TCachedItem>(THierarchicalObjectType::htFile, Url("/sites/a/Docs/report.docx"), root);
+  item->Set(TViewType::vt_PathWithoutName, Url("/sites/a/Docs"));
+  const TShellColumnId owner = TViewTypeHelper::ToMetaData(TViewType::vt_Owner);
+  const TShellColumnId versions = TViewTypeHelper::ToMetaData(TViewType::vt_VersionCount);
+  const struct {
+    const char* Name;
+    TRootStates State;
+    bool SignedIn;
+    bool Final;
+    std::string Owner;
+  } cases[] = {
+      {"a root whose scan is pending asks later", RootStateBit(rsScanPending) | RootStateBit(rsAccessible), true,
+       false, ""},
+      {"a disposed root gets nothing", RootStateBit(rsDisposed) | RootStateBit(rsAccessible), true, true, ""},
+      {"signed out asks later", RootStateBit(rsAccessible), false, false, ""},
+      {"an accessible root while signed in", RootStateBit(rsAccessible), true, true, "Alice Author"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.Name);
+    root->SetState(each.State);
+    fService = New<TTestSharePointService>(Site("/sites/a"), fSignIn);
+    if (!each.SignedIn) fService->ResetAuthenticationState();
+    fFake.Clear();
+    bool isFinal = true;
+    const TVariant value = fService->GetMetaData(item, owner, isFinal);
+    EXPECT_EQ(isFinal, each.Final);
+    EXPECT_EQ(value.IsNull() ? std::string() : value.ToString(), each.Owner);
+    if (each.Owner.empty()) EXPECT_EQ(fFake.Count("/_api/Web/"), 0);
+  }
+  bool isFinal = true;
+  EXPECT_EQ(fService->GetMetaData(item, versions, isFinal).ToString(), "3");
+  EXPECT_EQ(item->Stored[TShellColumns::Keywords()], "a, b, c");
+  isFinal = true;
+  const TVariant changed =
+      fService->GetMetaData(item, TViewTypeHelper::ToMetaData(TViewType::vt_OfficeLastSaveDate), isFinal);
+  // The file's own answer has no list fields here: its TimeLastModified.
+  EXPECT_EQ(changed.ToString(), "132593079670000000");
 }
 
 TEST_F(SharePointListingTest, WebTitlesAreCachedPerWeb) {

@@ -349,7 +349,7 @@ class TFakeSharePoint {
           "-2147024894, System.IO.FileNotFoundException</m:code><m:message>File Not Found.</m:message></m:error>");
       return;
     }
-    if (rest.empty() || rest.starts_with("?")) {
+    if (rest.empty() || rest == "/" || rest.starts_with("?")) {
       xml(Entry("<d:Exists m:type=\"Edm.Boolean\">true</d:Exists><d:TimeCreated>2020-02-03T04:05:06Z</d:TimeCreated>"
                 "<d:TimeLastModified>2021-03-04T05:06:07Z</d:TimeLastModified>"));
       return;
