@@ -193,6 +193,35 @@ TEST_F(SharePointRequestsTest, RedirectsAreFollowedOnTheSameHostOnlyAndWithoutLe
   EXPECT_EQ(fFake.Count("/x"), 0);
 }
 
+TEST_F(SharePointRequestsTest, FurtherSitesSignInOnceAndTheirRequestsUseTheirOwnMethod) {
+  fSignIn->Grant = false;
+  fService->AuthenticateSite(Site("/sites/b"));
+  fService->AuthenticateSite(Site("/sites/b"));
+  EXPECT_EQ(fSignIn->SignIns.size(), 0U) << "clones sign in, not the target's method";
+  try {
+    static_cast<void>(fService->CreateHTTPClient(Url("/sites/b/_api/Web/")));
+    ADD_FAILURE() << "a client for a site whose sign-in failed";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), ERROR_NOT_AUTHENTICATED);
+  }
+  // Other addresses keep the target's method; "/sites/bb" is another site.
+  EXPECT_NE(fService->CreateHTTPClient(Url("/sites/bb/_api/Web/")), nullptr);
+  EXPECT_NE(fService->CreateHTTPClient(Url("/sites/a/_api/Web/")), nullptr);
+}
+
+TEST_F(SharePointRequestsTest, ANetworkFailureNamesTheRequestAndIsNotRetried) {
+  const int port = fServer->Port();
+  fServer.reset();
+  try {
+    static_cast<void>(fService->GetWebFullURL(TURL::Create("https://127.0.0.1:" + std::to_string(port) + "/sites/a")));
+    ADD_FAILURE() << "a stopped server answered";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), 0U);
+    EXPECT_NE(std::string(error.what()).find(" - Request: https://127.0.0.1:"), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(fService->TakeSleeps().empty());
+}
+
 // An http site is reached by its own http address and port.
 TEST(SharePointPlainHTTPSite, KeepsItsSchemeAndPort) {
   TNoProxyForLoopback noProxy;

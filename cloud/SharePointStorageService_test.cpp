@@ -5,6 +5,7 @@
 #include "cloud/SharePointService.h"
 #include "cloud/SharePointTesting.h"
 #include "core/Exceptions.h"
+#include "options/locator/ServiceLocatorTesting.h"
 #include "platform/OsError.h"
 
 namespace qel {
@@ -103,7 +104,65 @@ TEST(SharePointDates, TheFirstSetFieldCountsAndItsZoneIsHonoured) {
       EConvertError);
 }
 
-class SharePointBaseTest : public SharePointServiceTest {};
+// The HTTP method as the container makes it: it signs in when the site is
+// the fake's and the user is known, and rewrites the target's address.
+class TRegisteredSignIn final : public IAuthenticationType {
+ public:
+  bool Authenticate(const TURL& url, const std::string& scope, bool) override {
+    sScopes.push_back(scope);
+    fBaseURL = url;
+    fBaseURL.Path = "/sites/a";
+    return url.Username == "alice";
+  }
+  std::unique_ptr<TSharePointHTTPClient> CreateHTTPClient(const std::string& requestDigest) override {
+    auto client = std::make_unique<TSharePointHTTPClient>();
+    client->SetHeader("Authorization", "Bearer registered");
+    client->SetHeader("X-RequestDigest", requestDigest);
+    return client;
+  }
+  [[nodiscard]] TURL GetBaseURL() const override { return fBaseURL; }
+  [[nodiscard]] std::shared_ptr<IAuthenticationType> Clone() const override {
+    return std::make_shared<TRegisteredSignIn>();
+  }
+
+  static inline std::vector<std::string> sScopes;
+
+ private:
+  TURL fBaseURL;
+};
+
+class SharePointBaseTest : public SharePointServiceTest {
+ protected:
+  void SetUp() override {
+    SharePointServiceTest::SetUp();
+    TQelGlobalContainer::RegisterType<IAuthenticationType, TRegisteredSignIn>("atHTTP");
+    TQelGlobalContainer::Build();
+    TRegisteredSignIn::sScopes.clear();
+  }
+  TScopedServiceRemoval fRemoveHTTP{TQelGlobalContainer::ServiceName<IAuthenticationType>("atHTTP")};
+};
+
+TEST_F(SharePointBaseTest, SigningInKeepsTheMethodThatSucceededAndItsAddress) {
+  TURL site = Site("/sites/a/Docs/Forms/AllItems.aspx");
+  site.Username = "alice";
+  site.Password = "secret";
+  const auto service = New<TSharePointStorageService>(site, TAuthTypes{TAuthType::atHTTP}, nullptr);
+  service->Authenticate(true);
+  EXPECT_EQ(service->GetAuthenticationState(), TAuthenticationState::Authenticated);
+  EXPECT_EQ(TRegisteredSignIn::sScopes, (std::vector<std::string>{"https://127.0.0.1"}));
+  EXPECT_EQ(service->GetBaseURL().Path, "/sites/a");
+  static_cast<void>(service->GetWebFullURL(Site()));
+  EXPECT_EQ(fFake.Recorded().back().Header("Authorization"), "Bearer registered");
+
+  site.Username = "mallory";
+  const auto refused = New<TSharePointStorageService>(site, TAuthTypes{TAuthType::atHTTP}, nullptr);
+  refused->Authenticate(true);
+  EXPECT_EQ(refused->GetAuthenticationState(), TAuthenticationState::Failed);
+  // Until it is reset, the failed service neither signs in nor makes clients.
+  EXPECT_THROW(refused->Authenticate(true), EOSError);
+  EXPECT_THROW(static_cast<void>(refused->CreateHTTPClient(Url("/sites/a"))), EOSError);
+  EXPECT_EQ(TRegisteredSignIn::sScopes.size(), 2U);
+}
 
 TEST_F(SharePointBaseTest, AChildSharesItsParentsSignInAndAServiceWithoutOneRefusesClients) {
   const auto alone = New<TSharePointStorageService>(Site(), TAuthTypes{TAuthType::atHTTP}, nullptr);
