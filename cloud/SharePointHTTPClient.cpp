@@ -330,10 +330,15 @@ TSharePointAnswer TSharePointHTTPClient::Send(const std::string& method, const s
     sharepointhttp::SetOption(handle, CURLOPT_FOLLOWLOCATION, 0L);
     sharepointhttp::SetOption(handle, CURLOPT_COOKIEFILE, "");
     for (const std::string& line : fCookieLines) sharepointhttp::SetOption(handle, CURLOPT_COOKIELIST, line.c_str());
-    if (fConnectTimeout != 0)
-      sharepointhttp::SetOption(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(fConnectTimeout, 0)));
-    if (fTotalTimeout != 0)
-      sharepointhttp::SetOption(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(fTotalTimeout, 0)));
+    constexpr long kDefaultWait = 60000;
+    sharepointhttp::SetOption(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                              fConnectTimeout != 0 ? static_cast<long>(std::max(fConnectTimeout, 0)) : kDefaultWait);
+    if (fTotalTimeout > 0) sharepointhttp::SetOption(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(fTotalTimeout));
+    if (fTotalTimeout == 0) {
+      // Less than a byte a second for a minute: the server has stopped.
+      sharepointhttp::SetOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      sharepointhttp::SetOption(handle, CURLOPT_LOW_SPEED_TIME, kDefaultWait / 1000);
+    }
     if (verb == "POST") {
       sharepointhttp::SetOption(handle, CURLOPT_POST, 1L);
       if (content != nullptr) {

@@ -41,6 +41,7 @@ struct TSharePointBody {
   std::uint64_t Size = 0;
   std::function<std::size_t(char*, std::size_t)> Read;
 
+  // The text must outlive the body.
   [[nodiscard]] static TSharePointBody OfText(const std::string& text);
 };
 
@@ -69,7 +70,8 @@ class TSharePointHTTPClient {
   // With a sink the body goes there and the answer's text stays empty.
   [[nodiscard]] TSharePointAnswer Send(const std::string& method, const std::string& address,
                                        const TSharePointBody* body, const TSharePointSink& sink = {});
-  // Milliseconds; 0 keeps libcurl's default, a negative value waits without end.
+  // Milliseconds. By default a connection gets 60 s and an answer that
+  // stalls for 60 s is given up; a negative total waits without end.
   void SetTimeouts(std::int32_t connectTimeout, std::int32_t totalTimeout) noexcept {
     fConnectTimeout = connectTimeout;
     fTotalTimeout = totalTimeout;

@@ -233,6 +233,22 @@ TEST_F(SharePointListingTest, PeopleAndVersionsAreAskedOnlyForAccessibleRootsWhi
   EXPECT_EQ(changed.ToString(), "132593079670000000");
 }
 
+TEST_F(SharePointListingTest, SiteCollectionsComeAsTheSearchsRowsOneHundredAPage) {
+  fFake.Push("/_api/search/query",
+             {200,
+              "<d:query xmlns:d=\"http://schemas.microsoft.com/ado/2007/08/dataservices\"><d:PrimaryQueryResult>"
+              "<d:RelevantResults><d:Table><d:Rows><d:element><d:Cells/></d:element><d:element><d:Cells/></d:element>"
+              "</d:Rows></d:Table></d:RelevantResults></d:PrimaryQueryResult></d:query>",
+              {}});
+  const TSharePointNodes rows = fService->GetSiteCollections(Site(), 200);
+  EXPECT_EQ(rows.size(), 2U);
+  const TRecordedRequest request = fFake.Recorded().back();
+  EXPECT_EQ(request.Path, "/sites/a/_api/search/query");
+  EXPECT_EQ(request.Param("querytext"), "'contentclass:sts_site'");
+  EXPECT_EQ(request.Param("RowLimit"), "100");
+  EXPECT_EQ(request.Param("StartRow"), "200");
+}
+
 TEST_F(SharePointListingTest, WebTitlesAreCachedPerWeb) {
   fFake.Push("/_api/Web/", {200,
                             "<entry xmlns=\"http://www.w3.org/2005/Atom\" xmlns:d=\"d\" xmlns:m=\"m\"><content>"

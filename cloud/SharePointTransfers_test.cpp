@@ -129,21 +129,26 @@ TEST_F(SharePointTransfersTest, AFileOfTheThresholdGoesInChunksThatReassembleToT
   EXPECT_EQ(fFake.Count("/cancelupload("), 1);
 }
 
-TEST_F(SharePointTransfersTest, ADownloadWritesTheContentAndAFailedOneLeavesNoFile) {
+TEST_F(SharePointTransfersTest, ADownloadWritesTheContentAndAFailedOneKeepsTheFileThatWasThere) {
   const std::string target = fFolder.Path() + "/down/report.docx";
   fService->DownloadFile(Item(THierarchicalObjectType::htFile, "/sites/a/Docs/report.docx"), target);
   std::ifstream file(target, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "0123456789");
   EXPECT_EQ(Sent().back(), "GET /sites/a/_api/Web/GetFileByServerRelativeUrl('/sites/a/Docs/report.docx')/$value");
 
-  const std::string missing = fFolder.Path() + "/down/missing.docx";
+  const std::string missing = LocalFile("down/missing.docx", "kept");
   try {
     fService->DownloadFile(Item(THierarchicalObjectType::htFile, "/sites/a/Docs/missing.docx"), missing);
     ADD_FAILURE() << "a missing file downloaded";
   } catch (const EOSError& error) {
     EXPECT_EQ(error.ErrorCode(), ERROR_FILE_NOT_FOUND);
   }
-  EXPECT_FALSE(std::filesystem::exists(missing));
+  // The file that was there stays, and nothing half-written is left.
+  std::ifstream kept(missing, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fFolder.Path() + "/down"),
+                          std::filesystem::directory_iterator()),
+            2);
 
   const std::shared_ptr<IStream> stream =
       fService->GetFileStream(Item(THierarchicalObjectType::htFile, "/sites/a/Docs/notes.txt"));
