@@ -395,6 +395,9 @@ TSharePointAnswer TSharePointHTTPClient::Send(const std::string& method, const s
       sharepointhttp::SetOption(handle, CURLOPT_WRITEDATA, static_cast<void*>(&answer.Text));
     }
     const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_BAD_CONTENT_ENCODING)
+      throw ENetHTTPResponseException(std::string(errorText[0] != 0 ? errorText : curl_easy_strerror(code)) +
+                                      " - Request: " + AddressForMessages(address));
     if (code != CURLE_OK)
       throw ENetHTTPClientException(std::string(errorText[0] != 0 ? errorText : curl_easy_strerror(code)) +
                                     " - Request: " + AddressForMessages(address));

@@ -67,7 +67,8 @@ class TSharePointHTTPClient {
   // A request of the REST services. Redirects are followed only within the
   // same scheme, host and port, so that neither the credentials nor the
   // request digest reach another host; a redirect elsewhere is the answer.
-  // With a sink the body goes there and the answer's text stays empty.
+  // With a sink a successful answer's body goes there. An answer whose
+  // encoding cannot be decoded raises ENetHTTPResponseException.
   [[nodiscard]] TSharePointAnswer Send(const std::string& method, const std::string& address,
                                        const TSharePointBody* body, const TSharePointSink& sink = {});
   // Milliseconds. By default a connection gets 60 s and an answer that
