@@ -169,6 +169,25 @@ std::string OriginOfAddress(const std::string& address) {
   return origin;
 }
 
+// Request texts are built by joining parts ("$orderby=Id asc"): what may
+// not stand in an address is percent-encoded, as browsers send it.
+std::string EncodeUnsafeCharacters(const std::string& address) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : address) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}') {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    } else {
+      encoded += c;
+    }
+  }
+  return encoded;
+}
+
 }  // namespace sharepointhttp
 
 TSharePointBody TSharePointBody::OfText(const std::string& text) {
@@ -296,7 +315,7 @@ TSharePointAnswer TSharePointHTTPClient::Post(const std::string& address, const 
 TSharePointAnswer TSharePointHTTPClient::Send(const std::string& method, const std::string& firstAddress,
                                              const TSharePointBody* body, const TSharePointSink& sink) {
   constexpr int kMaxRedirects = 5;
-  std::string address = firstAddress;
+  std::string address = sharepointhttp::EncodeUnsafeCharacters(firstAddress);
   std::string verb = method;
   const TSharePointBody* content = body;
   for (int redirects = 0;; ++redirects) {
@@ -311,10 +330,15 @@ TSharePointAnswer TSharePointHTTPClient::Send(const std::string& method, const s
     sharepointhttp::SetOption(handle, CURLOPT_FOLLOWLOCATION, 0L);
     sharepointhttp::SetOption(handle, CURLOPT_COOKIEFILE, "");
     for (const std::string& line : fCookieLines) sharepointhttp::SetOption(handle, CURLOPT_COOKIELIST, line.c_str());
-    if (fConnectTimeout != 0)
-      sharepointhttp::SetOption(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(fConnectTimeout, 0)));
-    if (fTotalTimeout != 0)
-      sharepointhttp::SetOption(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(fTotalTimeout, 0)));
+    constexpr long kDefaultWait = 60000;
+    sharepointhttp::SetOption(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                              fConnectTimeout != 0 ? static_cast<long>(std::max(fConnectTimeout, 0)) : kDefaultWait);
+    if (fTotalTimeout > 0) sharepointhttp::SetOption(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(fTotalTimeout));
+    if (fTotalTimeout == 0) {
+      // Less than a byte a second for a minute: the server has stopped.
+      sharepointhttp::SetOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      sharepointhttp::SetOption(handle, CURLOPT_LOW_SPEED_TIME, kDefaultWait / 1000);
+    }
     if (verb == "POST") {
       sharepointhttp::SetOption(handle, CURLOPT_POST, 1L);
       if (content != nullptr) {
@@ -371,6 +395,9 @@ TSharePointAnswer TSharePointHTTPClient::Send(const std::string& method, const s
       sharepointhttp::SetOption(handle, CURLOPT_WRITEDATA, static_cast<void*>(&answer.Text));
     }
     const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_BAD_CONTENT_ENCODING)
+      throw ENetHTTPResponseException(std::string(errorText[0] != 0 ? errorText : curl_easy_strerror(code)) +
+                                      " - Request: " + AddressForMessages(address));
     if (code != CURLE_OK)
       throw ENetHTTPClientException(std::string(errorText[0] != 0 ? errorText : curl_easy_strerror(code)) +
                                     " - Request: " + AddressForMessages(address));

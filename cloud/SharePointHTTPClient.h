@@ -41,6 +41,7 @@ struct TSharePointBody {
   std::uint64_t Size = 0;
   std::function<std::size_t(char*, std::size_t)> Read;
 
+  // The text must outlive the body.
   [[nodiscard]] static TSharePointBody OfText(const std::string& text);
 };
 
@@ -66,10 +67,12 @@ class TSharePointHTTPClient {
   // A request of the REST services. Redirects are followed only within the
   // same scheme, host and port, so that neither the credentials nor the
   // request digest reach another host; a redirect elsewhere is the answer.
-  // With a sink the body goes there and the answer's text stays empty.
+  // With a sink a successful answer's body goes there. An answer whose
+  // encoding cannot be decoded raises ENetHTTPResponseException.
   [[nodiscard]] TSharePointAnswer Send(const std::string& method, const std::string& address,
                                        const TSharePointBody* body, const TSharePointSink& sink = {});
-  // Milliseconds; 0 keeps libcurl's default, a negative value waits without end.
+  // Milliseconds. By default a connection gets 60 s and an answer that
+  // stalls for 60 s is given up; a negative total waits without end.
   void SetTimeouts(std::int32_t connectTimeout, std::int32_t totalTimeout) noexcept {
     fConnectTimeout = connectTimeout;
     fTotalTimeout = totalTimeout;

@@ -108,6 +108,13 @@ TSharePointAnswer TSharePointStorageService::ExecuteRequest(const std::string& p
   std::optional<TSharePointAnswer> answer;
   std::string lastResponse;
   bool retriedEncoding = false;
+  // Content that reached the sink cannot be taken back: a broken answer
+  // after it is not sent again.
+  bool contentArrived = false;
+  const TSharePointSink tracking = [&pSink, &contentArrived](const std::string_view data) {
+    contentArrived = true;
+    pSink(data);
+  };
   for (;;) {
     if (fTuning.IsCancelled && fTuning.IsCancelled()) throw EOSError(ERROR_CANCELLED);
     const std::int32_t maxWait = fTuning.MaxThrottleWaitTime();
@@ -131,7 +138,7 @@ TSharePointAnswer TSharePointStorageService::ExecuteRequest(const std::string& p
       TSharePointBody body;
       if (pBody != nullptr) body = TSharePointBody{pBody->Size, pBody->Read};
       answer = pClient.Send(pPost ? "POST" : "GET", pURL, pPost && pBody != nullptr ? &body : nullptr,
-                            pPost ? TSharePointSink() : pSink);
+                            pPost || !pSink ? TSharePointSink() : tracking);
     } catch (const ENetHTTPResponseException&) {
       // An answer whose encoding the client could not read: once more with
       // every encoding the client decodes.
@@ -141,7 +148,7 @@ TSharePointAnswer TSharePointStorageService::ExecuteRequest(const std::string& p
       continue;
     } catch (const ENetHTTPClientException& failure) {
       const std::string message = failure.Message();
-      if (!IsInvalidServerAnswer(message) ||
+      if (!IsInvalidServerAnswer(message) || contentArrived ||
           (maxWait >= 0 && elapsed >= static_cast<std::uint64_t>(maxWait) * 60000)) {
         EOSError error(message.find(" - Request: ") != std::string::npos ? message : message + " - Request: " + pURL,
                        0);

@@ -55,6 +55,12 @@ class TSharePointStorageService : public TBaseSharePointStorageService, public v
   void CreateFolder(const std::string& pParentPath, const std::string& pName,
                     const std::string& pTemplateFolder) override;
 
+  // Column values of the target's items; the SharePoint columns (people,
+  // keywords, versions, free space) only while signed in and only for roots
+  // that allow it, so that showing results never starts a sign-in.
+  [[nodiscard]] TVariant GetMetaData(const std::shared_ptr<IMetaDataFormatter>& pObject,
+                                     const TShellColumnId& pColumn, bool& pIsFinal) override;
+
   // ISharePointStorageService
   void LoadItemMetaData(const TURL& pFolderURL, const std::string& pItemName,
                         const std::shared_ptr<IMetaDataCache>& pCache) override;
@@ -115,6 +121,12 @@ class TSharePointStorageService : public TBaseSharePointStorageService, public v
  private:
   void DownloadURLToSink(const std::string& pFullPath, const TSharePointSink& pSink);
   [[nodiscard]] std::string SendRequestOnce(const std::string& pURL, bool pPost);
+  // The item's own answer (folder or file fields); empty without URL.
+  [[nodiscard]] std::string GetItemXML(const IMetaDataFormatter& pItem);
+  // Ticks of the item's last change or creation; 0 when unknown.
+  [[nodiscard]] TQelFileTime GetDateValue(const std::shared_ptr<IMetaDataFormatter>& pItem, TViewType pColumn);
+  [[nodiscard]] TVariant ComputeMetaData(const std::shared_ptr<IMetaDataFormatter>& pObject, TViewType pViewType,
+                                         const TShellColumnId& pColumn, bool& pIsFinal);
   [[nodiscard]] std::string GetXMLValue(const std::string& pRequest, const std::string& pXPath);
   [[nodiscard]] std::string ItemAPI(const std::string& pWebURL);
   void ChunkedUpload(const TSharePointSource& pSource, const std::string& pFileAccessor, TSharePointHTTPClient& pClient);

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "cloud/RESTErrors.h"
 #include "core/Core.h"
 #include "core/Exceptions.h"
 #include "core/xml/Guid.h"
@@ -94,6 +95,10 @@ void TBaseSharePointStorageService::PerformAuthentication(const TURL& pURL) {
     authenticator.Authenticate();
     if (auto method = authenticator.GetAuthenticator()) SetSharePointAuthenticationType(std::move(method));
   } catch (const ENetException&) {
+    EOSError error(sharepointbase::ERROR_NOT_AUTHENTICATED);
+    error.SetInnerException(std::current_exception());
+    throw error;
+  } catch (const ERESTException&) {
     EOSError error(sharepointbase::ERROR_NOT_AUTHENTICATED);
     error.SetInnerException(std::current_exception());
     throw error;

@@ -146,6 +146,7 @@ class TBaseSharePointStorageService : public TBaseUnixRemoteStorageService {
   // Empty until signed in.
   [[nodiscard]] std::shared_ptr<IAuthenticationType> GetSharePointAuthenticationType() const;
 
+  // Before the service is shared; empty functions keep the real ones.
   void SetTuning(TSharePointServiceTuning pTuning);
   [[nodiscard]] const TSharePointServiceTuning& Tuning() const noexcept { return fTuning; }
   // The wait before each request while the server throttles; 0: none.

@@ -306,7 +306,10 @@ void TSharePointStorageService::DownloadFile(const std::shared_ptr<IHierarchical
   Authenticate(false);
   const std::filesystem::path local(pLocalPath);
   if (local.has_parent_path()) std::filesystem::create_directories(local.parent_path());
-  std::ofstream file(local, std::ios::binary | std::ios::trunc);
+  // The content goes to a file beside the target, which replaces the target
+  // only when it is whole: a failed download keeps the file there was.
+  const std::filesystem::path partial = local.string() + ".download-" + NewUploadID();
+  std::ofstream file(partial, std::ios::binary | std::ios::trunc);
   if (!file) throw EOSError(ERROR_ACCESS_DENIED, pLocalPath);
   try {
     DownloadToSink(*pObject, [&file](const std::string_view data) {
@@ -315,11 +318,11 @@ void TSharePointStorageService::DownloadFile(const std::shared_ptr<IHierarchical
     });
     file.close();
     if (!file) throw EOSError(ERROR_WRITE_FAULT);
+    std::filesystem::rename(partial, local);
   } catch (...) {
-    // No half file stands for the item.
     file.close();
     std::error_code ignored;
-    std::filesystem::remove(local, ignored);
+    std::filesystem::remove(partial, ignored);
     throw;
   }
 }
