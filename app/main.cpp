@@ -27,6 +27,7 @@
 #include "app/window/UpdateInstallation.h"
 #include "cloud/AzureBlobStorageService.h"
 #include "cloud/SharePointAuthentication.h"
+#include "cloud/SharePointRegistrations.h"
 #include "cloud/IndexServerEnumerator.h"
 
 #include "core/CommandLine.h"
@@ -273,6 +274,8 @@ void RegisterServices() {
   qel::RegisterAzureRemoteStorageService();
   // The sign-in methods of SharePoint sites, by authentication type.
   qel::RegisterSharePointAuthenticationTypes();
+  // SharePoint sites and hosts as scan targets, their service and root operations.
+  qel::RegisterSharePointStorage();
   // The scan-target dialog's Azure card reads web addresses of blob containers.
   qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
     internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);
