@@ -6,8 +6,10 @@
 
 #include "cloud/SharePointService.h"
 #include "cloud/SharepointEnumerator.h"
+#include "cloud/SharepointOperations.h"
 #include "cloud/SharepointSiteCollectionsEnumerator.h"
 #include "enumerators/EnumeratorFactory.h"
+#include "model/RootOperations.h"
 #include "options/global/GlobalOptions.h"
 #include "options/locator/ServiceLocator.h"
 #include "product/DiskSpaceGlobalOptions.h"
@@ -27,6 +29,9 @@ void RegisterSharePointStorage() {
                                               options != nullptr ? options->GetAuthTypesToTest() : TAuthTypes{},
                                               nullptr);
       });
+  TQelGlobalContainer::RegisterType<IRootOperations, sharepoint::TSharepointOperations,
+                                    std::shared_ptr<IHierarchicalRoot>>(
+      std::string(TSharePointStorageService::ProtocolPrefix()));
 }
 
 }  // namespace qel
