@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <openssl/sha.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,31 @@ TEST_F(SharePointTransfersTest, AnUploadIntoMissingFoldersCreatesThemFromTheTop)
                          R"({"__metadata":{"type":"SP.Folder"},"ServerRelativeUrl":"/sites/a/Docs/New/Deeper"})"}));
   EXPECT_EQ(fFake.Count("AddStubUsingPath"), 2);
   EXPECT_EQ(fFake.Files["/sites/a/Docs/New/Deeper/a.txt"].Content, "a");
+}
+
+TEST_F(SharePointTransfersTest, KeepingTimesWritesTheFilesDatesAndPutsTheFoldersBack) {
+  const TScopedEnvironment utc("TZ", "UTC");
+  tzset();
+  const std::string local = LocalFile("dated.txt", "d");
+  // 2022-06-07 08:09:00 UTC.
+  const timespec times[2] = {{1654589340, 0}, {1654589340, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, local.c_str(), times, 0), 0);
+  fService->UploadFile(local, Item(THierarchicalObjectType::htFolder, "/sites/a/Docs"), true);
+  std::vector<std::string> dates;
+  for (const TRecordedRequest& request : fFake.Recorded())
+    if (request.Path.ends_with("/ListItemAllFields/ValidateUpdateListItem"))
+      dates.push_back(request.Target().substr(request.Target().find("('")) + " " + request.Body);
+  ASSERT_GE(dates.size(), 2U);
+  EXPECT_EQ(dates[dates.size() - 2],
+            "('/sites/a/Docs/dated.txt')/ListItemAllFields/ValidateUpdateListItem "
+            R"({"formValues":[{"FieldName":"Created","FieldValue":"2022-06-07 08:09:00"},)"
+            R"({"FieldName":"Modified","FieldValue":"2022-06-07 08:09:00"}],"bNewDocumentUpdate":false})");
+  // The folder gets back the dates it had before the upload.
+  EXPECT_EQ(dates.back(),
+            "('/sites/a/Docs')/ListItemAllFields/ValidateUpdateListItem "
+            R"({"formValues":[{"FieldName":"Created","FieldValue":"2020-02-03 04:05:06"},)"
+            R"({"FieldName":"Modified","FieldValue":"2021-03-04 05:06:07"}],"bNewDocumentUpdate":false})");
+  EXPECT_EQ(fFake.Files["/sites/a/Docs/dated.txt"].Content, "d");
 }
 
 TEST_F(SharePointTransfersTest, AFileOfTheThresholdGoesInChunksThatReassembleToTheSource) {
