@@ -43,8 +43,7 @@ std::string FieldPath(const std::string_view prefix, const std::string_view fiel
 }
 
 std::string NodeText(const pugi::xml_node& node, const std::string_view xpath) {
-  if (!node) return {};
-  return node.select_node(TSharePointStorageService::LocalXPath(xpath).c_str()).node().text().as_string();
+  return SharePointNodeText(node, xpath);
 }
 
 std::string Lower(std::string text) {
@@ -64,9 +63,6 @@ bool TryParseInt64(const std::string& text, std::int64_t& value) {
   }
 }
 
-bool IsFileSystemObjectType(const pugi::xml_node& entry, const char* type) {
-  return NodeText(entry, "default:content/m:properties/d:FileSystemObjectType") == type;
-}
 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -93,16 +89,28 @@ bool SiteCollectionsDisabled() {
 
 using namespace folderenum;
 
+const pugi::xpath_query& SharePointQuery(const std::string_view pPrefixedXPath) {
+  thread_local std::unordered_map<std::string, std::unique_ptr<pugi::xpath_query>> queries;
+  auto& query = queries[std::string(pPrefixedXPath)];
+  if (!query) query = std::make_unique<pugi::xpath_query>(TSharePointStorageService::LocalXPath(pPrefixedXPath).c_str());
+  return *query;
+}
+
+std::string SharePointNodeText(const pugi::xml_node& pNode, const std::string_view pPrefixedXPath) {
+  if (!pNode) return {};
+  return pNode.select_node(SharePointQuery(pPrefixedXPath)).node().text().as_string();
+}
+
 TSharePointListContent::TSharePointListContent(std::string pListID, TSharePointXMLDocument pDocument)
     : fListID(std::move(pListID)), fDocument(std::move(pDocument)) {
   // One pass over the list: picking each folder's entries from the whole
   // list per folder would cost the list's length for every folder.
   if (!fDocument || !fDocument->document_element()) return;
-  const std::string query = TSharePointStorageService::LocalXPath("/*/default:entry");
-  for (const pugi::xpath_node& found : fDocument->document_element().select_nodes(query.c_str())) {
+  for (const pugi::xpath_node& found : fDocument->document_element().select_nodes(SharePointQuery("/*/default:entry"))) {
     const pugi::xml_node entry = found.node();
-    const bool folder = IsFileSystemObjectType(entry, "1");
-    if (!folder && !IsFileSystemObjectType(entry, "0")) continue;
+    const std::string type = NodeText(entry, "default:content/m:properties/d:FileSystemObjectType");
+    const bool folder = type == "1";
+    if (!folder && type != "0") continue;
     fByFolder[WithoutTrailingSlash(NodeText(entry, "default:content/m:properties/d:FileDirRef"))][folder ? 1 : 0]
         .push_back(entry);
   }
@@ -290,9 +298,8 @@ void TSharepointEnumerator::StoreDescription() {
   static const std::vector<std::string> kNames{"vti_x005f_title", "odata__x005f_comments", "vti_x005f_description",
                                                "subject", "odata__x005f_emailsubject"};
   std::vector<pugi::xml_node> properties;
-  for (const pugi::xpath_node& found : fCurrentNode.select_nodes(
-           TSharePointStorageService::LocalXPath("default:link/m:inline/default:entry/default:content/m:properties")
-               .c_str()))
+  for (const pugi::xpath_node& found :
+       fCurrentNode.select_nodes(SharePointQuery("default:link/m:inline/default:entry/default:content/m:properties")))
     properties.push_back(found.node());
   for (const std::string& name : kNames)
     for (const pugi::xml_node& group : properties)
@@ -462,7 +469,7 @@ std::string TSharepointEnumerator::PersonOrKeywords(const TShellColumnId& column
   if (text.empty()) {
     if (fCurrentNodeType == Files) {
       fService->LoadMetaDataFromProperties(
-          fCurrentNode ? fCurrentNode.select_node(TSharePointStorageService::LocalXPath(kItemProperties).c_str()).node()
+          fCurrentNode ? fCurrentNode.select_node(SharePointQuery(kItemProperties)).node()
                        : pugi::xml_node(),
           WebFullURL(), fMetaDataCache);
     } else {

@@ -26,6 +26,13 @@
 
 namespace qel::sharepoint {
 
+// The compiled query of a prefixed XPath, made once per thread: turning the
+// prefixes into local-name() tests costs far more than reading a field.
+[[nodiscard]] const pugi::xpath_query& SharePointQuery(std::string_view pPrefixedXPath);
+// The text of the first node at the prefixed XPath below the node; empty
+// for an empty node.
+[[nodiscard]] std::string SharePointNodeText(const pugi::xml_node& pNode, std::string_view pPrefixedXPath);
+
 // The whole list of a library, its entries indexed by the folder that holds
 // them (FileDirRef without a trailing "/"), files and folders apart.
 class TSharePointListContent {

@@ -99,7 +99,7 @@ void TSharepointSiteCollectionsEnumerator::Reset(const THierarchicalEnumeratorFl
 
 std::string TSharepointSiteCollectionsEnumerator::GetObjectName() const {
   if (!fCurrentNode) return {};
-  return fCurrentNode.select_node(TSharePointStorageService::LocalXPath(kPathCell).c_str()).node().text().as_string();
+  return SharePointNodeText(fCurrentNode, kPathCell);
 }
 
 std::string TSharepointSiteCollectionsEnumerator::GetFullPath() const {
