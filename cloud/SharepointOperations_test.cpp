@@ -11,6 +11,7 @@
 #include "cloud/SharepointOperations.h"
 #include "columns/ViewTypes.h"
 #include "core/Exceptions.h"
+#include "platform/OsError.h"
 #include "enumerators/RootOperationsTesting.h"
 #include "tests/PathsTesting.h"
 
@@ -165,6 +166,32 @@ TEST_F(SharepointOperationsTest, ARootWithoutSharePointServiceRefusesEveryComman
       EXPECT_EQ(error.Message(), "A ISharePointStorageService is required to perform operations.");
     }
   }
+}
+
+// A cancelled sign-in during a command takes the root's access flag, so that
+// the views stop asking the target; the error reaches the caller.
+class TCancelledSignInService final : public TSharePointStorageService {
+ public:
+  explicit TCancelledSignInService(const TURL& url)
+      : TSharePointStorageService(url, TAuthTypes{TAuthType::atHTTP}, nullptr) {
+    SetAuthenticationState(TAuthenticationState::Cancelled);
+  }
+};
+
+TEST_F(SharepointOperationsTest, ACancelledSignInDuringACommandMarksTheRootInaccessible) {
+  const auto root = TOperationsTestRoot::Create(Url("/sites/a/Docs"), "sharepoint:",
+                                                New<TCancelledSignInService>(Site()));
+  const auto operations = New<TSharepointOperations>(root);
+  const auto notes = root->AddItem(THierarchicalObjectType::htFile, Url("/sites/a/Docs/notes.txt"));
+  ASSERT_TRUE(HasState(root->GetState(), rsAccessible));
+  try {
+    operations->ExecuteCommand(notes, TShellCommand(TShellAction::saRename, "other.txt"));
+    FAIL() << "renamed";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), platform::winerror::ERROR_CANCELLED);
+  }
+  EXPECT_FALSE(HasState(root->GetState(), rsAccessible));
+  EXPECT_TRUE(fFake.Files.contains("/sites/a/Docs/notes.txt"));
 }
 
 }  // namespace qel::sharepointopstest
