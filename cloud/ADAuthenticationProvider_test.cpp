@@ -123,21 +123,17 @@ std::string TokenParam(const httplib::Params& params, const std::string& name) {
   return found == params.end() ? std::string() : found->second;
 }
 
-class AzureADProviderTest : public ::testing::Test {
+class AzureADProviderTest : public TCertificatesTest {
  protected:
-  static void SetUpTestSuite() { sCertificates = new TTestCertificates(); }
-  static void TearDownTestSuite() {
-    delete sCertificates;
-    sCertificates = nullptr;
-  }
   void SetUp() override {
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(fRoot.IsReady());
-    ASSERT_FALSE(TCertificate::InstallCertFromFile(sCertificates->Authority.CertificateFile,
+    ASSERT_FALSE(TCertificate::InstallCertFromFile(Certificates().Authority.CertificateFile,
                                                    TCertStore::csTrustedRootCertificationAuthorities, false)
                      .FingerPrint.empty());
     fServer = std::make_unique<TTestRESTServer>([this](httplib::Server& server) { fFake.Routes(server); },
-                                                &sCertificates->Signed);
+                                                &Certificates().Signed);
     std::vector<std::string> arguments = fLog.Switches();
     for (const std::string& argument : {std::string("/AADAuthorityAddress"), fServer->Url("")})
       arguments.push_back(argument);
@@ -156,7 +152,6 @@ class AzureADProviderTest : public ::testing::Test {
     return TQelGlobalContainer::Resolve<IADAuthenticationProvider>();
   }
 
-  static TTestCertificates* sCertificates;
   platform::testing::TScopedRegistryRoot fRoot;
   TNoProxyForLoopback fNoProxy;
   TTestDebugLog fLog;
@@ -165,8 +160,6 @@ class AzureADProviderTest : public ::testing::Test {
   std::unique_ptr<TTestRESTServer> fServer;
   TScopedServiceRemoval fRemoveProvider{TQelGlobalContainer::ServiceName<IADAuthenticationProvider>()};
 };
-
-TTestCertificates* AzureADProviderTest::sCertificates = nullptr;
 
 // The application signs in with its certificate: the assertion is a JWT
 // whose signature the certificate's public key verifies, made out to the

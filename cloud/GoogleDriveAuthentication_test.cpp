@@ -69,21 +69,17 @@ std::string GoogleParam(const httplib::Params& params, const std::string& name) 
   return found == params.end() ? std::string() : found->second;
 }
 
-class GoogleSignInTest : public ::testing::Test {
+class GoogleSignInTest : public TCertificatesTest {
  protected:
-  static void SetUpTestSuite() { sCertificates = new TTestCertificates(); }
-  static void TearDownTestSuite() {
-    delete sCertificates;
-    sCertificates = nullptr;
-  }
   void SetUp() override {
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(fRoot.IsReady());
-    ASSERT_FALSE(TCertificate::InstallCertFromFile(sCertificates->Authority.CertificateFile,
+    ASSERT_FALSE(TCertificate::InstallCertFromFile(Certificates().Authority.CertificateFile,
                                                    TCertStore::csTrustedRootCertificationAuthorities, false)
                      .FingerPrint.empty());
     fServer = std::make_unique<TTestRESTServer>([this](httplib::Server& server) { fFake.Routes(server); },
-                                                &sCertificates->Signed);
+                                                &Certificates().Signed);
     std::vector<std::string> arguments = fLog.Switches();
     for (const std::string& argument : {std::string("/GoogleAuthorizationAddress"), fServer->Url("/o/oauth2/v2/auth"),
                                         std::string("/GoogleTokenAddress"), fServer->Url("/token"),
@@ -94,15 +90,12 @@ class GoogleSignInTest : public ::testing::Test {
   }
   void TearDown() override { SetProcessArguments({}); }
 
-  static TTestCertificates* sCertificates;
   platform::testing::TScopedRegistryRoot fRoot;
   TNoProxyForLoopback fNoProxy;
   TTestDebugLog fLog;
   TFakeGoogle fFake;
   std::unique_ptr<TTestRESTServer> fServer;
 };
-
-TTestCertificates* GoogleSignInTest::sCertificates = nullptr;
 
 // The consent page opens with the challenge; the listener shows the error
 // page for an empty code and waits on; the token endpoint gets the code, a

@@ -166,21 +166,17 @@ struct TFakeGraph {
   }
 };
 
-class SharePointSearchTest : public ::testing::Test {
+class SharePointSearchTest : public TCertificatesTest {
  protected:
-  static void SetUpTestSuite() { sCertificates = new TTestCertificates(); }
-  static void TearDownTestSuite() {
-    delete sCertificates;
-    sCertificates = nullptr;
-  }
   void SetUp() override {
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(fRoot.IsReady());
-    ASSERT_FALSE(TCertificate::InstallCertFromFile(sCertificates->Authority.CertificateFile,
+    ASSERT_FALSE(TCertificate::InstallCertFromFile(Certificates().Authority.CertificateFile,
                                                    TCertStore::csTrustedRootCertificationAuthorities, false)
                      .FingerPrint.empty());
     fServer = std::make_unique<TTestRESTServer>([this](httplib::Server& server) { fGraph.Routes(server); },
-                                                &sCertificates->Signed);
+                                                &Certificates().Signed);
     {
       const std::lock_guard lock(gProvider.Lock);
       gProvider.SignIns = 0;
@@ -206,7 +202,6 @@ class SharePointSearchTest : public ::testing::Test {
     return names;
   }
 
-  static TTestCertificates* sCertificates;
   platform::testing::TScopedRegistryRoot fRoot;
   TNoProxyForLoopback fNoProxy;
   TFakeGraph fGraph;
@@ -218,8 +213,6 @@ class SharePointSearchTest : public ::testing::Test {
       TQelGlobalContainer::ServiceName<IAuthenticationType>("atSTSWithoutAssertion")};
   TScopedServiceRemoval fRemoveProvider{TQelGlobalContainer::ServiceName<IADAuthenticationProvider>()};
 };
-
-TTestCertificates* SharePointSearchTest::sCertificates = nullptr;
 
 // --- the query and the request body ---
 

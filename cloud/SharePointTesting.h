@@ -501,21 +501,17 @@ class TTestSharePointService final : public TSharePointStorageService {
 };
 
 // The fake site over HTTPS with a certificate of a trusted test CA.
-class SharePointServiceTest : public ::testing::Test {
+class SharePointServiceTest : public TCertificatesTest {
  protected:
-  static void SetUpTestSuite() { sCertificates = new TTestCertificates(); }
-  static void TearDownTestSuite() {
-    delete sCertificates;
-    sCertificates = nullptr;
-  }
   void SetUp() override {
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(fRoot.IsReady());
-    ASSERT_FALSE(TCertificate::InstallCertFromFile(sCertificates->Authority.CertificateFile,
+    ASSERT_FALSE(TCertificate::InstallCertFromFile(Certificates().Authority.CertificateFile,
                                                    TCertStore::csTrustedRootCertificationAuthorities, false)
                      .FingerPrint.empty());
     fServer = std::make_unique<TTestRESTServer>([this](httplib::Server& server) { fFake.Routes(server); },
-                                                &sCertificates->Signed);
+                                                &Certificates().Signed);
     fFake.Origin = Url("");
     fSignIn = std::make_shared<TFakeSharePointSignIn>(TURL::Create(Url("/sites/a")));
     fService = New<TTestSharePointService>(TURL::Create(Url("/sites/a")), fSignIn);
@@ -524,7 +520,6 @@ class SharePointServiceTest : public ::testing::Test {
   [[nodiscard]] std::string Url(const std::string& path) const { return fServer->Url(path); }
   [[nodiscard]] TURL Site(const std::string& path = "/sites/a/Docs") const { return TURL::Create(Url(path)); }
 
-  static inline TTestCertificates* sCertificates = nullptr;
   platform::testing::TScopedRegistryRoot fRoot;
   TNoProxyForLoopback fNoProxy;
   TFakeSharePoint fFake;
