@@ -22,28 +22,10 @@ namespace {
 
 using testing::ProcessEventsUntil;
 using testing::TLoadedReports;
+using testing::TClassesHive;
 using testing::TTemporaryFolder;
 
 constexpr TGUID kFailingClass = GuidLiteral("{0D6C1F59-6F6E-4B3E-9A41-1B2C3D4E5F60}");
-
-// A registry of the test's own, with class keys written under the user's
-// Classes (which HKEY_CLASSES_ROOT reads first).
-class TClassesHive {
- public:
-  void Write(const std::string& key, const std::string& name, const std::string& value) {
-    TRegistry registry;
-    registry.SetRootKey(HKEY_CURRENT_USER);
-    ASSERT_TRUE(registry.OpenKey("Software\\Classes\\" + key, true));
-    registry.WriteString(name, value);
-  }
-  void Shellex(const std::string& owner, std::string_view interfaceId, const TGUID& guid) {
-    Write(owner + "\\shellex\\" + std::string(interfaceId), "", GUIDToString(guid));
-  }
-  void RegisterClass(const TGUID& guid) { Write("CLSID\\" + GUIDToString(guid), "", "class"); }
-
- private:
-  platform::testing::TScopedRegistryRoot fRoot;
-};
 
 TEST(PreviewRegistryTest, ClassesAreFoundInTheKeysOrder) {
   using preview_classes::kPreviewHandlerInterface;

@@ -9,6 +9,9 @@
 #include <array>
 #include <string>
 
+#include "core/registry/Registry.h"
+#include "core/xml/Guid.h"
+#include "platform/RegistryTesting.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/preview/FilePreview.h"
@@ -44,6 +47,25 @@ struct TLoadedReports {
   }
   int Count = 0;
   TQelFilePreviewLoadedEventArgs Last;
+};
+
+// A registry of the test's own, with class keys written under the user's
+// Classes (which HKEY_CLASSES_ROOT reads first).
+class TClassesHive {
+ public:
+  void Write(const std::string& key, const std::string& name, const std::string& value) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey("Software\\Classes\\" + key, true));
+    registry.WriteString(name, value);
+  }
+  void Shellex(const std::string& owner, std::string_view interfaceId, const TGUID& guid) {
+    Write(owner + "\\shellex\\" + std::string(interfaceId), "", GUIDToString(guid));
+  }
+  void RegisterClass(const TGUID& guid) { Write("CLSID\\" + GUIDToString(guid), "", "class"); }
+
+ private:
+  platform::testing::TScopedRegistryRoot fRoot;
 };
 
 }  // namespace qel::testing
