@@ -187,7 +187,8 @@ TPdfDocumentView::TPdfDocumentView(QWidget& host, const std::string& path, TOnLo
   TAsyncProcedure::CreateAndQueue(
       [path, bytes] {
         std::int64_t size = 0;
-        if (auto read = ReadFileStart(path, std::numeric_limits<std::int64_t>::max(), size))
+        // A document is read whole into memory: one past the limit is not shown.
+        if (auto read = ReadFileStart(path, kPdfPreviewMaxBytes + 1, size); read && size <= kPdfPreviewMaxBytes)
           *bytes = QByteArray::fromStdString(*read);
       },
       token,

@@ -30,6 +30,9 @@ struct TTextPreviewRead {
 // Reads at most 5 MiB of the file and decodes them. Any thread.
 [[nodiscard]] TTextPreviewRead ReadTextPreview(const std::string& path);
 
+// Larger PDF documents are not previewed.
+inline constexpr std::int64_t kPdfPreviewMaxBytes = 268'435'456;
+
 inline constexpr const char* kEncodingErrorMessage = "Encoding error. File doesn't seem to be a valid text file.";
 
 class TTextPreviewHandler final : public TBasePreviewHandler, public virtual IPreviewHighlightable {

@@ -179,9 +179,10 @@ bool TCommonPreviewHandler::ShowPreview() {
       visuals->SetBackgroundColor(fHost->GetBackgroundColor());
       visuals->SetTextColor(fHost->GetTextColor());
     }
-  // Another success than S_OK means the handler will not draw: it gets no
-  // preview call, but the step is no failure.
-  if (result == S_OK) {
+  // Any success goes on to the preview: a handler that answers S_FALSE
+  // would otherwise be left without its preview while the step reports
+  // success.
+  if (Succeeded(result)) {
     const bool hidden = PreviewHandlerGuid() == preview_classes::HiddenWhilePreviewing;
     if (hidden) fPanel->hide();
     result = fPreviewHandler->DoPreview();

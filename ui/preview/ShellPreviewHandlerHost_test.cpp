@@ -11,6 +11,7 @@
 
 #include "options/locator/ServiceLocator.h"
 #include "options/locator/ServiceLocatorTesting.h"
+#include "ui/preview/BuiltinPreviewHandlers.h"
 #include "ui/preview/PreviewRegistry.h"
 #include "ui/preview/PreviewTesting.h"
 
@@ -186,14 +187,22 @@ TEST_F(ShellPreviewHandlerHostTest, AnItemReplacedWhileItsHandlerInitialisesNeve
   EXPECT_TRUE(reports.Last.Path.ends_with("next.txt"));
 }
 
-TEST_F(ShellPreviewHandlerHostTest, ASuccessOtherThanOkSkipsThePreviewCallButCountsAsShown) {
+TEST_F(ShellPreviewHandlerHostTest, ASuccessOtherThanOkStillGetsThePreviewCallAndAFailureFallsBack) {
   fLog->SetWindowResult = S_FALSE;
   TLoadedReports reports(fPreview);
   fPreview.SetPath(fFolder.WriteFile("quiet.fake", "quiet"));
   ASSERT_TRUE(reports.WaitFor(1));
   EXPECT_TRUE(reports.Last.Success);
   EXPECT_EQ(fLog->Count("SetWindow"), 1);
-  EXPECT_EQ(fLog->Count("DoPreview"), 0);
+  EXPECT_EQ(fLog->Count("DoPreview"), 1);
+
+  // A refused window: the host goes and the text fallback shows the file.
+  fLog->SetWindowResult = E_FAIL;
+  fPreview.SetPath(fFolder.WriteFile("refused.fake", "shown as text"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return reports.Last.Path.ends_with("refused.fake"); }));
+  EXPECT_TRUE(reports.Last.Success);
+  EXPECT_EQ(fLog->Count("DoPreview"), 1);
+  EXPECT_NE(std::dynamic_pointer_cast<TTextPreviewHandler>(fPreview.PreviewHandler()), nullptr);
 }
 
 TEST_F(ShellPreviewHandlerHostTest, ABurstOfResizesBecomesOneOrTwoRectangles) {
