@@ -103,6 +103,17 @@
 #include "ui/kit/SystemImageList.h"
 #include "ui/kit/UIStyle.h"
 
+// The preview's browser engine makes an OpenGL context when the application
+// starts, and Mesa keeps an allocation of its driver, which it unloads, for
+// the life of the process; Qt's PDF view keeps its scroller's gesture
+// recogniser and its renderer's thread. The leak checker of a sanitizer
+// build finds the driver's caller only with the full unwinder (the driver
+// keeps no frame pointers); only such a build reads these two.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa.so\nleak:QScroller::grabGesture\nleak:QPdfPageRenderer\n";
+}
+
 namespace {
 
 constexpr std::string_view kHomepage = "https://www.tolvane.com";

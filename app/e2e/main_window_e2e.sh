@@ -712,7 +712,13 @@ views_path="$PATH"
 export PATH="$work/views-bin:$PATH"
 start "$work/debug17.txt" "$vtree" open-me || exit 1
 export PATH="$views_path"
-xdotool windowsize --sync "$wid" 800 600
+# The list's own widths are measured: the preview pane beside it is closed
+# by its close button (its top-right corner, above the pane's scroll bar),
+# at a width where the ribbon keeps one row.
+xdotool windowsize --sync "$wid" 1200 600
+sleep 0.5
+xdotool mousemove --window "$wid" 1182 229 click 1
+sleep 0.5
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug17.txt'" || fail "open-me was not searched"
 row=()
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3
@@ -1670,6 +1676,49 @@ if wait_for 20 s31_find_rename; then
 else
   fail "F2 on three results opened no bulk rename window"
 fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
+# 33. The preview pane. Over a folder with a text file (no final newline)
+# that holds "needle" on line 300, "content:needle" finds it; F3 selects its
+# row and the pane beside the list shows the text scrolled to the hit, which
+# is highlighted in pure yellow (the window's picture holds RGB(255,255,0)).
+# A click into the preview's text, Ctrl+A and Ctrl+C put exactly the file's
+# text on the clipboard (cmp against the file).
+s33="$work/s33"
+mkdir -p "$s33/tree"
+{
+  for ((line = 1; line < 300; line++)); do printf 'filler line %d of the report\n' "$line"; done
+  printf 'line 300 holds the needle here\n'
+  for ((line = 301; line <= 320; line++)); do printf 'trailing line %d\n' "$line"; done
+} | head -c -1 >"$s33/tree/haystack.txt"
+s33_yellow_pixels() {
+  convert "$1" -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' -format '%[fx:mean*w*h]' info: 2>/dev/null
+}
+start "$work/debug33.txt" "$s33/tree" || exit 1
+search "content:needle"
+sleep 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+s33_shot="$shots/MainWindowPreviewHighlight.png"
+s33_highlighted() {
+  import -window "$wid" "$s33_shot" 2>/dev/null || return 1
+  local count
+  count="$(s33_yellow_pixels "$s33_shot")"
+  [[ -n $count ]] && (( ${count%.*} > 20 ))
+}
+wait_for 30 s33_highlighted || fail "the preview shows no highlighted hit (picture: $s33_shot)"
+read -r _ _ s33_w s33_h <<<"$(geometry)"
+# The preview's text: the pane's upper part, at the window's right.
+xdotool mousemove --window "$wid" $((s33_w - 150)) $((s33_h / 2 - 40)) click 1
+sleep 0.5
+printf 'before' | xclip -selection clipboard -i
+xdotool key --clearmodifiers ctrl+a
+sleep 0.3
+xdotool key --clearmodifiers ctrl+c
+sleep 0.5
+xclip -selection clipboard -o >"$s33/copied" 2>/dev/null
+cmp -s "$s33/tree/haystack.txt" "$s33/copied" ||
+  fail "Ctrl+A, Ctrl+C in the preview copied $(wc -c <"$s33/copied") bytes, not the file's $(wc -c <"$s33/tree/haystack.txt")"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 

@@ -1,6 +1,6 @@
 #include "ui/preview/BuiltinPreviewHandlers.h"
 
-#include <fstream>
+#include <filesystem>
 
 #include <QtCore/QBuffer>
 #include <QtPdf/QPdfDocument>
@@ -10,6 +10,8 @@
 
 #include "core/Translate.h"
 #include "core/logging/DebugLog.h"
+#include "core/streams/HandleStream.h"
+#include "core/streams/MemoryMappedFile.h"
 #include "core/threading/AsyncProcedure.h"
 #include "shell/ItemIdList.h"
 #include "shell/controls/ThumbnailImage.h"
@@ -20,17 +22,23 @@
 namespace qel {
 namespace {
 
-// Up to limit bytes from the start of the file; none when it cannot be read.
+// Up to limit bytes from the start of the file; none when it is no regular
+// file or cannot be read. The bytes are mapped, not read: a read would tell
+// the folder's watchers that the file was accessed, and a live result list
+// would take the previewed row in anew.
 std::optional<std::string> ReadFileStart(const std::string& path, std::int64_t limit, std::int64_t& size) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return std::nullopt;
-  size = static_cast<std::int64_t>(file.tellg());
-  file.seekg(0);
-  std::string bytes(static_cast<std::size_t>(std::min(size, limit)), '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file && !file.eof()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return bytes;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  try {
+    const auto stream = New<TFileStream>(path, fmOpenRead | fmShareDenyNone);
+    size = stream->GetSize();
+    if (size == 0) return std::string();
+    const auto window = static_cast<std::uint32_t>(std::min(size, limit));
+    const TReadOnlyMemoryMappedFile map(stream, window, 0);
+    return std::string(reinterpret_cast<const char*>(map.GetWindowPointer()), map.GetActualWindowSize());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
