@@ -55,6 +55,15 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
+// The main window links the preview's browser engine, which makes an OpenGL
+// context when the application starts; Mesa keeps an allocation of the
+// driver it unloads, and Qt's PDF view its scroller's recogniser and its
+// renderer's thread. The full unwinder finds the driver's caller.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa.so\nleak:QScroller::grabGesture\nleak:QPdfPageRenderer\n";
+}
+
 namespace qel {
 namespace {
 
