@@ -89,6 +89,7 @@ TEST_F(DetailsPaneTest, TheRootShowsItsFileSystemAsFindmntDoes) {
   EXPECT_EQ(RowValue(TShellColumns::FileSystem()), expected);
   EXPECT_NE(RowValue(TShellColumns::FullCapacity()), "<none>");
   EXPECT_EQ(RowValue(TShellColumns::Size()), "<none>");
+  ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(300));
   testing::SaveScreenshot(fPane, "DetailsPaneRoot");
 }
 
