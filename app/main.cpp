@@ -109,7 +109,7 @@
 // recogniser and its renderer's thread. The leak checker of a sanitizer
 // build finds the driver's caller only with the full unwinder (the driver
 // keeps no frame pointers); only such a build reads these two.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=16"; }
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libGLX_mesa.so\nleak:QScroller::grabGesture\nleak:QPdfPageRenderer\n";
 }
