@@ -263,7 +263,8 @@ void TQelPreviewPresenter<T>::PreviewLoaded(const TQelFilePreviewLoadedEventArgs
 
 template <class T>
 void TQelPreviewPresenter<T>::HighlightSearchTerms() {
-  if (!fPreviewPanel || fHighLightingMode == THighlight::hlNone) return;
+  // A hidden pane shows nothing: no snippet is searched for it either.
+  if (!fPreviewPanel || !fPreviewPanel->isVisible() || fHighLightingMode == THighlight::hlNone) return;
   TQelFilePreview& preview = fPreviewPanel->Preview();
   preview.UnselectAll();
   const std::vector<TContentSearch> terms =
