@@ -2429,6 +2429,49 @@ fi
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 
+# 42. The preview pane. Over a folder with a text file (no final newline)
+# that holds "needle" on line 300, "content:needle" finds it; F3 selects its
+# row and the pane beside the list shows the text scrolled to the hit, which
+# is highlighted in pure yellow (the window's picture holds RGB(255,255,0)).
+# A click into the preview's text, Ctrl+A and Ctrl+C put exactly the file's
+# text on the clipboard (cmp against the file).
+s42="$work/s42"
+mkdir -p "$s42/tree"
+{
+  for ((line = 1; line < 300; line++)); do printf 'filler line %d of the report\n' "$line"; done
+  printf 'line 300 holds the needle here\n'
+  for ((line = 301; line <= 320; line++)); do printf 'trailing line %d\n' "$line"; done
+} | head -c -1 >"$s42/tree/haystack.txt"
+s42_yellow_pixels() {
+  convert "$1" -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' -format '%[fx:mean*w*h]' info: 2>/dev/null
+}
+start "$work/debug42.txt" "$s42/tree" || exit 1
+search "content:needle"
+sleep 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+s42_shot="$shots/MainWindowPreviewHighlight.png"
+s42_highlighted() {
+  import -window "$wid" "$s42_shot" 2>/dev/null || return 1
+  local count
+  count="$(s42_yellow_pixels "$s42_shot")"
+  [[ -n $count ]] && (( ${count%.*} > 20 ))
+}
+wait_for 30 s42_highlighted || fail "the preview shows no highlighted hit (picture: $s42_shot)"
+read -r _ _ s42_w s42_h <<<"$(geometry)"
+# The preview's text: the pane's upper part, at the window's right.
+xdotool mousemove --window "$wid" $((s42_w - 150)) $((s42_h / 2 - 40)) click 1
+sleep 0.5
+printf 'before' | xclip -selection clipboard -i
+xdotool key --clearmodifiers ctrl+a
+sleep 0.3
+xdotool key --clearmodifiers ctrl+c
+sleep 0.5
+xclip -selection clipboard -o >"$s42/copied" 2>/dev/null
+cmp -s "$s42/tree/haystack.txt" "$s42/copied" ||
+  fail "Ctrl+A, Ctrl+C in the preview copied $(wc -c <"$s42/copied") bytes, not the file's $(wc -c <"$s42/tree/haystack.txt")"
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
 if ((failures > 0)); then
   cat "$work/stderr"
   exit 1
