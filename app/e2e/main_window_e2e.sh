@@ -712,7 +712,8 @@ views_path="$PATH"
 export PATH="$work/views-bin:$PATH"
 start "$work/debug17.txt" "$vtree" open-me || exit 1
 export PATH="$views_path"
-xdotool windowsize --sync "$wid" 800 600
+# Wide enough that the list beside the preview pane holds its columns.
+xdotool windowsize --sync "$wid" 1024 600
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug17.txt'" || fail "open-me was not searched"
 row=()
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3

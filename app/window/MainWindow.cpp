@@ -297,7 +297,8 @@ void TMainForm::CreatePanels() {
   fRightSplitter->addWidget(fPreviewPane);
   fRightSplitter->setStretchFactor(0, 1);
   fRightSplitter->setStretchFactor(1, 0);
-  fRightSplitter->setSizes({840, 360});
+  // The pane starts 240 pixels wide; the list takes the rest.
+  fRightSplitter->setSizes({960, 240});
   lowerLayout->addWidget(fRightSplitter);
   mainLayout->addWidget(fLowerPanel, 1);
 
@@ -573,6 +574,9 @@ bool TMainForm::MainFormKeyDown(int pKey, Qt::KeyboardModifiers pShift) {
       }
       return true;
     case Qt::Key_Escape:
+      // In the list's name editor Escape cancels the rename: moving the
+      // focus away would end the editor with the name typed so far.
+      if (inResultList && fSearchResultList->IsEditing()) return false;
       if (const auto searchBox = GetSearchBoxPresenter()) searchBox->StopSearch();
       fSearchComboBox->CloseDropDownList();
       fContentField->CloseDropDownList();

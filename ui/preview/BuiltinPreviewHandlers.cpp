@@ -19,8 +19,34 @@
 #include "ui/preview/HighlightableTextEdit.h"
 #include "ui/preview/TextPreviewContent.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_PDF_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_PDF_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef TOLVANE_PDF_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qel {
 namespace {
+
+// Qt's PDF view leaves its scroller's gesture recogniser and its page
+// renderer's thread object behind when it goes, both made by its
+// constructor: the leak checker of the sanitizer builds does not count what
+// the constructor allocates.
+QPdfView* NewPdfView(QWidget& parent) {
+#ifdef TOLVANE_PDF_LEAK_CHECKER
+  __lsan_disable();
+#endif
+  auto* const view = new QPdfView(&parent);
+#ifdef TOLVANE_PDF_LEAK_CHECKER
+  __lsan_enable();
+#endif
+  return view;
+}
 
 // Up to limit bytes from the start of the file; none when it is no regular
 // file or cannot be read. The bytes are mapped, not read: a read would tell
@@ -179,10 +205,15 @@ void TImagePreviewHandler::Unload() {
 
 TPdfDocumentView::TPdfDocumentView(QWidget& host, const std::string& path, TOnLoaded onLoaded) {
   fDocument = new QPdfDocument(&host);
-  fView = new QPdfView(&host);
+  fView = NewPdfView(host);
   fView->setObjectName(QStringLiteral("PreviewPdfView"));
   fView->setPageMode(QPdfView::PageMode::MultiPage);
   fView->setZoomMode(QPdfView::ZoomMode::FitInView);
+  // Fitted pages change their size with the viewport's: scroll bars shown
+  // as needed would hide and show each other without end, each turn a
+  // queued call on the GUI thread.
+  fView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  fView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   fView->setDocument(fDocument);
   if (auto* const preview = dynamic_cast<TQelFilePreview*>(&host))
     preview->AddHandlerWidget(fView);
@@ -215,7 +246,10 @@ TPdfDocumentView::TPdfDocumentView(QWidget& host, const std::string& path, TOnLo
 
 TPdfDocumentView::~TPdfDocumentView() {
   fCancellation.Cancel();
-  if (fView) fView->deleteLater();
+  if (fView) {
+    fView->hide();
+    fView->deleteLater();
+  }
   if (fDocument) fDocument->deleteLater();
 }
 

@@ -53,6 +53,11 @@ class TDetailsPane : public QWidget {
   explicit TDetailsPane(QWidget* parent = nullptr);
   ~TDetailsPane() override;
 
+  // Ends with the pane's own destructor, before its base and its child
+  // widgets go: what keeps the pane checks it, never a pointer to a pane
+  // half destroyed.
+  [[nodiscard]] std::weak_ptr<const int> Lifetime() const noexcept { return fLifetime; }
+
   // The same object again changes nothing.
   void SetCurrentObject(std::shared_ptr<IInterface> object);
   [[nodiscard]] const std::shared_ptr<IInterface>& CurrentObject() const noexcept { return fCurrentObject; }
@@ -112,6 +117,7 @@ class TDetailsPane : public QWidget {
   TShowPreview fShowPreview = TShowPreview::Preview;
   bool fSupportsURLPreview = false;
   int fRows = 0;
+  const std::shared_ptr<const int> fLifetime = std::make_shared<const int>(0);
 };
 
 }  // namespace qel

@@ -131,6 +131,7 @@ TQelPreviewPresenter<T>::TQelPreviewPresenter(TDetailsPane& previewPanel,
                                               const TGUID& presenterID, TGetExpressionMethod onGetActiveExpression)
     : TDiskSpaceManagementPresenter<T>(std::move(presenterManager), presenterID),
       fPreviewPanel(&previewPanel),
+      fPaneLifetime(previewPanel.Lifetime()),
       fOnGetActiveExpression(std::move(onGetActiveExpression)) {
   this->SetUpdateOnElements(TReactOnElementsConfiguration::CurrentElementOnly);
   previewPanel.SetHeaderMetaData(ViewType(TViewType::vt_DisplayPath));
@@ -138,22 +139,22 @@ TQelPreviewPresenter<T>::TQelPreviewPresenter(TDetailsPane& previewPanel,
   previewPanel.SetOnMetaDataDisplayName([](const TShellColumnId& column, std::string& name) {
     if (name.empty()) name = TMetaDataHelper::GetDisplayName(column);
   });
-  // The pane's widgets outlive no presenter: the handlers check the pointer.
-  const QPointer<TDetailsPane> pane(&previewPanel);
+  // The pane's widgets outlive no presenter: the handlers check the pane.
+  const std::weak_ptr<const int> pane = previewPanel.Lifetime();
   previewPanel.OnLoadPreview = [this, pane](TQelFilePreview& sender, TQelFilePreviewLoadPreviewEventArgs& args) {
-    if (pane) DecidePreview(sender, args);
+    if (!pane.expired()) DecidePreview(sender, args);
   };
   previewPanel.Preview().OnLoadedPreview = [this, pane](TQelFilePreview&, const TQelFilePreviewLoadedEventArgs& args) {
-    if (pane) PreviewLoaded(args);
+    if (!pane.expired()) PreviewLoaded(args);
   };
 }
 
 template <class T>
 TQelPreviewPresenter<T>::~TQelPreviewPresenter() {
   fCancellationToken.Cancel();
-  if (fPreviewPanel) {
-    fPreviewPanel->OnLoadPreview = nullptr;
-    fPreviewPanel->Preview().OnLoadedPreview = nullptr;
+  if (Pane()) {
+    Pane()->OnLoadPreview = nullptr;
+    Pane()->Preview().OnLoadedPreview = nullptr;
   }
 }
 
@@ -179,16 +180,16 @@ void TQelPreviewPresenter<T>::Update(const std::shared_ptr<T>& pObject, TUpdateL
   }
   const bool same = pObject == this->GetCurrentHierarchicalObject();
   TDiskSpaceManagementPresenter<T>::Update(pObject, pUpdateLevel);
-  if (!fPreviewPanel) return;
-  if (pObject && fPreviewPanel->CurrentPath().empty() && fPreviewPanel->width() < 20)
-    fPreviewPanel->resize(240, fPreviewPanel->height());
+  if (!Pane()) return;
+  if (pObject && Pane()->CurrentPath().empty() && Pane()->width() < 20)
+    Pane()->resize(240, Pane()->height());
   const std::shared_ptr<T> current = this->GetCurrentHierarchicalObject();
   SelectMetaDataColumns(current);
   bool urlPreview = false;
   if (const auto object = std::dynamic_pointer_cast<IHierarchicalObject>(current))
     urlPreview = std::dynamic_pointer_cast<ISupportsURLPreview>(object->GetRoot()) != nullptr;
-  fPreviewPanel->SetSupportsURLPreview(urlPreview);
-  fPreviewPanel->SetCurrentObject(current);
+  Pane()->SetSupportsURLPreview(urlPreview);
+  Pane()->SetCurrentObject(current);
   if (!same && current) HighlightSearchTerms();
 }
 
@@ -199,9 +200,9 @@ void TQelPreviewPresenter<T>::UpdateStatus(TUpdateLevel pUpdateLevel) {
       std::static_pointer_cast<TQelPreviewPresenter>(this->shared_from_this());
   this->ExecuteInMainThread([self] {
     const auto presenter = self.lock();
-    if (!presenter || !presenter->fPreviewPanel) return;
+    if (!presenter || !presenter->Pane()) return;
     presenter->Update(presenter->GetCurrentHierarchicalObject(), TUpdateLevel::ualFull);
-    presenter->fPreviewPanel->Reload(TRefreshLevel::rfSmart);
+    presenter->Pane()->Reload(TRefreshLevel::rfSmart);
   });
 }
 
@@ -219,7 +220,7 @@ void TQelPreviewPresenter<T>::SelectMetaDataColumns(const std::shared_ptr<T>& it
   const TShellColumnIdArray more = formatter ? MetaDataColumnsForExtension(extension)
                                              : TShellColumnIdArray{TShellColumns::Keywords(), ViewType(TViewType::vt_Description)};
   columns.insert(columns.end(), more.begin(), more.end());
-  fPreviewPanel->SetMetaData(std::move(columns));
+  Pane()->SetMetaData(std::move(columns));
 }
 
 template <class T>
@@ -234,9 +235,9 @@ void TQelPreviewPresenter<T>::DecidePreview(TQelFilePreview& sender, TQelFilePre
   if (sharePoint || googleDrive) {
     const auto object = std::dynamic_pointer_cast<IHierarchicalObject>(this->GetCurrentHierarchicalObject());
     const bool folder = object && object->GetObjectType() != THierarchicalObjectType::htFile;
-    if (folder || !fPreviewPanel->SupportsURLPreview()) {
+    if (folder || !Pane()->SupportsURLPreview()) {
       args.SetPreviewHandlerGuid(TGUID());
-      if (!fPreviewPanel->SupportsURLPreview()) {
+      if (!Pane()->SupportsURLPreview()) {
         args.SetLoadThumbnail(false);
         sender.SetCaption(QString::fromStdString(sender.PreviewNotPossibleMessage()));
       }
@@ -264,8 +265,8 @@ void TQelPreviewPresenter<T>::PreviewLoaded(const TQelFilePreviewLoadedEventArgs
 template <class T>
 void TQelPreviewPresenter<T>::HighlightSearchTerms() {
   // A hidden pane shows nothing: no snippet is searched for it either.
-  if (!fPreviewPanel || !fPreviewPanel->isVisible() || fHighLightingMode == THighlight::hlNone) return;
-  TQelFilePreview& preview = fPreviewPanel->Preview();
+  if (!Pane() || !Pane()->isVisible() || fHighLightingMode == THighlight::hlNone) return;
+  TQelFilePreview& preview = Pane()->Preview();
   preview.UnselectAll();
   const std::vector<TContentSearch> terms =
       GetFileContentFilterValue(fOnGetActiveExpression ? fOnGetActiveExpression() : nullptr);
@@ -301,24 +302,25 @@ void TQelPreviewPresenter<T>::ShowSnippet(const TContentSearch& term, const TSel
   if (!object || !formatter) return;
   const std::string summary = formatter->GetFormattedString(TShellColumns::SearchSummary());
   if (ContainsCaseless(summary, term.SearchPhrase)) {
-    fPreviewPanel->AddSnippet(summary, term.SearchPhrase, options);
+    Pane()->AddSnippet(summary, term.SearchPhrase, options);
     return;
   }
-  std::string path = fPreviewPanel->CurrentPath();
+  std::string path = Pane()->CurrentPath();
   if (path.empty()) path = formatter->GetFormattedString(ViewType(TViewType::vt_DisplayPath));
   // The file is read on the pool; the next highlighting cancels a search
   // still running.
   const std::shared_ptr<ICancellationIndicator> token = fCancellationToken;
   auto snippet = std::make_shared<std::string>();
-  const QPointer<TDetailsPane> pane = fPreviewPanel;
+  TDetailsPane* const pane = Pane();
+  const std::weak_ptr<const int> paneLifetime = pane->Lifetime();
   TAsyncProcedure::CreateAndQueue(
       [path, term, snippet, token] {
         *snippet = TFileContentSearch::GetMatchingTextSnippet(path, term.SearchPhrase, !term.CaseSensitive,
                                                               term.WholeWord, term.RegEx, token);
       },
       token,
-      [pane, snippet, token, phrase = term.SearchPhrase, options] {
-        if (pane && !token->IsCancellationRequested() && !snippet->empty()) pane->AddSnippet(*snippet, phrase, options);
+      [pane, paneLifetime, snippet, token, phrase = term.SearchPhrase, options] {
+        if (!paneLifetime.expired() && !token->IsCancellationRequested() && !snippet->empty()) pane->AddSnippet(*snippet, phrase, options);
       });
 }
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <QtCore/QPointer>
 
 #include "core/threading/CancellationToken.h"
 #include "filters/ExpressionInterfaces.h"
@@ -70,7 +69,12 @@ class TQelPreviewPresenter : public TDiskSpaceManagementPresenter<T> {
   void PreviewLoaded(const TQelFilePreviewLoadedEventArgs& args);
   void ShowSnippet(const TContentSearch& term, const TSelectionOptions& options);
 
-  QPointer<TDetailsPane> fPreviewPanel;
+  // The pane while it lives; the presenter may go while the pane's child
+  // widgets are destroyed.
+  [[nodiscard]] TDetailsPane* Pane() const noexcept { return fPaneLifetime.expired() ? nullptr : fPreviewPanel; }
+
+  TDetailsPane* const fPreviewPanel;
+  const std::weak_ptr<const int> fPaneLifetime;
   THighlight fHighLightingMode = THighlight::hlNone;
   TGetExpressionMethod fOnGetActiveExpression;
   CancellationToken fCancellationToken;
