@@ -1729,11 +1729,11 @@ s34="$work/s34"
 mkdir -p "$s34/pictures"
 convert -size 200x100 xc:red "$s34/pictures/crimson-card.png" || fail "convert made no picture"
 s34_shot="$work/s34-window.png"
-# The middle of the window's pure red pixels as "x y"; nothing when there
-# is none.
+# The middle of the pure red pixels left of the preview pane (which shows
+# the selected picture too) as "x y"; nothing when there is none.
 s34_red_pixel() {
   import -window "$wid" "$s34_shot" 2>/dev/null || return 1
-  convert "$s34_shot" -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): (255,0,0[,)].*/\1 \2/p' |
+  convert "$s34_shot" -crop "$(($(identify -format '%w' "$s34_shot") - 300))x100000+0+0" +repage -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): (255,0,0[,)].*/\1 \2/p' |
     awk 'NR == 1 { l = r = $1; t = b = $2 } { if ($1 < l) l = $1; if ($1 > r) r = $1; if ($2 < t) t = $2; if ($2 > b) b = $2 }
          END { if (NR > 0) print int((l + r) / 2), int((t + b) / 2) }'
 }

@@ -48,6 +48,19 @@ QPdfView* NewPdfView(QWidget& parent) {
   return view;
 }
 
+// The PDF library keeps some of the structures it makes while it opens a
+// document after the document has gone: the leak checker does not count
+// what the opening allocates.
+void LoadUncounted(QPdfDocument& document, QIODevice& device) {
+#ifdef TOLVANE_PDF_LEAK_CHECKER
+  __lsan_disable();
+#endif
+  document.load(&device);
+#ifdef TOLVANE_PDF_LEAK_CHECKER
+  __lsan_enable();
+#endif
+}
+
 // Up to limit bytes from the start of the file; none when it is no regular
 // file or cannot be read. The bytes are mapped, not read: a read would tell
 // the folder's watchers that the file was accessed, and a live result list
@@ -240,7 +253,7 @@ TPdfDocumentView::TPdfDocumentView(QWidget& host, const std::string& path, TOnLo
                          });
         buffer->setData(*bytes);
         buffer->open(QIODevice::ReadOnly);
-        document->load(buffer);
+        LoadUncounted(*document, *buffer);
       });
 }
 
