@@ -25,8 +25,10 @@
 #include "app/window/StartupSwitches.h"
 #include "app/window/SurveyPrompt.h"
 #include "app/window/UpdateInstallation.h"
+#include "cloud/ADAuthenticationProviderService.h"
 #include "cloud/AzureBlobStorageService.h"
 #include "cloud/SharePointAuthentication.h"
+#include "cloud/SharePointRegistrations.h"
 #include "cloud/IndexServerEnumerator.h"
 
 #include "core/CommandLine.h"
@@ -62,6 +64,7 @@
 #include "platform/SystemInfo.h"
 #include "core/text/StringUtils.h"
 #include "core/threading/ThreadUtils.h"
+#include "core/threading/WorkerPool.h"
 #include "enumerators/DirectoryGroupsSearch.h"
 #include "enumerators/EnumeratorFactory.h"
 #include "enumerators/FileSystemRemoteStorageService.h"
@@ -127,6 +130,7 @@
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/locations/CoreholdConfigurationDialog.h"
+#include "ui/locations/GoogleAuthHelper.h"
 #include "ui/locations/ScanTargetBrowser.h"
 #include "ui/locations/ScanTargetCards.h"
 #include "ui/rename/RenameDialog.h"
@@ -271,8 +275,12 @@ void RegisterServices() {
   qel::RegisterMapiHandOverSwitches();
   // The storage service of Azure blob containers (no enumerator reaches it yet).
   qel::RegisterAzureRemoteStorageService();
-  // The sign-in methods of SharePoint sites, by authentication type.
+  // The sign-in methods of SharePoint sites, by authentication type, and the
+  // Azure AD provider their Azure AD method asks.
   qel::RegisterSharePointAuthenticationTypes();
+  qel::RegisterADAuthenticationProvider();
+  // SharePoint sites and hosts as scan targets, their service and root operations.
+  qel::RegisterSharePointStorage();
   // The scan-target dialog's Azure card reads web addresses of blob containers.
   qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
     internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);
@@ -605,6 +613,9 @@ void InstallUserInterfaceServices() {
   qel::InstallFileManagerProperties();
   // F2 on several results, the list's Rename and "&Bulk Rename" open the bulk rename window.
   qel::InstallBulkRenameDialog();
+  // The Google Drive dialog and the scan-target dialog's Google card sign in
+  // in the browser, when the build names a Google registration.
+  qel::InstallGoogleSignIn();
   qel::SetDarkColorSchemeQuery(qel::DesktopDarkColorSchemeQuery());
   // A sent e-mail report says so once, until "Do not show again" is ticked.
   qel::SetMailResultNotifier([](const std::string& error, bool showSuccess) {
@@ -693,6 +704,10 @@ int main(int argc, char* argv[]) {
   }
   tolvane::TGlobalOptions::FreeInstance();
   qel::TQelCommandLineParser::FinalizeSharedInstance();
+  // Pool threads that drew text (printing, PDF pages) hold Qt's per-thread
+  // font caches until they end; ended later, from the pool's static, they
+  // would find Qt's statics gone and leave their caches behind.
+  qel::TWorkerPool::EndGlobalThreads();
   qel::TDebug::Finalize();
   qel::TWindowsEventLog::Finalize();
   qel::TMessageManager::Finalize();

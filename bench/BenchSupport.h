@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -117,6 +118,43 @@ inline std::vector<int> LeastLoadedCpus(const std::vector<int>& usable, std::siz
   std::vector<int> chosen;
   for (std::size_t i = 0; i < load.size() && i < count; ++i) chosen.push_back(load[i].second);
   return chosen;
+}
+
+// The processors this process may run on.
+inline std::vector<int> UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cpus;
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  return cpus;
+}
+
+// Every thread of this process, the warm threads of a pool too, and those it
+// starts from now on (peers included), on these processors.
+inline void PinProcessTo(const std::vector<int>& cpus) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int cpu : cpus) CPU_SET(cpu, &set);
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    (void)::sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
+}
+
+// Pins this process, and so the peers it starts, to the least loaded usable
+// processor; that processor, or -1 when none could be chosen.
+inline int PinToLeastLoadedCpu() {
+  const std::vector<int> chosen = LeastLoadedCpus(UsableCpus(), 1);
+  if (chosen.empty()) return -1;
+  PinProcessTo(chosen);
+  return chosen.front();
+}
+
+// "3,7": processors as a row prints them.
+inline std::string CpuList(const std::vector<int>& cpus) {
+  std::string text;
+  for (const int cpu : cpus) text += (text.empty() ? "" : ",") + std::to_string(cpu);
+  return text;
 }
 
 // Several measurements of one figure.

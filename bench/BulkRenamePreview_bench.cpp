@@ -128,22 +128,6 @@ bench::TPeerCommand PreviewSedCommand(const std::string& namesFile) {
   return {"C.UTF-8", arguments};
 }
 
-// Pins this process, and so the peers it starts, to one CPU.
-int PreviewPinToLeastLoadedCpu() {
-  cpu_set_t usable;
-  CPU_ZERO(&usable);
-  if (::sched_getaffinity(0, sizeof usable, &usable) != 0) return -1;
-  std::vector<int> cpus;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &usable)) cpus.push_back(cpu);
-  const std::vector<int> chosen = bench::LeastLoadedCpus(cpus, 1);
-  if (chosen.empty()) return -1;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(chosen.front(), &one);
-  return ::sched_setaffinity(0, sizeof one, &one) == 0 ? chosen.front() : -1;
-}
-
 void PreviewPrintRow(const char* label, const TPreviewRun& ours, const TPreviewRun& sed) {
   std::printf("  %-34s wall %8.4f s  cpu %8.4f s\n", "ComputePreview (5 rules)", ours.Wall, ours.Cpu);
   std::printf("  %-34s wall %8.4f s  cpu %8.4f s\n", "sed -E (peer)", sed.Wall, sed.Cpu);
@@ -165,7 +149,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sed is not on PATH\n");
     return 1;
   }
-  const int cpu = PreviewPinToLeastLoadedCpu();
+  const int cpu = bench::PinToLeastLoadedCpu();
   std::printf("one core: pinned to CPU %d (the least loaded), the peer too\n", cpu);
 
   const std::vector<std::string> names = PreviewMakeNames(count);

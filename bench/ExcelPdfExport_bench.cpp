@@ -105,21 +105,6 @@ TRun TimePeer(const bench::TPeerCommand& pCommand) {
   return {run.Wall, run.Cpu};
 }
 
-int PinToLeastLoadedCpu() {
-  cpu_set_t usable;
-  CPU_ZERO(&usable);
-  if (::sched_getaffinity(0, sizeof usable, &usable) != 0) return -1;
-  std::vector<int> cpus;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &usable)) cpus.push_back(cpu);
-  const std::vector<int> chosen = bench::LeastLoadedCpus(cpus, 1);
-  if (chosen.empty()) return -1;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(chosen.front(), &one);
-  return ::sched_setaffinity(0, sizeof one, &one) == 0 ? chosen.front() : -1;
-}
-
 void PrintPair(const char* pOurs, const TRun& pOursRun, const std::string& pPeer, const TRun& pPeerRun, double pAim) {
   const double ratio = pOursRun.Wall / pPeerRun.Wall;
   std::printf("  %-28s wall %8.3f s  cpu %8.3f s\n", pOurs, pOursRun.Wall, pOursRun.Cpu);
@@ -148,7 +133,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s is missing\n", peer);
       return 1;
     }
-  const int cpu = PinToLeastLoadedCpu();
+  const int cpu = bench::PinToLeastLoadedCpu();
   std::printf("one core: pinned to CPU %d (the least loaded), the peers too\n", cpu);
 
   const bench::TBenchOptionsObject options("tolvane-xlsxbench");

@@ -438,31 +438,6 @@ TRunFigures Measure(const std::function<void()>& pRun, const std::string& pPath)
   return figures;
 }
 
-std::vector<int> UsableCpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  std::vector<int> cpus;
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
-  return cpus;
-}
-
-// Every thread of this process, and those it starts from now on, on these processors.
-void PinProcess(const std::vector<int>& pCpus) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (const int cpu : pCpus) CPU_SET(cpu, &set);
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    (void)::sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
-}
-
-std::string CpuList(const std::vector<int>& pCpus) {
-  std::string text;
-  for (const int cpu : pCpus) text += (text.empty() ? "" : ",") + std::to_string(cpu);
-  return text;
-}
-
 struct TSeries {
   bench::TFigureSeries Wall, Cpu, Growth;
   std::uintmax_t Bytes = 0;
@@ -548,7 +523,7 @@ int main(int argc, char** argv) {
   std::printf("peer: the same cells formatted with fmt::format_to from the plain records, written through a 64 KiB "
               "buffer with write(2)\n");
 
-  const std::vector<int> usable = UsableCpus();
+  const std::vector<int> usable = bench::UsableCpus();
   std::vector<TMedium> media;
   for (const TMedium medium : {TMedium::Text, TMedium::Csv, TMedium::Html})
     if (only.empty() || only == MediumKey(medium)) media.push_back(medium);
@@ -560,12 +535,12 @@ int main(int argc, char** argv) {
   // The cold first run: the first export of this process, on one core.
   if (only.empty()) {
     const std::vector<int> cpu = bench::LeastLoadedCpus(usable, 1);
-    PinProcess(cpu);
+    bench::PinProcessTo(cpu);
     settings->SetPrefetchFiles(false);
     TSeries ours, peer;
     ours.Add(Measure([&] { RunOurs(list, TMedium::Text, ourFile); }, ourFile));
     peer.Add(Measure([&] { RunPeer(records, TMedium::Text, widths, peerFile); }, peerFile));
-    std::printf("\ncold first run (1 core, CPU %s):\n", CpuList(cpu).c_str());
+    std::printf("\ncold first run (1 core, CPU %s):\n", bench::CpuList(cpu).c_str());
     PrintRow("fixed-width text", ours, peer, rowCount);
   }
 
@@ -578,7 +553,7 @@ int main(int argc, char** argv) {
     settings->SetPrefetchFiles(row.Preparation);
     for (const TMedium medium : media) {
       const std::vector<int> cpus = row.AllCores ? usable : bench::LeastLoadedCpus(usable, 1);
-      PinProcess(cpus);
+      bench::PinProcessTo(cpus);
       (void)Measure([&] { RunOurs(list, medium, ourFile); }, ourFile);
       (void)Measure([&] { RunPeer(records, medium, widths, peerFile); }, peerFile);
       TSeries ours, peer;
@@ -588,14 +563,14 @@ int main(int argc, char** argv) {
       }
       const std::string label = std::string(MediumName(medium)) + (row.Preparation ? ", preparation" : "") +
                                 (row.AllCores ? ", " + std::to_string(cpus.size()) + " cores"
-                                              : ", 1 core (CPU " + CpuList(cpus) + ")");
+                                              : ", 1 core (CPU " + bench::CpuList(cpus) + ")");
       PrintRow(label, ours, peer, rowCount);
     }
   }
 
   // Memory flat in the rows: the same exports of a tenth of the rows.
   std::printf("\npeak resident growth, %zu rows against %zu rows (1 core):\n", rowCount / 10, rowCount);
-  PinProcess(bench::LeastLoadedCpus(usable, 1));
+  bench::PinProcessTo(bench::LeastLoadedCpus(usable, 1));
   for (const bool preparation : {false, true}) {
     settings->SetPrefetchFiles(preparation);
     for (const TMedium medium : media) {
@@ -608,7 +583,7 @@ int main(int argc, char** argv) {
                       static_cast<double>(rowCount - rowCount / 10));
     }
   }
-  PinProcess(usable);
+  bench::PinProcessTo(usable);
   bench::PrintUptime();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

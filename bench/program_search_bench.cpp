@@ -120,11 +120,7 @@ std::size_t ResidentBytes() {
 // the threads started from now on, to the first `count` usable processors.
 void RestrictProcessToCores(const std::vector<int>& usable, int count) {
   const std::vector<int> chosen(usable.begin(), usable.begin() + count);
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (const int cpu : chosen) CPU_SET(cpu, &set);
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    (void)::sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set);
+  bench::PinProcessTo(chosen);
   (void)platform::SetCurrentThreadAffinity(chosen);
 }
 
@@ -301,12 +297,6 @@ std::vector<int> PinToLeastLoaded(const std::vector<int>& usable, int count) {
   return chosen;
 }
 
-std::string CpuList(const std::vector<int>& cpus) {
-  std::string text;
-  for (const int cpu : cpus) text += (text.empty() ? "" : ",") + std::to_string(cpu);
-  return text;
-}
-
 struct TQueryPeers {
   std::optional<TPeerFigures> Peer, Locate;
 };
@@ -392,14 +382,14 @@ int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree&
     coldResident = ResidentBytes();
     std::printf("\ncold first query (\"%s\", the first search with hits after the fill, 1 core, CPU %s): %.2f ms finished, "
                 "%.2f ms cpu, %ld hits; resident set %.1f MiB\n",
-                broad->Text, CpuList(cpu).c_str(), Ms(cold->Finished), Ms(cold->Cpu), cold->Hits, MiB(ResidentBytes()));
+                broad->Text, bench::CpuList(cpu).c_str(), Ms(cold->Finished), Ms(cold->Cpu), cold->Hits, MiB(ResidentBytes()));
   }
 
   // The peers once per query, on one processor as the one-core rows.
   std::vector<TQueryPeers> peers(queries.size());
   if (options.Peers) {
     const std::vector<int> cpu = PinToLeastLoaded(usable, 1);
-    std::printf("peers run on CPU %s, %d runs each\n", CpuList(cpu).c_str(), options.Runs);
+    std::printf("peers run on CPU %s, %d runs each\n", bench::CpuList(cpu).c_str(), options.Runs);
     for (std::size_t i = 0; i < queries.size(); ++i)
       peers[i] = MeasureQueryPeers(queries[i], options.Runs, tree.NamesFile(), database);
   }
@@ -411,7 +401,7 @@ int RunQueries(const TProgramBenchOptions& options, const bench::TDiskBenchTree&
   for (const int cores : coreCounts) {
     const std::vector<int> cpus = PinToLeastLoaded(usable, cores);
     if (common) common->SetMaximumThreads(cores);
-    std::printf("-- %d core(s): CPU %s\n", cores, CpuList(cpus).c_str());
+    std::printf("-- %d core(s): CPU %s\n", cores, bench::CpuList(cpus).c_str());
     const std::size_t warmUp = broad != queries.end() ? static_cast<std::size_t>(broad - queries.begin()) : 0;
     if (!requests.empty()) (void)bench::RunEngine(*search, requests[warmUp], *firstHit);
     for (std::size_t i = 0; i < queries.size(); ++i) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "cloud/IndexServerEnumerator.h"
@@ -46,21 +47,22 @@ TQelFileTime IndexEngineOracleDate(int days) {
   return TQelFileTime::FromInt64(std::stoll(answer.Output) * 10'000'000 + 116'444'736'000'000'000);
 }
 
-class IndexServerEngineTest : public ::testing::Test {
+class IndexServerEngineTest : public TCertificatesTest {
  protected:
   static void SetUpTestSuite() {
     // The search walks a folder the server does not answer for itself.
     RegisterProgramEnumerators();
-    sRealm = new TKerberosRealm();
-    sCertificates = new TTestCertificates();
+    sRealm = std::make_unique<TKerberosRealm>();
+    TCertificatesTest::SetUpTestSuite();
   }
   static void TearDownTestSuite() {
-    delete sCertificates;
-    delete sRealm;
+    TCertificatesTest::TearDownTestSuite();
+    sRealm.reset();
   }
   void SetUp() override {
     if (!sRealm->Error().empty()) GTEST_SKIP() << sRealm->Error();
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
+    if (IsSkipped()) return;
     std::filesystem::create_directories(fFolder / "mnt/docs");
     std::filesystem::create_directories(fFolder / "local");
     static_cast<void>(fFolder.WriteFile("mnt/docs/report on disk.txt", "x"));
@@ -116,19 +118,15 @@ class IndexServerEngineTest : public ::testing::Test {
     return found;
   }
 
-  static TKerberosRealm* sRealm;
-  static TTestCertificates* sCertificates;
+  static inline std::unique_ptr<TKerberosRealm> sRealm;
   TTemporaryFolder fFolder;
   TNoProxyForLoopback fNoProxy;
   std::unique_ptr<TScopedMountTable> fMounts;
-  std::unique_ptr<TFakeIndexServer> fServer = std::make_unique<TFakeIndexServer>(sCertificates->SelfSigned);
+  std::unique_ptr<TFakeIndexServer> fServer = std::make_unique<TFakeIndexServer>(Certificates().SelfSigned);
   std::shared_ptr<TQELDiskSpaceGlobalOptions> fOptions;
   const std::shared_ptr<TIndexEngineRoots> fRoots = New<TIndexEngineRoots>();
   std::shared_ptr<TMftSearch> fSearch = New<TMftSearch>(fRoots);
 };
-
-TKerberosRealm* IndexServerEngineTest::sRealm = nullptr;
-TTestCertificates* IndexServerEngineTest::sCertificates = nullptr;
 
 TEST_F(IndexServerEngineTest, AMountedShareIsAnsweredByTheServerUnderTheMountedFolder) {
   ASSERT_TRUE(sRealm->SignInUser());

@@ -37,15 +37,11 @@ std::shared_ptr<TFakeExpression> QueryWithJSON(std::string json) {
   return query;
 }
 
-class IndexServerTest : public ::testing::Test {
+class IndexServerTest : public TCertificatesTest {
  protected:
-  static void SetUpTestSuite() { sCertificates = new TTestCertificates(); }
-  static void TearDownTestSuite() {
-    delete sCertificates;
-    sCertificates = nullptr;
-  }
   void SetUp() override {
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(fRegistry.IsReady());
     SetProcessArguments({});
     TPath::ReplaceLocalToUNCPathCache(New<TPath::TLocalToUNCPathCache>());
@@ -63,7 +59,7 @@ class IndexServerTest : public ::testing::Test {
     fOptions->SetUseIndexServer(true);
     fOptions->SetIndexServerName("127.0.0.1");
     fOptions->SetIndexServerPort(server.Port());
-    fOptions->SetIndexServerCertificateThumbprint(sCertificates->SelfSigned.FingerPrint());
+    fOptions->SetIndexServerCertificateThumbprint(Certificates().SelfSigned.FingerPrint());
   }
 
   [[nodiscard]] static std::shared_ptr<IHierarchicalEnumerator> Search(const std::string& path,
@@ -73,16 +69,13 @@ class IndexServerTest : public ::testing::Test {
                                                    path, kinds);
   }
 
-  static TTestCertificates* sCertificates;
   platform::testing::TScopedRegistryRoot fRegistry;
   TTemporaryFolder fFolder;
   TNoProxyForLoopback fNoProxy;
   TScopedMountTable fMounts{platform::ParseMountInfo(kMountedShare)};
-  std::unique_ptr<TFakeIndexServer> fServer = std::make_unique<TFakeIndexServer>(sCertificates->SelfSigned);
+  std::unique_ptr<TFakeIndexServer> fServer = std::make_unique<TFakeIndexServer>(Certificates().SelfSigned);
   std::shared_ptr<tolvane::TGlobalOptions> fOptions;
 };
-
-TTestCertificates* IndexServerTest::sCertificates = nullptr;
 
 TEST(IndexServerRequest, SearchTypeAndBody) {
   EXPECT_EQ(TIndexServerEnumerator::SearchType({false, false}), "");
@@ -208,14 +201,14 @@ TEST_F(IndexServerTest, AcceptFirstTrustsTheFirstCertificateOnceAndNoOtherAfterw
   fOptions->SetIndexServerCertificateThumbprint(std::string(kAcceptFirstThumbprint));
   ASSERT_EQ(TIndexServerSettings::Thumbprint(), kAcceptFirstThumbprint);
   EXPECT_NE(Search("/mnt/z/docs"), nullptr);
-  EXPECT_EQ(TIndexServerSettings::Thumbprint(), sCertificates->SelfSigned.FingerPrint());
+  EXPECT_EQ(TIndexServerSettings::Thumbprint(), Certificates().SelfSigned.FingerPrint());
   EXPECT_EQ(fServer->Count("POST /api/v1/search"), 1);
   // Another server behind the same name: refused, and not repeated.
-  TFakeIndexServer other(sCertificates->Signed);
+  TFakeIndexServer other(Certificates().Signed);
   fOptions->SetIndexServerPort(other.Port());
   EXPECT_EQ(Search("/mnt/z/docs"), nullptr);
   EXPECT_TRUE(other.Requests().empty());
-  EXPECT_EQ(TIndexServerSettings::Thumbprint(), sCertificates->SelfSigned.FingerPrint());
+  EXPECT_EQ(TIndexServerSettings::Thumbprint(), Certificates().SelfSigned.FingerPrint());
 }
 
 TEST_F(IndexServerTest, IndexedPathsAreTheSharesTheServerNames) {

@@ -64,7 +64,8 @@ TShellColumnId TJSONMapper::GetMetaData(const std::string_view field) {
   return {};
 }
 
-TQelJSONEnumerator::TQelJSONEnumerator(nlohmann::json* answer) : fJSONToEnumerate(answer) {}
+TQelJSONEnumerator::TQelJSONEnumerator(nlohmann::json* answer, THierarchicalEnumeratorOptions options)
+    : TBaseHierarchicalEnumerator(std::move(options)), fJSONToEnumerate(answer) {}
 
 const std::vector<nlohmann::json>& TQelJSONEnumerator::ResultList() const {
   if (fResultList) return *fResultList;

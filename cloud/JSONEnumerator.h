@@ -32,7 +32,8 @@ class TJSONMapper {
 class TQelJSONEnumerator : public TBaseHierarchicalEnumerator {
  public:
   // The answer may be empty (no hits); it must outlive the enumerator.
-  explicit TQelJSONEnumerator(nlohmann::json* answer);
+  explicit TQelJSONEnumerator(nlohmann::json* answer,
+                              THierarchicalEnumeratorOptions options = THierarchicalEnumeratorOptions::Empty());
 
   [[nodiscard]] std::string GetFormattedString(const TShellColumnId& viewType) const override;
   [[nodiscard]] std::int64_t GetPlainValue(const TShellColumnId& viewType) const override;
@@ -62,10 +63,14 @@ class TQelJSONEnumerator : public TBaseHierarchicalEnumerator {
   [[nodiscard]] std::size_t ResultCount() const { return ResultList().size(); }
   // Forgets the items; the next read makes them again from the answer.
   void ClearResultList() { fResultList.reset(); }
+  // The next Next goes to the first item of the new answer.
   void SetAnswer(nlohmann::json* answer) {
     fJSONToEnumerate = answer;
+    fCurrentIndex = -1;
     ClearResultList();
   }
+  // The position in the answer's list; -1 before the first item.
+  [[nodiscard]] std::int64_t CurrentIndex() const noexcept { return fCurrentIndex; }
 
   // The current item's value at the column's path.
   [[nodiscard]] bool TryReadText(const TShellColumnId& column, std::string& value) const;

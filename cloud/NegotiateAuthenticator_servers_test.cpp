@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 
 #include "cloud/KerberosTesting.h"
@@ -14,19 +15,19 @@ namespace {
 
 using namespace qel::testing;
 
-class NegotiateTest : public ::testing::Test {
+class NegotiateTest : public TCertificatesTest {
  protected:
   static void SetUpTestSuite() {
-    sRealm = new TKerberosRealm();
-    sCertificates = new TTestCertificates();
+    sRealm = std::make_unique<TKerberosRealm>();
+    TCertificatesTest::SetUpTestSuite();
   }
   static void TearDownTestSuite() {
-    delete sCertificates;
-    delete sRealm;
+    TCertificatesTest::TearDownTestSuite();
+    sRealm.reset();
   }
   void SetUp() override {
     if (!sRealm->Error().empty()) GTEST_SKIP() << sRealm->Error();
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
   }
 
   // Answers 200 with the signed-in principal, else 401 with a challenge;
@@ -47,19 +48,15 @@ class NegotiateTest : public ::testing::Test {
     });
   }
 
-  static TKerberosRealm* sRealm;
-  static TTestCertificates* sCertificates;
+  static inline std::unique_ptr<TKerberosRealm> sRealm;
   TNoProxyForLoopback fNoProxy;
   std::mutex fLock;
   std::vector<std::string> fHeaders;
 };
 
-TKerberosRealm* NegotiateTest::sRealm = nullptr;
-TTestCertificates* NegotiateTest::sCertificates = nullptr;
-
 TEST_F(NegotiateTest, EveryRequestCarriesAFreshTokenTheServiceAccepts) {
   ASSERT_TRUE(sRealm->SignInUser()) << sRealm->Error();
-  TTestRESTServer server([this](httplib::Server& s) { Routes(s); }, &sCertificates->SelfSigned);
+  TTestRESTServer server([this](httplib::Server& s) { Routes(s); }, &Certificates().SelfSigned);
   const std::string url = server.Url("/api/v1/ConnectionCheck", "localhost");
   EXPECT_EQ(TQelRESTUtils::GetDataFromREST(url, 5000, 5000, "*", true), TKerberosRealm::kUser);
   EXPECT_EQ(TQelRESTUtils::GetDataFromREST(url, 5000, 5000, "*", true), TKerberosRealm::kUser);
@@ -74,7 +71,7 @@ TEST_F(NegotiateTest, EveryRequestCarriesAFreshTokenTheServiceAccepts) {
 
 TEST_F(NegotiateTest, WithoutATicketNoHeaderGoesAndTheServerDecides) {
   sRealm->SignOutUser();
-  TTestRESTServer server([this](httplib::Server& s) { Routes(s); }, &sCertificates->SelfSigned);
+  TTestRESTServer server([this](httplib::Server& s) { Routes(s); }, &Certificates().SelfSigned);
   try {
     static_cast<void>(
         TQelRESTUtils::GetDataFromREST(server.Url("/api/v1/ConnectionCheck", "localhost"), 5000, 5000, "*", true));

@@ -6,12 +6,14 @@
 // environment that keeps every request off the machine's proxies. The
 // server library is built with TLS and zlib (its pkg-config flags say so).
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -97,6 +99,22 @@ class TTestCertificates {
   }
 
   TTemporaryFolder fFolder;
+};
+
+// A suite whose tests share one set of openssl-made certificates, made once
+// per suite. SetUp skips a test when the openssl command made none; a
+// suite's own SetUp calls it first and returns when the test is skipped.
+class TCertificatesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sCertificates = std::make_unique<TTestCertificates>(); }
+  static void TearDownTestSuite() { sCertificates.reset(); }
+  void SetUp() override {
+    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+  }
+  [[nodiscard]] static const TTestCertificates& Certificates() { return *sCertificates; }
+
+ private:
+  static inline std::unique_ptr<TTestCertificates> sCertificates;
 };
 
 // A server on 127.0.0.1: HTTPS with the certificate, plain HTTP without one.

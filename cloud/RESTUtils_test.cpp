@@ -16,18 +16,14 @@ namespace {
 
 using namespace qel::testing;
 
-class RESTUtilsTest : public ::testing::Test {
+class RESTUtilsTest : public TCertificatesTest {
  protected:
-  static void SetUpTestSuite() { sCertificates = new TTestCertificates(); }
-  static void TearDownTestSuite() {
-    delete sCertificates;
-    sCertificates = nullptr;
-  }
   void SetUp() override {
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(fRoot.IsReady());
     // The CA is trusted through the program's own Root store.
-    ASSERT_FALSE(TCertificate::InstallCertFromFile(sCertificates->Authority.CertificateFile,
+    ASSERT_FALSE(TCertificate::InstallCertFromFile(Certificates().Authority.CertificateFile,
                                                    TCertStore::csTrustedRootCertificationAuthorities, false)
                      .FingerPrint.empty());
   }
@@ -38,18 +34,15 @@ class RESTUtilsTest : public ::testing::Test {
     });
   }
 
-  static TTestCertificates* sCertificates;
   platform::testing::TScopedRegistryRoot fRoot;
   TNoProxyForLoopback fNoProxy;
 };
 
-TTestCertificates* RESTUtilsTest::sCertificates = nullptr;
-
 // How each fingerprint rule meets each kind of server certificate.
 TEST_F(RESTUtilsTest, CertificateRulesAcceptOrRefuseBeforeTheRequestIsSent) {
-  const TTestServerCertificate& self = sCertificates->SelfSigned;
-  const TTestServerCertificate& signedByCA = sCertificates->Signed;
-  const TTestServerCertificate& wrongHost = sCertificates->WrongHost;
+  const TTestServerCertificate& self = Certificates().SelfSigned;
+  const TTestServerCertificate& signedByCA = Certificates().Signed;
+  const TTestServerCertificate& wrongHost = Certificates().WrongHost;
   std::string lowerCaseThumbprint = self.FingerPrint();
   for (char& c : lowerCaseThumbprint) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   struct TCase {
@@ -87,9 +80,9 @@ TEST_F(RESTUtilsTest, CertificateRulesAcceptOrRefuseBeforeTheRequestIsSent) {
 }
 
 TEST_F(RESTUtilsTest, WrongHostNamesEveryNameOfTheCertificate) {
-  TTestRESTServer server(HelloRoutes, &sCertificates->WrongHost);
+  TTestRESTServer server(HelloRoutes, &Certificates().WrongHost);
   const auto names = RunToolForOutput(
-      {"openssl", "x509", "-in", sCertificates->WrongHost.CertificateFile, "-noout", "-ext", "subjectAltName"});
+      {"openssl", "x509", "-in", Certificates().WrongHost.CertificateFile, "-noout", "-ext", "subjectAltName"});
   try {
     static_cast<void>(TQelRESTUtils::GetDataFromREST(server.Url("/hello"), 5000, 5000, "", false));
     FAIL() << "accepted";
@@ -103,7 +96,7 @@ TEST_F(RESTUtilsTest, WrongHostNamesEveryNameOfTheCertificate) {
 }
 
 TEST_F(RESTUtilsTest, SchemeInCapitalsStillRunsTheCertificateRule) {
-  TTestRESTServer server(HelloRoutes, &sCertificates->SelfSigned);
+  TTestRESTServer server(HelloRoutes, &Certificates().SelfSigned);
   const std::string url = "HTTPS://127.0.0.1:" + std::to_string(server.Port()) + "/hello";
   EXPECT_EQ(TQelRESTUtils::GetDataFromREST(url, 5000, 5000, "*", false), "Hello");
   EXPECT_THROW(static_cast<void>(TQelRESTUtils::GetDataFromREST(url, 5000, 5000, "", false)), ECertValidationException);
@@ -121,7 +114,7 @@ TEST_F(RESTUtilsTest, StatusAndTransferFailuresBecomeRequestErrors) {
           response.set_content("late", "text/plain");
         });
       },
-      &sCertificates->SelfSigned);
+      &Certificates().SelfSigned);
   try {
     static_cast<void>(TQelRESTUtils::GetDataFromREST(server.Url("/missing"), 5000, 5000, "*", false));
     FAIL() << "no error";
@@ -162,7 +155,7 @@ TEST_F(RESTUtilsTest, PostSendsJsonAndReadsACompressedAnswer) {
           response.set_content("{\"error\":\"broken\"}", "application/json");
         });
       },
-      &sCertificates->SelfSigned);
+      &Certificates().SelfSigned);
   const nlohmann::json body{{"searchPath", "\\\\srv\\share"}};
   EXPECT_EQ(TQelRESTUtils::PostJSONToREST(server.Url("/api"), body, 5000, 5000, false, "*", "gzip"),
             std::string(5000, 'x'));
@@ -190,7 +183,7 @@ TEST_F(RESTUtilsTest, JsonAnswersMustBeObjects) {
           r.set_content(std::string(10000, '[') + std::string(10000, ']'), "application/json");
         });
       },
-      &sCertificates->SelfSigned);
+      &Certificates().SelfSigned);
   EXPECT_EQ(TQelRESTUtils::GetJSONFromREST(server.Url("/object"), 0, 0, "*"), nlohmann::json({{"a", 1}}));
   EXPECT_THROW(static_cast<void>(TQelRESTUtils::GetJSONFromREST(server.Url("/array"), 0, 0, "*")), EInvalidCast);
   EXPECT_EQ(TQelRESTUtils::GetJSONFromREST(server.Url("/text"), 0, 0, "*"), std::nullopt);
@@ -210,7 +203,7 @@ TEST_F(RESTUtilsTest, DeleteAndPatchReachTheServer) {
           seen.push_back("PATCH " + request.body);
         });
       },
-      &sCertificates->SelfSigned);
+      &Certificates().SelfSigned);
   EXPECT_EQ(TQelRESTUtils::DeleteFromREST(server.Url("/item"), "*"), "gone already");
   TQelRESTUtils::PATCHFireAndForgetToREST(server.Url("/item"), "{\"n\":1}", "*");
   EXPECT_EQ(seen, (std::vector<std::string>{"DELETE application/json", "PATCH {\"n\":1}"}));

@@ -100,21 +100,17 @@ struct TFakeMicrosoftOnline {
   std::string FederationAddress;
 };
 
-class SharePointSignInTest : public ::testing::Test {
+class SharePointSignInTest : public TCertificatesTest {
  protected:
-  static void SetUpTestSuite() { sCertificates = new TTestCertificates(); }
-  static void TearDownTestSuite() {
-    delete sCertificates;
-    sCertificates = nullptr;
-  }
   void SetUp() override {
-    if (!sCertificates->IsReady()) GTEST_SKIP() << "the openssl command made no certificates";
+    TCertificatesTest::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(fRoot.IsReady());
-    ASSERT_FALSE(TCertificate::InstallCertFromFile(sCertificates->Authority.CertificateFile,
+    ASSERT_FALSE(TCertificate::InstallCertFromFile(Certificates().Authority.CertificateFile,
                                                    TCertStore::csTrustedRootCertificationAuthorities, false)
                      .FingerPrint.empty());
     fServer = std::make_unique<TTestRESTServer>([this](httplib::Server& server) { fFake.Routes(server); },
-                                                &sCertificates->Signed);
+                                                &Certificates().Signed);
     fFake.FederationAddress = fServer->Url("/adfs");
     SetProcessArguments({"/SharePointSTSAddress", fServer->Url("/extSTS.srf"), "/SharePointUserRealmAddress",
                          fServer->Url("/GetUserRealm.srf")});
@@ -145,7 +141,6 @@ class SharePointSignInTest : public ::testing::Test {
     return "signed in";
   }
 
-  static TTestCertificates* sCertificates;
   platform::testing::TScopedRegistryRoot fRoot;
   TNoProxyForLoopback fNoProxy;
   TTemporaryFolder fFolder;
@@ -157,8 +152,6 @@ class SharePointSignInTest : public ::testing::Test {
   TScopedServiceRemoval fRemoveWithout{
       TQelGlobalContainer::ServiceName<IAuthenticationType>("atSTSWithoutAssertion")};
 };
-
-TTestCertificates* SharePointSignInTest::sCertificates = nullptr;
 
 constexpr const char* kFailure = "Unknown authentication failure. Host did not return rtFa and FedAuth information.";
 

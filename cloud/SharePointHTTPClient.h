@@ -10,6 +10,7 @@
 //   if (client.HasCookie("FedAuth")) ...
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,7 +29,24 @@ struct TSharePointCookie {
 struct TSharePointAnswer {
   std::int32_t StatusCode = 0;
   std::string Text;
+  // The status line's reason; empty over HTTP/2.
+  std::string StatusText;
+  // The last answer's headers by lower-case name.
+  std::map<std::string, std::string> Headers;
 };
+
+// A request body read piece by piece: Read fills up to the count and
+// returns how many bytes it gave, 0 at the end.
+struct TSharePointBody {
+  std::uint64_t Size = 0;
+  std::function<std::size_t(char*, std::size_t)> Read;
+
+  // The text must outlive the body.
+  [[nodiscard]] static TSharePointBody OfText(const std::string& text);
+};
+
+// Receives the answer's body when it is not kept as text.
+using TSharePointSink = std::function<void(std::string_view)>;
 
 class TSharePointHTTPClient {
  public:
@@ -46,6 +64,19 @@ class TSharePointHTTPClient {
 
   // Raises ENetHTTPClientException when no answer arrived.
   [[nodiscard]] TSharePointAnswer Post(const std::string& address, const std::string& body);
+  // A request of the REST services. Redirects are followed only within the
+  // same scheme, host and port, so that neither the credentials nor the
+  // request digest reach another host; a redirect elsewhere is the answer.
+  // With a sink a successful answer's body goes there. An answer whose
+  // encoding cannot be decoded raises ENetHTTPResponseException.
+  [[nodiscard]] TSharePointAnswer Send(const std::string& method, const std::string& address,
+                                       const TSharePointBody* body, const TSharePointSink& sink = {});
+  // Milliseconds. By default a connection gets 60 s and an answer that
+  // stalls for 60 s is given up; a negative total waits without end.
+  void SetTimeouts(std::int32_t connectTimeout, std::int32_t totalTimeout) noexcept {
+    fConnectTimeout = connectTimeout;
+    fTotalTimeout = totalTimeout;
+  }
 
   TSharePointHTTPClient() = default;
   ~TSharePointHTTPClient();
@@ -57,6 +88,8 @@ class TSharePointHTTPClient {
   std::string fUserName;
   std::string fPassword;
   bool fFollowRedirects = false;
+  std::int32_t fConnectTimeout = 0;
+  std::int32_t fTotalTimeout = 0;
   // The cookie engine's state between transfers, one Netscape line each.
   std::vector<std::string> fCookieLines;
 };

@@ -39,6 +39,9 @@ class TBaseRemoteStorageService : public TBaseMetaDataSupplier,
   // The URL a service of this text is made for.
   [[nodiscard]] static TURL BaseURLOf(const std::string& pBasePath);
 
+ protected:
+  void SetAuthenticationState(TAuthenticationState pState) noexcept { fAuthentication.SetAuthenticationState(pState); }
+
  private:
   mutable std::mutex fBaseURLLock;
   TURL fBaseURL;

@@ -41,6 +41,9 @@ class TStorageServiceAuthentication {
 
   [[nodiscard]] TAuthenticationState GetAuthenticationState() const noexcept { return fAuthState.load(); }
   void ResetAuthenticationState() noexcept { fAuthState.store(TAuthenticationState::None); }
+  // For services that share a signed-in parent's sign-in, or whose silent
+  // re-sign-in failed.
+  void SetAuthenticationState(TAuthenticationState pState) noexcept { fAuthState.store(pState); }
 
  private:
   // Returns true when the state needs no sign-in; raises for Failed and Cancelled.

@@ -199,6 +199,16 @@ std::string TFileContentExpression::ToSearchQuery() const {
   return query;
 }
 
+std::string TFileContentExpression::ToKeywordQuery() const {
+  const std::string& value = Value();
+  if (value.empty() || value == "*") return {};
+  const std::string term =
+      SearchQueryPhrase(ContentExprNeedsPhrase(value) || WholeWordOnly() ? value : value + "*");
+  std::string query = "(body:" + term + " OR contents:" + term + ")";
+  if (Negated() != TStringOperatorHelper::IsNegated(Operator())) query = "NOT (" + query + ")";
+  return query;
+}
+
 bool TFileContentExpression::Equals(const IExpression* pExpression) const {
   if (!TStringExpression::Equals(pExpression)) return false;
   const auto* other = dynamic_cast<const IStringExpression*>(pExpression);

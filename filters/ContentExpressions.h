@@ -57,6 +57,10 @@ class TFileContentExpression : public TStringExpression, public virtual ICancell
   // "(body:v* OR contents:v*)", "NOT (...)" around it for a negative test;
   // empty for an empty value or "*".
   [[nodiscard]] std::string ToSearchQuery() const override;
+  // As ToSearchQuery, but a single word is quoted too ("(body:\"v*\" OR
+  // contents:\"v*\")"): bare, a word such as "OR" or "a:b" would be read as
+  // the query's own syntax.
+  [[nodiscard]] std::string ToKeywordQuery() const override;
   // The string expression's equality, and the same case and whole-word
   // choices: they change what the search finds.
   [[nodiscard]] bool Equals(const IExpression* pExpression) const override;

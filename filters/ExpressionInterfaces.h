@@ -81,6 +81,11 @@ class IExpression : public virtual IHasStringRepresentation {
   [[nodiscard]] virtual std::string ToXMLString() const = 0;
   // The node in the query language of remote search services.
   [[nodiscard]] virtual std::string ToSearchQuery() const = 0;
+  // The node as a keyword query of the Graph search: field:"value" terms,
+  // "(IsContainer=true)", ".." date ranges, "NOT (...)" and AND/OR groups.
+  // Every value the user typed stands inside double quotes that it cannot
+  // close; empty when the node holds no term.
+  [[nodiscard]] virtual std::string ToKeywordQuery() const = 0;
   // The node as the JSON condition sent to the index server.
   [[nodiscard]] virtual std::string ToJSON() const = 0;
   // An estimate of the work of one test; AND and OR try cheap children first.

@@ -37,6 +37,8 @@ class TBaseExpression : public TQELSerializableObject,
   [[nodiscard]] std::shared_ptr<IMultiExpression> CombineAnd(const TExpressionPtr& pExpression) override;
   [[nodiscard]] std::shared_ptr<IMultiExpression> CombineOr(const TExpressionPtr& pExpression) override;
   [[nodiscard]] std::string ToXMLString() const override;
+  // The search query: the leaves already quote what the user typed.
+  [[nodiscard]] std::string ToKeywordQuery() const override { return ToSearchQuery(); }
   [[nodiscard]] int Cost() const override { return 10; }
   // Same class and the same Active state; subclasses add their fields.
   [[nodiscard]] bool Equals(const IExpression* pExpression) const override;

@@ -167,16 +167,20 @@ std::string TMultiExpression::ToCanonicalString() const {
   return joined;
 }
 
-std::string TMultiExpression::ToSearchQuery() const {
+std::string TMultiExpression::JoinChildQueries(std::string (IExpression::*query)() const) const {
   const std::string separator = " " + std::string(Conjunction()) + " ";
   std::string joined;
   for (const TExpressionPtr& child : fActiveSubExpressions) {
-    const std::string query = child->ToSearchQuery();
-    if (query.empty()) continue;
-    joined += (joined.empty() ? "" : separator) + query;
+    const std::string text = (child.get()->*query)();
+    if (text.empty()) continue;
+    joined += (joined.empty() ? "" : separator) + text;
   }
   return joined.empty() ? joined : "(" + joined + ")";
 }
+
+std::string TMultiExpression::ToSearchQuery() const { return JoinChildQueries(&IExpression::ToSearchQuery); }
+
+std::string TMultiExpression::ToKeywordQuery() const { return JoinChildQueries(&IExpression::ToKeywordQuery); }
 
 std::string TMultiExpression::ToJSON() const {
   if (fActiveSubExpressions.empty()) return {};

@@ -58,6 +58,8 @@ class TMultiExpression : public TBaseExpression,
   // The children's canonical texts (AND/OR children in brackets), sorted.
   [[nodiscard]] std::string ToCanonicalString() const override;
   [[nodiscard]] std::string ToSearchQuery() const override;
+  // The children's keyword queries, joined as ToSearchQuery joins theirs.
+  [[nodiscard]] std::string ToKeywordQuery() const override;
   [[nodiscard]] std::string ToJSON() const override;
 
   // --- ICancellationToken: asks and tells the children that are tokens ---
@@ -94,6 +96,9 @@ class TMultiExpression : public TBaseExpression,
   friend class TNameMatcherCompiler;
 
   void RebuildActiveList();
+  // The active children's non-empty texts of one query form, joined by the
+  // conjunction and bracketed; empty when none gave a text.
+  [[nodiscard]] std::string JoinChildQueries(std::string (IExpression::*query)() const) const;
 
   TExpressions fSubExpressions;
   TExpressions fActiveSubExpressions;

@@ -119,6 +119,18 @@ TEST(ProcessHandleTest, AClosedHandleLeavesNoZombie) {
   EXPECT_NE(::access(("/proc/" + std::to_string(child.ProcessId)).c_str(), F_OK), 0);
 }
 
+// Waits until the child runs the program it was started with: between fork
+// and exec it still carries the test's own name.
+bool WaitForExec(int processId, const std::filesystem::path& program) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::error_code error;
+  while (std::filesystem::read_symlink("/proc/" + std::to_string(processId) + "/exe", error) != program) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
 // The list agrees with ps for the test's own sleeping children.
 TEST(ProcessListTest, AgreesWithPsForOwnChildren) {
   std::vector<TProcessHandle> sleepers;
@@ -126,6 +138,7 @@ TEST(ProcessListTest, AgreesWithPsForOwnChildren) {
     TSpawnedChild child;
     ASSERT_EQ(SpawnChild("/bin/sleep", {"30"}, {}, child), 0u);
     sleepers.push_back(TProcessHandle::AdoptChild(child.ProcessId));
+    ASSERT_TRUE(WaitForExec(static_cast<int>(child.ProcessId), std::filesystem::canonical("/bin/sleep")));
   }
   const auto entries = ListProcesses(false);
   ASSERT_TRUE(entries.has_value());

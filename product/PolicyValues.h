@@ -29,6 +29,22 @@ inline constexpr std::string_view kSharePointUserRealmAddressName = "SharePointU
 inline constexpr std::string_view kDefaultSharePointSTSAddress = "https://login.microsoftonline.com/extSTS.srf";
 inline constexpr std::string_view kDefaultSharePointUserRealmAddress =
     "https://login.microsoftonline.com/GetUserRealm.srf";
+// The Microsoft Graph service root (scheme and host) of the SharePoint search.
+inline constexpr std::string_view kMicrosoftGraphRootName = "MicrosoftGraphRoot";
+inline constexpr std::string_view kDefaultMicrosoftGraphRoot = "https://graph.microsoft.com";
+
+// The OAuth 2 services of the Azure AD and Google sign-ins, and how long a
+// browser sign-in waits (seconds); a switch or a registry value points them
+// elsewhere (a test's own server).
+inline constexpr std::string_view kAADAuthorityAddressName = "AADAuthorityAddress";
+inline constexpr std::string_view kDefaultAADAuthorityAddress = "https://login.microsoftonline.com";
+inline constexpr std::string_view kGoogleAuthorizationAddressName = "GoogleAuthorizationAddress";
+inline constexpr std::string_view kDefaultGoogleAuthorizationAddress = "https://accounts.google.com/o/oauth2/v2/auth";
+inline constexpr std::string_view kGoogleTokenAddressName = "GoogleTokenAddress";
+inline constexpr std::string_view kDefaultGoogleTokenAddress = "https://oauth2.googleapis.com/token";
+inline constexpr std::string_view kGoogleDriveAPIAddressName = "GoogleDriveAPIAddress";
+inline constexpr std::string_view kDefaultGoogleDriveAPIAddress = "https://www.googleapis.com";
+inline constexpr std::string_view kOAuthSignInTimeoutName = "OAuthSignInTimeout";
 
 // The value after the switch of that name, else the per-user registry
 // value, else the machine-wide one.
@@ -49,6 +65,31 @@ inline void SetAADRedirectURI(std::string_view value) { WritePolicyString(kAADRe
 [[nodiscard]] inline std::string GetSharePointUserRealmAddress() {
   std::string value = ReadPolicyString(kSharePointUserRealmAddressName);
   return value.empty() ? std::string(kDefaultSharePointUserRealmAddress) : value;
+}
+// Without a "/" at the end.
+[[nodiscard]] inline std::string GetMicrosoftGraphRoot() {
+  std::string value = ReadPolicyString(kMicrosoftGraphRootName);
+  if (value.empty()) value = kDefaultMicrosoftGraphRoot;
+  while (value.ends_with('/')) value.pop_back();
+  return value;
+}
+
+// The policy value, else the built-in address.
+[[nodiscard]] inline std::string ReadPolicyAddress(std::string_view name, std::string_view builtIn) {
+  std::string value = ReadPolicyString(name);
+  return value.empty() ? std::string(builtIn) : value;
+}
+[[nodiscard]] inline std::string GetAADAuthorityAddress() {
+  return ReadPolicyAddress(kAADAuthorityAddressName, kDefaultAADAuthorityAddress);
+}
+[[nodiscard]] inline std::string GetGoogleAuthorizationAddress() {
+  return ReadPolicyAddress(kGoogleAuthorizationAddressName, kDefaultGoogleAuthorizationAddress);
+}
+[[nodiscard]] inline std::string GetGoogleTokenAddress() {
+  return ReadPolicyAddress(kGoogleTokenAddressName, kDefaultGoogleTokenAddress);
+}
+[[nodiscard]] inline std::string GetGoogleDriveAPIAddress() {
+  return ReadPolicyAddress(kGoogleDriveAPIAddressName, kDefaultGoogleDriveAPIAddress);
 }
 
 // True when any of the switch's boolean, the per-user value or the

@@ -759,7 +759,10 @@ if wait_for 10 views_selected_row; then
       break
     fi
   done
-  [[ -n $selected ]] || fail "no selected row after the rename"
+  if [[ -z $selected ]]; then
+    import -window root "$shots/MainWindowNoSelectedRowAfterRename.png"
+    fail "no selected row after the rename (picture: MainWindowNoSelectedRowAfterRename.png)"
+  fi
   header_y=$((row[0] - (row[1] - row[0] + 1) / 2 - 1))
   edge=$((row[2] + name_before - 1))
   xdotool mousemove --window "$wid" "$edge" "$header_y" mousedown 1

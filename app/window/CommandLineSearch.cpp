@@ -18,7 +18,7 @@ namespace qel {
 namespace {
 
 // The switches whose next word is their value, without the leading "/".
-constexpr std::array<std::string_view, 14> kCommandLineValueSwitches = {
+constexpr std::array<std::string_view, 19> kCommandLineValueSwitches = {
     "AADApplicationID",        "AADRedirectURI",
     "SharepointDefault",       "UseIndexServer",
     "IndexServerPort",         "IndexServerName",
@@ -26,6 +26,9 @@ constexpr std::array<std::string_view, 14> kCommandLineValueSwitches = {
     "IndexServerCertificate",  "IndexServerCertificatePassword",
     "IndexServerAcceptAnyCertificate", "IndexServerCertificateThumbprint",
     "SharePointSTSAddress",    "SharePointUserRealmAddress",
+    "AADAuthorityAddress",     "GoogleAuthorizationAddress",
+    "GoogleTokenAddress",      "GoogleDriveAPIAddress",
+    "OAuthSignInTimeout",
 };
 
 bool CommandLineTakesValue(std::string_view pSwitch) {

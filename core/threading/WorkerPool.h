@@ -26,6 +26,11 @@ class TWorkerPool {
 
   // The process-wide pool.
   static std::shared_ptr<IWorkerThreadPool> GlobalInstance();
+  // Ends the process-wide pool's threads and waits for them, as its
+  // destruction would. Called at the end of main: a thread's caches of
+  // libraries (Qt's per-thread font and glyph caches) are freed when the
+  // thread ends, which must happen while those libraries' statics live.
+  static void EndGlobalThreads();
   // A private pool; the caller's reference keeps it alive, and the last
   // release ends its threads.
   static std::shared_ptr<IWorkerThreadPool> CreateInstance(const TWorkerPoolConfig& config);

@@ -37,7 +37,7 @@ TWorkerThreadPool::TWorkerThreadPool()
 
 TWorkerThreadPool::~TWorkerThreadPool() { ShutDown(); }
 
-std::shared_ptr<IWorkerThreadPool> TWorkerThreadPool::Instance() {
+const std::shared_ptr<TWorkerThreadPool>& TWorkerThreadPool::Global() {
   static const std::shared_ptr<TWorkerThreadPool> pool = [] {
     // The pool ends its threads when the program ends; what they may still
     // use then must be made first, so that it is destroyed after the pool.
@@ -53,6 +53,10 @@ std::shared_ptr<IWorkerThreadPool> TWorkerThreadPool::Instance() {
   }();
   return pool;
 }
+
+std::shared_ptr<IWorkerThreadPool> TWorkerThreadPool::Instance() { return Global(); }
+
+void TWorkerThreadPool::EndGlobalThreads() { Global()->ShutDown(); }
 
 void TWorkerThreadPool::AddWorkItem(std::shared_ptr<IWorkItem> workItem) {
   AddWorkItem(std::move(workItem), UseLIFO() ? TPriority::Highest : TPriority::Normal);
@@ -374,6 +378,8 @@ TWorkerThreadPoolRefCounted::TWorkerThreadPoolRefCounted(const TWorkerPoolConfig
 }
 
 std::shared_ptr<IWorkerThreadPool> TWorkerPool::GlobalInstance() { return TWorkerThreadPool::Instance(); }
+
+void TWorkerPool::EndGlobalThreads() { TWorkerThreadPool::EndGlobalThreads(); }
 
 std::shared_ptr<IWorkerThreadPool> TWorkerPool::CreateInstance(const TWorkerPoolConfig& config) {
   return NewThreadPool<TWorkerThreadPoolRefCounted>(config);

@@ -45,6 +45,9 @@ class TWorkerThreadPool : public TCustomThreadPool, public virtual IWorkerThread
 
   // The process-wide pool, made on first use.
   static std::shared_ptr<IWorkerThreadPool> Instance();
+  // Ends the process-wide pool's threads and waits for them (see
+  // TWorkerPool::EndGlobalThreads).
+  static void EndGlobalThreads();
 
   // Highest when UseLIFO is set, else Normal.
   void AddWorkItem(std::shared_ptr<IWorkItem> workItem);
@@ -115,6 +118,8 @@ class TWorkerThreadPool : public TCustomThreadPool, public virtual IWorkerThread
 
  private:
   friend class TWorkerThread;
+
+  static const std::shared_ptr<TWorkerThreadPool>& Global();
 
   // Starts at most one more worker when the queue needs one. `unthrottled`
   // skips the 400-ms pause (a thread just left while items wait).

@@ -85,6 +85,34 @@ TEST(WorkerThreadPoolTest, TheGlobalPoolIsSizedFromTheProcessorCount) {
   EXPECT_TRUE(global->IsGlobalPool());
 }
 
+// What a pool thread keeps per thread is freed when the thread ends; the end
+// of the program ends the global pool's threads before its statics go. Work
+// added afterwards still runs.
+TEST(WorkerThreadPoolTest, EndingTheGlobalThreadsFreesWhatTheyKeptPerThread) {
+  struct TPerThread {
+    std::atomic<bool>* Freed = nullptr;
+    ~TPerThread() {
+      if (Freed != nullptr) Freed->store(true);
+    }
+  };
+  static std::atomic<bool> freed{false};
+  TGate ran;
+  TWorkerPool::GlobalInstance()->AddWorkItem(Item([&ran](TClosureWorkItem&) {
+                                               thread_local TPerThread perThread;
+                                               perThread.Freed = &freed;
+                                               ran.Open();
+                                             }),
+                                             TPriority::Normal);
+  ASSERT_TRUE(ran.Wait());
+  TWorkerPool::EndGlobalThreads();
+  EXPECT_TRUE(freed.load());
+
+  TGate ranAfterwards;
+  TWorkerPool::GlobalInstance()->AddWorkItem(Item([&ranAfterwards](TClosureWorkItem&) { ranAfterwards.Open(); }),
+                                             TPriority::Normal);
+  EXPECT_TRUE(ranAfterwards.Wait());
+}
+
 TEST(WorkerThreadPoolTest, MinimumAndMaximumKeepEachOtherConsistent) {
   struct Case {
     int maximum, minimum;  // set in this order

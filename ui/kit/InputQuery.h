@@ -27,6 +27,7 @@
 
 #include "columns/ColumnInfo.h"
 #include "core/EnumTexts.h"
+#include "core/security/GoogleAccount.h"
 #include "core/text/DateTimeConvert.h"
 #include "model/UserDialogs.h"
 
@@ -60,13 +61,6 @@ struct TQuery3StringsSettings {
   // Empty: no check box.
   std::string CheckBoxPrompt;
   bool CheckBoxChecked = false;
-};
-
-// The Google account a sign-in gives.
-struct TGoogleAccount {
-  std::string EmailAddress;
-  std::string RefreshToken;
-  std::string AccessToken;
 };
 
 // The browser sign-in behind the Google Drive dialog, supplied by the

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cloud/SharepointLists.h"
 #include "core/logging/Debug.h"
 #include "core/paths/KnownFolders.h"
 #include "core/paths/MountTable.h"
@@ -89,6 +90,10 @@ std::vector<std::string> TSearchPathEvaluator::ReadQuickAccessPaths() {
     for (std::string& path : ParseGtkBookmarks(*text))
       if (std::ranges::find(paths, path) == paths.end()) paths.push_back(std::move(path));
   return paths;
+}
+
+std::vector<std::string> TSearchPathEvaluator::ReadSharePointPaths(const std::string& defaultUrl) {
+  return TRecentSharePointSites::Get(defaultUrl);
 }
 
 std::vector<std::string> TSearchPathEvaluator::ReadRecentPaths() {

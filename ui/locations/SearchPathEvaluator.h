@@ -41,7 +41,9 @@ class TSearchPathEvaluator {
   [[nodiscard]] virtual std::vector<std::string> ReadRecentPaths();
   [[nodiscard]] virtual std::vector<std::string> ReadTypedPaths() { return {}; }
   [[nodiscard]] virtual std::vector<std::string> ReadCloudRoots() { return {}; }
-  [[nodiscard]] virtual std::vector<std::string> ReadSharePointPaths(const std::string& /*defaultUrl*/) { return {}; }
+  // The tenant's recently used sites as far as the background lookup has
+  // brought them (nothing at the first call): this runs on the main thread.
+  [[nodiscard]] virtual std::vector<std::string> ReadSharePointPaths(const std::string& defaultUrl);
 
   // A quick-access, recent or typed path is kept: no file extension; a
   // network location only when network paths are included, a local one when
