@@ -107,8 +107,7 @@ QImage ExtractThumbnailImage(const std::shared_ptr<IItemIdList>& item, const TTh
     image = ThumbnailIcon(path, std::min(options.Size.width(), options.Size.height()));
   if (image.isNull()) return {};
   if (IsThumbnailTooLarge(options.Size, image.size()))
-    image = image.scaled(RescaledThumbnailSize(options.Size, image.size()), Qt::IgnoreAspectRatio,
-                         Qt::SmoothTransformation);
+    image = ScaleThumbnailImage(image, RescaledThumbnailSize(options.Size, image.size()));
   return image;
 }
 

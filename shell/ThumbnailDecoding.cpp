@@ -32,8 +32,14 @@ QImage DecodeThumbnailSource(const std::string& path, const QSize box, QSize* or
   QImage image = reader.read();
   // A picture that shows on its side comes back turned: fit it once more.
   if (!image.isNull() && (image.width() > box.width() || image.height() > box.height()))
-    image = image.scaled(FitThumbnailInside(image.size(), box), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = ScaleThumbnailImage(image, FitThumbnailInside(image.size(), box));
   return image;
+}
+
+QImage ScaleThumbnailImage(const QImage& image, const QSize size) {
+  if (image.colorCount() == 0) return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage::Format truecolour = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  return image.convertToFormat(truecolour).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 std::uint64_t ThumbnailSourceDecodeCount() noexcept { return gThumbnailDecodeCount.load(); }

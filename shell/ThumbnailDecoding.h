@@ -23,6 +23,13 @@ inline constexpr std::int64_t kThumbnailMaxSourcePixels = 100'000'000;
 // picture's full size. Null when the file cannot be read or is refused.
 [[nodiscard]] QImage DecodeThumbnailSource(const std::string& path, QSize box, QSize* original = nullptr);
 
+// The picture smoothly scaled to the size. Pictures with a colour table
+// (one-bit and indexed ones: small PNGs and GIFs, and the cache entries
+// made from them at full size) are scaled as 32-bit pictures, since Qt's
+// smooth scaling keeps a one-bit picture one-bit and dithers its colours
+// to black and white.
+[[nodiscard]] QImage ScaleThumbnailImage(const QImage& image, QSize size);
+
 // How many pictures have been decoded or handed to thumbnailers since the
 // program started: tests and benchmarks tell a cache hit from new work by it.
 [[nodiscard]] std::uint64_t ThumbnailSourceDecodeCount() noexcept;

@@ -333,6 +333,36 @@ TEST_F(ThumbnailTest, APendingExtractionIsRetriedFiveTimesUnlessCancelled) {
   }
 }
 
+// A red picture with a colour table, as small PNGs and GIFs come: an entry
+// made at full size for a large request (the preview pane's) keeps the
+// colour table, and a smaller request (the thumbnail grid's) shrinks that
+// entry; the thumbnail stays red rather than a black-and-white dither.
+TEST_F(ThumbnailTest, PicturesWithAColourTableKeepTheirColoursWhenShrunk) {
+  struct TCase {
+    const char* Name;
+    QImage::Format Format;
+  };
+  const TCase cases[] = {{"mono.png", QImage::Format_Mono}, {"indexed.png", QImage::Format_Indexed8}};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    QImage picture(200, 100, test.Format);
+    picture.setColorTable({qRgb(255, 0, 0), qRgb(255, 255, 255)});
+    picture.fill(0);
+    const std::string path = fFolder.WriteFile(test.Name, "");
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    const QImage whole = Thumbnail(path, {400, 300});
+    ASSERT_EQ(whole.size(), QSize(200, 100));
+    EXPECT_EQ(whole.pixel(100, 50), qRgb(255, 0, 0));
+    ASSERT_FALSE(QImage(QString::fromStdString(EntryPath("x-large", path))).isNull());
+    for (const bool cachedOnly : {true, false}) {
+      const QImage shrunk = Thumbnail(path, {32, 32}, cachedOnly);
+      ASSERT_EQ(shrunk.size(), QSize(32, 16)) << cachedOnly;
+      EXPECT_EQ(shrunk.pixel(16, 8), qRgb(255, 0, 0)) << cachedOnly;
+      EXPECT_EQ(shrunk.pixel(0, 0), qRgb(255, 0, 0)) << cachedOnly;
+    }
+  }
+}
+
 TEST_F(ThumbnailTest, SavedJpegsAndTheTwoThreadPool) {
   const std::string source = fFolder.WriteFile("wide.png", "");
   ASSERT_TRUE(ThumbnailTestPicture({400, 100}).save(QString::fromStdString(source), "PNG"));

@@ -712,7 +712,8 @@ views_path="$PATH"
 export PATH="$work/views-bin:$PATH"
 start "$work/debug17.txt" "$vtree" open-me || exit 1
 export PATH="$views_path"
-xdotool windowsize --sync "$wid" 800 600
+# Wide enough that the list beside the preview pane holds its columns.
+xdotool windowsize --sync "$wid" 1024 600
 wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug17.txt'" || fail "open-me was not searched"
 row=()
 xdotool windowactivate --sync "$wid" key --clearmodifiers F3
@@ -1731,11 +1732,11 @@ s34="$work/s34"
 mkdir -p "$s34/pictures"
 convert -size 200x100 xc:red "$s34/pictures/crimson-card.png" || fail "convert made no picture"
 s34_shot="$work/s34-window.png"
-# The middle of the window's pure red pixels as "x y"; nothing when there
-# is none.
+# The middle of the pure red pixels left of the preview pane (which shows
+# the selected picture too) as "x y"; nothing when there is none.
 s34_red_pixel() {
   import -window "$wid" "$s34_shot" 2>/dev/null || return 1
-  convert "$s34_shot" -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): (255,0,0[,)].*/\1 \2/p' |
+  convert "$s34_shot" -crop "$(($(identify -format '%w' "$s34_shot") - 300))x100000+0+0" +repage -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): (255,0,0[,)].*/\1 \2/p' |
     awk 'NR == 1 { l = r = $1; t = b = $2 } { if ($1 < l) l = $1; if ($1 > r) r = $1; if ($2 < t) t = $2; if ($2 > b) b = $2 }
          END { if (NR > 0) print int((l + r) / 2), int((t + b) / 2) }'
 }
@@ -2429,6 +2430,49 @@ else
   import -window root "$shots/FileOperationNotOpened.png"
   fail "File operations opened no File Operation dialog"
 fi
+xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+wait_exit 30 || closing_failed $?
+
+# 42. The preview pane. Over a folder with a text file (no final newline)
+# that holds "needle" on line 300, "content:needle" finds it; F3 selects its
+# row and the pane beside the list shows the text scrolled to the hit, which
+# is highlighted in pure yellow (the window's picture holds RGB(255,255,0)).
+# A click into the preview's text, Ctrl+A and Ctrl+C put exactly the file's
+# text on the clipboard (cmp against the file).
+s42="$work/s42"
+mkdir -p "$s42/tree"
+{
+  for ((line = 1; line < 300; line++)); do printf 'filler line %d of the report\n' "$line"; done
+  printf 'line 300 holds the needle here\n'
+  for ((line = 301; line <= 320; line++)); do printf 'trailing line %d\n' "$line"; done
+} | head -c -1 >"$s42/tree/haystack.txt"
+s42_yellow_pixels() {
+  convert "$1" -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' -format '%[fx:mean*w*h]' info: 2>/dev/null
+}
+start "$work/debug42.txt" "$s42/tree" || exit 1
+search "content:needle"
+sleep 1
+xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+s42_shot="$shots/MainWindowPreviewHighlight.png"
+s42_highlighted() {
+  import -window "$wid" "$s42_shot" 2>/dev/null || return 1
+  local count
+  count="$(s42_yellow_pixels "$s42_shot")"
+  [[ -n $count ]] && (( ${count%.*} > 20 ))
+}
+wait_for 30 s42_highlighted || fail "the preview shows no highlighted hit (picture: $s42_shot)"
+read -r _ _ s42_w s42_h <<<"$(geometry)"
+# The preview's text: the pane's upper part, at the window's right.
+xdotool mousemove --window "$wid" $((s42_w - 150)) $((s42_h / 2 - 40)) click 1
+sleep 0.5
+printf 'before' | xclip -selection clipboard -i
+xdotool key --clearmodifiers ctrl+a
+sleep 0.3
+xdotool key --clearmodifiers ctrl+c
+sleep 0.5
+xclip -selection clipboard -o >"$s42/copied" 2>/dev/null
+cmp -s "$s42/tree/haystack.txt" "$s42/copied" ||
+  fail "Ctrl+A, Ctrl+C in the preview copied $(wc -c <"$s42/copied") bytes, not the file's $(wc -c <"$s42/tree/haystack.txt")"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
 

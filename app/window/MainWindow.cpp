@@ -28,6 +28,7 @@
 #include "core/system/SysUtils.h"
 #include "core/containers/ConcurrentList.h"
 #include "model/PresenterIDs.h"
+#include "model/search/SearchContainer.h"
 #include "model/results/ItemCellText.h"
 #include "ntfs/search/MftSearchOptions.h"
 #include "ntfs/roots/MftRoots.h"
@@ -38,6 +39,9 @@
 #include "ui/kit/ControlHelpers.h"
 #include "ui/kit/PaletteColors.h"
 #include "ui/kit/ActionUpdate.h"
+#include "ui/kit/ToggleControlAction.h"
+#include "ui/preview/DetailsPane.h"
+#include "ui/preview/PreviewPresenter.h"
 #include "ui/kit/Ribbon.h"
 #include "ui/kit/RibbonIdleUpdater.h"
 #include "ui/locations/MoveToDialog.h"
@@ -171,7 +175,15 @@ TMainForm::TMainForm(std::shared_ptr<IMftSearch> pEngine, std::shared_ptr<tolvan
   fPresenterManager->RegisterPresenter(
       presenter_ids::ScansList, New<TDriveListPresenter>(fDrivelistPanel, fPresenterManager, fEngine, fOptions), true);
 
-  const auto previewPresenter = New<TQelPreviewPresenter>(fPreview, fPresenterManager);
+  // The pane highlights the content terms of the result list's search.
+  const auto previewPresenter = New<TQelPreviewPresenter<IHierarchicalObject>>(
+      *fPreview, fPresenterManager, presenter_ids::Preview, []() -> TExpressionPtr {
+        const auto search = TSearchContainer::Instance()->GetSearch(presenter_ids::Results);
+        const auto expressions = search ? search->GetExpressions() : nullptr;
+        TExpressionPtr expression;
+        if (expressions) (void)expressions->TryGetValue(presenter_ids::Results, expression);
+        return expression;
+      });
   previewPresenter->SetHighlightingMode(fOptions->GetHighLightingMode());
   fPresenterManager->RegisterPresenter(presenter_ids::Preview, previewPresenter, true);
 
@@ -273,17 +285,20 @@ void TMainForm::CreatePanels() {
   fSearchResultList = new TVirtualStringTreeEx(fSearchResultListPanel);
   fSearchResultList->setObjectName(QStringLiteral("SearchResultList"));
   listLayout->addWidget(fSearchResultList);
-  // The preview pane on the right, hidden until the preview is switched on.
+  // The preview pane on the right: the details pane, shown at start.
   fPreviewPane = MainFormPanel("PreviewPane", fRightSplitter);
   auto* previewLayout = new QVBoxLayout(fPreviewPane);
   previewLayout->setContentsMargins(0, 0, 0, 0);
-  fPreview = MainFormPanel("Preview", fPreviewPane);
+  fPreview = new TDetailsPane(fPreviewPane);
+  fPreview->setObjectName(QStringLiteral("Preview"));
   fPreview->setAutoFillBackground(true);
   previewLayout->addWidget(fPreview);
-  fPreviewPane->hide();
   fRightSplitter->addWidget(fSearchResultListPanel);
   fRightSplitter->addWidget(fPreviewPane);
   fRightSplitter->setStretchFactor(0, 1);
+  fRightSplitter->setStretchFactor(1, 0);
+  // The pane starts 240 pixels wide; the list takes the rest.
+  fRightSplitter->setSizes({960, 240});
   lowerLayout->addWidget(fRightSplitter);
   mainLayout->addWidget(fLowerPanel, 1);
 
@@ -307,13 +322,17 @@ void TMainForm::CreateActions() {
   CreateHelpCommands(*this, owner);
   fStartSearchAction = owner.findChild<QAction*>(QStringLiteral("StartSearchAction"));
 
-  // The preview pane's switch.
-  fFilePreviewAction =
-      MakeCommandAction(owner, "ShowFilePreviewAction", QString::fromStdString(Translate("Preview")), {}, true);
-  connect(fFilePreviewAction, &QAction::toggled, this, [this](bool pOn) { SetPreviewPaneVisible(pOn); });
-  // The pane has no preview to show yet: the switch offers only to close a
-  // pane that was opened.
-  fFilePreviewAction->setEnabled(false);
+  // The preview pane's switch, with the splitter beside the pane and a close
+  // button in its corner; the presenters hear of each change.
+  fFilePreviewAction = new TToggleControlAction(&owner);
+  fFilePreviewAction->setObjectName(QStringLiteral("ShowFilePreviewAction"));
+  fFilePreviewAction->setText(QString::fromStdString(Translate("&Preview pane")));
+  fFilePreviewAction->SetControl(fPreviewPane);
+  fFilePreviewAction->SetSplitter(fRightSplitter->handle(1));
+  fFilePreviewAction->SetShowCloseButton(true);
+  fFilePreviewAction->SetOnAfterToggle([this](TToggleControlAction& pSender) {
+    PreviewPaneToggled(pSender.Control() != nullptr && !pSender.Control()->isHidden());
+  });
 }
 
 void TMainForm::CreateHeaderPopupMenu(QObject& pActions) {
@@ -399,9 +418,11 @@ std::shared_ptr<IHierarchicalObject> TMainForm::FirstSelectedObject() const {
 }
 
 void TMainForm::SetPreviewPaneVisible(bool pVisible) {
-  fPreviewPane->setVisible(pVisible);
+  if (fPreviewPane->isHidden() == pVisible) fFilePreviewAction->Toggle();
+}
+
+void TMainForm::PreviewPaneToggled(bool pVisible) {
   if (fFilePreviewAction->isChecked() != pVisible) fFilePreviewAction->setChecked(pVisible);
-  fFilePreviewAction->setEnabled(pVisible);
   if (!fPresenterManager || fDisposed) return;
   const auto object = pVisible ? FirstSelectedObject() : nullptr;
   for (const TPresenterID& id : {presenter_ids::Preview, presenter_ids::SearchBox})
@@ -553,6 +574,9 @@ bool TMainForm::MainFormKeyDown(int pKey, Qt::KeyboardModifiers pShift) {
       }
       return true;
     case Qt::Key_Escape:
+      // In the list's name editor Escape cancels the rename: moving the
+      // focus away would end the editor with the name typed so far.
+      if (inResultList && fSearchResultList->IsEditing()) return false;
       if (const auto searchBox = GetSearchBoxPresenter()) searchBox->StopSearch();
       fSearchComboBox->CloseDropDownList();
       fContentField->CloseDropDownList();

@@ -35,9 +35,11 @@ class ITextToClipboardCopyable;
 class IUICommandInvokable;
 class IVirtualTree;
 class TFilterLabels;
+class TDetailsPane;
 class TQelCustomStyleDropdown;
 class TQelRibbon;
 class TQelRibbonIdleUpdater;
+class TToggleControlAction;
 class TVirtualStringTreeEx;
 
 class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterView {
@@ -103,6 +105,8 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   // Shows or hides the preview pane; the preview and the search box then get
   // the first selected result, or nothing.
   void SetPreviewPaneVisible(bool pVisible);
+  // The pane was shown or hidden: the switch and the presenters follow.
+  void PreviewPaneToggled(bool pVisible);
   // The tray icon, the global hotkey and the window's trips to the tray.
   [[nodiscard]] TWindowRestore& WindowRestore() const noexcept { return *fWindowRestore; }
   // The options the window was made with; the command sets write them.
@@ -170,7 +174,7 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
   TVirtualStringTreeEx* fSearchResultList = nullptr;
   QSplitter* fRightSplitter = nullptr;
   QWidget* fPreviewPane = nullptr;
-  QWidget* fPreview = nullptr;
+  TDetailsPane* fPreview = nullptr;
   QWidget* fDrivelistPanel = nullptr;
   TQelRibbon* fRibbon = nullptr;
   QObject* fActionManager = nullptr;
@@ -178,7 +182,7 @@ class TMainForm final : public TQELForm<QMainWindow>, public virtual IPresenterV
 
   // The commands; the ribbon will show them.
   QAction* fStartSearchAction = nullptr;
-  QAction* fFilePreviewAction = nullptr;
+  TToggleControlAction* fFilePreviewAction = nullptr;
   TSearchBoxActions fSearchBoxActions;
   TWindowRestore* fWindowRestore = nullptr;
 };

@@ -1,9 +1,7 @@
 #pragma once
-// The main window's preview presenter, and the application modes of its
-// command area. The preview pane is not built yet: its presenter registers
-// under its id so that the window and the other presenters reach it as they
-// will reach the real one, and it shows nothing until that lands. Main
-// thread only.
+// What the main window's presenters share, the services of subsystems not
+// built yet, and the application modes of its command area. Main thread
+// only.
 
 #include <cstdint>
 #include <memory>
@@ -35,16 +33,6 @@ class TMainWindowPresenterBase : public TDisposableObject, public virtual IPrese
   QWidget* fView;
   std::weak_ptr<IPresenterManager<IHierarchicalObject>> fManager;
   std::shared_ptr<IHierarchicalObject> fCurrent;
-};
-
-class TQelPreviewPresenter final : public TMainWindowPresenterBase {
- public:
-  using TMainWindowPresenterBase::TMainWindowPresenterBase;
-  void SetHighlightingMode(THighlight pMode) noexcept { fHighlightingMode = pMode; }
-  [[nodiscard]] THighlight GetHighlightingMode() const noexcept { return fHighlightingMode; }
-
- private:
-  THighlight fHighlightingMode = THighlight::hlDefault;
 };
 
 // The subsystems the window reaches that are not built yet: the satisfaction

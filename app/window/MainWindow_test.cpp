@@ -26,6 +26,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSplitter>
@@ -215,13 +216,23 @@ TEST_F(MainWindowTest, ThePreviewCountsAsShownOnlyWhileItsPaneIs) {
   TMainForm& form = Form();
   Show();
   EXPECT_TRUE(form.IsPresenterVisible(presenter_ids::Results));
-  EXPECT_FALSE(form.IsPresenterVisible(presenter_ids::Preview));
-  form.SetPreviewPaneVisible(true);
+  // The pane is shown at start, its switch checked.
+  auto* const toggle = form.findChild<QAction*>("ShowFilePreviewAction");
   EXPECT_TRUE(form.IsPresenterVisible(presenter_ids::Preview));
-  EXPECT_TRUE(form.findChild<QAction*>("ShowFilePreviewAction")->isChecked());
-  form.findChild<QAction*>("ShowFilePreviewAction")->trigger();
+  EXPECT_TRUE(toggle->isChecked());
+  toggle->trigger();
   EXPECT_FALSE(form.IsPresenterVisible(presenter_ids::Preview));
   EXPECT_TRUE(form.PreviewPane().isHidden());
+  EXPECT_FALSE(toggle->isChecked());
+  form.SetPreviewPaneVisible(true);
+  EXPECT_TRUE(form.IsPresenterVisible(presenter_ids::Preview));
+  EXPECT_TRUE(toggle->isChecked());
+  // Its close button hides it as the switch does.
+  auto* const close = form.PreviewPane().findChild<QToolButton*>(QStringLiteral("ToggleControlCloseButton"));
+  ASSERT_NE(close, nullptr);
+  close->click();
+  EXPECT_TRUE(form.PreviewPane().isHidden());
+  EXPECT_FALSE(toggle->isChecked());
 }
 
 TEST_F(MainWindowTest, TheCommandAreaHoldsTheWindowsCommandsAndTheStyleCommandsSetTheStyle) {

@@ -9,6 +9,7 @@
 #include "ui/views/ColumnSetBinding.h"
 #include "ui/views/ListPresenter.h"
 #include "ui/views/SearchListPresenter.h"
+#include "ui/preview/PreviewPresenter.h"
 #include "ui/views/VirtualTreeView.h"
 
 namespace qel {
@@ -38,7 +39,7 @@ void CreateViewCommands(TMainForm& pForm, QObject& pActions) {
     if (!form) return;
     if (const auto list = std::dynamic_pointer_cast<TQelBaseSearchListPresenter>(form->GetResultListPresenter()))
       list->SetHighlightingMode(pMode);
-    if (const auto preview = std::dynamic_pointer_cast<TQelPreviewPresenter>(form->GetPreviewPresenter()))
+    if (const auto preview = std::dynamic_pointer_cast<TQelPreviewPresenter<IHierarchicalObject>>(form->GetPreviewPresenter()))
       preview->SetHighlightingMode(pMode);
   };
   // The result list's column dialog, then the galleries of visible columns

@@ -20,6 +20,17 @@
 #include "core/MainThreadQueue.h"
 #include "ui/kit/QtMainThreadQueue.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVANE_KIT_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVANE_KIT_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef TOLVANE_KIT_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qel::testing {
 
 class TKitTestEnvironment final : public ::testing::Environment {
@@ -28,7 +39,16 @@ class TKitTestEnvironment final : public ::testing::Environment {
     // Offscreen unless the test program runs on a display of its own.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     SetMainThread();
+    // A program that links the browser engine sets up OpenGL with the
+    // application, and the driver keeps allocations for the life of the
+    // process: the leak checker does not count what is allocated meanwhile.
+#ifdef TOLVANE_KIT_LEAK_CHECKER
+    __lsan_disable();
+#endif
     fApplication = std::make_unique<QApplication>(fArgc, fArgv);
+#ifdef TOLVANE_KIT_LEAK_CHECKER
+    __lsan_enable();
+#endif
     fQueue = std::make_unique<TQtMainThreadQueueInstallation>();
   }
   void TearDown() override {

@@ -30,6 +30,8 @@
 #include "enumerators/RootOperationsTesting.h"
 #include "model/results/AssocSizeArrayTesting.h"
 #include "model/results/ViewModelProvider.h"
+#include "shell/QelItemIdList.h"
+#include "shell/Thumbnail.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
 #include "ui/kit/PaletteColors.h"
@@ -398,6 +400,30 @@ TEST_F(ThumbnailMode, CellsScaleWithTheResolutionAndOnlyDrawnCellsAskForPictures
       EXPECT_TRUE(testing::SaveScreenshot(*fWindow, "ThumbnailView_pictures"));
     }
   }
+}
+
+// The preview pane beside the list asks for the selected picture at its own,
+// larger size first, which leaves a full-size entry in the thumbnail cache;
+// the grid's cell then shows that picture in its colours.
+TEST_F(ThumbnailMode, APictureThePreviewCachedAtFullSizeShowsInItsColours) {
+  QImage oneBit(200, 100, QImage::Format_Mono);
+  oneBit.setColorTable({qRgb(255, 0, 0), qRgb(255, 255, 255)});
+  oneBit.fill(0);
+  const std::string path = fFolder / "one-bit.png";
+  ASSERT_TRUE(oneBit.save(QString::fromStdString(path), "PNG"));
+  ASSERT_FALSE(TQelThumbnailExtractor::GetThumbnailBitmap(TQelItemIdList::CreateFromPath(path), 240, 400, true,
+                                                          clNone, false)
+                   .isNull());
+  Show({"one-bit.png"});
+  fPresenter->SetSupportsThumbnailView(true);
+  fPresenter->SetThumbnailMode(TThumbnailMode::verySmall);
+  Grid().ControlList().viewport()->repaint();
+  const PVirtualNode node = Grid().GetNodes().front();
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !Grid().CachedThumbnail(node).isNull(); }, 10s));
+  const QImage picture = Grid().CachedThumbnail(node).toImage();
+  const int side = Grid().ThumbnailSize();
+  EXPECT_EQ(picture.pixel(side / 2, side - side / 4), qRgb(255, 0, 0));
+  EXPECT_EQ(picture.pixel(1, side - 2), qRgb(255, 0, 0));
 }
 
 TEST_F(ThumbnailMode, IconPicturesForPathsWithoutThumbnails) {
