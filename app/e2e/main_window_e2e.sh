@@ -2142,6 +2142,16 @@ wait_for 20 bash -c "[[ -s '$s38/out.xlsx' ]] && grep -qs out.xlsx '$s38/opened'
 first="$(s38_sheets "$s38/out.xlsx")"
 [[ $(wc -l <<<"$first") -eq 1 && ${first#*|} == "$s38_expected" ]] ||
   fail "the workbook's names:"$'\n'"$first"$'\n---\n'"$s38_expected"
+# The header line above the list counts the rows the list shows.
+s38_count="$(wc -l <<<"$s38_names")"
+s38_summary="$(/usr/bin/python3 - "$s38/out.xlsx" <<'PY'
+import openpyxl, sys
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print("\n".join(str(c.value) for row in ws.iter_rows() for c in row if c.value and "found" in str(c.value)))
+PY
+)"
+grep -q "\b$s38_count files found" <<<"$s38_summary" ||
+  fail "the workbook's header does not count $s38_count files: $s38_summary"
 s38_save_as "$s38/out.xlsx" MainWindowSaveExcelAgain
 wait_for 20 bash -c "[[ \$(/usr/bin/python3 -c 'import openpyxl,sys; print(len(openpyxl.load_workbook(sys.argv[1]).sheetnames))' '$s38/out.xlsx' 2>/dev/null) == 2 ]]" ||
   fail "the second export added no sheet"

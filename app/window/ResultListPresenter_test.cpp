@@ -329,6 +329,32 @@ TEST_F(ResultListPresenterTest, AFinishedSearchShowsItsLastResultsAndTellsHowMan
   EXPECT_TRUE(fDialogs.empty());
 }
 
+// An export's header line counts the rows the list shows, for all and for
+// the selected ones, also after a second search replaced the list's rows.
+TEST_F(ResultListPresenterTest, TheExportedTitleCountsTheShownResults) {
+  Make();
+  const auto exportTitle = [this](TMarkState pState) {
+    const auto provider = fPresenter->GetExportInformation()->GetViewModelProvider();
+    return provider ? provider->GetTitle(pState) : std::string("(no view model)");
+  };
+  fEngine->SetState(TSearchState::ssSearching);
+  fPresenter->SearchStarted();
+  Push({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  EndSearch(TSearchState::ssFinished);
+  fFakeTree.SetSelected(fFakeTree.GetFirst(), true);
+
+  EXPECT_NE(exportTitle(TMarkState::ms_All).find("3 files found"), std::string::npos) << exportTitle(TMarkState::ms_All);
+  EXPECT_NE(exportTitle(TMarkState::ms_Selected).find("1 file selected"), std::string::npos)
+      << exportTitle(TMarkState::ms_Selected);
+
+  fEngine->ClearResultList(fList);
+  fEngine->SetState(TSearchState::ssSearching);
+  fPresenter->SearchStarted();
+  Push({{"d", "4"}});
+  EndSearch(TSearchState::ssFinished);
+  EXPECT_NE(exportTitle(TMarkState::ms_All).find("1 file found"), std::string::npos) << exportTitle(TMarkState::ms_All);
+}
+
 TEST_F(ResultListPresenterTest, ADiscardedSearchEmptiesListAndSummaryAndClearsThePreviewOnlyWithASelection) {
   for (const bool selected : {false, true}) {
     SCOPED_TRACE(selected);

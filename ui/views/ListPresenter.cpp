@@ -1611,8 +1611,10 @@ class TListExportInformation final : public TInterfacedObject, public virtual IE
 
 template <class T>
 std::shared_ptr<IExportInformationProvider<T>> TQelBaseListPresenter<T>::GetExportInformation() {
-  return New<TListExportInformation<T>>(
-      *this, [this] { return fViewModelProvider ? fViewModelProvider : GetSortingViewModel(); });
+  // Through the virtual sorting view model: a search list makes a fresh one
+  // there with the summary that counts the shown nodes, which the export's
+  // header line reports.
+  return New<TListExportInformation<T>>(*this, [this] { return GetSortingViewModel(); });
 }
 
 template <class T>
