@@ -706,6 +706,18 @@ views_selected_row() {
   row=($top $bottom $left $right)
   [[ -n $left ]]
 }
+# The in-place editor is open on the selected row: its name cell shows dark
+# text on white, where a selected row shows white text on blue (the first
+# pixels, the icon's, left out).
+views_editor_open() {
+  local shot="$work/views-edit.png"
+  import -window "$wid" -depth 8 "$shot" || return 1
+  local dark
+  dark="$(convert "$shot" -crop "$((name_before - 30))x16+$((row[2] + 24))+$((row[0] + 2))" +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk '$1 < 100 && $2 < 100 && $3 < 100 { n++ } END { print n + 0 }')"
+  ((dark >= 5))
+}
 name_before="$(views_name_width)"
 [[ -n $name_before ]] || name_before=150
 views_path="$PATH"
@@ -735,8 +747,11 @@ if wait_for 10 views_selected_row; then
   search "lossy"
   xdotool windowactivate --sync "$wid" key --clearmodifiers F3
   sleep 0.5
+  wait_for 10 views_selected_row || fail "no selected row for F2"
+  # The editor opens once the file's place has said that it may be renamed;
+  # keys before that would go to the list.
   xdotool key --clearmodifiers F2
-  sleep 1
+  wait_for 15 views_editor_open || fail "F2 opened no editor on the selected row"
   xdotool key --clearmodifiers End BackSpace BackSpace BackSpace BackSpace
   xdotool type --delay 40 ".dat"
   xdotool key --clearmodifiers Return

@@ -500,6 +500,14 @@ void TVirtualStringTreeEx::CancelDelayedEdit() {
 // --- keys and mouse ---
 
 void TVirtualStringTreeEx::keyPressEvent(QKeyEvent* event) {
+  // A key the in-place editor left to its parents (the line edit passes
+  // Return on after it ended the edit) is no command for the rows: Return
+  // would open the item being renamed, and a dialog holding the list would
+  // take it for its default button.
+  if (IsEditing() && !hasFocus()) {
+    event->accept();
+    return;
+  }
   CancelDelayedEdit();
   TVTKey key{event->key(), VTViewShift(event->modifiers())};
   if (Events().OnKeyDown) Events().OnKeyDown(key);

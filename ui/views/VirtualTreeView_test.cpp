@@ -228,10 +228,15 @@ TEST_F(VirtualTreeView, InPlaceEditorPreselectsAndCommits) {
   auto* editor = fTree.findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->selectedText(), "report");
+  // The key that ends the edit is the editor's: the list does not take it
+  // too (Return on a row opens its item).
+  std::vector<int> treeKeys;
+  fTree.Events().OnKeyDown = [&](TVTKey& key) { treeKeys.push_back(key.Key); };
   editor->setText("summary.txt");
   TreeViewKey(*editor, Qt::Key_Return);
   ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return !fTree.IsEditing(); }));
   EXPECT_EQ(renamed, std::vector<std::string>{"report.txt->summary.txt"});
+  EXPECT_TRUE(treeKeys.empty()) << "the list received key " << treeKeys.front();
 
   // The handler counts bytes of UTF-8; the editor selects whole characters.
   ASSERT_TRUE(fTree.EditNode(fTree.NodeAt(1), 0));
@@ -241,6 +246,8 @@ TEST_F(VirtualTreeView, InPlaceEditorPreselectsAndCommits) {
   TreeViewKey(*editor, Qt::Key_Escape);
   ASSERT_TRUE(qel::testing::ProcessEventsUntil([&] { return !fTree.IsEditing(); }));
   EXPECT_EQ(renamed.size(), 1U) << "a cancelled edit renames nothing";
+  EXPECT_TRUE(treeKeys.empty()) << "the list received key " << treeKeys.front();
+  fTree.Events().OnKeyDown = nullptr;
 
   fTree.Events().OnEditing = [](PVirtualNode, int, bool& allowed) { allowed = false; };
   EXPECT_FALSE(fTree.EditNode(fTree.NodeAt(0), 0));
