@@ -28,6 +28,7 @@
 #include "cloud/ADAuthenticationProviderService.h"
 #include "cloud/AzureBlobStorageService.h"
 #include "cloud/SharePointAuthentication.h"
+#include "cloud/SharePointRegistrations.h"
 #include "cloud/IndexServerEnumerator.h"
 
 #include "core/CommandLine.h"
@@ -278,6 +279,8 @@ void RegisterServices() {
   // Azure AD provider their Azure AD method asks.
   qel::RegisterSharePointAuthenticationTypes();
   qel::RegisterADAuthenticationProvider();
+  // SharePoint sites and hosts as scan targets, their service and root operations.
+  qel::RegisterSharePointStorage();
   // The scan-target dialog's Azure card reads web addresses of blob containers.
   qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
     internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);

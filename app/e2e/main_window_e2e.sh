@@ -862,7 +862,9 @@ if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
     fail "lighttpd did not start: $(cat "$dav/error.log" 2>/dev/null)"
   elif start "$work/debug19.txt" "http://127.0.0.1:$dav_port/" report; then
     wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug19.txt'" || fail "the WebDAV address was not searched"
-    grep -q '"PROPFIND / HTTP/1.1" 207' "$dav/access.log" ||
+    # lighttpd writes a request's line at once only when it is the first of
+    # its second; the others follow within a second.
+    wait_for 5 grep -q '"PROPFIND / HTTP/1.1" 207' "$dav/access.log" ||
       fail "the WebDAV server was never asked: $(cat "$dav/access.log" 2>/dev/null)"
     while IFS= read -r file; do
       relative="${file#"$dav/root/"}"
