@@ -30,6 +30,7 @@
 #include "cloud/SharePointAuthentication.h"
 #include "cloud/SharePointRegistrations.h"
 #include "cloud/IndexServerEnumerator.h"
+#include "cloud/SharePointSearchEnumerator.h"
 
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -294,6 +295,11 @@ void RegisterServices() {
         search, exclude, path,
         {flags.Contains(qel::TSearchFilterFlag::FilesFilter), flags.Contains(qel::TSearchFilterFlag::FoldersFilter)});
   });
+  // Searches of SharePoint sites go to Microsoft Graph.
+  qel::SetSharepointSearchEnumeratorFactory(
+      [](const qel::TExpressionPtr& search, const std::string& path, const qel::THierarchicalEnumeratorOptions& options) {
+        return qel::TSharePointSearchEnumerator::CreateForSearch(search, path, options);
+      });
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,

@@ -16,7 +16,7 @@
 #include "platform/OsError.h"
 #include "product/DiskSpaceGlobalOptions.h"
 
-namespace qel::msgraph {
+namespace qel {
 
 namespace graphsearchenum {
 
@@ -35,6 +35,12 @@ TURL ParseTarget(const std::string& pPath) {
   TURL url;
   if (!TURL::TryParse(text, url) || url.Host.empty())
     throw EOSError(platform::winerror::ERROR_PATH_NOT_FOUND, pPath);
+  // A host target ("sharepoint://host") is searched over https, as its
+  // site collections are listed.
+  if (SameTextAscii(url.Protocol, "sharepoint")) {
+    url.Protocol = "https";
+    url.UseSSL = true;
+  }
   return TURL::TrimBrowserURL(url);
 }
 
@@ -244,4 +250,4 @@ TMetaDataArray TSharePointSearchEnumerator::AdditionalMetaData() const {
   return columns;
 }
 
-}  // namespace qel::msgraph
+}  // namespace qel

@@ -22,7 +22,7 @@ TEST(SharePointWebDavFactoryTest, AWebDavShareIsStillEnumeratedWithTheSharePoint
   if (const std::string reason = TWebDavTestServer::MissingReason(); !reason.empty()) GTEST_SKIP() << reason;
   const testing::TScopedEnumeratorRegistrations registrations;
   THierarchicalEnumeratorFactory::RegisterEnumerator<TWebDavEnumerator>(true);
-  THierarchicalEnumeratorFactory::RegisterEnumerator<sharepoint::TSharepointEnumerator>(true);
+  THierarchicalEnumeratorFactory::RegisterEnumerator<TSharepointEnumerator>(true);
 
   struct TCase {
     const char* Name;

@@ -15,7 +15,7 @@
 #include "platform/OsError.h"
 #include "product/DiskSpaceGlobalOptions.h"
 
-namespace qel::sharepoint {
+namespace qel {
 
 namespace folderenum {
 
@@ -539,4 +539,4 @@ TMetaDataArray TSharepointEnumerator::AdditionalMetaData() const {
   return columns;
 }
 
-}  // namespace qel::sharepoint
+}  // namespace qel

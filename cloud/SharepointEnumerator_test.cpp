@@ -15,8 +15,6 @@ namespace qel::sharepointenumtest {
 
 using namespace qel::testing;
 using namespace platform::winerror;
-using sharepoint::TSharepointEnumerator;
-using sharepoint::TSharepointSiteCollectionsEnumerator;
 
 constexpr const char* kThresholdAnswer =
     "<m:error xmlns:m=\"http://schemas.microsoft.com/ado/2007/08/dataservices/metadata\"><m:code>-2147024860, "

@@ -17,11 +17,13 @@ namespace {
 }  // namespace
 
 TVirtualSharepointMftRoot::TVirtualSharepointMftRoot(const std::shared_ptr<IScanRoots>& pOwner,
-                                                     const std::shared_ptr<IHierarchicalEnumerator>&,
+                                                     const std::shared_ptr<IHierarchicalEnumerator>& pRootEnumerator,
                                                      const std::string& pPath)
     : TBaseRoot(pPath) {
   if (const auto refresh = Supports<IRefreshEvent>(pOwner)) fWorkDoneEvent = refresh->GetRefreshEvent();
-  SetRootEnumerator(TSharePointSearchEnumerator::Create(nullptr, pPath, THierarchicalEnumeratorOptions::Empty()));
+  // The factory's enumerator of the site (or of a host's site collections)
+  // lists the root; its probe of the address has been made already.
+  SetRootEnumerator(pRootEnumerator);
   if (auto supplier = Supports<IMetaDataSupplier>(GetRemoteStorageService())) SetMetaDataSupplier(std::move(supplier));
   // Nothing to fill: the root is ready as it is.
   auto state = StateField().load();
