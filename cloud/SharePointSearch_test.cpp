@@ -355,6 +355,10 @@ TEST_F(SharePointSearchTest, ASharePointLocationGetsARootThatSearchesThroughGrap
       fGraph.SearchBodies.clear();
       fGraph.TotalHits = 3;
     }
+    {
+      const std::lock_guard lock(gProvider.Lock);
+      gProvider.SignIns = 0;
+    }
     const auto roots = New<TMftRoots>();
     std::shared_ptr<IHierarchicalRoot> root;
     ASSERT_NO_THROW(root = roots->CreateRootIfNotExists(c.Path, true));
@@ -365,13 +369,20 @@ TEST_F(SharePointSearchTest, ASharePointLocationGetsARootThatSearchesThroughGrap
     EXPECT_EQ(ShortTypeName(typeid(listing)), c.RootEnumerator);
     const auto searching = std::dynamic_pointer_cast<IHasSearchEnumerator>(root);
     ASSERT_NE(searching, nullptr);
-    std::shared_ptr<IHierarchicalEnumerator> hits;
-    ASSERT_NO_THROW(hits = searching->GetSearchEnumerator(root->GetPath()));
-    std::vector<std::string> names;
-    while (hits->Next()) names.push_back(hits->GetObjectName());
-    EXPECT_EQ(names, (std::vector<std::string>{"file0.txt", "file1.txt", "file2.txt"}));
+    // A second search and the root's own service keep the first sign-in.
+    for (int search = 0; search < 2; ++search) {
+      std::shared_ptr<IHierarchicalEnumerator> hits;
+      ASSERT_NO_THROW(hits = searching->GetSearchEnumerator(root->GetPath()));
+      std::vector<std::string> names;
+      while (hits->Next()) names.push_back(hits->GetObjectName());
+      EXPECT_EQ(names, (std::vector<std::string>{"file0.txt", "file1.txt", "file2.txt"}));
+    }
+    const auto provider = std::dynamic_pointer_cast<IRemoteStorageServiceProvider>(root);
+    ASSERT_NE(provider, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ISharePointSearchService>(provider->GetRemoteStorageService()), nullptr);
+    EXPECT_EQ(gProvider.SignIns, 1);
     const std::lock_guard lock(fGraph.Lock);
-    ASSERT_EQ(fGraph.SearchBodies.size(), 1u);
+    ASSERT_EQ(fGraph.SearchBodies.size(), 2u);
     // Every name: the site restriction alone.
     EXPECT_EQ(fGraph.SearchBodies[0]["requests"][0]["query"]["querystring"], c.Restriction);
     roots->Dispose();

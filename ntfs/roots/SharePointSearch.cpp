@@ -1,11 +1,14 @@
 #include "ntfs/roots/SharePointSearch.h"
 
+#include "cloud/SharepointSiteCollectionsEnumerator.h"
 #include "core/Core.h"
 
 namespace qel {
 
 std::shared_ptr<ISharePointSearchService> CreateSharePointSearchService(const TURL& pURL) {
-  return New<TSharePointSearchService>(pURL, TAuthTypes{TAuthType::atADAL}, nullptr);
+  // A host target ("sharepoint://host") is reached over https.
+  return New<TSharePointSearchService>(TSharepointSiteCollectionsEnumerator::EvaluateProtocol(pURL),
+                                       TAuthTypes{TAuthType::atADAL}, nullptr);
 }
 
 }  // namespace qel
