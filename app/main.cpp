@@ -28,7 +28,9 @@
 #include "cloud/ADAuthenticationProviderService.h"
 #include "cloud/AzureBlobStorageService.h"
 #include "cloud/SharePointAuthentication.h"
+#include "cloud/SharePointRegistrations.h"
 #include "cloud/IndexServerEnumerator.h"
+#include "cloud/SharePointSearchEnumerator.h"
 
 #include "core/CommandLine.h"
 #include "core/Core.h"
@@ -278,6 +280,8 @@ void RegisterServices() {
   // Azure AD provider their Azure AD method asks.
   qel::RegisterSharePointAuthenticationTypes();
   qel::RegisterADAuthenticationProvider();
+  // SharePoint sites and hosts as scan targets, their service and root operations.
+  qel::RegisterSharePointStorage();
   // The scan-target dialog's Azure card reads web addresses of blob containers.
   qel::SetConvertToInternalURL([](const qel::TURL& webAddress, qel::TURL& internalURL) {
     internalURL = qel::TAzureRemoteStorageService::ConvertToInternalURL(webAddress);
@@ -291,6 +295,11 @@ void RegisterServices() {
         search, exclude, path,
         {flags.Contains(qel::TSearchFilterFlag::FilesFilter), flags.Contains(qel::TSearchFilterFlag::FoldersFilter)});
   });
+  // Searches of SharePoint sites go to Microsoft Graph.
+  qel::SetSharepointSearchEnumeratorFactory(
+      [](const qel::TExpressionPtr& search, const std::string& path, const qel::THierarchicalEnumeratorOptions& options) {
+        return qel::TSharePointSearchEnumerator::CreateForSearch(search, path, options);
+      });
 }
 
 // A refused command line: an error dialog with Close when a GUI runs,

@@ -106,7 +106,7 @@ class TBenchService final : public qel::TSharePointStorageService {
 };
 
 std::string NodeText(const pugi::xml_node& node, const std::string_view xpath) {
-  return qel::sharepoint::SharePointNodeText(node, xpath);
+  return qel::SharePointNodeText(node, xpath);
 }
 
 constexpr std::string_view kFolderName =
@@ -120,7 +120,7 @@ TListRun ListRunOurs(TBenchService& service, const std::string& web, bool& sameA
   TListRun run;
   const double cpu = bench::ProcessCpuSeconds();
   const auto start = Clock::now();
-  const qel::sharepoint::TSharePointListContent content("guid'L1'", service.GetListItems("guid'L1'", web));
+  const qel::TSharePointListContent content("guid'L1'", service.GetListItems("guid'L1'", web));
   std::int64_t bytes = 0;
   for (const pugi::xml_node& folder : content.Entries(kFolder, true)) {
     const std::string path = std::string(kFolder) + "/" + NodeText(folder, kFolderName);

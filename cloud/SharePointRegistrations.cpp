@@ -19,17 +19,17 @@ namespace qel {
 void RegisterSharePointStorage() {
   static std::atomic<bool> enumeratorRegistered{false};
   if (!enumeratorRegistered.exchange(true))
-    THierarchicalEnumeratorFactory::RegisterEnumerator<sharepoint::TSharepointEnumerator>(true);
+    THierarchicalEnumeratorFactory::RegisterEnumerator<TSharepointEnumerator>(true);
   TQelGlobalContainer::RegisterType<IRemoteStorageService, TSharePointStorageService>(
       std::string(TSharePointStorageService::ProtocolPrefix()))
       .DelegateTo([](const std::string& pPath) -> std::shared_ptr<IRemoteStorageService> {
         const auto* options = CachedDynamicCast<TQELDiskSpaceGlobalOptions>(TQelGlobalOptions::Instance());
         return New<TSharePointStorageService>(
-            sharepoint::TSharepointSiteCollectionsEnumerator::EvaluateProtocol(TURL::Create(pPath)),
+            TSharepointSiteCollectionsEnumerator::EvaluateProtocol(TURL::Create(pPath)),
                                               options != nullptr ? options->GetAuthTypesToTest() : TAuthTypes{},
                                               nullptr);
       });
-  TQelGlobalContainer::RegisterType<IRootOperations, sharepoint::TSharepointOperations,
+  TQelGlobalContainer::RegisterType<IRootOperations, TSharepointOperations,
                                     std::shared_ptr<IHierarchicalRoot>>(
       std::string(TSharePointStorageService::ProtocolPrefix()));
 }

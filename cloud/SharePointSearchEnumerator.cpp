@@ -10,13 +10,10 @@
 #include "core/Exceptions.h"
 #include "core/logging/Debug.h"
 #include "core/text/TextCompare.h"
-#include "enumerators/UserLoginHelper.h"
 #include "filters/ExpressionTexts.h"
-#include "options/global/GlobalOptions.h"
 #include "platform/OsError.h"
-#include "product/DiskSpaceGlobalOptions.h"
 
-namespace qel::msgraph {
+namespace qel {
 
 namespace graphsearchenum {
 
@@ -35,6 +32,12 @@ TURL ParseTarget(const std::string& pPath) {
   TURL url;
   if (!TURL::TryParse(text, url) || url.Host.empty())
     throw EOSError(platform::winerror::ERROR_PATH_NOT_FOUND, pPath);
+  // A host target ("sharepoint://host") is searched over https, as its
+  // site collections are listed.
+  if (SameTextAscii(url.Protocol, "sharepoint")) {
+    url.Protocol = "https";
+    url.UseSSL = true;
+  }
   return TURL::TrimBrowserURL(url);
 }
 
@@ -45,17 +48,15 @@ std::string SiteRoot(const TURL& url) {
   return root;
 }
 
-// A signed-in search service of the scan's root lends its sign-in.
-std::shared_ptr<ISharePointSearchService> MakeService(TURL& url, const THierarchicalEnumeratorOptions& options) {
-  std::shared_ptr<IRemoteStorageService> parent;
+// The search service of the scan's root searches itself: it keeps its
+// sign-in for the root's life, so that a search does not sign in again.
+// Otherwise a service of its own.
+std::shared_ptr<ISharePointSearchService> MakeService(const TURL& url, const THierarchicalEnumeratorOptions& options) {
+  std::shared_ptr<ISharePointSearchService> parent;
   if (const auto provider = std::dynamic_pointer_cast<IRemoteStorageServiceProvider>(options.RootEnumerator))
     parent = std::dynamic_pointer_cast<ISharePointSearchService>(provider->GetRemoteStorageService());
-  if (parent && !TUserLoginHelper::TryGetPasswordAndUser(url, nullptr)) {
-    auto* const globals = dynamic_cast<TQELDiskSpaceGlobalOptions*>(TQelGlobalOptions::Instance());
-    if (const auto logins = globals != nullptr ? globals->GetUserLogins() : nullptr)
-      static_cast<void>(TUserLoginHelper::TryGetPasswordAndUser(url, logins.get()));
-  }
-  return New<TSharePointSearchService>(url, TAuthTypes{TAuthType::atADAL}, parent);
+  if (parent) return parent;
+  return New<TSharePointSearchService>(url, TAuthTypes{TAuthType::atADAL}, nullptr);
 }
 
 }  // namespace graphsearchenum
@@ -244,4 +245,4 @@ TMetaDataArray TSharePointSearchEnumerator::AdditionalMetaData() const {
   return columns;
 }
 
-}  // namespace qel::msgraph
+}  // namespace qel

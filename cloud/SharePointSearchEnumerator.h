@@ -18,7 +18,7 @@
 #include "core/paths/URL.h"
 #include "filters/ExpressionInterfaces.h"
 
-namespace qel::msgraph {
+namespace qel {
 
 class TSharePointSearchEnumerator final : public TQelJSONEnumerator {
  public:
@@ -81,4 +81,4 @@ class TSharePointSearchEnumerator final : public TQelJSONEnumerator {
   nlohmann::json fAnswer;
 };
 
-}  // namespace qel::msgraph
+}  // namespace qel

@@ -21,7 +21,7 @@
 #include "product/DiskSpaceGlobalOptions.h"
 #include "product/PolicyValues.h"
 
-namespace qel::msgraph {
+namespace qel {
 
 namespace graphsearch {
 
@@ -416,4 +416,4 @@ void TSharePointSearchService::EnsureSignedIn() {
   Authenticate(GetSilent());
 }
 
-}  // namespace qel::msgraph
+}  // namespace qel

@@ -10,10 +10,6 @@
 //   service->EnsureSignedIn();
 //   const std::string body = service->BuildSearchRequest(query, fields, {"listItem"}, 0, 500);
 //   nlohmann::json page = service->ExecuteSearch(body, url, true);
-//
-// The Graph search lives in namespace msgraph: the SharePoint index root
-// (ntfs/roots) still holds placeholders of the enumerator's and the
-// interface's names until it searches through these.
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +23,7 @@
 #include "model/MetaDataSupplier.h"
 #include "core/EnumTexts.h"
 
-namespace qel::msgraph {
+namespace qel {
 
 QEL_ENUM(TThumbnailSize, small, medium, large);
 
@@ -162,4 +158,4 @@ class TSharePointSearchService final : public TBaseSharePointStorageService,
   std::shared_ptr<ISharePointStorageService> fStorageService;
 };
 
-}  // namespace qel::msgraph
+}  // namespace qel

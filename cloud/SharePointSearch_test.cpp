@@ -19,7 +19,9 @@
 #include "cloud/SharePointAuthentication.h"
 #include "cloud/SharePointSearchEnumerator.h"
 #include "cloud/SharePointSearchService.h"
+#include "cloud/SharepointEnumerator.h"
 #include "cloud/SharepointLists.h"
+#include "cloud/SharepointSiteCollectionsEnumerator.h"
 #include "cloud/SharepointObject.h"
 #include "columns/ShellColumns.h"
 #include "columns/VariantMetaDataProvider.h"
@@ -29,16 +31,24 @@
 #include "core/dates/DateTestSupport.h"
 #include "core/security/Certificate.h"
 #include "core/security/User.h"
+#include "enumerators/EnumeratorFactory.h"
+#include "enumerators/EnumeratorTesting.h"
 #include "filters/ExpressionTesting.h"
 #include "filters/MultiExpression.h"
+#include "model/results/EnumeratorFactorySlot.h"
+#include "ntfs/roots/MftRoots.h"
+#include "ntfs/roots/MftServiceRegistrations.h"
+#include "ntfs/roots/SharePointSearch.h"
+#include "ntfs/roots/VirtualSharepointMftRoot.h"
 #include "options/locator/ServiceLocatorTesting.h"
 #include "platform/OsError.h"
 #include "platform/RegistryTesting.h"
+#include "product/DiskSpaceGlobalOptions.h"
+#include "tests/PathsTesting.h"
 
 namespace qel {
 namespace graphsearchtest {
 
-using namespace qel::msgraph;
 using namespace qel::testing;
 using nlohmann::json;
 
@@ -140,6 +150,11 @@ struct TFakeGraph {
       json answer = {{"value", json::array({{{"searchTerms", json::array()}, {"hitsContainers", json::array({container})}}})}};
       if (RestrictedMode) answer["@odata.context"] = json{{"apiVersion", "2.0"}, {"restrictedSearchMode", "Off"}};
       response.set_content(answer.dump(), "application/json");
+    });
+    // The folder enumerator's probe of the site: a SharePoint refusal.
+    server.Get("/_api/Web/", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 401;
+      response.set_header("MicrosoftSharePointTeamServices", "16.0.0.0");
     });
     const auto record = [this](const httplib::Request& request, const std::string& answer, httplib::Response& response) {
       const std::lock_guard lock(Lock);
@@ -296,6 +311,82 @@ TEST_F(SharePointSearchTest, AServerThatAlwaysClaimsMoreOrAsksAgainEndsTheSearch
   EXPECT_EQ(fGraph.SearchBodies.size(), 4u);
   EXPECT_EQ(fGraph.SearchBodies[1]["requests"][0]["from"], 0);
   EXPECT_EQ(fGraph.SearchBodies[2]["requests"][0]["from"], 500);
+}
+
+// A SharePoint address as search location: the factory's enumerator lists
+// the root, and the root's search goes to Graph restricted to the site. A
+// host target lists its site collections, or with site collections
+// disabled the host's own site; either searches the host over https.
+TEST_F(SharePointSearchTest, ASharePointLocationGetsARootThatSearchesThroughGraph) {
+  const TScopedEnumeratorRegistrations registrations;
+  THierarchicalEnumeratorFactory::RegisterEnumerator<TSharepointEnumerator>(true);
+  // The roots reach the factory through their slot, as in the program.
+  struct TFactorySlot {
+    TFactorySlot() { SetHierarchicalEnumeratorFactory(&THierarchicalEnumeratorFactory::CreateForPath); }
+    ~TFactorySlot() { SetHierarchicalEnumeratorFactory({}); }
+  } const factorySlot;
+  RegisterMftServices();
+  TQelGlobalContainer::Build();
+  // The program's options, which read the switch of site collections.
+  const TTemporaryFolder folder;
+  const auto options = New<TQELDiskSpaceGlobalOptions>(
+      TGlobalOptionsConfig::Create(folder / "Settings.xml", TSaveBeforeDestroy::sbdNever, 0, false));
+  const std::string host = "127.0.0.1:" + std::to_string(TURL::Create(fServer->Url("")).Port);
+  struct TCase {
+    std::string Path;
+    bool DisableSiteCollections;
+    std::string RootEnumerator;
+    std::string Restriction;
+  };
+  const std::string site = "https://" + host + "/sites/a";
+  const std::string hostRestriction = "((path:\"https://" + host + "/\") OR (parentlink:\"https://" + host + "\"))";
+  for (const TCase& c :
+       {TCase{fServer->Url("/sites/a"), false, "TSharepointEnumerator",
+              "((path:\"" + site + "\") OR (parentlink:\"" + site + "\"))"},
+        TCase{"sharepoint://" + host, false, "TSharepointSiteCollectionsEnumerator", hostRestriction},
+        TCase{"sharepoint://" + host, true, "TSharepointEnumerator", hostRestriction}}) {
+    SCOPED_TRACE(c.Path + (c.DisableSiteCollections ? " without site collections" : ""));
+    std::vector<std::string> arguments{"/AADApplicationID", "0b7f4c61-5a3e-4c2b-9d11-2f0c1e9a7b55", "/AADRedirectURI",
+                                       "http://localhost", "/MicrosoftGraphRoot", fServer->Url("")};
+    if (c.DisableSiteCollections) arguments.insert(arguments.end(), {"/DisableSharePointSiteCollections", "1"});
+    SetProcessArguments(arguments);
+    {
+      const std::lock_guard lock(fGraph.Lock);
+      fGraph.SearchBodies.clear();
+      fGraph.TotalHits = 3;
+    }
+    {
+      const std::lock_guard lock(gProvider.Lock);
+      gProvider.SignIns = 0;
+    }
+    const auto roots = New<TMftRoots>();
+    std::shared_ptr<IHierarchicalRoot> root;
+    ASSERT_NO_THROW(root = roots->CreateRootIfNotExists(c.Path, true));
+    ASSERT_NE(std::dynamic_pointer_cast<TVirtualSharepointMftRoot>(root), nullptr);
+    const auto rootEnumerator = root->GetItemEnumerator({}, nullptr);
+    ASSERT_NE(rootEnumerator, nullptr);
+    const IHierarchicalEnumerator& listing = *rootEnumerator;
+    EXPECT_EQ(ShortTypeName(typeid(listing)), c.RootEnumerator);
+    const auto searching = std::dynamic_pointer_cast<IHasSearchEnumerator>(root);
+    ASSERT_NE(searching, nullptr);
+    // A second search and the root's own service keep the first sign-in.
+    for (int search = 0; search < 2; ++search) {
+      std::shared_ptr<IHierarchicalEnumerator> hits;
+      ASSERT_NO_THROW(hits = searching->GetSearchEnumerator(root->GetPath()));
+      std::vector<std::string> names;
+      while (hits->Next()) names.push_back(hits->GetObjectName());
+      EXPECT_EQ(names, (std::vector<std::string>{"file0.txt", "file1.txt", "file2.txt"}));
+    }
+    const auto provider = std::dynamic_pointer_cast<IRemoteStorageServiceProvider>(root);
+    ASSERT_NE(provider, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ISharePointSearchService>(provider->GetRemoteStorageService()), nullptr);
+    EXPECT_EQ(gProvider.SignIns, 1);
+    const std::lock_guard lock(fGraph.Lock);
+    ASSERT_EQ(fGraph.SearchBodies.size(), 2u);
+    // Every name: the site restriction alone.
+    EXPECT_EQ(fGraph.SearchBodies[0]["requests"][0]["query"]["querystring"], c.Restriction);
+    roots->Dispose();
+  }
 }
 
 // No hits: the REST service of the same sign-in tells whether the target

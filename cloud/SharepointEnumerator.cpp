@@ -15,7 +15,7 @@
 #include "platform/OsError.h"
 #include "product/DiskSpaceGlobalOptions.h"
 
-namespace qel::sharepoint {
+namespace qel {
 
 namespace folderenum {
 
@@ -185,7 +185,12 @@ bool TSharepointEnumerator::ProbeHost(const TURL& pURL) {
   TSharePointHTTPClient client;
   client.SetTimeouts(5000, 5000);
   const TSharePointAnswer answer = client.Send("GET", probe.AsUrl(), nullptr);
-  return answer.StatusCode <= 399 || answer.StatusCode == 401 || answer.StatusCode == 403;
+  if (answer.StatusCode <= 399) return true;
+  if (answer.StatusCode != 401 && answer.StatusCode != 403) return false;
+  // Any web server that wants a password refuses the probe, a WebDAV share
+  // as well: only a refusal that names SharePoint makes the address a site,
+  // so that the other enumerators still get theirs.
+  return answer.Headers.contains("microsoftsharepointteamservices") || answer.Headers.contains("sprequestguid");
 }
 
 std::shared_ptr<IHierarchicalEnumerator> TSharepointEnumerator::CreateForPath(
@@ -534,4 +539,4 @@ TMetaDataArray TSharepointEnumerator::AdditionalMetaData() const {
   return columns;
 }
 
-}  // namespace qel::sharepoint
+}  // namespace qel

@@ -24,7 +24,7 @@
 #include "enumerators/HierarchicalEnumeratorBase.h"
 #include "model/MetaDataCache.h"
 
-namespace qel::sharepoint {
+namespace qel {
 
 // The compiled query of a prefixed XPath, made once per thread: turning the
 // prefixes into local-name() tests costs far more than reading a field.
@@ -144,4 +144,4 @@ class TSharepointEnumerator : public TBaseHierarchicalEnumeratorUnix {
   std::shared_ptr<const TSharePointListContent> fLastListContent;
 };
 
-}  // namespace qel::sharepoint
+}  // namespace qel

@@ -15,8 +15,6 @@ namespace qel::sharepointenumtest {
 
 using namespace qel::testing;
 using namespace platform::winerror;
-using sharepoint::TSharepointEnumerator;
-using sharepoint::TSharepointSiteCollectionsEnumerator;
 
 constexpr const char* kThresholdAnswer =
     "<m:error xmlns:m=\"http://schemas.microsoft.com/ado/2007/08/dataservices/metadata\"><m:code>-2147024860, "
@@ -193,12 +191,20 @@ TEST_F(SharepointEnumeratorTest, ASingleElementEnumeratorAsksForItsNameWithQuote
 TEST_F(SharepointEnumeratorTest, TheFactoryProbeKeepsSchemeAndPortAndNeverFallsBackToHTTP) {
   struct TCase {
     int Status;
+    std::vector<std::pair<std::string, std::string>> Headers;
     bool Enumerator;
   };
-  for (const TCase c : {TCase{401, true}, TCase{403, true}, TCase{200, true}, TCase{404, false}, TCase{500, false}}) {
+  const std::pair<std::string, std::string> teamServices{"MicrosoftSharePointTeamServices", "16.0.0.0"};
+  const std::pair<std::string, std::string> requestGuid{"SPRequestGuid", "0c5f"};
+  // A refusal is a site only when it names SharePoint: a WebDAV share
+  // behind a password refuses the probe the same way.
+  const std::pair<std::string, std::string> basic{"WWW-Authenticate", "Basic realm=\"dav\""};
+  for (const TCase& c : {TCase{401, {teamServices}, true}, TCase{403, {requestGuid}, true}, TCase{401, {basic}, false},
+                         TCase{403, {}, false}, TCase{200, {}, true}, TCase{404, {teamServices}, false},
+                         TCase{500, {}, false}}) {
     SCOPED_TRACE(c.Status);
     fFake.Clear();
-    fFake.Push("/_api/Web/", {c.Status, "", {}});
+    fFake.Push("/_api/Web/", {c.Status, "", c.Headers});
     const auto enumerator = TSharepointEnumerator::CreateForPath(Url("/sites/a/Docs"), {});
     EXPECT_EQ(enumerator != nullptr, c.Enumerator);
     const std::vector<TRecordedRequest> requests = fFake.Recorded();

@@ -25,11 +25,11 @@ constexpr std::size_t kMaxSites = 15;
 
 // A silently signed-in service, and its answer of the Graph path.
 std::optional<nlohmann::json> AskGraph(const std::string& defaultUrl, const std::string& graphPath,
-                                       std::shared_ptr<msgraph::TSharePointSearchService>& service) {
+                                       std::shared_ptr<TSharePointSearchService>& service) {
   TURL url = TURL::Create(defaultUrl);
   url.Username = std::string(kMsalUser);
   url.Password.clear();
-  service = New<msgraph::TSharePointSearchService>(url, TAuthTypes{TAuthType::atADAL}, nullptr);
+  service = New<TSharePointSearchService>(url, TAuthTypes{TAuthType::atADAL}, nullptr);
   service->SetSilent(true);
   try {
     service->EnsureSignedIn();
@@ -87,14 +87,14 @@ std::vector<std::string> TSharepointLists::SitesOfInsights(const nlohmann::json&
 
 std::vector<std::string> TSharepointLists::InsightsUsed(const std::string& pDefaultUrl) {
   if (pDefaultUrl.empty()) return {};
-  std::shared_ptr<msgraph::TSharePointSearchService> service;
+  std::shared_ptr<TSharePointSearchService> service;
   const auto answer = sharepointlists::AskGraph(pDefaultUrl, "/v1.0/me/insights/used", service);
   return answer ? SitesOfInsights(*answer) : std::vector<std::string>{};
 }
 
 std::vector<std::string> TSharepointLists::RecentElements(const std::string& pDefaultUrl) {
   if (pDefaultUrl.empty()) return {};
-  std::shared_ptr<msgraph::TSharePointSearchService> service;
+  std::shared_ptr<TSharePointSearchService> service;
   const auto answer = sharepointlists::AskGraph(pDefaultUrl, "/v1.0/me/drive/recent", service);
   return answer ? service->GetRecentSiteURLs(*answer) : std::vector<std::string>{};
 }

@@ -9,7 +9,7 @@
 #include "model/results/DerivedColumns.h"
 #include "platform/OsError.h"
 
-namespace qel::sharepoint {
+namespace qel {
 
 namespace sharepointops {
 
@@ -152,4 +152,4 @@ bool TSharepointOperations::CanPaste(const std::shared_ptr<IHierarchicalObject>&
   return StartsTextAscii(text, folder.Protocol) && text.find(folder.Host) != std::string::npos;
 }
 
-}  // namespace qel::sharepoint
+}  // namespace qel

@@ -12,7 +12,7 @@
 #include "cloud/SharePointStorageService.h"
 #include "enumerators/RemoteStorageRootOperations.h"
 
-namespace qel::sharepoint {
+namespace qel {
 
 class TSharepointOperations : public TBaseRemoteStorageRootOperations {
  public:
@@ -47,4 +47,4 @@ class TSharepointOperations : public TBaseRemoteStorageRootOperations {
   void LoseAccessOn(const EOSError& pError);
 };
 
-}  // namespace qel::sharepoint
+}  // namespace qel

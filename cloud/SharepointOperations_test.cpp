@@ -18,7 +18,6 @@
 namespace qel::sharepointopstest {
 
 using namespace qel::testing;
-using sharepoint::TSharepointOperations;
 
 class SharepointOperationsTest : public SharePointServiceTest {
  protected:

@@ -9,7 +9,7 @@
 #include "platform/OsError.h"
 #include "product/DiskSpaceGlobalOptions.h"
 
-namespace qel::sharepoint {
+namespace qel {
 
 namespace sitecollections {
 
@@ -137,4 +137,4 @@ std::shared_ptr<IHierarchicalEnumerator> TSharepointSiteCollectionsEnumerator::G
   return New<TSharepointEnumerator>(child, fService, GetChildOptions(), this);
 }
 
-}  // namespace qel::sharepoint
+}  // namespace qel

@@ -15,7 +15,7 @@
 #include "cloud/SharePointStorageService.h"
 #include "enumerators/HierarchicalEnumeratorBase.h"
 
-namespace qel::sharepoint {
+namespace qel {
 
 class TSharepointSiteCollectionsEnumerator : public TBaseHierarchicalEnumeratorUnix {
  public:
@@ -62,4 +62,4 @@ class TSharepointSiteCollectionsEnumerator : public TBaseHierarchicalEnumeratorU
   std::set<std::string> fAlreadyEnumerated;
 };
 
-}  // namespace qel::sharepoint
+}  // namespace qel

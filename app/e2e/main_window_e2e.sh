@@ -877,7 +877,9 @@ if [[ -x /usr/sbin/lighttpd && -f /usr/lib/lighttpd/mod_webdav.so ]]; then
     fail "lighttpd did not start: $(cat "$dav/error.log" 2>/dev/null)"
   elif start "$work/debug19.txt" "http://127.0.0.1:$dav_port/" report; then
     wait_for 30 bash -c "grep -q '<SEARCH FINISHED' '$work/debug19.txt'" || fail "the WebDAV address was not searched"
-    grep -q '"PROPFIND / HTTP/1.1" 207' "$dav/access.log" ||
+    # lighttpd writes a request's line at once only when it is the first of
+    # its second; the others follow within a second.
+    wait_for 5 grep -q '"PROPFIND / HTTP/1.1" 207' "$dav/access.log" ||
       fail "the WebDAV server was never asked: $(cat "$dav/access.log" 2>/dev/null)"
     while IFS= read -r file; do
       relative="${file#"$dav/root/"}"
@@ -2500,6 +2502,141 @@ cmp -s "$s42/tree/haystack.txt" "$s42/copied" ||
   fail "Ctrl+A, Ctrl+C in the preview copied $(wc -c <"$s42/copied") bytes, not the file's $(wc -c <"$s42/tree/haystack.txt")"
 xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
 wait_exit 30 || closing_failed $?
+
+# 43. A SharePoint site searched through Microsoft Graph. One python3 fake on
+# an http port of 127.0.0.1 answers the site's probe with SharePoint's 401,
+# the Azure AD token endpoint and Graph's search with five hits; the policy
+# values point the authority and the Graph root there, with an application
+# ID and the redirect address "http://localhost". The recording xdg-open
+# answers the sign-in page: it sends the code with the page's state to the
+# redirect address (curl). Started with the site's address, the user
+# searches "name:report"; Ctrl+A, Ctrl+C copies exactly the hits' paths that
+# grep -i picks, and Return on "Report.docx" hands the browser its folder's
+# address with "/Report.docx?web=1". A picture of the hits is kept.
+s43="$work/s43"
+mkdir -p "$s43/bin"
+# name, folder (as Graph links it: a library by its default view)
+cat >"$s43/hits" <<'HITS'
+Report.docx	/sites/a/Docs/Forms/AllItems.aspx
+Quarterly-report.xlsx	/sites/a/Docs/Finance
+notes.txt	/sites/a/Docs
+OLD_REPORT.pdf	/sites/a/Docs/Archive
+budget.xlsx	/sites/a/Docs/Finance
+HITS
+cat >"$s43/fake.py" <<'PY'
+import http.server, json, sys
+hits_file, port_file, log_file = sys.argv[1:4]
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def record(self):
+        with open(log_file, "a") as log:
+            log.write(self.command + " " + self.path + "\n")
+    def reply(self, status, body=b"", headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def do_GET(self):
+        self.record()
+        if self.path.split("?")[0].endswith("/_api/Web/"):
+            self.reply(401, b"", [("MicrosoftSharePointTeamServices", "16.0.0.0"),
+                                  ("WWW-Authenticate", 'Bearer realm="e2e"')])
+        else:
+            self.reply(404)
+    def do_POST(self):
+        self.record()
+        length = int(self.headers.get("Content-Length", "0"))
+        self.rfile.read(length)
+        root = "http://127.0.0.1:%d" % self.server.server_address[1]
+        if self.path.endswith("/oauth2/v2.0/token"):
+            answer = {"access_token": "e2e-graph-token", "token_type": "Bearer", "expires_in": 3600,
+                      "refresh_token": "e2e-refresh-token"}
+        elif self.path.startswith("/v1.0/search/query"):
+            found = []
+            with open(hits_file) as listed:
+                for number, line in enumerate(listed):
+                    name, link = line.rstrip("\n").split("\t")
+                    folder = link[: -len("/Forms/AllItems.aspx")] if link.endswith("/Forms/AllItems.aspx") else link
+                    found.append({"hitId": "hit%d" % number, "resource": {"fields": {
+                        "filename": name, "path": root + folder + "/" + name, "parentlink": root + link,
+                        "size": 1000 + number, "isContainer": False,
+                        "lastModifiedTime": "2026-03-04T05:06:07Z", "created": "2025-01-02T03:04:05Z"}}})
+            container = {"hits": found, "total": len(found), "moreResultsAvailable": False}
+            answer = {"value": [{"searchTerms": [], "hitsContainers": [container]}]}
+        else:
+            self.reply(404)
+            return
+        self.reply(200, json.dumps(answer).encode(), [("Content-Type", "application/json")])
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+with open(port_file, "w") as port:
+    port.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+timeout 600 python3 "$s43/fake.py" "$s43/hits" "$s43/port" "$s43/requests" &
+s43_server=$!
+if wait_for 20 test -s "$s43/port"; then
+  s43_root="http://127.0.0.1:$(cat "$s43/port")"
+  # The opener records what it is handed; the sign-in page it answers as the
+  # user's browser would, with a code and the page's state.
+  cat >"$s43/bin/xdg-open" <<SH
+#!/bin/bash
+printf '%s\n' "\$1" >>"$s43/opened"
+case "\$1" in
+  */oauth2/v2.0/authorize\?*)
+    query="\${1#*\?}"
+    value() { printf '%s' "\$query" | tr '&' '\n' | sed -n "s/^\$1=//p" | head -n 1 | python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.stdin.read()))'; }
+    redirect="\$(value redirect_uri)"
+    state="\$(value state)"
+    curl -s -o /dev/null "\$redirect?code=e2e-code&state=\$state" &
+    ;;
+esac
+SH
+  chmod +x "$s43/bin/xdg-open"
+  cut -f1,2 "$s43/hits" | while IFS=$'\t' read -r name link; do
+    folder="${link%/Forms/AllItems.aspx}"
+    echo "$s43_root$folder/$name"
+  done | grep -i report | LC_ALL=C sort >"$s43/expected"
+  if PATH="$s43/bin:$PATH" start "$work/debug43.txt" "$s43_root/sites/a" /AADApplicationID "0b7f4c61-5a3e-4c2b-9d11-2f0c1e9a7b55" \
+    /AADRedirectURI "http://localhost" /AADAuthorityAddress "$s43_root" /MicrosoftGraphRoot "$s43_root"; then
+    search "name:report"
+    grep -q "^POST /v1.0/search/query" "$s43/requests" 2>/dev/null ||
+      fail "Graph was not searched: $(cat "$s43/requests" 2>/dev/null)"
+    s43_copied=""
+    for ((try = 0; try < 20; try++)); do
+      xdotool key --clearmodifiers F3
+      sleep 0.5
+      xdotool key --clearmodifiers ctrl+a ctrl+c
+      sleep 0.5
+      s43_copied="$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | LC_ALL=C sort)"
+      [[ $s43_copied == "$(cat "$s43/expected")" ]] && break
+    done
+    [[ $s43_copied == "$(cat "$s43/expected")" ]] ||
+      fail "the copied hits differ from the fixture's:"$'\n'"$s43_copied"$'\n---\n'"$(cat "$s43/expected")"
+    import -window "$wid" "$shots/SharePointSearch.png" || fail "no picture of the SharePoint hits"
+    # Escape takes the focus from the list back to the search box.
+    xdotool key --clearmodifiers Escape
+    search "name:Report.docx"
+    sleep 1
+    xdotool key --clearmodifiers F3
+    sleep 0.5
+    xdotool key --clearmodifiers Return
+    wait_for 10 grep -qxF "$s43_root/sites/a/Docs/Report.docx?web=1" "$s43/opened" ||
+      fail "Return on Report.docx opened: $(grep -v authorize "$s43/opened" 2>/dev/null)"
+    # One sign-in in the browser serves both searches and the opening.
+    (($(grep -c '/oauth2/v2.0/authorize?' "$s43/opened") == 1)) ||
+      fail "the browser was asked to sign in $(grep -c '/oauth2/v2.0/authorize?' "$s43/opened") times"
+    xdotool windowactivate --sync "$wid" key --clearmodifiers alt+F4
+    wait_exit 30 || closing_failed $?
+  fi
+else
+  fail "the SharePoint fake did not start"
+fi
+kill "$s43_server" 2>/dev/null
+wait "$s43_server" 2>/dev/null
 
 if ((failures > 0)); then
   cat "$work/stderr"

@@ -18,7 +18,7 @@ namespace qel {
 namespace {
 
 // The switches whose next word is their value, without the leading "/".
-constexpr std::array<std::string_view, 19> kCommandLineValueSwitches = {
+constexpr std::array<std::string_view, 20> kCommandLineValueSwitches = {
     "AADApplicationID",        "AADRedirectURI",
     "SharepointDefault",       "UseIndexServer",
     "IndexServerPort",         "IndexServerName",
@@ -28,7 +28,7 @@ constexpr std::array<std::string_view, 19> kCommandLineValueSwitches = {
     "SharePointSTSAddress",    "SharePointUserRealmAddress",
     "AADAuthorityAddress",     "GoogleAuthorizationAddress",
     "GoogleTokenAddress",      "GoogleDriveAPIAddress",
-    "OAuthSignInTimeout",
+    "OAuthSignInTimeout",      "MicrosoftGraphRoot",
 };
 
 bool CommandLineTakesValue(std::string_view pSwitch) {

@@ -31,6 +31,8 @@ TEST(CommandLineSearchTest, SortsTheWordsIntoSearchPathsAndPatterns) {
       // A switch that takes a value hides its value, even a place.
       {"/IndexServerName /home/ann/Documents tune", {}, {"tune"}},
       {"-indexservername server tune", {}, {"tune"}},
+      // A service address given as policy value is no location.
+      {"/MicrosoftGraphRoot https://example.org/files tune", {}, {"tune"}},
       // Other switches take no value: the next word is a pattern.
       {"/LANGUAGE de", {}, {"de"}},
       {"/TRAY /MINIMIZED", {}, {}},

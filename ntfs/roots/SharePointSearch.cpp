@@ -1,19 +1,14 @@
 #include "ntfs/roots/SharePointSearch.h"
 
-#include "core/Exceptions.h"
+#include "cloud/SharepointSiteCollectionsEnumerator.h"
+#include "core/Core.h"
 
 namespace qel {
 
-std::shared_ptr<IHierarchicalEnumerator> TSharePointSearchEnumerator::Create(
-    const std::shared_ptr<IHierarchicalEnumerator>&, const std::string&, const THierarchicalEnumeratorOptions&) {
-  return nullptr;
+std::shared_ptr<ISharePointSearchService> CreateSharePointSearchService(const TURL& pURL) {
+  // A host target ("sharepoint://host") is reached over https.
+  return New<TSharePointSearchService>(TSharepointSiteCollectionsEnumerator::EvaluateProtocol(pURL),
+                                       TAuthTypes{TAuthType::atADAL}, nullptr);
 }
-
-std::shared_ptr<IHierarchicalEnumerator> TSharePointSearchEnumerator::CreateForSearch(
-    const std::shared_ptr<IExpression>&, const std::string& pPath, const THierarchicalEnumeratorOptions&) {
-  throw ENotSupportedException("SharePoint search is not supported: " + pPath);
-}
-
-std::shared_ptr<ISharePointSearchService> CreateSharePointSearchService(const TURL&) { return nullptr; }
 
 }  // namespace qel

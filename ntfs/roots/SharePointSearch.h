@@ -1,17 +1,15 @@
 #pragma once
-// What the SharePoint index root uses of SharePoint search: the protocol
-// prefix, the search enumerator and the search service. Searching SharePoint
-// is not available yet: the enumerator and the service are not made, and a
-// search raises ENotSupportedException.
+// What the SharePoint index root uses of SharePoint search: the folder
+// enumerator's protocol prefix, the Graph search enumerator and its service.
 
 #include <memory>
 #include <string>
-#include <string_view>
 
+#include "cloud/SharePointSearchEnumerator.h"
+#include "cloud/SharePointSearchService.h"
+#include "cloud/SharepointEnumerator.h"
 #include "core/paths/URL.h"
-#include "filters/ExpressionInterfaces.h"
 #include "model/HierarchicalEnumerator.h"
-#include "model/RemoteStorageService.h"
 
 namespace qel {
 
@@ -21,28 +19,7 @@ class IHasSearchEnumerator : public virtual IInterface {
   [[nodiscard]] virtual std::shared_ptr<IHierarchicalEnumerator> GetSearchEnumerator(const std::string& pPath) = 0;
 };
 
-// The storage service of SharePoint search.
-class ISharePointSearchService : public virtual IRemoteStorageService {};
-
-class TSharepointEnumerator {
- public:
-  [[nodiscard]] static constexpr std::string_view ProtocolPrefix() noexcept { return "sharepoint:"; }
-};
-
-class TSharePointSearchEnumerator {
- public:
-  // The enumerator over the search hits below the path; none yet.
-  [[nodiscard]] static std::shared_ptr<IHierarchicalEnumerator> Create(const std::shared_ptr<IHierarchicalEnumerator>& pParent,
-                                                                       const std::string& pPath,
-                                                                       const THierarchicalEnumeratorOptions& pOptions);
-  // The hits of a search for the expression below the path: raises
-  // ENotSupportedException.
-  [[nodiscard]] static std::shared_ptr<IHierarchicalEnumerator> CreateForSearch(
-      const std::shared_ptr<IExpression>& pSearchExpression, const std::string& pPath,
-      const THierarchicalEnumeratorOptions& pOptions);
-};
-
-// The search service of a SharePoint address; none yet.
+// The Graph search service of a SharePoint address, signed in through Azure AD.
 [[nodiscard]] std::shared_ptr<ISharePointSearchService> CreateSharePointSearchService(const TURL& pURL);
 
 }  // namespace qel

@@ -1,5 +1,6 @@
 #include "ntfs/roots/VirtualSharepointMftRoot.h"
 
+#include "cloud/SharepointSiteCollectionsEnumerator.h"
 #include "columns/ViewTypes.h"
 #include "core/Core.h"
 #include "filters/StringExpression.h"
@@ -17,11 +18,22 @@ namespace {
 }  // namespace
 
 TVirtualSharepointMftRoot::TVirtualSharepointMftRoot(const std::shared_ptr<IScanRoots>& pOwner,
-                                                     const std::shared_ptr<IHierarchicalEnumerator>&,
+                                                     const std::shared_ptr<IHierarchicalEnumerator>& pRootEnumerator,
                                                      const std::string& pPath)
     : TBaseRoot(pPath) {
   if (const auto refresh = Supports<IRefreshEvent>(pOwner)) fWorkDoneEvent = refresh->GetRefreshEvent();
-  SetRootEnumerator(TSharePointSearchEnumerator::Create(nullptr, pPath, THierarchicalEnumeratorOptions::Empty()));
+  // The root's Graph service signs in once for the root's life: the root
+  // enumerator lists over it, so that every search (which takes the root
+  // enumerator's service) and every operation on a hit use that sign-in.
+  const auto service = CreateSharePointSearchService(TURL::Create(pPath));
+  fService = service;
+  const auto options = THierarchicalEnumeratorOptions::Empty();
+  if (const auto collections = std::dynamic_pointer_cast<TSharepointSiteCollectionsEnumerator>(pRootEnumerator))
+    SetRootEnumerator(New<TSharepointSiteCollectionsEnumerator>(TURL::Create(pPath), service, options));
+  else if (std::dynamic_pointer_cast<TSharepointEnumerator>(pRootEnumerator))
+    SetRootEnumerator(New<TSharepointEnumerator>(TURL::Create(pPath), service, options, nullptr));
+  else
+    SetRootEnumerator(pRootEnumerator);
   if (auto supplier = Supports<IMetaDataSupplier>(GetRemoteStorageService())) SetMetaDataSupplier(std::move(supplier));
   // Nothing to fill: the root is ready as it is.
   auto state = StateField().load();

@@ -21,7 +21,8 @@ class TVirtualSharepointMftRoot : public TBaseRoot,
                                   public virtual IHasSearchEnumerator,
                                   public virtual IRefreshable {
  public:
-  // Takes the owner's refresh event when it has one; rsScanned from the start.
+  // Takes the owner's refresh event when it has one and lists its root with
+  // the enumerator given; rsScanned from the start.
   TVirtualSharepointMftRoot(const std::shared_ptr<IScanRoots>& pOwner,
                             const std::shared_ptr<IHierarchicalEnumerator>& pRootEnumerator, const std::string& pPath);
 

@@ -25,7 +25,7 @@ class TRefreshedRoots : public TDSMCustomRoots, public virtual IRefreshEvent {
   mutable TObject* LastSender = nullptr;
 };
 
-TEST(VirtualSharepointMftRootTest, IsReadyAtOnceAndSearchesAreNotSupported) {
+TEST(VirtualSharepointMftRootTest, IsReadyAtOnceAndNeverScanned) {
   const std::string path = "https://example.com/sites/team/";
   const auto root = New<TVirtualSharepointMftRoot>(nullptr, nullptr, path);
   root->Scan();
@@ -36,7 +36,6 @@ TEST(VirtualSharepointMftRootTest, IsReadyAtOnceAndSearchesAreNotSupported) {
   EXPECT_EQ(root->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_PathDelimiter)), "/");
   EXPECT_EQ(root->GetFormattedString(TViewTypeHelper::ToMetaData(TViewType::vt_ProtocolPrefix)), "sharepoint:");
   EXPECT_EQ(root->GetRootElement()->GetFullPath(), path);
-  EXPECT_THROW((void)root->GetSearchEnumerator(path), ENotSupportedException);
   root->Refresh(true);  // no owner to tell
 }
 
