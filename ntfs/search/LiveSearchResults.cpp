@@ -85,14 +85,25 @@ void TLiveSearchResults::Stop() {
   std::shared_ptr<TUpdateAggregator> aggregator;
   {
     std::lock_guard lock(fLock);
-    fStopped = true;
-    fActive = false;
-    fChanges.clear();
     aggregator = std::move(fAggregator);
   }
   if (aggregator) aggregator->Dispose();
   // A batch that already runs ends before the list may be touched by others.
   std::lock_guard batch(fBatchLock);
+  std::vector<TChange> changes;
+  {
+    std::lock_guard lock(fLock);
+    // What waits for a finished search is applied now: a rename is told as
+    // the old name's removal and the new name's addition, and a batch may
+    // have taken the removal alone; dropping the rest would leave the
+    // renamed hit out of the list. A search stopped while it runs drops
+    // them: its hits are not complete anyway.
+    if (fActive) changes.swap(fChanges);
+    fChanges.clear();
+    fStopped = true;
+    fActive = false;
+  }
+  if (!changes.empty()) ApplyChanges(changes);
 }
 
 bool TLiveSearchResults::IndexReplaced() const { return fRoot->GetFiles().get() != fSearchedFiles; }
@@ -129,6 +140,10 @@ void TLiveSearchResults::ProcessChanges() {
     if (!fActive || fStopped) return;
     changes.swap(fChanges);
   }
+  ApplyChanges(changes);
+}
+
+void TLiveSearchResults::ApplyChanges(const std::vector<TChange>& changes) {
   if (changes.empty()) return;
   // The last word on each place counts. Whatever the list shows there goes,
   // so that an entry the search found too, or one replaced, is not shown

@@ -38,7 +38,8 @@ class TLiveSearchResults : public TInterfacedObject,
   // The search has finished: what came meanwhile goes to the list, and from
   // now on every change.
   void Activate();
-  // Unsubscribes and drops what waits; no batch runs once it has returned.
+  // Unsubscribes; what waits for a finished search is applied before it
+  // returns, and no batch runs once it has returned.
   void Stop();
 
   [[nodiscard]] const std::shared_ptr<IBaseMftRoot>& Root() const noexcept { return fRoot; }
@@ -55,6 +56,9 @@ class TLiveSearchResults : public TInterfacedObject,
   };
 
   void ProcessChanges();
+  // One batch: the hits at every place the changes name go, and the entries
+  // there now come back if they match. Called with fBatchLock held.
+  void ApplyChanges(const std::vector<TChange>& changes);
   [[nodiscard]] bool IsWanted(const TMftItemData& pRecord) const;
 
   const std::shared_ptr<IBaseMftRoot> fRoot;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <thread>
+#include <chrono>
 
 #include "columns/ViewTypes.h"
 #include "core/containers/ConcurrentList.h"
@@ -18,6 +20,8 @@
 #include "ntfs/roots/MftRootTesting.h"
 #include "ntfs/roots/MftRoots.h"
 #include "ntfs/roots/VirtualMftRoot.h"
+#include "ntfs/search/LiveSearchResults.h"
+#include "ntfs/search/MftFileSystemData.h"
 #include "ntfs/search/MftSearch.h"
 #include "ntfs/search/NameSearchTesting.h"
 #include "ntfs/search/MftSearchOptions.h"
@@ -135,6 +139,43 @@ TEST(MftSearchLiveChanges, AFinishedSearchOverAFilledRootFollowsLaterChanges) {
   }
   search->DiscardSearch();
   roots->Dispose();
+  root->Dispose();
+}
+
+// A rename reaches the list as the old name's removal and the new name's
+// addition. Told just before the search is stopped (Escape while the list
+// shows the renamed row), both are applied: the row keeps its new name
+// instead of vanishing, or staying under its old one.
+TEST(MftSearchLiveChanges, ChangesToldBeforeAStopAreAppliedWhole) {
+  const testing::TScopedSizeArrayOptions options;
+  const testing::TScopedFileSystemEnumerators enumerators;
+  const tolvane::testing::TTemporaryFolder folder;
+  std::ofstream(folder.Path() / "a report.txt") << "x";
+  const auto root = New<TVirtualMftRoot>(folder.Path().string());
+  root->Scan();
+  ASSERT_TRUE(testing::WaitForFillEnd(*root));
+  TMftItemData old;
+  for (const auto& entry : root->GetFiles()->GetFiles(kRootFolderMftRecordNumber)->ToArray())
+    if (entry.MftHardlinkData.MftUniqueHardlinkData.Name == "a report.txt") old = entry;
+  ASSERT_EQ(old.MftHardlinkData.MftUniqueHardlinkData.Name, "a report.txt");
+  TMftItemData renamed = old;
+  renamed.MftHardlinkData.MftUniqueHardlinkData.Name = "b report.txt";
+
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    TBaseSearchWorkItem::ResultList()->Clear();
+    TBaseSearchWorkItem::ResultList()->Add(TMftFileSystemData::Create(root, old));
+    const auto live = New<TLiveSearchResults>(root, testing::NameContainsRequest("report", root->GetPath()));
+    live->Start();
+    live->Activate();
+    live->Update(&old, TElementOperation::tvoRemove);
+    // Now and then the first batch has taken the removal alone.
+    if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(round));
+    live->Update(&renamed, TElementOperation::tvoAdd);
+    live->Stop();
+    EXPECT_EQ(LiveSearchHits(), std::vector<std::string>{"b report.txt"});
+  }
+  TBaseSearchWorkItem::ResultList()->Clear();
   root->Dispose();
 }
 
