@@ -74,7 +74,24 @@ bool FileListLessNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+namespace {
+
+// Whether an absolute path is in key form already: each "/" followed by a
+// name that is neither empty nor ".".
+bool FileListIsPathKey(const std::string_view path) noexcept {
+  if (path == "/") return true;
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+    const std::string_view rest = path.substr(slash + 1);
+    if (rest.empty() || rest.front() == '/' || rest == "." || rest.starts_with("./")) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FileListPathKey(std::string_view path) {
+  // A found path is in key form already; this runs for every item added.
+  if (path.starts_with('/') && FileListIsPathKey(path)) return std::string(path);
   if (!path.starts_with('/')) {
     if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     return std::string(path);
@@ -478,7 +495,8 @@ void TQelCustomFileList::ItemGone(TQelFileListItem& item) noexcept {
 }
 
 void TQelCustomFileList::ItemPathChanged(TQelFileListItem& item, const std::string& oldPath) {
-  const auto found = fItemsByPath.find(FileListPathKey(oldPath));
+  // A new item had no path, and an empty path is never indexed.
+  const auto found = oldPath.empty() ? fItemsByPath.end() : fItemsByPath.find(FileListPathKey(oldPath));
   if (found != fItemsByPath.end()) {
     std::erase(found->second, &item);
     if (found->second.empty()) fItemsByPath.erase(found);
@@ -538,11 +556,13 @@ TQelFileListItem* TQelFileList::Add(const std::shared_ptr<IItemIdList>& itemIdLi
   auto* item = TQelCustomFileList::Add(itemIdList, checked, pos);
   if (item == nullptr) return nullptr;
   if (CaptionsShowPaths()) ApplyCaptionFormat(*item);
-  std::string folder;
-  (void)SplitPath(item->GetPath(), folder);
   // After a search the notifier watches the searched folder alone.
-  if (fIgnoreNewFiles && !folder.empty() && folder.front() == '/' && fWatchedFolders.insert(folder).second)
-    ChangeNotifier().AddPath(folder);
+  if (fIgnoreNewFiles) {
+    std::string folder;
+    (void)SplitPath(item->GetPath(), folder);
+    if (!folder.empty() && folder.front() == '/' && fWatchedFolders.insert(folder).second)
+      ChangeNotifier().AddPath(folder);
+  }
   if (AutomaticRefresh() && !ChangeNotifier().Enabled()) ChangeNotifier().SetEnabled(true);
   return item;
 }
