@@ -168,7 +168,7 @@ TQelFileListItem* TQelCustomFileList::Add(const std::shared_ptr<IItemIdList>& it
   }
   auto& item = static_cast<TQelFileListItem&>(pos >= 0 && pos < ItemCount() ? InsertItem(pos) : AddItem());
   item.AssignItemIdList(itemIdList);
-  item.SetCaptionFallback(ItemCaption(*itemIdList, item.GetPath()));
+  item.SetCaptionFallback(ItemCaption(*itemIdList, item.Path()));
   if (checked) item.SetChecked(true);
   if (!DoAddItem(item)) {
     DeleteFileItem(item);
@@ -370,8 +370,9 @@ std::unique_ptr<TQelCheckableListItem> TQelCustomFileList::CreateItem() {
 }
 
 std::string TQelCustomFileList::ItemCaption(IItemIdList& itemIdList, const std::string& path) {
-  std::string folder;
-  std::string name = SplitPath(path, folder);
+  // The part after the last "/", as SplitPath cuts it, without copying the folder.
+  const std::size_t slash = path.rfind('/');
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
   if (name.empty()) name = itemIdList.DisplayPath();
   return name.empty() ? path : name;
 }
@@ -488,7 +489,7 @@ TQelFileListItem* TQelCustomFileList::ItemByTag(std::int64_t tag) const {
 }
 
 void TQelCustomFileList::ItemGone(TQelFileListItem& item) noexcept {
-  const auto found = fItemsByPath.find(FileListPathKey(item.GetPath()));
+  const auto found = fItemsByPath.find(FileListPathKey(item.Path()));
   if (found == fItemsByPath.end()) return;
   std::erase(found->second, &item);
   if (found->second.empty()) fItemsByPath.erase(found);
@@ -501,7 +502,7 @@ void TQelCustomFileList::ItemPathChanged(TQelFileListItem& item, const std::stri
     std::erase(found->second, &item);
     if (found->second.empty()) fItemsByPath.erase(found);
   }
-  if (!item.GetPath().empty()) fItemsByPath[FileListPathKey(item.GetPath())].push_back(&item);
+  if (!item.Path().empty()) fItemsByPath[FileListPathKey(item.Path())].push_back(&item);
 }
 
 void TQelCustomFileList::ItemChanged(TQelFileListItem& item, TQelItemChange change) {
