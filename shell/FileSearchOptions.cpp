@@ -212,6 +212,11 @@ bool TQelSearchOptions::Matches(std::string_view name, const TItemIdFindData& fi
   return MatchesDates(findData);
 }
 
+bool TQelSearchOptions::ReadsSizesOrDates() const noexcept {
+  return fMinFileSize > 0 || fMaxFileSize >= 0 || fCreationMax.IsSet() || fCreationMin.IsSet() ||
+         fAccessMax.IsSet() || fAccessMin.IsSet() || fLastWriteMax.IsSet() || fLastWriteMin.IsSet();
+}
+
 bool TQelSearchOptions::MatchesDates(const TItemIdFindData& findData) const noexcept {
   const auto within = [](const TQelFileTime time, const TDateBound& maximum, const TDateBound& minimum) {
     if (maximum.IsSet() && time.Date() > maximum.FileTime.Date()) return false;

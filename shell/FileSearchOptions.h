@@ -50,6 +50,10 @@ class TQelSearchOptions {
   }
   // The date test of Matches: inclusive bounds, a date counts only above 1.0.
   [[nodiscard]] bool MatchesDates(const TItemIdFindData& findData) const noexcept;
+  // Whether Matches reads sizes or dates: without, it reads of the find
+  // data only the folder and hidden bits, which a walk tells without
+  // reading every entry's status.
+  [[nodiscard]] bool ReadsSizesOrDates() const noexcept;
 
   // The criteria as a Windows Search query: size and date conditions by
   // their canonical property names joined by " & ", then Filter as set.

@@ -106,7 +106,13 @@ std::optional<TItemIdList> TItemIdList::Parent() const {
 TItemIdList TItemIdList::LastPart() const { return IsDesktop() ? TItemIdList() : FromId(LastId()); }
 
 TItemIdList TItemIdList::Append(const std::span<const std::byte> id) const {
-  TItemIdList list = *this;
+  // Sized for the id at once: a walk appends one to its folder's list for
+  // every entry it finds.
+  TItemIdList list;
+  list.fBytes.reserve(fBytes.size() + id.size());
+  list.fBytes.assign(fBytes.begin(), fBytes.end());
+  list.fOffsets.reserve(fOffsets.size() + 1);
+  list.fOffsets.assign(fOffsets.begin(), fOffsets.end());
   list.Add(id);
   return list;
 }

@@ -1,5 +1,7 @@
 #include "shell/ItemIdListPaths.h"
 
+#include <algorithm>
+
 #include "core/files/FileEntry.h"
 #include "platform/FileSystem.h"
 #include "shell/ItemIds.h"
@@ -107,18 +109,25 @@ TSimpleChildItemIdLists::TSimpleChildItemIdLists(const std::string_view folder)
   if (!fFolder.ends_with('/')) fFolder += '/';
   fList = SimplePathToItemIdList(fFolder, *fMounts);
   fMount = FindMountOf(fFolder, *fMounts);
+  fMountsBelow = std::any_of(fMounts->begin(), fMounts->end(), [&](const platform::TMountEntry& mount) {
+    return platform::IsPathOnRoot(fFolder, mount.MountPoint) && !platform::IsPathOnRoot(mount.MountPoint, fFolder);
+  });
+}
+
+bool TSimpleChildItemIdLists::IsMountPoint(const std::string_view name) const {
+  if (!fMountsBelow) return false;
+  std::string path = fFolder;
+  path += name;
+  return FindMountOf(path, *fMounts) != fMount;
 }
 
 std::optional<TItemIdList> TSimpleChildItemIdLists::Child(const std::string_view name) const {
-  const std::string path = fFolder + std::string(name);
   const bool plainName = !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-  if (!fList || !plainName || FindMountOf(path, *fMounts) != fMount) return SimplePathToItemIdList(path, *fMounts);
+  if (!fList || !plainName || IsMountPoint(name)) return SimplePathToItemIdList(fFolder + std::string(name), *fMounts);
   TFileSystemItemId entry;
   entry.Name = std::string(name);
   entry.Simple = true;
-  TItemIdList list = *fList;
-  list.Add(MakeFileSystemItemId(entry));
-  return list;
+  return fList->Append(MakeFileSystemItemId(entry));
 }
 
 std::optional<TItemIdList> PathToItemIdList(const std::string_view text) {

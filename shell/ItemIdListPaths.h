@@ -50,11 +50,16 @@ class TSimpleChildItemIdLists {
   explicit TSimpleChildItemIdLists(std::string_view folder);
   // The list of folder/name; none as SimplePathToItemIdList gives none.
   [[nodiscard]] std::optional<TItemIdList> Child(std::string_view name) const;
+  // Whether folder/name is a mount point of its own, or lies below one.
+  [[nodiscard]] bool IsMountPoint(std::string_view name) const;
 
  private:
   std::string fFolder;  // with a trailing "/"
   std::shared_ptr<const TMountEntries> fMounts;
   const platform::TMountEntry* fMount = nullptr;
+  // Whether any mount point lies below the folder: where none does, no
+  // name needs the mount table.
+  bool fMountsBelow = false;
   std::optional<TItemIdList> fList;
 };
 

@@ -81,6 +81,26 @@ TEST(ItemIdListPathsTest, AFoldersChildListsEqualThoseMadeFromTheirPaths) {
   }
 }
 
+TEST(ItemIdListPathsTest, AFolderTellsWhichOfItsNamesAreMountPoints) {
+  const TScopedMountTable table({ItemIdListPathsTestMount("/"), ItemIdListPathsTestMount("/data/"),
+                                 ItemIdListPathsTestMount("/data/deep")});
+  struct TCase {
+    const char* Folder;
+    const char* Name;
+    bool MountPoint;
+  };
+  for (const TCase& testCase : std::vector<TCase>{{"/", "data", true},
+                                                  {"/", "database", false},
+                                                  {"/", "etc", false},
+                                                  {"/data", "deep", true},
+                                                  {"/data/", "deeper", false},
+                                                  {"/data/deep", "x", false},
+                                                  {"/etc", "data", false}}) {
+    SCOPED_TRACE(std::string(testCase.Folder) + " + " + testCase.Name);
+    EXPECT_EQ(TSimpleChildItemIdLists(testCase.Folder).IsMountPoint(testCase.Name), testCase.MountPoint);
+  }
+}
+
 TEST(ItemIdListPathsTest, EntriesCarryTheirFindDataAndMissingOnesGiveNoList) {
   testing::TTemporaryFolder folder;
   std::filesystem::create_directory(folder / "sub");

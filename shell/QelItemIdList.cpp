@@ -202,7 +202,7 @@ int TQelItemIdList::Depth() {
 
 std::string TQelItemIdList::Path() {
   std::optional<std::string> text = PathText();
-  if (text && (text->empty() || QelItemIsPlainPath(*text) || fIsSimple)) return *text;
+  if (text && (text->empty() || QelItemIsPlainPath(*text) || fIsSimple)) return std::move(*text);
   const std::shared_ptr<const TItemIdList> list = ResolvedList();
   if (!list) return text.value_or(std::string());
   std::string computed = ItemIdListToPath(*list);

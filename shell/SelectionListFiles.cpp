@@ -35,6 +35,42 @@ bool SelectionFilesDescribe(const std::string& path, std::string name, TSelectio
 
 }  // namespace
 
+bool DescribeFolderEntry(const int folderHandle, const std::string& folder, const std::string_view name,
+                         TSelectionFindData& findData) {
+  // Relative to the open folder: a walk does this for every entry, and a
+  // full path would be looked up name by name.
+  platform::TFileStatus status;
+  if (platform::QueryFileStatusAt(folderHandle, name, status) != 0) return false;
+  std::string path = folder;
+  path += name;
+  SelectionFilesFill(path, std::string(name), status, findData);
+  return true;
+}
+
+bool DescribeListedEntry(const platform::TDirectoryEntry& entry, TSelectionFindData& findData) {
+  using platform::TDirectoryEntryType;
+  std::uint32_t attributes = 0;
+  switch (entry.Type) {
+    case TDirectoryEntryType::Folder:
+      attributes = fileattr::FILE_ATTRIBUTE_DIRECTORY;
+      break;
+    case TDirectoryEntryType::SymbolicLink:
+      attributes = fileattr::FILE_ATTRIBUTE_REPARSE_POINT;
+      break;
+    case TDirectoryEntryType::Regular:
+      break;
+    default:
+      return false;
+  }
+  // As AttributesOf names hidden entries: by the leading ".".
+  if (entry.Name.starts_with('.')) attributes |= fileattr::FILE_ATTRIBUTE_HIDDEN;
+  if (attributes == 0) attributes = fileattr::FILE_ATTRIBUTE_NORMAL;
+  findData.Name = entry.Name;
+  findData.FindData = TItemIdFindData{};
+  findData.FindData.Attributes = attributes;
+  return true;
+}
+
 bool TSelectionFindData::IsFolder() const noexcept {
   return (FindData.Attributes & fileattr::FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -72,13 +108,8 @@ bool TSelectionFindHandle::FindNext(TSelectionFindData& findData) {
   while (fStream.Next(entry) == 0) {
     if (entry.Name == "." || entry.Name == "..") continue;
     if (fMask != "*" && !MatchesWildcard(entry.Name, fMask)) continue;
-    // An entry that vanished since the listing read it is passed over. The
-    // status is read relative to the open folder: a walk does this for
-    // every entry, and a full path would be looked up name by name.
-    platform::TFileStatus status;
-    if (platform::QueryFileStatusAt(fStream.Handle(), entry.Name, status) != 0) continue;
-    SelectionFilesFill(fFolder + entry.Name, entry.Name, status, findData);
-    return true;
+    // An entry that vanished since the listing read it is passed over.
+    if (DescribeFolderEntry(fStream.Handle(), fFolder, entry.Name, findData)) return true;
   }
   fStream.Close();
   return false;

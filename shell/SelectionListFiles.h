@@ -22,6 +22,20 @@ struct TSelectionFindData {
   [[nodiscard]] bool IsFolder() const noexcept;
 };
 
+// The find data of the entry name of an open folder (folder: its path with
+// a trailing "/") from the entry's own status, a link not followed; false
+// when the status cannot be read (the entry is gone, or the folder may be
+// listed but not searched).
+[[nodiscard]] bool DescribeFolderEntry(int folderHandle, const std::string& folder, std::string_view name,
+                                       TSelectionFindData& findData);
+// What the listing alone tells of an entry that is no mount point: the
+// folder bit of a folder, the link bit of a link and the hidden bit of a
+// name with a leading "." are those DescribeFolderEntry gives; no size, no
+// dates and no other bits. False for other types (devices, pipes, sockets)
+// and where the file system does not tell the type: their status must be
+// read.
+[[nodiscard]] bool DescribeListedEntry(const platform::TDirectoryEntry& entry, TSelectionFindData& findData);
+
 // An open search; closed with the object.
 class TSelectionFindHandle {
  public:

@@ -74,7 +74,24 @@ bool FileListLessNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+namespace {
+
+// Whether an absolute path is in key form already: each "/" followed by a
+// name that is neither empty nor ".".
+bool FileListIsPathKey(const std::string_view path) noexcept {
+  if (path == "/") return true;
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+    const std::string_view rest = path.substr(slash + 1);
+    if (rest.empty() || rest.front() == '/' || rest == "." || rest.starts_with("./")) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FileListPathKey(std::string_view path) {
+  // A found path is in key form already; this runs for every item added.
+  if (path.starts_with('/') && FileListIsPathKey(path)) return std::string(path);
   if (!path.starts_with('/')) {
     if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     return std::string(path);
@@ -151,7 +168,7 @@ TQelFileListItem* TQelCustomFileList::Add(const std::shared_ptr<IItemIdList>& it
   }
   auto& item = static_cast<TQelFileListItem&>(pos >= 0 && pos < ItemCount() ? InsertItem(pos) : AddItem());
   item.AssignItemIdList(itemIdList);
-  item.SetCaptionFallback(ItemCaption(*itemIdList, item.GetPath()));
+  item.SetCaptionFallback(ItemCaption(*itemIdList, item.Path()));
   if (checked) item.SetChecked(true);
   if (!DoAddItem(item)) {
     DeleteFileItem(item);
@@ -353,8 +370,9 @@ std::unique_ptr<TQelCheckableListItem> TQelCustomFileList::CreateItem() {
 }
 
 std::string TQelCustomFileList::ItemCaption(IItemIdList& itemIdList, const std::string& path) {
-  std::string folder;
-  std::string name = SplitPath(path, folder);
+  // The part after the last "/", as SplitPath cuts it, without copying the folder.
+  const std::size_t slash = path.rfind('/');
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
   if (name.empty()) name = itemIdList.DisplayPath();
   return name.empty() ? path : name;
 }
@@ -471,19 +489,20 @@ TQelFileListItem* TQelCustomFileList::ItemByTag(std::int64_t tag) const {
 }
 
 void TQelCustomFileList::ItemGone(TQelFileListItem& item) noexcept {
-  const auto found = fItemsByPath.find(FileListPathKey(item.GetPath()));
+  const auto found = fItemsByPath.find(FileListPathKey(item.Path()));
   if (found == fItemsByPath.end()) return;
   std::erase(found->second, &item);
   if (found->second.empty()) fItemsByPath.erase(found);
 }
 
 void TQelCustomFileList::ItemPathChanged(TQelFileListItem& item, const std::string& oldPath) {
-  const auto found = fItemsByPath.find(FileListPathKey(oldPath));
+  // A new item had no path, and an empty path is never indexed.
+  const auto found = oldPath.empty() ? fItemsByPath.end() : fItemsByPath.find(FileListPathKey(oldPath));
   if (found != fItemsByPath.end()) {
     std::erase(found->second, &item);
     if (found->second.empty()) fItemsByPath.erase(found);
   }
-  if (!item.GetPath().empty()) fItemsByPath[FileListPathKey(item.GetPath())].push_back(&item);
+  if (!item.Path().empty()) fItemsByPath[FileListPathKey(item.Path())].push_back(&item);
 }
 
 void TQelCustomFileList::ItemChanged(TQelFileListItem& item, TQelItemChange change) {
@@ -538,11 +557,13 @@ TQelFileListItem* TQelFileList::Add(const std::shared_ptr<IItemIdList>& itemIdLi
   auto* item = TQelCustomFileList::Add(itemIdList, checked, pos);
   if (item == nullptr) return nullptr;
   if (CaptionsShowPaths()) ApplyCaptionFormat(*item);
-  std::string folder;
-  (void)SplitPath(item->GetPath(), folder);
   // After a search the notifier watches the searched folder alone.
-  if (fIgnoreNewFiles && !folder.empty() && folder.front() == '/' && fWatchedFolders.insert(folder).second)
-    ChangeNotifier().AddPath(folder);
+  if (fIgnoreNewFiles) {
+    std::string folder;
+    (void)SplitPath(item->GetPath(), folder);
+    if (!folder.empty() && folder.front() == '/' && fWatchedFolders.insert(folder).second)
+      ChangeNotifier().AddPath(folder);
+  }
   if (AutomaticRefresh() && !ChangeNotifier().Enabled()) ChangeNotifier().SetEnabled(true);
   return item;
 }

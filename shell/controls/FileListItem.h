@@ -64,6 +64,8 @@ class TQelFileListItem : public TQelCheckableListItem {
 
   // The item ID list's physical display name; empty without one.
   [[nodiscard]] std::string GetPath() override;
+  // The same without a copy, for the list's own lookups.
+  [[nodiscard]] const std::string& Path() const noexcept { return fPath; }
   [[nodiscard]] TQelSelectionState GetCheckState() const override;
   void ResetItem() override;
   // The folder's own columns for items the shell cannot describe: the

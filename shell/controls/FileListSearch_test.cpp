@@ -1,16 +1,19 @@
 #include "shell/controls/FileList.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "shell/ChangeNotifier.h"
+#include "shell/FileSearchOptions.h"
 #include "shell/controls/FileSearchWorker.h"
 #include "tests/PathsTesting.h"
 #include "ui/kit/KitTesting.h"
@@ -131,6 +134,79 @@ TEST(FileListSearch, AddsFilesMadeAfterwardsOncePerSecondAndNotAboveFiveThousand
   std::ofstream(folder / "c.txt") << "x";
   PumpMainThreadQueue(milliseconds(1500));
   EXPECT_FALSE(list.IsItemInList(folder / "c.txt"));
+}
+
+// The paths a search of folder finds with the options.
+std::vector<std::string> FileSearchTestSearch(const std::string& folder, const TQelSearchOptions& options) {
+  TQelFileList list;
+  list.SearchOptions().Assign(options);
+  bool ended = false;
+  list.OnEndSearch = [&] { ended = true; };
+  list.Search(folder);
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return ended; }));
+  return FileSearchTestPaths(list);
+}
+
+TEST(FileListSearch, AWalkWithoutSizesOrDatesFindsWhatAWalkReadingEveryStatusFinds) {
+  // Criteria without sizes and dates take what the listing tells; a size
+  // bound that passes everything makes the walk read every entry's status.
+  const testing::TTemporaryFolder folder;
+  std::filesystem::create_directories(folder / "sub/.hidden folder/deeper");
+  std::filesystem::create_directories(folder / "locked");
+  folder.WriteFile("plain.txt", "x");
+  folder.WriteFile(".hidden.txt", "x");
+  folder.WriteFile("sub/.hidden folder/deeper/inside.txt", "x");
+  folder.WriteFile("locked/behind.txt", "x");
+  std::filesystem::create_symlink(folder / "plain.txt", folder / "link to file");
+  std::filesystem::create_directory_symlink(folder / "sub", folder / "link to folder");
+  std::filesystem::create_symlink(folder / "missing", folder / ".dangling");
+  // Listed but not searched (without the right to search it, unless run
+  // as root): its entries are passed over.
+  std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read);
+  struct TCase {
+    const char* Name;
+    TFilesFolders FilesAndFolders;
+    bool IncludeHidden;
+    const char* Filter;
+  };
+  const std::vector<TCase> cases = {
+      {"everything", TFilesFolders::ffFilesAndFolders, true, "*"},
+      {"no hidden", TFilesFolders::ffFilesAndFolders, false, "*"},
+      {"files only", TFilesFolders::ffFilesOnly, true, "*"},
+      {"folders only", TFilesFolders::ffFoldersOnly, false, "*"},
+      {"pattern", TFilesFolders::ffFilesAndFolders, true, "*.txt"},
+  };
+  for (const TCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    TQelSearchOptions listed;
+    listed.SetFilesAndFolders(testCase.FilesAndFolders);
+    listed.SetIncludeHidden(testCase.IncludeHidden);
+    listed.SetFilter(testCase.Filter);
+    ASSERT_FALSE(listed.ReadsSizesOrDates());
+    TQelSearchOptions statused;
+    statused.Assign(listed);
+    statused.SetMaxFileSize(std::numeric_limits<std::int64_t>::max());
+    ASSERT_TRUE(statused.ReadsSizesOrDates());
+    const std::vector<std::string> found = FileSearchTestSearch(folder.Path(), listed);
+    EXPECT_EQ(found, FileSearchTestSearch(folder.Path(), statused));
+    EXPECT_FALSE(found.empty());
+  }
+  // The first case, written out: links are files, never walked into.
+  const auto everything = FileSearchTestSearch(folder.Path(), [] {
+    TQelSearchOptions options;
+    options.SetIncludeHidden(true);
+    return options;
+  }());
+  const bool root = ::geteuid() == 0;
+  std::vector<std::string> expected = {folder / ".dangling", folder / ".hidden.txt", folder / "link to file",
+                                       folder / "link to folder", folder / "locked/",
+                                       folder / "plain.txt", folder / "sub/", folder / "sub/.hidden folder/",
+                                       folder / "sub/.hidden folder/deeper/",
+                                       folder / "sub/.hidden folder/deeper/inside.txt"};
+  if (root) expected.push_back(folder / "locked/behind.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(everything, expected);
+  std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
 }
 
 TEST(FileListSearch, SearchRootsAreTheMountPointsNotInsideAnother) {

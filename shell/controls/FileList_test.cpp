@@ -99,6 +99,8 @@ TEST(FileList, SpellingsOfOnePathAreOneItem) {
   const std::pair<const char*, const char*> keys[] = {
       {"/", "/"},          {"//", "/"},           {"/./", "/"},          {"/a/./b//c/", "/a/b/c"},
       {"/a/../b", "/a/../b"}, {"smb://host/share/", "smb://host/share"}, {"\\\\*", "\\\\*"},
+      // Paths in key form stay as they are; names that only begin with "." are names.
+      {"/a/b c", "/a/b c"},   {"/a/.b/..c", "/a/.b/..c"}, {"/a/.", "/a"},  {"/.a/./", "/.a"},
   };
   for (const auto& [path, key] : keys) EXPECT_EQ(FileListPathKey(path), key) << path;
 }

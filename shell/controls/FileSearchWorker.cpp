@@ -7,6 +7,8 @@
 #include "core/MainThreadQueue.h"
 #include "core/paths/KnownFolders.h"
 #include "enumerators/DriveEnumerator.h"
+#include "platform/DirectoryReader.h"
+#include "platform/OsError.h"
 #include "shell/ItemIdListPaths.h"
 #include "shell/QelItemIdList.h"
 #include "shell/SearchFolder.h"
@@ -68,23 +70,40 @@ void TQelFileSearch::DoWork() {
 }
 
 void TQelFileSearch::Scan(const std::string& folder) {
-  TSelectionFindData found;
-  std::vector<std::string> subFolders;
-  const auto handle = TSelectionFindHandle::FindFirst(folder + "*", found);
-  if (handle == nullptr) return;  // unreadable or gone: skipped
+  platform::TDirectoryHandle handle;
+  if (handle.Open(folder) != platform::winerror::ERROR_SUCCESS) return;  // unreadable or gone: skipped
+  platform::TDirectoryReader reader(handle.Get());
   const TSimpleChildItemIdLists childLists(folder);
-  do {
+  // Criteria without sizes and dates read only what the listing tells, so
+  // no entry's status is read but where the listing cannot tell: an entry
+  // of unknown type, a mount point, and any entry before the first status
+  // read in the folder, which shows that the folder can be searched (the
+  // entries of one that may be listed but not searched are passed over).
+  const bool readEveryStatus = fSearchOptions.ReadsSizesOrDates();
+  bool searchable = false;
+  std::vector<std::string> subFolders;
+  TSelectionFindData found;
+  platform::TDirectoryEntry entry;
+  while (reader.Next(entry) == platform::winerror::ERROR_SUCCESS) {
     if (!MayGoOn()) return;
+    const bool listed =
+        searchable && !readEveryStatus && !childLists.IsMountPoint(entry.Name) && DescribeListedEntry(entry, found);
+    if (!listed) {
+      // An entry that vanished since the listing read it is passed over.
+      if (!DescribeFolderEntry(handle.Get(), folder, entry.Name, found)) continue;
+      searchable = true;
+    }
     const bool isFolder = found.IsFolder();  // links are no folders here
     std::string path = folder + found.Name;
     if (isFolder) path += '/';
+    if (isFolder && fSearchOptions.RecursiveSearch()) subFolders.push_back(path);
     if (fSearchOptions.Matches(found.Name, found.FindData, folder)) {
       // The item is made here, so that the main thread only adds it.
-      TFoundPath entry{path, TQelItemIdList::CreateSimpleIdList(path, childLists.Child(found.Name))};
+      auto item = TQelItemIdList::CreateSimpleIdList(path, childLists.Child(found.Name));
+      TFoundPath foundPath{std::move(path), std::move(item)};
       const std::lock_guard lock(fItemsToAddLock);
-      fItemsToAdd.push_back(std::move(entry));
+      fItemsToAdd.push_back(std::move(foundPath));
     }
-    if (isFolder && fSearchOptions.RecursiveSearch()) subFolders.push_back(std::move(path));
     if (FileSearchTickCount() - fLastUpdateTickCount > kFlushIntervalMs) {
       PostFlush();
       QueueToMainThread([sink = fSink, self = shared_from_this(), current = folder + found.Name] {
@@ -93,7 +112,8 @@ void TQelFileSearch::Scan(const std::string& folder) {
         if (list->List()->OnSearchProgress) list->List()->OnSearchProgress(current);
       });
     }
-  } while (handle->FindNext(found));
+  }
+  handle.Close();  // the sub-folders are walked without holding this one open
   for (const auto& each : subFolders) {
     if (!MayGoOn()) return;
     Scan(each);
