@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
 
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
@@ -188,6 +192,52 @@ std::string EncodeUnsafeCharacters(const std::string& address) {
   return encoded;
 }
 
+// Basic credentials when the client has a user name.
+void SetCredentials(CURL* handle, const std::string& userName, const std::string& password) {
+  if (userName.empty()) return;
+  SetOption(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+  SetOption(handle, CURLOPT_USERNAME, userName.c_str());
+  SetOption(handle, CURLOPT_PASSWORD, password.c_str());
+}
+
+// The client's headers and the given empty ones ("Name:" takes away a
+// header libcurl would send) on the transfer; the list must live as long as
+// the transfer. Without a Content-Type of ours libcurl would name a form;
+// "Accept-Encoding" becomes libcurl's own decoding ("*": every encoding it
+// decodes).
+std::unique_ptr<curl_slist, TListDeleter> SetHeaders(CURL* handle, const std::map<std::string, std::string>& fields,
+                                                     std::initializer_list<const char*> removed) {
+  std::unique_ptr<curl_slist, TListDeleter> headers;
+  const auto addHeader = [&headers](const std::string& line) {
+    curl_slist* const extended = curl_slist_append(headers.get(), line.c_str());
+    if (extended == nullptr) throw ENetHTTPClientException("libcurl could not add a header");
+    static_cast<void>(headers.release());
+    headers.reset(extended);
+  };
+  if (!fields.contains("Content-Type")) addHeader("Content-Type:");
+  for (const char* const line : removed) addHeader(line);
+  for (const auto& [name, value] : fields) {
+    if (name == "Accept-Encoding") {
+      SetOption(handle, CURLOPT_ACCEPT_ENCODING, value == "*" ? "" : value.c_str());
+      continue;
+    }
+    addHeader(name + ": " + value);
+  }
+  SetOption(handle, CURLOPT_HTTPHEADER, headers.get());
+  return headers;
+}
+
+// Certificates are checked for an https address; the host is matched by our
+// rule, against the names TCertificate reads. `host` must live as long as
+// the transfer.
+void SetUpTls(CURL* handle, const std::string& address, const std::string& host) {
+  if (!StartsTextAscii(address, "https")) return;
+  SetOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  SetOption(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+  SetOption(handle, CURLOPT_SSL_CTX_FUNCTION, &SetUpTlsContext);
+  SetOption(handle, CURLOPT_SSL_CTX_DATA, static_cast<void*>(const_cast<std::string*>(&host)));
+}
+
 }  // namespace sharepointhttp
 
 TSharePointBody TSharePointBody::OfText(const std::string& text) {
@@ -262,37 +312,10 @@ TSharePointAnswer TSharePointHTTPClient::Post(const std::string& address, const 
   sharepointhttp::SetOption(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
   sharepointhttp::SetOption(handle, CURLOPT_COPYPOSTFIELDS, body.c_str());
   sharepointhttp::SetOption(handle, CURLOPT_FOLLOWLOCATION, fFollowRedirects ? 1L : 0L);
-  if (!fUserName.empty()) {
-    sharepointhttp::SetOption(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    sharepointhttp::SetOption(handle, CURLOPT_USERNAME, fUserName.c_str());
-    sharepointhttp::SetOption(handle, CURLOPT_PASSWORD, fPassword.c_str());
-  }
-  std::unique_ptr<curl_slist, sharepointhttp::TListDeleter> headers;
-  const auto addHeader = [&headers](const std::string& line) {
-    curl_slist* const extended = curl_slist_append(headers.get(), line.c_str());
-    if (extended == nullptr) throw ENetHTTPClientException("libcurl could not add a header");
-    static_cast<void>(headers.release());
-    headers.reset(extended);
-  };
-  // Without a Content-Type of ours libcurl would name a form.
-  if (!fHeaders.contains("Content-Type")) addHeader("Content-Type:");
-  for (const auto& [name, value] : fHeaders) {
-    if (name == "Accept-Encoding") {
-      // "*": every encoding libcurl decodes.
-      sharepointhttp::SetOption(handle, CURLOPT_ACCEPT_ENCODING, value == "*" ? "" : value.c_str());
-      continue;
-    }
-    addHeader(name + ": " + value);
-  }
-  sharepointhttp::SetOption(handle, CURLOPT_HTTPHEADER, headers.get());
+  sharepointhttp::SetCredentials(handle, fUserName, fPassword);
+  const auto headers = sharepointhttp::SetHeaders(handle, fHeaders, {});
   const std::string host = sharepointhttp::HostOfAddress(address);
-  if (StartsTextAscii(address, "https")) {
-    sharepointhttp::SetOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    // The host is matched by our rule, against the names TCertificate reads.
-    sharepointhttp::SetOption(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-    sharepointhttp::SetOption(handle, CURLOPT_SSL_CTX_FUNCTION, &sharepointhttp::SetUpTlsContext);
-    sharepointhttp::SetOption(handle, CURLOPT_SSL_CTX_DATA, static_cast<void*>(const_cast<std::string*>(&host)));
-  }
+  sharepointhttp::SetUpTls(handle, address, host);
   TSharePointAnswer answer;
   sharepointhttp::SetOption(handle, CURLOPT_WRITEFUNCTION, &sharepointhttp::KeepText);
   sharepointhttp::SetOption(handle, CURLOPT_WRITEDATA, static_cast<void*>(&answer.Text));
@@ -352,36 +375,11 @@ TSharePointAnswer TSharePointHTTPClient::Send(const std::string& method, const s
     } else if (verb != "GET") {
       sharepointhttp::SetOption(handle, CURLOPT_CUSTOMREQUEST, verb.c_str());
     }
-    if (!fUserName.empty()) {
-      sharepointhttp::SetOption(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-      sharepointhttp::SetOption(handle, CURLOPT_USERNAME, fUserName.c_str());
-      sharepointhttp::SetOption(handle, CURLOPT_PASSWORD, fPassword.c_str());
-    }
-    std::unique_ptr<curl_slist, sharepointhttp::TListDeleter> headers;
-    const auto addHeader = [&headers](const std::string& line) {
-      curl_slist* const extended = curl_slist_append(headers.get(), line.c_str());
-      if (extended == nullptr) throw ENetHTTPClientException("libcurl could not add a header");
-      static_cast<void>(headers.release());
-      headers.reset(extended);
-    };
-    if (!fHeaders.contains("Content-Type")) addHeader("Content-Type:");
+    sharepointhttp::SetCredentials(handle, fUserName, fPassword);
     // Large bodies go at once, without waiting for a 100 Continue.
-    addHeader("Expect:");
-    for (const auto& [name, value] : fHeaders) {
-      if (name == "Accept-Encoding") {
-        sharepointhttp::SetOption(handle, CURLOPT_ACCEPT_ENCODING, value == "*" ? "" : value.c_str());
-        continue;
-      }
-      addHeader(name + ": " + value);
-    }
-    sharepointhttp::SetOption(handle, CURLOPT_HTTPHEADER, headers.get());
+    const auto headers = sharepointhttp::SetHeaders(handle, fHeaders, {"Expect:"});
     const std::string host = sharepointhttp::HostOfAddress(address);
-    if (StartsTextAscii(address, "https")) {
-      sharepointhttp::SetOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-      sharepointhttp::SetOption(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-      sharepointhttp::SetOption(handle, CURLOPT_SSL_CTX_FUNCTION, &sharepointhttp::SetUpTlsContext);
-      sharepointhttp::SetOption(handle, CURLOPT_SSL_CTX_DATA, static_cast<void*>(const_cast<std::string*>(&host)));
-    }
+    sharepointhttp::SetUpTls(handle, address, host);
     TSharePointAnswer answer;
     sharepointhttp::TAnswerHead head;
     sharepointhttp::SetOption(handle, CURLOPT_HEADERFUNCTION, &sharepointhttp::KeepHeader);

@@ -745,9 +745,19 @@ if wait_for 10 views_selected_row; then
   # F2 on the name that is not UTF-8: the extension becomes .dat.
   xdotool key --clearmodifiers F3
   search "lossy"
-  xdotool windowactivate --sync "$wid" key --clearmodifiers F3
-  sleep 0.5
-  wait_for 10 views_selected_row || fail "no selected row for F2"
+  # F3 moves to the list once it shows the row: given again (after Escape,
+  # which goes back to the search box) until a row shows selected.
+  selected=""
+  for ((try = 0; try < 5; try++)); do
+    ((try > 0)) && xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
+    xdotool windowactivate --sync "$wid" key --clearmodifiers F3
+    sleep 0.5
+    if wait_for 3 views_selected_row; then
+      selected=yes
+      break
+    fi
+  done
+  [[ -n $selected ]] || fail "no selected row for F2"
   # The editor opens once the file's place has said that it may be renamed;
   # keys before that would go to the list.
   xdotool key --clearmodifiers F2
