@@ -10,7 +10,6 @@
 //
 //   PreviewHighlight_bench [--runs N]
 
-#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -78,21 +77,6 @@ THighlightRun HighlightRunGrep(const bench::TPeerCommand& command) {
   return run;
 }
 
-int HighlightPinToLeastLoadedCpu() {
-  cpu_set_t usable;
-  CPU_ZERO(&usable);
-  if (::sched_getaffinity(0, sizeof usable, &usable) != 0) return -1;
-  std::vector<int> cpus;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &usable)) cpus.push_back(cpu);
-  const std::vector<int> chosen = bench::LeastLoadedCpus(cpus, 1);
-  if (chosen.empty()) return -1;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(chosen.front(), &one);
-  return ::sched_setaffinity(0, sizeof one, &one) == 0 ? chosen.front() : -1;
-}
-
 void HighlightPrintRow(const char* label, const THighlightRun& ours, const THighlightRun& grep) {
   std::printf("  %-34s wall %8.4f s  cpu %8.4f s\n", "SelectString (main thread)", ours.Wall, ours.Cpu);
   std::printf("  %-34s wall %8.4f s  cpu %8.4f s\n", "grep -ob (peer)", grep.Wall, grep.Cpu);
@@ -116,7 +100,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "grep is not on PATH\n");
     return 1;
   }
-  const int cpu = HighlightPinToLeastLoadedCpu();
+  const int cpu = bench::PinToLeastLoadedCpu();
   std::printf("one core: pinned to CPU %d (the least loaded), the peer too\n", cpu);
 
   const std::string text = HighlightMakeText();
