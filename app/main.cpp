@@ -643,7 +643,7 @@ class TGuiApplication {
     // Qt sees only the program's name: the command line is the program's
     // own, and switches such as "-style" must not change the window system.
     {
-      const TUncountedAllocations driverAllocations;
+      [[maybe_unused]] const TUncountedAllocations driverAllocations;
       fApplication = std::make_unique<qel::TReportingApplication>(fArgc, fArgv);
     }
     QApplication::setApplicationName(QString::fromStdString(qel::TProductInfo::Title()));
